@@ -1,0 +1,78 @@
+# Shared build rules: warnings, precompiled Qt headers, one library per folder.
+
+include(GoogleTest)
+
+set(ZQ3_WERROR OFF)
+if(DEFINED ENV{CI} AND "$ENV{CI}" STREQUAL "true")
+    set(ZQ3_WERROR ON)
+endif()
+option(ZQ3_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" ${ZQ3_WERROR})
+
+if(CCACHE_PROGRAM)
+    # Precompiled headers and the version stamp would otherwise defeat the cache.
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+        "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        ${CCACHE_PROGRAM})
+endif()
+
+function(zq3_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-maybe-uninitialized)
+    if(ZQ3_WARNINGS_AS_ERRORS)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+# The Qt headers every target uses, compiled once per target.
+function(zq3_pch target)
+    target_precompile_headers(${target} PRIVATE
+        <QtCore/QString>
+        <QtCore/QStringList>
+        <QtCore/QByteArray>
+        <QtCore/QDateTime>
+        <QtCore/QObject>
+        <QtCore/QTimer>
+        <QtCore/QFile>
+        <QtCore/QDir>
+        <QtCore/QFileInfo>
+        <QtCore/QHash>
+        <QtCore/QVector>
+        <functional>
+        <memory>
+        <optional>
+        <vector>
+    )
+endfunction()
+
+# zq3_library(<name> [DIR <folder under src>] [DEPENDS <targets>...])
+# Every .cpp under the folder belongs to the library, so a new file needs no edit here.
+function(zq3_library name)
+    cmake_parse_arguments(ARG "" "DIR" "DEPENDS" ${ARGN})
+    if(NOT ARG_DIR)
+        set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    zq3_warnings(${name})
+    zq3_pch(${name})
+endfunction()
+
+# zq3_tests(<folder> LIBS <targets>...): one test program per folder of tests/.
+function(zq3_tests folder)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    set(exe tests_${folder})
+    add_executable(${exe} ${sources})
+    target_link_libraries(${exe} PRIVATE zq3_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+    zq3_warnings(${exe})
+    zq3_pch(${exe})
+    gtest_discover_tests(${exe}
+        DISCOVERY_MODE PRE_TEST
+        NO_PRETTY_VALUES
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()

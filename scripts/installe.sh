@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the program and the tests need, only those missing.
+set -euo pipefail
+
+PAQUETS=(
+    cmake g++ pkg-config ccache make
+    qt6-base-dev libgl-dev
+    libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+    portaudio19-dev libasound2-dev libsoundtouch-dev
+    libsqlite3-dev sqlite3 libssl-dev libcurl4-openssl-dev libzip-dev
+    ffmpeg
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb fonts-liberation python3 python3-pyftpdlib python3-aiosmtpd
+)
+
+manquants=()
+for p in "${PAQUETS[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || manquants+=("$p")
+done
+[ ${#manquants[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${manquants[*]}"
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${manquants[@]}"

@@ -1,0 +1,21 @@
+#pragma once
+// The one way a long handler lets the window live: every wait that yields goes through Cede(). Qt does
+// not deliver a timer's event again while its handler runs, yet the program's handlers expect the
+// heartbeat to go on ticking while they wait, so Cede() runs a due heartbeat tick itself.
+
+#include <cstdint>
+#include <functional>
+
+// Lets pending events run once, then runs the heartbeat if a tick is due.
+void Cede();
+
+// Registers the heartbeat: called every periodeMs by its own timer, and by Cede() when due. Each run
+// through ExecuteBattement() notes the time, so the two never double a tick.
+void EnregistreBattement(std::function<void()> battement, int periodeMs);
+void RetireBattement();
+
+// Runs the heartbeat now (its timer's handler calls this).
+void ExecuteBattement();
+
+// The tick count the heartbeat is timed with (GetTickCount64).
+int64_t TickCession();

@@ -1,0 +1,217 @@
+#include "foundation/chemins.h"
+
+#include "foundation/cp1252.h"
+#include "foundation/log_lignes.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+struct CarteLecteurs {
+    bool chargee = false;
+    QString racine;
+    QHash<QChar, QString> lecteurs;   // upper-case letter -> native folder
+    QHash<QString, QString> partages; // "SERVER\SHARE" upper case -> native folder
+};
+
+CarteLecteurs& Carte() {
+    static CarteLecteurs carte;
+    return carte;
+}
+
+QString Absolu(const QString& racine, const QString& valeur) {
+    const QString v = valeur.trimmed();
+    return QDir::cleanPath(QDir::isAbsolutePath(v) ? v : racine + u'/' + v);
+}
+
+void Charge(CarteLecteurs& carte) {
+    carte = CarteLecteurs{};
+    carte.chargee = true;
+    carte.racine = RacineSite();
+    QFile fichier(carte.racine + QStringLiteral("/Lecteurs.ini"));
+    if (!fichier.open(QIODevice::ReadOnly))
+        return;
+    QString section;
+    const QStringList lignes = DepuisFichierTexte(fichier.readAll()).split(u'\n');
+    for (QString ligne : lignes) {
+        ligne = ligne.trimmed();
+        if (ligne.isEmpty() || ligne.startsWith(u';'))
+            continue;
+        if (ligne.startsWith(u'[') && ligne.endsWith(u']')) {
+            section = ligne.mid(1, ligne.size() - 2).trimmed().toUpper();
+            continue;
+        }
+        const auto egal = ligne.indexOf(u'=');
+        if (egal <= 0)
+            continue;
+        const QString cle = ligne.left(egal).trimmed();
+        const QString valeur = Absolu(carte.racine, ligne.mid(egal + 1));
+        if (section == u"LECTEURS" && cle.size() >= 1 && cle[0].isLetter())
+            carte.lecteurs.insert(cle[0].toUpper(), valeur);
+        else if (section == u"PARTAGES")
+            carte.partages.insert(QString(cle).replace(u'/', u'\\').remove(QStringLiteral("\\\\")).toUpper(), valeur);
+    }
+}
+
+const CarteLecteurs& CarteChargee() {
+    CarteLecteurs& carte = Carte();
+    if (!carte.chargee)
+        Charge(carte);
+    return carte;
+}
+
+// Folder of a drive letter, or empty when the map has none.
+QString DossierLecteur(const CarteLecteurs& carte, QChar lettre) {
+    const QChar l = lettre.toUpper();
+    if (auto it = carte.lecteurs.constFind(l); it != carte.lecteurs.constEnd())
+        return it.value();
+    if (l == u'Z')
+        return QStringLiteral("/");
+    const QString defaut = carte.racine + u'/' + l;
+    if (l == u'C' || QFileInfo(defaut).isDir())
+        return defaut;
+    return {};
+}
+
+QString DossierPartage(const CarteLecteurs& carte, const QString& serveur, const QString& partage) {
+    const QString cle = (serveur + u'\\' + partage).toUpper();
+    if (auto it = carte.partages.constFind(cle); it != carte.partages.constEnd())
+        return it.value();
+    const QString defaut = carte.racine + QStringLiteral("/UNC/") + serveur + u'/' + partage;
+    if (QFileInfo(defaut).isDir())
+        return defaut;
+    // A differently spelt server or share folder.
+    const QString unc = carte.racine + QStringLiteral("/UNC");
+    for (const QString& s : QDir(unc).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (s.compare(serveur, Qt::CaseInsensitive) == 0)
+            for (const QString& p : QDir(unc + u'/' + s).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                if (p.compare(partage, Qt::CaseInsensitive) == 0)
+                    return unc + u'/' + s + u'/' + p;
+    return {};
+}
+
+// Appends the components under base, taking the spelling that exists when the exact one does not.
+QString Resout(const QString& base, const QStringList& composants) {
+    QString chemin = base;
+    bool existe = QFileInfo(base).isDir();
+    for (const QString& c : composants) {
+        const QString dossier = chemin.endsWith(u'/') ? chemin : chemin + u'/';
+        QString suivant = dossier + c;
+        if (existe && !QFileInfo::exists(suivant)) {
+            const QStringList entrees = QDir(chemin).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                               QDir::NoDotAndDotDot);
+            existe = false;
+            for (const QString& e : entrees)
+                if (e.compare(c, Qt::CaseInsensitive) == 0) {
+                    suivant = dossier + e;
+                    existe = true;
+                    break;
+                }
+        }
+        chemin = suivant;
+    }
+    return chemin;
+}
+
+// Splits the rest of a path text into components, resolving "." and "..", never above the root.
+QStringList Composants(const QString& reste) {
+    QStringList sortie;
+    for (const QString& c : reste.split(u'\\', Qt::SkipEmptyParts)) {
+        if (c == u".")
+            continue;
+        if (c == u"..") {
+            if (!sortie.isEmpty())
+                sortie.removeLast();
+            continue;
+        }
+        sortie << c;
+    }
+    return sortie;
+}
+
+void Refuse(const QString& texte, const char* raison) {
+    TraceLog(-1, -1, -1, QStringLiteral("Err: Path '%1' cannot be placed: %2").arg(texte, QLatin1String(raison)),
+             false, true);
+}
+
+} // namespace
+
+QString RacineSite() {
+    const QString env = qEnvironmentVariable("VELMORA_ROOT");
+    if (!env.trimmed().isEmpty())
+        return QDir::cleanPath(env);
+    return QDir::homePath() + QStringLiteral("/Quenbrel/Velmora");
+}
+
+void RechargeCarteLecteurs() { Carte().chargee = false; }
+
+std::optional<QString> CheminNatif(const QString& texteBrut) {
+    const CarteLecteurs& carte = CarteChargee();
+    QString texte = texteBrut.trimmed();
+    texte.replace(u'/', u'\\');
+    if (texte.isEmpty()) {
+        Refuse(texteBrut, "empty path");
+        return std::nullopt;
+    }
+    if (texte.startsWith(QStringLiteral("\\\\"))) {
+        const QStringList parts = texte.mid(2).split(u'\\', Qt::SkipEmptyParts);
+        if (parts.size() < 2) {
+            Refuse(texteBrut, "no share named");
+            return std::nullopt;
+        }
+        const QString base = DossierPartage(carte, parts[0], parts[1]);
+        if (base.isEmpty()) {
+            Refuse(texteBrut, "share not in the drive map");
+            return std::nullopt;
+        }
+        return Resout(base, Composants(parts.mid(2).join(u'\\')));
+    }
+    if (texte.size() >= 2 && texte[1] == u':' && texte[0].isLetter() && texte[0].unicode() < 128) {
+        const QString base = DossierLecteur(carte, texte[0]);
+        if (base.isEmpty()) {
+            Refuse(texteBrut, "drive not in the drive map");
+            return std::nullopt;
+        }
+        return Resout(base, Composants(texte.mid(2)));
+    }
+    // A relative path text is taken from the program's drive root, as the program's current folder.
+    const QString base = DossierLecteur(carte, u'C');
+    return Resout(base, Composants(texte));
+}
+
+QString TexteDepuisNatif(const QString& natifBrut) {
+    const CarteLecteurs& carte = CarteChargee();
+    const QString natif = QDir::cleanPath(QFileInfo(natifBrut).absoluteFilePath());
+    auto sous = [&](const QString& dossier, QString& reste) {
+        const QString d = QDir::cleanPath(dossier);
+        if (natif == d) {
+            reste.clear();
+            return true;
+        }
+        if (natif.startsWith(d + u'/')) {
+            reste = natif.mid(d.size() + 1);
+            return true;
+        }
+        return false;
+    };
+    QString reste;
+    for (auto it = carte.partages.constBegin(); it != carte.partages.constEnd(); ++it)
+        if (sous(it.value(), reste))
+            return QStringLiteral("\\\\") + it.key() + u'\\' + QString(reste).replace(u'/', u'\\');
+    for (auto it = carte.lecteurs.constBegin(); it != carte.lecteurs.constEnd(); ++it)
+        if (sous(it.value(), reste))
+            return QString(it.key()) + QStringLiteral(":\\") + QString(reste).replace(u'/', u'\\');
+    if (sous(carte.racine + QStringLiteral("/UNC"), reste))
+        return QStringLiteral("\\\\") + QString(reste).replace(u'/', u'\\');
+    for (QChar l = u'A'; l <= u'Y'; l = QChar(l.unicode() + 1))
+        if (!carte.lecteurs.contains(l)) {
+            const QString d = DossierLecteur(carte, l);
+            if (!d.isEmpty() && sous(d, reste))
+                return QString(l) + QStringLiteral(":\\") + QString(reste).replace(u'/', u'\\');
+        }
+    return QStringLiteral("Z:\\") + QString(natif.mid(1)).replace(u'/', u'\\');
+}

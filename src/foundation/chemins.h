@@ -1,0 +1,27 @@
+#pragma once
+// Paths stay Windows path texts inside the program ("C:\Quenbrel\Velmora\Settings\", "\\Serveur\Sons\")
+// so that every rule on separators, drive roots and shares applies as written. This is the one place
+// where a path text becomes a native path: a drive map sends each drive letter and each share to a
+// native folder, and a component whose exact spelling is missing is matched without regard to case.
+//
+// The map lives in "Lecteurs.ini" in the site root ($VELMORA_ROOT, by default ~/Quenbrel/Velmora):
+//   [Lecteurs]          C=C          drive letter = folder (absolute, or relative to the site root)
+//   [Partages]          Serveur\Sons=/srv/sons
+// With no entry, drive X goes to <root>/X when that folder exists (C always), and \\server\share to
+// <root>/UNC/server/share when that folder exists; Z: is the native root "/" unless mapped.
+
+#include <QString>
+#include <optional>
+
+// The site root: $VELMORA_ROOT, else ~/Quenbrel/Velmora.
+QString RacineSite();
+
+// Native path of a path text, or nothing (with a logged error) when the map cannot place it.
+std::optional<QString> CheminNatif(const QString& texte);
+
+// The path text of a native path: the inverse of the map. A path outside every mapped folder is given
+// on drive Z:.
+QString TexteDepuisNatif(const QString& natif);
+
+// Reads the map again (after a change of VELMORA_ROOT or of "Lecteurs.ini").
+void RechargeCarteLecteurs();

@@ -1,0 +1,25 @@
+#pragma once
+// Program-wide facts that the main window sets during start-up and that every subsystem reads.
+
+#include <QString>
+#include <array>
+
+// Set at the start of shutdown: the error reporter and many handlers then return at once.
+inline bool ApplicationEnFermeture = false;
+
+// Instance number from the command line, 0 when none, else 1 to 10.
+inline int NumeroInstance = 0;
+
+// The program's folder as a path text, with its closing backslash.
+inline QString DossierApplication = QStringLiteral("C:\\Quenbrel\\Velmora\\");
+
+// The workstation's local folder, with its closing backslash; empty until the folders are set up.
+inline QString DossierLocal;
+
+// The program's date and time formats, set by the system initialisation.
+inline QString FormatDate = QStringLiteral("dd/MM/yyyy");
+inline QString FormatHeure = QStringLiteral("HH:MM:SS");
+
+// Sound folders by station slot (0 to 3), sound kind (0 to 8) and drive (0 to 9); "" when none.
+using TableDossiersSons = std::array<std::array<std::array<QString, 10>, 9>, 4>;
+inline TableDossiersSons DossiersSonsStation;

@@ -1,0 +1,25 @@
+#include "foundation/seams.h"
+
+#include "foundation/seams_reels.h"
+
+namespace {
+Horloge* g_horloge = nullptr;
+FautesFichiers* g_fautes = nullptr;
+Dialogues* g_dialogues = nullptr;
+Processus* g_processus = nullptr;
+
+template <class Interface, class Reel> Interface& Choisi(Interface* installe) {
+    static Reel reel;
+    return installe ? *installe : reel;
+}
+} // namespace
+
+Horloge& HorlogeCourante() { return Choisi<Horloge, HorlogeSysteme>(g_horloge); }
+FautesFichiers& FautesCourantes() { return Choisi<FautesFichiers, AucuneFauteFichier>(g_fautes); }
+Dialogues& DialoguesCourants() { return Choisi<Dialogues, DialoguesQt>(g_dialogues); }
+Processus& ProcessusCourant() { return Choisi<Processus, ProcessusSysteme>(g_processus); }
+
+void InstalleHorloge(Horloge* horloge) { g_horloge = horloge; }
+void InstalleFautesFichiers(FautesFichiers* fautes) { g_fautes = fautes; }
+void InstalleDialogues(Dialogues* dialogues) { g_dialogues = dialogues; }
+void InstalleProcessus(Processus* processus) { g_processus = processus; }

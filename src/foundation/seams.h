@@ -1,0 +1,88 @@
+#pragma once
+// What a test cannot control from outside sits behind these small interfaces: the clock and tick
+// count, file-system faults, the operator's answers to dialogs and the launch of other programs. The
+// real implementations are installed by default; tests install doubles once at start.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+class Horloge {
+public:
+    virtual ~Horloge() = default;
+    // Local date and time.
+    virtual QDateTime Maintenant() const = 0;
+    // Milliseconds since the machine started, on 32 bits: it wraps after 49.7 days.
+    virtual uint32_t Tick32() const = 0;
+    // Called by every wait that yields to the event loop; a test clock moves on here.
+    virtual void ApresCession() {}
+};
+
+enum class OperationFichier { Lecture, Ecriture, Creation, Suppression, Renommage, Copie, CreationDossier };
+
+class FautesFichiers {
+public:
+    virtual ~FautesFichiers() = default;
+    // Error number that the given operation on the native path must fail with, 0 for none.
+    virtual int32_t Faute(const QString& cheminNatif, OperationFichier operation) const = 0;
+};
+
+// Buttons and answers of a message box, as the station's programs number them.
+namespace BoutonsMsg {
+constexpr int OK = 0, OKAnnuler = 1, AbandonReessayerIgnorer = 2, OuiNonAnnuler = 3, OuiNon = 4,
+              ReessayerAnnuler = 5;
+constexpr int Critique = 16, Question = 32, Exclamation = 48, Information = 64;
+constexpr int DefautBouton2 = 256, DefautBouton3 = 512;
+constexpr int Modal = 4096;
+} // namespace BoutonsMsg
+namespace ReponseMsg {
+constexpr int OK = 1, Annuler = 2, Abandon = 3, Reessayer = 4, Ignorer = 5, Oui = 6, Non = 7;
+}
+
+struct DemandeFichier {
+    QString titre;
+    QString dossierInitial; // path text
+    QString filtre;         // "Libellé|*.ext|Autre|*.a;*.b"
+    int indexFiltre = 1;
+    QString fichierPropose; // path text
+    bool enregistrer = false;
+};
+
+class Dialogues {
+public:
+    virtual ~Dialogues() = default;
+    // Returns one of ReponseMsg.
+    virtual int MsgBox(const QString& texte, int style, const QString& titre) = 0;
+    // The text typed, or nothing when the operator cancelled.
+    virtual std::optional<QString> InputBox(const QString& invite, const QString& titre, const QString& defaut,
+                                            bool masque) = 0;
+    // A path text, or nothing when cancelled.
+    virtual std::optional<QString> ChoixFichier(const DemandeFichier& demande) = 0;
+    virtual std::optional<QString> ChoixDossier(const QString& titre, const QString& dossierInitial) = 0;
+};
+
+class Processus {
+public:
+    virtual ~Processus() = default;
+    // Starts a native program with its arguments (never through a shell); its id, or -1.
+    virtual int64_t Lance(const QString& programme, const QStringList& arguments, const QString& dossier) = 0;
+    // True while the started program still runs.
+    virtual bool EnCours(int64_t id) = 0;
+    // Opens a native file or folder with the desktop's default program.
+    virtual bool OuvreDocument(const QString& cheminNatif) = 0;
+    virtual bool RedemarreSysteme() = 0;
+    virtual bool RegleHorlogeSysteme(const QDateTime& heure) = 0;
+};
+
+Horloge& HorlogeCourante();
+FautesFichiers& FautesCourantes();
+Dialogues& DialoguesCourants();
+Processus& ProcessusCourant();
+
+// Installs a double; nullptr puts the real implementation back. The caller keeps ownership.
+void InstalleHorloge(Horloge* horloge);
+void InstalleFautesFichiers(FautesFichiers* fautes);
+void InstalleDialogues(Dialogues* dialogues);
+void InstalleProcessus(Processus* processus);

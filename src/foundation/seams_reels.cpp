@@ -1,0 +1,166 @@
+#include "foundation/seams_reels.h"
+
+#include "foundation/chemins.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+#include <ctime>
+
+QDateTime HorlogeSysteme::Maintenant() const { return QDateTime::currentDateTime(); }
+
+uint32_t HorlogeSysteme::Tick32() const {
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    const uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);
+}
+
+namespace {
+
+QMessageBox::StandardButtons BoutonsPour(int style) {
+    switch (style & 7) {
+    case BoutonsMsg::OKAnnuler:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case BoutonsMsg::AbandonReessayerIgnorer:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case BoutonsMsg::OuiNonAnnuler:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case BoutonsMsg::OuiNon:
+        return QMessageBox::Yes | QMessageBox::No;
+    case BoutonsMsg::ReessayerAnnuler:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::Icon IconePour(int style) {
+    switch (style & 0x70) {
+    case BoutonsMsg::Critique:
+        return QMessageBox::Critical;
+    case BoutonsMsg::Question:
+        return QMessageBox::Question;
+    case BoutonsMsg::Exclamation:
+        return QMessageBox::Warning;
+    case BoutonsMsg::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int ReponsePour(int bouton) {
+    switch (bouton) {
+    case QMessageBox::Cancel:
+        return ReponseMsg::Annuler;
+    case QMessageBox::Abort:
+        return ReponseMsg::Abandon;
+    case QMessageBox::Retry:
+        return ReponseMsg::Reessayer;
+    case QMessageBox::Ignore:
+        return ReponseMsg::Ignorer;
+    case QMessageBox::Yes:
+        return ReponseMsg::Oui;
+    case QMessageBox::No:
+        return ReponseMsg::Non;
+    default:
+        return ReponseMsg::OK;
+    }
+}
+
+// "Libellé|*.a;*.b|Autre|*.c" becomes Qt's "Libellé (*.a *.b);;Autre (*.c)".
+QString FiltreQt(const QString& filtre) {
+    const QStringList parts = filtre.split(u'|');
+    QStringList sortie;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        sortie << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
+    return sortie.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+int DialoguesQt::MsgBox(const QString& texte, int style, const QString& titre) {
+    QMessageBox boite(IconePour(style), titre, texte, BoutonsPour(style));
+    const auto boutons = boite.standardButtons();
+    QList<QMessageBox::StandardButton> liste;
+    for (auto b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Abort, QMessageBox::Retry,
+                   QMessageBox::Ignore, QMessageBox::Cancel})
+        if (boutons.testFlag(b))
+            liste << b;
+    const int rang = (style & BoutonsMsg::DefautBouton3) ? 2 : (style & BoutonsMsg::DefautBouton2) ? 1 : 0;
+    if (rang < liste.size())
+        boite.setDefaultButton(liste[rang]);
+    return ReponsePour(boite.exec());
+}
+
+std::optional<QString> DialoguesQt::InputBox(const QString& invite, const QString& titre, const QString& defaut,
+                                             bool masque) {
+    bool ok = false;
+    const QString texte = QInputDialog::getText(nullptr, titre, invite, masque ? QLineEdit::Password : QLineEdit::Normal,
+                                                defaut, &ok);
+    if (!ok)
+        return std::nullopt;
+    return texte;
+}
+
+std::optional<QString> DialoguesQt::ChoixFichier(const DemandeFichier& demande) {
+    const QString dossier = CheminNatif(demande.dossierInitial).value_or(QString());
+    QString depart = dossier;
+    if (!demande.fichierPropose.isEmpty())
+        depart = CheminNatif(demande.fichierPropose).value_or(dossier);
+    const QString filtre = FiltreQt(demande.filtre);
+    const QStringList filtres = filtre.split(QStringLiteral(";;"));
+    QString choisi = filtres.value(demande.indexFiltre - 1);
+    const QString natif = demande.enregistrer
+                              ? QFileDialog::getSaveFileName(nullptr, demande.titre, depart, filtre, &choisi)
+                              : QFileDialog::getOpenFileName(nullptr, demande.titre, depart, filtre, &choisi);
+    if (natif.isEmpty())
+        return std::nullopt;
+    return TexteDepuisNatif(natif);
+}
+
+std::optional<QString> DialoguesQt::ChoixDossier(const QString& titre, const QString& dossierInitial) {
+    const QString natif =
+        QFileDialog::getExistingDirectory(nullptr, titre, CheminNatif(dossierInitial).value_or(QString()));
+    if (natif.isEmpty())
+        return std::nullopt;
+    return TexteDepuisNatif(natif);
+}
+
+int64_t ProcessusSysteme::Lance(const QString& programme, const QStringList& arguments, const QString& dossier) {
+    qint64 id = -1;
+    if (!QProcess::startDetached(programme, arguments, dossier, &id))
+        return -1;
+    return id;
+}
+
+bool ProcessusSysteme::EnCours(int64_t id) {
+    if (id <= 0)
+        return false;
+    QFile etat(QStringLiteral("/proc/%1/stat").arg(id));
+    if (!etat.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (name) S ...": a zombie has ended.
+    const QByteArray ligne = etat.readAll();
+    const auto fin = ligne.lastIndexOf(')');
+    return fin < 0 || fin + 2 >= ligne.size() || ligne.at(fin + 2) != 'Z';
+}
+
+bool ProcessusSysteme::OuvreDocument(const QString& cheminNatif) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(cheminNatif));
+}
+
+bool ProcessusSysteme::RedemarreSysteme() { return QProcess::startDetached(QStringLiteral("systemctl"), {QStringLiteral("reboot")}); }
+
+bool ProcessusSysteme::RegleHorlogeSysteme(const QDateTime& heure) {
+    const qint64 ms = heure.toMSecsSinceEpoch();
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(ms / 1000);
+    ts.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
+    return clock_settime(CLOCK_REALTIME, &ts) == 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The real implementations of the seams: the system clock, the real disk, Qt dialogs, real processes.
+
+#include "foundation/seams.h"
+
+class HorlogeSysteme : public Horloge {
+public:
+    QDateTime Maintenant() const override;
+    uint32_t Tick32() const override;
+};
+
+class AucuneFauteFichier : public FautesFichiers {
+public:
+    int32_t Faute(const QString&, OperationFichier) const override { return 0; }
+};
+
+class DialoguesQt : public Dialogues {
+public:
+    int MsgBox(const QString& texte, int style, const QString& titre) override;
+    std::optional<QString> InputBox(const QString& invite, const QString& titre, const QString& defaut,
+                                    bool masque) override;
+    std::optional<QString> ChoixFichier(const DemandeFichier& demande) override;
+    std::optional<QString> ChoixDossier(const QString& titre, const QString& dossierInitial) override;
+};
+
+class ProcessusSysteme : public Processus {
+public:
+    int64_t Lance(const QString& programme, const QStringList& arguments, const QString& dossier) override;
+    bool EnCours(int64_t id) override;
+    bool OuvreDocument(const QString& cheminNatif) override;
+    bool RedemarreSysteme() override;
+    bool RegleHorlogeSysteme(const QDateTime& heure) override;
+};

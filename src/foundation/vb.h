@@ -1,0 +1,27 @@
+#pragma once
+// Number and text rules that the station's files and settings were written with, kept in one place:
+// the leading-number parse, rounding half to even, case-insensitive search and twips.
+
+#include <QString>
+#include <cstdint>
+
+// Leading number of a text: blanks, tabs and line feeds are skipped anywhere, a sign, digits, one
+// decimal point and an exponent are read, "&H" and "&O" read hexadecimal and octal; reading stops at
+// the first other character. "1 234 Ko" gives 1234; a text with no number gives 0.
+double Val(const QString& texte);
+
+// Nearest whole number, an exact half going to the even neighbour (2.5 gives 2, 3.5 gives 4).
+double ArrondiPair(double valeur);
+int64_t ArrondiEntier(double valeur);
+
+// Position (from 1) of the first occurrence of cherche in texte at or after debut, without regard to
+// case; 0 when absent. An empty cherche is found at debut, as long as debut lies within the text + 1.
+int InStrTexte(const QString& texte, const QString& cherche, int debut = 1);
+
+// Same search, exact case.
+int InStrBinaire(const QString& texte, const QString& cherche, int debut = 1);
+
+// Twips: the windows' old unit of length, 15 to a pixel at 96 dots per inch.
+constexpr int TwipsParPixel = 15;
+constexpr int PixelsVersTwips(int pixels) { return pixels * TwipsParPixel; }
+int TwipsVersPixels(double twips);

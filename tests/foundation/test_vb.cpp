@@ -1,0 +1,49 @@
+#include "foundation/vb.h"
+
+#include "support/impression_qt.h"
+
+#include <gtest/gtest.h>
+
+struct CasVal {
+    const char* texte;
+    double attendu;
+};
+
+class ValTest : public ::testing::TestWithParam<CasVal> {};
+
+TEST_P(ValTest, ReadsTheLeadingNumber) {
+    EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(GetParam().texte)), GetParam().attendu) << GetParam().texte;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, ValTest,
+                         ::testing::Values(CasVal{"1 234 Ko", 1234}, CasVal{"", 0}, CasVal{"abc", 0},
+                                           CasVal{"  42abc", 42}, CasVal{"-3.5", -3.5}, CasVal{"+7", 7},
+                                           CasVal{"12,5", 12}, CasVal{"1.2.3", 1.2}, CasVal{"2e3", 2000},
+                                           CasVal{"2E", 2}, CasVal{"&H1F", 31}, CasVal{"&HFFFF", -1},
+                                           CasVal{"&O17", 15}, CasVal{"\t5\n0", 50}, CasVal{"-", 0},
+                                           CasVal{"200", 200}, CasVal{".5", 0.5}));
+
+TEST(ArrondiPair, HalvesGoToTheEvenNeighbour) {
+    EXPECT_EQ(ArrondiEntier(0.5), 0);
+    EXPECT_EQ(ArrondiEntier(1.5), 2);
+    EXPECT_EQ(ArrondiEntier(2.5), 2);
+    EXPECT_EQ(ArrondiEntier(3.5), 4);
+    EXPECT_EQ(ArrondiEntier(-2.5), -2);
+    EXPECT_EQ(ArrondiEntier(2.51), 3);
+    EXPECT_EQ(ArrondiEntier(10.49), 10);
+}
+
+TEST(InStr, SearchIgnoresCaseAndCountsFromOne) {
+    EXPECT_EQ(InStrTexte("C:\\Data\\Sons\\", "c:\\data\\"), 1);
+    EXPECT_EQ(InStrTexte("abcABC", "C", 4), 6);
+    EXPECT_EQ(InStrTexte("abc", "x"), 0);
+    EXPECT_EQ(InStrTexte("abc", "", 2), 2);
+    EXPECT_EQ(InStrTexte("abc", "a", 5), 0);
+    EXPECT_EQ(InStrBinaire("abcABC", "C"), 6);
+}
+
+TEST(Twips, FifteenToAPixel) {
+    EXPECT_EQ(PixelsVersTwips(100), 1500);
+    EXPECT_EQ(TwipsVersPixels(1500), 100);
+    EXPECT_EQ(TwipsVersPixels(1507.5), 100); // 100.5 rounds to even
+}

@@ -1,0 +1,71 @@
+#include "support/doublures.h"
+
+int32_t FautesFichiersFactices::Faute(const QString& cheminNatif, OperationFichier operation) const {
+    for (const Faute_& f : fautes)
+        if (f.operation == operation && (cheminNatif == f.chemin || cheminNatif.startsWith(f.chemin + u'/')))
+            return f.numero;
+    return 0;
+}
+
+int DialoguesFactices::MsgBox(const QString& texte, int style, const QString& titre) {
+    questions.append({QStringLiteral("MsgBox"), texte, titre, style});
+    if (reponsesMsg.empty()) {
+        switch (style & 7) {
+        case BoutonsMsg::AbandonReessayerIgnorer:
+            return ReponseMsg::Abandon;
+        case BoutonsMsg::OuiNonAnnuler:
+        case BoutonsMsg::OuiNon:
+            return ReponseMsg::Oui;
+        case BoutonsMsg::ReessayerAnnuler:
+            return ReponseMsg::Reessayer;
+        default:
+            return ReponseMsg::OK;
+        }
+    }
+    const int r = reponsesMsg.front();
+    reponsesMsg.pop_front();
+    return r;
+}
+
+namespace {
+std::optional<QString> Suivante(std::deque<std::optional<QString>>& reponses) {
+    if (reponses.empty())
+        return std::nullopt;
+    auto r = reponses.front();
+    reponses.pop_front();
+    return r;
+}
+} // namespace
+
+std::optional<QString> DialoguesFactices::InputBox(const QString& invite, const QString& titre, const QString&,
+                                                   bool masque) {
+    questions.append({QStringLiteral("InputBox"), invite, titre, masque ? 1 : 0});
+    return Suivante(reponsesTexte);
+}
+
+std::optional<QString> DialoguesFactices::ChoixFichier(const DemandeFichier& demande) {
+    questions.append({QStringLiteral("ChoixFichier"), demande.fichierPropose, demande.titre, 0});
+    return Suivante(reponsesTexte);
+}
+
+std::optional<QString> DialoguesFactices::ChoixDossier(const QString& titre, const QString& dossierInitial) {
+    questions.append({QStringLiteral("ChoixDossier"), dossierInitial, titre, 0});
+    return Suivante(reponsesTexte);
+}
+
+HorlogeFactice& Horloge_() {
+    static HorlogeFactice h;
+    return h;
+}
+FautesFichiersFactices& Fautes_() {
+    static FautesFichiersFactices f;
+    return f;
+}
+DialoguesFactices& Dialogues_() {
+    static DialoguesFactices d;
+    return d;
+}
+ProcessusFactice& Processus_() {
+    static ProcessusFactice p;
+    return p;
+}

@@ -1,0 +1,108 @@
+#pragma once
+// Test doubles of the seams: a clock the test sets, injected file faults, scripted dialog answers and
+// recorded process launches.
+
+#include "foundation/seams.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QVariant>
+#include <deque>
+#include <utility>
+
+class HorlogeFactice : public Horloge {
+public:
+    QDateTime Maintenant() const override { return maintenant; }
+    uint32_t Tick32() const override { return tick; }
+    void ApresCession() override { Avance(pasParCession); }
+    // Moves both the date and the tick count on.
+    void Avance(int64_t ms) {
+        maintenant = maintenant.addMSecs(ms);
+        tick = static_cast<uint32_t>(tick + ms);
+    }
+
+    QDateTime maintenant{QDate(2016, 12, 26), QTime(14, 5, 9, 42)};
+    uint32_t tick = 1000000;
+    // Milliseconds each yield lets pass, so that waits end without a real clock.
+    int64_t pasParCession = 10;
+};
+
+class FautesFichiersFactices : public FautesFichiers {
+public:
+    int32_t Faute(const QString& cheminNatif, OperationFichier operation) const override;
+    // Every operation of this kind on this native path (or below it) fails with the number.
+    void Ajoute(const QString& cheminNatif, OperationFichier operation, int32_t numero) {
+        fautes.append({cheminNatif, operation, numero});
+    }
+    void Vide() { fautes.clear(); }
+
+    struct Faute_ {
+        QString chemin;
+        OperationFichier operation;
+        int32_t numero;
+    };
+    QList<Faute_> fautes;
+};
+
+class DialoguesFactices : public Dialogues {
+public:
+    int MsgBox(const QString& texte, int style, const QString& titre) override;
+    std::optional<QString> InputBox(const QString& invite, const QString& titre, const QString& defaut,
+                                    bool masque) override;
+    std::optional<QString> ChoixFichier(const DemandeFichier& demande) override;
+    std::optional<QString> ChoixDossier(const QString& titre, const QString& dossierInitial) override;
+
+    // Answers given in turn; when none is left a message box answers OK (or its first button) and the
+    // other dialogs are cancelled.
+    std::deque<int> reponsesMsg;
+    std::deque<std::optional<QString>> reponsesTexte;
+
+    struct Question {
+        QString genre; // "MsgBox", "InputBox", "ChoixFichier", "ChoixDossier"
+        QString texte;
+        QString titre;
+        int style = 0;
+    };
+    QList<Question> questions;
+};
+
+class ProcessusFactice : public Processus {
+public:
+    int64_t Lance(const QString& programme, const QStringList& arguments, const QString& dossier) override {
+        lances.append({programme, arguments, dossier});
+        return reussite ? ++dernierId : -1;
+    }
+    bool EnCours(int64_t id) override { return enCours.value(id, false); }
+    bool OuvreDocument(const QString& cheminNatif) override {
+        documents.append(cheminNatif);
+        return reussite;
+    }
+    bool RedemarreSysteme() override {
+        ++redemarrages;
+        return reussite;
+    }
+    bool RegleHorlogeSysteme(const QDateTime& heure) override {
+        heuresReglees.append(heure);
+        return reussite;
+    }
+
+    struct Lancement {
+        QString programme;
+        QStringList arguments;
+        QString dossier;
+    };
+    QList<Lancement> lances;
+    QStringList documents;
+    QList<QDateTime> heuresReglees;
+    QMap<int64_t, bool> enCours;
+    int redemarrages = 0;
+    bool reussite = true;
+    int64_t dernierId = 100;
+};
+
+// The doubles every test runs with, installed by the test main.
+HorlogeFactice& Horloge_();
+FautesFichiersFactices& Fautes_();
+DialoguesFactices& Dialogues_();
+ProcessusFactice& Processus_();

@@ -1,0 +1,25 @@
+// Test main: an off-screen application with every seam replaced by its double.
+
+#include "support/doublures.h"
+#include "support/racine_temporaire.h"
+#include "support/remise_a_zero.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+std::vector<std::function<void()>>& RemisesAZero() {
+    static std::vector<std::function<void()>> remises;
+    return remises;
+}
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InstalleHorloge(&Horloge_());
+    InstalleFautesFichiers(&Fautes_());
+    InstalleDialogues(&Dialogues_());
+    InstalleProcessus(&Processus_());
+    ::testing::InitGoogleTest(&argc, argv);
+    RemetEtatAZero();
+    return RUN_ALL_TESTS();
+}

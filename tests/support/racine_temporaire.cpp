@@ -1,0 +1,85 @@
+#include "support/racine_temporaire.h"
+
+#include "foundation/chemins.h"
+#include "foundation/erreurs.h"
+#include "foundation/etat_programme.h"
+#include "foundation/log_lignes.h"
+#include "support/doublures.h"
+#include "support/remise_a_zero.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void RemetEtatAZero() {
+    LogActif = false;
+    DossierLog.clear();
+    LogSuspendu = false;
+    NouvelIncident = false;
+    TraceProcLog = false;
+    TraceProcEcran = false;
+    ListeLog().Vide();
+    ListeIncidents().Vide();
+    ListeDebug().Vide();
+    DefinitSourceLimiteLog([] { return QStringLiteral("200"); });
+    ErreurCourante = EnregErreur{};
+    ErreurLogOccupe = false;
+    ApplicationEnFermeture = false;
+    NumeroInstance = 0;
+    DossierApplication = QStringLiteral("C:\\Quenbrel\\Velmora\\");
+    DossierLocal.clear();
+    FormatDate = QStringLiteral("dd/MM/yyyy");
+    FormatHeure = QStringLiteral("HH:MM:SS");
+    DossiersSonsStation = TableDossiersSons{};
+    Horloge_() = HorlogeFactice{};
+    Fautes_().Vide();
+    Dialogues_() = DialoguesFactices{};
+    Processus_() = ProcessusFactice{};
+    for (auto& remise : RemisesAZero())
+        remise();
+    RechargeCarteLecteurs();
+}
+
+RacineTemporaire::RacineTemporaire() {
+    racine_ = QDir::cleanPath(dossier_.path());
+    avaitAncienne_ = qEnvironmentVariableIsSet("VELMORA_ROOT");
+    ancienne_ = qgetenv("VELMORA_ROOT");
+    qputenv("VELMORA_ROOT", racine_.toLocal8Bit());
+    QDir().mkpath(racine_ + QStringLiteral("/C"));
+    RechargeCarteLecteurs();
+}
+
+RacineTemporaire::~RacineTemporaire() {
+    if (avaitAncienne_)
+        qputenv("VELMORA_ROOT", ancienne_);
+    else
+        qunsetenv("VELMORA_ROOT");
+    RechargeCarteLecteurs();
+}
+
+QString RacineTemporaire::Natif(const QString& texte) const {
+    QString t = texte;
+    t.replace(u'\\', u'/');
+    if (t.size() >= 2 && t[1] == u':')
+        return racine_ + u'/' + t[0].toUpper() + t.mid(2);
+    if (t.startsWith(QStringLiteral("//")))
+        return racine_ + QStringLiteral("/UNC/") + t.mid(2);
+    return racine_ + u'/' + t;
+}
+
+void RacineTemporaire::EcritFichier(const QString& texte, const QByteArray& contenu) const {
+    const QString natif = Natif(texte);
+    QDir().mkpath(QFileInfo(natif).absolutePath());
+    QFile f(natif);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(contenu);
+}
+
+QByteArray RacineTemporaire::LitFichier(const QString& texte) const {
+    QFile f(Natif(texte));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool RacineTemporaire::Existe(const QString& texte) const { return QFileInfo::exists(Natif(texte)); }
+
+void RacineTemporaire::CreeDossier(const QString& texte) const { QDir().mkpath(Natif(texte)); }
