@@ -47,3 +47,19 @@ TEST(Twips, FifteenToAPixel) {
     EXPECT_EQ(TwipsVersPixels(1500), 100);
     EXPECT_EQ(TwipsVersPixels(1507.5), 100); // 100.5 rounds to even
 }
+
+TEST(TrimBlancs, RemovesBlanksOnly) {
+    EXPECT_EQ(TrimBlancs("  a b  "), QStringLiteral("a b"));
+    EXPECT_EQ(TrimBlancs(QStringLiteral("\ta\t ")), QStringLiteral("\ta\t"));
+    EXPECT_EQ(TrimBlancs("   "), QString());
+}
+
+TEST(DateSerial, CarriesAndRefusesWhatNoCalendarHolds) {
+    EXPECT_EQ(DateSerial(2016, 12, 32), QDate(2017, 1, 1));
+    EXPECT_EQ(DateSerial(2016, -11, 1), QDate(2015, 1, 1));
+    EXPECT_EQ(DateSerial(5, 1, 1), QDate(2005, 1, 1));
+    EXPECT_EQ(DateSerial(-1, 1, 366 * 150), QDate(149, 4, 23)) << "days carry across the year zero";
+    EXPECT_EQ(DateSerial(-1, 1, 1), std::nullopt);
+    EXPECT_EQ(DateSerial(99999999999LL, 1, 1), std::nullopt);
+    EXPECT_EQ(DateSerial(100, 1, 0), std::nullopt);
+}

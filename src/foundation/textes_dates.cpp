@@ -1,0 +1,113 @@
+// Date texts: the database's "YYYYMMDD" dates and the pictures that dates and times are written with.
+
+#include "foundation/textes.h"
+#include "foundation/vb.h"
+
+#include <QLocale>
+#include <optional>
+
+namespace {
+
+// A piece of the date text read as its leading number, rounded to a 16-bit integer.
+std::optional<int16_t> Piece(const QString& texte, qsizetype debut, qsizetype longueur) {
+    const double v = ArrondiPair(Val(texte.mid(debut, longueur)));
+    if (!(v >= -32768.0 && v <= 32767.0)) return std::nullopt;
+    return static_cast<int16_t>(v);
+}
+
+// The first character of a locale's format that is not part of a field: its separator.
+QChar Separateur(const QString& format, QChar defaut) {
+    for (const QChar c : format)
+        if (!c.isLetter() && !c.isSpace() && c != u'\'') return c;
+    return defaut;
+}
+
+struct Separateurs {
+    QChar date;
+    QChar heure;
+};
+
+Separateurs SeparateursLocaux(const QLocale& locale) {
+    return {Separateur(locale.dateFormat(QLocale::ShortFormat), u'/'),
+            Separateur(locale.timeFormat(QLocale::ShortFormat), u':')};
+}
+
+// A field of one or two letters: the value, padded to two digits when the letter was doubled.
+QString Champ(int valeur, bool double_) {
+    return double_ ? QStringLiteral("%1").arg(valeur, 2, 10, QChar(u'0')) : QString::number(valeur);
+}
+
+// Length of the run of the same letter (either case) from position i.
+qsizetype Serie(const QString& f, qsizetype i) {
+    qsizetype n = 1;
+    while (i + n < f.size() && f[i + n].toLower() == f[i].toLower())
+        ++n;
+    return n;
+}
+
+struct ChampEcrit {
+    QString texte;
+    qsizetype lettres; // letters of the picture it took
+};
+
+// The field that a run of one letter starts, or nothing when the letter is no field.
+std::optional<ChampEcrit> ChampImage(const QDateTime& d, QChar lettre, qsizetype serie, bool apresHeure) {
+    const bool double_ = serie >= 2;
+    const qsizetype pris = double_ ? 2 : 1;
+    switch (lettre.toLower().unicode()) {
+    case u'd':
+        return ChampEcrit{Champ(d.date().day(), double_), pris};
+    case u'm':
+        return ChampEcrit{Champ(apresHeure ? d.time().minute() : d.date().month(), double_), pris};
+    case u'n':
+        return ChampEcrit{Champ(d.time().minute(), double_), pris};
+    case u'h':
+        return ChampEcrit{Champ(d.time().hour(), double_), pris};
+    case u's':
+        return ChampEcrit{Champ(d.time().second(), double_), pris};
+    case u'y':
+        if (serie >= 4) return ChampEcrit{QStringLiteral("%1").arg(d.date().year(), 4, 10, QChar(u'0')), 4};
+        if (serie >= 2) return ChampEcrit{Champ(d.date().year() % 100, true), 2};
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString Image(const QDateTime& d, const QString& f, const Separateurs& sep) {
+    QString resultat;
+    bool apresHeure = false;
+    for (qsizetype i = 0; i < f.size();) {
+        if (const auto champ = ChampImage(d, f[i], Serie(f, i), apresHeure)) {
+            apresHeure = f[i].toLower() == u'h';
+            resultat += champ->texte;
+            i += champ->lettres;
+            continue;
+        }
+        resultat += f[i] == u':' ? sep.heure : f[i] == u'/' ? sep.date : f[i];
+        ++i;
+    }
+    return resultat;
+}
+
+} // namespace
+
+QDate TexteEnDate(const QString& texte) {
+    const QDate impossible(3001, 1, 1);
+    const auto annee = Piece(texte, 0, 4);
+    const auto mois = Piece(texte, 4, 2);
+    const auto jour = Piece(texte, 6, 2);
+    if (!annee || !mois || !jour) return impossible;
+    return DateSerial(*annee, *mois, *jour).value_or(impossible);
+}
+
+QString FormatDateHeure(const QDateTime& date, const QString& format) {
+    if (!date.isValid()) return {};
+    const QLocale locale;
+    const Separateurs sep = SeparateursLocaux(locale);
+    if (format.compare(QStringLiteral("Short Date"), Qt::CaseInsensitive) == 0)
+        return locale.toString(date.date(), QLocale::ShortFormat);
+    if (format.compare(QStringLiteral("Short Time"), Qt::CaseInsensitive) == 0)
+        return Image(date, QStringLiteral("hh:nn"), sep);
+    return Image(date, format.isEmpty() ? QStringLiteral("hh:mm:ss") : format, sep);
+}
