@@ -1,0 +1,126 @@
+#include "foundation/liaisons.h"
+
+#include "foundation/erreurs.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+namespace {
+
+void SuitEtat(QWidget* widget, Controle& controle) {
+    widget->setEnabled(controle.Active());
+    // A widget without a parent would become a window of its own when shown.
+    if (widget->parentWidget()) widget->setVisible(controle.Visible());
+}
+
+// A change refused by the control (a value out of range) is reported as any failed step.
+template <class F> void Applique(const char* nom, F&& f) {
+    Procedure p(QString::fromLatin1(nom), Procedure::Trace::Aucune);
+    p.Etape(10, std::forward<F>(f));
+}
+
+} // namespace
+
+void Lie(QCheckBox* widget, ControleCase& controle) {
+    auto montre = [widget, &controle] {
+        QSignalBlocker bloque(widget);
+        widget->setTristate(controle.Valeur() == 2);
+        widget->setCheckState(controle.Valeur() == 1   ? Qt::Checked
+                              : controle.Valeur() == 2 ? Qt::PartiallyChecked
+                                                       : Qt::Unchecked);
+        SuitEtat(widget, controle);
+    };
+    montre();
+    QObject::connect(&controle, &Controle::EtatChange, widget, montre);
+    QObject::connect(widget, &QCheckBox::stateChanged, &controle, [&controle](int etat) {
+        Applique("Liaisons:Case", [&] {
+            controle.DefinitValeur(etat == Qt::Checked ? 1 : etat == Qt::PartiallyChecked ? 2 : 0);
+        });
+    });
+}
+
+void Lie(QLineEdit* widget, ControleTexte& controle) {
+    auto montre = [widget, &controle] {
+        QSignalBlocker bloque(widget);
+        widget->setEchoMode(controle.Masque ? QLineEdit::Password : QLineEdit::Normal);
+        if (widget->text() != controle.Texte()) widget->setText(controle.Texte());
+        SuitEtat(widget, controle);
+    };
+    montre();
+    QObject::connect(&controle, &Controle::EtatChange, widget, montre);
+    QObject::connect(widget, &QLineEdit::textEdited, &controle, [&controle](const QString& texte) {
+        Applique("Liaisons:Texte", [&] { controle.DefinitTexte(texte); });
+    });
+}
+
+void Lie(QComboBox* widget, ControleCombo& controle) {
+    auto montre = [widget, &controle] {
+        QSignalBlocker bloque(widget);
+        QStringList actuels;
+        for (int i = 0; i < widget->count(); ++i)
+            actuels << widget->itemText(i);
+        if (actuels != controle.Items()) {
+            widget->clear();
+            widget->addItems(controle.Items());
+        }
+        widget->setCurrentIndex(controle.ListIndex());
+        if (widget->isEditable() && widget->currentText() != controle.Texte())
+            widget->setEditText(controle.Texte());
+        SuitEtat(widget, controle);
+    };
+    montre();
+    QObject::connect(&controle, &Controle::EtatChange, widget, montre);
+    QObject::connect(widget, &QComboBox::activated, &controle, [&controle](int index) {
+        Applique("Liaisons:Combo", [&] { controle.DefinitListIndex(index); });
+    });
+    if (widget->isEditable())
+        QObject::connect(widget, &QComboBox::editTextChanged, &controle, [&controle](const QString& texte) {
+            Applique("Liaisons:Combo", [&] { controle.DefinitTexte(texte); });
+        });
+}
+
+void Lie(QListWidget* widget, ControleListe& controle) {
+    auto montre = [widget, &controle] {
+        QSignalBlocker bloque(widget);
+        if (widget->count() != controle.NbItems()) {
+            widget->clear();
+            for (const QString& item : controle.Items()) {
+                auto* ligne = new QListWidgetItem(item, widget);
+                ligne->setFlags(ligne->flags() | Qt::ItemIsUserCheckable);
+            }
+        }
+        for (int i = 0; i < controle.NbItems(); ++i) {
+            widget->item(i)->setText(controle.Item(i));
+            widget->item(i)->setCheckState(controle.Selectionne(i) ? Qt::Checked : Qt::Unchecked);
+        }
+        SuitEtat(widget, controle);
+    };
+    montre();
+    QObject::connect(&controle, &Controle::EtatChange, widget, montre);
+    QObject::connect(
+        widget, &QListWidget::itemChanged, &controle, [widget, &controle](QListWidgetItem* item) {
+            const int index = widget->row(item);
+            Applique("Liaisons:Liste",
+                     [&] { controle.DefinitSelectionne(index, item->checkState() == Qt::Checked); });
+        });
+}
+
+void Lie(const QList<QAbstractButton*>& boutons, ControleOptions& controle) {
+    auto montre = [boutons, &controle] {
+        for (int i = 0; i < boutons.size(); ++i) {
+            QSignalBlocker bloque(boutons[i]);
+            boutons[i]->setChecked(controle.Valeur(i));
+            SuitEtat(boutons[i], controle);
+        }
+    };
+    montre();
+    for (int i = 0; i < boutons.size(); ++i) {
+        QObject::connect(&controle, &Controle::EtatChange, boutons[i], montre);
+        QObject::connect(boutons[i], &QAbstractButton::clicked, &controle,
+                         [i, &controle] { Applique("Liaisons:Options", [&] { controle.Definit(i); }); });
+    }
+}

@@ -1,0 +1,122 @@
+#include "foundation/controles.h"
+#include "foundation/erreurs.h"
+#include "foundation/liaisons.h"
+#include "support/racine_temporaire.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+class ControlesTest : public TestAvecRacine {};
+
+TEST_F(ControlesTest, CheckBoxRunsItsClickOnlyOnARealChange) {
+    ControleCase c;
+    int clicks = 0;
+    c.SurClick = [&] { ++clicks; };
+    c.DefinitValeur(0);
+    EXPECT_EQ(clicks, 0);
+    c.DefinitValeur(1);
+    c.DefinitValeur(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(c.Cochee());
+    auto e = Essaie([&] { c.DefinitValeur(3); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Numero(), 380);
+    EXPECT_EQ(c.Valeur(), 1);
+}
+
+TEST_F(ControlesTest, DropDownListTakesOnlyItsOwnTexts) {
+    ControleCombo c;
+    for (const char* t : {"4", "6", "8"})
+        c.AjouteItem(t);
+    int clicks = 0;
+    c.SurClick = [&] { ++clicks; };
+    c.DefinitTexte("6");
+    EXPECT_EQ(c.ListIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+    auto e = Essaie([&] { c.DefinitTexte("7"); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Numero(), 383);
+    EXPECT_EQ(c.ListIndex(), 1);
+    EXPECT_EQ(Essaie([&] { c.DefinitListIndex(3); })->Numero(), 380);
+    c.DefinitListIndex(-1);
+    EXPECT_EQ(c.Texte(), "");
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ControlesTest, EditableComboKeepsAnyText) {
+    ControleCombo c(true);
+    c.AjouteItem("Alpha");
+    c.DefinitTexte("alpha");
+    EXPECT_EQ(c.ListIndex(), 0);
+    c.DefinitTexte("Free text");
+    EXPECT_EQ(c.ListIndex(), -1);
+    EXPECT_EQ(c.Texte(), "Free text");
+}
+
+TEST_F(ControlesTest, ListAndOptionsRunTheirClicks) {
+    ControleListe l;
+    l.AjouteItem("a");
+    l.AjouteItem("b");
+    QList<int> vus;
+    l.SurClick = [&] { vus << l.ListIndex(); };
+    l.DefinitSelectionne(1, true);
+    l.DefinitSelectionne(1, true);
+    l.DefinitSelectionne(0, false);
+    EXPECT_EQ(vus, QList<int>({1}));
+
+    ControleOptions o(3);
+    QList<int> options;
+    o.SurClick = [&](int i) { options << i; };
+    o.Definit(2);
+    o.Definit(2);
+    o.Definit(0);
+    EXPECT_EQ(options, QList<int>({2, 0}));
+    EXPECT_EQ(Essaie([&] { o.Definit(3); })->Numero(), 340);
+}
+
+TEST_F(ControlesTest, WidgetsFollowTheControlAndCarryTheOperatorsChangesBack) {
+    QWidget page;
+    auto* caseW = new QCheckBox(&page);
+    auto* texteW = new QLineEdit(&page);
+    auto* comboW = new QComboBox(&page);
+    auto* listeW = new QListWidget(&page);
+    ControleCase c;
+    ControleTexte t;
+    ControleCombo co;
+    ControleListe li;
+    co.AjouteItem("x");
+    co.AjouteItem("y");
+    li.AjouteItem("p");
+    Lie(caseW, c);
+    Lie(texteW, t);
+    Lie(comboW, co);
+    Lie(listeW, li);
+
+    int clicks = 0;
+    c.SurClick = [&] { ++clicks; };
+    c.DefinitValeur(1);
+    EXPECT_TRUE(caseW->isChecked());
+    c.DefinitActive(false);
+    EXPECT_FALSE(caseW->isEnabled());
+    caseW->setEnabled(true);
+    caseW->click();
+    EXPECT_EQ(c.Valeur(), 0);
+    EXPECT_EQ(clicks, 2);
+
+    t.Masque = true;
+    t.DefinitTexte("secret");
+    EXPECT_EQ(texteW->text(), "secret");
+    EXPECT_EQ(texteW->echoMode(), QLineEdit::Password);
+
+    co.DefinitListIndex(1);
+    EXPECT_EQ(comboW->currentIndex(), 1);
+    EXPECT_EQ(comboW->count(), 2);
+
+    li.DefinitSelectionne(0, true);
+    EXPECT_EQ(listeW->item(0)->checkState(), Qt::Checked);
+    listeW->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(li.Selectionne(0));
+}
