@@ -1,0 +1,22 @@
+#pragma once
+// Single registry values read and written as text: the desktop theme state, the option and bank lock
+// entries. The registry itself is the site's "Registre.ini" (platform/registry), shared by the programs
+// of the machine; its values travel in the system's 8-bit code page.
+
+#include <QString>
+#include <cstdint>
+
+// Result of an empty key path (or, when writing, an empty value name).
+constexpr int32_t ErreurCleRegistre = 1010;
+
+// Reads a value as text: a string as it stands, a number as its signed decimal text; a missing or empty
+// value gives 0 and an empty text, a value of another type the code 234 and an empty text. The key is
+// created when it is missing. Root 0 lets the system's family choose the root.
+int32_t Reg_GetValue(uint32_t racine, const QString& cheminCle, const QString& nomValeur, QString& donnees);
+
+// Writes a value: type 4 as a 32-bit number spelt by the text, any other type as a string.
+int32_t Reg_SetValue(uint32_t racine, const QString& cheminCle, const QString& nomValeur,
+                     const QString& donnees, uint32_t type);
+
+// The native path of the registry file: "Registre.ini" in the site root.
+QString FichierRegistre();

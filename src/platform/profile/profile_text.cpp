@@ -1,0 +1,103 @@
+#include "platform/profile/profile_text.h"
+
+namespace profile {
+
+namespace {
+
+// The name of a section line "[name]" (blanks inside the brackets removed), or nothing.
+std::optional<QString> SectionName(const QString& line) {
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'[')) return std::nullopt;
+    const auto end = t.lastIndexOf(u']');
+    if (end < 0) return std::nullopt;
+    return t.mid(1, end - 1).trimmed();
+}
+
+// The key of an entry line, blanks removed, or nothing for a line without "=".
+std::optional<QString> KeyOf(const QString& line) {
+    const auto equal = line.indexOf(u'=');
+    if (equal < 0 || SectionName(line)) return std::nullopt;
+    return line.left(equal).trimmed();
+}
+
+bool SameName(const QString& a, const QString& b) {
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QString Unquoted(QString value) {
+    value = value.trimmed();
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+// Index of the first line of the named section, or -1.
+qsizetype SectionLine(const QStringList& lines, const QString& section) {
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (auto name = SectionName(lines[i]); name && SameName(*name, section)) return i;
+    return -1;
+}
+
+// Index of the next section line after from, or the number of lines.
+qsizetype SectionEnd(const QStringList& lines, qsizetype from) {
+    qsizetype i = from + 1;
+    while (i < lines.size() && !SectionName(lines[i]))
+        ++i;
+    return i;
+}
+
+} // namespace
+
+QStringList SplitLines(const QString& text) {
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(u'\r')) line.chop(1);
+    return lines;
+}
+
+QString JoinLines(const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+std::optional<QString> FindValue(const QStringList& lines, const QString& section, const QString& key) {
+    const qsizetype start = SectionLine(lines, section);
+    if (start < 0) return std::nullopt;
+    const qsizetype end = SectionEnd(lines, start);
+    for (qsizetype i = start + 1; i < end; ++i)
+        if (auto k = KeyOf(lines[i]); k && SameName(*k, key))
+            return Unquoted(lines[i].mid(lines[i].indexOf(u'=') + 1));
+    return std::nullopt;
+}
+
+bool HasSection(const QStringList& lines, const QString& section) {
+    return SectionLine(lines, section) >= 0;
+}
+
+void AddSection(QStringList& lines, const QString& section) {
+    if (HasSection(lines, section)) return;
+    // A blank line keeps sections apart for the reader of the file.
+    if (!lines.isEmpty() && !lines.back().trimmed().isEmpty()) lines.append(QString());
+    lines.append(u'[' + section.trimmed() + u']');
+}
+
+void SetValue(QStringList& lines, const QString& section, const QString& key, const QString& value) {
+    AddSection(lines, section);
+    const qsizetype start = SectionLine(lines, section);
+    const qsizetype end = SectionEnd(lines, start);
+    qsizetype last = start;
+    for (qsizetype i = start + 1; i < end; ++i) {
+        if (auto k = KeyOf(lines[i]); k && SameName(*k, key)) {
+            lines[i] = *k + u'=' + value;
+            return;
+        }
+        if (!lines[i].trimmed().isEmpty()) last = i;
+    }
+    lines.insert(last + 1, key.trimmed() + u'=' + value);
+}
+
+} // namespace profile

@@ -1,0 +1,31 @@
+#pragma once
+// The rules of Windows profile (INI) files, on the text of a file split into lines. Sections are lines
+// "[name]"; entries are lines "key=value"; section and key names match without regard to case and
+// the first match counts; any other line (blank, comment) is kept as it stands when a file is edited.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace profile {
+
+// The lines of a file's text, CR LF or LF ended; a last line without its end counts as a line.
+QStringList SplitLines(const QString& text);
+// The text of lines, each ended by CR LF.
+QString JoinLines(const QStringList& lines);
+
+// The value of key in the first section named section: blanks around it removed, and one enclosing
+// pair of double or single quotes removed. Nothing when the section or the key is missing.
+std::optional<QString> FindValue(const QStringList& lines, const QString& section, const QString& key);
+
+bool HasSection(const QStringList& lines, const QString& section);
+
+// Adds "[section]" at the end of the file when no section has that name.
+void AddSection(QStringList& lines, const QString& section);
+
+// Writes "key=value": in place of the key's line when the section has the key (the key keeps the
+// spelling it has in the file), else after the section's last non-blank line; a missing section is
+// added at the end of the file.
+void SetValue(QStringList& lines, const QString& section, const QString& key, const QString& value);
+
+} // namespace profile

@@ -1,0 +1,66 @@
+#pragma once
+// The registry of the station's Windows machines, kept in one INI file of the site. Each key is a
+// section named by its root and path ("HKCU\Software\Quenbrel\Velmora", the roots kept apart); each
+// value is one entry whose name is quoted and whose data carries its type:
+//   "PW"=sz:"abc"        "ThemeActive"=dword:1        "Liste"=hex(7):61,00,00
+// String data are the bytes the ANSI functions pass: printable ASCII as it stands, other bytes as \xNN.
+// The unnamed (default) value of a key is written @. Keys and value names match without regard to case.
+// Nothing is kept between calls, so that several programs share the file.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace registry {
+
+constexpr uint32_t HKEY_CLASSES_ROOT = 0x80000000u;
+constexpr uint32_t HKEY_CURRENT_USER = 0x80000001u;
+constexpr uint32_t HKEY_LOCAL_MACHINE = 0x80000002u;
+constexpr uint32_t HKEY_USERS = 0x80000003u;
+constexpr uint32_t HKEY_CURRENT_CONFIG = 0x80000005u;
+
+constexpr uint32_t REG_NONE = 0;
+constexpr uint32_t REG_SZ = 1;
+constexpr uint32_t REG_EXPAND_SZ = 2;
+constexpr uint32_t REG_BINARY = 3;
+constexpr uint32_t REG_DWORD = 4;
+constexpr uint32_t REG_MULTI_SZ = 7;
+
+constexpr int32_t ERROR_SUCCESS = 0;
+constexpr int32_t ERROR_FILE_NOT_FOUND = 2;
+constexpr int32_t ERROR_INVALID_HANDLE = 6;
+constexpr int32_t ERROR_MORE_DATA = 234;
+constexpr int32_t ERROR_BADKEY = 1010;
+constexpr int32_t ERROR_CANTREAD = 1012;
+constexpr int32_t ERROR_CANTWRITE = 1013;
+
+// An open key: the section it is kept in.
+struct Key {
+    QString section;
+    bool open = false;
+};
+
+class Registry {
+public:
+    // The native path of the registry file.
+    explicit Registry(QString file);
+
+    // Opens the key, creating it when it is missing. ERROR_INVALID_HANDLE for an unknown root.
+    int32_t RegCreateKeyA(uint32_t root, const QString& subKey, Key* result) const;
+
+    // Type and data of a value. With data null, only the type and the size in bytes are given;
+    // otherwise *size is the room offered: too little gives ERROR_MORE_DATA and the size needed, else
+    // the data and their size. A missing value gives ERROR_FILE_NOT_FOUND and a size of 0.
+    int32_t RegQueryValueExA(const Key& key, const QString& valueName, uint32_t* type, QByteArray* data,
+                             uint32_t* size) const;
+
+    int32_t RegSetValueExA(const Key& key, const QString& valueName, uint32_t type,
+                           const QByteArray& data) const;
+
+    int32_t RegCloseKey(Key& key) const;
+
+private:
+    QString file_;
+};
+
+} // namespace registry

@@ -1,0 +1,127 @@
+#include "platform/registry/registry.h"
+#include "support/impression_qt.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace registry;
+
+namespace {
+
+class Registre : public ::testing::Test {
+protected:
+    QTemporaryDir dossier;
+    QString fichier = dossier.path() + QStringLiteral("/Registre.ini");
+    Registry registre{fichier};
+
+    Key Ouvre(uint32_t racine, const QString& chemin) {
+        Key cle;
+        EXPECT_EQ(registre.RegCreateKeyA(racine, chemin, &cle), ERROR_SUCCESS);
+        return cle;
+    }
+    QByteArray Texte() const {
+        QFile f(fichier);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void Ecrit(const QByteArray& octets) const {
+        QFile f(fichier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(octets);
+    }
+    // Type and data of a value, or the error code as the type.
+    std::pair<uint32_t, QByteArray> Valeur(const Key& cle, const QString& nom) const {
+        uint32_t type = 0;
+        uint32_t taille = 1 << 16;
+        QByteArray donnees;
+        const int32_t code = registre.RegQueryValueExA(cle, nom, &type, &donnees, &taille);
+        if (code != ERROR_SUCCESS) return {0xFFFF0000u + static_cast<uint32_t>(code), {}};
+        return {type, donnees};
+    }
+};
+
+TEST_F(Registre, KeysAreSectionsNamedByRootAndPath) {
+    Key cle = Ouvre(HKEY_CURRENT_USER, "Software\\Quenbrel\\Velmora\\");
+    ASSERT_EQ(registre.RegSetValueExA(cle, "PW", REG_SZ, QByteArray("abc\0", 4)), ERROR_SUCCESS);
+    Key machine = Ouvre(HKEY_LOCAL_MACHINE, "Software\\Quenbrel\\Velmora");
+    ASSERT_EQ(registre.RegSetValueExA(machine, "", REG_DWORD, QByteArray("\x0c\0\0\0", 4)), ERROR_SUCCESS);
+    EXPECT_EQ(Texte(), "[HKCU\\Software\\Quenbrel\\Velmora]\r\n\"PW\"=sz:\"abc\"\r\n\r\n"
+                       "[HKLM\\Software\\Quenbrel\\Velmora]\r\n@=dword:12\r\n");
+    EXPECT_EQ(registre.RegCloseKey(cle), ERROR_SUCCESS);
+    EXPECT_EQ(registre.RegCloseKey(cle), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(Registre, EveryKindOfDataComesBackAsStored) {
+    const Key cle = Ouvre(HKEY_CURRENT_USER, "Software\\T");
+    const std::vector<std::pair<uint32_t, QByteArray>> valeurs = {
+        {REG_SZ, QByteArray("Caf\xe9 \"C:\\Sons\\\" = x\0", 21)},
+        {REG_EXPAND_SZ, QByteArray("%TEMP%\\a\0", 9)},
+        {REG_SZ, QByteArray("ligne\r\nsuite\0", 13)},
+        {REG_SZ, QByteArray()},
+        {REG_DWORD, QByteArray("\xff\xff\xff\xff", 4)},
+        {REG_BINARY, QByteArray("\x00\x01\xfe", 3)},
+        {REG_MULTI_SZ, QByteArray("a\0b\0\0", 5)},
+        {REG_BINARY, QByteArray()},
+    };
+    for (size_t i = 0; i < valeurs.size(); ++i)
+        ASSERT_EQ(registre.RegSetValueExA(cle, QStringLiteral("V=%1\n").arg(i), valeurs[i].first,
+                                          valeurs[i].second),
+                  ERROR_SUCCESS);
+    for (size_t i = 0; i < valeurs.size(); ++i)
+        EXPECT_EQ(Valeur(cle, QStringLiteral("v=%1\n").arg(i)), valeurs[i]) << i;
+    // One line per value: nothing the data hold starts a line or a section.
+    EXPECT_EQ(Texte().count("\r\n"), 1 + static_cast<int>(valeurs.size()));
+}
+
+TEST_F(Registre, PathsAndNamesMatchWithoutRegardToCase) {
+    Key cle = Ouvre(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager");
+    ASSERT_EQ(registre.RegSetValueExA(cle, "ThemeActive", REG_SZ, QByteArray("1\0", 2)), ERROR_SUCCESS);
+    Key autre = Ouvre(HKEY_CURRENT_USER, "SOFTWARE\\microsoft\\windows\\currentversion\\thememanager");
+    EXPECT_EQ(Valeur(autre, "THEMEACTIVE"), std::make_pair(REG_SZ, QByteArray("1\0", 2)));
+    EXPECT_EQ(Texte().count('['), 1);
+    Key machine = Ouvre(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager");
+    EXPECT_EQ(Valeur(machine, "ThemeActive").first, 0xFFFF0000u + ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Registre, SizeQueriesAndShortBuffers) {
+    Key cle = Ouvre(HKEY_CURRENT_USER, "K");
+    ASSERT_EQ(registre.RegSetValueExA(cle, "B", REG_BINARY, QByteArray("\1\2\3", 3)), ERROR_SUCCESS);
+    uint32_t type = 0;
+    uint32_t taille = 0;
+    EXPECT_EQ(registre.RegQueryValueExA(cle, "B", &type, nullptr, &taille), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(taille, 3u);
+    QByteArray donnees;
+    taille = 2;
+    EXPECT_EQ(registre.RegQueryValueExA(cle, "B", &type, &donnees, &taille), ERROR_MORE_DATA);
+    EXPECT_EQ(taille, 3u);
+    taille = 7;
+    EXPECT_EQ(registre.RegQueryValueExA(cle, "Absent", &type, &donnees, &taille), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(taille, 0u);
+}
+
+TEST_F(Registre, UnknownRootsAndDamagedFiles) {
+    Key cle;
+    EXPECT_EQ(registre.RegCreateKeyA(0, "Software", &cle), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(cle.open);
+    uint32_t taille = 0;
+    EXPECT_EQ(registre.RegQueryValueExA(cle, "x", nullptr, nullptr, &taille), ERROR_INVALID_HANDLE);
+
+    Ecrit("[HKCU\\K]\r\n\"Sans type\"=abc\r\n\"Mal fermee\"=sz:\"abc\r\n\"Hex\"=hex(3):zz\r\nbrouillon\r\n");
+    cle = Ouvre(HKEY_CURRENT_USER, "K");
+    for (const char* nom : {"Sans type", "Mal fermee", "Hex"})
+        EXPECT_EQ(Valeur(cle, nom).first, 0xFFFF0000u + ERROR_CANTREAD) << nom;
+    // A write keeps the lines it does not understand.
+    ASSERT_EQ(registre.RegSetValueExA(cle, "Neuf", REG_SZ, QByteArray("n\0", 2)), ERROR_SUCCESS);
+    EXPECT_TRUE(Texte().contains("brouillon\r\n\"Neuf\"=sz:\"n\"\r\n"));
+}
+
+TEST_F(Registre, AFileThatCannotBeWrittenGivesTheWriteCode) {
+    ASSERT_TRUE(QDir().mkpath(fichier)); // a folder where the file should be
+    Key cle;
+    EXPECT_EQ(registre.RegCreateKeyA(HKEY_CURRENT_USER, "K", &cle), ERROR_CANTREAD);
+    cle = Key{QStringLiteral("HKCU\\K"), true};
+    EXPECT_EQ(registre.RegSetValueExA(cle, "x", REG_SZ, QByteArray("1\0", 2)), ERROR_CANTWRITE);
+}
+
+} // namespace
