@@ -1,0 +1,51 @@
+#include "foundation/aides_fenetres.h"
+
+#include "foundation/cession.h"
+#include "foundation/erreurs.h"
+#include "foundation/vb.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+
+namespace {
+
+constexpr int kElementsListeLongue = 30;
+
+int LargeurListe(int largeur, int32_t facteur) {
+    switch (facteur) {
+    case 0:
+        return static_cast<int>(ArrondiEntier(largeur * 1.5));
+    case 1:
+        return static_cast<int>(ArrondiEntier(largeur * 1.75));
+    case 2:
+    case 3:
+    case 4:
+        return largeur * facteur;
+    default:
+        return largeur;
+    }
+}
+
+} // namespace
+
+void SablierOn(QWidget* fenetre) {
+    if (!fenetre) return;
+    fenetre->setCursor(Qt::WaitCursor);
+    Cede();
+}
+
+void SablierOff(QWidget* fenetre) {
+    if (fenetre) fenetre->unsetCursor();
+}
+
+void ExpandCombo(QComboBox* combo, int32_t mode, int32_t facteur) {
+    Procedure p(QStringLiteral("Lib_Public:ExpandCombo"));
+    p.Etape(10, [&] {
+        if (!combo) throw ErreurVB(NumErreur::ObjetNonDefini);
+        if (mode != 1) combo->view()->setMinimumWidth(LargeurListe(combo->width(), facteur));
+    });
+    p.Etape(20, [&] {
+        if (!combo) throw ErreurVB(NumErreur::ObjetNonDefini);
+        if (mode != 0) combo->setMaxVisibleItems(kElementsListeLongue);
+    });
+}
