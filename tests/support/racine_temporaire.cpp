@@ -4,6 +4,8 @@
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
+#include "foundation/systeme_info.h"
+#include "foundation/version.h"
 #include "support/doublures.h"
 #include "support/remise_a_zero.h"
 
@@ -31,6 +33,10 @@ void RemetEtatAZero() {
     FormatDate = QStringLiteral("dd/MM/yyyy");
     FormatHeure = QStringLiteral("HH:MM:SS");
     DossiersSonsStation = TableDossiersSons{};
+    VersionWindows = 0;
+    Windows64Bits = true;
+    InfoVersionSysteme = InfoVersion{};
+    VersionProduitFichier.clear();
     Horloge_() = HorlogeFactice{};
     Fautes_().Vide();
     Dialogues_() = DialoguesFactices{};
@@ -60,10 +66,8 @@ RacineTemporaire::~RacineTemporaire() {
 QString RacineTemporaire::Natif(const QString& texte) const {
     QString t = texte;
     t.replace(u'\\', u'/');
-    if (t.size() >= 2 && t[1] == u':')
-        return racine_ + u'/' + t[0].toUpper() + t.mid(2);
-    if (t.startsWith(QStringLiteral("//")))
-        return racine_ + QStringLiteral("/UNC/") + t.mid(2);
+    if (t.size() >= 2 && t[1] == u':') return racine_ + u'/' + t[0].toUpper() + t.mid(2);
+    if (t.startsWith(QStringLiteral("//"))) return racine_ + QStringLiteral("/UNC/") + t.mid(2);
     return racine_ + u'/' + t;
 }
 
@@ -71,8 +75,7 @@ void RacineTemporaire::EcritFichier(const QString& texte, const QByteArray& cont
     const QString natif = Natif(texte);
     QDir().mkpath(QFileInfo(natif).absolutePath());
     QFile f(natif);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(contenu);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(contenu);
 }
 
 QByteArray RacineTemporaire::LitFichier(const QString& texte) const {
@@ -80,6 +83,10 @@ QByteArray RacineTemporaire::LitFichier(const QString& texte) const {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool RacineTemporaire::Existe(const QString& texte) const { return QFileInfo::exists(Natif(texte)); }
+bool RacineTemporaire::Existe(const QString& texte) const {
+    return QFileInfo::exists(Natif(texte));
+}
 
-void RacineTemporaire::CreeDossier(const QString& texte) const { QDir().mkpath(Natif(texte)); }
+void RacineTemporaire::CreeDossier(const QString& texte) const {
+    QDir().mkpath(Natif(texte));
+}
