@@ -4,6 +4,7 @@
 #include "foundation/cp1252.h"
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
+#include "foundation/systeme_info.h"
 #include "platform/registry/registry.h"
 
 #include <algorithm>
@@ -13,16 +14,11 @@ namespace {
 
 using namespace registry;
 
-// The system's family: this build presents the NT family (2).
-int IdentifiantPlateforme() {
-    return 2;
-}
-
 // With root 0 the system's family chooses: the older family keeps its values for the machine, the NT
 // family per user.
 uint32_t RacineEffective(uint32_t racine) {
     if (racine != 0) return racine;
-    switch (IdentifiantPlateforme()) {
+    switch (InfoVersionSysteme.dwPlatformId) {
     case 1:
         return HKEY_LOCAL_MACHINE;
     case 2:

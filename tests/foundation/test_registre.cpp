@@ -1,5 +1,6 @@
 #include "foundation/log_lignes.h"
 #include "foundation/registre.h"
+#include "foundation/systeme_info.h"
 #include "platform/registry/registry.h"
 #include "support/racine_temporaire.h"
 
@@ -79,6 +80,9 @@ TEST_F(RegistreTest, MissingValuesAndKeysReadEmpty) {
 
 TEST_F(RegistreTest, RootsAreKeptApartAndRootZeroIsTheUsers) {
     ASSERT_EQ(Reg_SetValue(HKEY_LOCAL_MACHINE, kVelmora, "PW", "machine", REG_SZ), 0);
+    // Root 0 follows the system's family, unknown until the version record is filled.
+    EXPECT_EQ(Reg_SetValue(0, kVelmora, "PW", "utilisateur", REG_SZ), ERROR_INVALID_HANDLE);
+    RemplitInfoVersionSysteme();
     ASSERT_EQ(Reg_SetValue(0, kVelmora, "PW", "utilisateur", REG_SZ), 0);
     QString lu;
     EXPECT_EQ(Reg_GetValue(HKEY_LOCAL_MACHINE, kVelmora, "PW", lu), 0);
