@@ -1,8 +1,11 @@
 #include "support/racine_temporaire.h"
 
 #include "foundation/chemins.h"
+#include "foundation/dossiers.h"
+#include "foundation/eclate_chemin.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
+#include "foundation/informations_fichier.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
 #include "foundation/version.h"
@@ -37,6 +40,9 @@ void RemetEtatAZero() {
     Windows64Bits = true;
     InfoVersionSysteme = InfoVersion{};
     VersionProduitFichier.clear();
+    DossiersConnus = MemoireDossiers{};
+    RepFicExt = EnregRepFicExt{};
+    DerniereTailleFichier = 0;
     Horloge_() = HorlogeFactice{};
     Fautes_().Vide();
     Dialogues_() = DialoguesFactices{};
