@@ -85,13 +85,15 @@ int32_t PrepareDossierCible(const QString& natifCible, int32_t drapeaux) {
     return Resultat(e);
 }
 
-// Copies and keeps the modification time, as the system's copy does; a partial copy is removed.
+// Copies and keeps the modification time, as the system's copy does. A partial new file is removed; a
+// file that was there before is never removed.
 int32_t Copie(const fs::path& source, const fs::path& cible) {
     std::error_code e;
+    const bool existait = fs::exists(fs::symlink_status(cible, e));
     fs::copy_file(source, cible, fs::copy_options::overwrite_existing, e);
     if (e) {
         std::error_code ignore;
-        fs::remove(cible, ignore);
+        if (!existait) fs::remove(cible, ignore);
         return Resultat(e);
     }
     fs::last_write_time(cible, fs::last_write_time(source, e), e);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -44,14 +45,18 @@ bool AJoker(const QString& texte) {
 }
 
 QStringList EntreesSelonMotif(const QString& dossierNatif, const QString& motif, bool fichiersSeuls) {
-    // The system's search reads "*.*" as every name, dotted or not.
-    const QString filtre = motif == u"*.*" ? QStringLiteral("*") : motif;
+    // Only "*" and "?" are wildcards ("[" is a plain character), and "*.*" is every name, dotted or not.
+    QString expression = QRegularExpression::escape(motif == u"*.*" ? QStringLiteral("*") : motif);
+    expression.replace(QStringLiteral("\\*"), QStringLiteral(".*"))
+        .replace(QStringLiteral("\\?"), QStringLiteral("."));
+    const QRegularExpression filtre(QRegularExpression::anchoredPattern(expression),
+                                    QRegularExpression::CaseInsensitiveOption);
     QDir::Filters genres = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     if (!fichiersSeuls) genres |= QDir::Dirs;
     const QDir dossier(dossierNatif);
     QStringList sortie;
-    for (const QString& nom : dossier.entryList({filtre}, genres, QDir::Name))
-        sortie << dossier.filePath(nom);
+    for (const QString& nom : dossier.entryList(genres, QDir::Name))
+        if (filtre.match(nom).hasMatch()) sortie << dossier.filePath(nom);
     return sortie;
 }
 

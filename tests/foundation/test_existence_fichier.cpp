@@ -64,6 +64,16 @@ TEST_F(ExistenceTest, PatternsMatchEveryNameWhateverTheCaseHiddenIncluded) {
     EXPECT_EQ(EntreesSelonMotif(racine.Natif("C:\\Sons"), "*.MP3", true).size(), 1);
 }
 
+TEST_F(ExistenceTest, OnlyStarAndQuestionMarkAreWildcards) {
+    racine.EcritFichier("C:\\Live\\Best [Live].mp3", "x");
+    racine.EcritFichier("C:\\Live\\B.mp3", "x");
+    racine.EcritFichier("C:\\Live\\Bestxmp3", "x");
+    EXPECT_EQ(EntreesSelonMotif(racine.Natif("C:\\Live"), "Best [Live]*", true).size(), 1);
+    EXPECT_TRUE(EntreesSelonMotif(racine.Natif("C:\\Live"), "[BL]*.mp3", true).isEmpty());
+    EXPECT_EQ(EntreesSelonMotif(racine.Natif("C:\\Live"), "?.mp3", true).size(), 1);
+    EXPECT_EQ(EntreesSelonMotif(racine.Natif("C:\\Live"), "Best*.mp3", true).size(), 1);
+}
+
 struct CasTaille {
     const char* chemin;
     int64_t attendu;
