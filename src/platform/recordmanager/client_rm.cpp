@@ -1,0 +1,100 @@
+#include "platform/recordmanager/session_rm.h"
+
+#include <atomic>
+#include <exception>
+
+namespace {
+
+std::atomic<int> delaiOccupation{100};
+
+bool SurUnFichierOuvert(int16_t operation) {
+    return (operation >= OperationRM::Fermeture && operation <= OperationRM::LectureDernier) ||
+           operation == OperationRM::LecturePosition || operation == OperationRM::LectureDirecte;
+}
+
+int16_t SurCurseur(ClientRM::Session& s, Curseur& c, int16_t operation, ArgumentsRM& a) {
+    using namespace OperationRM;
+    switch (operation) {
+    case Fermeture:
+        return s.Ferme(a);
+    case Insertion:
+        return s.Insere(c, a);
+    case MiseAJour:
+        return s.MetAJour(c, a);
+    case Suppression:
+        return s.Supprime(c);
+    case LectureEgale:
+        return s.Lit(c, a, LectureSql::Egale, StatutRM::CleIntrouvable);
+    case LectureSuivante:
+        return s.Voisin(c, a, true);
+    case LecturePrecedente:
+        return s.Voisin(c, a, false);
+    case LectureSuperieure:
+        return s.Lit(c, a, LectureSql::Superieure, StatutRM::FinDeFichier);
+    case LectureSuperieureOuEgale:
+        return s.Lit(c, a, LectureSql::SuperieureOuEgale, StatutRM::FinDeFichier);
+    case LectureInferieure:
+        return s.Lit(c, a, LectureSql::Inferieure, StatutRM::FinDeFichier);
+    case LectureInferieureOuEgale:
+        return s.Lit(c, a, LectureSql::InferieureOuEgale, StatutRM::FinDeFichier);
+    case LecturePremier:
+        return s.Lit(c, a, LectureSql::Premiere, StatutRM::FinDeFichier);
+    case LectureDernier:
+        return s.Lit(c, a, LectureSql::Derniere, StatutRM::FinDeFichier);
+    case LecturePosition:
+        return s.Position(c, a);
+    case LectureDirecte:
+        return s.Directe(c, a);
+    default:
+        return StatutRM::OperationInvalide;
+    }
+}
+
+} // namespace
+
+ClientRM::ClientRM() : session_(std::make_unique<Session>()) {}
+ClientRM::~ClientRM() = default;
+
+ClientRM& ClientRM::ParDefaut() {
+    static ClientRM client;
+    return client;
+}
+
+int16_t ClientRM::Appel(int16_t operation, char* blocPosition, char* donnees, int32_t& longueurDonnees,
+                        char* cle, int longueurCle, int16_t numeroCle) {
+    ArgumentsRM a{blocPosition, donnees, longueurDonnees, cle, longueurCle, numeroCle};
+    try {
+        switch (operation) {
+        case OperationRM::Ouverture:
+            return session_->Ouvre(a);
+        case OperationRM::DebutTransaction:
+        case OperationRM::DebutTransactionConcurrente:
+            return session_->DebutTransaction();
+        case OperationRM::FinTransaction:
+            return session_->FinTransaction(true);
+        case OperationRM::AbandonTransaction:
+            return session_->FinTransaction(false);
+        default:
+            break;
+        }
+        if (!SurUnFichierOuvert(operation)) return StatutRM::OperationInvalide;
+        Curseur* c = session_->Trouve(blocPosition);
+        if (!c) return StatutRM::FichierNonOuvert;
+        return SurCurseur(*session_, *c, operation, a);
+    } catch (const std::exception&) {
+        return StatutRM::ErreurEntreeSortie; // out of memory: the call fails, the program goes on
+    }
+}
+
+int16_t BTRCALL(int16_t operation, char* blocPosition, char* donnees, int32_t& longueurDonnees, char* cle,
+                int longueurCle, int16_t numeroCle) {
+    return ClientRM::ParDefaut().Appel(operation, blocPosition, donnees, longueurDonnees, cle, longueurCle,
+                                       numeroCle);
+}
+
+void FixeDelaiOccupationRM(int millisecondes) {
+    delaiOccupation = std::max(0, millisecondes);
+}
+int DelaiOccupationRM() {
+    return delaiOccupation;
+}

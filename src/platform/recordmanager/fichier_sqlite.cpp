@@ -1,0 +1,154 @@
+#include "platform/recordmanager/fichier_sqlite.h"
+
+#include "platform/recordmanager/statuts_rm.h"
+
+int16_t StatutSqlite(int code, bool surFichier) {
+    switch (code & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return StatutRM::Succes;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return surFichier ? StatutRM::FichierOccupe : StatutRM::EnregistrementOccupe;
+    case SQLITE_FULL:
+        return StatutRM::DisquePlein;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+        return StatutRM::AccesRefuse;
+    case SQLITE_CONSTRAINT:
+        return StatutRM::CleEnDouble;
+    case SQLITE_NOTADB:
+        return StatutRM::PasUnFichierRM;
+    default:
+        return StatutRM::ErreurEntreeSortie;
+    }
+}
+
+namespace {
+
+// A whole-number answer of a one-row query: SQLITE_ROW, or the SQLite code of the failure.
+int LitEntier(sqlite3* db, const char* sql, int64_t& valeur) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW)
+            valeur = sqlite3_column_int64(s, 0);
+        else if (rc == SQLITE_DONE)
+            rc = SQLITE_NOTFOUND;
+    }
+    sqlite3_finalize(s);
+    return rc;
+}
+
+// Why the header of a file that SQLite opened cannot be read: damaged or foreign → not ours.
+int16_t StatutEnTete(int code) {
+    switch (code & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+        return StatutRM::PasUnFichierRM;
+    default:
+        return StatutSqlite(code, true);
+    }
+}
+
+} // namespace
+
+int16_t FichierSqlite::Ouvre(const std::string& chemin, int delaiOccupationMs,
+                             std::unique_ptr<FichierSqlite>& sortie) {
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(chemin.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+    std::unique_ptr<FichierSqlite> fichier(new FichierSqlite(db));
+    if (rc != SQLITE_OK) return StatutSqlite(rc, true);
+    sqlite3_busy_timeout(db, delaiOccupationMs);
+    int64_t identifiant = 0;
+    const int lu = LitEntier(db, "PRAGMA application_id", identifiant);
+    if (lu != SQLITE_ROW) return StatutEnTete(lu);
+    int64_t version = 0;
+    if (identifiant != kIdentifiantApplication ||
+        LitEntier(db, "PRAGMA user_version", version) != SQLITE_ROW || version != kVersionFormat)
+        return StatutRM::PasUnFichierRM;
+    int16_t statut = fichier->ChargeDescription();
+    if (statut != StatutRM::Succes) return statut;
+    // The log is written ahead and synced at checkpoints: a power cut may lose the last calls but
+    // never leaves a damaged file.
+    if ((statut = fichier->Execute("PRAGMA synchronous = NORMAL", true)) != StatutRM::Succes) return statut;
+    sortie = std::move(fichier);
+    return StatutRM::Succes;
+}
+
+int16_t FichierSqlite::ChargeDescription() {
+    int64_t longueur = 0, page = 0;
+    const int lu = LitEntier(db_, "SELECT record_length FROM rm_file", longueur);
+    if (lu != SQLITE_ROW)
+        return (lu & 0xFF) == SQLITE_BUSY ? StatutSqlite(lu, true) : StatutRM::PasUnFichierRM;
+    if (LitEntier(db_, "SELECT page_size FROM rm_file", page) != SQLITE_ROW) return StatutRM::PasUnFichierRM;
+    description_.longueurEnregistrement = static_cast<int32_t>(longueur);
+    description_.taillePage = static_cast<int32_t>(page);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT position, length, flags FROM rm_segment ORDER BY slot", -1, &s,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return StatutRM::PasUnFichierRM;
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        description_.segments.push_back(
+            {sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2)});
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return StatutSqlite(rc, true);
+    if (VerifieDescription(description_) != StatutRM::Succes) return StatutRM::PasUnFichierRM;
+    cles_ = ClesDe(description_);
+    lectures_.resize(cles_.size());
+    for (auto& l : lectures_)
+        l.fill(nullptr);
+    return StatutRM::Succes;
+}
+
+FichierSqlite::~FichierSqlite() {
+    for (auto& l : lectures_)
+        for (auto* s : l)
+            sqlite3_finalize(s);
+    sqlite3_finalize(insertion_);
+    sqlite3_finalize(miseAJour_);
+    sqlite3_finalize(suppression_);
+    sqlite3_close(db_);
+}
+
+sqlite3_stmt* FichierSqlite::Prepare(sqlite3_stmt*& place, const std::string& sql, int16_t& statut) {
+    if (place) return place;
+    const int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &place, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(place);
+        place = nullptr;
+        statut = StatutSqlite(rc, false);
+    }
+    return place;
+}
+
+sqlite3_stmt* FichierSqlite::Lecture(LectureSql lecture, int numeroCle, int16_t& statut) {
+    auto& place = lectures_[static_cast<size_t>(numeroCle)][static_cast<size_t>(lecture)];
+    if (place) return place;
+    return Prepare(place, TexteLecture(lecture, numeroCle, cles_[static_cast<size_t>(numeroCle)]), statut);
+}
+
+sqlite3_stmt* FichierSqlite::Insertion(int16_t& statut) {
+    return insertion_ ? insertion_ : Prepare(insertion_, TexteInsertion(cles_), statut);
+}
+
+sqlite3_stmt* FichierSqlite::MiseAJour(int16_t& statut) {
+    return miseAJour_ ? miseAJour_ : Prepare(miseAJour_, TexteMiseAJour(cles_), statut);
+}
+
+sqlite3_stmt* FichierSqlite::Suppression(int16_t& statut) {
+    return suppression_ ? suppression_ : Prepare(suppression_, TexteSuppression(), statut);
+}
+
+int16_t FichierSqlite::Execute(const char* sql, bool surFichier) {
+    return StatutSqlite(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), surFichier);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// One SQLite connection to one record-manager file, with the file's description and its prepared
+// statements. A client shares it between the position blocks that opened the same file.
+
+#include "platform/recordmanager/description_fichier.h"
+#include "platform/recordmanager/requetes_sql.h"
+
+#include <array>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+// Marks a file as one of ours: "ZQ3R".
+constexpr int32_t kIdentifiantApplication = 0x5A513352;
+constexpr int32_t kVersionFormat = 1;
+
+// The status of a failed SQLite call: busy answers 85 for a file-wide step (open, transaction),
+// 84 for a record operation.
+int16_t StatutSqlite(int code, bool surFichier);
+
+// Resets a statement when it goes out of scope, whatever path the caller leaves by.
+class Remise {
+public:
+    explicit Remise(sqlite3_stmt* s) : s_(s) {}
+    ~Remise() { sqlite3_reset(s_); }
+    Remise(const Remise&) = delete;
+    Remise& operator=(const Remise&) = delete;
+
+private:
+    sqlite3_stmt* s_;
+};
+
+class FichierSqlite {
+public:
+    // Opens an existing file by its absolute native path; 0 or the status that refuses it.
+    static int16_t Ouvre(const std::string& chemin, int delaiOccupationMs,
+                         std::unique_ptr<FichierSqlite>& sortie);
+    ~FichierSqlite();
+
+    const DescriptionFichierRM& Description() const { return description_; }
+    const std::vector<CleRM>& Cles() const { return cles_; }
+    int32_t LongueurEnregistrement() const { return description_.longueurEnregistrement; }
+
+    // Prepared once, kept for the connection's life. Null on failure, with the status in `statut`.
+    sqlite3_stmt* Lecture(LectureSql lecture, int numeroCle, int16_t& statut);
+    sqlite3_stmt* Insertion(int16_t& statut);
+    sqlite3_stmt* MiseAJour(int16_t& statut);
+    sqlite3_stmt* Suppression(int16_t& statut);
+
+    // Runs a statement without results ("BEGIN IMMEDIATE", "COMMIT", …); 0 or a status.
+    int16_t Execute(const char* sql, bool surFichier);
+    sqlite3* Base() const { return db_; }
+
+    int references = 0;
+    bool enTransaction = false;
+
+private:
+    explicit FichierSqlite(sqlite3* db) : db_(db) {}
+    int16_t ChargeDescription();
+    sqlite3_stmt* Prepare(sqlite3_stmt*& place, const std::string& sql, int16_t& statut);
+
+    sqlite3* db_;
+    DescriptionFichierRM description_;
+    std::vector<CleRM> cles_;
+    std::vector<std::array<sqlite3_stmt*, static_cast<size_t>(LectureSql::Nombre_)>> lectures_;
+    sqlite3_stmt* insertion_ = nullptr;
+    sqlite3_stmt* miseAJour_ = nullptr;
+    sqlite3_stmt* suppression_ = nullptr;
+};

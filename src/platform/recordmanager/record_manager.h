@@ -1,0 +1,65 @@
+#pragma once
+// The record manager the catalogue calls: files of fixed-length records, each with its keys, read
+// and written through one call. Each file is an SQLite database under the record-manager file's own
+// name ("FRADA22.bt6"), in WAL mode, so that the programs of one machine share it; records are kept
+// as byte images and each key as an indexed column sorted as the key is.
+//
+// Paths are native paths; the layer never builds SQL from key or record bytes. Not thread-safe: a
+// client is used from one thread (the program's main thread).
+
+#include "platform/recordmanager/description_fichier.h"
+#include "platform/recordmanager/statuts_rm.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+constexpr int TailleBlocPosition = 128;
+
+// One user of the record manager: its open files, position blocks and transaction. The program has
+// one (BTRCALL); another client stands for another program working on the same files.
+class ClientRM {
+public:
+    ClientRM();
+    ~ClientRM();
+    ClientRM(const ClientRM&) = delete;
+    ClientRM& operator=(const ClientRM&) = delete;
+
+    // One call of the record manager; returns its status (StatutRM).
+    //  operation      OperationRM
+    //  blocPosition   128 bytes: written by an open, handed back unchanged on every later call on
+    //                 that file; a block that no open of this client returned answers 3
+    //  donnees        record image: in for insert and update, out for reads (longueurDonnees bytes
+    //                 available); get position writes 4 bytes, get direct reads 4
+    //  longueurDonnees in: bytes available or given; out: bytes returned by a read
+    //  cle            key buffer of longueurCle bytes, never read or written beyond: in, the key
+    //                 sought (blank-padded when shorter than the key); out after a read or write,
+    //                 the record's key as stored over the start of the buffer. For an open, the
+    //                 file's native path, ended by a NUL, the buffer's end or trailing blanks
+    //  numeroCle      the key, from 0; the open mode for an open
+    int16_t Appel(int16_t operation, char* blocPosition, char* donnees, int32_t& longueurDonnees, char* cle,
+                  int longueurCle, int16_t numeroCle);
+
+    static ClientRM& ParDefaut();
+
+    struct Session;
+
+private:
+    std::unique_ptr<Session> session_;
+};
+
+// The program's call, on the default client.
+int16_t BTRCALL(int16_t operation, char* blocPosition, char* donnees, int32_t& longueurDonnees, char* cle,
+                int longueurCle, int16_t numeroCle);
+
+// Creates an empty file with this description; the file must not exist yet (59). 0 or the status
+// that refused it (VerifieDescription, 12 when the folder is missing, 46, 18, 2).
+int16_t CreeFichierRM(const QString& cheminNatif, const DescriptionFichierRM& description);
+
+// The description of an existing file; 0 or the status an open would give (12, 30, …).
+int16_t LitDescriptionFichierRM(const QString& cheminNatif, DescriptionFichierRM& description);
+
+// How long a call waits for another program's write to finish before it answers 84 or 85 (files
+// opened afterwards). The default is 100 ms: the caller's own retries do the longer waiting.
+void FixeDelaiOccupationRM(int millisecondes);
+int DelaiOccupationRM();

@@ -1,0 +1,85 @@
+#include "platform/recordmanager/chemin_rm.h"
+#include "platform/recordmanager/session_rm.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+constexpr char kMarque[8] = {'Z', 'Q', '3', 'R', 'M', 'P', 'B', '1'};
+constexpr size_t kPlaceClient = 8, kPlaceCurseur = 12, kPlaceControle = 16;
+
+std::atomic<uint32_t> clientsCrees{0};
+
+template <class T> void EcritBloc(char* bloc, size_t place, T valeur) {
+    for (size_t i = 0; i < sizeof(T); ++i)
+        bloc[place + i] = static_cast<char>((static_cast<uint64_t>(valeur) >> (8 * i)) & 0xFF);
+}
+
+template <class T> T LitBloc(const char* bloc, size_t place) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < sizeof(T); ++i)
+        v |= static_cast<uint64_t>(static_cast<uint8_t>(bloc[place + i])) << (8 * i);
+    return static_cast<T>(v);
+}
+
+} // namespace
+
+ClientRM::Session::Session() : numeroClient(++clientsCrees), alea(std::random_device{}()) {}
+
+ClientRM::Session::~Session() {
+    curseurs.clear();
+    fichiers.clear(); // closing a connection rolls back a transaction left open
+}
+
+int16_t ClientRM::Session::Ouvre(ArgumentsRM& a) {
+    if (!a.bloc) return StatutRM::FichierNonOuvert;
+    std::string chemin;
+    if (const int16_t s = VerifieFichierExistant(CheminDeTampon(a.cle, a.longueurCle), chemin)) return s;
+    auto place = fichiers.find(chemin);
+    if (place == fichiers.end()) {
+        std::unique_ptr<FichierSqlite> f;
+        if (const int16_t s = FichierSqlite::Ouvre(chemin, DelaiOccupationRM(), f)) return s;
+        place = fichiers.emplace(chemin, std::move(f)).first;
+    }
+    place->second->references++;
+    const uint32_t numero = prochainCurseur++;
+    Curseur c;
+    c.fichier = place->second.get();
+    c.controle = alea();
+    curseurs.emplace(numero, c);
+    std::memset(a.bloc, 0, TailleBlocPosition);
+    std::memcpy(a.bloc, kMarque, sizeof kMarque);
+    EcritBloc(a.bloc, kPlaceClient, numeroClient);
+    EcritBloc(a.bloc, kPlaceCurseur, numero);
+    EcritBloc(a.bloc, kPlaceControle, c.controle);
+    return StatutRM::Succes;
+}
+
+Curseur* ClientRM::Session::Trouve(const char* bloc) {
+    if (!bloc || std::memcmp(bloc, kMarque, sizeof kMarque) != 0 ||
+        LitBloc<uint32_t>(bloc, kPlaceClient) != numeroClient)
+        return nullptr;
+    const auto place = curseurs.find(LitBloc<uint32_t>(bloc, kPlaceCurseur));
+    if (place == curseurs.end() || place->second.controle != LitBloc<uint64_t>(bloc, kPlaceControle))
+        return nullptr;
+    return &place->second;
+}
+
+int16_t ClientRM::Session::Ferme(ArgumentsRM& a) {
+    Curseur* c = Trouve(a.bloc);
+    if (!c) return StatutRM::FichierNonOuvert;
+    FichierSqlite* f = c->fichier;
+    curseurs.erase(LitBloc<uint32_t>(a.bloc, kPlaceCurseur));
+    Relache(f);
+    return StatutRM::Succes;
+}
+
+void ClientRM::Session::Relache(FichierSqlite* f) {
+    if (--f->references > 0 || f->enTransaction) return;
+    for (auto it = fichiers.begin(); it != fichiers.end(); ++it)
+        if (it->second.get() == f) {
+            fichiers.erase(it);
+            return;
+        }
+}

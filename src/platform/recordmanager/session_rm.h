@@ -1,0 +1,78 @@
+#pragma once
+// Inside a client: the files it has open, the cursors its position blocks stand for, its
+// transaction, and the operations on them.
+
+#include "platform/recordmanager/fichier_sqlite.h"
+#include "platform/recordmanager/record_manager.h"
+
+#include <map>
+#include <random>
+#include <string>
+#include <unordered_map>
+
+// Where a position block stands in its file.
+struct Curseur {
+    enum class Etat { SansPosition, SurEnregistrement, ApresSuppression };
+    FichierSqlite* fichier = nullptr;
+    uint64_t controle = 0; // copied into the block: a forged or stale block does not match
+    Etat etat = Etat::SansPosition;
+    int cle = -1; // the key the position was taken on
+    int64_t id = 0;
+    int64_t version = 0; // the record's version when it was read: a later change by anyone gives 80
+    std::string valeur;  // sorted key value and duplicate rank: the place in the key's order, kept
+    int64_t rang = 0;    // after a delete so that next and previous go on from there
+};
+
+// The arguments of one call.
+struct ArgumentsRM {
+    char* bloc;
+    char* donnees;
+    int32_t& longueurDonnees;
+    char* cle;
+    int longueurCle;
+    int16_t numeroCle;
+};
+
+struct ClientRM::Session {
+    Session();
+    ~Session();
+
+    // Opening and closing (session_ouverture.cpp).
+    int16_t Ouvre(ArgumentsRM& a);
+    int16_t Ferme(ArgumentsRM& a);
+    Curseur* Trouve(const char* bloc);
+
+    // Reads (session_lectures.cpp).
+    int16_t Lit(Curseur& c, ArgumentsRM& a, LectureSql lecture, int16_t siAucun);
+    int16_t Voisin(Curseur& c, ArgumentsRM& a, bool suivant);
+    int16_t Position(Curseur& c, ArgumentsRM& a);
+    int16_t Directe(Curseur& c, ArgumentsRM& a);
+
+    // Writes (session_ecritures.cpp).
+    int16_t Insere(Curseur& c, ArgumentsRM& a);
+    int16_t MetAJour(Curseur& c, ArgumentsRM& a);
+    int16_t Supprime(Curseur& c);
+
+    // Transactions (session_transactions.cpp).
+    int16_t DebutTransaction();
+    int16_t FinTransaction(bool valider);
+    // A file written while a transaction is open joins it first.
+    int16_t RejointTransaction(FichierSqlite& f);
+
+    void Relache(FichierSqlite* f);
+
+    uint32_t numeroClient;
+    uint32_t prochainCurseur = 1;
+    std::mt19937_64 alea;
+    std::map<std::string, std::unique_ptr<FichierSqlite>> fichiers; // by canonical path
+    std::unordered_map<uint32_t, Curseur> curseurs;
+    bool transaction = false;
+};
+
+// Places a found row under the cursor and hands it to the caller (session_lectures.cpp).
+int16_t PrendLigne(Curseur& c, ArgumentsRM& a, sqlite3_stmt* s, int numeroCle, int16_t siAucun);
+
+// Writes the record's key as stored over the start of the caller's key buffer.
+void RendCle(const CleRM& cle, const uint8_t* image, ArgumentsRM& a);
+
+bool CleValide(const Curseur& c, int numeroCle);

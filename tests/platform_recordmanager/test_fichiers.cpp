@@ -1,0 +1,202 @@
+// Creating, describing and opening record-manager files.
+
+#include "fichier_essai.h"
+
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
+namespace {
+
+void Ecrit(const QString& chemin, const QByteArray& contenu) {
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(contenu);
+}
+
+// An SQLite database made by someone else, run through plain SQL.
+void BaseEtrangere(const QString& chemin, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(chemin).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+struct CasOuverture {
+    const char* nom;
+    std::function<void(const QString& dossier)> prepare;
+    const char* fichier; // opened from the folder; "" = the folder itself
+    int16_t attendu;
+};
+
+class Ouverture : public ::testing::TestWithParam<CasOuverture> {};
+
+TEST_P(Ouverture, AnswersTheStatusOfTheFile) {
+    QTemporaryDir dossier;
+    GetParam().prepare(dossier.path());
+    ClientRM client;
+    Poignee p(client);
+    const QString chemin = *GetParam().fichier ? dossier.filePath(GetParam().fichier) : dossier.path();
+    EXPECT_EQ(p.Ouvre(chemin), GetParam().attendu);
+    if (GetParam().attendu != 0) {
+        EXPECT_EQ(p.Op(OperationRM::LecturePremier), StatutRM::FichierNonOuvert);
+    }
+    DescriptionFichierRM d;
+    EXPECT_EQ(LitDescriptionFichierRM(chemin, d), GetParam().attendu);
+}
+
+const CasOuverture kOuvertures[] = {
+    {"OurFile", [](const QString& d) { CreeFichierRM(d + "/FRADA22.bt6", DescriptionEssai()); },
+     "FRADA22.bt6", 0},
+    {"Missing", [](const QString&) {}, "FRADA22.bt6", StatutRM::FichierIntrouvable},
+    {"AFolder", [](const QString&) {}, "", StatutRM::NomFichierInvalide},
+    {"TextFile", [](const QString& d) { Ecrit(d + "/FRADA22.bt6", QByteArray(3000, 'x')); }, "FRADA22.bt6",
+     StatutRM::PasUnFichierRM},
+    {"EmptyFile", [](const QString& d) { Ecrit(d + "/FRADA22.bt6", {}); }, "FRADA22.bt6",
+     StatutRM::PasUnFichierRM},
+    {"SomeoneElsesDatabase",
+     [](const QString& d) {
+         BaseEtrangere(d + "/FRADA22.bt6", "CREATE TABLE rec(id INTEGER PRIMARY KEY, img BLOB)");
+     },
+     "FRADA22.bt6", StatutRM::PasUnFichierRM},
+    {"OurMarkWithoutDescription",
+     [](const QString& d) {
+         BaseEtrangere(d + "/FRADA22.bt6", "PRAGMA application_id = 1515270994; PRAGMA user_version = 1");
+     },
+     "FRADA22.bt6", StatutRM::PasUnFichierRM},
+    {"ANewerLayout",
+     [](const QString& d) {
+         CreeFichierRM(d + "/FRADA22.bt6", DescriptionEssai());
+         BaseEtrangere(d + "/FRADA22.bt6", "PRAGMA user_version = 2");
+     },
+     "FRADA22.bt6", StatutRM::PasUnFichierRM},
+    {"ADamagedDescription",
+     [](const QString& d) {
+         CreeFichierRM(d + "/FRADA22.bt6", DescriptionEssai());
+         BaseEtrangere(d + "/FRADA22.bt6", "UPDATE rm_segment SET position = 39 WHERE slot = 0");
+     },
+     "FRADA22.bt6", StatutRM::PasUnFichierRM},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cas, Ouverture, ::testing::ValuesIn(kOuvertures),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+TEST(OuvertureFichier, ThePathEndsAtABlankANulOrTheBuffersEnd) {
+    QTemporaryDir dossier;
+    const QByteArray chemin = QFile::encodeName(dossier.filePath("FRAD000.bt6"));
+    ASSERT_EQ(CreeFichierRM(dossier.filePath("FRAD000.bt6"), DescriptionEssai()), 0);
+    for (const QByteArray& tampon :
+         {chemin + " ", chemin + "    ", chemin + QByteArray(1, '\0') + "junk", chemin, chemin + " \0junk"}) {
+        QByteArray cle = tampon;
+        char bloc[TailleBlocPosition];
+        int32_t longueur = 0;
+        EXPECT_EQ(BTRCALL(OperationRM::Ouverture, bloc, nullptr, longueur, cle.data(), cle.size(), 0), 0)
+            << tampon.toStdString();
+        EXPECT_EQ(BTRCALL(OperationRM::Fermeture, bloc, nullptr, longueur, nullptr, 0, 0), 0);
+    }
+    char bloc[TailleBlocPosition];
+    int32_t longueur = 0;
+    QByteArray vide(10, ' ');
+    EXPECT_EQ(BTRCALL(OperationRM::Ouverture, bloc, nullptr, longueur, vide.data(), vide.size(), 0),
+              StatutRM::NomFichierInvalide);
+}
+
+TEST(OuvertureFichier, ClosingTheLastBlockReleasesTheFile) {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath("FRADA31.bt6");
+    ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
+    ClientRM client;
+    Poignee a(client), b(client);
+    ASSERT_EQ(a.Ouvre(chemin), 0);
+    ASSERT_EQ(b.Ouvre(chemin), 0);
+    ASSERT_EQ(a.Insere(Enreg("1")), 0);
+    ASSERT_EQ(a.Ferme(), 0);
+    EXPECT_EQ(b.LitCode("1"), 0);
+    ASSERT_EQ(b.Ferme(), 0);
+    // SQLite removes its write-ahead log when the last connection closes.
+    EXPECT_FALSE(QFile::exists(chemin + "-wal"));
+    EXPECT_EQ(VerificationIntegrite(chemin), "ok");
+}
+
+struct CasDescription {
+    const char* nom;
+    std::function<void(DescriptionFichierRM&)> change;
+    int16_t attendu;
+};
+
+class Creation : public ::testing::TestWithParam<CasDescription> {};
+
+TEST_P(Creation, RefusesADescriptionItCannotKeep) {
+    QTemporaryDir dossier;
+    DescriptionFichierRM d = DescriptionEssai();
+    GetParam().change(d);
+    EXPECT_EQ(CreeFichierRM(dossier.filePath("FRADA01.bt6"), d), GetParam().attendu);
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden).size(),
+              GetParam().attendu == 0 ? 1 : 0);
+}
+
+const CasDescription kDescriptions[] = {
+    {"AsGiven", [](DescriptionFichierRM&) {}, 0},
+    {"FifteenHundredBytePages", [](DescriptionFichierRM& d) { d.taillePage = 1536; }, 0},
+    {"NoRecord", [](DescriptionFichierRM& d) { d.longueurEnregistrement = 0; },
+     StatutRM::LongueurEnregistrementInvalide},
+    {"PageOfSevenHundred", [](DescriptionFichierRM& d) { d.taillePage = 700; }, StatutRM::TaillePageInvalide},
+    {"NoKey", [](DescriptionFichierRM& d) { d.segments.clear(); }, StatutRM::LongueurCleInvalide},
+    {"SegmentBeyondTheRecord", [](DescriptionFichierRM& d) { d.segments[3].position = 37; },
+     StatutRM::PositionCleInvalide},
+    {"SegmentAtZero", [](DescriptionFichierRM& d) { d.segments[0].position = 0; },
+     StatutRM::PositionCleInvalide},
+    {"LastSegmentContinues",
+     [](DescriptionFichierRM& d) { d.segments[3].attributs |= AttributCle::Segmentee; },
+     StatutRM::PositionCleInvalide},
+    {"DescendingKey", [](DescriptionFichierRM& d) { d.segments[0].attributs |= 64; },
+     StatutRM::PositionCleInvalide},
+    {"FixedKey", [](DescriptionFichierRM& d) { d.segments[0].attributs = 0; }, StatutRM::PositionCleInvalide},
+    {"DuplicatesOnOneSegmentOnly",
+     [](DescriptionFichierRM& d) { d.segments[2].attributs = AttributCle::Modifiable; },
+     StatutRM::PositionCleInvalide},
+    {"KeyLongerThan255",
+     [](DescriptionFichierRM& d) {
+         d.longueurEnregistrement = 400;
+         d.segments[3].longueur = 256;
+     },
+     StatutRM::LongueurCleInvalide},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cas, Creation, ::testing::ValuesIn(kDescriptions),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+TEST(CreationFichier, KeepsItsDescriptionAndNeverReplacesAFile) {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath("FRADA26.bt6");
+    ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
+    DescriptionFichierRM lue;
+    ASSERT_EQ(LitDescriptionFichierRM(chemin, lue), 0);
+    EXPECT_EQ(lue, DescriptionEssai());
+    ClientRM client;
+    Poignee p(client);
+    ASSERT_EQ(p.Ouvre(chemin), 0);
+    ASSERT_EQ(p.Insere(Enreg("1")), 0);
+    ASSERT_EQ(p.Ferme(), 0);
+    EXPECT_EQ(CreeFichierRM(chemin, DescriptionEssai()), StatutRM::FichierExisteDeja);
+    ASSERT_EQ(p.Ouvre(chemin), 0);
+    EXPECT_EQ(p.LitCode("1"), 0);
+    EXPECT_EQ(CreeFichierRM(dossier.filePath("absent/FRADA26.bt6"), DescriptionEssai()),
+              StatutRM::FichierIntrouvable);
+}
+
+TEST(CreationFichier, ALeftoverLogOfAGoneFileIsNotTakenIn) {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath("FRADA28.bt6");
+    Ecrit(chemin + "-wal", QByteArray(5000, 'w'));
+    Ecrit(chemin + "-shm", QByteArray(5000, 's'));
+    ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
+    ClientRM client;
+    Poignee p(client);
+    ASSERT_EQ(p.Ouvre(chemin), 0);
+    EXPECT_EQ(p.Insere(Enreg("1")), 0);
+    ASSERT_EQ(p.Ferme(), 0);
+    EXPECT_EQ(VerificationIntegrite(chemin), "ok");
+}
+
+} // namespace
