@@ -1,0 +1,113 @@
+#include "foundation/fichiers_ini.h"
+
+#include "foundation/chemins.h"
+#include "foundation/cp1252.h"
+#include "foundation/dossiers.h"
+#include "foundation/erreurs.h"
+#include "foundation/existence_fichier.h"
+#include "foundation/log_lignes.h"
+#include "foundation/seams.h"
+#include "foundation/textes.h"
+#include "platform/profile/locked_file.h"
+#include "platform/profile/profile_text.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr uint32_t AttributLectureSeule = 1;
+
+// The value in the file, or nothing when the file, section or key is missing; throws when the file
+// exists but cannot be read.
+std::optional<QString> ValeurFichier(const QString& fichier, const QString& section, const QString& cle) {
+    const auto natif = CheminNatif(fichier);
+    if (!natif) return std::nullopt;
+    if (const int32_t faute = FautesCourantes().Faute(*natif, OperationFichier::Lecture))
+        throw ErreurVB(faute);
+    QFile f(*natif);
+    if (!f.exists()) return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly)) throw ErreurVB(NumErreur::PermissionRefusee);
+    return profile::FindValue(profile::SplitLines(DepuisFichierTexte(f.readAll())), section, cle);
+}
+
+// One write of the key: false when the file cannot be written as things stand.
+bool EcritFichier(const QString& fichier, const QString& section, const QString& cle, const QString& valeur) {
+    const auto natif = CheminNatif(fichier);
+    if (!natif || FautesCourantes().Faute(*natif, OperationFichier::Ecriture) != 0) return false;
+    const auto fait = profile::RewriteFile(*natif, [&](const QByteArray& actuel, bool) {
+        QStringList lignes = profile::SplitLines(DepuisFichierTexte(actuel));
+        profile::SetValue(lignes, section, cle, valeur);
+        return VersCp1252(profile::JoinLines(lignes));
+    });
+    return fait == profile::Rewrite::Done;
+}
+
+// A line break or NUL would let the text start a key or a section of its own.
+bool CoupeLaLigne(const QString& texte) {
+    return texte.contains(u'\r') || texte.contains(u'\n') || texte.contains(QChar(0));
+}
+
+// The text with its control characters shown as blanks, for a log line.
+QString Lisible(QString texte) {
+    return TexteImprimable(texte);
+}
+
+} // namespace
+
+QString LectureIni(const QString& fichier, const QString& section, const QString& cle,
+                   const QString& defaut) {
+    Procedure p(QStringLiteral("Lib_Systeme:LectureIni"), Procedure::Trace::Aucune);
+    if (!SansJoker(fichier)) return defaut;
+    QString valeur;
+    p.Etape(20, [&] { valeur = ValeurFichier(fichier, section, cle).value_or(defaut); });
+    if (valeur.size() > LongueurMaxValeurIni) {
+        TraceLog(-1, -1, -1,
+                 QStringLiteral("Warning: LectureIni: Value cut to %1 characters: %2 [%3] %4")
+                     .arg(LongueurMaxValeurIni)
+                     .arg(fichier, section, cle),
+                 false, true);
+        valeur.truncate(LongueurMaxValeurIni);
+    }
+    return valeur;
+}
+
+bool EcritureIni(const QString& fichier, const QString& section, const QString& cle, const QString& valeur) {
+    Procedure p(QStringLiteral("Lib_Systeme:EcritureIni"), Procedure::Trace::Aucune);
+    if (section.trimmed().isEmpty() || cle.trimmed().isEmpty()) return false;
+    if (!SansJoker(fichier)) return false;
+    if (CoupeLaLigne(section) || CoupeLaLigne(cle) || CoupeLaLigne(valeur)) {
+        TraceLog(-1, -1, -1,
+                 QStringLiteral("Err: EcritureIni: Line break or NUL refused: %1 [%2] %3")
+                     .arg(fichier, Lisible(section), Lisible(cle)),
+                 false, true);
+        return false;
+    }
+    bool ecrit = false;
+    p.Etape(30, [&] { ecrit = EcritFichier(fichier, section, cle, valeur); });
+    if (ecrit) return true;
+    p.Etape(40, [&] {
+        const auto barre = fichier.lastIndexOf(u'\\');
+        if (barre >= 0) VerificationEtCreationRepertoire(fichier.left(barre + 1), true);
+    });
+    p.Etape(41, [&] { ecrit = EcritFichier(fichier, section, cle, valeur); });
+    if (ecrit) return true;
+    p.Etape(50, [&] { File_RemoveFlag(fichier, AttributLectureSeule); });
+    p.Etape(51, [&] { ecrit = EcritFichier(fichier, section, cle, valeur); });
+    return ecrit;
+}
+
+void File_RemoveFlag(const QString& fichier, uint32_t attributs) {
+    Procedure p(QStringLiteral("Lib_Systeme:File_RemoveFlag"), Procedure::Trace::Aucune);
+    if (fichier.trimmed().isEmpty()) return;
+    if (!File_Exist(fichier, QStringLiteral("Lib_Systeme:File_RemoveFlag"), true)) {
+        TraceLog(-1, -1, -1, QStringLiteral("Warning: File_RemoveFlag: File not found: ") + fichier, false,
+                 true);
+        return;
+    }
+    p.Etape(30, [&] {
+        const auto natif = CheminNatif(fichier);
+        if (!natif) throw ErreurVB(NumErreur::FichierIntrouvable);
+        if ((attributs & AttributLectureSeule) && !profile::ClearReadOnly(*natif))
+            throw ErreurVB(NumErreur::PermissionRefusee);
+    });
+}

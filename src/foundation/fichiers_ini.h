@@ -1,0 +1,26 @@
+#pragma once
+// Reading and writing one key of an INI file at a time, by the rules of the Windows profile files that
+// the station's other programs read and write too (platform/profile): no cache, each call reads or
+// rewrites the whole file. Files are in the 8-bit code page (a file valid as UTF-8 is read as such and
+// written back whole in the code page), their lines end with CR LF.
+
+#include <QString>
+#include <cstdint>
+
+// The longest value a read gives: the family's programs read into 255 characters, so a longer value is
+// cut to its first 254 (and a log line says so).
+constexpr int LongueurMaxValeurIni = 254;
+
+// The value of the key, or the default when the file, the section or the key is missing. A path with
+// a wildcard ("*", "?", the double quote, "|") is never opened. A file that cannot be read gives an
+// empty text and an error report.
+QString LectureIni(const QString& fichier, const QString& section, const QString& cle, const QString& defaut);
+
+// Writes "cle=valeur" into the section; true when written. A failed write is tried again after making
+// the file's folder, then again after clearing its read-only attribute. A blank section or key, a path
+// with a wildcard, or a line break or NUL in the section, key or value is refused (false).
+bool EcritureIni(const QString& fichier, const QString& section, const QString& cle, const QString& valeur);
+
+// Clears attribute bits of a file. Only the read-only bit (1) exists here: it is the owner's missing
+// write permission; the other bits leave the file as it is.
+void File_RemoveFlag(const QString& fichier, uint32_t attributs);
