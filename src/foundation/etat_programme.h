@@ -23,3 +23,6 @@ inline QString FormatHeure = QStringLiteral("HH:MM:SS");
 // Sound folders by station slot (0 to 3), sound kind (0 to 8) and drive (0 to 9); "" when none.
 using TableDossiersSons = std::array<std::array<std::array<QString, 10>, 9>, 4>;
 inline TableDossiersSons DossiersSonsStation;
+
+// The configuration folder of each station slot 0 to 3, with its closing backslash; set at start-up.
+inline std::array<QString, 4> DossiersConfigStation;

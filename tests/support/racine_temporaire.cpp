@@ -5,6 +5,8 @@
 #include "foundation/eclate_chemin.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
+#include "foundation/fichiers_settings.h"
+#include "foundation/format_son_entree.h"
 #include "foundation/informations_fichier.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
@@ -36,6 +38,10 @@ void RemetEtatAZero() {
     FormatDate = QStringLiteral("dd/MM/yyyy");
     FormatHeure = QStringLiteral("HH:MM:SS");
     DossiersSonsStation = TableDossiersSons{};
+    DossiersConfigStation = {};
+    DossierDesSettings.clear();
+    DeplacementPositionsTente = false;
+    FormatSonCharge = EtatFormatSon{};
     VersionWindows = 0;
     Windows64Bits = true;
     InfoVersionSysteme = InfoVersion{};
