@@ -1,11 +1,49 @@
 #pragma once
-// The daily log file: the buffered log lines are appended to "<DossierLog>YYYYMMDD.Log".
+// The daily log file: the buffered log lines are appended to "<DossierLog>YYYYMMDD.Log". The first write
+// of a run and of each day opens with a header block and clears out log files older than 45 days; at
+// most once an hour a file past 10 MB is moved aside under a name that adds the time of day.
+//
+// No line is lost to a file that cannot be written: the buffer keeps its lines (the oldest dropped past
+// LignesMaxEnAttente, one line counting them), the failure is reported once, and the file is tried again
+// at most once a minute.
 
 #include <QDateTime>
 #include <QString>
+#include <cstdint>
+#include <optional>
 
-// Writes the buffer to today's file. A blank date name is set to today's date, YYYYMMDD.
+// Lines the buffer keeps while the file cannot be written.
+constexpr int LignesMaxEnAttente = 20000;
+// Time between two tries at a file that could not be opened.
+constexpr int64_t DelaiNouvelEssaiLogMs = 60000;
+
+// What the writer keeps for the whole run.
+struct EtatLogFichier {
+    std::optional<QDateTime> dernierControleTaille;
+    QString jourDernierEntete;    // in FormatDate
+    QString jourDernierNettoyage; // in FormatDate
+    bool conseil45Donne = false;
+    bool conseil48Donne = false;
+    // The tick count of the last failed write, while the file cannot be written.
+    std::optional<int64_t> tickDernierEchec;
+    bool echecSignale = false;
+    // Lines dropped from the buffer while the file could not be written (the first line counts them).
+    int64_t lignesAbandonnees = 0;
+    bool ecritureEnCours = false;
+};
+inline EtatLogFichier EtatErreurLog;
+
+// Writes the buffer to today's file. A blank date name is set to today's date, YYYYMMDD. A call made
+// while a write is going on (from a line that the write itself logs) returns at once: its lines go
+// with the next write.
 void TraceLogForce(QString& nomDate);
 
 // A date written YYYYMMDD; an unreadable date gives today's.
 QString DateAAAAMMJJ(const QDateTime& date);
+
+// The name a log file of the given date name takes when it is moved aside at the given moment:
+// "20161226_14H05M09S.Log".
+QString NomLogTourne(const QString& nomDate, const QDateTime& moment);
+
+// True for the names of daily log files, plain or moved aside, and no other.
+bool EstNomFichierLog(const QString& nom);

@@ -5,6 +5,9 @@
 #include "foundation/vb.h"
 #include "foundation/version_construction.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 namespace {
 
 const QDateTime kDateParDefaut(QDate(2000, 1, 1), QTime(0, 0));
@@ -69,6 +72,16 @@ QString TexteVersionDate(const QDateTime& date) {
 
 QString VersionApplication() {
     return TexteVersionDate(DateApplication());
+}
+
+QString NomProduitApplication() {
+    return QStringLiteral("Velmora");
+}
+
+QString NomExecutable() {
+    const QString chemin = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    const QString nom = QFileInfo(chemin).completeBaseName();
+    return nom.isEmpty() ? QStringLiteral("ZQ3_Rotalier") : nom;
 }
 
 void VersionFichier(const QString& chemin) {

@@ -11,6 +11,11 @@ QDateTime DateApplication();
 // The version text of the build moment: year, ".", month and day, ".", hour and minute (2016.1226.1439).
 QString VersionApplication();
 
+// The product name of the program's version information.
+QString NomProduitApplication();
+// The running executable's name without folder or extension ("ZQ3_Rotalier").
+QString NomExecutable();
+
 // The moment a stamp stands for; a stamp whose year is below 2000 falls back on the description when
 // it reads as a date, else on 1 January 2000. ErreurVB when the stamp gives no date.
 QDateTime DateDepuisTampon(int32_t majeure, int32_t mineure, int32_t revision, const QString& description);

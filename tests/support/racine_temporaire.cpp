@@ -8,7 +8,11 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/format_son_entree.h"
 #include "foundation/informations_fichier.h"
+#include "foundation/log_entete.h"
+#include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
+#include "foundation/partages.h"
+#include "foundation/reseau.h"
 #include "foundation/systeme_info.h"
 #include "foundation/version.h"
 #include "support/doublures.h"
@@ -49,6 +53,11 @@ void RemetEtatAZero() {
     DossiersConnus = MemoireDossiers{};
     RepFicExt = EnregRepFicExt{};
     DerniereTailleFichier = 0;
+    EtatErreurLog = EtatLogFichier{};
+    AdresseReseauReglee.clear();
+    DefinitSourceAdresseOrdinateur(nullptr);
+    // Tests never read the machine's own shares.
+    DefinitSourcePartages([] { return QList<PartageReseau>{}; });
     Horloge_() = HorlogeFactice{};
     Fautes_().Vide();
     Dialogues_() = DialoguesFactices{};
