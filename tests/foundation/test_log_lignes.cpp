@@ -70,7 +70,8 @@ TEST_F(LogLignesTest, BufferFlushesWhenItReachesTheLimit) {
     TraceLog(-1, -1, -1, "200th", false, true);
     EXPECT_EQ(ListeLog().NbItems(), 0);
     const QByteArray fichier = racine.LitFichier("C:\\Logs\\20161226.Log");
-    EXPECT_EQ(fichier.count("\r\n"), 200);
+    // The day's header block, then the 200 lines.
+    EXPECT_EQ(fichier.count("\r\n"), 9 + 200);
     EXPECT_TRUE(fichier.endsWith("200th\r\n"));
 }
 
