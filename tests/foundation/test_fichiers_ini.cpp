@@ -46,6 +46,10 @@ TEST_F(IniTest, ReadsTheValueOrTheDefault) {
 TEST_F(IniTest, ReadsFilesOfEitherCodePage) {
     Ecrit("[Général]\r\nTitre=Café crème\r\n"); // UTF-8, as a newer editor saves it
     EXPECT_EQ(LectureIni(kFichier, QStringLiteral("GÉNÉRAL"), "Titre", ""), QStringLiteral("Café crème"));
+    Ecrit("\xef\xbb\xbf[General]\r\nTitre=Caf\xc3\xa9\r\n"); // UTF-8 with its mark
+    EXPECT_EQ(LectureIni(kFichier, "General", "Titre", ""), QStringLiteral("Café"));
+    EXPECT_TRUE(EcritureIni(kFichier, "General", "Titre", QStringLiteral("Thé")));
+    EXPECT_EQ(Contenu(), "[General]\r\nTitre=Th\xe9\r\n");
     Ecrit("[G\xe9n\xe9ral]\r\nTitre=Caf\xe9 \x80\r\n"); // the station's code page
     EXPECT_EQ(LectureIni(kFichier, QStringLiteral("Général"), "Titre", ""), QStringLiteral("Café €"));
 }
