@@ -1,0 +1,345 @@
+#include "platform/audioengine/decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace audioengine {
+
+namespace {
+
+QString ffmpegError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+int interruptCallback(void* opaque) {
+    const auto* abort = static_cast<const std::atomic<bool>*>(opaque);
+    return abort && abort->load(std::memory_order_acquire) ? 1 : 0;
+}
+
+bool isPcm(AVCodecID id) {
+    return id >= AV_CODEC_ID_FIRST_AUDIO && id < AV_CODEC_ID_ADPCM_IMA_QT;
+}
+
+// How far before a seek target the decoder starts, so that codecs with a bit reservoir or a synthesis
+// filter have settled by the target.
+constexpr double kPrerollSeconds = 0.1;
+
+} // namespace
+
+std::unique_ptr<Decoder> Decoder::open(const QString& path, int outRate, QString* error,
+                                       const Options& options) {
+    std::unique_ptr<Decoder> d(new Decoder);
+    d->outRate_ = outRate;
+    d->abort_ = options.abort;
+    if (!d->openInput(path, error, options)) return nullptr;
+    // Decoding the first frame fixes file position 0 and proves the file plays.
+    if (!d->decodeMore()) {
+        if (error) *error = QStringLiteral("no audio could be decoded");
+        return nullptr;
+    }
+    return d;
+}
+
+bool Decoder::openInput(const QString& path, QString* error, const Options& options) {
+    fmt_ = avformat_alloc_context();
+    if (!fmt_) return false;
+    if (options.abort) {
+        fmt_->interrupt_callback.callback = interruptCallback;
+        fmt_->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(options.abort);
+    }
+    AVDictionary* opts = nullptr;
+    if (options.network) {
+        av_dict_set(&opts, "icy", "1", 0);
+        av_dict_set(&opts, "rw_timeout",
+                    QByteArray::number(qint64(options.networkTimeoutMs) * 1000).constData(), 0);
+        av_dict_set(&opts, "reconnect", "1", 0);
+    }
+    const QByteArray url = path.toUtf8();
+    int r = avformat_open_input(&fmt_, url.constData(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (r < 0) {
+        fmt_ = nullptr; // freed by avformat_open_input on failure
+        if (error) *error = ffmpegError(r);
+        return false;
+    }
+    seekable_ = !options.network && fmt_->pb && (fmt_->pb->seekable & AVIO_SEEKABLE_NORMAL);
+    streamIndex_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const bool complete = streamIndex_ >= 0 && fmt_->streams[streamIndex_]->codecpar->sample_rate > 0 &&
+                          fmt_->streams[streamIndex_]->codecpar->ch_layout.nb_channels > 0;
+    if (!complete) {
+        // Headerless containers only know their streams after reading some packets.
+        if ((r = avformat_find_stream_info(fmt_, nullptr)) < 0) {
+            if (error) *error = ffmpegError(r);
+            return false;
+        }
+        streamIndex_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    }
+    if (streamIndex_ < 0) {
+        if (error) *error = QStringLiteral("no audio stream");
+        return false;
+    }
+    for (unsigned i = 0; i < fmt_->nb_streams; ++i)
+        if (int(i) != streamIndex_) fmt_->streams[i]->discard = AVDISCARD_ALL;
+    AVStream* st = fmt_->streams[streamIndex_];
+    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    if (!codec) {
+        if (error) *error = QStringLiteral("no decoder for this format");
+        return false;
+    }
+    codec_ = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(codec_, st->codecpar);
+    codec_->thread_count = 1;
+    codec_->pkt_timebase = st->time_base;
+    if ((r = avcodec_open2(codec_, codec, nullptr)) < 0) {
+        if (error) *error = ffmpegError(r);
+        return false;
+    }
+    codecName_ = QString::fromUtf8(codec->name);
+    pcm_ = isPcm(codec->id);
+    srcRate_ = codec_->sample_rate;
+    srcChannels_ = codec_->ch_layout.nb_channels;
+    pkt_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        duration_ = av_rescale_q(st->duration, st->time_base, AVRational{1, outRate_});
+    else if (fmt_->duration != AV_NOPTS_VALUE && fmt_->duration > 0)
+        duration_ = av_rescale_q(fmt_->duration, AV_TIME_BASE_Q, AVRational{1, outRate_});
+    else if (codec_->bit_rate > 0 && fmt_->pb && avio_size(fmt_->pb) > 0)
+        duration_ = int64_t(double(avio_size(fmt_->pb)) * 8.0 / double(codec_->bit_rate) * outRate_);
+    return true;
+}
+
+Decoder::~Decoder() {
+    av_frame_free(&frame_);
+    av_packet_free(&pkt_);
+    swr_free(&swr_);
+    avcodec_free_context(&codec_);
+    if (fmt_) avformat_close_input(&fmt_);
+}
+
+bool Decoder::configureResampler() {
+    const uint64_t mask = frame_->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? frame_->ch_layout.u.mask : 0;
+    if (swr_ && swrInRate_ == frame_->sample_rate && swrInFormat_ == frame_->format &&
+        swrInLayoutMask_ == mask && swrInChannels_ == frame_->ch_layout.nb_channels)
+        return true;
+    swr_free(&swr_);
+    AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
+    AVChannelLayout in{};
+    if (frame_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&in, frame_->ch_layout.nb_channels);
+    else
+        av_channel_layout_copy(&in, &frame_->ch_layout);
+    int r = swr_alloc_set_opts2(&swr_, &out, AV_SAMPLE_FMT_FLT, outRate_, &in, AVSampleFormat(frame_->format),
+                                frame_->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&in);
+    if (r < 0 || !swr_) return false;
+    // A mono sound plays at full level on both sides, as on the studio's desks.
+    av_opt_set_double(swr_, "center_mix_level", 1.0, 0);
+    if (swr_init(swr_) < 0) {
+        swr_free(&swr_);
+        return false;
+    }
+    swrInRate_ = frame_->sample_rate;
+    swrInFormat_ = frame_->format;
+    swrInLayoutMask_ = mask;
+    swrInChannels_ = frame_->ch_layout.nb_channels;
+    srcRate_ = frame_->sample_rate;
+    srcChannels_ = frame_->ch_layout.nb_channels;
+    return true;
+}
+
+int64_t Decoder::framePtsInSamples() const {
+    const int64_t pts =
+        frame_->best_effort_timestamp != AV_NOPTS_VALUE ? frame_->best_effort_timestamp : frame_->pts;
+    if (pts == AV_NOPTS_VALUE) return INT64_MIN;
+    return av_rescale_q(pts, fmt_->streams[streamIndex_]->time_base, AVRational{1, frame_->sample_rate});
+}
+
+bool Decoder::handleFrame() {
+    if (!configureResampler()) return false;
+    int offset = 0;
+    const int count = frame_->nb_samples;
+    const int64_t pts = framePtsInSamples();
+    if (originSamples_ == INT64_MIN) originSamples_ = pts == INT64_MIN ? 0 : pts;
+    if (seekTargetSamples_ >= 0) {
+        // First frame after a seek: where did the container put us?
+        const int64_t at = pts == INT64_MIN ? seekTargetSamples_ : pts - originSamples_;
+        const int64_t drop = seekTargetSamples_ - at;
+        seekTargetSamples_ = -1;
+        if (drop >= 0) {
+            skipSamples_ = drop;
+        } else {
+            // Landed after the target: the position moves on by what is missing.
+            outPos_ += av_rescale(-drop, outRate_, frame_->sample_rate);
+            skipSamples_ = 0;
+        }
+    }
+    if (skipSamples_ > 0) {
+        const int64_t d = std::min<int64_t>(skipSamples_, count);
+        skipSamples_ -= d;
+        offset = int(d);
+        if (offset >= count) return true;
+    }
+    const uint8_t* in[AV_NUM_DATA_POINTERS] = {};
+    const int bytes = av_get_bytes_per_sample(AVSampleFormat(frame_->format));
+    const bool planar = av_sample_fmt_is_planar(AVSampleFormat(frame_->format));
+    const int channels = frame_->ch_layout.nb_channels;
+    for (int c = 0; c < (planar ? channels : 1) && c < AV_NUM_DATA_POINTERS; ++c)
+        in[c] = frame_->extended_data[c] + size_t(offset) * bytes * (planar ? 1 : channels);
+    const int inCount = count - offset;
+    const int room = swr_get_out_samples(swr_, inCount);
+    if (pendingStart_ == pendingEnd_) pendingStart_ = pendingEnd_ = 0;
+    if (pending_.size() < (pendingEnd_ + size_t(room)) * 2) pending_.resize((pendingEnd_ + size_t(room)) * 2);
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(pending_.data() + pendingEnd_ * 2)};
+    const int made = swr_convert(swr_, out, room, in, inCount);
+    if (made > 0) pendingEnd_ += size_t(made);
+    return true;
+}
+
+void Decoder::flushResampler() {
+    if (!swr_) return;
+    const int room = swr_get_out_samples(swr_, 0);
+    if (room <= 0) return;
+    if (pendingStart_ == pendingEnd_) pendingStart_ = pendingEnd_ = 0;
+    if (pending_.size() < (pendingEnd_ + size_t(room)) * 2) pending_.resize((pendingEnd_ + size_t(room)) * 2);
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(pending_.data() + pendingEnd_ * 2)};
+    const int made = swr_convert(swr_, out, room, nullptr, 0);
+    if (made > 0) pendingEnd_ += size_t(made);
+}
+
+// Decodes until some frames are pending; false at the end of the data.
+bool Decoder::decodeMore() {
+    const size_t before = pendingEnd_ - pendingStart_;
+    while (pendingEnd_ - pendingStart_ == before) {
+        if (ended_) return false;
+        if (decoderDrained_) {
+            flushResampler();
+            ended_ = true;
+            continue;
+        }
+        int r = avcodec_receive_frame(codec_, frame_);
+        if (r == 0) {
+            const bool ok = handleFrame();
+            av_frame_unref(frame_);
+            if (!ok) ended_ = true;
+            continue;
+        }
+        if (r == AVERROR_EOF) {
+            decoderDrained_ = true;
+            continue;
+        }
+        if (r != AVERROR(EAGAIN)) {
+            ended_ = true;
+            continue;
+        }
+        if (inputEnded_) {
+            decoderDrained_ = true;
+            continue;
+        }
+        r = av_read_frame(fmt_, pkt_);
+        if (r < 0) {
+            inputEnded_ = true;
+            avcodec_send_packet(codec_, nullptr);
+            continue;
+        }
+        if (pkt_->stream_index == streamIndex_)
+            avcodec_send_packet(codec_, pkt_); // a damaged packet is skipped
+        av_packet_unref(pkt_);
+    }
+    return true;
+}
+
+int Decoder::read(float* out, int maxFrames) {
+    int done = 0;
+    while (done < maxFrames) {
+        if (pendingStart_ == pendingEnd_ && !decodeMore()) break;
+        const int take = int(std::min<size_t>(size_t(maxFrames - done), pendingEnd_ - pendingStart_));
+        std::memcpy(out + size_t(done) * 2, pending_.data() + pendingStart_ * 2,
+                    sizeof(float) * 2 * size_t(take));
+        pendingStart_ += size_t(take);
+        done += take;
+    }
+    outPos_ += done;
+    return done;
+}
+
+bool Decoder::seek(int64_t frame) {
+    if (!seekable_) return false;
+    if (frame < 0) frame = 0;
+    const int rate = srcRate_ > 0 ? srcRate_ : outRate_;
+    const int64_t target = av_rescale(frame, rate, outRate_);
+    const int64_t preroll = pcm_ ? 0 : int64_t(kPrerollSeconds * rate);
+    const int64_t origin = originSamples_ == INT64_MIN ? 0 : originSamples_;
+    AVStream* st = fmt_->streams[streamIndex_];
+    const int64_t ts =
+        av_rescale_q(origin + std::max<int64_t>(0, target - preroll), AVRational{1, rate}, st->time_base);
+    if (av_seek_frame(fmt_, streamIndex_, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(fmt_, streamIndex_, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
+        return false;
+    avcodec_flush_buffers(codec_);
+    if (swr_) {
+        swr_close(swr_);
+        swr_init(swr_);
+    }
+    pendingStart_ = pendingEnd_ = 0;
+    inputEnded_ = decoderDrained_ = ended_ = false;
+    seekTargetSamples_ = target;
+    skipSamples_ = 0;
+    outPos_ = frame;
+    return true;
+}
+
+QList<QPair<QString, QString>> Decoder::metadata() const {
+    QList<QPair<QString, QString>> tags;
+    auto add = [&](AVDictionary* dict) {
+        const AVDictionaryEntry* e = nullptr;
+        while ((e = av_dict_get(dict, "", e, AV_DICT_IGNORE_SUFFIX)))
+            tags.append({QString::fromUtf8(e->key), QString::fromUtf8(e->value)});
+    };
+    if (!fmt_) return tags;
+    add(fmt_->metadata);
+    if (streamIndex_ >= 0) add(fmt_->streams[streamIndex_]->metadata);
+    for (const char* key : {"icy_metadata_headers"}) {
+        uint8_t* value = nullptr;
+        if (fmt_->pb && av_opt_get(fmt_->pb, key, AV_OPT_SEARCH_CHILDREN, &value) >= 0 && value) {
+            for (const QString& line :
+                 QString::fromUtf8(reinterpret_cast<char*>(value)).split(QLatin1Char('\n'))) {
+                const int colon = line.indexOf(QLatin1Char(':'));
+                if (colon > 0) tags.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+            }
+        }
+        av_free(value);
+    }
+    return tags;
+}
+
+QString Decoder::streamTitle() const {
+    uint8_t* value = nullptr;
+    QString title;
+    if (fmt_ && fmt_->pb &&
+        av_opt_get(fmt_->pb, "icy_metadata_packet", AV_OPT_SEARCH_CHILDREN, &value) >= 0 && value) {
+        const QString packet = QString::fromUtf8(reinterpret_cast<char*>(value));
+        const int at = packet.indexOf(QLatin1String("StreamTitle='"));
+        if (at >= 0) {
+            const int start = at + 13;
+            const int end = packet.indexOf(QLatin1String("';"), start);
+            title = packet.mid(start, end < 0 ? -1 : end - start);
+        }
+    }
+    av_free(value);
+    return title;
+}
+
+} // namespace audioengine

@@ -1,0 +1,101 @@
+#pragma once
+// One sound file (or internet stream) decoded with FFmpeg and resampled to the engine's rate: stereo
+// interleaved float frames, counted in frames of the engine's rate from the first decoded sample
+// (file position 0). Not thread-safe: one user at a time (the stream's decoder lock).
+//
+// Seeks are sample-accurate wherever the container's seek is (WAV and other PCM files, the card's
+// Layer II files, constant-bit-rate MP3): the decoder seeks a little before the target, decodes and
+// drops what lies before it.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVPacket;
+struct AVFrame;
+struct SwrContext;
+
+namespace audioengine {
+
+class Decoder {
+public:
+    struct Options {
+        bool network = false;                     // an address: no seeking, icy metadata asked
+        const std::atomic<bool>* abort = nullptr; // set to make a blocking read give up at once
+        int networkTimeoutMs = 10000;
+    };
+
+    static std::unique_ptr<Decoder> open(const QString& path, int outRate, QString* error,
+                                         const Options& options);
+    static std::unique_ptr<Decoder> open(const QString& path, int outRate, QString* error) {
+        return open(path, outRate, error, Options{});
+    }
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Length in frames of the engine's rate as the container announces it, -1 when unknown.
+    int64_t durationFrames() const { return duration_; }
+    int sourceRate() const { return srcRate_; }
+    int sourceChannels() const { return srcChannels_; }
+    QString codecName() const { return codecName_; }
+    bool seekable() const { return seekable_; }
+
+    bool seek(int64_t frame);
+    // Up to maxFrames frames into out (2 floats a frame); fewer only at the end of the data.
+    int read(float* out, int maxFrames);
+    int64_t position() const { return outPos_; }
+    bool atEnd() const { return ended_; }
+
+    // Tags of the container and the stream, and for an internet stream its icy headers and the last
+    // in-band title ("StreamTitle").
+    QList<QPair<QString, QString>> metadata() const;
+    QString streamTitle() const;
+
+private:
+    Decoder() = default;
+    bool openInput(const QString& path, QString* error, const Options& options);
+    bool decodeMore();
+    bool handleFrame();
+    bool configureResampler();
+    void flushResampler();
+    int64_t framePtsInSamples() const;
+
+    AVFormatContext* fmt_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    SwrContext* swr_ = nullptr;
+    AVPacket* pkt_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    int streamIndex_ = -1;
+    int outRate_ = 48000;
+    int srcRate_ = 0;
+    int srcChannels_ = 0;
+    int swrInRate_ = 0;
+    int swrInFormat_ = -1;
+    uint64_t swrInLayoutMask_ = 0;
+    int swrInChannels_ = 0;
+    QString codecName_;
+    bool seekable_ = true;
+    bool pcm_ = false;
+    const std::atomic<bool>* abort_ = nullptr;
+
+    int64_t duration_ = -1;
+    std::vector<float> pending_; // converted frames not yet read
+    size_t pendingStart_ = 0;    // in frames
+    size_t pendingEnd_ = 0;
+    int64_t outPos_ = 0;
+    int64_t originSamples_ = INT64_MIN; // source-rate pts of file position 0
+    int64_t seekTargetSamples_ = -1;    // source samples from the origin, until the first frame after a seek
+    int64_t skipSamples_ = 0;
+    bool inputEnded_ = false;
+    bool decoderDrained_ = false;
+    bool ended_ = false;
+};
+
+} // namespace audioengine

@@ -1,0 +1,79 @@
+#include "platform/audioengine/device.h"
+
+#include "platform/audioengine/mixer.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace audioengine {
+
+Device::Device(int sampleRate, int framesPerBuffer)
+    : sampleRate_(sampleRate), framesPerBuffer_(framesPerBuffer),
+      mixBuffer_(size_t(std::max(framesPerBuffer, 4096)) * 2, 0.0f) {}
+
+Device::~Device() = default;
+
+bool Device::attach(Mixer* mixer, const QString& capturePath) {
+    if (!mixer) return false;
+    for (int i = 0; i < kMaxOutputs; ++i) {
+        if (outputs_[size_t(i)].load() == mixer) return true;
+    }
+    for (int i = 0; i < kMaxOutputs; ++i) {
+        Mixer* expected = nullptr;
+        if (outputs_[size_t(i)].load() != nullptr) continue;
+        if (!capturePath.isEmpty()) captureOpened(i, capturePath);
+        mixer->latency_.store(outputLatencyFrames(), std::memory_order_relaxed);
+        mixer->device_.store(this, std::memory_order_release);
+        if (outputs_[size_t(i)].compare_exchange_strong(expected, mixer)) return true;
+    }
+    return false;
+}
+
+void Device::detach(Mixer* mixer) {
+    for (int i = 0; i < kMaxOutputs; ++i) {
+        if (outputs_[size_t(i)].load() != mixer) continue;
+        outputs_[size_t(i)].store(nullptr); // sequentially consistent with the cycle's flag, see waitForCycle
+        waitForCycle();
+        captureClosed(i);
+    }
+    if (mixer && mixer->device_.load() == this) mixer->device_.store(nullptr, std::memory_order_release);
+}
+
+int Device::attachedCount() const {
+    int n = 0;
+    for (const auto& o : outputs_)
+        n += o.load() != nullptr;
+    return n;
+}
+
+void Device::waitForCycle() {
+    // A cycle running now may still hold the old pointer; the next one will not.
+    if (!inCycle_.load()) return;
+    const uint64_t seen = cycles_.load();
+    while (inCycle_.load() && cycles_.load() == seen)
+        std::this_thread::yield();
+}
+
+void Device::renderCycle(float* out, int frames, bool blocking) {
+    inCycle_.store(true);
+    const int64_t base = framesRendered_.load(std::memory_order_relaxed);
+    std::fill(out, out + size_t(frames) * 2, 0.0f);
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, int(mixBuffer_.size() / 2));
+        float* dst = out + size_t(done) * 2;
+        for (int i = 0; i < kMaxOutputs; ++i) {
+            Mixer* m = outputs_[size_t(i)].load();
+            if (!m) continue;
+            m->render(mixBuffer_.data(), n, base + done, blocking);
+            outputRendered(i, mixBuffer_.data(), n);
+            for (int k = 0; k < n * 2; ++k)
+                dst[k] += mixBuffer_[size_t(k)];
+        }
+        done += n;
+    }
+    framesRendered_.store(base + frames, std::memory_order_release);
+    cycles_.fetch_add(1);
+    inCycle_.store(false);
+}
+
+} // namespace audioengine

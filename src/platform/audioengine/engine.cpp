@@ -1,0 +1,290 @@
+#include "platform/audioengine/engine.h"
+
+#include "platform/audioengine/mixer.h"
+#include "platform/audioengine/null_device.h"
+#include "platform/audioengine/portaudio_device.h"
+#include "platform/audioengine/voice.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+#include <QMetaObject>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <alsa/asoundlib.h>
+#include <chrono>
+#include <cmath>
+#include <dlfcn.h>
+#include <portaudio.h>
+#include <soundtouch/SoundTouch.h>
+
+namespace audioengine {
+
+namespace {
+
+// ALSA and JACK write their complaints (no card, no server) on stderr; the engine reports what
+// matters itself.
+void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+void silentJack(const char*) {}
+
+void silenceAudioLibraries() {
+    snd_lib_error_set_handler(&silentAlsa);
+    using SetFunction = void (*)(void (*)(const char*));
+    for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
+        if (auto set = reinterpret_cast<SetFunction>(dlsym(RTLD_DEFAULT, name))) set(&silentJack);
+}
+
+int hostApiRank(PaHostApiTypeId type) {
+    switch (type) {
+    case paALSA:
+        return 0;
+    case paJACK:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+constexpr int kUnderrunReportMs = 1000;
+
+} // namespace
+
+Engine::Engine(const EngineOptions& options)
+    : options_(options), clock_(options.clock ? options.clock : &steadyClock()),
+      sink_(options.log ? options.log : &silent_) {
+    av_log_set_level(AV_LOG_ERROR);
+    for (int i = 0; i < options_.decoderThreads; ++i)
+        workers_.emplace_back([this] { workerLoop(); });
+    dispatcher_ = std::thread([this] { dispatcherLoop(); });
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] {
+        std::lock_guard lock(dispatchMutex_);
+        reportUnderrunsLocked();
+    });
+    timer->start(kUnderrunReportMs);
+}
+
+Engine::~Engine() {
+    stopping_ = true;
+    for (size_t i = 0; i < workers_.size(); ++i)
+        workSignal_.release();
+    dispatchSignal_.release();
+    for (auto& w : workers_)
+        w.join();
+    dispatcher_.join();
+    if (portAudioReady_) Pa_Terminate();
+}
+
+int64_t Engine::msToFrames(double ms) const {
+    return std::llround(ms * options_.sampleRate / 1000.0);
+}
+
+double Engine::framesToMs(int64_t frames) const {
+    return double(frames) * 1000.0 / options_.sampleRate;
+}
+
+QString Engine::versionText() {
+    const unsigned av = avcodec_version();
+    return QStringLiteral("libavcodec %1.%2.%3, PortAudio %4, SoundTouch %5")
+        .arg(AV_VERSION_MAJOR(av))
+        .arg(AV_VERSION_MINOR(av))
+        .arg(AV_VERSION_MICRO(av))
+        .arg(QString::fromUtf8(Pa_GetVersionText()))
+        .arg(QString::fromUtf8(soundtouch::SoundTouch::getVersionString()));
+}
+
+// ------------------------------------------------------------------------------------------------
+// Devices
+
+bool Engine::initPortAudio() {
+    if (portAudioReady_) return true;
+    silenceAudioLibraries();
+    const PaError e = Pa_Initialize();
+    if (e != paNoError) {
+        log(LogLevel::Warning,
+            QStringLiteral("PortAudio not available: %1").arg(QString::fromUtf8(Pa_GetErrorText(e))));
+        return false;
+    }
+    portAudioReady_ = true;
+    return true;
+}
+
+QList<DeviceInfo> Engine::outputDevices() {
+    if (deviceCacheValid_) return deviceCache_;
+    QList<DeviceInfo> list;
+    if (options_.realDevices && initPortAudio()) {
+        struct Found {
+            int rank;
+            int index;
+            DeviceInfo info;
+        };
+        std::vector<Found> found;
+        const int count = Pa_GetDeviceCount();
+        for (int i = 0; i < count; ++i) {
+            const PaDeviceInfo* d = Pa_GetDeviceInfo(i);
+            if (!d || d->maxOutputChannels < 1) continue;
+            const PaHostApiInfo* api = Pa_GetHostApiInfo(d->hostApi);
+            DeviceInfo info;
+            info.kind = DeviceInfo::PortAudio;
+            info.paIndex = i;
+            info.channels = std::min(2, d->maxOutputChannels);
+            info.name = QStringLiteral("%1: %2").arg(QString::fromUtf8(api ? api->name : "?"),
+                                                     QString::fromUtf8(d->name));
+            found.push_back({api ? hostApiRank(api->type) : 3, i, info});
+        }
+        std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+            return a.rank != b.rank ? a.rank < b.rank : a.index < b.index;
+        });
+        for (const Found& f : found)
+            list.append(f.info);
+    }
+    DeviceInfo null;
+    null.kind = DeviceInfo::Null;
+    null.name = QStringLiteral("Null device (no sound card)");
+    list.append(null);
+    deviceCache_ = list;
+    deviceCacheValid_ = true;
+    return list;
+}
+
+std::shared_ptr<Device> Engine::openOutputDevice(int listIndex, QString* error) {
+    const QList<DeviceInfo> list = outputDevices();
+    if (listIndex < 0 || listIndex >= list.size()) {
+        if (error) *error = QStringLiteral("no device %1").arg(listIndex);
+        return nullptr;
+    }
+    if (auto existing = devices_[listIndex].lock()) return existing;
+    const DeviceInfo& info = list.at(listIndex);
+    std::shared_ptr<Device> device;
+    if (info.kind == DeviceInfo::Null)
+        device = std::make_shared<NullDevice>(*clock_, options_.sampleRate, options_.framesPerBuffer);
+    else
+        device = std::make_shared<PortAudioDevice>(info.paIndex, info.name, info.channels,
+                                                   options_.sampleRate, options_.framesPerBuffer);
+    QString why;
+    if (!device->start(&why)) {
+        if (error) *error = why;
+        log(LogLevel::Error, QStringLiteral("Audio device \"%1\" not opened: %2").arg(info.name, why));
+        return nullptr;
+    }
+    devices_[listIndex] = device;
+    return device;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Decoder workers
+
+void Engine::addVoice(const std::shared_ptr<Voice>& voice) {
+    std::lock_guard lock(voicesMutex_);
+    voices_.push_back(voice);
+}
+
+void Engine::removeVoice(const Voice* voice) {
+    std::lock_guard lock(voicesMutex_);
+    std::erase_if(voices_, [voice](const std::shared_ptr<Voice>& v) { return v.get() == voice; });
+}
+
+void Engine::wakeWorkers() {
+    if (!workPending_.exchange(true, std::memory_order_acq_rel)) workSignal_.release();
+}
+
+void Engine::workerLoop() {
+    std::vector<std::shared_ptr<Voice>> snapshot;
+    while (!stopping_.load()) {
+        (void)workSignal_.try_acquire_for(std::chrono::milliseconds(50));
+        workPending_.store(false, std::memory_order_release);
+        if (stopping_.load()) break;
+        {
+            std::lock_guard lock(voicesMutex_);
+            snapshot = voices_;
+        }
+        // Keep going round while some stream still has room: a pass decodes up to a ring's worth.
+        for (bool busy = true; busy && !stopping_.load();) {
+            busy = false;
+            for (auto& v : snapshot)
+                if (v->wantsFill() && v->fillSome()) busy = true;
+        }
+        snapshot.clear();
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Events
+
+void Engine::addMixer(Mixer* mixer) {
+    std::lock_guard lock(dispatchMutex_);
+    mixers_.push_back(mixer);
+}
+
+void Engine::removeMixer(Mixer* mixer) {
+    std::lock_guard lock(dispatchMutex_);
+    std::erase(mixers_, mixer);
+    reportedUnderruns_.erase(mixer);
+}
+
+void Engine::wakeDispatcher() {
+    if (!dispatchPending_.exchange(true, std::memory_order_acq_rel)) dispatchSignal_.release();
+}
+
+void Engine::dispatcherLoop() {
+    while (!stopping_.load()) {
+        (void)dispatchSignal_.try_acquire_for(std::chrono::milliseconds(100));
+        dispatchPending_.store(false, std::memory_order_release);
+        std::lock_guard lock(dispatchMutex_);
+        drainEventsLocked();
+    }
+}
+
+void Engine::drainEventsLocked() {
+    // Each event is posted while the lock is held, so events reach the main thread in the order the
+    // render thread raised them, whoever drains.
+    StreamEvent e;
+    for (Mixer* m : mixers_)
+        while (m->popEvent(e))
+            m->deliverLater(e);
+}
+
+void Engine::flushEvents() {
+    std::lock_guard lock(dispatchMutex_);
+    drainEventsLocked();
+}
+
+void Engine::reportUnderrunsLocked() {
+    for (Mixer* m : mixers_) {
+        uint64_t total = 0;
+        for (int s = 0; s < m->streamCount(); ++s)
+            total += m->stream(s).underruns();
+        uint64_t& reported = reportedUnderruns_[m];
+        if (total > reported) {
+            log(LogLevel::Warning, QStringLiteral("Audio underrun on %1: %2 so far (decoding fell behind)")
+                                       .arg(m->name())
+                                       .arg(total));
+            reported = total;
+        }
+    }
+    for (auto& [index, weak] : devices_) {
+        auto d = weak.lock();
+        if (!d) continue;
+        const uint64_t n = d->underruns();
+        uint64_t& reported = reportedDeviceUnderruns_[index];
+        if (n > reported) {
+            log(LogLevel::Warning,
+                QStringLiteral("Audio underrun on device \"%1\": %2 so far").arg(d->name()).arg(n));
+            reported = n;
+        }
+    }
+}
+
+void Engine::log(LogLevel level, const QString& text) {
+    if (QThread::currentThread() == thread()) {
+        sink_->write(level, text);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, level, text] { sink_->write(level, text); }, Qt::QueuedConnection);
+}
+
+} // namespace audioengine

@@ -1,0 +1,119 @@
+#pragma once
+// The audio engine shared by the player, sound-card and recorder stand-ins. It owns the decoder
+// workers, the event dispatcher and the output devices; outputs (Mixer) are created by the façades.
+//
+//   Engine engine({.clock = &clock, .log = &sink});
+//   auto device = engine.openOutputDevice(index, &error);   // PortAudio devices, then the null device
+//   Mixer pipe(engine, 4, "Player 0");
+//   device->attach(&pipe);
+//   pipe.stream(0).load(path, &error); pipe.stream(0).play();
+//
+// Everything here is called on the main thread unless said otherwise; events reach the main thread
+// through each Mixer's streamEvent signal, queued.
+
+#include "platform/audioengine/clock.h"
+#include "platform/audioengine/log_sink.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <semaphore>
+#include <thread>
+#include <vector>
+
+namespace audioengine {
+
+class Device;
+class Mixer;
+class Voice;
+
+struct DeviceInfo {
+    enum Kind { PortAudio, Null };
+    Kind kind = Null;
+    QString name; // shown in the device lists: "ALSA: HDA Intel PCH: ALC892 Analog (hw:0,0)"
+    int paIndex = -1;
+    int channels = 2;
+};
+
+struct EngineOptions {
+    Clock* clock = nullptr; // paces the null device; the steady clock when none
+    LogSink* log = nullptr; // the engine's messages; dropped when none
+    int sampleRate = 48000;
+    int framesPerBuffer = 256; // period of the real and null devices
+    int decoderThreads = 2;    // 0: decoding only in loads, seeks and offline renders
+    bool realDevices = true;   // false: PortAudio is never touched and the list holds the null device
+};
+
+class Engine : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Engine(const EngineOptions& options = {});
+    ~Engine() override;
+
+    int sampleRate() const { return options_.sampleRate; }
+    int framesPerBuffer() const { return options_.framesPerBuffer; }
+    Clock& clock() const { return *clock_; }
+    int64_t msToFrames(double ms) const;
+    double framesToMs(int64_t frames) const;
+
+    // Output devices in a stable order: PortAudio's output devices (ALSA, then JACK, then any other
+    // host API, each in PortAudio's order), always followed by the null device.
+    QList<DeviceInfo> outputDevices();
+    // Opens (or finds already open) the device at that list position and starts it. Several outputs
+    // share one open device.
+    std::shared_ptr<Device> openOutputDevice(int listIndex, QString* error);
+    // Library versions, for the logs.
+    static QString versionText();
+
+    // Posts every event already raised by the render threads to the main thread now (main thread).
+    void flushEvents();
+    // Thread-safe: the text reaches the log sink on the main thread.
+    void log(LogLevel level, const QString& text);
+
+    // Used by Voice and Mixer.
+    void addVoice(const std::shared_ptr<Voice>& voice);
+    void removeVoice(const Voice* voice);
+    void addMixer(Mixer* mixer);
+    void removeMixer(Mixer* mixer);
+    void wakeWorkers();    // lock-free: callable from the render thread
+    void wakeDispatcher(); // lock-free: callable from the render thread
+
+private:
+    void workerLoop();
+    void dispatcherLoop();
+    void drainEventsLocked();
+    void reportUnderrunsLocked();
+    bool initPortAudio();
+
+    EngineOptions options_;
+    Clock* clock_;
+    SilentLogSink silent_;
+    LogSink* sink_;
+
+    std::mutex voicesMutex_;
+    std::vector<std::shared_ptr<Voice>> voices_;
+    std::counting_semaphore<1 << 20> workSignal_{0};
+    std::atomic<bool> workPending_{false};
+    std::vector<std::thread> workers_;
+
+    std::mutex dispatchMutex_;
+    std::vector<Mixer*> mixers_;
+    std::map<Mixer*, uint64_t> reportedUnderruns_;
+    std::counting_semaphore<1 << 20> dispatchSignal_{0};
+    std::atomic<bool> dispatchPending_{false};
+    std::thread dispatcher_;
+    std::atomic<bool> stopping_{false};
+
+    std::map<int, std::weak_ptr<Device>> devices_;
+    std::map<int, uint64_t> reportedDeviceUnderruns_;
+    bool portAudioReady_ = false;
+    QList<DeviceInfo> deviceCache_;
+    bool deviceCacheValid_ = false;
+};
+
+} // namespace audioengine

@@ -1,0 +1,119 @@
+#include "platform/audioengine/frame_ring.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace audioengine {
+
+namespace {
+uint32_t nextPowerOfTwo(uint32_t n) {
+    uint32_t p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+} // namespace
+
+FrameRing::FrameRing(uint32_t capacityFrames, uint32_t markerCapacity)
+    : capacity_(nextPowerOfTwo(capacityFrames)), mask_(capacity_ - 1),
+      data_(static_cast<size_t>(capacity_) * kChannels, 0.0f), markers_(nextPowerOfTwo(markerCapacity)),
+      markerMask_(static_cast<uint32_t>(markers_.size()) - 1) {}
+
+uint32_t FrameRing::writable() const {
+    const uint64_t used = write_.load(std::memory_order_relaxed) - read_.load(std::memory_order_acquire);
+    return capacity_ - static_cast<uint32_t>(used);
+}
+
+bool FrameRing::markerSpace() const {
+    return markerHead_.load(std::memory_order_relaxed) - markerTail_.load(std::memory_order_acquire) <
+           markers_.size();
+}
+
+void FrameRing::write(const float* frames, uint32_t count) {
+    const uint64_t w = write_.load(std::memory_order_relaxed);
+    const uint32_t start = static_cast<uint32_t>(w & mask_);
+    const uint32_t first = std::min(count, capacity_ - start);
+    std::memcpy(&data_[static_cast<size_t>(start) * kChannels], frames, sizeof(float) * first * kChannels);
+    if (count > first)
+        std::memcpy(data_.data(), frames + static_cast<size_t>(first) * kChannels,
+                    sizeof(float) * (count - first) * kChannels);
+    write_.store(w + count, std::memory_order_release);
+}
+
+void FrameRing::pushMarker(RingMarker marker) {
+    marker.at = write_.load(std::memory_order_relaxed);
+    const uint64_t h = markerHead_.load(std::memory_order_relaxed);
+    markers_[h & markerMask_] = marker;
+    markerHead_.store(h + 1, std::memory_order_release);
+}
+
+const RingMarker* FrameRing::frontMarker() const {
+    const uint64_t t = markerTail_.load(std::memory_order_relaxed);
+    if (t == markerHead_.load(std::memory_order_acquire)) return nullptr;
+    return &markers_[t & markerMask_];
+}
+
+void FrameRing::popMarker() {
+    markerTail_.store(markerTail_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+uint32_t FrameRing::readableBeforeMarker() const {
+    // The write index is read before the markers: a marker pushed after that read stands at or beyond
+    // it, so the count never runs past a marker.
+    const uint64_t w = write_.load(std::memory_order_acquire);
+    const uint64_t r = read_.load(std::memory_order_relaxed);
+    uint64_t limit = w;
+    if (const RingMarker* m = frontMarker(); m && m->at < limit) limit = std::max(m->at, r);
+    return static_cast<uint32_t>(limit - r);
+}
+
+void FrameRing::read(float* out, uint32_t count) {
+    const uint64_t r = read_.load(std::memory_order_relaxed);
+    const uint32_t start = static_cast<uint32_t>(r & mask_);
+    const uint32_t first = std::min(count, capacity_ - start);
+    std::memcpy(out, &data_[static_cast<size_t>(start) * kChannels], sizeof(float) * first * kChannels);
+    if (count > first)
+        std::memcpy(out + static_cast<size_t>(first) * kChannels, data_.data(),
+                    sizeof(float) * (count - first) * kChannels);
+    read_.store(r + count, std::memory_order_release);
+}
+
+void FrameRing::skip(uint32_t count) {
+    read_.store(read_.load(std::memory_order_relaxed) + count, std::memory_order_release);
+}
+
+uint64_t FrameRing::firstMarkerAfter(uint64_t index, RingMarker::Kind* kind) const {
+    const uint64_t h = markerHead_.load(std::memory_order_acquire);
+    for (uint64_t t = markerTail_.load(std::memory_order_relaxed); t < h; ++t) {
+        const RingMarker& m = markers_[t & markerMask_];
+        if (m.at > index) {
+            if (kind) *kind = m.kind;
+            return m.at;
+        }
+    }
+    return UINT64_MAX;
+}
+
+void FrameRing::reset() {
+    write_.store(0, std::memory_order_relaxed);
+    read_.store(0, std::memory_order_relaxed);
+    markerHead_.store(0, std::memory_order_relaxed);
+    markerTail_.store(0, std::memory_order_release);
+}
+
+void FrameRing::truncate(uint64_t newWriteIndex) {
+    // Markers standing at or after the new end go, except one standing at the read index itself (the
+    // segment marker of data not read yet).
+    const uint64_t r = read_.load(std::memory_order_relaxed);
+    const uint64_t t = markerTail_.load(std::memory_order_relaxed);
+    uint64_t h = markerHead_.load(std::memory_order_relaxed);
+    while (h > t) {
+        const uint64_t at = markers_[(h - 1) & markerMask_].at;
+        if (at < newWriteIndex || at == r) break;
+        --h;
+    }
+    markerHead_.store(h, std::memory_order_relaxed);
+    write_.store(newWriteIndex, std::memory_order_release);
+}
+
+} // namespace audioengine

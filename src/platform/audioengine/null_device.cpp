@@ -1,0 +1,57 @@
+#include "platform/audioengine/null_device.h"
+
+#include "platform/audioengine/clock.h"
+
+namespace audioengine {
+
+NullDevice::NullDevice(Clock& clock, int sampleRate, int framesPerBuffer)
+    : Device(sampleRate, framesPerBuffer), clock_(clock), buffer_(size_t(framesPerBuffer) * 2, 0.0f) {}
+
+NullDevice::~NullDevice() {
+    stop();
+    for (int i = 0; i < kMaxOutputs; ++i)
+        captureClosed(i);
+}
+
+QString NullDevice::name() const {
+    return QStringLiteral("Null device (no sound card)");
+}
+
+bool NullDevice::start(QString*) {
+    if (thread_.joinable()) return true;
+    stop_ = false;
+    thread_ = std::thread([this] { loop(); });
+    return true;
+}
+
+void NullDevice::stop() {
+    if (!thread_.joinable()) return;
+    stop_ = true;
+    clock_.wakeWaiters();
+    thread_.join();
+}
+
+void NullDevice::loop() {
+    const int64_t t0 = clock_.nowNs();
+    const double periodNs = double(framesPerBuffer()) * 1e9 / double(sampleRate());
+    for (int64_t k = 0; !stop_.load(std::memory_order_acquire); ++k) {
+        clock_.waitUntil(t0 + int64_t(double(k) * periodNs), stop_);
+        if (stop_.load(std::memory_order_acquire)) break;
+        renderCycle(buffer_.data(), framesPerBuffer(), false);
+    }
+}
+
+void NullDevice::outputRendered(int slot, const float* frames, int count) {
+    if (auto& w = captures_[size_t(slot)]) w->write(frames, count);
+}
+
+void NullDevice::captureOpened(int slot, const QString& path) {
+    auto w = std::make_unique<WavWriter>();
+    if (w->open(path, sampleRate(), 2, WavWriter::Format::Pcm16)) captures_[size_t(slot)] = std::move(w);
+}
+
+void NullDevice::captureClosed(int slot) {
+    captures_[size_t(slot)].reset();
+}
+
+} // namespace audioengine

@@ -1,0 +1,76 @@
+#include "platform/audioengine/portaudio_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <portaudio.h>
+
+namespace audioengine {
+
+namespace {
+int paCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+               PaStreamCallbackFlags statusFlags, void* self) {
+    static_cast<PortAudioDevice*>(self)->process(static_cast<float*>(output), int(frames),
+                                                 (statusFlags & paOutputUnderflow) != 0);
+    return paContinue;
+}
+} // namespace
+
+PortAudioDevice::PortAudioDevice(int paIndex, const QString& name, int channels, int sampleRate,
+                                 int framesPerBuffer)
+    : Device(sampleRate, framesPerBuffer), paIndex_(paIndex), name_(name),
+      channels_(std::clamp(channels, 1, 2)), stereo_(size_t(16384) * 2, 0.0f) {}
+
+PortAudioDevice::~PortAudioDevice() {
+    stop();
+}
+
+bool PortAudioDevice::start(QString* error) {
+    if (stream_) return true;
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(paIndex_);
+    if (!info) {
+        if (error) *error = QStringLiteral("no such device");
+        return false;
+    }
+    PaStreamParameters out{};
+    out.device = paIndex_;
+    out.channelCount = channels_;
+    out.sampleFormat = paFloat32;
+    out.suggestedLatency = info->defaultLowOutputLatency;
+    PaStream* s = nullptr;
+    PaError e = Pa_OpenStream(&s, nullptr, &out, sampleRate(), unsigned(framesPerBuffer()), paClipOff,
+                              &paCallback, this);
+    if (e == paNoError && (e = Pa_StartStream(s)) != paNoError) Pa_CloseStream(s);
+    if (e != paNoError) {
+        if (error) *error = QString::fromUtf8(Pa_GetErrorText(e));
+        return false;
+    }
+    stream_ = s;
+    if (const PaStreamInfo* si = Pa_GetStreamInfo(s))
+        latency_ = std::llround(si->outputLatency * sampleRate());
+    return true;
+}
+
+void PortAudioDevice::stop() {
+    if (!stream_) return;
+    Pa_StopStream(static_cast<PaStream*>(stream_));
+    Pa_CloseStream(static_cast<PaStream*>(stream_));
+    stream_ = nullptr;
+}
+
+void PortAudioDevice::process(float* out, int frames, bool underflow) {
+    if (underflow) underruns_.fetch_add(1, std::memory_order_relaxed);
+    if (channels_ == 2) {
+        renderCycle(out, frames, false);
+        return;
+    }
+    // A mono card gets the sum of both sides, halved.
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, int(stereo_.size() / 2));
+        renderCycle(stereo_.data(), n, false);
+        for (int i = 0; i < n; ++i)
+            out[done + i] = 0.5f * (stereo_[size_t(2 * i)] + stereo_[size_t(2 * i + 1)]);
+        done += n;
+    }
+}
+
+} // namespace audioengine

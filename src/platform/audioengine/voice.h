@@ -1,0 +1,247 @@
+#pragma once
+// One stream of an output: a sound file decoded ahead into a ring, played by the mixer with its
+// range, loop, fades, gain, tempo and position triggers. Positions are file frames at the engine's
+// rate (file time: a tempo change does not change them).
+//
+// Threads and who owns what:
+// - The main thread calls the public operations. Those that change what plays (load, seek, prepare,
+//   play, pause, resume, stop, close) take the stream's render guard for a few field writes; they never
+//   allocate or wait while holding it. Gain, tempo and triggers are atomics that the render thread
+//   reads at the start of each block.
+// - The render thread (the device's callback) takes the guard with a bounded try; when the main thread
+//   holds it for that short moment the stream sits out one block. It never blocks, allocates or locks.
+// - The decoder side (the decoder, the plan, the ring's write half) belongs to whoever holds
+//   `decoderMutex_`: a decoder worker, the main thread during a load or seek, or the offline device's
+//   render, which may decode in place since it is not real time.
+
+#include "platform/audioengine/events.h"
+#include "platform/audioengine/fades.h"
+#include "platform/audioengine/frame_ring.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace soundtouch {
+class SoundTouch;
+}
+
+namespace audioengine {
+
+class Decoder;
+class Engine;
+class Mixer;
+
+enum class StreamStatus : uint8_t { Empty, Loaded, Playing, Paused, Stopping, Stopped, Ended };
+
+struct PlaySpec {
+    int64_t from = -1;      // first frame; -1: where the stream stands
+    int64_t to = -1;        // end, exclusive; -1: end of the file
+    bool loop = false;      // on reaching `to`, go on from loopStart, for ever
+    int64_t loopStart = -1; // -1: `from`
+};
+
+struct RenderContext {
+    int64_t deviceFrame = 0;  // output frame of the block's first frame
+    bool blocking = false;    // offline: a stream short of data decodes in place instead of dropping
+    float* scratch = nullptr; // kMaxBlock stereo frames
+    float* scratch2 = nullptr;
+    int64_t latencyFrames = 0;
+};
+
+class Voice {
+public:
+    static constexpr int kMaxTriggers = 8;
+    static constexpr int kMaxBlock = 1024;
+    static constexpr uint32_t kRingFrames = 65536; // 1.37 s at 48 kHz
+    static constexpr int kFirstDecodeMs = 1000;
+
+    Voice(Engine& engine, Mixer& mixer, int index);
+    ~Voice();
+    Voice(const Voice&) = delete;
+    Voice& operator=(const Voice&) = delete;
+
+    int index() const { return index_; }
+
+    // --- Main thread ---------------------------------------------------------------------------
+    // Opens the file and decodes its first second, so that a start never waits on the disk. The
+    // stream then stands stopped at frame 0 with no range. Triggers are cleared.
+    bool load(const QString& path, QString* error);
+    // Opens an internet address on a reader thread of its own; NetworkState events follow.
+    bool loadNetwork(const QString& url, int bufferMs, QString* error);
+    bool seek(int64_t frame);
+    // Sets what is to be played without starting it (decoding ahead accordingly).
+    bool prepare(const PlaySpec& spec);
+    // Starts from where the stream stands with the prepared range; withFadeIn applies the fade-in.
+    bool play(bool withFadeIn = true);
+    bool pause();
+    bool resume();
+    enum class StopResult { Stopped, Fading, NotPlaying, Empty };
+    // A fade of 0 frames (or a paused stream) stops at once; otherwise the stream fades out with the
+    // curve and a Stopped event follows. A second stop while fading only ever shortens the fade.
+    StopResult stop(int64_t fadeFrames, FadeCurve curve = FadeCurve::Linear);
+    // Ends a fade-out at once (the stream is then Stopped); false when none was running.
+    bool finishFade();
+    void close();
+
+    void setGainDb(float db, int64_t rampFrames);
+    float gainDb() const { return gainDb_; }
+    void setFadeIn(int64_t frames, FadeCurve curve);
+    void setFadeOutBeforeEnd(int64_t frames, FadeCurve curve);
+    void setTempo(double ratio);
+    double tempo() const { return tempo_.load(std::memory_order_relaxed); }
+    bool setTrigger(int id, int64_t frame);
+    bool clearTrigger(int id);
+    bool hasTrigger(int id) const;
+
+    StreamStatus status() const { return status_.load(std::memory_order_acquire); }
+    // The frame now heard: the render position less the output's latency, in file time.
+    int64_t position() const;
+    int64_t duration() const { return duration_.load(std::memory_order_relaxed); }
+    QString path() const { return path_; }
+    uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+    // Peak levels (0..1) since the last call.
+    std::pair<float, float> takePeaks();
+    QList<QPair<QString, QString>> metadata();
+    QString streamTitle() const;
+
+    // --- Decoder workers -------------------------------------------------------------------------
+    bool wantsFill() const;
+    // Decodes ahead while there is room; false when the decoder lock was busy.
+    bool fillSome();
+
+    // --- Render thread ---------------------------------------------------------------------------
+    void render(float* mix, int frames, RenderContext& ctx);
+
+private:
+    struct TriggerSlot {
+        std::atomic<int64_t> frame{-1};
+        std::atomic<uint32_t> seq{0};
+    };
+    struct TriggerState {
+        uint32_t seq = 0;
+        int64_t frame = -1;
+        int64_t lowerBound = 0;
+        bool fired = false;
+    };
+
+    // Guard
+    bool tryGuard();
+    void lockGuard();
+    void unlockGuard();
+
+    // Decoder side (decoderMutex_ held)
+    void unloadLocked();
+    int produce(int64_t maxFrames);
+    void repositionLocked(int64_t frame);
+    bool keepBufferedLocked(int64_t from);
+    void handleEndOfData();
+    void clearNetwork();
+    void networkLoop(const QString& url);
+    void deliver(StreamEvent::Kind kind, int32_t value, int64_t filePos);
+
+    // Render side (guard held)
+    void applyRequests();
+    int pull(float* dst, int want, RenderContext& ctx, bool& ended, bool checkTriggers, int outBase);
+    int pullTempo(float* dst, int want, RenderContext& ctx, bool& ended);
+    bool decodeInPlace();
+    void applyEndFade(float* frames, int count, int64_t firstFrame);
+    void fireTriggers(int64_t from, int64_t to, int64_t deviceFrameAtFrom, double framesPerOutput,
+                      RenderContext& ctx);
+    int applyEnvelope(float* frames, int count); // returns frames kept (a stop fade may end inside)
+    void raise(StreamEvent::Kind kind, int32_t value, int64_t filePos, int64_t deviceFrame);
+    void resetRenderState();
+    int64_t tempoPositionEstimate() const;
+
+    Engine& engine_;
+    Mixer& mixer_;
+    const int index_;
+    FrameRing ring_;
+
+    // Render guard.
+    std::atomic_flag guard_ = ATOMIC_FLAG_INIT;
+
+    // Shared, atomics.
+    std::atomic<StreamStatus> status_{StreamStatus::Empty};
+    std::atomic<int64_t> publishedPos_{0};
+    std::atomic<int64_t> duration_{-1};
+    std::atomic<float> gainTarget_{1.0f};
+    std::atomic<int64_t> gainRamp_{0};
+    std::atomic<uint32_t> gainSeq_{0};
+    std::atomic<double> tempo_{1.0};
+    std::array<TriggerSlot, kMaxTriggers> triggers_;
+    std::atomic<float> peakL_{0.0f};
+    std::atomic<float> peakR_{0.0f};
+    std::atomic<uint64_t> underruns_{0};
+    std::atomic<bool> fillRequested_{false};
+    std::atomic<bool> producerEnded_{true};
+    std::atomic<bool> abort_{false};
+
+    // Main thread only.
+    QString path_;
+    float gainDb_ = 0.0f;
+    int64_t fadeInFrames_ = 0;
+    FadeCurve fadeInCurve_ = FadeCurve::Linear;
+    int64_t endFadeFrames_ = 0;
+    FadeCurve endFadeCurve_ = FadeCurve::Linear;
+    int64_t mainPlayStart_ = 0;
+
+    // Decoder side (decoderMutex_).
+    std::mutex decoderMutex_;
+    std::unique_ptr<Decoder> decoder_;
+    PlaySpec plan_;
+    int64_t decodePos_ = 0;
+    int64_t segmentStartPos_ = 0;
+    uint64_t segmentStartIndex_ = 0;
+    bool segmentClean_ = true; // nothing but data since the segment began (no wrap, no end)
+    std::vector<float> produceScratch_;
+    bool network_ = false;
+    std::thread networkThread_;
+    std::atomic<bool> networkRunning_{false};
+    int networkBufferFrames_ = 0;
+    QString lastTitle_;
+    QList<QPair<QString, QString>> metaCache_;
+    mutable std::mutex titleMutex_;
+    std::array<bool, kMaxTriggers> triggerSet_{};
+
+    // Render side (guard).
+    int64_t pos_ = 0; // file frame of the next frame taken from the ring
+    int64_t playStart_ = 0;
+    int64_t end_ = -1;
+    bool loopPlan_ = false;
+    bool consumerEnded_ = false;
+    bool waitingForData_ = false;
+    bool inUnderrun_ = false;
+    int64_t rFadeInFrames_ = 0;
+    int64_t rFadeInDone_ = 0;
+    FadeCurve rFadeInCurve_ = FadeCurve::Linear;
+    int64_t rEndFadeFrames_ = 0;
+    FadeCurve rEndFadeCurve_ = FadeCurve::Linear;
+    int64_t stopTotal_ = 0;
+    float stopFrom_ = 1.0f;
+    int64_t stopDone_ = 0;
+    FadeCurve stopCurve_ = FadeCurve::Linear;
+    float pauseGain_ = 1.0f;
+    float gainCur_ = 1.0f;
+    float gainTo_ = 1.0f;
+    float gainStep_ = 0.0f;
+    int64_t gainLeft_ = 0;
+    uint32_t gainSeqSeen_ = 0;
+    std::array<TriggerState, kMaxTriggers> trig_{};
+    std::unique_ptr<soundtouch::SoundTouch> st_;
+    bool stEngaged_ = false;
+    bool stSourceEnded_ = false;
+    double stTempo_ = 1.0;
+    double stExpectedOut_ = 0.0;
+    int64_t stOut_ = 0;
+    int64_t lastDeviceFrame_ = 0;
+};
+
+} // namespace audioengine

@@ -1,0 +1,280 @@
+// The engine plays what it is asked, to the frame: start and end points, loop ranges, triggers,
+// pause, gain, and the events that follow.
+
+#include "moteur_test.h"
+
+using audioengine::PlaySpec;
+using audioengine::StreamEvent;
+using audioengine::StreamStatus;
+using sons_test::IndexDe;
+
+// Frames of the output whose index differs from the expected one.
+static int64_t Ecarts(const std::vector<float>& out, int64_t debutSortie, int64_t premierIndex, int64_t n) {
+    int64_t ecarts = 0;
+    for (int64_t i = 0; i < n; ++i)
+        if (IndexDe(out[size_t(2 * (debutSortie + i))]) != premierIndex + i) ++ecarts;
+    return ecarts;
+}
+
+TEST_F(MoteurTest, DemarreAuPointDeDepartEtSArreteAuPointDeFin) {
+    Demarre();
+    const QString f = Ecrit("index.wav", sons_test::SignalIndex(48000 * 5));
+    QString erreur;
+    ASSERT_TRUE(Flux().load(f, &erreur)) << erreur.toStdString();
+    EXPECT_EQ(Flux().status(), StreamStatus::Loaded);
+    EXPECT_EQ(Flux().duration(), 48000 * 5);
+    const int64_t debut = 72000, fin = 72000 + 60000;
+    ASSERT_TRUE(Flux().prepare({debut, fin}));
+    ASSERT_TRUE(Flux().play(false));
+    device->render(48000 * 2);
+    const auto out = Sortie();
+    EXPECT_EQ(IndexDe(out[0]), debut);
+    EXPECT_EQ(Ecarts(out, 0, debut, fin - debut), 0);
+    EXPECT_EQ(sons_test::Crete(out, 2, fin - debut, 48000 * 2 - (fin - debut)), 0.0f);
+    EXPECT_EQ(Flux().status(), StreamStatus::Ended);
+    EXPECT_TRUE(evenements.empty()) << "events wait for the event loop";
+    Traite();
+    ASSERT_EQ(Evenements(StreamEvent::Done).size(), 1u);
+    EXPECT_EQ(Evenements(StreamEvent::Done)[0].deviceFrame, fin - debut);
+    EXPECT_EQ(Evenements(StreamEvent::Done)[0].filePos, fin);
+}
+
+TEST_F(MoteurTest, UnDemarrageApresChargementJoueLaPremiereTrameSansAttendre) {
+    Demarre(0); // no decoder worker: only what the load decoded can play
+    const QString f = Ecrit("index.wav", sons_test::SignalIndex(48000 * 3));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    device->setBlocking(false);
+    Flux().play(false);
+    device->render(48000);
+    EXPECT_EQ(Ecarts(Sortie(), 0, 0, 48000), 0);
+    EXPECT_EQ(Flux().underruns(), 0u);
+}
+
+TEST_F(MoteurTest, UneBoucleRepeteSaPlageExactement) {
+    Demarre();
+    const QString f = Ecrit("index.wav", sons_test::SignalIndex(48000 * 4));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    const int64_t a = 30000, b = 30000 + 7000;
+    PlaySpec boucle;
+    boucle.from = a;
+    boucle.to = b;
+    boucle.loop = true;
+    ASSERT_TRUE(Flux().prepare(boucle));
+    Flux().play(false);
+    const int64_t longueur = b - a, total = longueur * 7 / 2;
+    device->render(total);
+    const auto out = Sortie();
+    int64_t ecarts = 0;
+    for (int64_t i = 0; i < total; ++i)
+        if (IndexDe(out[size_t(2 * i)]) != a + i % longueur) ++ecarts;
+    EXPECT_EQ(ecarts, 0);
+    Traite();
+    const auto passes = Evenements(StreamEvent::LoopDone);
+    ASSERT_EQ(passes.size(), 3u);
+    for (size_t k = 0; k < passes.size(); ++k)
+        EXPECT_EQ(passes[k].deviceFrame, longueur * int64_t(k + 1));
+    EXPECT_TRUE(Evenements(StreamEvent::Done).empty());
+    EXPECT_EQ(Flux().status(), StreamStatus::Playing);
+}
+
+TEST_F(MoteurTest, UneBouclePeutCommencerApresLeDebutDeLaLecture) {
+    // The card's loads: play from 1000 ms, then loop 2000..3000 ms.
+    Demarre();
+    const QString f = Ecrit("index.wav", sons_test::SignalIndex(48000 * 4));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    PlaySpec s;
+    s.from = 48000;
+    s.to = 144000;
+    s.loop = true;
+    s.loopStart = 96000;
+    ASSERT_TRUE(Flux().prepare(s));
+    Flux().play(false);
+    device->render(96000 + 48000 + 10);
+    const auto out = Sortie();
+    EXPECT_EQ(Ecarts(out, 0, 48000, 96000), 0);
+    EXPECT_EQ(Ecarts(out, 96000, 96000, 48000), 0);
+    EXPECT_EQ(IndexDe(out[size_t(2 * 144000)]), 96000);
+}
+
+TEST_F(MoteurTest, UnDeclencheurPartASaPositionALaTramePres) {
+    Demarre();
+    const QString f = Ecrit("index.wav", sons_test::SignalIndex(48000 * 4));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    ASSERT_TRUE(Flux().seek(24000));
+    Flux().play(false);
+    Flux().setTrigger(2, 90001);
+    Flux().setTrigger(5, 130000);
+    device->render(48000 * 3);
+    Traite();
+    const auto d = Evenements(StreamEvent::Trigger);
+    ASSERT_EQ(d.size(), 2u);
+    const auto out = Sortie();
+    EXPECT_EQ(d[0].value, 2);
+    EXPECT_EQ(d[0].filePos, 90001);
+    EXPECT_EQ(IndexDe(out[size_t(2 * d[0].deviceFrame)]), 90001);
+    EXPECT_EQ(d[1].value, 5);
+    EXPECT_EQ(IndexDe(out[size_t(2 * d[1].deviceFrame)]), 130000);
+}
+
+TEST_F(MoteurTest, UnDeclencheurDerriereLaLectureNePartPas) {
+    Demarre();
+    const QString f = Ecrit("index.wav", sons_test::SignalIndex(48000 * 4));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    Flux().play(false);
+    device->render(48000);
+    Flux().setTrigger(1, 24000);       // passed half a second ago: a re-set trigger must not fire again
+    Flux().setTrigger(3, 48000 + 100); // just ahead
+    device->render(48000);
+    Traite();
+    const auto d = Evenements(StreamEvent::Trigger);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].value, 3);
+}
+
+TEST_F(MoteurTest, UnDeclencheurPoseJusteApresLeDemarragePartMemeSiDepasse) {
+    Demarre();
+    const QString f = Ecrit("index.wav", sons_test::SignalIndex(48000 * 2));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    Flux().play(false);
+    device->render(4800); // 100 ms played before the program set the triggers
+    Flux().setTrigger(0, 2400);
+    device->render(128);
+    Traite();
+    ASSERT_EQ(Evenements(StreamEvent::Trigger).size(), 1u);
+    EXPECT_EQ(Evenements(StreamEvent::Trigger)[0].deviceFrame, 4800);
+}
+
+TEST_F(MoteurTest, LesEvenementsArriventDansLOrdreApresLAppel) {
+    Demarre();
+    const QString f = Ecrit("index.wav", sons_test::SignalIndex(24000));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    Flux().setTrigger(4, 12000);
+    Flux().play(false);
+    device->render(48000);
+    EXPECT_TRUE(evenements.empty());
+    Traite();
+    ASSERT_EQ(evenements.size(), 2u);
+    EXPECT_EQ(evenements[0].kind, StreamEvent::Trigger);
+    EXPECT_EQ(evenements[1].kind, StreamEvent::Done);
+}
+
+TEST_F(MoteurTest, LaPauseFigeLaPositionEtLaRepriseRepartDeLa) {
+    Demarre();
+    const QString f = Ecrit("index.wav", sons_test::SignalIndex(48000 * 4));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    Flux().play(false);
+    device->render(48000);
+    ASSERT_TRUE(Flux().pause());
+    EXPECT_EQ(Flux().status(), StreamStatus::Paused);
+    device->render(48000);
+    const int64_t figee = Flux().position();
+    device->render(48000);
+    EXPECT_EQ(Flux().position(), figee);
+    const auto out = Sortie();
+    // A 5 ms ramp, then silence.
+    EXPECT_EQ(sons_test::Crete(out, 2, 48000 + 240, 48000 * 2 - 240), 0.0f);
+    EXPECT_GT(std::fabs(out[size_t(2 * (48000 + 100))]), 0.0f);
+    ASSERT_TRUE(Flux().resume());
+    device->render(48000);
+    const auto apres = Sortie();
+    // After the ramp back in, the frames follow on from where the sound went quiet.
+    EXPECT_EQ(IndexDe(apres[size_t(2 * (48000 * 3 + 1000))]), figee + 1000);
+}
+
+TEST_F(MoteurTest, LeGainEnDecibelsEtSaRampe) {
+    Demarre();
+    const QString f = Ecrit("c.wav", sons_test::Constant(0.5f, 3));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    Flux().setGainDb(-6.0206f, 0);
+    Flux().play(false);
+    device->render(4800);
+    EXPECT_NEAR(Sortie()[100], 0.25f, 1e-4);
+    Flux().setGainDb(0.0f, Trames(10)); // a short linear ramp, no click
+    device->render(4800);
+    const auto out = Sortie();
+    EXPECT_NEAR(out[size_t(2 * (4800 + 240))], 0.375f, 2e-3);
+    EXPECT_NEAR(out[size_t(2 * (4800 + 600))], 0.5f, 1e-4);
+}
+
+TEST_F(MoteurTest, UnArretSansFondueCoupeAussitot) {
+    Demarre();
+    const QString f = Ecrit("c.wav", sons_test::Constant(0.5f, 3));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    Flux().play(false);
+    device->render(4800);
+    EXPECT_EQ(Flux().stop(0), audioengine::Voice::StopResult::Stopped);
+    EXPECT_EQ(Flux().status(), StreamStatus::Stopped);
+    device->render(4800);
+    EXPECT_EQ(sons_test::Crete(Sortie(), 2, 4800, 4800), 0.0f);
+    EXPECT_EQ(Flux().stop(0), audioengine::Voice::StopResult::NotPlaying);
+    Traite();
+    EXPECT_TRUE(evenements.empty());
+}
+
+TEST_F(MoteurTest, UnFichierAbsentOuAbimeNeSeChargePas) {
+    Demarre();
+    QString erreur;
+    EXPECT_FALSE(Flux().load(Fichier("absent.wav"), &erreur));
+    EXPECT_FALSE(erreur.isEmpty());
+    EXPECT_EQ(Flux().status(), StreamStatus::Empty);
+    QFile abime(Fichier("abime.mp3"));
+    ASSERT_TRUE(abime.open(QIODevice::WriteOnly));
+    abime.write(QByteArray(5000, '\x5a'));
+    abime.close();
+    EXPECT_FALSE(Flux().load(Fichier("abime.mp3"), &erreur));
+    EXPECT_FALSE(Flux().play());
+}
+
+TEST_F(MoteurTest, UneDureeAnnonceeFausseEstCorrigeeEnFinDeDecodage) {
+    // A variable-rate MP3 without its table of contents: the length is guessed from the first frame's
+    // bit rate (silence, so very low) until the decoder reaches the end.
+    Demarre(0); // decoded here, by the render, so the event's moment does not depend on a worker
+    const QString wav = Fichier("source.wav");
+    ASSERT_TRUE(sons_test::EcritWav16(wav, sons_test::Salve(4, 1.0, 3.0)));
+    const QString f = Fichier("vbr.mp3");
+    ASSERT_TRUE(sons_test::ConvertitFfmpeg(wav, f, {"-c:a", "libmp3lame", "-q:a", "0", "-write_xing", "0"}));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    const double annonce = engine->framesToMs(Flux().duration());
+    EXPECT_GT(std::fabs(annonce - 4000.0), 200.0);
+    Flux().play(false);
+    device->render(48000 * 6);
+    Traite();
+    const auto d = Evenements(StreamEvent::DurationChanged);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_NEAR(engine->framesToMs(d[0].filePos), 4000.0, 60.0); // with the encoder's delay and padding
+    EXPECT_EQ(Flux().duration(), d[0].filePos);
+    ASSERT_EQ(Evenements(StreamEvent::Done).size(), 1u);
+    EXPECT_EQ(Evenements(StreamEvent::Done)[0].deviceFrame, d[0].filePos);
+}
+
+TEST_F(MoteurTest, UnFluxQuiManqueDeDonneesCompteUnSousRemplissage) {
+    Demarre(0);
+    const QString f = Ecrit("c.wav", sons_test::Constant(0.5f, 4));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    device->setBlocking(false); // as on a real device whose decoder fell behind
+    Flux().play(false);
+    device->render(48000 * 2);
+    EXPECT_EQ(Flux().underruns(), 1u);
+    Traite();
+    ASSERT_EQ(Evenements(StreamEvent::Underrun).size(), 1u);
+    EXPECT_EQ(Evenements(StreamEvent::Underrun)[0].deviceFrame, 48000);
+    EXPECT_EQ(Flux().status(), StreamStatus::Playing);
+}
+
+TEST_F(MoteurTest, LeNiveauDeSortieEtLesCretes) {
+    Demarre();
+    const QString f = Ecrit("c.wav", sons_test::Constant(0.5f, 2));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    pipe->setLevelDb(-6.0206f, -120.0f);
+    Flux().play(false);
+    device->render(4800);
+    const auto out = Sortie();
+    EXPECT_NEAR(out[size_t(2 * 4000)], 0.25f, 1e-4);
+    EXPECT_EQ(out[size_t(2 * 4000 + 1)], 0.0f);
+    const auto [l, r] = pipe->takePeaks();
+    EXPECT_NEAR(l, 0.5f, 2e-3); // the first frames, before the level's ramp
+    EXPECT_LT(r, 0.5f);
+    const auto [sl, sr] = Flux().takePeaks();
+    EXPECT_NEAR(sl, 0.5f, 1e-4);
+    EXPECT_NEAR(sr, 0.5f, 1e-4);
+}

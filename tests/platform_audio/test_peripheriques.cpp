@@ -1,0 +1,86 @@
+// The devices: the list, the null device paced by the engine's clock with its WAV capture.
+
+#include "fixtures/sons_test.h"
+#include "platform/audioengine/device.h"
+#include "platform/audioengine/engine.h"
+#include "platform/audioengine/mixer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace audioengine;
+
+namespace {
+// Waits for the device's own thread; the bound is only a safety net, the result never depends on it.
+bool Attend(const std::function<bool()>& condition) {
+    QDeadlineTimer limite(30000);
+    while (!condition()) {
+        if (limite.hasExpired()) return false;
+        QThread::usleep(200);
+    }
+    return true;
+}
+} // namespace
+
+TEST(Peripheriques, SansCarteLaListeNeTientQueLePeripheriqueNul) {
+    EngineOptions o;
+    o.realDevices = false;
+    Engine engine(o);
+    const auto liste = engine.outputDevices();
+    ASSERT_EQ(liste.size(), 1);
+    EXPECT_EQ(liste[0].kind, DeviceInfo::Null);
+}
+
+TEST(Peripheriques, LaListeReelleFinitParLePeripheriqueNulEtNeChangePas) {
+    Engine engine;
+    const auto liste = engine.outputDevices();
+    ASSERT_GE(liste.size(), 1);
+    EXPECT_EQ(liste.last().kind, DeviceInfo::Null);
+    for (int i = 0; i + 1 < liste.size(); ++i)
+        EXPECT_EQ(liste[i].kind, DeviceInfo::PortAudio);
+    Engine autre;
+    const auto encore = autre.outputDevices();
+    ASSERT_EQ(encore.size(), liste.size());
+    for (int i = 0; i < liste.size(); ++i)
+        EXPECT_EQ(encore[i].name, liste[i].name);
+}
+
+TEST(Peripheriques, LePeripheriqueNulSuitLHorlogeEtEcritCeQuIlJoue) {
+    QTemporaryDir dossier;
+    ManualClock horloge;
+    EngineOptions o;
+    o.realDevices = false;
+    o.clock = &horloge;
+    o.framesPerBuffer = 128;
+    Engine engine(o);
+    const QString son = dossier.filePath("c.wav");
+    ASSERT_TRUE(sons_test::EcritWavFlottant(son, sons_test::Constant(0.5f, 2)));
+    QString erreur;
+    auto device = engine.openOutputDevice(engine.outputDevices().size() - 1, &erreur);
+    ASSERT_TRUE(device) << erreur.toStdString();
+    EXPECT_EQ(engine.openOutputDevice(engine.outputDevices().size() - 1, nullptr), device) << "shared";
+    const QString capture = dossier.filePath("sortie.wav");
+    {
+        Mixer pipe(engine, 4, QStringLiteral("Pipe 0"));
+        ASSERT_TRUE(device->attach(&pipe, capture));
+        ASSERT_TRUE(pipe.stream(0).load(son, nullptr));
+        // The first period is rendered when the device starts; nothing more while the clock stands.
+        ASSERT_TRUE(Attend([&] { return device->framesRendered() >= 128; }));
+        QThread::msleep(20);
+        EXPECT_EQ(device->framesRendered(), 128);
+        pipe.stream(0).play(false);
+        horloge.advanceMs(1000.0 * 128 * 10 / 48000.0);
+        ASSERT_TRUE(Attend([&] { return device->framesRendered() >= 128 * 11; }));
+        EXPECT_EQ(device->framesRendered(), 128 * 11);
+        EXPECT_EQ(pipe.stream(0).position(), 128 * 10);
+        device->detach(&pipe);
+    }
+    const auto lu = sons_test::DecodeFfmpeg(capture);
+    // The first period was rendered before the output was attached.
+    ASSERT_EQ(lu.frames(), 128 * 10);
+    EXPECT_NEAR(sons_test::Crete(lu.samples, 2, 0, 128 * 10), 0.5f, 1e-3);
+    EXPECT_NEAR(std::fabs(lu.samples[0]), 0.5f, 1e-3);
+}
