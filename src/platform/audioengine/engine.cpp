@@ -55,7 +55,7 @@ constexpr int kUnderrunReportMs = 1000;
 Engine::Engine(const EngineOptions& options)
     : options_(options), clock_(options.clock ? options.clock : &steadyClock()),
       sink_(options.log ? options.log : &silent_) {
-    av_log_set_level(AV_LOG_ERROR);
+    av_log_set_level(AV_LOG_QUIET); // failures reach the log sink through the engine's own reports
     for (int i = 0; i < options_.decoderThreads; ++i)
         workers_.emplace_back([this] { workerLoop(); });
     dispatcher_ = std::thread([this] { dispatcherLoop(); });

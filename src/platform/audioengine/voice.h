@@ -202,7 +202,7 @@ private:
     uint64_t segmentStartIndex_ = 0;
     bool segmentClean_ = true; // nothing but data since the segment began (no wrap, no end)
     std::vector<float> produceScratch_;
-    bool network_ = false;
+    std::atomic<bool> network_{false};
     std::thread networkThread_;
     std::atomic<bool> networkRunning_{false};
     int networkBufferFrames_ = 0;
