@@ -36,6 +36,8 @@ constexpr int OK = 0, OKAnnuler = 1, AbandonReessayerIgnorer = 2, OuiNonAnnuler 
 constexpr int Critique = 16, Question = 32, Exclamation = 48, Information = 64;
 constexpr int DefautBouton2 = 256, DefautBouton3 = 512;
 constexpr int Modal = 4096;
+// Brings the box to the foreground, above every other window.
+constexpr int PremierPlan = 65536;
 } // namespace BoutonsMsg
 namespace ReponseMsg {
 constexpr int OK = 1, Annuler = 2, Abandon = 3, Reessayer = 4, Ignorer = 5, Oui = 6, Non = 7;
@@ -46,7 +48,7 @@ struct DemandeFichier {
     QString dossierInitial; // path text
     QString filtre;         // "Libellé|*.ext|Autre|*.a;*.b"
     int indexFiltre = 1;
-    QString fichierPropose; // path text
+    QString fichierPropose; // path text, or a bare name proposed in the initial folder
     bool enregistrer = false;
 };
 

@@ -3,6 +3,7 @@
 #include "foundation/chemins.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -82,6 +83,11 @@ QString FiltreQt(const QString& filtre) {
     return sortie.join(QStringLiteral(";;"));
 }
 
+// A file name without a folder, proposed in the initial folder.
+bool EstNomSeul(const QString& nom) {
+    return !nom.isEmpty() && !nom.contains(u'\\') && !nom.contains(u'/') && !nom.contains(u':');
+}
+
 } // namespace
 
 int DialoguesQt::MsgBox(const QString& texte, int style, const QString& titre) {
@@ -95,6 +101,8 @@ int DialoguesQt::MsgBox(const QString& texte, int style, const QString& titre) {
     const int rang = (style & BoutonsMsg::DefautBouton3) ? 2 : (style & BoutonsMsg::DefautBouton2) ? 1 : 0;
     if (rang < liste.size())
         boite.setDefaultButton(liste[rang]);
+    if (style & BoutonsMsg::PremierPlan)
+        boite.setWindowFlag(Qt::WindowStaysOnTopHint);
     return ReponsePour(boite.exec());
 }
 
@@ -111,7 +119,9 @@ std::optional<QString> DialoguesQt::InputBox(const QString& invite, const QStrin
 std::optional<QString> DialoguesQt::ChoixFichier(const DemandeFichier& demande) {
     const QString dossier = CheminNatif(demande.dossierInitial).value_or(QString());
     QString depart = dossier;
-    if (!demande.fichierPropose.isEmpty())
+    if (EstNomSeul(demande.fichierPropose))
+        depart = QDir(dossier).filePath(demande.fichierPropose);
+    else if (!demande.fichierPropose.isEmpty())
         depart = CheminNatif(demande.fichierPropose).value_or(dossier);
     const QString filtre = FiltreQt(demande.filtre);
     const QStringList filtres = filtre.split(QStringLiteral(";;"));

@@ -7,8 +7,14 @@ int32_t FautesFichiersFactices::Faute(const QString& cheminNatif, OperationFichi
     return 0;
 }
 
+void DialoguesFactices::Pose(Question question) {
+    questions.append(question);
+    if (pendantQuestion)
+        pendantQuestion(questions.constLast());
+}
+
 int DialoguesFactices::MsgBox(const QString& texte, int style, const QString& titre) {
-    questions.append({QStringLiteral("MsgBox"), texte, titre, style});
+    Pose({QStringLiteral("MsgBox"), texte, titre, style});
     if (reponsesMsg.empty()) {
         switch (style & 7) {
         case BoutonsMsg::AbandonReessayerIgnorer:
@@ -39,17 +45,18 @@ std::optional<QString> Suivante(std::deque<std::optional<QString>>& reponses) {
 
 std::optional<QString> DialoguesFactices::InputBox(const QString& invite, const QString& titre, const QString&,
                                                    bool masque) {
-    questions.append({QStringLiteral("InputBox"), invite, titre, masque ? 1 : 0});
+    Pose({QStringLiteral("InputBox"), invite, titre, masque ? 1 : 0});
     return Suivante(reponsesTexte);
 }
 
 std::optional<QString> DialoguesFactices::ChoixFichier(const DemandeFichier& demande) {
-    questions.append({QStringLiteral("ChoixFichier"), demande.fichierPropose, demande.titre, 0});
+    demandesFichier.append(demande);
+    Pose({QStringLiteral("ChoixFichier"), demande.fichierPropose, demande.titre, 0});
     return Suivante(reponsesTexte);
 }
 
 std::optional<QString> DialoguesFactices::ChoixDossier(const QString& titre, const QString& dossierInitial) {
-    questions.append({QStringLiteral("ChoixDossier"), dossierInitial, titre, 0});
+    Pose({QStringLiteral("ChoixDossier"), dossierInitial, titre, 0});
     return Suivante(reponsesTexte);
 }
 

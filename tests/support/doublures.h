@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QVariant>
 #include <deque>
+#include <functional>
 #include <utility>
 
 class HorlogeFactice : public Horloge {
@@ -65,6 +66,13 @@ public:
         int style = 0;
     };
     QList<Question> questions;
+    // Every file chooser's request, in turn.
+    QList<DemandeFichier> demandesFichier;
+    // Called while each dialog is open (it may look at the windows, or throw to make the dialog fail).
+    std::function<void(const Question&)> pendantQuestion;
+
+private:
+    void Pose(Question question);
 };
 
 class ProcessusFactice : public Processus {

@@ -1,0 +1,113 @@
+#include "foundation/fenetres.h"
+
+#include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+constexpr char ProprieteMarque[] = "MarquePremierPlan";
+
+struct Registre {
+    QPointer<QWidget> principale;
+    QPointer<QWidget> derniereActive;
+    QList<QPointer<QWidget>> fenetres;
+    bool suiviFocus = false;
+};
+
+Registre& Etat() {
+    static Registre r;
+    return r;
+}
+
+// Remembers the window that takes the focus, so that the last one is known once none has it.
+void SuitFocus() {
+    Registre& r = Etat();
+    if (r.suiviFocus || !qApp) return;
+    r.suiviFocus = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* maintenant) {
+        if (maintenant) Etat().derniereActive = maintenant->window();
+    });
+}
+
+void OublieDetruites() {
+    Etat().fenetres.removeIf([](const QPointer<QWidget>& f) { return f.isNull(); });
+}
+
+// Sets or clears the stay-on-top hint. Qt hides a window whose flags change: a visible one is shown
+// again where it was.
+void ChangeDessus(QWidget* fenetre, bool dessus) {
+    if (fenetre->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == dessus) return;
+    const bool visible = fenetre->isVisible();
+    const QRect geometrie = fenetre->geometry();
+    fenetre->setWindowFlag(Qt::WindowStaysOnTopHint, dessus);
+    if (visible) {
+        fenetre->setGeometry(geometrie);
+        fenetre->show();
+    }
+}
+
+} // namespace
+
+void DefinitFenetrePrincipale(QWidget* fenetre) {
+    Etat().principale = fenetre;
+    SuitFocus();
+}
+
+QWidget* FenetrePrincipale() {
+    return Etat().principale;
+}
+
+QString TitreFenetrePrincipale() {
+    const QWidget* f = Etat().principale;
+    return f ? f->windowTitle() : QString();
+}
+
+QWidget* FenetreCourante() {
+    SuitFocus();
+    Registre& r = Etat();
+    if (QWidget* active = QApplication::activeWindow()) r.derniereActive = active;
+    return r.derniereActive;
+}
+
+void EnregistreFenetre(QWidget* fenetre) {
+    if (!fenetre) return;
+    SuitFocus();
+    OublieDetruites();
+    Registre& r = Etat();
+    for (const QPointer<QWidget>& f : r.fenetres)
+        if (f == fenetre) return;
+    r.fenetres.append(fenetre);
+}
+
+QString MarquePremierPlan(const QWidget* fenetre) {
+    return fenetre ? fenetre->property(ProprieteMarque).toString() : QString();
+}
+
+void FeuillePremierPlan(QWidget* fenetre, int16_t drapeau) {
+    if (!fenetre || (drapeau != -1 && drapeau != 0)) return;
+    EnregistreFenetre(fenetre);
+    ChangeDessus(fenetre, drapeau == -1);
+    fenetre->setProperty(ProprieteMarque, drapeau == -1 ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void FeuillesPremierPlan(int16_t drapeau) {
+    OublieDetruites();
+    // A copy: putting a window on top may run events that load or close windows.
+    const QList<QPointer<QWidget>> fenetres = Etat().fenetres;
+    for (auto it = fenetres.crbegin(); it != fenetres.crend(); ++it) {
+        QWidget* f = *it;
+        if (!f) continue;
+        const QString marque = MarquePremierPlan(f);
+        if (drapeau == -1) {
+            if (marque == u"1" && f->isVisible()) {
+                FeuillePremierPlan(f, 0);
+                f->setProperty(ProprieteMarque, QStringLiteral("-1"));
+            }
+        } else if (marque == u"-1") {
+            FeuillePremierPlan(f, -1);
+        }
+    }
+}
