@@ -1,0 +1,87 @@
+#include "foundation/boites_messages.h"
+
+#include "foundation/erreurs.h"
+#include "foundation/fenetres.h"
+#include "foundation/seams.h"
+#include "foundation/textes.h"
+#include "foundation/version.h"
+
+#include <QWidget>
+
+namespace {
+
+// The company named in the program's version information: the title of the version message.
+const QString SocieteApplication = QStringLiteral("Quenbrel");
+
+bool EstBlanc(const QString& texte) {
+    return texte.trimmed().isEmpty();
+}
+
+int IconeMessage(int32_t numero) {
+    switch (numero) {
+    case 5:
+        return BoutonsMsg::Information;
+    case 9:
+    case 1001:
+        return BoutonsMsg::Critique;
+    default:
+        return BoutonsMsg::Exclamation;
+    }
+}
+
+// "(Source:..." as the caller's source: the source goes under the message.
+bool SourceEnLigne(const QString& source) {
+    return source.mid(1, 7).compare(u"Source:", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString TitreErreurMessage() {
+    return QStringLiteral("Erreur: Rotalier Version ") + VersionApplication();
+}
+
+int MessageBoiteSimple(const QString& invite, int boutons, const QString& titre) {
+    FeuillesPremierPlan(-1);
+    int reponse = 0;
+    Essaie([&] {
+        reponse =
+            DialoguesCourants().MsgBox(invite.trimmed(), boutons | BoutonsMsg::PremierPlan, titre.trimmed());
+    });
+    FeuillesPremierPlan(0);
+    return reponse;
+}
+
+int MessageBoite(const QString& invite, int boutons, const QString& titre, QString* titreRetour) {
+    QString titreBoite = titre;
+    if (EstBlanc(titreBoite)) {
+        if (const QWidget* courante = FenetreCourante()) {
+            titreBoite = courante->windowTitle();
+            if (titreRetour) *titreRetour = titreBoite;
+        }
+    }
+    return MessageBoiteSimple(invite, boutons, titreBoite);
+}
+
+void AfficheMessageNumero(int32_t numero, const QString& texte, const QString& source, int16_t silencieux,
+                          const QString& detail) {
+    AfficheMessage(numero, texte, source, silencieux, detail);
+}
+
+void AfficheMessage(int32_t numero, const QString& texte, const QString& source, int16_t silencieux,
+                    const QString& detail) {
+    QString argument = texte;
+    argument = TexteImprimable(argument).trimmed();
+
+    QString message = TexteMessageNumerote(numero, argument);
+    QString titre;
+    if (SourceEnLigne(source)) {
+        message += QStringLiteral("\r\n") + source;
+        titre = TitreErreurMessage();
+    } else {
+        titre = EstBlanc(source) ? TitreErreurMessage() : source;
+    }
+    if (!EstBlanc(detail)) message += QStringLiteral("\n(") + detail + u')';
+    if (silencieux == -1) return;
+    if (numero == 5) titre = SocieteApplication;
+    MessageBoite(message.trimmed(), BoutonsMsg::OK | IconeMessage(numero), titre.trimmed());
+}

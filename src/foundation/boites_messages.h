@@ -1,0 +1,31 @@
+#pragma once
+// Message boxes put in front of the operator, and the numbered messages: fixed texts for error and
+// information numbers, with a fixed rule for the icon and the title. Every box is brought to the
+// foreground with the windows kept on top stepped back around it; prompt and title are trimmed.
+// Nothing here writes an entry trace or logs: a box that cannot be shown answers 0.
+
+#include <QString>
+#include <cstdint>
+
+// The plain box: buttons and icon as BoutonsMsg, the answer as ReponseMsg.
+int MessageBoiteSimple(const QString& invite, int boutons, const QString& titre);
+
+// The box with a default title: a blank title becomes the caption of the window that has, or last
+// had, the focus, and is handed back through titreRetour when given.
+int MessageBoite(const QString& invite, int boutons, const QString& titre, QString* titreRetour = nullptr);
+
+// The text of a numbered message around its argument text; "Err:<n> inconnue" for a number without
+// a row.
+QString TexteMessageNumerote(int32_t numero, const QString& texte);
+
+// Shows a numbered message. The argument text is made printable and trimmed; a source beginning with
+// "(Source:" is added on a line of its own under the error title, a blank source gives the error
+// title, any other source is the title; a detail adds "(detail)" on a new line; silencieux -1 shows
+// nothing.
+void AfficheMessageNumero(int32_t numero, const QString& texte, const QString& source, int16_t silencieux = 0,
+                          const QString& detail = {});
+void AfficheMessage(int32_t numero, const QString& texte, const QString& source, int16_t silencieux,
+                    const QString& detail);
+
+// The title of the numbered error messages: "Erreur: " + the version tag + the version text.
+QString TitreErreurMessage();
