@@ -3,6 +3,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/version.h"
 #include "support/doublures.h"
+#include "support/fenetre_dessus.h"
 #include "support/racine_temporaire.h"
 
 #include <QApplication>
@@ -28,25 +29,19 @@ TEST_F(BoitesTest, SimpleBoxTrimsAndComesToTheForeground) {
 }
 
 TEST_F(BoitesTest, WindowsKeptOnTopStepBackWhileTheBoxIsOpen) {
-    QWidget horloge;
-    horloge.show();
-    FeuillePremierPlan(&horloge, -1);
-    QString marquePendant;
-    Dialogues_().pendantQuestion = [&](const auto&) { marquePendant = MarquePremierPlan(&horloge); };
+    FenetreDessusTemoin horloge;
 
     MessageBoiteSimple("Cartouche en cours de jeu", BoutonsMsg::Exclamation, "Velmora");
-    EXPECT_EQ(marquePendant, "-1");
-    EXPECT_EQ(MarquePremierPlan(&horloge), "1");
-    EXPECT_TRUE(horloge.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(horloge.marquePendant, "-1");
+    EXPECT_EQ(horloge.Marque(), "1");
+    EXPECT_TRUE(horloge.fenetre.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(BoitesTest, ABoxThatCannotBeShownAnswersZeroAndRestoresTheWindows) {
-    QWidget horloge;
-    horloge.show();
-    FeuillePremierPlan(&horloge, -1);
+    FenetreDessusTemoin horloge;
     Dialogues_().pendantQuestion = [](const auto&) { throw std::runtime_error("no display"); };
     EXPECT_EQ(MessageBoiteSimple("x", 0, "y"), 0);
-    EXPECT_EQ(MarquePremierPlan(&horloge), "1");
+    EXPECT_EQ(horloge.Marque(), "1");
     EXPECT_EQ(ListeLog().NbItems(), 0);
 }
 
@@ -136,19 +131,15 @@ TEST_F(BoitesTest, SilentFlagShowsNothing) {
 }
 
 TEST_F(BoitesTest, NumberedMessageBoxIsAnsweredByTheScript) {
-    QWidget horloge;
-    horloge.show();
-    FeuillePremierPlan(&horloge, -1);
+    FenetreDessusTemoin horloge;
     Dialogues_().reponsesMsg = {ReponseMsg::OK};
-    QString marquePendant;
-    Dialogues_().pendantQuestion = [&](const auto&) { marquePendant = MarquePremierPlan(&horloge); };
 
     AfficheMessageNumero(9, "12", "BTrieve (Source:Cart)", 0, "");
 
     EXPECT_TRUE(Dialogues_().reponsesMsg.empty());
     EXPECT_EQ(SeuleQuestion().texte, "N° station hors limite:12");
-    EXPECT_EQ(marquePendant, "-1");
-    EXPECT_EQ(MarquePremierPlan(&horloge), "1");
+    EXPECT_EQ(horloge.marquePendant, "-1");
+    EXPECT_EQ(horloge.Marque(), "1");
 }
 
 TEST_F(BoitesTest, EveryNumberOfTheTableHasItsOwnText) {
