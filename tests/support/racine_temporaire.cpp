@@ -1,6 +1,7 @@
 #include "support/racine_temporaire.h"
 
 #include "foundation/chemins.h"
+#include "foundation/convertisseur.h"
 #include "foundation/dossiers.h"
 #include "foundation/eclate_chemin.h"
 #include "foundation/erreurs.h"
@@ -46,6 +47,7 @@ void RemetEtatAZero() {
     DossierDesSettings.clear();
     DeplacementPositionsTente = false;
     FormatSonCharge = EtatFormatSon{};
+    CheminConvertisseurReglage.clear();
     VersionWindows = 0;
     Windows64Bits = true;
     InfoVersionSysteme = InfoVersion{};
