@@ -1,0 +1,250 @@
+// The audio engine's figures: how soon a start is heard, how many streams one core renders, how fast a
+// long MP3 is ready to start, and what a loaded stream costs in memory. Each figure is printed as
+// "name: value unit"; the program fails when one misses its target.
+
+#include "fixtures/sons_test.h"
+#include "platform/audioengine/device.h"
+#include "platform/audioengine/engine.h"
+#include "platform/audioengine/mixer.h"
+#include "platform/audioengine/offline_device.h"
+#include "platform/player/amp3dj.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <sched.h>
+#include <unistd.h>
+
+namespace {
+
+struct Chiffre {
+    std::string nom;
+    double valeur;
+    const char* unite;
+    bool atteint;
+};
+std::vector<Chiffre>& Chiffres() {
+    static std::vector<Chiffre> c;
+    return c;
+}
+void Note(const std::string& nom, double valeur, const char* unite, bool atteint) {
+    Chiffres().push_back({nom, valeur, unite, atteint});
+}
+
+QTemporaryDir& Dossier() {
+    static QTemporaryDir d;
+    return d;
+}
+
+QString Genere(const QString& nom, const QStringList& codage, double secondes, int rate) {
+    const QString f = Dossier().filePath(nom);
+    if (QFile::exists(f)) return f;
+    QProcess p;
+    p.start(
+        "ffmpeg",
+        QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                    QStringLiteral("sine=frequency=997:sample_rate=%1:duration=%2").arg(rate).arg(secondes),
+                    "-ac", "2"} +
+            codage + QStringList{f});
+    p.waitForFinished(300000);
+    return f;
+}
+
+// Resident memory of the process, bytes.
+double Resident() {
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> champs = f.readAll().split(' ');
+    return champs.size() > 1 ? champs[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : 0.0;
+}
+
+bool Attend(const std::function<bool()>& c) {
+    QDeadlineTimer limite(30000);
+    while (!c()) {
+        if (limite.hasExpired()) return false;
+        QThread::usleep(100);
+    }
+    return true;
+}
+
+// A start issued between two periods of the null device (48 kHz, 128 frames) is heard from the first
+// frame of the next period: the delay is what is left of the current period, at most one period.
+void LatenceDeDemarrage(benchmark::State& state) {
+    audioengine::ManualClock horloge;
+    audioengine::EngineOptions o;
+    o.clock = &horloge;
+    o.realDevices = false;
+    o.framesPerBuffer = 128;
+    audioengine::Engine engine(o);
+    Amp3dj player(0, engine);
+    const QString son = Genere("constant.wav", {"-c:a", "pcm_s16le"}, 5, 48000);
+    player.InitDJSystem(4, 0, 0, 0, 0, 0);
+    audioengine::Device* device = player.Output()->device();
+    const double periode = 128.0 * 1e9 / 48000.0;
+    int64_t periodes = 1; // the device renders period 0 when it starts
+    Attend([&] { return device->framesRendered() >= 128; });
+    double pire = 0.0;
+    bool toujoursLaPeriodeSuivante = true;
+    for (auto _ : state) {
+        for (int essai = 1; essai <= 20; ++essai) {
+            player.LoadSoundFast(0, son);
+            const double fraction = essai / 21.0;
+            const double emission = (double(periodes - 1) + fraction) * periode; // inside the last period
+            horloge.advanceNs(int64_t(emission) - horloge.nowNs());
+            player.PlaySound(0);
+            horloge.advanceNs(int64_t(std::ceil(double(periodes) * periode)) - horloge.nowNs());
+            ++periodes;
+            Attend([&] { return device->framesRendered() >= periodes * 128; });
+            // Heard in the next period means the whole of that period played.
+            double position = 0;
+            player.GetSoundPositionEx(0, position, 0);
+            const int32_t joue = int32_t(std::lround(position * 48.0));
+            if (joue != 128) toujoursLaPeriodeSuivante = false;
+            const double delaiMs = (double(periodes - 1) * periode - emission) / 1e6 + (128 - joue) / 48.0;
+            pire = std::max(pire, delaiMs);
+            player.StopSound(0, 0);
+        }
+    }
+    state.counters["pire_ms"] = pire;
+    Note("start_latency_worst", pire, "ms", toujoursLaPeriodeSuivante && pire <= 128.0 / 48.0 + 1e-6);
+    Note("start_latency_period", 128.0 / 48.0, "ms", true);
+}
+BENCHMARK(LatenceDeDemarrage)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 96 streams (4 outputs of 24) playing at once, rendered offline for 60 s of audio on one core.
+void Rendu96Flux(benchmark::State& state, const QString& son, const std::string& nom, double cible) {
+    audioengine::EngineOptions o;
+    o.realDevices = false;
+    o.decoderThreads = 0; // every decode happens in the render, on the one core
+    audioengine::Engine engine(o);
+    audioengine::OfflineDevice device(engine, 256);
+    std::vector<std::unique_ptr<audioengine::Mixer>> pipes;
+    for (int p = 0; p < 4; ++p) {
+        pipes.push_back(std::make_unique<audioengine::Mixer>(engine, 24, QStringLiteral("Pipe %1").arg(p)));
+        device.attach(pipes.back().get());
+        for (int s = 0; s < 24; ++s) {
+            pipes.back()->stream(s).load(son, nullptr);
+            pipes.back()->stream(s).setGainDb(-40.0f, 0);
+            pipes.back()->stream(s).play(false);
+        }
+    }
+    double secondes = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        device.render(48000LL * 60);
+        secondes = double(t.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(secondes);
+    }
+    uint64_t sousRemplissages = 0;
+    for (auto& p : pipes)
+        for (int s = 0; s < 24; ++s)
+            sousRemplissages += p->stream(s).underruns();
+    Note(nom, 60.0 / secondes, "x_realtime", 60.0 / secondes >= cible && sousRemplissages == 0);
+}
+
+void Rendu96FluxWav(benchmark::State& state) {
+    Rendu96Flux(state, Genere("long.wav", {"-c:a", "pcm_s16le"}, 70, 48000), "render_96_streams_wav", 20.0);
+}
+void Rendu96FluxMp3(benchmark::State& state) {
+    Rendu96Flux(state, Genere("long44.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 70, 44100),
+                "render_96_streams_mp3_44k", 4.0);
+}
+void Rendu96FluxMp3a48(benchmark::State& state) {
+    Rendu96Flux(state, Genere("long48.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 70, 48000),
+                "render_96_streams_mp3_48k", 4.0);
+}
+
+// LoadSoundFast of a 4-minute MP3, ready to start.
+void ChargementRapideMp3(benchmark::State& state) {
+    audioengine::EngineOptions o;
+    o.realDevices = false;
+    audioengine::Engine engine(o);
+    auto device = std::make_shared<audioengine::OfflineDevice>(engine, 256);
+    Amp3dj player(0, engine);
+    player.InitDJSystemOn(4, device);
+    const QString son = Genere("quatre_minutes.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 240, 44100);
+    double total = 0, pire = 0;
+    int n = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const int32_t r = player.LoadSoundFast(0, son);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (r != 0) state.SkipWithError("not loaded");
+        total += ms;
+        pire = std::max(pire, ms);
+        ++n;
+        state.PauseTiming();
+        player.CloseSound(0);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    Note("load_sound_fast_mp3_4min_mean", total / std::max(1, n), "ms", total / std::max(1, n) <= 20.0);
+    Note("load_sound_fast_mp3_4min_worst", pire, "ms", true);
+}
+BENCHMARK(ChargementRapideMp3)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// Memory of a loaded stream: 96 streams loaded with a 4-minute MP3 and a 70 s WAV, resident memory
+// before and after.
+void MemoireParFlux(benchmark::State& state) {
+    audioengine::EngineOptions o;
+    o.realDevices = false;
+    o.decoderThreads = 0; // nothing decodes beyond the load
+    audioengine::Engine engine(o);
+    const QString mp3 = Genere("quatre_minutes.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 240, 44100);
+    const QString wav = Genere("long.wav", {"-c:a", "pcm_s16le"}, 70, 48000);
+    double parFlux = 0;
+    for (auto _ : state) {
+        const double avant = Resident();
+        std::vector<std::unique_ptr<audioengine::Mixer>> pipes;
+        for (int p = 0; p < 4; ++p) {
+            pipes.push_back(
+                std::make_unique<audioengine::Mixer>(engine, 24, QStringLiteral("Pipe %1").arg(p)));
+            for (int s = 0; s < 24; ++s)
+                pipes.back()->stream(s).load(s % 2 ? mp3 : wav, nullptr);
+        }
+        parFlux = (Resident() - avant) / 96.0 / (1024.0 * 1024.0);
+    }
+    Note("memory_per_loaded_stream", parFlux, "MB", parFlux <= 2.0);
+}
+BENCHMARK(MemoireParFlux)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+class Silencieux : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>&) override {}
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // One core for the whole process: the render figures are per core.
+    cpu_set_t un;
+    CPU_ZERO(&un);
+    CPU_SET(sched_getcpu(), &un);
+    sched_setaffinity(0, sizeof un, &un);
+    benchmark::RegisterBenchmark("Rendu96FluxWav", Rendu96FluxWav)->Iterations(1)->UseManualTime();
+    benchmark::RegisterBenchmark("Rendu96FluxMp3", Rendu96FluxMp3)->Iterations(1)->UseManualTime();
+    benchmark::RegisterBenchmark("Rendu96FluxMp3a48", Rendu96FluxMp3a48)->Iterations(1)->UseManualTime();
+    benchmark::Initialize(&argc, argv);
+    Silencieux silencieux;
+    benchmark::RunSpecifiedBenchmarks(&silencieux);
+    bool tout = true;
+    for (const Chiffre& c : Chiffres()) {
+        std::printf("%s: %.3f %s\n", c.nom.c_str(), c.valeur, c.unite);
+        if (!c.atteint) {
+            std::printf("  (target missed)\n");
+            tout = false;
+        }
+    }
+    return tout ? 0 : 1;
+}
