@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 namespace {
@@ -195,6 +196,29 @@ TEST(CreationFichier, ALeftoverLogOfAGoneFileIsNotTakenIn) {
     Poignee p(client);
     ASSERT_EQ(p.Ouvre(chemin), 0);
     EXPECT_EQ(p.Insere(Enreg("1")), 0);
+    ASSERT_EQ(p.Ferme(), 0);
+    EXPECT_EQ(VerificationIntegrite(chemin), "ok");
+}
+
+} // namespace
+
+namespace {
+
+// Writes must run to their end for SQLite to merge its log as it grows.
+TEST(JournalFichier, ALongLogIsMergedIntoTheFileWhileItStaysOpen) {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath("FRADA29.bt6");
+    ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
+    const qint64 tailleVide = QFileInfo(chemin).size();
+    ClientRM client;
+    Poignee p(client);
+    ASSERT_EQ(p.Ouvre(chemin), 0);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(p.Insere(Enreg(std::to_string(i), std::to_string(i % 97), "n", std::to_string(i % 13))), 0);
+    // Most records now stand in the file itself, not only in its log.
+    EXPECT_GT(QFileInfo(chemin).size(), tailleVide + 200 * 1024);
+    // The log starts again from its beginning rather than growing with every write.
+    EXPECT_LT(QFileInfo(chemin + "-wal").size(), 1100LL * (4096 + 24));
     ASSERT_EQ(p.Ferme(), 0);
     EXPECT_EQ(VerificationIntegrite(chemin), "ok");
 }

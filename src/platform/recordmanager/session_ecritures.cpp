@@ -22,6 +22,18 @@ const uint8_t* Image(const Curseur& c, const ArgumentsRM& a) {
     return reinterpret_cast<const uint8_t*>(a.donnees);
 }
 
+// Runs a write to its end and takes the row it returns. Only a write stepped to its end commits
+// through SQLite's own path, which reports a failed commit and checkpoints the log as it grows.
+int Acheve(sqlite3_stmt* s, std::vector<int64_t>& retour) {
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(s); ++i)
+            retour.push_back(sqlite3_column_int64(s, i));
+        rc = sqlite3_step(s);
+    }
+    return rc;
+}
+
 } // namespace
 
 int16_t ClientRM::Session::Insere(Curseur& c, ArgumentsRM& a) {
@@ -34,14 +46,16 @@ int16_t ClientRM::Session::Insere(Curseur& c, ArgumentsRM& a) {
     Remise remise(s);
     std::vector<std::string> valeurs;
     LieEnregistrement(s, *c.fichier, image, valeurs);
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW) return StatutSqlite(rc, false);
+    std::vector<int64_t> retour; // id, then each key's duplicate rank
+    const int rc = Acheve(s, retour);
+    if (rc != SQLITE_DONE) return StatutSqlite(rc, false);
+    if (retour.size() != valeurs.size() + 1) return StatutRM::ErreurEntreeSortie;
     c.etat = Curseur::Etat::SurEnregistrement;
     c.cle = a.numeroCle;
-    c.id = sqlite3_column_int64(s, 0);
+    c.id = retour[0];
     c.version = 1;
     c.valeur = valeurs[static_cast<size_t>(a.numeroCle)];
-    c.rang = sqlite3_column_int64(s, 1 + a.numeroCle);
+    c.rang = retour[static_cast<size_t>(1 + a.numeroCle)];
     RendCle(c.fichier->Cles()[static_cast<size_t>(a.numeroCle)], image, a);
     return StatutRM::Succes;
 }
@@ -61,12 +75,14 @@ int16_t ClientRM::Session::MetAJour(Curseur& c, ArgumentsRM& a) {
     const int n = static_cast<int>(cles.size());
     sqlite3_bind_int64(s, n + 2, c.id);
     sqlite3_bind_int64(s, n + 3, c.version);
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_DONE) return StatutRM::Conflit; // changed or deleted by another since it was read
-    if (rc != SQLITE_ROW) return StatutSqlite(rc, false);
-    c.version = sqlite3_column_int64(s, 0);
+    std::vector<int64_t> retour; // new version, then each key's duplicate rank
+    const int rc = Acheve(s, retour);
+    if (rc != SQLITE_DONE) return StatutSqlite(rc, false);
+    if (retour.empty()) return StatutRM::Conflit; // changed or deleted by another since it was read
+    if (retour.size() != valeurs.size() + 1) return StatutRM::ErreurEntreeSortie;
+    c.version = retour[0];
     c.valeur = valeurs[static_cast<size_t>(c.cle)];
-    c.rang = sqlite3_column_int64(s, 1 + c.cle);
+    c.rang = retour[static_cast<size_t>(1 + c.cle)];
     RendCle(cles[static_cast<size_t>(c.cle)], image, a);
     return StatutRM::Succes;
 }
