@@ -144,6 +144,42 @@ TEST_F(MoteurTest, UnDeclencheurPoseJusteApresLeDemarragePartMemeSiDepasse) {
     EXPECT_EQ(Evenements(StreamEvent::Trigger)[0].deviceFrame, 4800);
 }
 
+TEST_F(MoteurTest, UnDeclencheurRemisALaMemePlaceApresAvoirSonneNeResonnePas) {
+    // A tempo change takes every trigger off and sets it again, rounded to the ms in played time.
+    Demarre();
+    ASSERT_TRUE(Flux().load(Ecrit("index.wav", sons_test::SignalIndex(48000 * 2)), nullptr));
+    Flux().play(false);
+    Flux().setTrigger(1, 4800);
+    Flux().setTrigger(2, 24000);
+    device->render(9600);
+    Flux().clearTrigger(1);
+    Flux().setTrigger(1, 4800 + 30); // the same cue point, rounded
+    Flux().clearTrigger(2);
+    Flux().setTrigger(2, 24000 + 30); // not reached yet: it still fires
+    device->render(48000);
+    Traite();
+    const auto d = Evenements(StreamEvent::Trigger);
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].value, 1);
+    EXPECT_EQ(d[1].value, 2);
+    EXPECT_EQ(d[1].deviceFrame, 24030);
+}
+
+TEST_F(MoteurTest, UneBoucleTresCourteNePerdAucunEvenement) {
+    Demarre();
+    ASSERT_TRUE(Flux().load(Ecrit("index.wav", sons_test::SignalIndex(48000)), nullptr));
+    PlaySpec boucle;
+    boucle.from = 1000;
+    boucle.to = 1000 + 96; // 2 ms
+    boucle.loop = true;
+    ASSERT_TRUE(Flux().prepare(boucle));
+    Flux().play(false);
+    device->render(96 * 3000);
+    Traite();
+    EXPECT_EQ(Evenements(StreamEvent::LoopDone).size(), 2999u);
+    EXPECT_EQ(pipe->droppedEvents(), 0u);
+}
+
 TEST_F(MoteurTest, LesEvenementsArriventDansLOrdreApresLAppel) {
     Demarre();
     const QString f = Ecrit("index.wav", sons_test::SignalIndex(24000));

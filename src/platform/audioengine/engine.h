@@ -9,7 +9,7 @@
 //   pipe.stream(0).load(path, &error); pipe.stream(0).play();
 //
 // Everything here is called on the main thread unless said otherwise; events reach the main thread
-// through each Mixer's streamEvent signal, queued.
+// through each Mixer's streamEvent signal, queued. Outputs and devices go before the engine.
 
 #include "platform/audioengine/clock.h"
 #include "platform/audioengine/log_sink.h"

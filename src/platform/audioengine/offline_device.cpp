@@ -20,8 +20,9 @@ void OfflineDevice::render(int64_t frames) {
         renderCycle(buffer_.data(), n, blocking_);
         if (recording_) mix_.insert(mix_.end(), buffer_.begin(), buffer_.begin() + ptrdiff_t(n) * 2);
         done += n;
+        // Each period, as the dispatcher would: a long render never overflows the event queues.
+        engine_.flushEvents();
     }
-    engine_.flushEvents();
 }
 
 void OfflineDevice::renderMs(double ms) {

@@ -19,6 +19,9 @@ constexpr double kPauseRampMs = 5.0;
 // A trigger set within this time after the start of a pass still fires when the play position already
 // passed it (the program sets a stream's triggers just after starting it).
 constexpr double kTriggerGraceMs = 500.0;
+// A trigger taken off and set again at the place where it already fired in this pass (the program does
+// so on every tempo change, the position rounded to the ms in played time) does not fire again.
+constexpr double kTriggerSameSpotMs = 2.0;
 
 struct GuardHold {
     explicit GuardHold(std::atomic_flag& flag) : flag_(flag) {
@@ -93,8 +96,10 @@ void Voice::resetRenderState() {
     stopFrom_ = 1.0f;
     pauseGain_ = 1.0f;
     stEngaged_ = false;
-    for (auto& t : trig_)
+    for (auto& t : trig_) {
         t.fired = false;
+        t.firedAt = -1;
+    }
 }
 
 void Voice::unloadLocked() {
@@ -267,6 +272,7 @@ bool Voice::play(bool withFadeIn) {
         gainSeqSeen_ = gainSeq_.load(std::memory_order_acquire);
         for (auto& t : trig_) {
             t.fired = false;
+            t.firedAt = -1;
             t.lowerBound = playStart_;
         }
     }
@@ -607,13 +613,15 @@ void Voice::applyRequests() {
     }
     const int64_t now = stEngaged_ ? tempoPositionEstimate() : pos_;
     const int64_t grace = engine_.msToFrames(kTriggerGraceMs);
+    const int64_t sameSpot = engine_.msToFrames(kTriggerSameSpotMs);
     for (size_t i = 0; i < trig_.size(); ++i) {
         const uint32_t s = triggers_[i].seq.load(std::memory_order_acquire);
         if (s == trig_[i].seq) continue;
-        trig_[i].seq = s;
-        trig_[i].frame = triggers_[i].frame.load(std::memory_order_relaxed);
-        trig_[i].fired = false;
-        trig_[i].lowerBound = now - playStart_ < grace ? playStart_ : now;
+        TriggerState& t = trig_[i];
+        t.seq = s;
+        t.frame = triggers_[i].frame.load(std::memory_order_relaxed);
+        t.fired = t.frame >= 0 && t.firedAt >= 0 && std::llabs(t.frame - t.firedAt) <= sameSpot;
+        t.lowerBound = now - playStart_ < grace ? playStart_ : now;
     }
 }
 
@@ -623,6 +631,7 @@ void Voice::fireTriggers(int64_t from, int64_t to, int64_t deviceFrameAtFrom, do
         TriggerState& t = trig_[i];
         if (t.frame < 0 || t.fired || t.frame < t.lowerBound || t.frame >= to) continue;
         t.fired = true;
+        t.firedAt = t.frame;
         const int64_t offset = t.frame > from ? std::llround(double(t.frame - from) / framesPerOutput) : 0;
         raise(StreamEvent::Trigger, int32_t(i), t.frame, deviceFrameAtFrom + offset);
     }

@@ -129,6 +129,7 @@ private:
         uint32_t seq = 0;
         int64_t frame = -1;
         int64_t lowerBound = 0;
+        int64_t firedAt = -1; // where this id fired in the current pass
         bool fired = false;
     };
 
