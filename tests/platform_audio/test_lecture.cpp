@@ -3,6 +3,8 @@
 
 #include "moteur_test.h"
 
+#include <QFile>
+
 using audioengine::PlaySpec;
 using audioengine::StreamEvent;
 using audioengine::StreamStatus;
@@ -295,6 +297,51 @@ TEST_F(MoteurTest, UnFluxQuiManqueDeDonneesCompteUnSousRemplissage) {
     ASSERT_EQ(Evenements(StreamEvent::Underrun).size(), 1u);
     EXPECT_EQ(Evenements(StreamEvent::Underrun)[0].deviceFrame, 48000);
     EXPECT_EQ(Flux().status(), StreamStatus::Playing);
+}
+
+namespace {
+struct JournalMoteur : audioengine::LogSink {
+    void write(audioengine::LogLevel, const QString& texte) override { lignes.append(texte); }
+    QStringList lignes;
+};
+} // namespace
+
+TEST_F(MoteurTest, LesSousRemplissagesSontRapportesUneFois) {
+    JournalMoteur journal;
+    audioengine::EngineOptions o;
+    o.realDevices = false;
+    o.decoderThreads = 0;
+    o.log = &journal;
+    engine = std::make_unique<audioengine::Engine>(o);
+    device = std::make_unique<audioengine::OfflineDevice>(*engine, 128);
+    pipe = std::make_unique<audioengine::Mixer>(*engine, 2, QStringLiteral("Pipe 3"));
+    device->attach(pipe.get());
+    device->setBlocking(false);
+    ASSERT_TRUE(Flux().load(Ecrit("c.wav", sons_test::Constant(0.5f, 4)), nullptr));
+    Flux().play(false);
+    device->render(48000 * 2);
+    engine->reportUnderruns();
+    engine->reportUnderruns();
+    EXPECT_EQ(journal.lignes, QStringList({"Audio underrun on Pipe 3: 1 so far (decoding fell behind)"}));
+}
+
+TEST_F(MoteurTest, LeDispositifHorsLigneEcritAussiUnFichierWav) {
+    Demarre();
+    pipe->setLevelDb(0, 0);
+    device->detach(pipe.get());
+    const QString sortie = Fichier("sortie.wav");
+    ASSERT_TRUE(device->attach(pipe.get(), sortie));
+    ASSERT_TRUE(Flux().load(Ecrit("index.wav", sons_test::SignalIndex(4800)), nullptr));
+    Flux().play(false);
+    device->render(9600);
+    device->detach(pipe.get());
+    QFile f(sortie);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray octets = f.readAll();
+    ASSERT_EQ(octets.size(), 44 + 9600 * 2 * 4);
+    const auto* echantillons = reinterpret_cast<const float*>(octets.constData() + 44);
+    EXPECT_EQ(IndexDe(echantillons[2 * 4799]), 4799);
+    EXPECT_EQ(echantillons[2 * 4800], 0.0f);
 }
 
 TEST_F(MoteurTest, LeNiveauDeSortieEtLesCretes) {

@@ -60,10 +60,7 @@ Engine::Engine(const EngineOptions& options)
         workers_.emplace_back([this] { workerLoop(); });
     dispatcher_ = std::thread([this] { dispatcherLoop(); });
     auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [this] {
-        std::lock_guard lock(dispatchMutex_);
-        reportUnderrunsLocked();
-    });
+    connect(timer, &QTimer::timeout, this, &Engine::reportUnderruns);
     timer->start(kUnderrunReportMs);
 }
 
@@ -252,7 +249,8 @@ void Engine::flushEvents() {
     drainEventsLocked();
 }
 
-void Engine::reportUnderrunsLocked() {
+void Engine::reportUnderruns() {
+    std::lock_guard lock(dispatchMutex_);
     for (Mixer* m : mixers_) {
         uint64_t total = 0;
         for (int s = 0; s < m->streamCount(); ++s)

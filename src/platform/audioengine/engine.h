@@ -74,6 +74,8 @@ public:
     void flushEvents();
     // Thread-safe: the text reaches the log sink on the main thread.
     void log(LogLevel level, const QString& text);
+    // Logs the underruns counted since the last report (a timer calls it every second).
+    void reportUnderruns();
 
     // Used by Voice and Mixer.
     void addVoice(const std::shared_ptr<Voice>& voice);
@@ -87,7 +89,6 @@ private:
     void workerLoop();
     void dispatcherLoop();
     void drainEventsLocked();
-    void reportUnderrunsLocked();
     bool initPortAudio();
 
     EngineOptions options_;

@@ -117,7 +117,7 @@ public:
     float StreamVolumeGet(int16_t stream, int16_t scale);                   // from version 5: dB
     // Volume smoothing (from version 7): a stream then starts from silence and rises to its volume
     // over `timeMs` (a fade-in), moves to a new volume over that time, and a StopSound without a fade
-    // length fades out over it. 0 resets.
+    // length fades out over it. 0 resets. Smoothing fades are linear in amplitude (fade curve 0).
     int32_t StreamVolumeSmoothingSet(int16_t stream, int16_t mode, int32_t timeMs, int16_t a, int16_t b);
     // Before version 7: fade-in at each start, fade-out of a StopSound without a fade length.
     int32_t SetSmoothingTimeLength(int16_t stream, int32_t fadeInMs, int32_t fadeOutMs);
