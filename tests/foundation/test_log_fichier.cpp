@@ -7,8 +7,8 @@
 #include "foundation/systeme_info.h"
 #include "foundation/version.h"
 #include "platform/registry/registry.h"
+#include "support/dossier_log.h"
 #include "support/doublures.h"
-#include "support/racine_temporaire.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,13 +18,10 @@ constexpr int64_t kJour = 86400000;
 constexpr int64_t kHeure = 3600000;
 } // namespace
 
-class LogFichierTest : public TestAvecRacine {
+class LogFichierTest : public TestAvecDossierLog {
 protected:
     void SetUp() override {
-        TestAvecRacine::SetUp();
-        LogActif = true;
-        DossierLog = "C:\\Logs\\";
-        racine.CreeDossier("C:\\Logs");
+        TestAvecDossierLog::SetUp();
         AdresseReseauReglee = "192.0.2.7";
     }
     static QString Force() {

@@ -12,6 +12,7 @@
 #include "foundation/log_entete.h"
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
+#include "foundation/menu_log.h"
 #include "foundation/partages.h"
 #include "foundation/reseau.h"
 #include "foundation/systeme_info.h"
@@ -58,6 +59,7 @@ void RemetEtatAZero() {
     EtatErreurLog = EtatLogFichier{};
     AdresseReseauReglee.clear();
     DefinitSourceAdresseOrdinateur(nullptr);
+    DefinitRemiseCouleurOngletIncidents(nullptr);
     // Tests never read the machine's own shares.
     DefinitSourcePartages([] { return QList<PartageReseau>{}; });
     Horloge_() = HorlogeFactice{};
