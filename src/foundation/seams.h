@@ -72,10 +72,16 @@ public:
     virtual int64_t Lance(const QString& programme, const QStringList& arguments, const QString& dossier) = 0;
     // True while the started program still runs.
     virtual bool EnCours(int64_t id) = 0;
+    // The exit code of a program started by Lance once it has ended (read once); nothing while it runs,
+    // for a program not started here, or when it did not end by itself (killed).
+    virtual std::optional<int32_t> CodeSortie(int64_t id) = 0;
     // Opens a native file or folder with the desktop's default program.
     virtual bool OuvreDocument(const QString& cheminNatif) = 0;
+    // Asks the system for an ordinary restart; false when refused.
     virtual bool RedemarreSysteme() = 0;
     virtual bool RegleHorlogeSysteme(const QDateTime& heure) = 0;
+    // Ends the program at once with the code: no window receives its closing events, nothing is saved.
+    virtual void TermineProgramme(int32_t code) = 0;
 };
 
 Horloge& HorlogeCourante();

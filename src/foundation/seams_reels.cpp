@@ -1,15 +1,20 @@
 #include "foundation/seams_reels.h"
 
 #include "foundation/chemins.h"
+#include "foundation/log_lignes.h"
+#include "platform/session/session.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 QDateTime HorlogeSysteme::Maintenant() const { return QDateTime::currentDateTime(); }
@@ -142,30 +147,76 @@ std::optional<QString> DialoguesQt::ChoixDossier(const QString& titre, const QSt
     return TexteDepuisNatif(natif);
 }
 
-int64_t ProcessusSysteme::Lance(const QString& programme, const QStringList& arguments, const QString& dossier) {
-    qint64 id = -1;
-    if (!QProcess::startDetached(programme, arguments, dossier, &id))
-        return -1;
-    return id;
+namespace {
+
+// The programs started here, by process id, until their exit code has been read. The table is never
+// destroyed, so that the programs still running when this one ends are left running.
+QHash<int64_t, QProcess*>& ProcessusLances() {
+    static auto* table = new QHash<int64_t, QProcess*>;
+    return *table;
 }
 
-bool ProcessusSysteme::EnCours(int64_t id) {
-    if (id <= 0)
-        return false;
+// A process of this machine, started here or not, that has not ended.
+bool ProcessusVivant(int64_t id) {
     QFile etat(QStringLiteral("/proc/%1/stat").arg(id));
-    if (!etat.open(QIODevice::ReadOnly))
-        return false;
+    if (!etat.open(QIODevice::ReadOnly)) return false;
     // "pid (name) S ...": a zombie has ended.
     const QByteArray ligne = etat.readAll();
     const auto fin = ligne.lastIndexOf(')');
     return fin < 0 || fin + 2 >= ligne.size() || ligne.at(fin + 2) != 'Z';
 }
 
+} // namespace
+
+int64_t ProcessusSysteme::Lance(const QString& programme, const QStringList& arguments,
+                                const QString& dossier) {
+    auto* processus = new QProcess;
+    processus->setProgram(programme);
+    processus->setArguments(arguments);
+    if (!dossier.isEmpty()) processus->setWorkingDirectory(dossier);
+    processus->setStandardInputFile(QProcess::nullDevice());
+    processus->setProcessChannelMode(QProcess::ForwardedChannels);
+    processus->start();
+    if (!processus->waitForStarted()) {
+        delete processus;
+        return -1;
+    }
+    const int64_t id = processus->processId();
+    ProcessusLances().insert(id, processus);
+    return id;
+}
+
+bool ProcessusSysteme::EnCours(int64_t id) {
+    if (id <= 0) return false;
+    if (QProcess* p = ProcessusLances().value(id)) return p->state() != QProcess::NotRunning;
+    return ProcessusVivant(id);
+}
+
+std::optional<int32_t> ProcessusSysteme::CodeSortie(int64_t id) {
+    QProcess* p = ProcessusLances().value(id);
+    if (!p || p->state() != QProcess::NotRunning) return std::nullopt;
+    ProcessusLances().remove(id);
+    p->deleteLater();
+    if (p->exitStatus() != QProcess::NormalExit) return std::nullopt;
+    return p->exitCode();
+}
+
 bool ProcessusSysteme::OuvreDocument(const QString& cheminNatif) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(cheminNatif));
 }
 
-bool ProcessusSysteme::RedemarreSysteme() { return QProcess::startDetached(QStringLiteral("systemctl"), {QStringLiteral("reboot")}); }
+bool ProcessusSysteme::RedemarreSysteme() {
+    const session::Answer reponse = session::RequestReboot();
+    if (!reponse.accepted)
+        TraceLog(-1, -1, -1, QStringLiteral("Err: Reboot refused by the system: ") + reponse.error, false,
+                 true);
+    return reponse.accepted;
+}
+
+void ProcessusSysteme::TermineProgramme(int32_t code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
 
 bool ProcessusSysteme::RegleHorlogeSysteme(const QDateTime& heure) {
     const qint64 ms = heure.toMSecsSinceEpoch();

@@ -27,7 +27,9 @@ class ProcessusSysteme : public Processus {
 public:
     int64_t Lance(const QString& programme, const QStringList& arguments, const QString& dossier) override;
     bool EnCours(int64_t id) override;
+    std::optional<int32_t> CodeSortie(int64_t id) override;
     bool OuvreDocument(const QString& cheminNatif) override;
     bool RedemarreSysteme() override;
     bool RegleHorlogeSysteme(const QDateTime& heure) override;
+    void TermineProgramme(int32_t code) override;
 };

@@ -82,6 +82,10 @@ public:
         return reussite ? ++dernierId : -1;
     }
     bool EnCours(int64_t id) override { return enCours.value(id, false); }
+    std::optional<int32_t> CodeSortie(int64_t id) override {
+        if (enCours.value(id, false) || !codesSortie.contains(id)) return std::nullopt;
+        return codesSortie.take(id);
+    }
     bool OuvreDocument(const QString& cheminNatif) override {
         documents.append(cheminNatif);
         return reussite;
@@ -94,6 +98,8 @@ public:
         heuresReglees.append(heure);
         return reussite;
     }
+    // The program goes on: the caller must return right after asking for the end.
+    void TermineProgramme(int32_t code) override { fins.append(code); }
 
     struct Lancement {
         QString programme;
@@ -104,6 +110,8 @@ public:
     QStringList documents;
     QList<QDateTime> heuresReglees;
     QMap<int64_t, bool> enCours;
+    QMap<int64_t, int32_t> codesSortie;
+    QList<int32_t> fins;
     int redemarrages = 0;
     bool reussite = true;
     int64_t dernierId = 100;

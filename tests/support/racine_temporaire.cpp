@@ -16,6 +16,7 @@
 #include "foundation/partages.h"
 #include "foundation/reseau.h"
 #include "foundation/systeme_info.h"
+#include "foundation/verrous.h"
 #include "foundation/version.h"
 #include "support/doublures.h"
 #include "support/remise_a_zero.h"
@@ -62,6 +63,8 @@ void RemetEtatAZero() {
     DefinitRemiseCouleurOngletIncidents(nullptr);
     // Tests never read the machine's own shares.
     DefinitSourcePartages([] { return QList<PartageReseau>{}; });
+    VerrousOptions = {};
+    VerrousBanques = {};
     Horloge_() = HorlogeFactice{};
     Fautes_().Vide();
     Dialogues_() = DialoguesFactices{};

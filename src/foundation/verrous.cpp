@@ -1,0 +1,44 @@
+#include "foundation/verrous.h"
+
+#include "foundation/erreurs.h"
+#include "foundation/seams.h"
+
+namespace {
+
+struct TextesVerrou {
+    const char16_t* pose;
+    const char16_t* leve;
+};
+constexpr TextesVerrou Textes[] = {{u"Options verrouillées", u"Options déverrouillées"},
+                                   {u"Import des sons verrouillé", u"Import des sons déverrouillé"},
+                                   {u"La banque est désormais verrouillée", u"Banque déverrouillée"}};
+
+} // namespace
+
+QString GestionLock(int16_t quoi, int16_t banque, bool verrouille) {
+    Procedure p(QStringLiteral("Lib_Public:GestionLock"), Procedure::Trace::EcranSeul);
+    QString texte;
+    p.Etape(10, [&] {
+        if (quoi == GenreVerrou::Options || quoi == GenreVerrou::ImportSons) {
+            VerrousOptions[quoi] = verrouille;
+        } else if (quoi == GenreVerrou::Banque) {
+            if (banque < 0 || banque >= static_cast<int16_t>(VerrousBanques.size()))
+                throw ErreurVB(NumErreur::IndiceHorsLimites);
+            VerrousBanques[banque] = verrouille;
+        } else {
+            return;
+        }
+        const TextesVerrou& t = Textes[quoi];
+        texte = QString::fromUtf16(verrouille ? t.pose : t.leve);
+    });
+    return texte;
+}
+
+QString InputBoxPW(const QString& invite, const QString& titre, const QString& defaut, int32_t, int32_t,
+                   const QString&, int32_t) {
+    Procedure p(QStringLiteral("Lib_Systeme:InputBoxPW"), Procedure::Trace::Aucune);
+    QString texte;
+    p.Etape(20,
+            [&] { texte = DialoguesCourants().InputBox(invite, titre, defaut, true).value_or(QString()); });
+    return texte;
+}

@@ -1,0 +1,91 @@
+#include "foundation/log_lignes.h"
+#include "foundation/selection_dossier.h"
+#include "support/doublures.h"
+#include "support/lignes_log.h"
+#include "support/racine_temporaire.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
+
+namespace {
+
+using SelectionDossierTest = TestAvecRacine;
+
+TEST_F(SelectionDossierTest, ThePickerStartsOnTheFolderPartOfThePath) {
+    const struct {
+        const char* chemin;
+        const char* depart;
+    } cas[] = {{"", "C:\\Quenbrel\\Velmora"},
+               {"   ", "C:\\Quenbrel\\Velmora"},
+               {"D:\\Sons\\Jingle.wav", "D:\\Sons"},
+               {"D:\\Sons\\", "D:\\Sons"},
+               {"D:\\Sons", "D:"},
+               {"C:\\", "C:"},
+               {"D:\\Old.Sons\\Jingle.wav", "D:\\Old.Sons"}};
+    for (const auto& c : cas) {
+        Dialogues_().questions.clear();
+        EXPECT_EQ(FolderSelect(nullptr, QString::fromUtf8(c.chemin)), QStringLiteral("*"));
+        ASSERT_EQ(Dialogues_().questions.size(), 1);
+        EXPECT_EQ(Dialogues_().questions[0].genre, QStringLiteral("ChoixDossier"));
+        EXPECT_EQ(Dialogues_().questions[0].texte, QString::fromUtf8(c.depart)) << c.chemin;
+        EXPECT_EQ(Dialogues_().questions[0].titre, QStringLiteral("Sélectionnez un dossier: "));
+    }
+}
+
+TEST_F(SelectionDossierTest, ThePromptIsTheTitle) {
+    FolderSelect(nullptr, "C:\\Data\\", QStringLiteral("Dossier des sons"));
+    EXPECT_EQ(Dialogues_().questions.value(0).titre, QStringLiteral("Dossier des sons"));
+}
+
+TEST_F(SelectionDossierTest, TheChosenFolderIsGivenWithItsBackslashAndMadeWhenMissing) {
+    racine.CreeDossier("C:\\Data");
+    Dialogues_().reponsesTexte = {QStringLiteral("C:\\Data"), QStringLiteral("C:\\Neuf\\Sons")};
+    EXPECT_EQ(FolderSelect(nullptr, "C:\\Data\\"), QStringLiteral("C:\\Data\\"));
+    EXPECT_EQ(FolderSelect(nullptr, "C:\\Data\\"), QStringLiteral("C:\\Neuf\\Sons\\"));
+    EXPECT_TRUE(racine.Existe("C:\\Neuf\\Sons"));
+    EXPECT_EQ(ListeIncidents().NbItems(), 0);
+}
+
+TEST_F(SelectionDossierTest, CancelGivesAStarAndMakesNothing) {
+    Dialogues_().reponsesTexte = {std::nullopt};
+    EXPECT_EQ(FolderSelect(nullptr, "C:\\Neuf\\"), QStringLiteral("*"));
+    EXPECT_FALSE(racine.Existe("C:\\Neuf"));
+}
+
+TEST_F(SelectionDossierTest, AWindowWithoutItsCloseCommandIgnoresTheWindowSystemButNotTheProgram) {
+    QWidget fenetre;
+    fenetre.setWindowTitle(QStringLiteral("Velmora"));
+    fenetre.setGeometry(100, 100, 300, 200);
+    fenetre.show();
+    RemoveCloseMenuItem(&fenetre);
+    RemoveCloseMenuItem(&fenetre);
+    EXPECT_TRUE(fenetre.isVisible());
+    EXPECT_FALSE(fenetre.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(fenetre.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_EQ(fenetre.geometry(), QRect(100, 100, 300, 200));
+    QCloseEvent parLeSysteme; // the title bar's button, Alt+F4
+    QSpontaneKeyEvent::setSpontaneous(&parLeSysteme);
+    QApplication::instance()->notify(&fenetre, &parLeSysteme);
+    EXPECT_FALSE(parLeSysteme.isAccepted());
+    QCloseEvent parLeProgramme;
+    QApplication::sendEvent(&fenetre, &parLeProgramme);
+    EXPECT_TRUE(parLeProgramme.isAccepted());
+    EXPECT_TRUE(fenetre.isVisible());
+    EXPECT_TRUE(fenetre.close());
+    EXPECT_FALSE(fenetre.isVisible());
+    RemoveCloseMenuItem(nullptr);
+    EXPECT_EQ(ListeIncidents().NbItems(), 1);
+}
+
+TEST_F(SelectionDossierTest, TheDesktopIsLeftAsItIs) {
+    LogActif = true;
+    AfficherBureau(0);
+    AfficherBureau(-1);
+    EXPECT_EQ(TextesLog(), QStringList({"AfficherBureau: desktop icons left as they are (asked: hide)",
+                                        "AfficherBureau: desktop icons left as they are (asked: show)"}));
+    EXPECT_EQ(ListeIncidents().NbItems(), 0);
+}
+
+} // namespace
