@@ -3,6 +3,7 @@
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
 #include "foundation/seams.h"
+#include "foundation/version.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,7 +102,7 @@ ErreurShell ErreurResultatShell(int32_t resultat) {
 bool ShellEx(const QString& fichier, int32_t, const QString&, const QString&, const QString& verbe,
              QWidget*) {
     Procedure p(QStringLiteral("Lib_Systeme:ShellEx"), Procedure::Trace::Aucune);
-    const QString source = NomExecutable + QStringLiteral(".ShellEx");
+    const QString source = NomExecutable() + QStringLiteral(".ShellEx");
     bool accepte = false;
     p.Etape(20, [&] {
         const int32_t resultat = Ouvre(fichier, verbe, source);
@@ -114,7 +115,7 @@ bool ShellEx(const QString& fichier, int32_t, const QString&, const QString&, co
 int32_t ExecuterProgrammeExterne(QWidget*, const QString& verbe, const QString& fichier, const QString&,
                                  const QString&, int32_t) {
     Procedure p(QStringLiteral("Lib_Systeme:ExecuterProgrammeExterne"), Procedure::Trace::Aucune);
-    const QString source = NomExecutable + QStringLiteral(".ExecuterProgrammeExterne");
+    const QString source = NomExecutable() + QStringLiteral(".ExecuterProgrammeExterne");
     int32_t resultat = ShellAccesRefuse;
     const auto erreur = Essaie([&] {
         resultat = Ouvre(fichier, verbe, source);

@@ -10,9 +10,6 @@
 
 class QWidget;
 
-// The program's executable base name: the source of a reported shell failure.
-inline const QString NomExecutable = QStringLiteral("ZQ3_Rotalier");
-
 // A shell result: above 32 is a success; the failures are the shell's codes (2 file not found, 3 path
 // not found, 5 access denied, 31 no association, ...).
 constexpr int32_t ShellReussi = 42;

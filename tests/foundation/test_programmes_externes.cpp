@@ -1,6 +1,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
 #include "foundation/programmes_externes.h"
+#include "foundation/version.h"
 #include "support/doublures.h"
 #include "support/racine_temporaire.h"
 
@@ -95,7 +96,7 @@ TEST_F(OuvertureTest, AFileTheDesktopCannotOpenIsReportedWithItsSource) {
     ASSERT_EQ(ListeIncidents().NbItems(), 2);
     EXPECT_TRUE(ListeIncidents().Item(0).contains(
         QStringLiteral("Err:1079 (Il n'y a aucune application associée à ce type de fichier)")));
-    EXPECT_TRUE(ListeIncidents().Item(0).contains(QStringLiteral("(Source: ZQ3_Rotalier.ShellEx)")));
+    EXPECT_TRUE(ListeIncidents().Item(0).contains(QStringLiteral("(Source: %1.ShellEx)").arg(NomExecutable())));
 }
 
 TEST_F(OuvertureTest, ShellExRefusesToOpenAProgram) {
