@@ -1,7 +1,9 @@
 #include "foundation/programmes_externes.h"
 
+#include "foundation/boites_messages.h"
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
+#include "foundation/fenetres.h"
 #include "foundation/seams.h"
 #include "foundation/version.h"
 
@@ -123,7 +125,7 @@ int32_t ExecuterProgrammeExterne(QWidget*, const QString& verbe, const QString& 
     });
     if (!erreur) return resultat;
     p.Signale(30, *erreur);
-    DialoguesCourants().MsgBox(erreur->Description() + QStringLiteral("\r\n\r\n") + fichier,
-                               BoutonsMsg::Critique, QString());
+    MessageBoiteSimple(erreur->Description() + QStringLiteral("\r\n\r\n") + fichier, BoutonsMsg::Critique,
+                       TitreFenetrePrincipale());
     return resultat;
 }

@@ -4,11 +4,13 @@
 #include "foundation/eclate_chemin.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
+#include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 
 #include <QCloseEvent>
+#include <QScopeGuard>
 #include <QWidget>
 
 namespace {
@@ -48,6 +50,8 @@ QString FolderSelect(QWidget*, const QString& chemin, const QString& invite) {
     QString resultat = QStringLiteral("*");
     p.Etape(20, [&] {
         const QString titre = invite.isEmpty() ? TitreParDefaut : invite;
+        FeuillesPremierPlan(-1);
+        const auto remet = qScopeGuard([] { FeuillesPremierPlan(0); });
         if (const auto choisi = DialoguesCourants().ChoixDossier(titre, DossierDepart(chemin)))
             if (!choisi->trimmed().isEmpty()) resultat = AjouteBackslash(*choisi);
     });

@@ -1,7 +1,10 @@
 #include "foundation/verrous.h"
 
 #include "foundation/erreurs.h"
+#include "foundation/fenetres.h"
 #include "foundation/seams.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -38,7 +41,10 @@ QString InputBoxPW(const QString& invite, const QString& titre, const QString& d
                    const QString&, int32_t) {
     Procedure p(QStringLiteral("Lib_Systeme:InputBoxPW"), Procedure::Trace::Aucune);
     QString texte;
-    p.Etape(20,
-            [&] { texte = DialoguesCourants().InputBox(invite, titre, defaut, true).value_or(QString()); });
+    p.Etape(20, [&] {
+        FeuillesPremierPlan(-1);
+        const auto remet = qScopeGuard([] { FeuillesPremierPlan(0); });
+        texte = DialoguesCourants().InputBox(invite, titre, defaut, true).value_or(QString());
+    });
     return texte;
 }

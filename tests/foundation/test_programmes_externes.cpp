@@ -1,4 +1,5 @@
 #include "foundation/erreurs.h"
+#include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
 #include "foundation/programmes_externes.h"
 #include "foundation/version.h"
@@ -6,6 +7,7 @@
 #include "support/racine_temporaire.h"
 
 #include <QFile>
+#include <QWidget>
 
 namespace {
 
@@ -96,7 +98,8 @@ TEST_F(OuvertureTest, AFileTheDesktopCannotOpenIsReportedWithItsSource) {
     ASSERT_EQ(ListeIncidents().NbItems(), 2);
     EXPECT_TRUE(ListeIncidents().Item(0).contains(
         QStringLiteral("Err:1079 (Il n'y a aucune application associée à ce type de fichier)")));
-    EXPECT_TRUE(ListeIncidents().Item(0).contains(QStringLiteral("(Source: %1.ShellEx)").arg(NomExecutable())));
+    EXPECT_TRUE(
+        ListeIncidents().Item(0).contains(QStringLiteral("(Source: %1.ShellEx)").arg(NomExecutable())));
 }
 
 TEST_F(OuvertureTest, ShellExRefusesToOpenAProgram) {
@@ -125,6 +128,9 @@ TEST_F(OuvertureTest, ADocumentMarkedExecutableByItsShareIsStillOpened) {
 }
 
 TEST_F(OuvertureTest, ExecuterProgrammeExterneGivesTheShellResultAndShowsAFailure) {
+    QWidget principale;
+    principale.setWindowTitle(QStringLiteral("Velmora Rotalier"));
+    DefinitFenetrePrincipale(&principale);
     racine.EcritFichier("C:\\Quenbrel\\Velmora\\ZQ3_Rotalier_Revisions.htm", "<html></html>");
     EXPECT_GT(ExecuterProgrammeExterne(nullptr, "Open", "C:\\Quenbrel\\Velmora\\ZQ3_Rotalier_Revisions.htm",
                                        QString(), QString(), 1),
@@ -141,6 +147,8 @@ TEST_F(OuvertureTest, ExecuterProgrammeExterneGivesTheShellResultAndShowsAFailur
     const auto& q = Dialogues_().questions[0];
     EXPECT_EQ(q.texte, QStringLiteral("Fichier non trouvé\r\n\r\nC:\\Quenbrel\\Velmora\\Absent.htm"));
     EXPECT_EQ(q.style & 0x70, BoutonsMsg::Critique);
+    EXPECT_EQ(q.titre, QStringLiteral("Velmora Rotalier"));
+    DefinitFenetrePrincipale(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/selection_dossier.h"
 #include "support/doublures.h"
+#include "support/fenetre_dessus.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 
@@ -35,8 +36,11 @@ TEST_F(SelectionDossierTest, ThePickerStartsOnTheFolderPartOfThePath) {
 }
 
 TEST_F(SelectionDossierTest, ThePromptIsTheTitle) {
+    FenetreDessusTemoin horloge;
     FolderSelect(nullptr, "C:\\Data\\", QStringLiteral("Dossier des sons"));
     EXPECT_EQ(Dialogues_().questions.value(0).titre, QStringLiteral("Dossier des sons"));
+    EXPECT_EQ(horloge.marquePendant, QStringLiteral("-1")) << "the windows on top step back";
+    EXPECT_EQ(horloge.Marque(), QStringLiteral("1"));
 }
 
 TEST_F(SelectionDossierTest, TheChosenFolderIsGivenWithItsBackslashAndMadeWhenMissing) {

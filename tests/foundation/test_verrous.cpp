@@ -2,6 +2,7 @@
 #include "foundation/seams_reels.h"
 #include "foundation/verrous.h"
 #include "support/doublures.h"
+#include "support/fenetre_dessus.h"
 #include "support/racine_temporaire.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ TEST_F(VerrousTest, GestionLockTracesToTheMonitoringWindowOnly) {
 }
 
 TEST_F(VerrousTest, ThePasswordBoxAlwaysMasksAndGivesEmptyOnCancel) {
+    FenetreDessusTemoin horloge;
     Dialogues_().reponsesTexte = {QStringLiteral(" secret "), std::nullopt};
     EXPECT_EQ(InputBoxPW(QStringLiteral("Saisissez le mot de passe"), QStringLiteral("Mot de passe")),
               QStringLiteral(" secret "));
@@ -79,6 +81,8 @@ TEST_F(VerrousTest, ThePasswordBoxAlwaysMasksAndGivesEmptyOnCancel) {
         EXPECT_EQ(q.style, 1) << "masked";
         EXPECT_EQ(q.titre, QStringLiteral("Mot de passe"));
     }
+    EXPECT_EQ(horloge.marquePendant, QStringLiteral("-1")) << "the windows on top step back";
+    EXPECT_EQ(horloge.Marque(), QStringLiteral("1"));
 }
 
 // The real dialog: its field shows one mask character per character typed, never the text.
