@@ -1,6 +1,8 @@
 #include "support/racine_temporaire.h"
 
+#include "foundation/chargement_site.h"
 #include "foundation/chemins.h"
+#include "foundation/choix_base.h"
 #include "foundation/convertisseur.h"
 #include "foundation/dossiers.h"
 #include "foundation/eclate_chemin.h"
@@ -9,6 +11,7 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/format_son_entree.h"
 #include "foundation/informations_fichier.h"
+#include "foundation/instance_unique.h"
 #include "foundation/log_entete.h"
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
@@ -65,6 +68,16 @@ void RemetEtatAZero() {
     DefinitSourcePartages([] { return QList<PartageReseau>{}; });
     VerrousOptions = {};
     VerrousBanques = {};
+    TableDossiersConfig = {};
+    FichierConfigSite.clear();
+    NombreBases = 0;
+    ChoixBase = 0;
+    DossierSettingsLocal.clear();
+    InfosBases = {};
+    InstalleFenetreChoixBase(nullptr);
+    DefinitBoiteAttente(nullptr);
+    DefinitSourceTemporisationRedemarrage(nullptr);
+    LibereVerrouInstance();
     Horloge_() = HorlogeFactice{};
     Fautes_().Vide();
     Dialogues_() = DialoguesFactices{};
