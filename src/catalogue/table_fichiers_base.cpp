@@ -1,5 +1,7 @@
 #include "catalogue/table_fichiers_base.h"
 
+#include "foundation/erreurs.h"
+
 #include <initializer_list>
 
 namespace {
@@ -123,4 +125,26 @@ DescriptionFichierRM DescriptionRM(const FichierBase& fichier) {
     for (const auto& s : fichier.segments)
         if (s.longueur > 0) d.segments.push_back({s.position, s.longueur, s.attributs});
     return d;
+}
+
+void InitGeneralData() {
+    Procedure p(QStringLiteral("Lib_Data_Pervasive:InitGeneralData"));
+    const TableFichiers& contenu = ContenuTableFichiersBase();
+    for (size_t n = 0; n < contenu.size(); ++n)
+        p.Etape(static_cast<int32_t>(n), [&] { TableFichiersBase[n] = contenu[n]; });
+}
+
+int32_t LongueurCle(const FichierBase& fichier, int cle) {
+    if (cle < 0 || cle >= fichier.nombreCles) return -1;
+    int numero = 0;
+    int32_t longueur = 0;
+    for (const SegmentFichierBase& s : fichier.segments) {
+        if (s.longueur <= 0) break;
+        if (numero == cle) longueur += s.longueur;
+        if (!s.suite) {
+            if (numero == cle) return longueur;
+            ++numero;
+        }
+    }
+    return -1;
 }

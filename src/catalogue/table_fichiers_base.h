@@ -39,3 +39,11 @@ QString NomFichierStation(const FichierBase& fichier, int station);
 
 // What the record manager needs to create the file.
 DescriptionFichierRM DescriptionRM(const FichierBase& fichier);
+
+// The table as the program holds it: empty until InitGeneralData fills it, once at start-up, before the
+// first file is opened.
+inline TableFichiers TableFichiersBase{};
+void InitGeneralData();
+
+// The length of a key of the file (the sum of its segments), or -1 when the file has no such key.
+int32_t LongueurCle(const FichierBase& fichier, int cle);

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 
 // Set at the start of shutdown: the error reporter and many handlers then return at once.
 inline bool ApplicationEnFermeture = false;
@@ -26,3 +27,14 @@ inline TableDossiersSons DossiersSonsStation;
 
 // The configuration folder of each station slot 0 to 3, with its closing backslash; set at start-up.
 inline std::array<QString, 4> DossiersConfigStation;
+
+// True only while the program runs inside its development environment: never in a normal run.
+inline bool EnvironnementDeveloppement = false;
+
+// Per base slot 0 to 3: the configuration folder that holds the base's "QB_SYS.ini", and the folder
+// of the base's database files; path texts with a closing backslash, empty until set up.
+inline std::array<QString, 4> DossierConfigBase;
+inline std::array<QString, 4> DossierData;
+
+// The tick count (GetTickCount64) of the operator's last mouse movement, 0 until the first one.
+inline int64_t TickDernierMouvementSouris = 0;

@@ -49,6 +49,10 @@ void RemetEtatAZero() {
     FormatHeure = QStringLiteral("HH:MM:SS");
     DossiersSonsStation = TableDossiersSons{};
     DossiersConfigStation = {};
+    EnvironnementDeveloppement = false;
+    DossierConfigBase = {};
+    DossierData = {};
+    TickDernierMouvementSouris = 0;
     DossierDesSettings.clear();
     DeplacementPositionsTente = false;
     FormatSonCharge = EtatFormatSon{};

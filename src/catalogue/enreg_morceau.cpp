@@ -1,0 +1,168 @@
+#include "catalogue/enreg_morceau.h"
+
+#include "foundation/vb.h"
+
+namespace {
+
+using E = EnregMorceau;
+
+const ChampQuelconque DispositionMorceau[] = {
+    E::CodeMorceau,
+    E::CodesArtistes,
+    E::CodeAlbum,
+    E::TitreMorceau,
+    E::Reserve064,
+    E::CodeCategorie,
+    E::Reserve074,
+    E::CodesVoix,
+    E::CodesSonorites,
+    E::Reserve089,
+    E::Reserve092,
+    E::Reserve093,
+    E::Reserve096,
+    E::Reserve097,
+    E::Reserve098,
+    E::Bpm,
+    E::DureeSecondesBas,
+    E::StatutMorceau,
+    E::CodeExclusion,
+    E::CodesSujets,
+    E::Annee,
+    E::DureeIntro,
+    E::Reserve196,
+    E::Reserve201,
+    E::Reserve206,
+    E::Reserve207,
+    E::IndicateurSon,
+    E::Reserve209,
+    E::Reserve219,
+    E::Reserve224,
+    E::Reserve229,
+    E::Reserve259,
+    E::SemainesValidite,
+    E::Reserve412,
+    E::Reserve413,
+    E::Reserve417,
+    E::Reserve433,
+    E::ValiditeParDates,
+    E::ValiditeParSemaines,
+    E::Reserve436,
+    E::Reserve437,
+    E::Reserve438,
+    E::DateChangementSon,
+    E::ZonesStations,
+    E::Reserve459,
+    E::HeureChangementSon,
+    E::DureeSecondesHaut,
+    E::DiffusionsComptees,
+    E::Reserve469,
+    E::CompteurDiffusions,
+    E::Reserve471,
+    E::CodesInterpretes,
+    E::DateSaisie,
+    E::FormatSon,
+    E::Reserve540,
+    E::Permanent,
+    E::DateDebutValidite,
+    E::DateFinValidite,
+    E::DateCreation,
+    E::Reserve573,
+    E::Reserve574,
+    E::Reserve575,
+    E::Reserve583,
+    E::Reserve591,
+    E::Reserve606,
+    E::Reserve621,
+    E::Reserve636,
+    E::Reserve645,
+    E::Reserve646,
+    E::Reserve686,
+    E::Reserve687,
+    E::Reserve689,
+    E::Reserve691,
+    E::Reserve693,
+    E::CodesAuteurs,
+    E::CodesCompositeurs,
+    E::Reserve794,
+    E::Reserve796,
+    E::VersionTitre,
+    E::Reserve826,
+    E::Reserve827,
+    E::JourDiffusions,
+    E::NombreDiffusionsJour,
+    E::AncienStatut,
+    E::Reserve858,
+    E::Reserve859,
+    E::Reserve861,
+    E::Reserve862,
+    E::DateModification,
+    E::Reserve900,
+    E::Reserve901,
+};
+
+void RemplitTous(EnregMorceau& m, ChampTexte champ, const QString& texte) {
+    for (int i = 0; i < champ.nombre; ++i)
+        m.Ecrit(champ, i, texte);
+}
+
+} // namespace
+
+EnregMorceau::EnregMorceau() : TamponEnreg(908, 900, DispositionMorceau) {}
+
+int32_t EnregMorceau::DureeSecondes() const {
+    return static_cast<int32_t>(Val(Lit(DureeSecondesHaut) + Lit(DureeSecondesBas)));
+}
+
+void EnregMorceau::EcritDureeSecondes(int32_t secondes) {
+    const QString six = QString::number(secondes).right(6).rightJustified(6, u'0');
+    Ecrit(DureeSecondesHaut, six.left(2));
+    Ecrit(DureeSecondesBas, six.mid(2));
+}
+
+void EnregMorceau::NormaliseApresLecture() {
+    const QString zones = Lit(ZonesStations).toUpper();
+    if (!zones.contains(u'O') && !zones.contains(u'N') && !zones.contains(u'1') && !zones.contains(u'2'))
+        Ecrit(ZonesStations, QStringLiteral("22222"));
+    if (LitNombre(DureeSecondesHaut) == 0) Ecrit(DureeSecondesHaut, QStringLiteral("00"));
+    if (Lit(AncienStatut) == u"O") Ecrit(StatutMorceau, QStringLiteral("1"));
+    Ecrit(AncienStatut, QString());
+    const QString statut = Lit(StatutMorceau);
+    if (statut != u"O" && statut != u"1" && statut != u"N" && statut != u"-")
+        Ecrit(StatutMorceau, QStringLiteral("N"));
+}
+
+void EnregMorceau::PrepareNouveau(const QDate& aujourdhui) {
+    const QString code = Lit(CodeMorceau), artiste = Lit(CodesArtistes, 0), titre = Lit(TitreMorceau),
+                  categorie = Lit(CodeCategorie), voix = Caracteres(CodesVoix.position, 5),
+                  sonorites = Caracteres(CodesSonorites.position, 5);
+    Vide();
+    Ecrit(CodeMorceau, code);
+    Ecrit(CodesArtistes, 0, artiste);
+    Ecrit(TitreMorceau, titre);
+    Ecrit(CodeCategorie, categorie);
+    EcritCaracteres(CodesVoix.position, 5, voix);
+    EcritCaracteres(CodesSonorites.position, 5, sonorites);
+
+    Ecrit(Reserve089, QStringLiteral("100"));
+    Ecrit(Bpm, QStringLiteral("000"));
+    Ecrit(DureeSecondesBas, QStringLiteral("0000"));
+    Ecrit(StatutMorceau, QStringLiteral("O"));
+    Ecrit(Annee, QString::number(aujourdhui.year()));
+    Ecrit(DureeIntro, QStringLiteral("000"));
+    Ecrit(Reserve206, QStringLiteral("N"));
+    Ecrit(IndicateurSon, QStringLiteral("N"));
+    Ecrit(Reserve209, QStringLiteral("0000000000"));
+    RemplitTous(*this, Reserve259, QStringLiteral("0"));
+    RemplitTous(*this, SemainesValidite, QStringLiteral("N"));
+    Ecrit(ValiditeParDates, QStringLiteral("O"));
+    Ecrit(ValiditeParSemaines, QStringLiteral("O"));
+    Ecrit(ZonesStations, QStringLiteral("22222"));
+    Ecrit(DureeSecondesHaut, QStringLiteral("00"));
+    Ecrit(DateSaisie, aujourdhui.toString(QStringLiteral("yyyyMMdd")));
+    Ecrit(Permanent, QStringLiteral("O"));
+    Ecrit(Reserve574, QStringLiteral("N"));
+    Ecrit(Reserve645, QStringLiteral("N"));
+    Ecrit(Reserve693, QStringLiteral("N"));
+    Ecrit(Reserve826, QStringLiteral("0"));
+    Ecrit(Reserve900, QStringLiteral("0"));
+}

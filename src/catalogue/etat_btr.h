@@ -1,0 +1,77 @@
+#pragma once
+// The database layer's state, kept for the whole run: the call block that every caller fills and reads,
+// and what the opening of the files and the calls leave per base (0 to 3), file (0 to 50) and station
+// (1 to 10).
+
+#include "platform/recordmanager/record_manager.h"
+#include "platform/recordmanager/statuts_rm.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+// The operation codes and statuses as the record manager answers them.
+namespace OperationBTr = OperationRM;
+namespace StatutBTr {
+using namespace StatutRM;
+// Our own status for a call on a file that this program has not opened (not marked for opening, its
+// open failed, or a file number without a record buffer): outside the record manager's statuses, away
+// from 3 and 3000 to 3132, which the error report takes for a lost server.
+constexpr int16_t FichierNonOuvertProgramme = 9003;
+} // namespace StatutBTr
+
+constexpr int NombreBasesBTr = 4;
+constexpr int NombreFichiersBTr = 51;
+constexpr int NombreStationsBTr = 10;
+constexpr int TailleHistoriqueBTr = 6;
+
+// The call block: a caller sets the operation, key, key number and file, calls BTRieve, and reads the
+// status (and the file's record buffer).
+struct EnregAppelBTr {
+    int16_t Statut = 0;
+    int16_t Operation = 0;
+    int16_t NoCle = 0;
+    int16_t NoFichier = 0;
+    QString Cle; // the key given, and the key of the record found
+};
+inline EnregAppelBTr AppelBTr;
+
+// Per base, file and station (index 1 to 10; 0 unused).
+template <class T>
+using ParFichierStation =
+    std::array<std::array<std::array<T, NombreStationsBTr + 1>, NombreFichiersBTr>, NombreBasesBTr>;
+template <class T> using ParBaseFichier = std::array<std::array<T, NombreFichiersBTr>, NombreBasesBTr>;
+
+// The files the program uses, set at start-up before they are opened.
+inline ParFichierStation<bool> FichiersAOuvrir{};
+// The files opened; never reset.
+inline ParFichierStation<bool> FichiersOuverts{};
+// The record manager's position block of each open file (128 bytes), handed to every call on it.
+inline ParFichierStation<QByteArray> BlocsPosition{};
+// The data length of the calls on each file: its record length once opened.
+inline std::array<int32_t, NombreFichiersBTr> LongueursDonnees{};
+// "FRAD" + the file number in 3 digits, set when the opening first reaches the file.
+inline ParBaseFichier<QString> NomsFichiersBase{};
+// The files whose "not open" message was shown in this run: once per base and file is enough.
+inline ParBaseFichier<bool> MessagesNonOuvertMontres{};
+// True while a transaction begun through BTRieve is open.
+inline bool EnTransaction = false;
+// The texts of the last calls of each base that named their caller: slot 0 newest.
+inline std::array<std::array<QString, TailleHistoriqueBTr>, NombreBasesBTr> HistoriqueAppelsBTr{};
+// The record position that the last get-position call returned.
+inline QString PositionCourante;
+
+// True when base, file and station lie inside the tables.
+bool IndicesBTrValides(int base, int fichier, int station);
+
+// The record manager the layer calls: BTRCALL unless another is installed (nullptr puts it back).
+using FonctionRecordManager =
+    std::function<int16_t(int16_t operation, char* bloc, char* donnees, int32_t& longueur, char* cle,
+                          int longueurCle, int16_t numeroCle)>;
+void InstalleRecordManagerBTr(FonctionRecordManager fonction);
+const FonctionRecordManager& RecordManagerBTr();
+
+// Puts the layer's state back as at start: tables, history, call block, transaction flag.
+void RemetEtatBTrAZero();

@@ -1,0 +1,15 @@
+// The database layer's state goes back to its start before and after each test.
+
+#include "catalogue/etat_btr.h"
+#include "catalogue/table_fichiers_base.h"
+#include "support/remise_a_zero.h"
+
+namespace {
+
+const EnregistreRemise remise([] {
+    RemetEtatBTrAZero();
+    InstalleRecordManagerBTr(nullptr);
+    TableFichiersBase = {};
+});
+
+} // namespace
