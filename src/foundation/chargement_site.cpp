@@ -40,6 +40,9 @@ int16_t Entier16(const QString& texte) {
     return static_cast<int16_t>(ArrondiEntier(v));
 }
 
+// The number (from 1) of the base chosen at start-up, 0 when there was no choice.
+int16_t BaseChoisie = 0;
+
 void VerifiePosition(int position) {
     if (position < 0 || position >= NbBasesMax) throw ErreurVB(NumErreur::IndiceHorsLimites);
 }
@@ -105,11 +108,32 @@ bool ChoixDeLaBase() {
         DetermineDossierConfig_Bases_Dossier(FichierConfigSite, static_cast<int16_t>(ChoixBase + 1));
     EcritureIni(FichierConfigSite, Site, ConfigGlobal, dossier);
     EcritureIni(FichierConfigSite, Site, QStringLiteral("NoBase"), QString::number(ChoixBase + 1));
+    BaseChoisie = static_cast<int16_t>(ChoixBase + 1);
     DetermineFichierSysteme(ChoixBase);
     TableDossiersConfig[0] = TableDossiersConfig[ChoixBase];
     NombreBases = 1;
     ChoixBase = 0;
     return true;
+}
+
+bool SectionEcrite(const QString& systeme, const QString& section) {
+    const QString absente = QStringLiteral("\u0001");
+    for (const char* cle : {"Lib", "Dossier_Data"})
+        if (LectureIni(systeme, section, QString::fromLatin1(cle), absente) != absente) return true;
+    return false;
+}
+
+// The section a base is read from: "Base_" and its position + 1. The base in use after a choice is
+// read from "Base_01" of its own file; a file that has no such section but one under the base's own
+// number (the move of an older layout writes that one) is read from it, rather than from defaults.
+QString SectionDeLaBase(const QString& systeme, int position) {
+    const QString section = SectionBase(position + 1);
+    if (position != 0 || BaseChoisie <= 1) return section;
+    const QString propre = SectionBase(BaseChoisie);
+    if (SectionEcrite(systeme, section) || !SectionEcrite(systeme, propre)) return section;
+    Trace(
+        QStringLiteral("Warning: %1 has no [%2]: the base is read from [%3]").arg(systeme, section, propre));
+    return propre;
 }
 
 QString Dossier(const QString& systeme, const QString& section, const QString& cle, const QString& defaut) {
@@ -185,7 +209,7 @@ bool ChargeBase(Procedure& p, int position) {
     VerifiePosition(position);
     InfoBase& base = InfosBases[position];
     const QString systeme = DetermineFichierSysteme(static_cast<int16_t>(position));
-    const QString section = SectionBase(position + 1);
+    const QString section = SectionDeLaBase(systeme, position);
     p.Etape(110, [&] {
         base.Lib = LectureIni(systeme, section, QStringLiteral("Lib"),
                               QStringLiteral("Base ") + QString::number(position + 1));
@@ -266,6 +290,7 @@ void InitGeneralPath(int16_t position) {
 bool InitGeneralSite() {
     Procedure p(QStringLiteral("Lib_Site:InitGeneralSite"));
     bool continuer = true;
+    BaseChoisie = 0;
     p.Etape(10, [] { DetermineFichierSysteme(0); });
     p.Etape(20, [] {
         NombreBases =

@@ -4,6 +4,7 @@
 // real implementations are installed by default; tests install doubles once at start.
 
 #include <QDateTime>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -57,9 +58,11 @@ public:
     virtual ~Dialogues() = default;
     // Returns one of ReponseMsg.
     virtual int MsgBox(const QString& texte, int style, const QString& titre) = 0;
-    // The text typed, or nothing when the operator cancelled.
-    virtual std::optional<QString> InputBox(const QString& invite, const QString& titre, const QString& defaut,
-                                            bool masque) = 0;
+    // The text typed, or nothing when the operator cancelled. Without a position (in pixels) the box
+    // takes the window system's place.
+    virtual std::optional<QString> InputBox(const QString& invite, const QString& titre,
+                                            const QString& defaut, bool masque,
+                                            std::optional<QPoint> position = std::nullopt) = 0;
     // A path text, or nothing when cancelled.
     virtual std::optional<QString> ChoixFichier(const DemandeFichier& demande) = 0;
     virtual std::optional<QString> ChoixDossier(const QString& titre, const QString& dossierInitial) = 0;

@@ -112,13 +112,17 @@ int DialoguesQt::MsgBox(const QString& texte, int style, const QString& titre) {
 }
 
 std::optional<QString> DialoguesQt::InputBox(const QString& invite, const QString& titre, const QString& defaut,
-                                             bool masque) {
-    bool ok = false;
-    const QString texte = QInputDialog::getText(nullptr, titre, invite, masque ? QLineEdit::Password : QLineEdit::Normal,
-                                                defaut, &ok);
-    if (!ok)
+                                             bool masque, std::optional<QPoint> position) {
+    QInputDialog boite;
+    boite.setWindowTitle(titre);
+    boite.setLabelText(invite);
+    boite.setTextEchoMode(masque ? QLineEdit::Password : QLineEdit::Normal);
+    boite.setTextValue(defaut);
+    if (position)
+        boite.move(*position);
+    if (boite.exec() != QDialog::Accepted)
         return std::nullopt;
-    return texte;
+    return boite.textValue();
 }
 
 std::optional<QString> DialoguesQt::ChoixFichier(const DemandeFichier& demande) {

@@ -18,7 +18,7 @@ class DialoguesQt : public Dialogues {
 public:
     int MsgBox(const QString& texte, int style, const QString& titre) override;
     std::optional<QString> InputBox(const QString& invite, const QString& titre, const QString& defaut,
-                                    bool masque) override;
+                                    bool masque, std::optional<QPoint> position = std::nullopt) override;
     std::optional<QString> ChoixFichier(const DemandeFichier& demande) override;
     std::optional<QString> ChoixDossier(const QString& titre, const QString& dossierInitial) override;
 };

@@ -3,6 +3,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
 #include "foundation/seams.h"
+#include "foundation/vb.h"
 
 #include <QScopeGuard>
 
@@ -37,14 +38,17 @@ QString GestionLock(int16_t quoi, int16_t banque, bool verrouille) {
     return texte;
 }
 
-QString InputBoxPW(const QString& invite, const QString& titre, const QString& defaut, int32_t, int32_t,
+QString InputBoxPW(const QString& invite, const QString& titre, const QString& defaut, int32_t x, int32_t y,
                    const QString&, int32_t) {
     Procedure p(QStringLiteral("Lib_Systeme:InputBoxPW"), Procedure::Trace::Aucune);
     QString texte;
     p.Etape(20, [&] {
         FeuillesPremierPlan(-1);
         const auto remet = qScopeGuard([] { FeuillesPremierPlan(0); });
-        texte = DialoguesCourants().InputBox(invite, titre, defaut, true).value_or(QString());
+        // Both coordinates count once the horizontal one is given.
+        const auto position =
+            x != 0 ? std::optional<QPoint>(QPoint(TwipsVersPixels(x), TwipsVersPixels(y))) : std::nullopt;
+        texte = DialoguesCourants().InputBox(invite, titre, defaut, true, position).value_or(QString());
     });
     return texte;
 }

@@ -190,6 +190,25 @@ TEST_F(ChargementSiteTest, TheChoiceListsTheBasesWithAFolderAndLoadsTheOneChosen
     EXPECT_EQ(InfosBases[1].RepData, QString()) << "one base only is loaded";
 }
 
+TEST_F(ChargementSiteTest, AChosenBaseWhoseFileHasOnlyItsOwnSectionIsReadFromIt) {
+    Ecrit(FichierSite, "Site", "NbBase", "3");
+    for (int b = 1; b <= 3; ++b)
+        Ecrit(FichierSite, QStringLiteral("Base_0%1").arg(b), "Dossier_Config_Global",
+              QStringLiteral("C:\\Bases\\B%1\\").arg(b));
+    // As the move of an older layout writes it: the base's own number only.
+    Base("C:\\Bases\\B3\\", 3, "Radio Trois", "C:\\Donnees3\\");
+    Ecrit("C:\\Bases\\B3\\ZQ3_Systeme.ini", "Base_03_Sounds_Folders", "Jin_01", "1:D:\\Jingles\\");
+    racine.CreeDossier("D:\\");
+    Repond([](ControleCombo& liste) { Valide(liste, 2); });
+
+    EXPECT_TRUE(InitGeneralSite());
+    EXPECT_EQ(InfosBases[0].Lib, QStringLiteral("Radio Trois"));
+    EXPECT_EQ(InfosBases[0].RepData, QStringLiteral("C:\\Donnees3\\"));
+    EXPECT_EQ(InfosBases[0].DossiersSons[0][1].Dossier, QStringLiteral("D:\\Jingles\\"));
+    EXPECT_TRUE(TextesLog().contains(
+        "Warning: C:\\Bases\\B3\\ZQ3_Systeme.ini has no [Base_01]: the base is read from [Base_03]"));
+}
+
 TEST_F(ChargementSiteTest, TheChoicePreselectsTheBaseInUseAndNamesEachBase) {
     Ecrit(FichierSite, "Site", "NbBase", "3");
     Ecrit(FichierSite, "Site", "Dossier_Config_Global", "C:\\Bases\\B2");

@@ -83,6 +83,22 @@ TEST_F(VerrousTest, ThePasswordBoxAlwaysMasksAndGivesEmptyOnCancel) {
     }
     EXPECT_EQ(horloge.marquePendant, QStringLiteral("-1")) << "the windows on top step back";
     EXPECT_EQ(horloge.Marque(), QStringLiteral("1"));
+    EXPECT_EQ(Dialogues_().positionsSaisie.value(0), std::nullopt)
+        << "no position: the window system's place";
+}
+
+TEST_F(VerrousTest, APositionInTwipsPlacesTheBoxOnceTheHorizontalOneIsGiven) {
+    const struct {
+        int32_t x, y;
+        std::optional<QPoint> place;
+    } cas[] = {
+        {0, 0, std::nullopt}, {0, 1500, std::nullopt}, {1500, 3000, QPoint(100, 200)}, {15, 0, QPoint(1, 0)}};
+    for (const auto& c : cas) {
+        Dialogues_().positionsSaisie.clear();
+        InputBoxPW(QStringLiteral("Mot de passe"), QString(), QString(), c.x, c.y);
+        ASSERT_EQ(Dialogues_().positionsSaisie.size(), 1);
+        EXPECT_EQ(Dialogues_().positionsSaisie[0], c.place) << c.x << "," << c.y;
+    }
 }
 
 // The real dialog: its field shows one mask character per character typed, never the text.
@@ -104,6 +120,7 @@ protected:
             auto* champ = boite->findChild<QLineEdit*>();
             ASSERT_NE(champ, nullptr);
             echo = champ->echoMode();
+            place = boite->pos();
             champ->setText(frappe);
             affiche = champ->displayText();
             valide ? boite->accept() : boite->reject();
@@ -112,6 +129,7 @@ protected:
     DialoguesQt reels;
     QLineEdit::EchoMode echo = QLineEdit::Normal;
     QString affiche;
+    QPoint place;
 };
 
 TEST_F(BoitePWTest, TheFieldIsMaskedAndTheTypedTextReturned) {
@@ -121,6 +139,13 @@ TEST_F(BoitePWTest, TheFieldIsMaskedAndTheTypedTextReturned) {
     EXPECT_EQ(echo, QLineEdit::Password);
     EXPECT_EQ(affiche.size(), 8);
     EXPECT_FALSE(affiche.contains(QStringLiteral("Antenne")));
+}
+
+TEST_F(BoitePWTest, TheBoxStandsWhereItIsPlaced) {
+    Repond(QStringLiteral("x"), true);
+    InputBoxPW(QStringLiteral("Saisissez le mot de passe"), QStringLiteral("Mot de passe"), QString(), 1500,
+               3000);
+    EXPECT_EQ(place, QPoint(100, 200));
 }
 
 TEST_F(BoitePWTest, CancelGivesAnEmptyText) {

@@ -44,7 +44,8 @@ std::optional<QString> Suivante(std::deque<std::optional<QString>>& reponses) {
 } // namespace
 
 std::optional<QString> DialoguesFactices::InputBox(const QString& invite, const QString& titre, const QString&,
-                                                   bool masque) {
+                                                   bool masque, std::optional<QPoint> position) {
+    positionsSaisie.append(position);
     Pose({QStringLiteral("InputBox"), invite, titre, masque ? 1 : 0});
     return Suivante(reponsesTexte);
 }

@@ -50,7 +50,7 @@ class DialoguesFactices : public Dialogues {
 public:
     int MsgBox(const QString& texte, int style, const QString& titre) override;
     std::optional<QString> InputBox(const QString& invite, const QString& titre, const QString& defaut,
-                                    bool masque) override;
+                                    bool masque, std::optional<QPoint> position = std::nullopt) override;
     std::optional<QString> ChoixFichier(const DemandeFichier& demande) override;
     std::optional<QString> ChoixDossier(const QString& titre, const QString& dossierInitial) override;
 
@@ -66,6 +66,8 @@ public:
         int style = 0;
     };
     QList<Question> questions;
+    // Every input box's place (nothing: the window system's), in turn.
+    QList<std::optional<QPoint>> positionsSaisie;
     // Every file chooser's request, in turn.
     QList<DemandeFichier> demandesFichier;
     // Called while each dialog is open (it may look at the windows, or throw to make the dialog fail).
