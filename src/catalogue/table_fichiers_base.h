@@ -43,6 +43,8 @@ DescriptionFichierRM DescriptionRM(const FichierBase& fichier);
 // The table as the program holds it: empty until InitGeneralData fills it, once at start-up, before the
 // first file is opened.
 inline TableFichiers TableFichiersBase{};
+// Raised once the start-up has filled the table, so that it is filled once per run.
+inline bool TableFichiersRemplie = false;
 void InitGeneralData();
 
 // The length of a key of the file (the sum of its segments), or -1 when the file has no such key.

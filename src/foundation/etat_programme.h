@@ -36,5 +36,10 @@ inline bool EnvironnementDeveloppement = false;
 inline std::array<QString, 4> DossierConfigBase;
 inline std::array<QString, 4> DossierData;
 
+// Per base slot 0 to 3: the first and last station whose per-station database files the slot covers;
+// set by the opening of the base's database at start-up.
+inline std::array<int16_t, 4> PremiereStationBase{};
+inline std::array<int16_t, 4> DerniereStationBase{};
+
 // The tick count (GetTickCount64) of the operator's last mouse movement, 0 until the first one.
 inline int64_t TickDernierMouvementSouris = 0;

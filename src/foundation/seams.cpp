@@ -2,6 +2,8 @@
 
 #include "foundation/seams_reels.h"
 
+#include <QThread>
+
 namespace {
 Horloge* g_horloge = nullptr;
 FautesFichiers* g_fautes = nullptr;
@@ -13,6 +15,10 @@ template <class Interface, class Reel> Interface& Choisi(Interface* installe) {
     return installe ? *installe : reel;
 }
 } // namespace
+
+void Horloge::Dors(int32_t millisecondes) {
+    if (millisecondes > 0) QThread::msleep(static_cast<unsigned long>(millisecondes));
+}
 
 Horloge& HorlogeCourante() { return Choisi<Horloge, HorlogeSysteme>(g_horloge); }
 FautesFichiers& FautesCourantes() { return Choisi<FautesFichiers, AucuneFauteFichier>(g_fautes); }

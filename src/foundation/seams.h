@@ -19,6 +19,9 @@ public:
     virtual uint32_t Tick32() const = 0;
     // Called by every wait that yields to the event loop; a test clock moves on here.
     virtual void ApresCession() {}
+    // Blocks the calling thread for the duration without handling any event; a test clock moves on by
+    // the duration instead.
+    virtual void Dors(int32_t millisecondes);
 };
 
 enum class OperationFichier { Lecture, Ecriture, Creation, Suppression, Renommage, Copie, CreationDossier };

@@ -10,6 +10,7 @@ const EnregistreRemise remise([] {
     RemetEtatBTrAZero();
     InstalleRecordManagerBTr(nullptr);
     TableFichiersBase = {};
+    TableFichiersRemplie = false;
 });
 
 } // namespace

@@ -17,6 +17,10 @@ public:
     QDateTime Maintenant() const override { return maintenant; }
     uint32_t Tick32() const override { return tick; }
     void ApresCession() override { Avance(pasParCession); }
+    void Dors(int32_t ms) override {
+        sommeils.append(ms);
+        Avance(ms);
+    }
     // Moves both the date and the tick count on.
     void Avance(int64_t ms) {
         maintenant = maintenant.addMSecs(ms);
@@ -27,6 +31,8 @@ public:
     uint32_t tick = 1000000;
     // Milliseconds each yield lets pass, so that waits end without a real clock.
     int64_t pasParCession = 10;
+    // Every blocking sleep asked for, in turn.
+    QList<int32_t> sommeils;
 };
 
 class FautesFichiersFactices : public FautesFichiers {

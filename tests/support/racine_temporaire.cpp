@@ -53,6 +53,8 @@ void RemetEtatAZero() {
     DossierConfigBase = {};
     DossierData = {};
     TickDernierMouvementSouris = 0;
+    PremiereStationBase = {};
+    DerniereStationBase = {};
     DossierDesSettings.clear();
     DeplacementPositionsTente = false;
     FormatSonCharge = EtatFormatSon{};

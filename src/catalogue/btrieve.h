@@ -1,0 +1,17 @@
+#pragma once
+// The one entry of every database call apart from the opening of the files. The caller sets the
+// operation, key, key number and file in AppelBTr (and the file's record buffer for an insert or
+// update), calls BTRieve with them, and reads AppelBTr.Statut and the record buffer.
+//
+// A busy record, file or transaction is waited for and the call repeated; a key number changed under a
+// get next is read again by get equal; an unexpected status is reported (BTrErreur) and handed back.
+// Statuses 4, 5 and 9 come back in silence.
+
+#include <QString>
+#include <cstdint>
+
+// base 0 to 3; station 1 to 10 (below 1 counts as 1); appelant: "Module:Procedure", nested callers
+// joined by ">", empty to keep the call out of the history. The key buffer is the caller's own: it
+// comes back holding the key of the record found.
+void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16_t fichier, int32_t station,
+             const QString& appelant);

@@ -1,0 +1,182 @@
+#include "catalogue/ouverture_btr.h"
+
+#include "catalogue/btr_erreur.h"
+#include "catalogue/etat_btr.h"
+#include "catalogue/historique_btr.h"
+#include "catalogue/table_fichiers_base.h"
+#include "catalogue/tampons_btr.h"
+#include "foundation/chemins.h"
+#include "foundation/config_site.h"
+#include "foundation/erreurs.h"
+#include "foundation/etat_programme.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/log_lignes.h"
+#include "foundation/partages.h"
+#include "foundation/reseau.h"
+#include "foundation/seams.h"
+#include "foundation/textes.h"
+#include "foundation/vb.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString NomOuvrirFichier = QStringLiteral("Lib_Data_Pervasive:OpenPervasiveFile");
+constexpr int16_t SelecteurFichierZero = -999;
+constexpr int NombreStations = 10;
+
+// The base's system file; its configuration folder is worked out when still unknown.
+QString SystemeBase(int16_t base) {
+    const auto b = static_cast<size_t>(base);
+    if (DossierConfigBase[b].trimmed().isEmpty())
+        DossierConfigBase[b] =
+            DetermineDossierConfig_Fichier(DetermineDossierConfig(), static_cast<int16_t>(base + 1));
+    return DossierConfigBase[b] + QStringLiteral("QB_SYS.ini");
+}
+
+// The folder of the base's database files, from the base's system file.
+QString DossierDataDepuisSysteme(int16_t base) {
+    DossierConfigBase[static_cast<size_t>(base)].clear();
+    const QString systeme = SystemeBase(base);
+    const QString section = LectureIni(systeme, QStringLiteral("UNC_Actif"), QStringLiteral("REPBTR"),
+                                       QStringLiteral("0FF")) == u"ON"
+                                ? QStringLiteral("Repertoires_UNC")
+                                : QStringLiteral("Repertoires");
+    QString dossier = AjouteBackslash(
+        LectureIni(systeme, section, QStringLiteral("REPBTR"), QStringLiteral("C:\\BTRieve\\Data\\")));
+    const QString ordinateur = ComputerName();
+    if (dossier.startsWith(QStringLiteral("\\\\") + ordinateur, Qt::CaseInsensitive))
+        dossier = ChangeUNCFolder2LocalFolder(-1, dossier, ordinateur);
+    return dossier;
+}
+
+// The existence test of the open: a plain listing of the file, which shows no hidden entry.
+bool FichierListe(const QString& chemin) {
+    const auto natif = CheminNatif(chemin.trimmed());
+    if (!natif || natif->isEmpty()) return false;
+    if (FautesCourantes().Faute(*natif, OperationFichier::Lecture) != 0) return false;
+    const QFileInfo info(*natif);
+    return info.isFile() && !info.isHidden();
+}
+
+// The key buffer of the open: the file's native path, in the system's encoding, ended by one blank.
+QByteArray CleOuverture(const QString& chemin) {
+    const auto natif = CheminNatif(chemin.trimmed());
+    return (natif ? QFile::encodeName(*natif) : QByteArray()) + ' ';
+}
+
+void NoteEchecOuverture(int16_t base, int16_t fichier, const QString& chemin, int32_t station) {
+    QString imprimable = chemin;
+    TexteImprimable(imprimable);
+    const QString entre =
+        AppelBTr.Statut == StatutBTr::FichierIntrouvable ? QStringLiteral(" (") + chemin + u')' : QString();
+    AjouteHistoriqueBTr(base, QStringLiteral("File:%1%2 Station:%3 OP:00 K:00 [%4]")
+                                  .arg(DeuxChiffresBTr(fichier), entre)
+                                  .arg(station)
+                                  .arg(imprimable));
+    BTrErreur(base, fichier, chemin, NomOuvrirFichier);
+}
+
+} // namespace
+
+bool OpenPervasiveFile(int16_t base, int16_t fichier, const QString& chemin, int32_t longueur,
+                       int32_t station, int16_t mode) {
+    if (!IndicesBTrValides(base, fichier, station)) return false;
+    if (!TamponFichierBTr(fichier)) {
+        // A number the program keeps no record for: refused and logged, the program goes on.
+        AppelBTr.Statut = StatutBTr::FichierNonOuvertProgramme;
+        TraceLog(-1, -1, -1,
+                 QStringLiteral("Err: OpenPervasiveFile: no record buffer for file %1").arg(fichier), true,
+                 true);
+        return false;
+    }
+    bool existe = false;
+    Essaie([&] { existe = FichierListe(chemin); });
+    QByteArray bloc(TailleBlocPosition, ' ');
+    if (!existe) {
+        AppelBTr.Statut = StatutBTr::FichierIntrouvable;
+    } else {
+        QByteArray cle = CleOuverture(chemin);
+        AppelBTr.Statut = BTrAppelOctets(fichier, 0, bloc, longueur, cle, mode);
+    }
+    if (AppelBTr.Statut == StatutBTr::Succes) {
+        BlocsPosition[static_cast<size_t>(base)][static_cast<size_t>(fichier)][static_cast<size_t>(station)] =
+            bloc;
+        LongueursDonnees[static_cast<size_t>(fichier)] = longueur;
+        return true;
+    }
+    Essaie([&] { NoteEchecOuverture(base, fichier, chemin, station); });
+    return false;
+}
+
+bool BTr_Ouverture(int16_t base, int16_t fichier, const QString& dossier, int16_t station) {
+    Procedure p(QStringLiteral("Lib_Data_Pervasive:BTr_Ouverture"));
+    if (base < 0 || base >= NombreBasesBTr) {
+        p.Signale(5, NumErreur::IndiceHorsLimites, QStringLiteral("Base %1").arg(base));
+        return false;
+    }
+    const auto b = static_cast<size_t>(base);
+    QString repertoire = dossier;
+    p.Etape(10, [&] {
+        if (!dossier.trimmed().isEmpty()) return;
+        if (DossierData[b].trimmed().isEmpty()) DossierData[b] = DossierDataDepuisSysteme(base);
+        repertoire = DossierData[b];
+    });
+    const int premierFichier = fichier >= 0 ? 0 : fichier == SelecteurFichierZero ? 0 : -fichier;
+    const int dernierFichier = fichier >= 0 ? NombreFichiersBTr - 1 : premierFichier;
+    const int premiereStation = station == -1 ? 1 : station;
+    const int derniereStation = station == -1 ? NombreStations : station;
+    bool resultat = true;
+    for (int f = premierFichier; f <= dernierFichier && f < NombreFichiersBTr; ++f) {
+        for (int s = premiereStation; s <= derniereStation; ++s) {
+            if (!IndicesBTrValides(base, f, s)) continue;
+            const auto fi = static_cast<size_t>(f), si = static_cast<size_t>(s);
+            if (!FichiersAOuvrir[b][fi][si] || FichiersOuverts[b][fi][si]) continue;
+            if (NomsFichiersBase[b][fi].trimmed().isEmpty())
+                NomsFichiersBase[b][fi] = QStringLiteral("FRAD") + N2S(f, 3, 0, QStringLiteral("0"));
+            const FichierBase& entree = TableFichiersBase[fi];
+            const QString nom = NomFichierStation(entree, s);
+            if (nom.isEmpty()) {
+                resultat = false;
+                continue;
+            }
+            const QString chemin = repertoire + nom + QStringLiteral(".bt6 ");
+            resultat =
+                OpenPervasiveFile(base, static_cast<int16_t>(f), chemin, entree.longueurEnregistrement, s, 0);
+            if (!resultat) break;
+            FichiersOuverts[b][fi][si] = true;
+        }
+        if (!resultat) return false;
+    }
+    return resultat;
+}
+
+void MarqueFichiersAOuvrir(int16_t base, int32_t premiereStation, int32_t derniereStation) {
+    for (int32_t s = premiereStation; s <= derniereStation; ++s)
+        for (int16_t f : FichiersUtilisesBase)
+            if (IndicesBTrValides(base, f, s))
+                FichiersAOuvrir[static_cast<size_t>(base)][static_cast<size_t>(f)][static_cast<size_t>(s)] =
+                    true;
+}
+
+bool OuvreBaseDonnees(int16_t base) {
+    Procedure p(QStringLiteral("Lib_Data_Pervasive:OuvreBaseDonnees"));
+    if (base < 0 || base >= NombreBasesBTr) return false;
+    const auto b = static_cast<size_t>(base);
+    p.Etape(10, [] {
+        if (TableFichiersRemplie) return;
+        InitGeneralData();
+        TableFichiersRemplie = true;
+        TraceLog(-1, -1, -1, QStringLiteral("InitGeneralDonnees: InitGeneralData"), false, true);
+    });
+    p.Etape(20, [&] {
+        PremiereStationBase[b] = 1;
+        DerniereStationBase[b] = static_cast<int16_t>(Val(LectureIni(
+            SystemeBase(base), QStringLiteral("Stations"), QStringLiteral("NB_MAX"), QStringLiteral("1"))));
+    });
+    p.Etape(30, [&] { MarqueFichiersAOuvrir(base, PremiereStationBase[b], DerniereStationBase[b]); });
+    bool ouverts = false;
+    p.Etape(40, [&] { ouverts = BTr_Ouverture(base, 0, QString(), -1); });
+    return ouverts;
+}

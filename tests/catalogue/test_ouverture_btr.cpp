@@ -1,0 +1,212 @@
+// The opening of a base's files, on files the creation tool made in a temporary site, with the real
+// record manager; then calls through the entry on what was opened.
+
+#include "catalogue/btrieve.h"
+#include "catalogue/etat_btr.h"
+#include "catalogue/ouverture_btr.h"
+#include "catalogue/table_fichiers_base.h"
+#include "catalogue/tampons_btr.h"
+#include "foundation/etat_programme.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/partages.h"
+#include "foundation/reseau.h"
+#include "foundation/systeme_info.h"
+#include "platform/recordmanager/record_manager.h"
+#include "support/doublures.h"
+#include "support/racine_temporaire.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+const QString SystemeBase = QStringLiteral("C:\\Quenbrel\\Velmora\\Config\\QB_SYS.ini");
+const QString Donnees = QStringLiteral("C:\\Base\\Data\\");
+
+class OuvertureBTr : public TestAvecRacine {
+protected:
+    void SetUp() override {
+        TestAvecRacine::SetUp();
+        VersionWindows = 7;
+        InitGeneralData();
+        InstalleRecordManagerBTr([this](int16_t operation, char* bloc, char* donnees, int32_t& longueur,
+                                        char* cle, int longueurCle, int16_t noCle) {
+            ++appels;
+            return BTRCALL(operation, bloc, donnees, longueur, cle, longueurCle, noCle);
+        });
+    }
+
+    void CreeBase(const QString& stations) {
+        QStringList fichiers;
+        for (int16_t f : FichiersUtilisesBase)
+            fichiers << QString::number(f);
+        QProcess outil;
+        outil.start(ZQ3_CREE_BASE, {racine.Natif(Donnees), QStringLiteral("--stations"), stations,
+                                    QStringLiteral("--fichiers"), fichiers.join(u',')});
+        ASSERT_TRUE(outil.waitForFinished(60000));
+        ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardError().toStdString();
+    }
+
+    bool Ouvert(int16_t fichier, int station) const { return FichiersOuverts[0][fichier][station]; }
+
+    int appels = 0;
+};
+
+QString Integrite(const QString& cheminNatif) {
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {cheminNatif, QStringLiteral("PRAGMA integrity_check")});
+    sqlite.waitForFinished(30000);
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(OuvertureBTr, ABasesFilesOpenForTwoStationsFromItsSystemFileAndServeTheirCalls) {
+    ASSERT_TRUE(EcritureIni(SystemeBase, QStringLiteral("Repertoires"), QStringLiteral("REPBTR"),
+                            QStringLiteral("C:\\Base\\Data")));
+    ASSERT_TRUE(
+        EcritureIni(SystemeBase, QStringLiteral("Stations"), QStringLiteral("NB_MAX"), QStringLiteral("2")));
+    CreeBase(QStringLiteral("1-3"));
+    EXPECT_TRUE(OuvreBaseDonnees(0));
+    EXPECT_TRUE(TableFichiersRemplie);
+    EXPECT_EQ(PremiereStationBase[0], 1);
+    EXPECT_EQ(DerniereStationBase[0], 2);
+    EXPECT_EQ(DossierData[0], Donnees);
+    EXPECT_EQ(DossierConfigBase[0], QStringLiteral("C:\\Quenbrel\\Velmora\\Config\\"));
+    EXPECT_EQ(appels, 24);
+    for (int16_t f : FichiersUtilisesBase)
+        for (int s : {1, 2})
+            EXPECT_TRUE(Ouvert(f, s)) << f << " station " << s;
+    EXPECT_FALSE(Ouvert(22, 3));
+    EXPECT_EQ(NomsFichiersBase[0][22], QStringLiteral("FRAD022"));
+    EXPECT_EQ(LongueursDonnees[47], 4082);
+    EXPECT_NE(BlocsPosition[0][0][1], BlocsPosition[0][0][2]) << "one block per station, same file";
+
+    // A song written for station 2 only.
+    EnregMorceau& m = MorceauBTr();
+    m.Vide();
+    m.Ecrit(EnregMorceau::CodeMorceau, QStringLiteral("00012345"));
+    m.Ecrit(EnregMorceau::TitreMorceau, QStringLiteral("Über alles"));
+    QString cle = QString(8, u' ');
+    BTRieve(0, 2, cle, 0, 22, 2, QStringLiteral("Essai:Ecrit"));
+    ASSERT_EQ(AppelBTr.Statut, 0);
+    m.Vide();
+    m.Ecrit(EnregMorceau::Reserve901, QStringLiteral("gardé"));
+    cle = QStringLiteral("00012345");
+    BTRieve(0, 5, cle, 0, 22, 1, QStringLiteral("Essai:Lit"));
+    EXPECT_EQ(AppelBTr.Statut, StatutBTr::CleIntrouvable);
+    cle = QStringLiteral("ÜBER ALLES          ");
+    BTRieve(0, 5, cle, 5, 22, 2, QStringLiteral("Essai:Lit"));
+    ASSERT_EQ(AppelBTr.Statut, 0);
+    EXPECT_EQ(m.Lit(EnregMorceau::TitreMorceau).trimmed(), QStringLiteral("Über alles"));
+    EXPECT_EQ(cle, QStringLiteral("Über alles          "));
+    EXPECT_EQ(m.Lit(EnregMorceau::ZonesStations), "22222") << "read normalised";
+    EXPECT_EQ(m.Lit(EnregMorceau::Reserve901).trimmed(), QStringLiteral("gardé")) << "never stored nor read";
+    EXPECT_TRUE(Dialogues_().questions.isEmpty());
+
+    const int avant = appels;
+    EXPECT_TRUE(BTr_Ouverture(0, 0, QStringLiteral(" "), -1)) << "all open: nothing more to do";
+    EXPECT_EQ(appels, avant);
+    EXPECT_EQ(Integrite(racine.Natif(Donnees + QStringLiteral("FRADB22.bt6"))), QStringLiteral("ok"));
+}
+
+TEST_F(OuvertureBTr, AMissingFileStopsTheOpeningWithItsPathInTheHistoryAndTheReport) {
+    DossierData[0] = Donnees;
+    CreeBase(QStringLiteral("1-3"));
+    ASSERT_TRUE(QFile::remove(racine.Natif(Donnees + QStringLiteral("FRADB22.bt6"))));
+    MarqueFichiersAOuvrir(0, 1, 3);
+    Dialogues_().reponsesMsg = {ReponseMsg::Ignorer};
+    EXPECT_FALSE(BTr_Ouverture(0, 0, QString(), -1));
+    EXPECT_TRUE(Ouvert(22, 1));
+    EXPECT_FALSE(Ouvert(22, 2));
+    EXPECT_FALSE(Ouvert(22, 3));
+    EXPECT_FALSE(Ouvert(23, 1));
+    EXPECT_TRUE(FichiersAOuvrir[0][22][2]) << "the mark stays";
+    EXPECT_EQ(AppelBTr.Statut, StatutBTr::FichierIntrouvable);
+    const QString chemin = Donnees + QStringLiteral("FRADB22.bt6 ");
+    EXPECT_EQ(HistoriqueAppelsBTr[0][0],
+              QStringLiteral("S:12 File:22 (%1) Station:2 OP:00 K:00 [%1]").arg(chemin));
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_TRUE(Dialogues_().questions[0].texte.contains(
+        QStringLiteral("Err:12: The MicroKernel cannot find the specified file (%1)").arg(chemin)));
+    EXPECT_FALSE(racine.Existe(SystemeBase)) << "a data folder already known is used as it is";
+
+    // A call on the file whose open failed never reaches the record manager.
+    const int avant = appels;
+    QString cle = QStringLiteral("00012345");
+    BTRieve(0, 5, cle, 0, 22, 2, QStringLiteral("Essai:Lit"));
+    EXPECT_EQ(AppelBTr.Statut, StatutBTr::FichierNonOuvertProgramme);
+    EXPECT_EQ(appels, avant);
+}
+
+TEST_F(OuvertureBTr, AMissingFirstFileOpensNothing) {
+    DossierData[0] = Donnees;
+    CreeBase(QStringLiteral("1"));
+    ASSERT_TRUE(QFile::remove(racine.Natif(Donnees + QStringLiteral("FRAD000.bt6"))));
+    MarqueFichiersAOuvrir(0, 1, 1);
+    Dialogues_().reponsesMsg = {ReponseMsg::Ignorer};
+    EXPECT_FALSE(BTr_Ouverture(0, 0, QString(), -1));
+    EXPECT_EQ(appels, 0);
+    for (int16_t f : FichiersUtilisesBase)
+        EXPECT_FALSE(Ouvert(f, 1)) << f;
+}
+
+TEST_F(OuvertureBTr, AFileThatIsNotTheRecordManagersIsRefused) {
+    racine.EcritFichier(QStringLiteral("C:\\Autre\\FRAD000.bt6"), QByteArray(4096, 'x'));
+    MarqueFichiersAOuvrir(0, 1, 1);
+    Dialogues_().reponsesMsg = {ReponseMsg::Ignorer};
+    EXPECT_FALSE(BTr_Ouverture(0, 0, QStringLiteral("C:\\Autre\\"), -1));
+    EXPECT_EQ(AppelBTr.Statut, StatutBTr::PasUnFichierRM);
+    EXPECT_EQ(HistoriqueAppelsBTr[0][0],
+              QStringLiteral("S:30 File:00 Station:1 OP:00 K:00 [C:\\Autre\\FRAD000.bt6 ]"));
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_TRUE(Dialogues_().questions[0].texte.contains(QStringLiteral("restauration")));
+}
+
+TEST_F(OuvertureBTr, OnlyTheMarkedStationsAndTheChosenFilesAreOpened) {
+    DossierData[0] = Donnees;
+    CreeBase(QStringLiteral("1-3"));
+    MarqueFichiersAOuvrir(0, 2, 3);
+    EXPECT_TRUE(BTr_Ouverture(0, -22, QString(), -1));
+    EXPECT_EQ(appels, 2);
+    EXPECT_TRUE(Ouvert(22, 2) && Ouvert(22, 3));
+    EXPECT_FALSE(Ouvert(0, 2));
+    EXPECT_TRUE(BTr_Ouverture(0, -999, QString(), 2));
+    EXPECT_TRUE(Ouvert(0, 2));
+    EXPECT_FALSE(Ouvert(0, 3));
+    EXPECT_EQ(appels, 3);
+}
+
+TEST_F(OuvertureBTr, AFileWithoutANameInTheTableFailsSilently) {
+    FichiersAOuvrir[0][8][1] = true;
+    EXPECT_FALSE(BTr_Ouverture(0, -8, QStringLiteral("C:\\Autre\\"), 1));
+    EXPECT_EQ(NomsFichiersBase[0][8], QStringLiteral("FRAD008"));
+    EXPECT_EQ(appels, 0);
+    EXPECT_TRUE(Dialogues_().questions.isEmpty());
+}
+
+TEST_F(OuvertureBTr, TheServerFolderOfTheSystemFileAndThisComputersOwnShare) {
+    ASSERT_TRUE(EcritureIni(SystemeBase, QStringLiteral("UNC_Actif"), QStringLiteral("REPBTR"),
+                            QStringLiteral("ON")));
+    ASSERT_TRUE(EcritureIni(SystemeBase, QStringLiteral("Repertoires_UNC"), QStringLiteral("REPBTR"),
+                            QStringLiteral("\\\\%1\\Base\\Data").arg(ComputerName())));
+    RemplitInfoVersionSysteme();
+    DefinitSourcePartages([] {
+        PartageReseau p;
+        p.Nom = QStringLiteral("Base");
+        p.CheminLocal = QStringLiteral("D:\\Partage");
+        return QList<PartageReseau>{p};
+    });
+    racine.CreeDossier(QStringLiteral("D:\\Partage\\Data"));
+    BTr_Ouverture(0, 0, QString(), -1);
+    EXPECT_EQ(DossierData[0], QStringLiteral("D:\\Partage\\Data\\"));
+
+    DossierData[0].clear();
+    ASSERT_TRUE(EcritureIni(SystemeBase, QStringLiteral("UNC_Actif"), QStringLiteral("REPBTR"),
+                            QStringLiteral("on")));
+    ASSERT_TRUE(EcritureIni(SystemeBase, QStringLiteral("Repertoires"), QStringLiteral("REPBTR"),
+                            QStringLiteral("\\\\SERVEUR\\Base\\Data\\")));
+    BTr_Ouverture(0, 0, QString(), -1);
+    EXPECT_EQ(DossierData[0], QStringLiteral("\\\\SERVEUR\\Base\\Data\\"))
+        << "only exactly ON reads the UNC folder";
+}
+
+} // namespace
