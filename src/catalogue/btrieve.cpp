@@ -218,6 +218,8 @@ void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16
     if ((operation == OperationBTr::FinTransaction || operation == OperationBTr::AbandonTransaction) &&
         !EnTransaction)
         return;
+    // The block names the operation of the last call, so that a report made after it reads the right one.
+    AppelBTr.Operation = operation;
     bool appelFait = false;
     p.Etape(10, [&] {
         if (operation == OperationBTr::LectureInferieure ||

@@ -1,6 +1,7 @@
 // The database call entry on a scripted record manager: checks before the call, history, retries and
 // waits, silent and reported statuses, the normalisation of reads.
 
+#include "catalogue/btr_erreur.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/table_fichiers_base.h"
@@ -308,6 +309,18 @@ TEST_F(Btrieve, APositionTakenIsTheRecordBroughtBackByAGetDirect) {
     MorceauBTr().Ecrit(EnregMorceau::CodeMorceau, QStringLiteral("ZZZZZZZZ"));
     Appelle(23, 20);
     EXPECT_EQ(ArtisteBTr().Image().left(5), QByteArray("\x07\x00\x00\x00 ", 5));
+}
+
+TEST_F(Btrieve, AReportAfterASilentDeleteKnowsItWasADelete) {
+    AppelBTr.Operation = 5;
+    rm.statuts = {StatutBTr::CleIntrouvable};
+    EXPECT_EQ(Appelle(4), StatutBTr::CleIntrouvable);
+    EXPECT_EQ(Boites(), 0);
+    Dialogues_().reponsesMsg = {ReponseMsg::Ignorer};
+    BTrErreur(0, 22, cle_);
+    ASSERT_EQ(Boites(), 1);
+    EXPECT_TRUE(
+        Dialogues_().questions[0].texte.endsWith(QStringLiteral("Faîtes une restauration de ce fichier")));
 }
 
 TEST_F(Btrieve, AFileWithoutARecordBufferIsRefusedWithoutACall) {
