@@ -13,6 +13,7 @@
 #include "foundation/systeme_info.h"
 #include "platform/recordmanager/record_manager.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 
 #include <QFile>
@@ -106,6 +107,54 @@ TEST_F(OuvertureBTr, ABasesFilesOpenForTwoStationsFromItsSystemFileAndServeTheir
     EXPECT_TRUE(BTr_Ouverture(0, 0, QStringLiteral(" "), -1)) << "all open: nothing more to do";
     EXPECT_EQ(appels, avant);
     EXPECT_EQ(Integrite(racine.Natif(Donnees + QStringLiteral("FRADB22.bt6"))), QStringLiteral("ok"));
+}
+
+TEST_F(OuvertureBTr, AnUpdateOverAnotherProgramsChangeIsRefusedAndTheCallersChangesKept) {
+    LogActif = true;
+    DossierData[0] = Donnees;
+    CreeBase(QStringLiteral("1"));
+    MarqueFichiersAOuvrir(0, 1, 1);
+    ASSERT_TRUE(BTr_Ouverture(0, 0, QString(), -1));
+    EnregMorceau& m = MorceauBTr();
+    m.Vide();
+    m.Ecrit(EnregMorceau::CodeMorceau, QStringLiteral("00012345"));
+    m.Ecrit(EnregMorceau::TitreMorceau, QStringLiteral("Premier"));
+    QString cle = QString(8, u' ');
+    BTRieve(0, 2, cle, 0, 22, 1, QStringLiteral("Essai:Ecrit"));
+    ASSERT_EQ(AppelBTr.Statut, 0);
+    cle = QStringLiteral("00012345");
+    BTRieve(0, 5, cle, 0, 22, 1, QStringLiteral("Essai:Lit"));
+    ASSERT_EQ(AppelBTr.Statut, 0);
+
+    // Another program of the station rewrites the song meanwhile.
+    ClientRM autre;
+    char bloc[TailleBlocPosition];
+    QByteArray chemin = QFile::encodeName(racine.Natif(Donnees + QStringLiteral("FRADA22.bt6"))) + ' ';
+    QByteArray image(900, ' ');
+    int32_t longueur = 900;
+    ASSERT_EQ(autre.Appel(0, bloc, image.data(), longueur, chemin.data(), static_cast<int>(chemin.size()), 0),
+              0);
+    QByteArray code("00012345");
+    ASSERT_EQ(autre.Appel(5, bloc, image.data(), longueur, code.data(), 8, 0), 0);
+    image.replace(23, 7, QByteArray("Autre  "));
+    ASSERT_EQ(autre.Appel(3, bloc, image.data(), longueur, code.data(), 8, 0), 0);
+
+    m.Ecrit(EnregMorceau::TitreMorceau, QStringLiteral("Mon titre"));
+    cle = QStringLiteral("00012345");
+    BTRieve(0, 3, cle, 0, 22, 1, QStringLiteral("Essai:Ecrit"));
+    EXPECT_EQ(AppelBTr.Statut, StatutBTr::Conflit);
+    EXPECT_EQ(m.Lit(EnregMorceau::TitreMorceau).trimmed(), QStringLiteral("Mon titre"));
+    EXPECT_EQ(TextesLog().filter(QStringLiteral("changed by another station")).size(), 1);
+    EXPECT_TRUE(Dialogues_().questions.isEmpty());
+
+    // Read again, the caller's change goes in.
+    BTRieve(0, 5, cle, 0, 22, 1, QStringLiteral("Essai:Lit"));
+    EXPECT_EQ(m.Lit(EnregMorceau::TitreMorceau).trimmed(), QStringLiteral("Autre"));
+    m.Ecrit(EnregMorceau::TitreMorceau, QStringLiteral("Mon titre"));
+    BTRieve(0, 3, cle, 0, 22, 1, QStringLiteral("Essai:Ecrit"));
+    EXPECT_EQ(AppelBTr.Statut, 0);
+    ASSERT_EQ(autre.Appel(5, bloc, image.data(), longueur, code.data(), 8, 0), 0);
+    EXPECT_EQ(image.mid(23, 9), QByteArray("Mon titre"));
 }
 
 TEST_F(OuvertureBTr, AMissingFileStopsTheOpeningWithItsPathInTheHistoryAndTheReport) {
