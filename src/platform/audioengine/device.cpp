@@ -11,7 +11,11 @@ Device::Device(int sampleRate, int framesPerBuffer)
     : sampleRate_(sampleRate), framesPerBuffer_(framesPerBuffer),
       mixBuffer_(size_t(std::max(framesPerBuffer, 4096)) * 2, 0.0f) {}
 
-Device::~Device() = default;
+Device::~Device() {
+    // Outputs still attached forget this device (their render stopped with it).
+    for (auto& o : outputs_)
+        if (Mixer* m = o.load(); m && m->device_.load() == this) m->device_.store(nullptr);
+}
 
 bool Device::attach(Mixer* mixer, const QString& capturePath) {
     if (!mixer) return false;
