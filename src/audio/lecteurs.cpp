@@ -1,0 +1,101 @@
+#include "audio/lecteurs.h"
+
+#include "audio/lib_directx.h"
+#include "audio/tables_players.h"
+#include "audio/voisins_carte.h"
+#include "audio/voisins_players.h"
+#include "foundation/log_lignes.h"
+#include "platform/player/amp3dj.h"
+
+#include <array>
+#include <memory>
+
+namespace {
+
+std::array<std::unique_ptr<Amp3dj>, NbLecteurs>& Instances() {
+    static std::array<std::unique_ptr<Amp3dj>, NbLecteurs> instances;
+    return instances;
+}
+
+// A stream number as the control gave it, checked before it indexes anything.
+bool EvenementValide(int16_t instance, int16_t flux) {
+    const int nb = instance == IndexPreEcoute ? NbFluxPreEcoute : NbFluxPlayer;
+    return instance >= 0 && instance < NbLecteurs && flux >= 0 && flux < nb;
+}
+
+void StatutPrincipal(int16_t instance, int16_t flux, int16_t statut, const char* appelant) {
+    if (instance == IndexPreEcoute || !EvenementValide(instance, flux)) return;
+    if (Voisins.CheckStreamStatus)
+        Voisins.CheckStreamStatus(instance, flux, statut, QString::fromLatin1(appelant));
+}
+
+void Relie(Amp3dj& a) {
+    QObject::connect(&a, &Amp3dj::SoundDone, &a, &Amp3dj1_SoundDone);
+    QObject::connect(&a, &Amp3dj::SoundPlaying, &a, &Amp3dj1_SoundPlaying);
+    QObject::connect(&a, &Amp3dj::SoundPaused, &a, &Amp3dj1_SoundPaused);
+    QObject::connect(&a, &Amp3dj::SoundLoaded, &a,
+                     [](int16_t i, int16_t s, int32_t) { Amp3dj1_SoundLoaded(i, s); });
+    QObject::connect(&a, &Amp3dj::SoundClosed, &a, &Amp3dj1_SoundClosed);
+    QObject::connect(&a, &Amp3dj::DurationChanged, &a, &Amp3dj1_DurationChanged);
+    QObject::connect(&a, &Amp3dj::SoundStopped, &a, [](int16_t i, int16_t s) {
+        if (EvenementValide(i, s) && VoisinsPlayers.Amp3dj1_SoundStopped)
+            VoisinsPlayers.Amp3dj1_SoundStopped(i, s);
+    });
+    QObject::connect(&a, &Amp3dj::TriggerReached, &a, [](int16_t i, int16_t s, int16_t genre) {
+        if (EvenementValide(i, s) && VoisinsPlayers.Amp3dj1_TriggerReached)
+            VoisinsPlayers.Amp3dj1_TriggerReached(i, s, genre);
+    });
+    QObject::connect(&a, &Amp3dj::RangeLoopDone, &a, [](int16_t i, int16_t s, int32_t v) {
+        if (EvenementValide(i, s) && VoisinsPlayers.Amp3dj1_RangeLoopDone)
+            VoisinsPlayers.Amp3dj1_RangeLoopDone(i, s, v);
+    });
+}
+
+} // namespace
+
+Amp3dj* Amp3dj1(int16_t index) {
+    return index >= 0 && index < NbLecteurs ? Instances()[size_t(index)].get() : nullptr;
+}
+
+void CreeLecteurs(audioengine::Engine& engine) {
+    LibereLecteurs();
+    for (int16_t i = 0; i < NbLecteurs; ++i) {
+        Instances()[size_t(i)] = std::make_unique<Amp3dj>(i, engine);
+        Relie(*Instances()[size_t(i)]);
+    }
+}
+
+void LibereLecteurs() {
+    for (auto& a : Instances())
+        a.reset();
+}
+
+void Amp3dj1_SoundDone(int16_t instance, int16_t flux) {
+    if (instance == IndexPreEcoute || !EvenementValide(instance, flux)) return;
+    DirectXOutSoundDone(instance, flux);
+    if (VoisinsPlayers.RAZTeteDeLectureStartForm)
+        VoisinsPlayers.RAZTeteDeLectureStartForm(-1, instance, flux);
+}
+
+void Amp3dj1_SoundPlaying(int16_t instance, int16_t flux) {
+    StatutPrincipal(instance, flux, 13, "FrmMain:Amp3dj1_SoundPlaying");
+}
+
+void Amp3dj1_SoundPaused(int16_t instance, int16_t flux) {
+    StatutPrincipal(instance, flux, 15, "FrmMain:Amp3dj1_SoundPaused");
+}
+
+void Amp3dj1_SoundLoaded(int16_t instance, int16_t flux) {
+    StatutPrincipal(instance, flux, 12, "FrmMain:Amp3dj1_SoundLoaded");
+}
+
+void Amp3dj1_SoundClosed(int16_t instance, int16_t flux) {
+    StatutPrincipal(instance, flux, 11, "FrmMain:Amp3dj1_SoundClosed");
+}
+
+void Amp3dj1_DurationChanged(int16_t instance, int16_t flux, int32_t secondes) {
+    if (instance == IndexPreEcoute || !EvenementValide(instance, flux)) return;
+    TraceLog(-1, instance, flux,
+             QStringLiteral("Sound Duration changed to ") + QString::number(secondes) + QStringLiteral(" s."),
+             false, true);
+}

@@ -1,0 +1,20 @@
+#include "audio/voisins_carte.h"
+
+QString CelluleCarte(int lig, int col) {
+    return Voisins.Cellule ? Voisins.Cellule(lig, col) : QString();
+}
+
+void EcritCelluleCarte(int lig, int col, const QString& texte) {
+    if (Voisins.EcritCellule) Voisins.EcritCellule(lig, col, texte);
+}
+
+int LigneDuFlux(int16_t pipe, int16_t flux) {
+    const QString p = QString::number(pipe), s = QString::number(flux);
+    for (int lig = 1; lig <= 32; ++lig)
+        if (CelluleCarte(lig, 7) == p && CelluleCarte(lig, 8) == s) return lig;
+    return 0;
+}
+
+QString TitreCartouche(int lig) {
+    return CelluleCarte(lig, 14).trimmed() + ':' + CelluleCarte(lig, 18).trimmed();
+}
