@@ -1,0 +1,44 @@
+#pragma once
+// Two kinds of control that only the settings pages use, in the manner of foundation/controles.h: a
+// colour slot (a box whose background colour is the setting) and a slider.
+
+#include "foundation/controles.h"
+
+#include <cstdint>
+
+// A colour slot: a Windows colour number, red + 256 * green + 65536 * blue. Setting it from code
+// raises no event, as with the box's background colour it stands for.
+class ControleCouleur : public Controle {
+    Q_OBJECT
+public:
+    int32_t Couleur() const { return couleur_; }
+    void DefinitCouleur(int32_t couleur);
+
+private:
+    int32_t couleur_ = 0;
+};
+
+// A slider: a whole value within its range and the text shown beside it. Its event is the scroll.
+class ControleCurseur : public Controle {
+    Q_OBJECT
+public:
+    ControleCurseur(int minimum = 0, int maximum = 100) : minimum_(minimum), maximum_(maximum) {}
+    int Minimum() const { return minimum_; }
+    int Maximum() const { return maximum_; }
+    int Valeur() const { return valeur_; }
+    // A value outside the range is refused with error 380.
+    void DefinitValeur(int valeur);
+    const QString& Texte() const { return texte_; }
+    void DefinitTexte(const QString& texte);
+    std::function<void()> SurScroll;
+
+private:
+    int minimum_;
+    int maximum_;
+    int valeur_ = 0;
+    QString texte_;
+};
+
+// Empties a list and fills it with the items, in order.
+void Remplit(ControleCombo& combo, const QStringList& items);
+void Remplit(ControleListe& liste, const QStringList& items);

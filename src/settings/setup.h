@@ -1,0 +1,271 @@
+#pragma once
+// The settings store: every setting of the program lives in one control of the settings window, named
+// as the window names it, and every subsystem reads the setting straight from that control
+// (Setup().CheckComportement[0].Cochee(), Setup().ComboNbTranches.Texte(), ...). The store is one
+// object for the whole run; the settings window (fenetre_setup.h) only shows and edits it.
+//
+// Setting a control from code runs its change action exactly as the operator's change would, so the
+// load of the settings starts what the settings ask for (trace flags, links, pipes). While
+// SetupEnChargement is raised the actions do not mark the settings as changed.
+
+#include "foundation/controles.h"
+#include "settings/controles_setup.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class Procedure;
+class QWidget;
+
+class FrmSetup {
+public:
+    FrmSetup();
+    FrmSetup(const FrmSetup&) = delete;
+    FrmSetup& operator=(const FrmSetup&) = delete;
+
+    // ---- Flags -------------------------------------------------------------------------------------
+    // Raised while the window's load runs: the change actions then mark nothing as changed.
+    bool SetupEnChargement = false;
+    // The operator changed a setting of the main file since the load or the last save.
+    bool SetupModifie = false;
+    // The same for the look, the web streams and the bank labels, each saved on its own.
+    bool LookModifie = false;
+    bool FluxWebModifie = false;
+    bool BanqueModifie = false;
+
+    // ---- Station and wall ---------------------------------------------------------------------------
+    ControleCombo ComboStation;                // station names 1 to 10; position = station - 1
+    ControleCombo ComboNbTranches;             // "1" to "4" wall columns
+    ControleCombo ComboNbCartouchesParTranche; // "1" to "8" carts per column
+
+    // ---- Pipes 0 to 3 and the audio devices --------------------------------------------------------
+    std::array<ControleCombo, 4> ComboPipeNbTranches; // "0" to "8" columns of the pipe
+    std::array<ControleCombo, 4> ComboNatureTranche;  // "________", "DirectX", "ZEDOvuda"
+    std::array<ControleCombo, 4> ComboPeripherique;   // output device (filled by the audio set-up)
+    // CheckStream[p][j]: player stream j may be used on pipe p (the boxes CheckStream0 to CheckStream3).
+    std::array<std::array<ControleCase, 4>, 4> CheckStream;
+    std::array<ControleCombo, 4> ComboModeFonctionnement;  // "Normal", "Maitre", "Esclave"
+    std::array<Controle, 4> CmdModeFonctionnementSettings; // the "Options..." buttons (enabled state)
+    ControleCombo ComboNatureIn;                           // the recorder's back-end
+    ControleOptions OptionPreEcoute{3};                    // where pre-listen plays
+    std::array<ControleCombo, 2> ComboPipePreEcoute;       // element 0: "0" to "3"
+    std::array<ControleCombo, 4> ComboForcerCarteOut;
+    ControleCombo ComboForcerCarteIn;
+    std::array<ControleCombo, 4> ComboClockNoBoardOut;
+    std::array<ControleCombo, 4> ComboClockUEROut;
+    ControleCombo ComboClockNoBoardIn;
+    ControleCombo ComboClockUERIn;
+    std::array<ControleCombo, 4> ComboSortieNumeriqueFormat;
+    ControleCombo cbCardType;
+    ControleCombo ComboRecorderStartConditionOnStart;
+    ControleCombo ComboRecorderStartConditionSeuilStart;
+    ControleCombo ComboRecorderStartConditionSeuilEnd;
+    ControleCombo ComboRecordFormatCompression;
+    ControleCombo ComboRecordFormatLayer;
+    ControleCombo ComboRecordFormatFrequence;
+    ControleCombo ComboRecordFormatBitRate;
+    ControleCombo ComboInputFormats;             // the recorder control's formats
+    std::array<ControleListe, 2> ListeFormats;   // sound formats allowed in (0) and out (1)
+    std::array<ControleCase, 4> CheckUsePCCodec; // the PC codecs per pipe
+    ControleTexte TexteTailleBuffer;             // the player's buffer size
+
+    // ---- Behaviour ---------------------------------------------------------------------------------
+    ControleListe ListeComportement;               // the 14 behaviour options
+    std::array<ControleCase, 3> CheckComportement; // start without arming, always armed, Enter/middle click
+    ControleCombo ComboModeStart;                  // what starts and stops carts
+    ControleCombo ComboModeLink;                   // order of linked carts
+
+    // ---- Hot keys of the 32 carts and of arm-all (0) / disarm-all (1) ------------------------------
+    std::array<QString, 32> LabelIdCartouche; // "A1" to "D8"
+    std::array<ControleCase, 32> CheckCtrl;
+    std::array<ControleCase, 32> CheckAlt;
+    std::array<ControleCase, 32> CheckShift;
+    std::array<ControleCombo, 32> ComboClavier; // "A" to "Z", "F1" to "F12"
+    std::array<ControleCase, 2> CheckToutCtrl;
+    std::array<ControleCase, 2> CheckToutAlt;
+    std::array<ControleCase, 2> CheckToutShift;
+    std::array<ControleCombo, 2> ComboToutClavier;
+
+    // ---- Windows options ---------------------------------------------------------------------------
+    std::array<ControleCase, 5> CheckComportemenWindows;
+    ControleTexte TexteRebootTemporisation; // ms
+    Controle LabelRebootTemporisation;      // "Tempo." (enabled state)
+    Controle LabelRebootTemporisationUnite; // "ms"
+
+    // ---- Log, folders, local copy, refresh, version ------------------------------------------------
+    ControleListe ListeOptionsLog;     // "Mode Debug Log", "Mode Debug Ecran", files, Axia
+    ControleTexte TexteLogNbMaxlignes; // log lines buffered, 1 to 1000
+    ControleTexte TexteDureeMaxCopieLocal;
+    std::array<ControleCase, 1> CheckSoundCopy;
+    std::array<ControleTexte, 5> TexteDossiers; // sounds, log, broadcast history, advert log, local
+    std::array<ControleCase, 2> CheckRefreshAuto;
+    std::array<ControleCombo, 4> ComboRefreshAuto; // "__", "00" to "59"
+    std::array<ControleCase, 3> CheckMAJVersion;
+    ControleCombo ComboFormatVersion;
+
+    // ---- GPIO and console --------------------------------------------------------------------------
+    ControleCase CheckP8R8Presente;
+    ControleOptions OptionModeContact{6};
+    std::array<ControleCase, 6> CheckPeriphContactImpulsion;
+    // Input combos: 0-11 the card, 12-23 Axia, 24-35 Wheatstone; 3 a pipe (continuous, start, stop).
+    std::array<ControleCombo, 36> ComboPeriphGPIO;
+    std::array<ControleCase, 4> CheckContactSurOnAir;
+    std::array<ControleCombo, 4> ComboContactOnAir; // the 184 outputs
+    std::array<ControleCase, 1> CheckGPIOAxia;
+    std::array<ControleTexte, 2> TexteGPIOAxia; // address, port
+    std::array<ControleCase, 1> CheckGPIOWheatstone;
+    std::array<ControleTexte, 2> TexteGPIOWheatstone;
+    std::array<ControleCase, 1> CheckRAMICART;
+    std::array<ControleTexte, 2> TexteRAMICartII;
+
+    // ---- Network links -----------------------------------------------------------------------------
+    std::array<ControleTexte, 3> TexteComputerNameAdresse; // name, address, (empty)
+    std::array<ControleTexte, 8> TexteUDPIPCibleAvertir;
+    std::array<ControleTexte, 8> TexteUDPPortCibleAvertir;
+    std::array<ControleTexte, 8> TexteUDPPortCibleAvertirRetour;
+    std::array<ControleTexte, 4> TexteUDPIPSource;
+    std::array<ControleTexte, 4> TexteUDPPortSource;
+    std::array<ControleCase, 4> CheckReseau;
+    std::array<ControleTexte, 6> TexteUDPIPCible;
+    std::array<ControleTexte, 6> TexteUDPPortCible;
+    std::array<ControleTexte, 6> TexteUDPSend;
+    std::array<ControleCase, 4> CheckInfosOnAirPulsaires;
+    std::array<ControleCase, 4> CheckInfosOnAirPulsairesArchiver;
+
+    // ---- FTP import rows ---------------------------------------------------------------------------
+    std::array<ControleTexte, 4> TexteFTPServeur;
+    std::array<ControleTexte, 4> TexteFTPNoPort;
+    std::array<ControleTexte, 4> TexteFTPUser;
+    std::array<ControleTexte, 4> TexteFTPPW;  // masked; kept protected in the file
+    std::array<ControleCombo, 4> ComboFTPCnx; // "Active", "Passive"
+    std::array<ControleTexte, 4> TexteFTPDossier;
+
+    // ---- Look --------------------------------------------------------------------------------------
+    std::array<ControleCouleur, 108> TexteCouleur; // the colour slots (those the look page names)
+    std::array<ControleCase, 2> CheckBlocNote;     // italic, underlined
+    ControleCase CheckCouleurParNature;
+    ControleCombo ComboTaillePolice;   // lists' font size
+    ControleCombo ComboTaillePoliceID; // cart ids' font size
+    std::array<ControleCase, 4> CheckOngletsMenu;
+
+    // ---- Web streams -------------------------------------------------------------------------------
+    ControleCase CheckFluxWebActif;
+    std::array<ControleTexte, 10> TexteFluxWebLibelle;
+    std::array<ControleTexte, 10> TexteFluxWebAdresse;
+    ControleCombo ComboFluxWebNoPipe; // "0" to "3"
+    std::array<ControleCurseur, 1> SliderVolumeFluxWeb;
+
+    // ---- Bank labels -------------------------------------------------------------------------------
+    std::array<ControleTexte, 90> TexteLibBanque; // bank i + 1, at most 25 characters
+
+    // ---- Loads and saves ---------------------------------------------------------------------------
+    // The window's load at start-up: sets the lists up, loads every page, then lets the log buffer run.
+    void Form_Load();
+    // Creates the per-cart key rows and fills the lists whose items never change.
+    void CreationDesObjets();
+    // Fixes station slot 0's configuration folder and fills the remaining lists.
+    void InitGeneral();
+    // Loads the main settings file into the store and fills the derived tables.
+    void InitSettings();
+    void InitSettingsLook();
+    bool SaveSettingsLook();
+    void InitSettingsFluxWeb();
+    bool SaveSettingsFluxWeb();
+    void InitSettingsBanque();
+    bool SaveSettingsBanque();
+    // Copies the settings folder into the computer's backup folder in station slot 0's configuration.
+    void SaveSettingsBkp();
+    // The text to write as "FTP_Manuel"/"PW_" i: the password in its protected form. Nothing when it
+    // could not be protected: the key is then left as it is (a password is never written in the clear).
+    std::optional<QString> ValeurStockeeFTPPW(int ligne) const;
+
+    // 1 for a true state (-1), 0 for anything else.
+    static int16_t Selected2Value(int16_t etat);
+    // The default colour of the song-list slots 100 to 107, 0 for any other slot.
+    static int32_t DefaultColor(int16_t slot);
+
+    // ---- Change actions ----------------------------------------------------------------------------
+    void ComboStation_Click();
+    void ComboNbTranches_Click();
+    void ComboNatureTranche_Click(int pipe);
+    void ComboModeFonctionnement_Click(int pipe);
+    void ComboNatureIn_Click();
+    void ListeOptionsLog_Click();
+    void TexteLogNbMaxlignes_Change();
+    void CheckComportemenWindows_Click(int index);
+    void CheckComportement_Click(int index);
+    void ComboModeStart_Click();
+    void OptionModeContact_Click(int index);
+    void CheckGPIOAxia_Click();
+    void CheckGPIOWheatstone_Click();
+    void CheckRAMICART_Click();
+    void CheckP8R8Presente_Click();
+    void CommandGPIOAxia_Click(int index);
+    void CommandGPIOWheatstone_Click(int index);
+    void CommandRAMICartII_Click(int index);
+    void CheckReseau_Click(int index);
+    void SliderVolumeFluxWeb_Scroll(int element);
+    void TexteFTPPW_Change(int ligne);
+    // The look, web-stream and bank pages' own flags.
+    void MarqueLookModifie();
+    void MarqueFluxWebModifie();
+    void MarqueBanqueModifie();
+    // Marks the settings as changed, unless they are being loaded.
+    void MarqueModifie();
+
+private:
+    void CreeListesFixes();
+    void BrancheEvenements();
+    void BrancheEvenementsPages();
+    void InitGeneralStations(Procedure& p);
+    void InitGeneralListes(Procedure& p);
+    void InitGeneralFormats(Procedure& p, const QString& fichier);
+
+    void MigrationAncienneDisposition(const QString& fichier);
+    void ChargeStationEtMur(Procedure& p, const QString& fichier);
+    void ChargePipes(Procedure& p, const QString& fichier);
+    void ChargeContactsOnAir(Procedure& p, const QString& fichier);
+    void ChargeComportement(Procedure& p, const QString& fichier);
+    void ChargeLogEtDossiers(Procedure& p, const QString& fichier);
+    void ChargeModeLink(Procedure& p, const QString& fichier);
+    void ChargeRefreshAuto(Procedure& p, const QString& fichier);
+    void ChargeMAJVersion(Procedure& p, const QString& fichier);
+    void ChargeRecorder(Procedure& p, const QString& fichier);
+    void ChargeInfosOnAir(Procedure& p, const QString& fichier);
+    void ChargeLiensGPIO(Procedure& p, const QString& fichier);
+    void ChargeContacts(Procedure& p, const QString& fichier);
+    void ChargeTouches(Procedure& p, const QString& fichier);
+    void ChargeWindows(Procedure& p, const QString& fichier);
+    void RemplitTablesGPIO(Procedure& p);
+    void ChargeLiensUDP(Procedure& p, const QString& fichier);
+    void ChargeFTP(Procedure& p, const QString& fichier);
+    void RemplitListeBanques(const std::array<QString, 90>& libelles);
+
+    // A stored password that could not be turned back, kept as stored until the operator types a new
+    // one, so that a save on this machine does not destroy a value another machine may still read.
+    std::array<QString, 4> pwIllisible_;
+};
+
+// The store of the run. It is created at first use; the log reads its buffer limit from it.
+FrmSetup& Setup();
+
+// Puts a fresh store in place (a test's fresh start; the program keeps one store for its run).
+void RemiseAZeroSetup();
+
+// Where the key row of cart n (column n div 8, line n mod 8) stands in its frame, in twips: the label
+// at the origin, the Ctrl, Alt and Shift boxes and the key combo 60 higher at the offsets below.
+struct PlaceRaccourci {
+    int gauche;
+    int haut;
+};
+PlaceRaccourci OrigineRaccourci(int cartouche);
+constexpr int DecalageHautRaccourci = -60;
+constexpr int DecalageCtrl = 300;
+constexpr int DecalageAlt = 900;
+constexpr int DecalageShift = 1440;
+constexpr int DecalageTouche = 2220;
+
+// Number of characters of a bank label.
+constexpr int LongueurLibelleBanque = 25;

@@ -1,0 +1,87 @@
+// The load of the log options, the local copy, the specific folders, the automatic refresh of loaded
+// carts and the version update.
+
+#include "foundation/erreurs.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/seams.h"
+#include "foundation/vb.h"
+#include "settings/setup.h"
+#include "settings/tables_setup.h"
+#include "settings/valeurs_setup.h"
+
+namespace {
+
+const QString kGeneralOut = QStringLiteral("General_Out");
+
+// The next time at minute m of an hour, second 0: later this hour, or in the next hour when minute m
+// has already come.
+QDateTime ProchainRefresh(const QDateTime& maintenant, int64_t minute) {
+    const int64_t actuelle = maintenant.time().minute();
+    const int64_t ecart = minute <= actuelle ? minute + 60 - actuelle : minute - actuelle;
+    QDateTime prochain = maintenant.addSecs(ecart * 60);
+    prochain.setTime(QTime(prochain.time().hour(), prochain.time().minute()));
+    return prochain;
+}
+
+} // namespace
+
+void FrmSetup::ChargeLogEtDossiers(Procedure& p, const QString& fichier) {
+    auto lit = [&](const char* cle, const char* defaut) {
+        return LectureIni(fichier, kGeneralOut, cle, defaut);
+    };
+    const char* options[] = {"DebugLog", "DebugLogEcr", "LogFile"};
+    for (int i = 0; i < 3; ++i)
+        p.Etape(600, [&] { ListeOptionsLog.DefinitSelectionne(i, Booleen(lit(options[i], "False"))); });
+    p.Etape(610, [&] { TexteLogNbMaxlignes.DefinitTexte(lit("LogNbMaxLigBuffer", "200")); });
+    p.Etape(620, [&] {
+        CheckSoundCopy[0].DefinitValeur(
+            Entier16(LectureIni(fichier, QStringLiteral("SoundCopy"), "Actif", "1")));
+    });
+    p.Etape(630, [&] {
+        TexteDureeMaxCopieLocal.DefinitTexte(TexteNombre(Val(lit("CopieLocalDureeMax", "600"))));
+    });
+    const char* dossiers[] = {"DossierSpecifiqueSons", "DossierSpecifiqueLog",
+                              "DossierSpecifiqueHistoDiffusion", "DossierSpecifiqueLogPub",
+                              "DossierSpecifiqueLocal"};
+    for (int i = 0; i < 5; ++i)
+        p.Etape(640, [&] { TexteDossiers[i].DefinitTexte(lit(dossiers[i], "")); });
+}
+
+void FrmSetup::ChargeRefreshAuto(Procedure& p, const QString& fichier) {
+    const QString section = QStringLiteral("Refresh_Auto");
+    p.Etape(800, [&] {
+        CheckRefreshAuto[0].DefinitValeur(Entier16(LectureIni(fichier, section, "Rubrique", "1")));
+    });
+    p.Etape(801, [&] {
+        CheckRefreshAuto[1].DefinitValeur(Entier16(LectureIni(fichier, section, "Information", "1")));
+    });
+    for (int r = 0; r < 4; ++r) {
+        p.Etape(810, [&] {
+            RefreshAutoActif[r] = false;
+            RefreshAutoHeure[r] = HorlogeCourante().Maintenant();
+        });
+        p.Etape(811, [&] {
+            ComboRefreshAuto[r].DefinitTexte(
+                LectureIni(fichier, section, QStringLiteral("Timing_%1").arg(r), "__"));
+        });
+        // Any text but "__" is a row in use, its number being the minute.
+        p.Etape(812, [&] {
+            if (ComboRefreshAuto[r].Texte() == QStringLiteral("__")) return;
+            RefreshAutoActif[r] = true;
+            RefreshAutoHeure[r] = ProchainRefresh(HorlogeCourante().Maintenant(),
+                                                  ArrondiEntier(Val(ComboRefreshAuto[r].Texte())));
+        });
+    }
+}
+
+void FrmSetup::ChargeMAJVersion(Procedure& p, const QString& fichier) {
+    const QString section = QStringLiteral("MAJ_Version");
+    const char* cles[] = {"Rubrique", "Information", "Musique"};
+    for (int i = 0; i < 3; ++i)
+        p.Etape(900, [&] {
+            CheckMAJVersion[i].DefinitValeur(Entier16(LectureIni(fichier, section, cles[i], "0")));
+        });
+    p.Etape(910, [&] {
+        ComboFormatVersion.DefinitListIndex(Entier16(LectureIni(fichier, section, "Format", "0")));
+    });
+}

@@ -1,0 +1,148 @@
+// The change actions of the main settings pages that do more than mark the settings as changed.
+
+#include "foundation/erreurs.h"
+#include "foundation/log_lignes.h"
+#include "foundation/vb.h"
+#include "settings/setup.h"
+#include "settings/tables_setup.h"
+#include "settings/voisins_setup.h"
+
+void FrmSetup::ComboStation_Click() {
+    Procedure p(QStringLiteral("FrmSetup:ComboStation_Click"));
+    p.Etape(10, [&] { NoStationBase[0] = static_cast<int16_t>(ComboStation.ListIndex() + 1); });
+    MarqueModifie();
+}
+
+// The pipes below the column count can be given an output type and a device.
+void FrmSetup::ComboNbTranches_Click() {
+    const int colonnes = ComboNbTranches.ListIndex();
+    for (int p = 0; p < 4; ++p) {
+        ComboNatureTranche[p].DefinitActive(colonnes >= p);
+        ComboPeripherique[p].DefinitActive(colonnes >= p);
+    }
+    MarqueModifie();
+}
+
+void FrmSetup::ComboNatureTranche_Click(int pipe) {
+    Voisins().audio->ComboNatureTranche_Click(pipe);
+    MarqueModifie();
+}
+
+// The "Options..." button of a master or slave pipe.
+void FrmSetup::ComboModeFonctionnement_Click(int pipe) {
+    const int mode = ComboModeFonctionnement[pipe].ListIndex();
+    CmdModeFonctionnementSettings[pipe].DefinitActive(mode == 1 || mode == 2);
+    MarqueModifie();
+}
+
+void FrmSetup::ComboNatureIn_Click() {
+    Voisins().audio->ComboNatureIn_Click();
+    MarqueModifie();
+}
+
+void FrmSetup::ListeOptionsLog_Click() {
+    Procedure p(QStringLiteral("FrmSetup:ListeOptionsLog_Click"), Procedure::Trace::Aucune);
+    p.Etape(10, [&] { TraceProcLog = ListeOptionsLog.Selectionne(0); });
+    p.Etape(20, [&] {
+        if (ListeOptionsLog.Selectionne(1)) {
+            Voisins().bureau->AfficheMoniteur(true);
+            TraceProcEcran = true;
+        } else {
+            TraceProcEcran = false;
+            Voisins().bureau->AfficheMoniteur(false);
+        }
+    });
+    p.Etape(30, [&] { TraceGPIOAxia = ListeOptionsLog.Selectionne(3); });
+    MarqueModifie();
+}
+
+// Keeps the log buffer between 1 and 1000 lines; the new text runs this again, which then accepts it.
+void FrmSetup::TexteLogNbMaxlignes_Change() {
+    Procedure p(QStringLiteral("FrmSetup:TexteLogNbMaxlignes_Change"), Procedure::Trace::EcranSeul);
+    p.Etape(10, [&] {
+        const double lignes = Val(TexteLogNbMaxlignes.Texte());
+        if (lignes < 1)
+            TexteLogNbMaxlignes.DefinitTexte(QStringLiteral("1"));
+        else if (lignes > 1000)
+            TexteLogNbMaxlignes.DefinitTexte(QStringLiteral("1000"));
+    });
+    MarqueModifie();
+}
+
+// A Windows option takes effect at once, also when the load sets it.
+void FrmSetup::CheckComportemenWindows_Click(int index) {
+    Procedure p(QStringLiteral("FrmSetup:CheckComportemenWindows_Click"), Procedure::Trace::Aucune);
+    p.Etape(10, [&] {
+        if (index == 3) Voisins().bureau->AfficherBarreDeTache(!CheckComportemenWindows[3].Cochee());
+    });
+    MarqueModifie();
+}
+
+// Ticking "start without arming" locks out what contradicts it: always armed carts and the modifiers
+// of the arm-all and disarm-all keys.
+void FrmSetup::CheckComportement_Click(int index) {
+    Procedure p(QStringLiteral("FrmSetup:CheckComportement_Click"));
+    if (index == 0) {
+        const bool verrouille = CheckComportement[0].Cochee();
+        p.Etape(10, [&] {
+            if (verrouille) CheckComportement[1].DefinitValeur(0);
+            CheckComportement[1].DefinitActive(!verrouille);
+        });
+        for (int i = 0; i < 2; ++i)
+            p.Etape(20, [&] {
+                for (ControleCase* c : {&CheckToutCtrl[i], &CheckToutAlt[i], &CheckToutShift[i]}) {
+                    if (verrouille) c->DefinitValeur(0);
+                    c->DefinitActive(!verrouille);
+                }
+                ComboToutClavier[i].DefinitActive(!verrouille);
+            });
+    }
+    MarqueModifie();
+}
+
+void FrmSetup::ComboModeStart_Click() {
+    Voisins().gpio->ComboModeStart_Click();
+    MarqueModifie();
+}
+
+void FrmSetup::OptionModeContact_Click(int index) {
+    Voisins().gpio->OptionModeContact_Click(index);
+    MarqueModifie();
+}
+
+void FrmSetup::CheckGPIOAxia_Click() {
+    Voisins().gpio->CheckGPIOAxia_Click();
+    MarqueModifie();
+}
+
+void FrmSetup::CheckGPIOWheatstone_Click() {
+    Voisins().gpio->CheckGPIOWheatstone_Click();
+    MarqueModifie();
+}
+
+void FrmSetup::CheckRAMICART_Click() {
+    Voisins().gpio->CheckRAMICART_Click();
+    MarqueModifie();
+}
+
+void FrmSetup::CheckP8R8Presente_Click() {
+    Voisins().gpio->CheckP8R8Presente_Click();
+    MarqueModifie();
+}
+
+void FrmSetup::CommandGPIOAxia_Click(int index) {
+    Voisins().gpio->CommandGPIOAxia_Click(index);
+}
+
+void FrmSetup::CommandGPIOWheatstone_Click(int index) {
+    Voisins().gpio->CommandGPIOWheatstone_Click(index);
+}
+
+void FrmSetup::CommandRAMICartII_Click(int index) {
+    Voisins().gpio->CommandRAMICartII_Click(index);
+}
+
+void FrmSetup::CheckReseau_Click(int index) {
+    Voisins().reseau->CheckReseau_Click(index);
+    MarqueModifie();
+}

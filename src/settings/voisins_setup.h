@@ -1,0 +1,113 @@
+#pragma once
+// What the settings store asks of the subsystems built on top of it: the audio engines and their
+// set-up, the GPIO and console links, the network links, the main window's lists, the desktop and the
+// monitoring window. Each is a small interface whose default does nothing (or logs what it would have
+// done); the subsystem that owns the service installs its own implementation at start-up, before the
+// settings window loads.
+
+#include <QString>
+
+class ControleCombo;
+
+// The audio output engines and the audio device set-up.
+class AudioSetup {
+public:
+    virtual ~AudioSetup() = default;
+    // True once the sound card's tools are loaded and the program is registered with them.
+    virtual bool ZEDOvudaEnregistre() const { return false; }
+    // The sound card's outputs as its survey reports them, at most 8; 0 when no card was surveyed.
+    virtual int PCXNbSorties() const { return 0; }
+    // Output type of a pipe 0 to 4: 1 the player, 2 the sound card, 0 not set up.
+    virtual int TypeSortiePipe(int pipe) const { return 0; }
+    // The stream to use on the pipe, negative when none; with the web request set on the web-stream
+    // pipe, the web stream's own stream.
+    virtual int RechercheStreamLibre(int pipe, bool requeteFluxWeb) { return -1; }
+    // Sets a player stream's volume (the operation's newer or older entry by the player's version);
+    // 0 on success, else the player's error code.
+    virtual int StreamVolumeSet(int pipe, int stream, float volume, int constante) { return 0; }
+    // Reports a failed player call with its pipe, stream, operation and caller.
+    virtual void AfficherErreurRURidaza(int code, int pipe, int stream, const QString& operation,
+                                        const QString& appelant, bool versIncidents);
+    // Registers the program with the sound card and surveys its outputs.
+    virtual void InitGeneralZEDOvuda() {}
+    // Sets the player outputs and pre-listen up (skipped while no pipe has an output type).
+    virtual void InitSortiesDirectX() {}
+    // A pipe's output type was chosen: sets the pipe up on that back-end.
+    virtual void ComboNatureTranche_Click(int pipe) {}
+    // The recorder's back-end was chosen: sets it up.
+    virtual void ComboNatureIn_Click() {}
+    // The main window's web-stream list chose a stream.
+    virtual void ComboFluxWeb_Click(int element) {}
+};
+
+// The GPIO and console links.
+class LiensGPIO {
+public:
+    virtual ~LiensGPIO() = default;
+    // The "Connecter" (index 0) buttons of the three links.
+    virtual void CommandGPIOAxia_Click(int index) {}
+    virtual void CommandGPIOWheatstone_Click(int index) {}
+    virtual void CommandRAMICartII_Click(int index) {}
+    // The links' "Actif" boxes and the card's presence box.
+    virtual void CheckGPIOAxia_Click() {}
+    virtual void CheckGPIOWheatstone_Click() {}
+    virtual void CheckRAMICART_Click() {}
+    virtual void CheckP8R8Presente_Click() {}
+    // The start/stop mode and the contact mode: they set the mode word and enable the contact
+    // controls of the device family in use.
+    virtual void ComboModeStart_Click() {}
+    virtual void OptionModeContact_Click(int index) {}
+    // Every pipe's contact state forgets the input that held it.
+    virtual void LibereContactsPipes() {}
+    // Opens the digital I/O card at the end of the settings window's load.
+    virtual void OuvreCarteES() {}
+};
+
+// The station network links.
+class LiensReseau {
+public:
+    virtual ~LiensReseau() = default;
+    // After the settings load: the computer's name and address in the store, and every blank or
+    // "0.0.0.0" receive address replaced by the computer's address.
+    virtual void InitUDP();
+    // A receive link's "Activer" box: binds or releases its socket.
+    virtual void CheckReseau_Click(int index) {}
+};
+
+// The main window's lists that the settings pages fill.
+class ListesFenetrePrincipale {
+public:
+    virtual ~ListesFenetrePrincipale() = default;
+    // The bank list, item i = bank i + 1.
+    virtual ControleCombo& ComboBanque() = 0;
+    // The web-stream list (element 0), item i = stream i.
+    virtual ControleCombo& ComboFluxWeb() = 0;
+};
+
+// The desktop and the program's accessory windows.
+class Bureau {
+public:
+    virtual ~Bureau() = default;
+    // Shows or hides the desktop's taskbar; no desktop-independent way exists here: logged.
+    virtual void AfficherBarreDeTache(bool afficher);
+    // Loads and shows the monitoring window (owned by the main window), or unloads it.
+    virtual void AfficheMoniteur(bool afficher) {}
+};
+
+struct VoisinsSetup {
+    AudioSetup* audio;
+    LiensGPIO* gpio;
+    LiensReseau* reseau;
+    ListesFenetrePrincipale* fenetrePrincipale;
+    Bureau* bureau;
+};
+
+// The neighbours in use: the defaults until a subsystem installs its own.
+VoisinsSetup& Voisins();
+
+// Installs a neighbour; nullptr puts the default back. The caller keeps ownership.
+void InstalleAudioSetup(AudioSetup* audio);
+void InstalleLiensGPIO(LiensGPIO* gpio);
+void InstalleLiensReseau(LiensReseau* reseau);
+void InstalleListesFenetrePrincipale(ListesFenetrePrincipale* listes);
+void InstalleBureau(Bureau* bureau);

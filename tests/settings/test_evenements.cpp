@@ -1,0 +1,107 @@
+// The general and behaviour pages' actions, as the operator sets the controls after the load.
+
+#include "fixture_setup.h"
+#include "foundation/log_lignes.h"
+#include "settings/tables_setup.h"
+
+namespace {
+
+class Evenements : public TestSetup {
+protected:
+    void SetUp() override {
+        TestSetup::SetUp();
+        Charge();
+        voisins.journal.appels.clear();
+    }
+};
+
+struct CasTampon {
+    const char* tape;
+    const char* attendu;
+};
+
+class TamponLog : public Evenements, public ::testing::WithParamInterface<CasTampon> {};
+
+TEST_P(TamponLog, TheBufferSizeStaysWithinOneAndAThousand) {
+    s().TexteLogNbMaxlignes.DefinitTexte(GetParam().tape);
+    EXPECT_EQ(s().TexteLogNbMaxlignes.Texte(), GetParam().attendu);
+    EXPECT_EQ(TexteLimiteLog(), GetParam().attendu); // the log reads its limit from the box
+    EXPECT_TRUE(s().SetupModifie);
+}
+
+INSTANTIATE_TEST_SUITE_P(Textes, TamponLog,
+                         ::testing::Values(CasTampon{"0", "1"}, CasTampon{"", "1"}, CasTampon{"abc", "1"},
+                                           CasTampon{"5000", "1000"}, CasTampon{"250", "250"},
+                                           CasTampon{"1000", "1000"}));
+
+TEST_F(Evenements, TheScreenTraceOpensAndClosesTheMonitoringWindow) {
+    s().ListeOptionsLog.DefinitSelectionne(1, true);
+    EXPECT_TRUE(TraceProcEcran);
+    s().ListeOptionsLog.DefinitSelectionne(1, false);
+    EXPECT_FALSE(TraceProcEcran);
+    EXPECT_EQ(voisins.journal.appels, (QStringList{"AfficheMoniteur(1)", "AfficheMoniteur(0)"}));
+    EXPECT_TRUE(s().SetupModifie);
+}
+
+TEST_F(Evenements, TheFileCheckOptionSetsNoFlagAndTheAxiaOptionItsOwn) {
+    TraceGPIOAxia = true;
+    s().ListeOptionsLog.DefinitSelectionne(2, true);
+    EXPECT_FALSE(TraceProcLog);
+    EXPECT_FALSE(TraceProcEcran);
+    EXPECT_FALSE(TraceGPIOAxia); // any click sets the Axia trace to its item
+    s().ListeOptionsLog.DefinitSelectionne(3, true);
+    EXPECT_TRUE(TraceGPIOAxia);
+    s().ListeOptionsLog.DefinitSelectionne(0, true);
+    EXPECT_TRUE(TraceProcLog);
+}
+
+TEST_F(Evenements, StartingWithoutArmingLocksTheConflictingControls) {
+    s().CheckComportement[0].DefinitValeur(0);
+    s().CheckComportement[1].DefinitValeur(1);
+    s().CheckToutAlt[1].DefinitValeur(1);
+    s().CheckComportement[0].DefinitValeur(1);
+    EXPECT_EQ(s().CheckComportement[1].Valeur(), 0);
+    EXPECT_FALSE(s().CheckComportement[1].Active());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(s().CheckToutAlt[i].Valeur(), 0);
+        EXPECT_FALSE(s().CheckToutCtrl[i].Active());
+        EXPECT_FALSE(s().CheckToutAlt[i].Active());
+        EXPECT_FALSE(s().CheckToutShift[i].Active());
+        EXPECT_FALSE(s().ComboToutClavier[i].Active());
+    }
+    s().CheckComportement[0].DefinitValeur(0);
+    EXPECT_TRUE(s().CheckComportement[1].Active());
+    EXPECT_TRUE(s().ComboToutClavier[1].Active());
+    EXPECT_EQ(s().CheckToutAlt[1].Valeur(), 0);
+    EXPECT_EQ(s().ComboToutClavier[1].Texte(), "F12");
+}
+
+TEST_F(Evenements, TheTaskbarBoxHidesAndShowsTheTaskbar) {
+    s().CheckComportemenWindows[3].DefinitValeur(1);
+    s().CheckComportemenWindows[3].DefinitValeur(2);
+    s().CheckComportemenWindows[3].DefinitValeur(0);
+    EXPECT_EQ(voisins.journal.appels,
+              (QStringList{"AfficherBarreDeTache(0)", "AfficherBarreDeTache(1)", "AfficherBarreDeTache(1)"}));
+    EXPECT_TRUE(s().SetupModifie);
+}
+
+TEST_F(Evenements, TheStationChoiceBecomesSlotZerosStation) {
+    s().ComboStation.DefinitListIndex(6);
+    EXPECT_EQ(NoStationBase[0], 7);
+    EXPECT_TRUE(s().SetupModifie);
+}
+
+TEST_F(Evenements, PlainSettingsOnlyMarkTheirPage) {
+    s().CheckSoundCopy[0].DefinitValeur(0);
+    EXPECT_TRUE(s().SetupModifie);
+    EXPECT_FALSE(s().LookModifie);
+    s().CheckCouleurParNature.DefinitValeur(1);
+    EXPECT_TRUE(s().LookModifie);
+    s().TexteFluxWebAdresse[4].DefinitTexte("http://flux.lan/radio");
+    EXPECT_TRUE(s().FluxWebModifie);
+    s().TexteLibBanque[5].DefinitTexte("Matin");
+    EXPECT_TRUE(s().BanqueModifie);
+    EXPECT_TRUE(voisins.journal.appels.isEmpty());
+}
+
+} // namespace
