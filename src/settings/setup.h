@@ -160,6 +160,9 @@ public:
     // ---- Bank labels -------------------------------------------------------------------------------
     std::array<ControleTexte, 90> TexteLibBanque; // bank i + 1, at most 25 characters
 
+    // The settings window while it exists: the owner of the pickers that its buttons open.
+    QWidget* Fenetre = nullptr;
+
     // ---- Loads and saves ---------------------------------------------------------------------------
     // The window's load at start-up: sets the lists up, loads every page, then lets the log buffer run.
     void Form_Load();
@@ -196,6 +199,7 @@ public:
     void TexteLogNbMaxlignes_Change();
     void CheckComportemenWindows_Click(int index);
     void CheckComportement_Click(int index);
+    void CommandDossier_Click(int index);
     void ComboModeStart_Click();
     void OptionModeContact_Click(int index);
     void CheckGPIOAxia_Click();
@@ -208,6 +212,9 @@ public:
     void CheckReseau_Click(int index);
     void SliderVolumeFluxWeb_Scroll(int element);
     void TexteFTPPW_Change(int ligne);
+    // The colour slot's "..." button opens the colour picker on it; "RAZ" puts every default back.
+    void BtnCouleur_Click(int slot);
+    void CommandRAZCouleurs_Click();
     // The look, web-stream and bank pages' own flags.
     void MarqueLookModifie();
     void MarqueFluxWebModifie();
@@ -219,6 +226,7 @@ private:
     void CreeListesFixes();
     void BrancheEvenements();
     void BrancheEvenementsPages();
+    void InitGeneralDossiersConfig(Procedure& p);
     void InitGeneralStations(Procedure& p);
     void InitGeneralListes(Procedure& p);
     void InitGeneralFormats(Procedure& p, const QString& fichier);

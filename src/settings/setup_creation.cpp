@@ -88,6 +88,7 @@ void FrmSetup::InitGeneral() {
         if (DossierDesSettings.trimmed().isEmpty()) DossierSettings();
     });
     p.Etape(20, [&] { ComboStation.Vide(); });
+    InitGeneralDossiersConfig(p);
     InitGeneralStations(p);
     p.Etape(60, [&] {
         ListeComportement.Vide();

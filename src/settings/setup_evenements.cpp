@@ -2,9 +2,12 @@
 
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
+#include "foundation/raccourci_demarrage.h"
+#include "foundation/selection_dossier.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "settings/valeurs_setup.h"
 #include "settings/voisins_setup.h"
 
 void FrmSetup::ComboStation_Click() {
@@ -69,13 +72,41 @@ void FrmSetup::TexteLogNbMaxlignes_Change() {
     MarqueModifie();
 }
 
-// A Windows option takes effect at once, also when the load sets it.
+// A Windows option takes effect at once, also when the load sets it. The start-up entry follows box 0
+// whichever of boxes 0 and 4 is clicked; a grey box 0 leaves it alone.
 void FrmSetup::CheckComportemenWindows_Click(int index) {
     Procedure p(QStringLiteral("FrmSetup:CheckComportemenWindows_Click"), Procedure::Trace::Aucune);
     p.Etape(10, [&] {
-        if (index == 3) Voisins().bureau->AfficherBarreDeTache(!CheckComportemenWindows[3].Cochee());
+        switch (index) {
+        case 0:
+        case 4: {
+            const int etat = CheckComportemenWindows[0].Valeur();
+            if (etat != 0 && etat != 1) return;
+            const int32_t attente = Entier32(TexteRebootTemporisation.Texte());
+            CreateShortCutStartUp(etat == 1 ? -1 : 0, attente, QString());
+            break;
+        }
+        case 2:
+            AfficherBureau(CheckComportemenWindows[2].Cochee() ? 0 : -1);
+            break;
+        case 3:
+            Voisins().bureau->AfficherBarreDeTache(!CheckComportemenWindows[3].Cochee());
+            break;
+        default:
+            break;
+        }
     });
     MarqueModifie();
+}
+
+// The folder picker starts on the folder shown; giving up changes nothing.
+void FrmSetup::CommandDossier_Click(int index) {
+    Procedure p(QStringLiteral("FrmSetup:CommandDossier_Click"));
+    QString choisi = QStringLiteral("*");
+    p.Etape(10, [&] { choisi = FolderSelect(Fenetre, TexteDossiers[index].Texte()); });
+    p.Etape(20, [&] {
+        if (choisi != QStringLiteral("*")) TexteDossiers[index].DefinitTexte(choisi);
+    });
 }
 
 // Ticking "start without arming" locks out what contradicts it: always armed carts and the modifiers

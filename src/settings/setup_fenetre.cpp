@@ -35,6 +35,9 @@ void FrmSetup::Form_Load() {
     InitSettingsBanque();
     InitSettingsLook();
     InitSettingsFluxWeb();
+    p.Etape(40, [&] { Voisins().pages->InitSettingsRecorder(); });
+    p.Etape(41, [&] { Voisins().pages->InitSettingsConvert(); });
+    p.Etape(42, [&] { Voisins().pages->InitRegister(); });
     p.Etape(50, [&] {
         if (!SansPipeDirectX) Voisins().audio->InitSortiesDirectX();
     });

@@ -6,6 +6,7 @@
 #include "foundation/log_lignes.h"
 #include "settings/setup.h"
 #include "settings/valeurs_setup.h"
+#include "settings/voisins_setup.h"
 
 namespace {
 
@@ -45,6 +46,13 @@ const Slot& SlotListe(int16_t numero) {
     for (const Slot& s : kSlotsListes)
         if (s.numero == numero) return s;
     throw ErreurVB(NumErreur::IndiceHorsLimites);
+}
+
+// Every slot of the page with its default colour.
+template <class F> void PourChaqueSlot(F&& f) {
+    for (const auto* table : {&kSlotsListes, &kSlotsPanneaux, &kSlotsNatures})
+        for (const Slot& s : *table)
+            f(s.numero, s.defaut < 0 ? FrmSetup::DefaultColor(s.numero) : s.defaut);
 }
 
 } // namespace
@@ -135,4 +143,26 @@ bool FrmSetup::SaveSettingsLook() {
         TraceLog(-1, -1, -1, QStringLiteral("Err: SaveSettingsLook: the look could not be saved whole"), true,
                  true);
     return ecrit;
+}
+
+// The colour picker starts on the slot's colour; the slot takes the colour chosen.
+void FrmSetup::BtnCouleur_Click(int slot) {
+    Procedure p(QStringLiteral("FrmSetup:BtnCouleur_Click"));
+    p.Etape(10, [&] {
+        ControleCouleur& case_ = TexteCouleur.at(slot);
+        const std::optional<int32_t> choisie = Voisins().couleur->ChoisitCouleur(Fenetre, case_.Couleur());
+        if (!choisie) return;
+        case_.DefinitCouleur(*choisie);
+        MarqueLookModifie();
+    });
+}
+
+void FrmSetup::CommandRAZCouleurs_Click() {
+    Procedure p(QStringLiteral("FrmSetup:CommandRAZCouleurs_Click"));
+    p.Etape(10, [&] {
+        PourChaqueSlot([&](int16_t n, int32_t defaut) { TexteCouleur[n].DefinitCouleur(defaut); });
+    });
+    p.Etape(20, [&] { ComboTaillePolice.DefinitListIndex(0); });
+    p.Etape(30, [&] { ComboTaillePoliceID.DefinitListIndex(5); });
+    MarqueLookModifie();
 }

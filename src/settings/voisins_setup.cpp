@@ -1,9 +1,14 @@
 #include "settings/voisins_setup.h"
 
+#include "foundation/barre_taches.h"
 #include "foundation/controles.h"
+#include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
 #include "foundation/reseau.h"
 #include "settings/setup.h"
+
+#include <QColorDialog>
+#include <QScopeGuard>
 
 namespace {
 
@@ -27,6 +32,8 @@ struct Defauts {
     LiensReseau reseau;
     ListesParDefaut listes;
     Bureau bureau;
+    SelecteurCouleur couleur;
+    PagesVoisines pages;
 };
 
 Defauts& LesDefauts() {
@@ -56,15 +63,22 @@ void LiensReseau::InitUDP() {
 }
 
 void Bureau::AfficherBarreDeTache(bool afficher) {
-    TraceLog(-1, -1, -1,
-             QStringLiteral("AfficherBarreDeTache: %1: the desktop's taskbar is left as it is")
-                 .arg(afficher ? QStringLiteral("Show") : QStringLiteral("Hide")),
-             false, true);
+    ::AfficherBarreDeTache(afficher);
+}
+
+std::optional<int32_t> SelecteurCouleur::ChoisitCouleur(QWidget* proprietaire, int32_t couleur) {
+    FeuillesPremierPlan(-1);
+    const auto remet = qScopeGuard([] { FeuillesPremierPlan(0); });
+    const QColor depart(couleur & 0xFF, (couleur >> 8) & 0xFF, (couleur >> 16) & 0xFF);
+    const QColor choisie = QColorDialog::getColor(depart, proprietaire);
+    if (!choisie.isValid()) return std::nullopt;
+    return choisie.red() + 256 * choisie.green() + 65536 * choisie.blue();
 }
 
 VoisinsSetup& Voisins() {
-    static VoisinsSetup voisins{&LesDefauts().audio, &LesDefauts().gpio, &LesDefauts().reseau,
-                                &LesDefauts().listes, &LesDefauts().bureau};
+    static VoisinsSetup voisins{&LesDefauts().audio,  &LesDefauts().gpio,   &LesDefauts().reseau,
+                                &LesDefauts().listes, &LesDefauts().bureau, &LesDefauts().couleur,
+                                &LesDefauts().pages};
     return voisins;
 }
 
@@ -86,4 +100,12 @@ void InstalleListesFenetrePrincipale(ListesFenetrePrincipale* listes) {
 
 void InstalleBureau(Bureau* bureau) {
     Voisins().bureau = bureau ? bureau : &LesDefauts().bureau;
+}
+
+void InstalleSelecteurCouleur(SelecteurCouleur* couleur) {
+    Voisins().couleur = couleur ? couleur : &LesDefauts().couleur;
+}
+
+void InstallePagesVoisines(PagesVoisines* pages) {
+    Voisins().pages = pages ? pages : &LesDefauts().pages;
 }

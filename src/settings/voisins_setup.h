@@ -6,8 +6,11 @@
 // settings window loads.
 
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 class ControleCombo;
+class QWidget;
 
 // The audio output engines and the audio device set-up.
 class AudioSetup {
@@ -88,10 +91,30 @@ public:
 class Bureau {
 public:
     virtual ~Bureau() = default;
-    // Shows or hides the desktop's taskbar; no desktop-independent way exists here: logged.
+    // Shows or hides the desktop's taskbar (the foundation's, which can only log the request).
     virtual void AfficherBarreDeTache(bool afficher);
     // Loads and shows the monitoring window (owned by the main window), or unloads it.
     virtual void AfficheMoniteur(bool afficher) {}
+};
+
+// The settings pages that other subsystems keep: the recorder's and the conversion's. Each loads its
+// own settings during the window's load, after the web streams.
+class PagesVoisines {
+public:
+    virtual ~PagesVoisines() = default;
+    virtual void InitSettingsRecorder() {}
+    virtual void InitSettingsConvert() {}
+    // Shows the outside converter's version.
+    virtual void InitRegister() {}
+};
+
+// The colour picker of the look page.
+class SelecteurCouleur {
+public:
+    virtual ~SelecteurCouleur() = default;
+    // The colour the operator chose, starting from the one given (Windows colour numbers: red + 256 *
+    // green + 65536 * blue); nothing when the operator gave up. By default the desktop's colour dialog.
+    virtual std::optional<int32_t> ChoisitCouleur(QWidget* proprietaire, int32_t couleur);
 };
 
 struct VoisinsSetup {
@@ -100,6 +123,8 @@ struct VoisinsSetup {
     LiensReseau* reseau;
     ListesFenetrePrincipale* fenetrePrincipale;
     Bureau* bureau;
+    SelecteurCouleur* couleur;
+    PagesVoisines* pages;
 };
 
 // The neighbours in use: the defaults until a subsystem installs its own.
@@ -111,3 +136,5 @@ void InstalleLiensGPIO(LiensGPIO* gpio);
 void InstalleLiensReseau(LiensReseau* reseau);
 void InstalleListesFenetrePrincipale(ListesFenetrePrincipale* listes);
 void InstalleBureau(Bureau* bureau);
+void InstalleSelecteurCouleur(SelecteurCouleur* couleur);
+void InstallePagesVoisines(PagesVoisines* pages);

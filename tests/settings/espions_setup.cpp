@@ -94,12 +94,19 @@ void BureauEspion::AfficheMoniteur(bool afficher) {
     journal.Note(QStringLiteral("AfficheMoniteur(%1)").arg(afficher));
 }
 
+std::optional<int32_t> CouleurEspion::ChoisitCouleur(QWidget*, int32_t couleur) {
+    journal.Note(QStringLiteral("ChoisitCouleur(%1)").arg(couleur));
+    return reponse;
+}
+
 VoisinsEspions::VoisinsEspions() {
     InstalleAudioSetup(&audio);
     InstalleLiensGPIO(&gpio);
     InstalleLiensReseau(&reseau);
     InstalleListesFenetrePrincipale(&listes);
     InstalleBureau(&bureau);
+    InstalleSelecteurCouleur(&couleur);
+    InstallePagesVoisines(&pages);
 }
 
 VoisinsEspions::~VoisinsEspions() {
@@ -108,4 +115,6 @@ VoisinsEspions::~VoisinsEspions() {
     InstalleLiensReseau(nullptr);
     InstalleListesFenetrePrincipale(nullptr);
     InstalleBureau(nullptr);
+    InstalleSelecteurCouleur(nullptr);
+    InstallePagesVoisines(nullptr);
 }

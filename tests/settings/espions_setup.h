@@ -89,6 +89,25 @@ public:
     JournalVoisins& journal;
 };
 
+class CouleurEspion : public SelecteurCouleur {
+public:
+    explicit CouleurEspion(JournalVoisins& j) : journal(j) {}
+    std::optional<int32_t> ChoisitCouleur(QWidget* proprietaire, int32_t couleur) override;
+
+    JournalVoisins& journal;
+    std::optional<int32_t> reponse; // nothing: the operator gives up
+};
+
+class PagesEspion : public PagesVoisines {
+public:
+    explicit PagesEspion(JournalVoisins& j) : journal(j) {}
+    void InitSettingsRecorder() override { journal.Note("InitSettingsRecorder"); }
+    void InitSettingsConvert() override { journal.Note("InitSettingsConvert"); }
+    void InitRegister() override { journal.Note("InitRegister"); }
+
+    JournalVoisins& journal;
+};
+
 // All the doubles, installed for the test's length.
 class VoisinsEspions {
 public:
@@ -101,4 +120,6 @@ public:
     ReseauEspion reseau{journal};
     ListesEspion listes{journal};
     BureauEspion bureau{journal};
+    CouleurEspion couleur{journal};
+    PagesEspion pages{journal};
 };

@@ -12,6 +12,8 @@
 
 // The configuration folder of station slot 0 in the tests.
 inline const QString kDossierConfig = QStringLiteral("C:\\Config\\Base1\\");
+// The site configuration file under the program's folder.
+inline const QString kFichierSite = QStringLiteral("C:\\Quenbrel\\Velmora\\Settings\\ZQ3_Config.ini");
 
 class TestSetup : public TestAvecRacine {
 protected:

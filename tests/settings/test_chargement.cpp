@@ -307,4 +307,41 @@ TEST_F(TestSetup, RefusedValuesAreReportedAndTheLoadGoesOn) {
     EXPECT_EQ(s().TexteFTPDossier[3].Texte(), "/fin");
 }
 
+TEST_F(TestSetup, TheWindowsLoadRunsEveryPageThenTheDevicesAndStartsTheLog) {
+    LogActif = false;
+    s().Form_Load();
+    const QStringList& appels = voisins.journal.appels;
+    const QStringList ordre{"InitGeneralZEDOvuda",  "ComboNatureTranche_Click(0)",
+                            "LibereContactsPipes",  "ComboFluxWeb_Click(0)",
+                            "InitSettingsRecorder", "InitSettingsConvert",
+                            "InitRegister",         "InitSortiesDirectX",
+                            "OuvreCarteES",         "InitUDP"};
+    int avant = -1;
+    for (const QString& appel : ordre) {
+        const int ici = appels.indexOf(appel);
+        EXPECT_GT(ici, avant) << appel.toStdString() << "\n" << appels.join('\n').toStdString();
+        avant = ici;
+    }
+    EXPECT_TRUE(voisins.journal.appelsSetupModifie.isEmpty());
+    EXPECT_FALSE(s().SetupModifie);
+    EXPECT_FALSE(s().SetupEnChargement);
+    EXPECT_TRUE(LogActif);
+    EXPECT_EQ(voisins.listes.banques.NbItems(), 90);
+    EXPECT_EQ(voisins.listes.fluxWeb.NbItems(), 10);
+    // The Axia exchanges are traced from the start, and the log options say so.
+    EXPECT_TRUE(TraceGPIOAxia);
+    EXPECT_TRUE(s().ListeOptionsLog.Selectionne(3));
+    EXPECT_EQ(s().TexteComputerNameAdresse[1].Texte(), "192.168.10.21");
+}
+
+TEST_F(TestSetup, WithoutAnOutputTypeTheLoadSetsNeitherTheCardNorThePlayersUp) {
+    for (int p = 0; p < 4; ++p)
+        Ecrit("General_Out", QStringLiteral("Pipe_%1_Nature").arg(p), "0");
+    s().Form_Load();
+    EXPECT_FALSE(voisins.journal.appels.contains("InitGeneralZEDOvuda"));
+    EXPECT_FALSE(voisins.journal.appels.contains("InitSortiesDirectX"));
+    EXPECT_TRUE(SansPipeDirectX);
+    EXPECT_TRUE(voisins.journal.appels.contains("OuvreCarteES"));
+}
+
 } // namespace

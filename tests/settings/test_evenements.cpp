@@ -1,8 +1,10 @@
 // The general and behaviour pages' actions, as the operator sets the controls after the load.
 
 #include "fixture_setup.h"
+#include "foundation/fichiers_ini.h"
 #include "foundation/log_lignes.h"
 #include "settings/tables_setup.h"
+#include "support/doublures.h"
 
 namespace {
 
@@ -83,6 +85,84 @@ TEST_F(Evenements, TheTaskbarBoxHidesAndShowsTheTaskbar) {
     EXPECT_EQ(voisins.journal.appels,
               (QStringList{"AfficherBarreDeTache(0)", "AfficherBarreDeTache(1)", "AfficherBarreDeTache(1)"}));
     EXPECT_TRUE(s().SetupModifie);
+}
+
+// The start-up entry in the desktop's autostart folder, under the test's root.
+const QString kEntreeDemarrage = QStringLiteral("C:\\xdg\\autostart\\Velmora - Rotalier.desktop");
+
+TEST_F(Evenements, TheStartUpBoxWritesAndDeletesTheEntryWithItsDelay) {
+    s().TexteRebootTemporisation.DefinitTexte("500");
+    s().CheckComportemenWindows[0].DefinitValeur(1);
+    ASSERT_TRUE(racine.Existe(kEntreeDemarrage));
+    EXPECT_TRUE(QString::fromUtf8(racine.LitFichier(kEntreeDemarrage)).contains(" /Wait=1000\n"));
+    s().TexteRebootTemporisation.DefinitTexte("200000");
+    s().CheckComportemenWindows[4].DefinitValeur(1); // the stand-by box follows box 0
+    EXPECT_TRUE(QString::fromUtf8(racine.LitFichier(kEntreeDemarrage)).contains(" /Wait=120000\n"));
+    s().CheckComportemenWindows[0].DefinitValeur(0);
+    EXPECT_FALSE(racine.Existe(kEntreeDemarrage));
+    EXPECT_TRUE(s().SetupModifie);
+}
+
+TEST_F(Evenements, TheStandByBoxDeletesTheEntryWhileBoxZeroIsUnticked) {
+    s().CheckComportemenWindows[0].DefinitValeur(1);
+    ASSERT_TRUE(racine.Existe(kEntreeDemarrage));
+    s().CheckComportemenWindows[0].DefinitValeur(2); // grey: the entry is left alone
+    EXPECT_TRUE(racine.Existe(kEntreeDemarrage));
+    s().CheckComportemenWindows[4].DefinitValeur(1);
+    EXPECT_TRUE(racine.Existe(kEntreeDemarrage));
+    s().CheckComportemenWindows[0].DefinitValeur(0);
+    s().CheckComportemenWindows[4].DefinitValeur(0);
+    racine.EcritFichier(kEntreeDemarrage, "[Desktop Entry]\n");
+    s().CheckComportemenWindows[4].DefinitValeur(1); // ticking stand-by deletes an entry left behind
+    EXPECT_FALSE(racine.Existe(kEntreeDemarrage));
+}
+
+TEST_F(Evenements, TheFolderButtonTakesThePickedFolderAndGivingUpChangesNothing) {
+    s().TexteDossiers[1].DefinitTexte("C:\\Logs\\");
+    s().SetupModifie = false;
+    Dialogues_().reponsesTexte.push_back(std::nullopt);
+    s().CommandDossier_Click(1);
+    EXPECT_EQ(s().TexteDossiers[1].Texte(), "C:\\Logs\\");
+    EXPECT_FALSE(s().SetupModifie);
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_EQ(Dialogues_().questions[0].genre, "ChoixDossier");
+
+    Dialogues_().reponsesTexte.push_back(QStringLiteral("C:\\Histo\\Pub"));
+    s().CommandDossier_Click(3);
+    EXPECT_EQ(s().TexteDossiers[3].Texte(), "C:\\Histo\\Pub\\");
+    EXPECT_TRUE(s().SetupModifie);
+}
+
+TEST_F(Evenements, TheColourButtonPutsTheChosenColourInItsSlot) {
+    s().InitSettingsLook();
+    s().LookModifie = false;
+    voisins.couleur.reponse = std::nullopt;
+    s().BtnCouleur_Click(21);
+    EXPECT_EQ(s().TexteCouleur[21].Couleur(), 65535);
+    EXPECT_FALSE(s().LookModifie);
+    voisins.couleur.reponse = 0x123456;
+    s().BtnCouleur_Click(21);
+    EXPECT_EQ(s().TexteCouleur[21].Couleur(), 0x123456);
+    EXPECT_TRUE(s().LookModifie);
+    EXPECT_EQ(voisins.journal.appels, (QStringList{"ChoisitCouleur(65535)", "ChoisitCouleur(65535)"}));
+}
+
+TEST_F(Evenements, TheResetPutsEveryDefaultColourAndBothFontSizesBack) {
+    s().InitSettingsLook();
+    for (int n : {12, 25, 39, 100, 107})
+        s().TexteCouleur[n].DefinitCouleur(7);
+    s().ComboTaillePolice.DefinitListIndex(3);
+    s().ComboTaillePoliceID.DefinitListIndex(1);
+    s().LookModifie = false;
+    s().CommandRAZCouleurs_Click();
+    EXPECT_EQ(s().TexteCouleur[12].Couleur(), 13082737);
+    EXPECT_EQ(s().TexteCouleur[25].Couleur(), 16748574);
+    EXPECT_EQ(s().TexteCouleur[39].Couleur(), 0);
+    EXPECT_EQ(s().TexteCouleur[100].Couleur(), 16777215);
+    EXPECT_EQ(s().TexteCouleur[107].Couleur(), 11726847);
+    EXPECT_EQ(s().ComboTaillePolice.Texte(), "08");
+    EXPECT_EQ(s().ComboTaillePoliceID.Texte(), "20");
+    EXPECT_TRUE(s().LookModifie);
 }
 
 TEST_F(Evenements, TheStationChoiceBecomesSlotZerosStation) {

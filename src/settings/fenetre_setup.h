@@ -1,0 +1,23 @@
+#pragma once
+// The settings window: a dialog of tabbed pages that shows the settings store and edits it. Each of
+// its widgets is bound to the store's control of the same name (an element of an array carries "_"
+// and its index: "CheckComportement_0"), so the window shows every change of the store and the
+// operator's changes run the store's change actions. The store lives on when the window closes.
+
+#include <QDialog>
+
+class FrmSetup;
+class QTabWidget;
+
+class FenetreSetup : public QDialog {
+    Q_OBJECT
+public:
+    explicit FenetreSetup(FrmSetup& setup, QWidget* proprietaire = nullptr);
+    ~FenetreSetup() override;
+
+    QTabWidget* Onglets() const { return onglets_; }
+
+private:
+    FrmSetup& setup_;
+    QTabWidget* onglets_ = nullptr;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// Shows the settings pages' own kinds of control (controles_setup.h) in Qt widgets, in the manner of
+// foundation/liaisons.h, and makes any widget follow the enabled and visible state of a control.
+
+#include "settings/controles_setup.h"
+
+class QLabel;
+class QSlider;
+class QWidget;
+
+// The widget takes the slot's colour as its background.
+void Lie(QWidget* case_, ControleCouleur& controle);
+// The slider and the text shown beside it (the text may be absent); moving the slider scrolls it.
+void Lie(QSlider* curseur, QLabel* texte, ControleCurseur& controle);
+// The widget is enabled and shown as the control is.
+void Suit(QWidget* widget, Controle& controle);

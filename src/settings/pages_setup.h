@@ -1,0 +1,43 @@
+#pragma once
+// The pages of the settings window, each built on the store's controls, and the small makers of bound
+// widgets they share. Every widget is named after its control ("Nom" or "Nom_index").
+
+#include <QString>
+
+class ControleCase;
+class ControleCombo;
+class ControleListe;
+class ControleTexte;
+class FrmSetup;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+QWidget* PageGeneral(FrmSetup& s);
+QWidget* PageComportement(FrmSetup& s);
+QWidget* PageClavier(FrmSetup& s);
+QWidget* PageAudio(FrmSetup& s);
+QWidget* PageGPIO(FrmSetup& s);
+QWidget* PageReseau(FrmSetup& s);
+QWidget* PageFTP(FrmSetup& s);
+QWidget* PageLook(FrmSetup& s);
+QWidget* PageFluxWeb(FrmSetup& s);
+QWidget* PageBanques(FrmSetup& s);
+
+// "Nom" and, for an element of an array, "_" and its index.
+QString NomControle(const char* nom, int index = -1);
+
+QCheckBox* Case(ControleCase& c, const QString& nom, const QString& libelle = {});
+QLineEdit* Texte(ControleTexte& c, const QString& nom);
+QComboBox* Combo(ControleCombo& c, const QString& nom, bool editable = false);
+QListWidget* Liste(ControleListe& c, const QString& nom);
+QPushButton* Bouton(const QString& libelle, const QString& nom);
+QLabel* Etiquette(const QString& texte);
+// A framed group with a grid inside.
+QGroupBox* Cadre(const QString& titre, QGridLayout*& grille);

@@ -1,0 +1,215 @@
+// The audio and GPIO pages of the settings window.
+
+#include "foundation/controles.h"
+#include "foundation/liaisons.h"
+#include "settings/liaisons_setup.h"
+#include "settings/pages_setup.h"
+#include "settings/setup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Option buttons bound to one group; each named after the group and its index.
+QList<QAbstractButton*> Options(ControleOptions& c, const char* nom, const QStringList& libelles) {
+    QList<QAbstractButton*> boutons;
+    for (int i = 0; i < libelles.size(); ++i) {
+        auto* b = new QRadioButton(libelles[i]);
+        b->setObjectName(NomControle(nom, i));
+        b->setAutoExclusive(false); // the group's control decides which one is set
+        boutons << b;
+    }
+    Lie(boutons, c);
+    return boutons;
+}
+
+QGroupBox* CadrePipes(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QStringLiteral("Pipes"), g);
+    const char* const entetes[] = {
+        "Pipe", "Colonnes",     "Sortie",      "Périphérique", "Streams",         "Fonctionnement",
+        "",     "Forcer carte", "Clock carte", "Clock UER",    "Sortie numérique"};
+    for (int c = 0; c < 11; ++c)
+        g->addWidget(Etiquette(QString::fromUtf8(entetes[c])), 0, c);
+    for (int p = 0; p < 4; ++p) {
+        const int l = p + 1;
+        g->addWidget(Etiquette(QString::number(p)), l, 0);
+        g->addWidget(Combo(s.ComboPipeNbTranches[p], NomControle("ComboPipeNbTranches", p)), l, 1);
+        g->addWidget(Combo(s.ComboNatureTranche[p], NomControle("ComboNatureTranche", p)), l, 2);
+        g->addWidget(Combo(s.ComboPeripherique[p], NomControle("ComboPeripherique", p)), l, 3);
+        auto* streams = new QWidget;
+        auto* h = new QHBoxLayout(streams);
+        h->setContentsMargins(0, 0, 0, 0);
+        for (int j = 0; j < 4; ++j)
+            h->addWidget(Case(s.CheckStream[p][j], QStringLiteral("CheckStream%1_%2").arg(p).arg(j),
+                              QString::number(j)));
+        g->addWidget(streams, l, 4);
+        g->addWidget(Combo(s.ComboModeFonctionnement[p], NomControle("ComboModeFonctionnement", p)), l, 5);
+        QPushButton* options =
+            Bouton(QStringLiteral("Options..."), NomControle("CmdModeFonctionnementSettings", p));
+        Suit(options, s.CmdModeFonctionnementSettings[p]);
+        g->addWidget(options, l, 6);
+        g->addWidget(Combo(s.ComboForcerCarteOut[p], NomControle("ComboForcerCarteOut", p)), l, 7);
+        g->addWidget(Combo(s.ComboClockNoBoardOut[p], NomControle("ComboClockNoBoardOut", p)), l, 8);
+        g->addWidget(Combo(s.ComboClockUEROut[p], NomControle("ComboClockUEROut", p)), l, 9);
+        g->addWidget(Combo(s.ComboSortieNumeriqueFormat[p], NomControle("ComboSortieNumeriqueFormat", p)), l,
+                     10);
+    }
+    return cadre;
+}
+
+QGroupBox* CadreEntreeEtPreEcoute(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QString::fromUtf8("Enregistrement et pré-écoute"), g);
+    g->addWidget(Etiquette(QStringLiteral("Entrée")), 0, 0);
+    g->addWidget(Combo(s.ComboNatureIn, NomControle("ComboNatureIn")), 0, 1);
+    g->addWidget(Combo(s.ComboForcerCarteIn, NomControle("ComboForcerCarteIn")), 0, 2);
+    g->addWidget(Combo(s.ComboClockNoBoardIn, NomControle("ComboClockNoBoardIn")), 0, 3);
+    g->addWidget(Combo(s.ComboClockUERIn, NomControle("ComboClockUERIn")), 0, 4);
+    g->addWidget(Etiquette(QStringLiteral("Format")), 1, 0);
+    g->addWidget(Combo(s.ComboInputFormats, NomControle("ComboInputFormats")), 1, 1);
+    const QList<QAbstractButton*> preEcoute =
+        Options(s.OptionPreEcoute, "OptionPreEcoute",
+                {QString::fromUtf8("Ecoute sur le même pipe que la cartouche sélectionnée"),
+                 QString::fromUtf8("Ecoute sur un pipe spécifique"),
+                 QString::fromUtf8("Ecoute sur un périphérique particulier")});
+    for (int i = 0; i < preEcoute.size(); ++i)
+        g->addWidget(preEcoute[i], 2 + i, 0, 1, 4);
+    g->addWidget(Combo(s.ComboPipePreEcoute[0], NomControle("ComboPipePreEcoute", 0)), 3, 4);
+    return cadre;
+}
+
+QGroupBox* CadreFormats(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QStringLiteral("Formats et lecteurs"), g);
+    g->addWidget(Etiquette(QStringLiteral("Formats autorisés en entrée")), 0, 0);
+    g->addWidget(Etiquette(QStringLiteral("Formats autorisés en sortie")), 0, 1);
+    g->addWidget(Liste(s.ListeFormats[0], NomControle("ListeFormats", 0)), 1, 0);
+    g->addWidget(Liste(s.ListeFormats[1], NomControle("ListeFormats", 1)), 1, 1);
+    auto* codecs = new QWidget;
+    auto* h = new QHBoxLayout(codecs);
+    for (int p = 0; p < 4; ++p)
+        h->addWidget(Case(s.CheckUsePCCodec[p], NomControle("CheckUsePCCodec", p),
+                          QStringLiteral("Codecs PC %1").arg(p)));
+    g->addWidget(codecs, 2, 0, 1, 2);
+    g->addWidget(Etiquette(QStringLiteral("Taille du buffer (ms)")), 3, 0);
+    g->addWidget(Texte(s.TexteTailleBuffer, NomControle("TexteTailleBuffer")), 3, 1);
+    return cadre;
+}
+
+QGroupBox* CadreRecorderCarte(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QStringLiteral("Recorder ZEDOvuda"), g);
+    const std::pair<const char*, ControleCombo*> combos[] = {
+        {"ComboRecorderStartConditionOnStart", &s.ComboRecorderStartConditionOnStart},
+        {"ComboRecorderStartConditionSeuilStart", &s.ComboRecorderStartConditionSeuilStart},
+        {"ComboRecorderStartConditionSeuilEnd", &s.ComboRecorderStartConditionSeuilEnd},
+        {"ComboRecordFormatCompression", &s.ComboRecordFormatCompression},
+        {"ComboRecordFormatLayer", &s.ComboRecordFormatLayer},
+        {"ComboRecordFormatFrequence", &s.ComboRecordFormatFrequence},
+        {"ComboRecordFormatBitRate", &s.ComboRecordFormatBitRate}};
+    int c = 0;
+    for (const auto& [nom, combo] : combos)
+        g->addWidget(Combo(*combo, NomControle(nom)), 0, c++);
+    return cadre;
+}
+
+QGroupBox* CadreContacts(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QStringLiteral("Contacts"), g);
+    g->addWidget(Case(s.CheckP8R8Presente, NomControle("CheckP8R8Presente"),
+                      QString::fromUtf8("Carte P8R8 présente sur le poste")),
+                 0, 0, 1, 3);
+    g->addWidget(Combo(s.cbCardType, NomControle("cbCardType")), 0, 3);
+    const QList<QAbstractButton*> modes = Options(
+        s.OptionModeContact, "OptionModeContact",
+        {"Contact continu", "Impulsion", "Contact continu", "Impulsion", "Contact continu", "Impulsion"});
+    const char* const familles[] = {"P8R8", "Axia", "Wheatstone"};
+    const char* const impulsions[] = {"Start", "Stop"};
+    for (int f = 0; f < 3; ++f) {
+        const int c = 1 + 3 * f;
+        g->addWidget(Etiquette(QString::fromLatin1(familles[f])), 1, c);
+        g->addWidget(modes[2 * f], 2, c);
+        g->addWidget(modes[2 * f + 1], 2, c + 1);
+        for (int i = 0; i < 2; ++i)
+            g->addWidget(Case(s.CheckPeriphContactImpulsion[2 * f + i],
+                              NomControle("CheckPeriphContactImpulsion", 2 * f + i),
+                              QString::fromLatin1(impulsions[i])),
+                         3, c + i);
+        for (int p = 0; p < 4; ++p)
+            for (int m = 0; m < 3; ++m) {
+                const int k = 12 * f + 3 * p + m;
+                g->addWidget(Combo(s.ComboPeriphGPIO[k], NomControle("ComboPeriphGPIO", k)), 4 + p, c + m);
+            }
+    }
+    for (int p = 0; p < 4; ++p)
+        g->addWidget(Etiquette(QStringLiteral("Pipe %1").arg(p)), 4 + p, 0);
+    return cadre;
+}
+
+// One link: its "Actif" box, address, port and "Connecter" button.
+QGroupBox* CadreLien(const QString& titre, ControleCase& actif, const char* nomActif,
+                     std::array<ControleTexte, 2>& textes, const char* nomTextes, const char* nomBouton,
+                     std::function<void()> connecte) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(titre, g);
+    g->addWidget(Case(actif, NomControle(nomActif, 0), QStringLiteral("Actif")), 0, 0);
+    g->addWidget(Texte(textes[0], NomControle(nomTextes, 0)), 0, 1);
+    g->addWidget(Texte(textes[1], NomControle(nomTextes, 1)), 0, 2);
+    QPushButton* bouton = Bouton(QStringLiteral("Connecter"), NomControle(nomBouton, 0));
+    QObject::connect(bouton, &QPushButton::clicked, bouton, std::move(connecte));
+    g->addWidget(bouton, 0, 3);
+    return cadre;
+}
+
+QGroupBox* CadreSortiesOnAir(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QStringLiteral("Contact sur ON AIR"), g);
+    for (int p = 0; p < 4; ++p) {
+        g->addWidget(Etiquette(QStringLiteral("Pipe %1").arg(p)), p, 0);
+        g->addWidget(
+            Case(s.CheckContactSurOnAir[p], NomControle("CheckContactSurOnAir", p), QStringLiteral("Actif")),
+            p, 1);
+        g->addWidget(Combo(s.ComboContactOnAir[p], NomControle("ComboContactOnAir", p)), p, 2);
+    }
+    return cadre;
+}
+
+} // namespace
+
+QWidget* PageAudio(FrmSetup& s) {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(CadrePipes(s));
+    v->addWidget(CadreEntreeEtPreEcoute(s));
+    v->addWidget(CadreFormats(s));
+    v->addWidget(CadreRecorderCarte(s));
+    v->addStretch();
+    return page;
+}
+
+QWidget* PageGPIO(FrmSetup& s) {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(CadreContacts(s));
+    v->addWidget(CadreLien(QStringLiteral("GPIO Axia"), s.CheckGPIOAxia[0], "CheckGPIOAxia", s.TexteGPIOAxia,
+                           "TexteGPIOAxia", "CommandGPIOAxia", [&s] { s.CommandGPIOAxia_Click(0); }));
+    v->addWidget(CadreLien(QStringLiteral("GPIO Wheatstone"), s.CheckGPIOWheatstone[0], "CheckGPIOWheatstone",
+                           s.TexteGPIOWheatstone, "TexteGPIOWheatstone", "CommandGPIOWheatstone",
+                           [&s] { s.CommandGPIOWheatstone_Click(0); }));
+    v->addWidget(CadreLien(QStringLiteral("Cartridge II RAMI"), s.CheckRAMICART[0], "CheckRAMICART",
+                           s.TexteRAMICartII, "TexteRAMICartII", "CommandRAMICartII",
+                           [&s] { s.CommandRAMICartII_Click(0); }));
+    v->addWidget(CadreSortiesOnAir(s));
+    v->addStretch();
+    return page;
+}

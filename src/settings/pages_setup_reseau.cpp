@@ -1,0 +1,124 @@
+// The network links and FTP pages of the settings window.
+
+#include "settings/pages_setup.h"
+#include "settings/setup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+void Entetes(QGridLayout* g, const QStringList& entetes) {
+    for (int c = 0; c < entetes.size(); ++c)
+        g->addWidget(Etiquette(entetes[c]), 0, c + 1);
+}
+
+QGroupBox* CadrePoste(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QStringLiteral("Poste"), g);
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit* t = Texte(s.TexteComputerNameAdresse[i], NomControle("TexteComputerNameAdresse", i));
+        t->setReadOnly(true);
+        g->addWidget(t, 0, i);
+    }
+    return cadre;
+}
+
+QGroupBox* CadreAvertir(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QString::fromUtf8("Postes à avertir après conversion, import, ..."), g);
+    Entetes(g, {QStringLiteral("IP ou nom du poste"), QStringLiteral("Port"), QStringLiteral("Retour")});
+    for (int i = 0; i < 8; ++i) {
+        g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
+        g->addWidget(Texte(s.TexteUDPIPCibleAvertir[i], NomControle("TexteUDPIPCibleAvertir", i)), i + 1, 1);
+        g->addWidget(Texte(s.TexteUDPPortCibleAvertir[i], NomControle("TexteUDPPortCibleAvertir", i)), i + 1,
+                     2);
+        g->addWidget(
+            Texte(s.TexteUDPPortCibleAvertirRetour[i], NomControle("TexteUDPPortCibleAvertirRetour", i)),
+            i + 1, 3);
+    }
+    return cadre;
+}
+
+QGroupBox* CadreReception(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QString::fromUtf8("Réception UDP"), g);
+    Entetes(g, {QStringLiteral("IP source"), QStringLiteral("Port"), QString()});
+    for (int i = 0; i < 4; ++i) {
+        g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
+        g->addWidget(Texte(s.TexteUDPIPSource[i], NomControle("TexteUDPIPSource", i)), i + 1, 1);
+        g->addWidget(Texte(s.TexteUDPPortSource[i], NomControle("TexteUDPPortSource", i)), i + 1, 2);
+        g->addWidget(Case(s.CheckReseau[i], NomControle("CheckReseau", i), QStringLiteral("Activer")), i + 1,
+                     3);
+    }
+    return cadre;
+}
+
+QGroupBox* CadreEnvoi(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QStringLiteral("Envoi UDP"), g);
+    Entetes(g, {QStringLiteral("IP ou nom du poste"), QStringLiteral("Port"),
+                QString::fromUtf8("Données à envoyer")});
+    for (int i = 0; i < 6; ++i) {
+        g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
+        g->addWidget(Texte(s.TexteUDPIPCible[i], NomControle("TexteUDPIPCible", i)), i + 1, 1);
+        g->addWidget(Texte(s.TexteUDPPortCible[i], NomControle("TexteUDPPortCible", i)), i + 1, 2);
+        g->addWidget(Texte(s.TexteUDPSend[i], NomControle("TexteUDPSend", i)), i + 1, 3);
+    }
+    return cadre;
+}
+
+QGroupBox* CadreInfosOnAir(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QStringLiteral("Infos ON AIR"), g);
+    for (int c = 0; c < 4; ++c) {
+        const QString colonne = QStringLiteral("Col. ") + QChar(u'A' + c);
+        g->addWidget(Case(s.CheckInfosOnAirPulsaires[c], NomControle("CheckInfosOnAirPulsaires", c), colonne),
+                     0, c);
+        g->addWidget(Case(s.CheckInfosOnAirPulsairesArchiver[c],
+                          NomControle("CheckInfosOnAirPulsairesArchiver", c),
+                          QStringLiteral("Archiver dans la base")),
+                     1, c);
+    }
+    return cadre;
+}
+
+} // namespace
+
+QWidget* PageReseau(FrmSetup& s) {
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    g->addWidget(CadrePoste(s), 0, 0, 1, 2);
+    g->addWidget(CadreAvertir(s), 1, 0);
+    g->addWidget(CadreReception(s), 1, 1);
+    g->addWidget(CadreEnvoi(s), 2, 0, 1, 2);
+    g->addWidget(CadreInfosOnAir(s), 3, 0, 1, 2);
+    return page;
+}
+
+// The password fields are masked: a password is never shown.
+QWidget* PageFTP(FrmSetup& s) {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QStringLiteral("FTP: Imports manuels"), g);
+    Entetes(g, {QStringLiteral("Serveur"), QStringLiteral("No Port"), QStringLiteral("Utilisateur"),
+                QStringLiteral("Mot de passe"), QString(), QStringLiteral("Dossier")});
+    for (int i = 0; i < 4; ++i) {
+        g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
+        g->addWidget(Texte(s.TexteFTPServeur[i], NomControle("TexteFTPServeur", i)), i + 1, 1);
+        g->addWidget(Texte(s.TexteFTPNoPort[i], NomControle("TexteFTPNoPort", i)), i + 1, 2);
+        g->addWidget(Texte(s.TexteFTPUser[i], NomControle("TexteFTPUser", i)), i + 1, 3);
+        g->addWidget(Texte(s.TexteFTPPW[i], NomControle("TexteFTPPW", i)), i + 1, 4);
+        g->addWidget(Combo(s.ComboFTPCnx[i], NomControle("ComboFTPCnx", i)), i + 1, 5);
+        g->addWidget(Texte(s.TexteFTPDossier[i], NomControle("TexteFTPDossier", i)), i + 1, 6);
+    }
+    v->addWidget(cadre);
+    v->addStretch();
+    return page;
+}

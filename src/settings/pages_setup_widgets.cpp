@@ -1,0 +1,76 @@
+// The makers of bound widgets that every page of the settings window uses.
+
+#include "foundation/controles.h"
+#include "foundation/liaisons.h"
+#include "settings/pages_setup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+// The bindings show a hidden control only once the widget has a parent; a widget hidden before it is
+// placed stays hidden when it is.
+template <class W> W* Place(W* w, const Controle& c) {
+    if (!c.Visible()) w->setVisible(false);
+    return w;
+}
+
+} // namespace
+
+QString NomControle(const char* nom, int index) {
+    const QString n = QString::fromLatin1(nom);
+    return index < 0 ? n : n + u'_' + QString::number(index);
+}
+
+QCheckBox* Case(ControleCase& c, const QString& nom, const QString& libelle) {
+    auto* w = new QCheckBox(libelle);
+    w->setObjectName(nom);
+    Lie(w, c);
+    return Place(w, c);
+}
+
+QLineEdit* Texte(ControleTexte& c, const QString& nom) {
+    auto* w = new QLineEdit;
+    w->setObjectName(nom);
+    Lie(w, c);
+    return Place(w, c);
+}
+
+QComboBox* Combo(ControleCombo& c, const QString& nom, bool editable) {
+    auto* w = new QComboBox;
+    w->setObjectName(nom);
+    w->setEditable(editable);
+    Lie(w, c);
+    return Place(w, c);
+}
+
+QListWidget* Liste(ControleListe& c, const QString& nom) {
+    auto* w = new QListWidget;
+    w->setObjectName(nom);
+    Lie(w, c);
+    return Place(w, c);
+}
+
+QPushButton* Bouton(const QString& libelle, const QString& nom) {
+    auto* w = new QPushButton(libelle);
+    w->setObjectName(nom);
+    w->setAutoDefault(false);
+    return w;
+}
+
+QLabel* Etiquette(const QString& texte) {
+    return new QLabel(texte);
+}
+
+QGroupBox* Cadre(const QString& titre, QGridLayout*& grille) {
+    auto* cadre = new QGroupBox(titre);
+    grille = new QGridLayout(cadre);
+    return cadre;
+}

@@ -1,0 +1,186 @@
+// The settings window offscreen: each page shows the store's values, and the operator's changes reach
+// the store and run its actions.
+
+#include "fixture_setup.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "foundation/vb.h"
+#include "settings/fenetre_setup.h"
+#include "support/doublures.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+
+namespace {
+
+class Fenetre : public TestSetup {
+protected:
+    void SetUp() override {
+        TestSetup::SetUp();
+        Ecrit("General_Out", "NoStation", "3");
+        Ecrit("General_Out", "LogNbMaxLigBuffer", "350");
+        Ecrit("General_Out", "DossierSpecifiqueLog", "C:\\Logs\\");
+        Ecrit("General_Out", "AfficherMenuFlottant", "1");
+        Ecrit("General_Out", "Pipe_1_Nature", "1");
+        Ecrit("General_Out", "Pipe_1_Stream_2", "0");
+        Ecrit("General_Out", "Pipe_2_Fonctionnement", "1");
+        Ecrit("General_Out", "Pipe_3_Nature", "2");
+        Ecrit("General_Out", "Pipe_1_Contact_NoPeriph", "60");
+        Ecrit("PreEcoute", "Value", "1");
+        Ecrit("Refresh_Auto", "Timing_0", "30");
+        Ecrit("Windows", "MAJTimingInternet", "1");
+        Ecrit("Peripheriques", "OptionModeStartStop", "5");
+        Ecrit("Peripheriques", "OptionModeContact", "4");
+        Ecrit("Peripheriques", "ComboPeriphGPIO_30", "5");
+        Ecrit("UDP_IN", "Port_3", "1099");
+        Ecrit("InfosOnAIr", "Value", "0100");
+        Ecrit("FTP_Manuel", "Serveur_0", "ftp.studio.lan");
+        Ecrit("FTP_Manuel", "PW_0", "secret");
+        Ecrit("Police", "TailleID", "2");
+        Ecrit("Couleur", "LienActif", "255");
+        EcritureIni(NomFichierSettings("_FluxWeb"), "Flux", "Libelle_3", "Radio trois");
+        EcritureIni(kDossierConfig + "ZQ3_Rotalier_Serveur.Ini", "Banque", "Serie_2", "Matin");
+        Charge();
+        s().InitSettingsBanque();
+        s().InitSettingsLook();
+        s().InitSettingsFluxWeb();
+        fenetre = std::make_unique<FenetreSetup>(s());
+        fenetre->show();
+    }
+    void TearDown() override {
+        fenetre.reset();
+        TestSetup::TearDown();
+    }
+    template <class W> W* W_(const QString& nom) {
+        W* w = fenetre->findChild<W*>(nom);
+        EXPECT_NE(w, nullptr) << nom.toStdString();
+        return w;
+    }
+    bool Coche(const QString& nom) { return W_<QCheckBox>(nom)->isChecked(); }
+    QString TexteCombo(const QString& nom) { return W_<QComboBox>(nom)->currentText(); }
+    QString TexteLigne(const QString& nom) { return W_<QLineEdit>(nom)->text(); }
+
+    std::unique_ptr<FenetreSetup> fenetre;
+};
+
+TEST_F(Fenetre, OpensWithItsPagesAndOwnsThePickers) {
+    EXPECT_TRUE(fenetre->isVisible());
+    EXPECT_EQ(fenetre->Onglets()->count(), 10);
+    EXPECT_EQ(s().Fenetre, fenetre.get());
+    fenetre.reset();
+    EXPECT_EQ(s().Fenetre, nullptr);
+    EXPECT_EQ(s().TexteLogNbMaxlignes.Texte(), "350") << "the store outlives the window";
+}
+
+TEST_F(Fenetre, TheGeneralAndBehaviourPagesShowTheStore) {
+    EXPECT_EQ(TexteCombo("ComboStation"), "Station 003");
+    EXPECT_EQ(TexteCombo("ComboNbTranches"), "4");
+    EXPECT_EQ(TexteLigne("TexteLogNbMaxlignes"), "350");
+    EXPECT_EQ(TexteLigne("TexteDossiers_1"), "C:\\Logs\\");
+    EXPECT_EQ(TexteCombo("ComboRefreshAuto_0"), "30");
+    EXPECT_TRUE(Coche("CheckComportemenWindows_1"));
+    EXPECT_FALSE(Coche("CheckComportemenWindows_2"));
+    EXPECT_EQ(W_<QListWidget>("ListeOptionsLog")->count(), 4);
+    EXPECT_EQ(W_<QListWidget>("ListeComportement")->item(10)->checkState(), Qt::Checked);
+    EXPECT_EQ(W_<QListWidget>("ListeComportement")->item(11)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(Coche("CheckComportement_0"));
+    EXPECT_FALSE(W_<QCheckBox>("CheckComportement_1")->isEnabled());
+    EXPECT_EQ(TexteCombo("ComboModeStart"), "Start / Stop au SLIO Wheatstone");
+}
+
+TEST_F(Fenetre, TheKeyRowsStandWhereTheirCartsAre) {
+    QLabel* d8 = W_<QLabel>("LabelIdCartouche_31");
+    EXPECT_EQ(d8->text(), "D8");
+    EXPECT_EQ(d8->pos(), QPoint(TwipsVersPixels(9180), TwipsVersPixels(2820)));
+    QComboBox* touche = W_<QComboBox>("ComboClavier_31");
+    EXPECT_EQ(touche->pos(), QPoint(TwipsVersPixels(11400), TwipsVersPixels(2760)));
+    EXPECT_EQ(touche->currentText(), "H");
+    EXPECT_TRUE(Coche("CheckShift_31"));
+    EXPECT_FALSE(Coche("CheckAlt_31"));
+    EXPECT_EQ(TexteCombo("ComboToutClavier_0"), "F11");
+    EXPECT_FALSE(W_<QComboBox>("ComboToutClavier_0")->isEnabled()) << "locked by the start without arming";
+}
+
+TEST_F(Fenetre, TheAudioAndGPIOPagesShowTheStore) {
+    EXPECT_EQ(TexteCombo("ComboNatureTranche_1"), "DirectX");
+    EXPECT_FALSE(Coche("CheckStream1_2"));
+    EXPECT_TRUE(Coche("CheckStream1_3"));
+    EXPECT_FALSE(W_<QCheckBox>("CheckStream1_3")->isHidden());
+    EXPECT_TRUE(W_<QCheckBox>("CheckStream3_0")->isHidden()) << "a card pipe shows no stream boxes";
+    EXPECT_FALSE(W_<QPushButton>("CmdModeFonctionnementSettings_1")->isEnabled());
+    EXPECT_TRUE(W_<QPushButton>("CmdModeFonctionnementSettings_2")->isEnabled());
+    EXPECT_TRUE(W_<QRadioButton>("OptionPreEcoute_1")->isChecked());
+    EXPECT_FALSE(W_<QRadioButton>("OptionPreEcoute_0")->isChecked());
+    EXPECT_EQ(W_<QListWidget>("ListeFormats_0")->item(1)->checkState(), Qt::Checked);
+    EXPECT_TRUE(W_<QRadioButton>("OptionModeContact_4")->isChecked());
+    EXPECT_EQ(TexteCombo("ComboPeriphGPIO_30"), "SLIO: 005");
+    EXPECT_EQ(TexteLigne("TexteGPIOAxia_1"), "93");
+    EXPECT_EQ(TexteLigne("TexteGPIOWheatstone_1"), "55776");
+    EXPECT_EQ(TexteCombo("ComboContactOnAir_1"), "SLIO: 005");
+}
+
+TEST_F(Fenetre, TheNetworkAndFTPPagesShowTheStoreWithThePasswordMasked) {
+    EXPECT_EQ(TexteLigne("TexteComputerNameAdresse_0"), QString()) << "filled by the network set-up";
+    EXPECT_EQ(TexteLigne("TexteUDPIPCible_5"), "127.0.0.1");
+    EXPECT_EQ(TexteLigne("TexteUDPPortCible_5"), "101");
+    EXPECT_EQ(TexteLigne("TexteUDPPortSource_3"), "1099");
+    EXPECT_FALSE(Coche("CheckInfosOnAirPulsaires_0"));
+    EXPECT_TRUE(Coche("CheckInfosOnAirPulsaires_1"));
+    EXPECT_EQ(TexteLigne("TexteFTPServeur_0"), "ftp.studio.lan");
+    QLineEdit* pw = W_<QLineEdit>("TexteFTPPW_0");
+    EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(pw->text(), "secret");
+    EXPECT_EQ(TexteCombo("ComboFTPCnx_0"), "Active");
+}
+
+TEST_F(Fenetre, TheLookWebStreamAndBankPagesShowTheStore) {
+    EXPECT_TRUE(W_<QLabel>("TexteCouleur_21")->styleSheet().contains("rgb(255, 0, 0)"));
+    EXPECT_TRUE(W_<QLabel>("TexteCouleur_107")->styleSheet().contains("rgb(255, 239, 178)"));
+    EXPECT_EQ(TexteCombo("ComboTaillePoliceID"), "12");
+    EXPECT_TRUE(Coche("CheckOngletsMenu_2"));
+    EXPECT_EQ(TexteLigne("TexteFluxWebLibelle_3"), "Radio trois");
+    EXPECT_EQ(W_<QSlider>("SliderVolumeFluxWeb_0")->value(), 30);
+    EXPECT_EQ(TexteLigne("TexteLibBanque_10"), "Matin");
+    EXPECT_EQ(TexteLigne("TexteLibBanque_11"), "Banque 12");
+    EXPECT_EQ(W_<QLineEdit>("TexteLibBanque_89")->maxLength(), LongueurLibelleBanque);
+}
+
+TEST_F(Fenetre, TheOperatorsChangesReachTheStoreAndRunItsActions) {
+    emit W_<QLineEdit>("TexteLibBanque_4")->textEdited("Soir");
+    EXPECT_EQ(s().TexteLibBanque[4].Texte(), "Soir");
+    EXPECT_TRUE(s().BanqueModifie);
+
+    W_<QCheckBox>("CheckComportement_0")->click();
+    EXPECT_EQ(s().CheckComportement[0].Valeur(), 0);
+    EXPECT_TRUE(W_<QComboBox>("ComboToutClavier_0")->isEnabled());
+    EXPECT_TRUE(s().SetupModifie);
+
+    emit W_<QLineEdit>("TexteLogNbMaxlignes")->textEdited("5000");
+    EXPECT_EQ(TexteLigne("TexteLogNbMaxlignes"), "1000");
+
+    Dialogues_().reponsesTexte.push_back(QStringLiteral("C:\\Sons\\Copies"));
+    W_<QPushButton>("CommandDossier_0")->click();
+    EXPECT_EQ(TexteLigne("TexteDossiers_0"), "C:\\Sons\\Copies\\");
+
+    voisins.couleur.reponse = 0x00FF00;
+    W_<QPushButton>("BtnCouleur_12")->click();
+    EXPECT_TRUE(W_<QLabel>("TexteCouleur_12")->styleSheet().contains("rgb(0, 255, 0)"));
+    W_<QPushButton>("CommandRAZCouleurs")->click();
+    EXPECT_EQ(s().TexteCouleur[12].Couleur(), 13082737);
+    EXPECT_EQ(TexteCombo("ComboTaillePoliceID"), "20");
+
+    s().CheckFluxWebActif.DefinitValeur(1);
+    voisins.audio.typesSortie[0] = 1;
+    W_<QSlider>("SliderVolumeFluxWeb_0")->setValue(55);
+    EXPECT_EQ(s().SliderVolumeFluxWeb[0].Valeur(), 55);
+    EXPECT_EQ(W_<QLabel>("SliderVolumeFluxWebTexte_0")->text(), "55");
+}
+
+} // namespace
