@@ -120,6 +120,10 @@ bool CardFileWriter::write(const float* frames, int count) {
     return error_.isEmpty();
 }
 
+bool CardFileWriter::flush() {
+    return file_ && std::fflush(file_) == 0;
+}
+
 bool CardFileWriter::encodeBlock() {
     float peakL = 0.0f, peakR = 0.0f;
     for (int i = 0; i < kFrameSamples; ++i) {

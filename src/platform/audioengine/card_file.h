@@ -46,6 +46,9 @@ public:
     bool open(const QString& nativePath, int sampleRate, QString* error);
     // Stereo interleaved frames at the file's rate, -1..1.
     bool write(const float* frames, int count);
+    // Hands the whole frames encoded so far to the file system, so that a reader sees them (a file
+    // played while it is recorded).
+    bool flush();
     // Writes the last frame (completed with silence) and closes the file.
     bool close(QString* error = nullptr);
     int64_t framesWritten() const { return frames_; }

@@ -116,4 +116,23 @@ void FrameRing::truncate(uint64_t newWriteIndex) {
     write_.store(newWriteIndex, std::memory_order_release);
 }
 
+uint64_t FrameRing::firstBreakFromRead() const {
+    const uint64_t r = read_.load(std::memory_order_relaxed);
+    const uint64_t h = markerHead_.load(std::memory_order_acquire);
+    for (uint64_t t = markerTail_.load(std::memory_order_relaxed); t < h; ++t) {
+        const RingMarker& m = markers_[t & markerMask_];
+        if (m.at >= r && (m.kind == RingMarker::End || m.loopWrap)) return m.at;
+    }
+    return UINT64_MAX;
+}
+
+void FrameRing::cutFrom(uint64_t index) {
+    const uint64_t t = markerTail_.load(std::memory_order_relaxed);
+    uint64_t h = markerHead_.load(std::memory_order_relaxed);
+    while (h > t && markers_[(h - 1) & markerMask_].at >= index)
+        --h;
+    markerHead_.store(h, std::memory_order_relaxed);
+    write_.store(index, std::memory_order_release);
+}
+
 } // namespace audioengine

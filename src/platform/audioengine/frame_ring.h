@@ -50,6 +50,12 @@ public:
     uint64_t firstMarkerAfter(uint64_t index, RingMarker::Kind* kind) const;
     void reset();
     void truncate(uint64_t newWriteIndex);
+    // Both halves held: the index of the first marker at or after the read index that ends the data or
+    // begins a new pass of a loop, or UINT64_MAX.
+    uint64_t firstBreakFromRead() const;
+    // Both halves held: drops the data and every marker from `index` on, a marker standing at the read
+    // index included.
+    void cutFrom(uint64_t index);
 
 private:
     uint32_t capacity_;

@@ -121,10 +121,16 @@ void Voice::unloadLocked() {
 }
 
 bool Voice::load(const QString& path, QString* error) {
+    return load(path, error, nullptr);
+}
+
+bool Voice::load(const QString& path, QString* error, std::shared_ptr<const std::atomic<bool>> growing) {
     clearNetwork();
     std::unique_lock lock(decoderMutex_);
     unloadLocked();
     path_ = path;
+    growing_ = std::move(growing);
+    nextGrowthCheckNs_ = 0;
     QString why;
     std::unique_ptr<Decoder> d = Decoder::open(path, engine_.sampleRate(), &why);
     if (!d) {
@@ -537,6 +543,8 @@ int Voice::produce(int64_t maxFrames) {
             done += got;
         }
         if (got < want) {
+            if (!network_ && decoder_->atEnd() && growing_ && followGrowthLocked()) continue;
+            if (growing_ && growing_->load(std::memory_order_acquire)) break; // more comes later
             if (!network_ && decoder_->atEnd()) {
                 const int64_t announced = duration_.load();
                 if (announced < 0 || std::llabs(announced - decodePos_) > engine_.msToFrames(5)) {
@@ -561,6 +569,57 @@ void Voice::handleEndOfData() {
     }
     ring_.pushMarker({RingMarker::End, false, decodePos_, 0});
     producerEnded_ = true;
+}
+
+// At the end of a file still being written: opens it again and goes on where decoding stood, at most
+// every 100 ms of the engine's clock. False when nothing new can be read now.
+bool Voice::followGrowthLocked() {
+    if (!growing_->load(std::memory_order_acquire)) {
+        // The recording is over: read what it added since the last look, then end.
+        if (nextGrowthCheckNs_ < 0) return false;
+        nextGrowthCheckNs_ = -1;
+    } else {
+        const int64_t now = engine_.clock().nowNs();
+        if (now < nextGrowthCheckNs_) return false;
+        nextGrowthCheckNs_ = now + 100'000'000;
+    }
+    QString why;
+    std::unique_ptr<Decoder> d = Decoder::open(path_, engine_.sampleRate(), &why);
+    if (!d || !d->seek(decodePos_)) return false;
+    if (d->atEnd()) return false;
+    decoder_ = std::move(d);
+    duration_ = decoder_->durationFrames();
+    return true;
+}
+
+bool Voice::extend(int64_t to) {
+    std::unique_lock lock(decoderMutex_);
+    if (!decoder_ || network_) return false;
+    const StreamStatus s = status();
+    if (s != StreamStatus::Playing && s != StreamStatus::Paused) return false;
+    const int64_t rangeEnd = plan_.to >= 0 ? plan_.to : duration_.load();
+    {
+        GuardHold g(guard_);
+        if (consumerEnded_) return false;
+        const uint64_t cut = ring_.firstBreakFromRead();
+        if (cut != UINT64_MAX) {
+            // What follows the range is already decoded (the next pass, or the end): drop it and go on
+            // from the range's end instead.
+            ring_.cutFrom(cut);
+            ring_.pushMarker({RingMarker::Segment, false, rangeEnd, 0});
+            decodePos_ = rangeEnd;
+        }
+        // Otherwise the range is still being decoded and simply runs on past its end.
+        producerEnded_ = false;
+        segmentClean_ = false;
+        plan_.loop = false;
+        plan_.to = to;
+        end_ = to;
+        loopPlan_ = false;
+    }
+    lock.unlock();
+    engine_.wakeWorkers();
+    return true;
 }
 
 bool Voice::wantsFill() const {

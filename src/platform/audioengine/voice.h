@@ -74,11 +74,19 @@ public:
     // Opens the file and decodes its first second, so that a start never waits on the disk. The
     // stream then stands stopped at frame 0 with no range. Triggers are cleared.
     bool load(const QString& path, QString* error);
+    // The same for a file that is still being written: while `growing` holds true, reaching the end of
+    // what is there waits for more (the file is opened again) instead of ending the sound.
+    bool load(const QString& path, QString* error, std::shared_ptr<const std::atomic<bool>> growing);
     // Opens an internet address on a reader thread of its own; NetworkState events follow.
     bool loadNetwork(const QString& url, int bufferMs, QString* error);
     bool seek(int64_t frame);
     // Sets what is to be played without starting it (decoding ahead accordingly).
     bool prepare(const PlaySpec& spec);
+    // A playing (or paused) stream goes on past the end of the range it plays: the pass now playing
+    // runs to that end (a loop's end for a loop, which then stops looping) and the sound continues from
+    // there to `to` (-1: the file's end) without a gap. False when the stream is not playing or its
+    // range has already run out.
+    bool extend(int64_t to);
     // Starts from where the stream stands with the prepared range; withFadeIn applies the fade-in.
     bool play(bool withFadeIn = true);
     bool pause();
@@ -144,6 +152,7 @@ private:
     void repositionLocked(int64_t frame);
     bool keepBufferedLocked(int64_t from);
     void handleEndOfData();
+    bool followGrowthLocked();
     void clearNetwork();
     void networkLoop(const QString& url);
     void deliver(StreamEvent::Kind kind, int32_t value, int64_t filePos);
@@ -208,6 +217,8 @@ private:
     std::atomic<bool> networkRunning_{false};
     int networkBufferFrames_ = 0;
     QString lastTitle_;
+    std::shared_ptr<const std::atomic<bool>> growing_;
+    int64_t nextGrowthCheckNs_ = 0;
     QList<QPair<QString, QString>> metaCache_;
     mutable std::mutex titleMutex_;
     std::array<bool, kMaxTriggers> triggerSet_{};

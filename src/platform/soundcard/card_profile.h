@@ -1,0 +1,84 @@
+#pragma once
+// What the card says about itself: counts, boards, level features, clock capabilities, features,
+// external clocks and versions. The audio set-up hands a profile to the card layer (the layer reads no
+// settings); tests build their own. The default is a card of eight mono outputs and two mono inputs.
+
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace soundcard {
+
+struct LevelFeatures {
+    float maxLevel = 18.0f;
+    float offsetGain = 0.0f;
+    float variableGain = -90.0f;
+    float variableGainStep = 0.5f;
+};
+
+struct ExternalClock {
+    bool present = false;
+    int32_t frequency = 0;
+};
+
+struct BoardFeatures {
+    int32_t cardPlayFormat = 0x40 | 0x100;
+    int32_t hostPlayFormat = 0x800;
+    int32_t cardRecFormat = 0x40 | 0x100;
+    int32_t hostRecFormat = 0;
+    int32_t playEffect = 0x3;
+    int32_t recordEffect = 0;
+    int32_t dspFeature = 0x3;
+};
+
+// One direction of one board, as the survey reads it for an audio.
+struct BoardSide {
+    int16_t boardType = 24;
+    int16_t busType = 2;
+    int16_t firstInput = 1;
+    int16_t nbInputs = 2;
+    int16_t firstOutput = 1;
+    int16_t nbOutputs = 8;
+    QString name = QStringLiteral("Card 1");
+    int32_t info = 1; // input or output info mask (1 analog)
+    LevelFeatures levels;
+    std::set<int16_t> clocks = {9}; // clock codes the audio can follow (9 internal, 0, 5, 6, 10)
+    BoardFeatures features;
+    ExternalClock externalClock;
+    ExternalClock digitalInputClock; // inputs only
+    int16_t monitor = 0;             // inputs only
+};
+
+struct CardVersion {
+    int16_t major = 0;
+    int16_t minor = 0;
+    int16_t release = 0; // 0 official, 1 beta, 2 alpha
+};
+
+struct CardProfile {
+    int16_t monoInputs = 2;
+    int16_t monoOutputs = 8;
+    BoardSide input;                      // every input audio, unless listed below
+    BoardSide output;                     // every output audio, unless listed below
+    std::map<int16_t, BoardSide> inputs;  // per audio 1..8
+    std::map<int16_t, BoardSide> outputs; // per audio 1..8
+    CardVersion driver{6, 12, 0};
+    CardVersion library{6, 12, 0};
+    int16_t maxStreamsPerPipe = 24; // above it an allocation is refused with "ask for fewer"
+    std::set<int32_t> acceptedClocks = {4,     8000,  11025, 16000, 22050, 24000,  32000,
+                                        44100, 48000, 64000, 88200, 96000, 176400, 192000};
+    bool levelsByHardware = false; // level setting refused with NiveauMateriel
+    // Output device (the engine's list position) of each stereo pair 0..3; -1: the pair plays on the
+    // device of pair 0, or on the null device when pair 0 has none.
+    std::vector<int> pairDevices = {-1, -1, -1, -1};
+
+    const BoardSide& inputAudio(int16_t audio) const;
+    const BoardSide& outputAudio(int16_t audio) const;
+};
+
+// Eight mono outputs (four stereo pipes) and two mono inputs on one board of type 24, internal clock.
+CardProfile defaultCardProfile();
+
+} // namespace soundcard

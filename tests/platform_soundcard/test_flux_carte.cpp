@@ -1,0 +1,199 @@
+// The card's streams on the offline device: what a load, a start, a fade, a loop, a loop left, a start
+// sound and a file still being recorded sound like, and what status and position the program reads.
+
+#include "carte_test.h"
+#include "platform/audioengine/card_file.h"
+
+#include <cmath>
+
+using sons_test::IndexDe;
+
+namespace {
+
+// Frames (stereo interleaved) of one output between two times, left channel.
+float Gauche(const std::vector<float>& sortie, int64_t trame) {
+    return sortie.at(size_t(2 * trame));
+}
+
+// Number of places where the played file frame does not follow the one before, among frames carrying
+// a signal, from `depuis`.
+int Ruptures(const std::vector<float>& sortie, int64_t depuis) {
+    int ruptures = 0;
+    for (int64_t i = depuis + 1; i < int64_t(sortie.size() / 2); ++i) {
+        const float a = Gauche(sortie, i - 1), b = Gauche(sortie, i);
+        if (a == 0.0f || b == 0.0f) continue;
+        if (IndexDe(b) != IndexDe(a) + 1) ++ruptures;
+    }
+    return ruptures;
+}
+
+} // namespace
+
+TEST_F(CarteTest, UnChargementAttendSonDepartSilencieuxPuisJoueDepuisSonPointDeDepart) {
+    const int32_t h = PipeSortie();
+    const QString f = Ecrit(QStringLiteral("index.wav"), sons_test::SignalIndex(Trames(5000)));
+    ASSERT_NE(Charge(h, 2, f, 1000), 0);
+    carte->Render(200);
+    EXPECT_EQ(Statut(h, 2), 2);
+    EXPECT_EQ(sons_test::Crete(Sortie(h), 2, 0, Trames(200)), 0.0f);
+    ASSERT_NE(carte->TOOLStreamStart(h, 0, 2), 0);
+    carte->Render(500);
+    const auto sortie = Sortie(h);
+    EXPECT_EQ(IndexDe(Gauche(sortie, Trames(200))), Trames(1000));
+    EXPECT_EQ(IndexDe(Gauche(sortie, Trames(700) - 1)), Trames(1500) - 1);
+    EXPECT_EQ(Statut(h, 2), 3);
+    int32_t reste = 0;
+    EXPECT_NEAR(Position(h, 2, &reste), 1500, 1);
+    EXPECT_NEAR(reste, 3500, 1);
+}
+
+TEST_F(CarteTest, LeFonduDeFinSeTermineAuPointDeFinEtLeStatutResteFini) {
+    const int32_t h = PipeSortie();
+    const QString f = Ecrit(QStringLiteral("niveau.wav"), sons_test::Constant(0.5f, 3.0));
+    ASSERT_NE(Charge(h, 1, f, 0, 2000, 0, 0, 0, 500), 0);
+    ASSERT_NE(carte->TOOLStreamStart(h, 0, 1), 0);
+    carte->Render(2500);
+    const auto s = Sortie(h);
+    EXPECT_NEAR(Gauche(s, Trames(1400)), 0.5f, 1e-4);
+    EXPECT_NEAR(Gauche(s, Trames(1750)), 0.25f, 0.01);
+    EXPECT_LT(Gauche(s, Trames(2000) - 1), 0.01f);
+    EXPECT_EQ(sons_test::Crete(s, 2, Trames(2000), Trames(400)), 0.0f);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Statut(h, 1), 1);
+    EXPECT_NE(carte->TOOLStreamStop(h, 0, 1, 0), 0); // already over: still done
+    EXPECT_EQ(Statut(h, 1), 1);
+    ASSERT_NE(Charge(h, 1, f, 0), 0);
+    EXPECT_EQ(Statut(h, 1), 2);
+}
+
+TEST_F(CarteTest, UneBoucleRejoueSaPlagePourToujours) {
+    const int32_t h = PipeSortie();
+    const QString f = Ecrit(QStringLiteral("index.wav"), sons_test::SignalIndex(Trames(5000)));
+    ASSERT_NE(Charge(h, 1, f, 1000, 2000, -1, 1000), 0);
+    ASSERT_NE(carte->TOOLStreamStart(h, 0, 1), 0);
+    carte->Render(3500);
+    const auto s = Sortie(h);
+    EXPECT_EQ(IndexDe(Gauche(s, Trames(1500))), Trames(1500)); // second pass, half-way
+    EXPECT_EQ(IndexDe(Gauche(s, Trames(3250))), Trames(1250)); // fourth pass
+    EXPECT_EQ(Statut(h, 1), 3);
+}
+
+TEST_F(CarteTest, UneBoucleQuitteeJoueLaSuiteJusquALaFinSansTrou) {
+    const int32_t h = PipeSortie();
+    const QString f = Ecrit(QStringLiteral("index.wav"), sons_test::SignalIndex(Trames(5000)));
+    ASSERT_NE(Charge(h, 4, f, 1000, 2000, -1, 1000), 0);
+    ASSERT_NE(carte->TOOLStreamStart(h, 0, 4), 0);
+    carte->Render(1300); // in the second pass
+    int32_t a = 0, b = 0;
+    ASSERT_NE(carte->TOOLPlayChangeLoop(h, 4, a, b), 0);
+    ASSERT_NE(carte->TOOLPlayFile(h, 4, f, 2, 0, 0, 0, 10, 2000, 0, 0, 0, 0, 0, 0.0f, 1), 0);
+    carte->Render(4500);
+    const auto s = Sortie(h);
+    // The second pass ends at the loop's end and the sound goes straight on: one wrap only (the first).
+    EXPECT_EQ(Ruptures(s, 0), 1);
+    EXPECT_EQ(IndexDe(Gauche(s, Trames(2000))), Trames(2000));
+    EXPECT_EQ(IndexDe(Gauche(s, Trames(4999))), Trames(4999));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Statut(h, 4), 1);
+}
+
+TEST_F(CarteTest, UneBoucleQuitteeSansSuiteSArreteALaFinDeSonPassage) {
+    const int32_t h = PipeSortie();
+    const QString f = Ecrit(QStringLiteral("index.wav"), sons_test::SignalIndex(Trames(5000)));
+    ASSERT_NE(Charge(h, 1, f, 0, 1000, -1, 500), 0);
+    ASSERT_NE(carte->TOOLStreamStart(h, 0, 1), 0);
+    carte->Render(1200); // 200 ms into the second pass
+    int32_t a = 0, b = 0;
+    ASSERT_NE(carte->TOOLPlayChangeLoop(h, 1, a, b), 0);
+    carte->Render(1000);
+    const auto s = Sortie(h);
+    EXPECT_EQ(IndexDe(Gauche(s, Trames(1500) - 1)), Trames(1000) - 1);
+    EXPECT_EQ(sons_test::Crete(s, 2, Trames(1500), Trames(500)), 0.0f);
+    EXPECT_EQ(Statut(h, 1), 1);
+}
+
+TEST_F(CarteTest, LeSonDeDemarrageJoueQuandLePipeDemarre) {
+    const int32_t h = PipeSortie();
+    const QString f = Ecrit(QStringLiteral("init.wav"), sons_test::Constant(0.5f, 1.0));
+    ASSERT_NE(Charge(h, 1, f, 0, 0, 0, 0, 0, 0, 0), 0);
+    carte->Render(100);
+    EXPECT_EQ(sons_test::Crete(Sortie(h), 2, 0, Trames(100)), 0.0f);
+    ASSERT_NE(carte->TOOLPipeStart(h, 0), 0);
+    carte->Render(100);
+    EXPECT_NEAR(sons_test::Crete(Sortie(h), 2, Trames(100), Trames(100)), 0.5f, 1e-4);
+}
+
+TEST_F(CarteTest, UnArretAvecFonduDescendPuisLeStatutLitFiniJusquAuRechargement) {
+    const int32_t h = PipeSortie();
+    const QString f = Ecrit(QStringLiteral("niveau.wav"), sons_test::Constant(0.5f, 5.0));
+    ASSERT_NE(Charge(h, 1, f, 0), 0);
+    ASSERT_NE(carte->TOOLStreamStart(h, 0, 1), 0);
+    carte->Render(500);
+    ASSERT_NE(carte->TOOLStreamStop(h, 0, 1, 400), 0);
+    EXPECT_EQ(Statut(h, 1), 3); // fading
+    carte->Render(600);
+    const auto s = Sortie(h);
+    EXPECT_NEAR(Gauche(s, Trames(700)), 0.25f, 0.01);
+    EXPECT_EQ(sons_test::Crete(s, 2, Trames(900), Trames(200)), 0.0f);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Statut(h, 1), 1);
+    carte->Render(300);
+    EXPECT_EQ(Statut(h, 1), 1);
+}
+
+TEST_F(CarteTest, LaPositionEstCelleDuFichierSousUnChangementDeTempo) {
+    const int32_t h = PipeSortie();
+    const QString f = Ecrit(QStringLiteral("index.wav"), sons_test::SignalIndex(Trames(8000)));
+    ASSERT_NE(carte->TOOLPipeSetStretch(h, 1.2f), 0);
+    ASSERT_NE(Charge(h, 1, f, 0), 0);
+    ASSERT_NE(carte->TOOLStreamStart(h, 0, 1), 0);
+    carte->Render(2000);
+    EXPECT_NEAR(Position(h, 1), 2400, 40);
+    EXPECT_EQ(carte->TOOLPipeSetStretch(h, 3.0f), 0);
+    EXPECT_EQ(carte->TOOLGetLastError(0, -1), soundcard::CodesCarte::ParametreInvalide);
+}
+
+TEST_F(CarteTest, UnFichierEnCoursDEnregistrementSeJoueAMesureQuIlGrandit) {
+    // The record input: what the test puts in `entree`.
+    std::vector<float> entree;
+    carte->setRecordSource([&entree](float* dst, int max) {
+        const int n = std::min<int>(max, int(entree.size() / 2));
+        std::copy(entree.begin(), entree.begin() + 2 * n, dst);
+        entree.erase(entree.begin(), entree.begin() + 2 * n);
+        return n;
+    });
+    auto ajoute = [&entree](double secondes) {
+        const auto s = sons_test::Sinus(1000, secondes, 0.5);
+        entree.insert(entree.end(), s.samples.begin(), s.samples.end());
+    };
+    const int32_t in = PipeEntree();
+    const int32_t h = PipeSortie();
+    const QString f = dossier.filePath(QStringLiteral("enregistrement.s48"));
+    ASSERT_NE(carte->TOOLStreamSetRecordFormatEx(in, 1, 0, 64, 0, 2, 256, 1, 0, 48000, 24576, 0), 0);
+    ASSERT_NE(carte->TOOLRecordFile(in, 1, f, 1, 0, 0, 0), 0);
+    ASSERT_NE(carte->TOOLPipeStart(0, in), 0);
+    ASSERT_NE(carte->TOOLStreamStart(0, in, 1), 0);
+    int16_t etat = 0;
+    ASSERT_NE(carte->TOOLStreamGetStatus(in, 1, 1, etat), 0);
+    EXPECT_EQ(etat, 3);
+    ajoute(3.0);
+    carte->pumpRecording();
+
+    ASSERT_NE(carte->TOOLPlayFileRecording(h, 1, f, 10, 0, 0, 0.0f), 0);
+    ASSERT_NE(carte->TOOLStreamStart(h, 0, 1), 0);
+    carte->Render(2000);
+    ajoute(3.0);
+    carte->pumpRecording();
+    horloge.advanceMs(200);
+    carte->Render(3000);
+    const auto s = Sortie(h);
+    EXPECT_NEAR(sons_test::Frequence(s, 2, 48000, Trames(4000), Trames(500)), 1000.0, 5.0);
+    EXPECT_EQ(Statut(h, 1), 3);
+
+    ASSERT_NE(carte->TOOLStreamStop(0, in, 1, 0), 0); // the recording ends
+    horloge.advanceMs(200);
+    carte->Render(2000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Statut(h, 1), 1);
+    EXPECT_GT(sons_test::Crete(Sortie(h), 2, Trames(5200), Trames(300)), 0.3f);
+}
