@@ -32,8 +32,6 @@ EnregistreRemise remise([] {
 void TestSetup::SetUp() {
     TestAvecRacine::SetUp();
     DefinitDossierCleSecrets(dossierCle.path());
-    // The start-up entry that the Windows options write goes in the test's root.
-    qputenv("XDG_CONFIG_HOME", (racine.Racine() + QStringLiteral("/C/xdg")).toUtf8());
     DossiersConfigStation[0] = kDossierConfig;
     racine.CreeDossier(kDossierConfig);
     // The site's one base keeps its configuration in kDossierConfig; the desktop advice was given.

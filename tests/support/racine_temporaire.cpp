@@ -98,6 +98,10 @@ RacineTemporaire::RacineTemporaire() {
     avaitAncienne_ = qEnvironmentVariableIsSet("VELMORA_ROOT");
     ancienne_ = qgetenv("VELMORA_ROOT");
     qputenv("VELMORA_ROOT", racine_.toLocal8Bit());
+    // A start-up entry that a test writes goes in the root, never in the user's own session.
+    avaitAncienneConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    ancienneConfig_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", (racine_ + QStringLiteral("/C/xdg")).toLocal8Bit());
     QDir().mkpath(racine_ + QStringLiteral("/C"));
     RechargeCarteLecteurs();
 }
@@ -107,6 +111,10 @@ RacineTemporaire::~RacineTemporaire() {
         qputenv("VELMORA_ROOT", ancienne_);
     else
         qunsetenv("VELMORA_ROOT");
+    if (avaitAncienneConfig_)
+        qputenv("XDG_CONFIG_HOME", ancienneConfig_);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
     RechargeCarteLecteurs();
 }
 

@@ -2,10 +2,10 @@
 // A site root in a temporary folder: VELMORA_ROOT points at it for the test's length, so that "C:\"
 // is <root>/C; and the program-wide state is put back as at start.
 
-#include <QString>
-#include <QTemporaryDir>
 #include "support/impression_qt.h"
 
+#include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Puts the foundation's program-wide state back as at start (flags, lists, caches, doubles).
@@ -29,6 +29,9 @@ private:
     QString racine_;
     QByteArray ancienne_;
     bool avaitAncienne_;
+    // The desktop's configuration folder (autostart entries) as it was before the test.
+    QByteArray ancienneConfig_;
+    bool avaitAncienneConfig_;
 };
 
 // A test that starts from a clean program state on its own site root.
