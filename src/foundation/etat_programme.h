@@ -43,3 +43,8 @@ inline std::array<int16_t, 4> DerniereStationBase{};
 
 // The tick count (GetTickCount64) of the operator's last mouse movement, 0 until the first one.
 inline int64_t TickDernierMouvementSouris = 0;
+
+// The main window's base slot, and per slot the workstation's own station (1 to 10) whose copies of the
+// per-station database files a lookup for display reads; set at start-up.
+inline int16_t BaseCourante = 0;
+inline std::array<int16_t, 4> NoStationBase{1, 1, 1, 1};

@@ -54,6 +54,8 @@ void RemetEtatAZero() {
     DossierData = {};
     TickDernierMouvementSouris = 0;
     PremiereStationBase = {};
+    BaseCourante = 0;
+    NoStationBase = {1, 1, 1, 1};
     DerniereStationBase = {};
     DossierDesSettings.clear();
     DeplacementPositionsTente = false;
