@@ -1,0 +1,104 @@
+#include "carts/son_morceau.h"
+
+#include "catalogue/btrieve.h"
+#include "catalogue/code_morceau.h"
+#include "catalogue/etat_btr.h"
+#include "catalogue/tampons_btr.h"
+#include "foundation/dossiers.h"
+#include "foundation/erreurs.h"
+#include "foundation/etat_programme.h"
+#include "foundation/format_son_entree.h"
+#include "foundation/lecteur_son.h"
+#include "foundation/textes.h"
+#include "foundation/vb.h"
+
+namespace {
+
+constexpr int16_t FichierSons = 26;
+
+// Whole entries of DossiersSonsVerifies, without regard to case: a folder whose text lies inside
+// another one already examined is still examined itself.
+bool DossierDejaVerifie(const QString& dossier) {
+    const QStringList entrees = DossiersSonsVerifies.split(u',', Qt::SkipEmptyParts);
+    return entrees.contains(dossier, Qt::CaseInsensitive);
+}
+
+// Item of a list found as a whole text from the start, without regard to case; -1 when absent.
+int TrouveExact(const QStringList& liste, const QString& texte) {
+    for (int i = 0; i < liste.size(); ++i)
+        if (liste[i].compare(texte, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+} // namespace
+
+bool LectureDonneesSonMorceau(const QString& codeMorceau, QString& fichierSon, int32_t& duree,
+                              int16_t& courbe) {
+    Procedure p(QStringLiteral("FrmMain:LectureDonneesSonMorceau"));
+    if (TrimBlancs(codeMorceau).isEmpty()) return false;
+    const auto controle = CodeMorceauControle(codeMorceau, p.Nom());
+    if (!controle) return false;
+    const QString code = *controle;
+    bool lu = false;
+    p.Etape(10, [&] {
+        QString cle = code;
+        BTRieve(BaseCourante, OperationBTr::LectureEgale, cle, 0, FichierSons,
+                NoStationBase[static_cast<size_t>(BaseCourante)], p.Nom());
+        lu = AppelBTr.Statut == StatutBTr::Succes;
+    });
+    if (!lu) return false;
+    const EnregMagnetophone& son = MagnetophoneBTr();
+    const int16_t type = IndexTypeSon(code.left(3));
+    QString lecteur, dossier;
+    p.Etape(20, [&] {
+        lecteur = CheckDrive(BaseCourante, type, son.Lit(EnregMagnetophone::NoDossierSon), code);
+    });
+    p.Etape(30,
+            [&] { dossier = DetermineDossierSon(BaseCourante, type, static_cast<int16_t>(Val(lecteur))); });
+    p.Etape(40, [&] {
+        fichierSon =
+            dossier + DetermineCodeFichierSon(BaseCourante, code, 0) + FormatSonEntree(BaseCourante, code, 0);
+    });
+    p.Etape(50, [&] {
+        duree = son.Lit(EnregMagnetophone::DureeReelle);
+        courbe = static_cast<int16_t>(Val(son.Lit(EnregMagnetophone::Courbe)));
+    });
+    return true;
+}
+
+QString DetermineDossierSon(int16_t noPipe, int16_t noTypeRepertoire, int16_t noPath) {
+    Procedure p(QStringLiteral("FrmMain:DetermineDossierSon"));
+    QString dossier;
+    p.Etape(10, [&] {
+        if (noPipe < 0 || noPipe > 3 || noTypeRepertoire < 0 || noTypeRepertoire > 8 || noPath < 0 ||
+            noPath > 9)
+            throw ErreurVB(NumErreur::IndiceHorsLimites);
+        dossier = AjouteBackslash(DossiersSonsStation[static_cast<size_t>(noPipe)][static_cast<size_t>(
+            noTypeRepertoire)][static_cast<size_t>(noPath)]);
+    });
+    if (!dossier.isEmpty() && !DossierDejaVerifie(dossier))
+        p.Etape(20, [&] {
+            VerificationEtCreationRepertoire(dossier, true);
+            DossiersSonsVerifies += dossier + QStringLiteral(",");
+        });
+    return dossier;
+}
+
+QString DetermineCodeFichierSon(int16_t, const QString& codeMorceau, double) {
+    Procedure p(QStringLiteral("FrmMain:DetermineCodeFichierSon"));
+    return TrimBlancs(codeMorceau);
+}
+
+QString NomArtiste(const QString& codeArtiste1, const QString& codeArtiste2) {
+    Procedure p(QStringLiteral("FrmMain:NomArtiste"));
+    QString resultat;
+    p.Etape(10, [&] {
+        const int premier = TrouveExact(ListeArtisteCodeEtLibelle[1], codeArtiste1);
+        if (premier < 0) return;
+        resultat = ListeArtisteCodeEtLibelle[0].value(premier);
+        if (TrimBlancs(codeArtiste2).isEmpty()) return;
+        const int second = TrouveExact(ListeArtisteCodeEtLibelle[1], codeArtiste2);
+        if (second >= 0) resultat += QStringLiteral(" + ") + ListeArtisteCodeEtLibelle[0].value(second);
+    });
+    return resultat;
+}

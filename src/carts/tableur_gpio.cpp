@@ -1,0 +1,37 @@
+#include "carts/tableur_gpio.h"
+
+#include "carts/grilles_detail.h"
+#include "foundation/erreurs.h"
+
+namespace {
+
+constexpr int NombreColonnesGPIO = 7;
+const char16_t* const EntetesGPIO[NombreColonnesGPIO] = {u"Id",  u"Nature", u"Pipe", u"P:0",
+                                                         u"P:1", u"P:2",    u"P:3"};
+constexpr int LargeursGPIO[NombreColonnesGPIO] = {250, 600, 450, 450, 450, 450, 450};
+
+void CreeGrilleGPIO(Procedure& p, const SourceGPIO& source, const LectureEntreeGPIO& reglages) {
+    Grille& g = GrilleDetail(source.grille);
+    p.Etape(10, [&] { g.DefinitRows(g.FixedRows() + source.entrees); });
+    p.Etape(20, [&] { g.DefinitCols(NombreColonnesGPIO); });
+    for (int c = 0; c < NombreColonnesGPIO; ++c) {
+        p.Etape(30, [&] { g.DefinitTextMatrix(0, c, QString::fromUtf16(EntetesGPIO[c])); });
+        p.Etape(40, [&] { g.DefinitColWidth(c, LargeursGPIO[c]); });
+    }
+    for (int l = g.FixedRows(); l < g.Rows(); ++l)
+        p.Etape(50, [&] { g.DefinitTextMatrix(l, 0, QString::number(l - g.FixedRows())); });
+    for (int n = 0; n < source.entrees; ++n) {
+        ReglageEntreeGPIO r;
+        if (!p.Etape(60, [&] { r = reglages ? reglages(source.grille, n) : ReglageEntreeGPIO{}; })) continue;
+        if (r.mode != -1) p.Etape(70, [&] { g.DefinitTextMatrix(n + 1, 1, QString::number(r.mode)); });
+        if (r.pipe != -1) p.Etape(80, [&] { g.DefinitTextMatrix(n + 1, 2, QString::number(r.pipe)); });
+    }
+}
+
+} // namespace
+
+void InitGeneralTableurGPIO(const LectureEntreeGPIO& reglages) {
+    Procedure p(QStringLiteral("FrmMain:InitGeneralTableurGPIO"));
+    for (const SourceGPIO& source : SourcesGPIO)
+        CreeGrilleGPIO(p, source, reglages);
+}

@@ -1,0 +1,34 @@
+// The carts subsystem's state, and the database layer's under it, go back to their start before and
+// after each test.
+
+#include "carts/frm_detail_donnees.h"
+#include "carts/grilles_detail.h"
+#include "carts/selection_fichier_son.h"
+#include "carts/services_cartouches.h"
+#include "carts/son_morceau.h"
+#include "carts/tableur_cartouches.h"
+#include "catalogue/etat_btr.h"
+#include "catalogue/table_fichiers_base.h"
+#include "support/remise_a_zero.h"
+
+namespace {
+
+const EnregistreRemise remise([] {
+    DechargeDetailDonnees();
+    RemetTableurCartouchesAZero();
+    RemetGrillesDetailAZero();
+    GestionClavier = nullptr;
+    ToucheCtrl = ToucheAlt = ToucheShift = false;
+    DossiersSonsVerifies.clear();
+    ListeArtisteCodeEtLibelle = {};
+    CacheFichierSon = {};
+    VerificationDureeSon = nullptr;
+    AfficheNiveauCartouche = nullptr;
+    BanqueEnChargement = false;
+    RemetEtatBTrAZero();
+    InstalleRecordManagerBTr(nullptr);
+    TableFichiersBase = {};
+    TableFichiersRemplie = false;
+});
+
+} // namespace

@@ -1,0 +1,46 @@
+// Lays out the demo station under a site root, or completes it when it is already there.
+//
+//   zq3_station_demo ROOT [--morceaux 30] [--secondes 4] [--sans-sons]
+
+#include "station_demo.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Lays out a small demo station (site, base, database, sounds) under a root.");
+    parser.addHelpOption();
+    parser.addPositionalArgument("root", "The site root (VELMORA_ROOT): \"C:\\\" is ROOT/C.");
+    parser.addOption({"morceaux", "Songs of each nature (default 30).", "n", "30"});
+    parser.addOption({"secondes", "Length of each sound, seconds (default 4).", "s", "4"});
+    parser.addOption({"sans-sons", "Database only, no sound files."});
+    parser.process(app);
+    QTextStream sortie(stdout), erreurs(stderr);
+    const QStringList positionnels = parser.positionalArguments();
+    bool ok1 = false, ok2 = false;
+    OptionsStationDemo options;
+    options.morceauxParNature = parser.value("morceaux").toInt(&ok1);
+    options.secondesSon = parser.value("secondes").toDouble(&ok2);
+    options.fichiersSons = !parser.isSet("sans-sons");
+    options.outilCreeBase = QDir(QCoreApplication::applicationDirPath()).filePath("zq3_cree_base");
+    if (positionnels.size() != 1 || !ok1 || !ok2 || options.morceauxParNature < 1 ||
+        options.morceauxParNature > 99999 || options.secondesSon < 1 || options.secondesSon > 60) {
+        erreurs << parser.helpText();
+        return 2;
+    }
+    const QString racine = QDir(positionnels[0]).absolutePath();
+    QDir().mkpath(racine);
+    qputenv("VELMORA_ROOT", QFile::encodeName(racine));
+    QStringList journal, fautes;
+    const bool ok = CreeStationDemo(options, journal, fautes);
+    for (const QString& ligne : journal)
+        sortie << ligne << Qt::endl;
+    for (const QString& ligne : fautes)
+        erreurs << "error: " << ligne << Qt::endl;
+    return ok ? 0 : 1;
+}

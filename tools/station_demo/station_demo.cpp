@@ -1,0 +1,350 @@
+#include "station_demo.h"
+
+#include "catalogue/btrieve.h"
+#include "catalogue/etat_btr.h"
+#include "catalogue/ouverture_btr.h"
+#include "catalogue/table_fichiers_base.h"
+#include "catalogue/tampons_btr.h"
+#include "foundation/chemins.h"
+#include "foundation/etat_programme.h"
+#include "foundation/fichiers_ini.h"
+#include "platform/audioengine/card_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using namespace StationDemo;
+
+const char16_t* const Natures[] = {u"", u"JIN", u"LIN", u"RUB", u"INF"};
+const char16_t* const LettresNatures[] = {u"*", u"J", u"L", u"R", u"I"};
+const char16_t* const SousDossiers[] = {u"Musique", u"Jingles", u"Liners", u"Rubriques", u"Infos"};
+const char16_t* const LibellesNatures[] = {u"Musique", u"Jingle", u"Liner", u"Rubrique", u"Information"};
+constexpr int NombreNatures = 5;
+const char* const Artistes[] = {"Les Rois Mages", "Zoé Lune",   "Marc Dufour", "Trio Sirocco", "Anna Belle",
+                                "Hector Blues",   "Les Voyous", "Clara Nuit",  "Orchestre 21", "DJ Velours"};
+constexpr int NombreArtistes = 10;
+
+class Station {
+public:
+    Station(const OptionsStationDemo& options, QStringList& journal, QStringList& erreurs)
+        : o_(options), journal_(journal), erreurs_(erreurs) {}
+
+    bool Cree() {
+        EcritSite();
+        if (!CreeFichiersBase()) return false;
+        InitGeneralData();
+        if (!OuvreBaseDonnees(0)) {
+            erreurs_ << QStringLiteral("the database files could not be opened");
+            return false;
+        }
+        for (int32_t station = 1; station <= NombreStations; ++station) {
+            EcritArtistes(station);
+            EcritTables(station);
+            for (int n = 0; n < NombreNatures; ++n)
+                for (int i = 1; i <= o_.morceauxParNature; ++i)
+                    EcritMorceau(station, n, i);
+        }
+        if (o_.fichiersSons) {
+            for (int n = 0; n < NombreNatures; ++n)
+                for (int i = 1; i <= o_.morceauxParNature; ++i)
+                    EcritSon(n, i);
+            EcritSonsExterieurs();
+        }
+        return erreurs_.isEmpty();
+    }
+
+private:
+    QString Natif(const QString& texte) {
+        const auto natif = CheminNatif(texte);
+        if (!natif) erreurs_ << QStringLiteral("no native path for ") + texte;
+        return natif.value_or(QString());
+    }
+
+    void Ini(const QString& fichier, const QString& section, const QString& cle, const QString& valeur) {
+        if (!EcritureIni(fichier, section, cle, valeur))
+            erreurs_ << QStringLiteral("cannot write %1 [%2] %3").arg(fichier, section, cle);
+    }
+
+    // The site file names the base's configuration folder; both system files of the base name the same
+    // database, notes and sound folders and the same station count.
+    void EcritSite() {
+        const QString site = DossierApplication + QStringLiteral("Settings\\ZQ3_Config.ini");
+        Ini(site, "Site", "NbBase", "1");
+        Ini(site, "ThemeWindows", "Msg", "1"); // no desktop-style advice: the generator has no screen
+        Ini(site, "Base_01", "Dossier_Config_Global", DossierConfig);
+        const QString systeme = DossierConfig + QStringLiteral("ZQ3_Systeme.ini");
+        const QString qb = DossierConfig + QStringLiteral("QB_SYS.ini");
+        Ini(systeme, "Base_01", "Lib", QStringLiteral("Radio Démo"));
+        Ini(systeme, "Base_01", "Actif", "1");
+        Ini(systeme, "Base_01", "NbStation", QString::number(NombreStations));
+        Ini(qb, "Div_radio", "Nom_Radio", QStringLiteral("Radio Démo"));
+        Ini(qb, "Stations", "NB_MAX", QString::number(NombreStations));
+        const std::pair<const char*, QString> dossiers[] = {
+            {"Dossier_Data", DossierDonnees},
+            {"Dossier_Notes", DossierNotes},
+            {"Dossier_Log", QStringLiteral("C:\\Velmora\\Log\\")},
+            {"Dossier_Log_Pub", QStringLiteral("C:\\Velmora\\Log\\Pub\\")},
+            {"Dossier_Local", QStringLiteral("C:\\Velmora\\Local\\")},
+            {"Dossier_Shared", QStringLiteral("C:\\Velmora\\Shared\\")}};
+        for (const auto& [cle, dossier] : dossiers)
+            Ini(systeme, "Base_01", cle, dossier);
+        Ini(systeme, "Base_01_Settings_Folders", "Backup", QStringLiteral("C:\\Velmora\\Backup\\"));
+        const std::pair<const char*, QString> anciens[] = {
+            {"REPBTR", DossierDonnees},
+            {"REPBLOCNOTES", DossierNotes},
+            {"REPLOG", QStringLiteral("C:\\Velmora\\Log\\")},
+            {"REPLOGPUB", QStringLiteral("C:\\Velmora\\Log\\Pub\\")},
+            {"REPLOCAL", QStringLiteral("C:\\Velmora\\Local\\")},
+            {"REPPARTAGE", QStringLiteral("C:\\Velmora\\Shared\\")},
+            {"REPSAUVEGARDE", QStringLiteral("C:\\Velmora\\Backup\\")}};
+        for (const auto& [cle, dossier] : anciens)
+            Ini(qb, "Repertoires", cle, dossier);
+        const char* const clesSons[] = {"Mus_01", "Jin_01", "Lin_01", "Rub_01", "Inf_01"};
+        const char* const anciennesClesSons[] = {"000_00", "JIN_00", "LIN_00", "RUB_00", "INF_00"};
+        for (int n = 0; n < NombreNatures; ++n) {
+            Ini(systeme, "Base_01_Sounds_Folders", clesSons[n], QStringLiteral("0:") + DossierNature(n));
+            Ini(qb, "Repertoire_Station_001", anciennesClesSons[n], QStringLiteral("0:") + DossierNature(n));
+            QDir().mkpath(Natif(DossierNature(n)));
+        }
+        for (int s = 1; s <= NombreStations; ++s) {
+            const QString nom = QStringLiteral("Station %1").arg(QChar(u'A' + s - 1));
+            Ini(systeme, QStringLiteral("Base_01_Station_%1").arg(s, 2, 10, QLatin1Char('0')), "Lib", nom);
+            Ini(systeme, QStringLiteral("Base_01_Station_%1").arg(s, 2, 10, QLatin1Char('0')), "Actif", "1");
+            Ini(qb, "Div_Radio", QStringLiteral("Station_%1").arg(s, 3, 10, QLatin1Char('0')), nom);
+        }
+        QDir().mkpath(Natif(DossierNotes + QStringLiteral("Artiste\\")));
+        QDir().mkpath(Natif(DossierNotes + QStringLiteral("Disque\\")));
+        journal_ << QStringLiteral("site and base configuration written");
+    }
+
+    bool CreeFichiersBase() {
+        QStringList fichiers;
+        for (int16_t f : FichiersUtilisesBase)
+            fichiers << QString::number(f);
+        QProcess outil;
+        outil.start(o_.outilCreeBase, {Natif(DossierDonnees), QStringLiteral("--stations"),
+                                       QStringLiteral("1-%1").arg(NombreStations),
+                                       QStringLiteral("--fichiers"), fichiers.join(u',')});
+        if (!outil.waitForFinished(120000) || outil.exitStatus() != QProcess::NormalExit ||
+            outil.exitCode() != 0) {
+            erreurs_ << QStringLiteral("%1: %2").arg(o_.outilCreeBase,
+                                                     QString::fromLocal8Bit(outil.readAllStandardError()));
+            return false;
+        }
+        journal_ << QString::fromLocal8Bit(outil.readAllStandardOutput()).trimmed().split(u'\n');
+        return true;
+    }
+
+    // Writes the record in the file's buffer: an update when one of that key 0 is there, else an insert.
+    void Ecrit(int16_t fichier, int32_t station, const QString& cleLecture) {
+        TamponEnreg* tampon = TamponFichierBTr(fichier);
+        const QByteArray image = tampon->Image();
+        QString cle = cleLecture;
+        BTRieve(0, OperationBTr::LectureEgale, cle, 0, fichier, station, {});
+        const int16_t lecture = AppelBTr.Statut;
+        tampon->Image() = image;
+        if (lecture != StatutBTr::Succes && lecture != StatutBTr::CleIntrouvable) {
+            erreurs_ << QStringLiteral("file %1 station %2: read %3 status %4")
+                            .arg(fichier)
+                            .arg(station)
+                            .arg(cleLecture)
+                            .arg(lecture);
+            return;
+        }
+        cle = cleLecture;
+        BTRieve(0, lecture == StatutBTr::Succes ? OperationBTr::MiseAJour : OperationBTr::Insertion, cle, 0,
+                fichier, station, {});
+        if (AppelBTr.Statut != StatutBTr::Succes)
+            erreurs_ << QStringLiteral("file %1 station %2: write %3 status %4")
+                            .arg(fichier)
+                            .arg(station)
+                            .arg(cleLecture)
+                            .arg(AppelBTr.Statut);
+    }
+
+    static QString CodeArtiste(int k) { return QStringLiteral("AR%1").arg(k + 1, 3, 10, QLatin1Char('0')); }
+
+    void EcritArtistes(int32_t station) {
+        for (int k = 0; k < NombreArtistes; ++k) {
+            EnregArtiste& a = ArtisteBTr();
+            a.Vide();
+            a.Ecrit(EnregArtiste::CodeArtiste, CodeArtiste(k));
+            a.Ecrit(EnregArtiste::CleArtiste, QString::fromUtf8(Artistes[k]).toUpper().left(10));
+            a.Ecrit(EnregArtiste::NomArtisteEnreg, QString::fromUtf8(Artistes[k]).toUpper());
+            a.Ecrit(EnregArtiste::AMorceaux, QStringLiteral("O"));
+            a.EcritNombre(EnregArtiste::NombreMorceaux, 0);
+            a.EcritNombre(EnregArtiste::DureeTotale, 0);
+            a.Ecrit(EnregArtiste::IndicateurArtiste, QStringLiteral("1"));
+            Ecrit(20, station, CodeArtiste(k));
+        }
+    }
+
+    static QString CodeCategorie(int nature) {
+        return nature == 0 ? QStringLiteral("00001")
+                           : QString::fromUtf16(Natures[nature]) + QStringLiteral("01");
+    }
+
+    void EcritTables(int32_t station) {
+        for (int n = 0; n < NombreNatures; ++n) {
+            EnregTable& t = TableBTr();
+            t.Vide();
+            t.Ecrit(EnregTable::TypeTable, QStringLiteral("CATEG"));
+            t.Ecrit(EnregTable::CodeTable, CodeCategorie(n));
+            t.Ecrit(EnregTable::LibelleTable, QString::fromUtf16(LibellesNatures[n]));
+            t.Ecrit(EnregTable::CategActive, QStringLiteral("O"));
+            Ecrit(21, station, QStringLiteral("CATEG") + CodeCategorie(n));
+        }
+        // Songs carrying this code are not played from midnight to 6 o'clock.
+        EnregTable& t = TableBTr();
+        t.Vide();
+        t.Ecrit(EnregTable::TypeTable, QStringLiteral("EXCLU"));
+        t.Ecrit(EnregTable::CodeTable, QStringLiteral("NUIT "));
+        t.Ecrit(EnregTable::LibelleTable, QStringLiteral("Nuit"));
+        for (int jour = 0; jour < 7; ++jour)
+            for (int heure = 0; heure < 6; ++heure)
+                t.Ecrit(EnregTable::HeuresExclues, jour * 24 + heure, QStringLiteral("O"));
+        Ecrit(21, station, QStringLiteral("EXCLUNUIT "));
+    }
+
+    int32_t DureeMs() const { return static_cast<int32_t>(std::lround(o_.secondesSon * 1000)); }
+
+    void EcritMorceau(int32_t station, int nature, int rang) {
+        const QString code = CodeMorceau(nature, rang);
+        const QString titre =
+            QStringLiteral("%1 %2").arg(QString::fromUtf16(LibellesNatures[nature])).arg(rang);
+        const int artiste = (rang - 1) % NombreArtistes;
+        EnregMorceau& m = MorceauBTr();
+        m.Vide();
+        m.PrepareNouveau(QDate(2026, 1, 1));
+        m.Ecrit(EnregMorceau::CodeMorceau, code);
+        m.Ecrit(EnregMorceau::CodesArtistes, 0, CodeArtiste(artiste));
+        m.Ecrit(EnregMorceau::TitreMorceau, titre);
+        m.Ecrit(EnregMorceau::CodeCategorie, CodeCategorie(nature));
+        m.EcritDureeSecondes(static_cast<int32_t>(std::lround(o_.secondesSon)));
+        m.Ecrit(EnregMorceau::ZonesStations, QStringLiteral("22222"));
+        m.Ecrit(EnregMorceau::Permanent, QStringLiteral("O"));
+        if (rang % 7 == 0) m.Ecrit(EnregMorceau::CodeExclusion, QStringLiteral("NUIT "));
+        Ecrit(22, station, code);
+
+        EnregMagnetophone& s = MagnetophoneBTr();
+        s.Vide();
+        s.EcritCodeEtNature(code, QString::fromUtf16(LettresNatures[nature]));
+        s.PrepareNouveau();
+        s.Ecrit(EnregMagnetophone::CodeArtisteSon, CodeArtiste(artiste));
+        s.Ecrit(EnregMagnetophone::CodeCategorie, CodeCategorie(nature));
+        s.EcritTitre(titre);
+        s.Ecrit(EnregMagnetophone::LibelleArtiste, QString::fromUtf8(Artistes[artiste]));
+        s.Ecrit(EnregMagnetophone::NoDossierSon, QStringLiteral("0"));
+        s.Ecrit(EnregMagnetophone::DureeReelle, DureeMs());
+        s.Ecrit(EnregMagnetophone::Courbe, QString::number(rang % 3));
+        Ecrit(26, station, code);
+
+        EcritPointeurs(station, nature, rang, code);
+    }
+
+    void Pointeur(int32_t station, const QString& code, const QString& type, int32_t valeur1, int32_t valeur2,
+                  const QString& complement = {}) {
+        EnregPointeur& p = PointeurBTr();
+        p.Vide();
+        p.Ecrit(EnregPointeur::CodeMorceau, code);
+        p.Ecrit(EnregPointeur::TypePointeur, type);
+        p.Ecrit(EnregPointeur::NoSequence, QStringLiteral("00"));
+        p.EcritNombre(EnregPointeur::Valeur1, valeur1);
+        p.EcritNombre(EnregPointeur::Valeur2, valeur2);
+        p.Ecrit(EnregPointeur::Complement, complement);
+        Ecrit(31, station, code + type + QStringLiteral("00"));
+    }
+
+    // Cue points on whole tenths of the sound, so that a played position can be told by its tone.
+    void EcritPointeurs(int32_t station, int nature, int rang, const QString& code) {
+        const int32_t d = DureeMs();
+        Pointeur(station, code, "0", 0, d / 20);
+        Pointeur(station, code, "4", d / 4, 0);
+        Pointeur(station, code, "1", d - d / 10, d / 10);
+        Pointeur(station, code, "5", d - d / 5, 0);
+        if (nature == 1) Pointeur(station, code, "9", d / 4, d / 2);
+        if (nature == 0 && rang % 2 == 0) Pointeur(station, code, "2", d / 2, d / 4);
+        if (rang % 3 == 0) Pointeur(station, code, "8", 150 * (rang % 4 + 1), 0, QStringLiteral("--"));
+    }
+
+    // A tone whose pitch rises each second (300 Hz + 100 Hz a second, plus 20 Hz a nature), so that a
+    // position in the file can be told from the sound.
+    std::vector<float> Tonalite(int nature, int frequenceEchantillons) const {
+        const auto frames = static_cast<int64_t>(o_.secondesSon * frequenceEchantillons);
+        std::vector<float> echantillons(static_cast<size_t>(frames) * 2);
+        double phase = 0;
+        for (int64_t i = 0; i < frames; ++i) {
+            const double frequence = 300 + 100 * (i / frequenceEchantillons) + 20 * nature;
+            phase += 2 * std::numbers::pi * frequence / frequenceEchantillons;
+            const auto v = static_cast<float>(0.5 * std::sin(phase));
+            echantillons[static_cast<size_t>(2 * i)] = v;
+            echantillons[static_cast<size_t>(2 * i + 1)] = v;
+        }
+        return echantillons;
+    }
+
+    bool Present(const QString& natif) const { return QFileInfo(natif).size() > 0; }
+
+    void EcritSon(int nature, int rang) {
+        const QString natif =
+            Natif(DossierNature(nature) + CodeMorceau(nature, rang) + QStringLiteral(".s48"));
+        if (natif.isEmpty() || Present(natif)) return;
+        const std::vector<float> tonalite = Tonalite(nature, 48000);
+        audioengine::CardFileWriter ecrivain;
+        QString erreur;
+        if (!ecrivain.open(natif, 48000, &erreur) ||
+            !ecrivain.write(tonalite.data(), static_cast<int>(tonalite.size() / 2)) ||
+            !ecrivain.close(&erreur))
+            erreurs_ << natif + QStringLiteral(": ") + erreur;
+        else
+            journal_ << QStringLiteral("sound: ") + natif;
+    }
+
+    // Outside sounds, as an operator would drop them on a cart: WAV and MP3 made by ffmpeg.
+    void EcritSonsExterieurs() {
+        const QString dossier = Natif(DossierExterieurs);
+        QDir().mkpath(dossier);
+        for (int k = 1; k <= 3; ++k)
+            for (const char* extension : {"wav", "mp3"}) {
+                const QString natif =
+                    QDir(dossier).filePath(QStringLiteral("Exterieur %1.%2").arg(k).arg(extension));
+                if (Present(natif)) continue;
+                QProcess ffmpeg;
+                ffmpeg.start(
+                    QStringLiteral("ffmpeg"),
+                    {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                     QStringLiteral("sine=frequency=%1:duration=%2").arg(400 + 200 * k).arg(o_.secondesSon),
+                     "-ac", "2", "-ar", "44100", natif});
+                if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0 || !Present(natif))
+                    erreurs_ << QStringLiteral("ffmpeg: ") +
+                                    QString::fromLocal8Bit(ffmpeg.readAllStandardError());
+                else
+                    journal_ << QStringLiteral("sound: ") + natif;
+            }
+    }
+
+    const OptionsStationDemo& o_;
+    QStringList& journal_;
+    QStringList& erreurs_;
+};
+
+} // namespace
+
+QString StationDemo::CodeMorceau(int nature, int rang) {
+    if (nature == 0) return QStringLiteral("%1").arg(10000 + rang, 8, 10, QLatin1Char('0'));
+    return QString::fromUtf16(Natures[nature]) + QStringLiteral("%1").arg(rang, 5, 10, QLatin1Char('0'));
+}
+
+QString StationDemo::DossierNature(int nature) {
+    return DossierSons + QString::fromUtf16(SousDossiers[nature]) + QStringLiteral("\\");
+}
+
+bool CreeStationDemo(const OptionsStationDemo& options, QStringList& journal, QStringList& erreurs) {
+    return Station(options, journal, erreurs).Cree();
+}

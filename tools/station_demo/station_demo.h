@@ -1,0 +1,34 @@
+#pragma once
+// A small complete station laid out under the site root (VELMORA_ROOT): the site configuration, one
+// base with its system files and two stations, the database files filled with songs of each nature
+// (their sound records, cue pointers, artists and tables) and real sound files made from generated
+// tones. Running it again over the same root leaves the same station: nothing is added twice.
+
+#include <QString>
+#include <QStringList>
+
+struct OptionsStationDemo {
+    int morceauxParNature = 30;
+    double secondesSon = 4;
+    bool fichiersSons = true;
+    // The tool that creates a base's empty database files.
+    QString outilCreeBase;
+};
+
+// Path texts of what the station holds.
+namespace StationDemo {
+inline const QString DossierConfig = QStringLiteral("C:\\Quenbrel\\Velmora\\Config\\");
+inline const QString DossierDonnees = QStringLiteral("C:\\Velmora\\Data\\");
+inline const QString DossierNotes = QStringLiteral("C:\\Velmora\\Notes\\");
+inline const QString DossierSons = QStringLiteral("C:\\Velmora\\Sons\\");
+inline const QString DossierExterieurs = QStringLiteral("C:\\Velmora\\Sons\\Exterieurs\\");
+constexpr int NombreStations = 2;
+// The song code of nature n (0 music, 1 JIN, 2 LIN, 3 RUB, 4 INF) and rank i from 1.
+QString CodeMorceau(int nature, int rang);
+// The folder of a nature's sounds.
+QString DossierNature(int nature);
+} // namespace StationDemo
+
+// Lays the station out; false with the reasons in erreurs when a step failed. journal gets one line
+// per thing made or kept.
+bool CreeStationDemo(const OptionsStationDemo& options, QStringList& journal, QStringList& erreurs);
