@@ -7,6 +7,12 @@ cd "$(dirname "$0")"
 
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target ZQ3_Rotalier
+cmake --build "$build" -j"$(nproc)" --target ZQ3_Rotalier zq3_station_demo
+
+# The demo station, on the first run only: a site root that already has its site file is left alone.
+root=${VELMORA_ROOT:-$HOME/Quenbrel/Velmora}
+if [ ! -e "$root/C/Quenbrel/Velmora/Settings/ZQ3_Config.ini" ]; then
+    "$build/tools/zq3_station_demo" "$root"
+fi
 
 exec "$build/src/app/ZQ3_Rotalier" "$@"
