@@ -1,10 +1,9 @@
 #pragma once
 // The detail window "Détail": the live working tables in tabs (the cart table; the three contact
-// tables; the running order) and two hidden labels naming the card pipe and stream that the cue
-// editor's pre-listen uses. Ctrl+F1 shows or hides it; its close box only hides it, and it is unloaded
-// with the other windows at program end, saving its position.
-
-#include "foundation/controles.h"
+// tables; the running order). The pre-listen's pipe and stream that its hidden labels held are kept
+// with the audio subsystem's tables (LabelNoPipePreEcoute, LabelNoStreamPreEcoute). Ctrl+F1 shows or hides
+// it; its close box only hides it, and it is unloaded with the other windows at program end, saving its
+// position.
 
 #include <QWidget>
 #include <functional>
@@ -31,10 +30,6 @@ public:
     QTabWidget* SSTab1() const { return onglets_; }
     // The view of grid 0 to 4 (GrilleDetail).
     QTableView* VueGrille(int index) const;
-
-    // Written by the cue editor's pre-listen, read by the free-stream search; empty when none.
-    ControleTexte LabelNoPipePreEcoute;
-    ControleTexte LabelNoStreamPreEcoute;
 
     // Shows the window when hidden, hides it when shown (Ctrl+F1).
     void Bascule();

@@ -49,8 +49,6 @@ TEST_F(FrmDetailDonneesTest, LoadsHiddenWithItsCaptionSizeAndTabs) {
     EXPECT_EQ(fenetre->SSTab1()->widget(2), fenetre->VueGrille(2));
     for (int i : {1, 3, 4})
         EXPECT_EQ(fenetre->VueGrille(i)->parentWidget(), fenetre->SSTab1()->widget(1)) << i;
-    EXPECT_TRUE(fenetre->LabelNoPipePreEcoute.Texte().isEmpty());
-    EXPECT_TRUE(fenetre->LabelNoStreamPreEcoute.Texte().isEmpty());
 }
 
 TEST_F(FrmDetailDonneesTest, TheCartGridShowsTheLiveTableWithItsColours) {
