@@ -3,6 +3,8 @@
 // flags that the settings pages share with them. Written by the settings load (unless said otherwise),
 // read everywhere.
 
+#include "foundation/etat_programme.h"
+
 #include <QDateTime>
 #include <QString>
 #include <array>
@@ -14,9 +16,9 @@ inline std::array<int16_t, 4> NbTranchesPipe{};
 // True when no pipe has an output type: the player outputs and pre-listen are then not set up.
 inline bool SansPipeDirectX = false;
 
-// The workstation's station number (1 to 10) of each base slot 0 to 3; slot 0 follows the station
-// chosen in the settings.
-inline std::array<int16_t, 4> NoStationBase{};
+// The workstation's station number of each base slot, NoStationBase, is a program-wide fact of
+// foundation/etat_programme.h (the catalogue's lookups read it); slot 0 follows the station chosen in
+// the settings.
 
 // Automatic refresh of loaded carts: row r in use, and its next time (on a whole minute).
 inline std::array<bool, 4> RefreshAutoActif{};
