@@ -8,7 +8,7 @@
 #include <QJsonObject>
 
 using audioengine::FadeCurve;
-using audioengine::PlaySpec;
+using audioengine::PlayPlan;
 using audioengine::StreamEvent;
 using audioengine::StreamStatus;
 

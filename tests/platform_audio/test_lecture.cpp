@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-using audioengine::PlaySpec;
+using audioengine::PlayPlan;
 using audioengine::StreamEvent;
 using audioengine::StreamStatus;
 using sons_test::IndexDe;
@@ -57,7 +57,7 @@ TEST_F(MoteurTest, UneBoucleRepeteSaPlageExactement) {
     const QString f = Ecrit("index.wav", sons_test::SignalIndex(48000 * 4));
     ASSERT_TRUE(Flux().load(f, nullptr));
     const int64_t a = 30000, b = 30000 + 7000;
-    PlaySpec boucle;
+    PlayPlan boucle;
     boucle.from = a;
     boucle.to = b;
     boucle.loop = true;
@@ -84,7 +84,7 @@ TEST_F(MoteurTest, UneBouclePeutCommencerApresLeDebutDeLaLecture) {
     Demarre();
     const QString f = Ecrit("index.wav", sons_test::SignalIndex(48000 * 4));
     ASSERT_TRUE(Flux().load(f, nullptr));
-    PlaySpec s;
+    PlayPlan s;
     s.from = 48000;
     s.to = 144000;
     s.loop = true;
@@ -170,7 +170,7 @@ TEST_F(MoteurTest, UnDeclencheurRemisALaMemePlaceApresAvoirSonneNeResonnePas) {
 TEST_F(MoteurTest, UneBoucleTresCourteNePerdAucunEvenement) {
     Demarre();
     ASSERT_TRUE(Flux().load(Ecrit("index.wav", sons_test::SignalIndex(48000)), nullptr));
-    PlaySpec boucle;
+    PlayPlan boucle;
     boucle.from = 1000;
     boucle.to = 1000 + 96; // 2 ms
     boucle.loop = true;

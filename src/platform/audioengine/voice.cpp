@@ -143,7 +143,7 @@ bool Voice::load(const QString& path, QString* error, std::shared_ptr<const std:
         std::lock_guard t(titleMutex_);
         metaCache_ = decoder_->metadata();
     }
-    plan_ = PlaySpec{0, -1, false, -1};
+    plan_ = PlayPlan{0, -1, false, -1};
     decodePos_ = 0;
     producerEnded_ = false;
     ring_.pushMarker({RingMarker::Segment, false, 0, 0});
@@ -238,16 +238,16 @@ bool Voice::seek(int64_t frame) {
     return true;
 }
 
-bool Voice::prepare(const PlaySpec& spec) {
+bool Voice::prepare(const PlayPlan& plan) {
     if (network_) return status() != StreamStatus::Empty;
     std::unique_lock lock(decoderMutex_);
     if (!decoder_ || status() == StreamStatus::Empty) return false;
-    int64_t from = spec.from;
+    int64_t from = plan.from;
     if (from < 0) {
         GuardHold g(guard_);
         from = pos_;
     }
-    plan_ = spec;
+    plan_ = plan;
     plan_.from = from;
     if (plan_.to >= 0 && plan_.to <= from) plan_.to = -1;
     if (!keepBufferedLocked(from)) repositionLocked(from);
@@ -464,7 +464,7 @@ void Voice::networkLoop(const QString& url) {
     {
         std::lock_guard lock(decoderMutex_);
         decoder_ = std::move(d);
-        plan_ = PlaySpec{0, -1, false, -1};
+        plan_ = PlayPlan{0, -1, false, -1};
         decodePos_ = 0;
         producerEnded_ = false;
         ring_.pushMarker({RingMarker::Segment, false, 0, 0});

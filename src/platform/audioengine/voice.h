@@ -41,7 +41,7 @@ class Mixer;
 
 enum class StreamStatus : uint8_t { Empty, Loaded, Playing, Paused, Stopping, Stopped, Ended };
 
-struct PlaySpec {
+struct PlayPlan {
     int64_t from = -1;      // first frame; -1: where the stream stands
     int64_t to = -1;        // end, exclusive; -1: end of the file
     bool loop = false;      // on reaching `to`, go on from loopStart, for ever
@@ -81,7 +81,7 @@ public:
     bool loadNetwork(const QString& url, int bufferMs, QString* error);
     bool seek(int64_t frame);
     // Sets what is to be played without starting it (decoding ahead accordingly).
-    bool prepare(const PlaySpec& spec);
+    bool prepare(const PlayPlan& plan);
     // A playing (or paused) stream goes on past the end of the range it plays: the pass now playing
     // runs to that end (a loop's end for a loop, which then stops looping) and the sound continues from
     // there to `to` (-1: the file's end) without a gap. False when the stream is not playing or its
@@ -206,7 +206,7 @@ private:
     // Decoder side (decoderMutex_).
     std::mutex decoderMutex_;
     std::unique_ptr<Decoder> decoder_;
-    PlaySpec plan_;
+    PlayPlan plan_;
     int64_t decodePos_ = 0;
     int64_t segmentStartPos_ = 0;
     uint64_t segmentStartIndex_ = 0;

@@ -328,9 +328,9 @@ int32_t Amp3dj::PlaySound(int16_t stream) {
     if (s == StreamStatus::Empty) return fail(CodesPlayer::AucunSonCharge);
     if (s == StreamStatus::Playing || s == StreamStatus::Stopping) return CodesPlayer::Ok;
     if (s == StreamStatus::Paused) return ResumeSound(stream);
-    audioengine::PlaySpec spec;
-    if (s == StreamStatus::Ended) spec.from = 0; // a sound played to its end starts again
-    if (!v->prepare(spec)) return fail(CodesPlayer::AucunSonCharge);
+    audioengine::PlayPlan plan;
+    if (s == StreamStatus::Ended) plan.from = 0; // a sound played to its end starts again
+    if (!v->prepare(plan)) return fail(CodesPlayer::AucunSonCharge);
     startFadeIn(stream, *v);
     v->play(true);
     later([this, stream] { emit SoundPlaying(index_, stream); });
@@ -389,14 +389,14 @@ int32_t Amp3dj::playRange(const QString& member, const QStringList& args, int16_
     const StreamStatus s = v->status();
     if (s == StreamStatus::Empty) return fail(CodesPlayer::AucunSonCharge);
     if (fromMs < 0) return fail(CodesPlayer::ParametreHorsLimites);
-    audioengine::PlaySpec spec;
-    spec.from = frames(fromMs);
-    spec.to = toMs > fromMs ? frames(toMs) : -1;
-    if (v->duration() > 0 && spec.to >= v->duration()) spec.to = -1;
-    spec.loop = loop;
+    audioengine::PlayPlan plan;
+    plan.from = frames(fromMs);
+    plan.to = toMs > fromMs ? frames(toMs) : -1;
+    if (v->duration() > 0 && plan.to >= v->duration()) plan.to = -1;
+    plan.loop = loop;
     const bool playing =
         s == StreamStatus::Playing || s == StreamStatus::Stopping || s == StreamStatus::Paused;
-    if (!v->prepare(spec)) return fail(CodesPlayer::AucunSonCharge);
+    if (!v->prepare(plan)) return fail(CodesPlayer::AucunSonCharge);
     if (!playing) {
         startFadeIn(stream, *v);
         v->play(true);

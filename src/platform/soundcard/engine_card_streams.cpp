@@ -54,12 +54,12 @@ int16_t EngineCardTools::load(Pipe& pipe, int s, const QString& path, int64_t st
     v->setGainDb(level, 0);
     v->setFadeIn(fadeIn > 0 ? frames(fadeIn) : 0, shape);
     v->setFadeOutBeforeEnd(!loop && fadeOut > 0 ? frames(fadeOut) : 0, shape);
-    audioengine::PlaySpec spec;
-    spec.from = start;
-    spec.to = end;
-    spec.loop = loop;
-    spec.loopStart = loop ? loopStart : -1;
-    v->prepare(spec);
+    audioengine::PlayPlan plan;
+    plan.from = start;
+    plan.to = end;
+    plan.loop = loop;
+    plan.loopStart = loop ? loopStart : -1;
+    v->prepare(plan);
     return 1;
 }
 
