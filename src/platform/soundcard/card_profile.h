@@ -76,6 +76,11 @@ struct CardProfile {
 
     const BoardSide& inputAudio(int16_t audio) const;
     const BoardSide& outputAudio(int16_t audio) const;
+    // The same for a direction as the tools take it: non-zero inputs, 0 outputs.
+    const BoardSide& audioSide(int16_t audio, int16_t direction) const {
+        return direction ? inputAudio(audio) : outputAudio(audio);
+    }
+    int16_t monoCount(int16_t direction) const { return direction ? monoInputs : monoOutputs; }
 };
 
 // Eight mono outputs (four stereo pipes) and two mono inputs on one board of type 24, internal clock.

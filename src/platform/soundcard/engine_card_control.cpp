@@ -167,9 +167,8 @@ int16_t EngineCardTools::TOOLGetLevelFeatures(int16_t audio, int16_t direction, 
                                               float& variableGainStep) {
     if (enter(QStringLiteral("TOOLGetLevelFeatures"), {n(audio), n(direction), n(zero)}) || !needRegistered())
         return 0;
-    if (!validAudio(audio, direction ? profile_.monoInputs : profile_.monoOutputs))
-        return fail(CodesCarte::AucuneSortieLibre);
-    const LevelFeatures& l = (direction ? profile_.inputAudio(audio) : profile_.outputAudio(audio)).levels;
+    if (!validAudio(audio, profile_.monoCount(direction))) return fail(CodesCarte::AucuneSortieLibre);
+    const LevelFeatures& l = profile_.audioSide(audio, direction).levels;
     maxLevel = l.maxLevel;
     offsetGain = l.offsetGain;
     variableGain = l.variableGain;
@@ -199,9 +198,8 @@ int16_t EngineCardTools::TOOLGetBoardInfosEx(int16_t audio, int16_t direction, i
     if (enter(QStringLiteral("TOOLGetBoardInfosEx"), {n(audio), n(direction), n(textSize)}) ||
         !needRegistered())
         return 0;
-    if (!validAudio(audio, direction ? profile_.monoInputs : profile_.monoOutputs))
-        return fail(CodesCarte::AucuneSortieLibre);
-    const BoardSide& b = direction ? profile_.inputAudio(audio) : profile_.outputAudio(audio);
+    if (!validAudio(audio, profile_.monoCount(direction))) return fail(CodesCarte::AucuneSortieLibre);
+    const BoardSide& b = profile_.audioSide(audio, direction);
     boardType = b.boardType;
     busType = b.busType;
     firstInput = b.firstInput;
@@ -236,9 +234,8 @@ int16_t EngineCardTools::TOOLGetBoardFeaturesInfo(int16_t audio, int16_t directi
                                                   int32_t& unused1, int32_t& unused2) {
     if (enter(QStringLiteral("TOOLGetBoardFeaturesInfo"), {n(audio), n(direction)}) || !needRegistered())
         return 0;
-    if (!validAudio(audio, direction ? profile_.monoInputs : profile_.monoOutputs))
-        return fail(CodesCarte::AucuneSortieLibre);
-    const BoardFeatures& b = (direction ? profile_.inputAudio(audio) : profile_.outputAudio(audio)).features;
+    if (!validAudio(audio, profile_.monoCount(direction))) return fail(CodesCarte::AucuneSortieLibre);
+    const BoardFeatures& b = profile_.audioSide(audio, direction).features;
     cardPlayFormat = b.cardPlayFormat;
     hostPlayFormat = b.hostPlayFormat;
     cardRecFormat = b.cardRecFormat;
@@ -254,10 +251,8 @@ int16_t EngineCardTools::TOOLGetBoardExternalClock(int16_t audio, int16_t direct
     if (enter(QStringLiteral("TOOLGetBoardExternalClock"), {n(audio), n(direction), n(kind)}) ||
         !needRegistered())
         return 0;
-    if (!validAudio(audio, direction ? profile_.monoInputs : profile_.monoOutputs))
-        return fail(CodesCarte::AucuneSortieLibre);
-    const ExternalClock& c =
-        (direction ? profile_.inputAudio(audio) : profile_.outputAudio(audio)).externalClock;
+    if (!validAudio(audio, profile_.monoCount(direction))) return fail(CodesCarte::AucuneSortieLibre);
+    const ExternalClock& c = profile_.audioSide(audio, direction).externalClock;
     present = c.present ? 1 : 0;
     frequency = c.frequency;
     return 1;

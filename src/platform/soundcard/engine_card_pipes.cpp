@@ -95,7 +95,7 @@ int16_t EngineCardTools::TOOLAllocatePipeEx(int16_t kind, int16_t& firstAudio, i
     direction = direction ? 1 : 0;
     if (streams < 1 || (direction == 1 && streams > kMaxRecordStreams)) return fail(CodesCarte::TropDeFlux);
     if (direction == 0 && streams > profile_.maxStreamsPerPipe) return fail(CodesCarte::MoinsDeFlux);
-    const int16_t audios = direction ? profile_.monoInputs : profile_.monoOutputs;
+    const int16_t audios = profile_.monoCount(direction);
     const int16_t pairs = int16_t(std::min(4, (audios + 1) / 2));
     int16_t pair = -1;
     if (firstAudio == 0) {
@@ -227,7 +227,7 @@ int16_t EngineCardTools::TOOLPipeSetClockEx(int32_t output, int32_t input, int32
     Pipe* pipe = pipeOf(output, input);
     if (!pipe) return fail(CodesCarte::PipeInvalide);
     const int16_t audio = int16_t(2 * pipe->pair + 1);
-    const BoardSide& side = pipe->direction ? profile_.inputAudio(audio) : profile_.outputAudio(audio);
+    const BoardSide& side = profile_.audioSide(audio, pipe->direction);
     const bool ok =
         isClockCode(clock) ? side.clocks.count(int16_t(clock)) > 0 : profile_.acceptedClocks.count(clock) > 0;
     if (!ok) return fail(CodesCarte::HorlogeInvalide);
@@ -247,7 +247,7 @@ int16_t EngineCardTools::TOOLPipeGetClock(int32_t output, int32_t input, int16_t
     Pipe* pipe = pipeOf(output, input);
     if (!pipe) return fail(CodesCarte::PipeInvalide);
     const int16_t audio = int16_t(2 * pipe->pair + 1);
-    const BoardSide& side = pipe->direction ? profile_.inputAudio(audio) : profile_.outputAudio(audio);
+    const BoardSide& side = profile_.audioSide(audio, pipe->direction);
     if (isClockCode(pipe->clock)) {
         kind = pipe->clock == 10 ? 8 : 1;
         present = side.externalClock.present ? 1 : 0;
