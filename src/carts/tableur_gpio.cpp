@@ -2,6 +2,9 @@
 
 #include "carts/grilles_detail.h"
 #include "foundation/erreurs.h"
+#include "settings/tables_setup.h"
+
+#include <span>
 
 namespace {
 
@@ -10,7 +13,19 @@ const char16_t* const EntetesGPIO[NombreColonnesGPIO] = {u"Id",  u"Nature", u"Pi
                                                          u"P:1", u"P:2",    u"P:3"};
 constexpr int LargeursGPIO[NombreColonnesGPIO] = {250, 600, 450, 450, 450, 450, 450};
 
-void CreeGrilleGPIO(Procedure& p, const SourceGPIO& source, const LectureEntreeGPIO& reglages) {
+// The input table that the settings load fills for a grid's source.
+std::span<const EntreeGPIO> EntreesDeLaGrille(int grille) {
+    switch (grille) {
+    case 1:
+        return EntreesGPIOP8R8;
+    case 3:
+        return EntreesGPIOAxia;
+    default:
+        return EntreesGPIOWheatstone;
+    }
+}
+
+void CreeGrilleGPIO(Procedure& p, const SourceGPIO& source) {
     Grille& g = GrilleDetail(source.grille);
     p.Etape(10, [&] { g.DefinitRows(g.FixedRows() + source.entrees); });
     p.Etape(20, [&] { g.DefinitCols(NombreColonnesGPIO); });
@@ -20,18 +35,18 @@ void CreeGrilleGPIO(Procedure& p, const SourceGPIO& source, const LectureEntreeG
     }
     for (int l = g.FixedRows(); l < g.Rows(); ++l)
         p.Etape(50, [&] { g.DefinitTextMatrix(l, 0, QString::number(l - g.FixedRows())); });
-    for (int n = 0; n < source.entrees; ++n) {
-        ReglageEntreeGPIO r;
-        if (!p.Etape(60, [&] { r = reglages ? reglages(source.grille, n) : ReglageEntreeGPIO{}; })) continue;
-        if (r.mode != -1) p.Etape(70, [&] { g.DefinitTextMatrix(n + 1, 1, QString::number(r.mode)); });
-        if (r.pipe != -1) p.Etape(80, [&] { g.DefinitTextMatrix(n + 1, 2, QString::number(r.pipe)); });
+    const std::span<const EntreeGPIO> entrees = EntreesDeLaGrille(source.grille);
+    for (int n = 0; n < source.entrees && n < static_cast<int>(entrees.size()); ++n) {
+        const EntreeGPIO& r = entrees[n];
+        if (r.Mode != -1) p.Etape(70, [&] { g.DefinitTextMatrix(n + 1, 1, QString::number(r.Mode)); });
+        if (r.NoPipe != -1) p.Etape(80, [&] { g.DefinitTextMatrix(n + 1, 2, QString::number(r.NoPipe)); });
     }
 }
 
 } // namespace
 
-void InitGeneralTableurGPIO(const LectureEntreeGPIO& reglages) {
+void InitGeneralTableurGPIO() {
     Procedure p(QStringLiteral("FrmMain:InitGeneralTableurGPIO"));
     for (const SourceGPIO& source : SourcesGPIO)
-        CreeGrilleGPIO(p, source, reglages);
+        CreeGrilleGPIO(p, source);
 }

@@ -4,15 +4,6 @@
 // its number, its mode and pipe from the settings, and per pipe the cart that a contact of it holds or
 // started (written by the contact handlers).
 
-#include <functional>
-
-struct ReglageEntreeGPIO {
-    int mode = -1; // 1 continuous contact, 2 start pulse, 3 stop pulse; -1 not used
-    int pipe = -1; // 0 to 3; -1 not mapped
-};
-// The settings of input n of a grid's source (grid 1, 3 or 4).
-using LectureEntreeGPIO = std::function<ReglageEntreeGPIO(int grille, int entree)>;
-
 // Grid number and input count of each source, in the order they are created.
 struct SourceGPIO {
     int grille;
@@ -20,6 +11,7 @@ struct SourceGPIO {
 };
 inline constexpr SourceGPIO SourcesGPIO[] = {{1, 16}, {3, 40}, {4, 128}};
 
-// Creates the three grids once at start-up, after the settings are loaded and the cart table exists.
-// Each statement is guarded: one that fails is reported and the next one runs.
-void InitGeneralTableurGPIO(const LectureEntreeGPIO& reglages);
+// Creates the three grids once at start-up, after the settings are loaded (they fill the input tables
+// EntreesGPIO*) and the cart table exists. Each statement is guarded: one that fails is reported and
+// the next one runs.
+void InitGeneralTableurGPIO();

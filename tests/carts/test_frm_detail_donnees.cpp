@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         TestAvecRacine::SetUp();
         InitGeneralTableurCartouches();
-        InitGeneralTableurGPIO({});
+        InitGeneralTableurGPIO();
         fenetre = &DetailDonnees();
     }
     FrmDetailDonnees* fenetre = nullptr;

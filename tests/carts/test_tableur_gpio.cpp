@@ -2,6 +2,7 @@
 
 #include "carts/grilles_detail.h"
 #include "carts/tableur_gpio.h"
+#include "settings/tables_setup.h"
 #include "support/racine_temporaire.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 class TableurGPIOTest : public TestAvecRacine {};
 
 TEST_F(TableurGPIOTest, EachSourceHasItsRowsHeadersAndWidths) {
-    InitGeneralTableurGPIO({});
+    InitGeneralTableurGPIO();
     for (auto [grille, entrees] : {std::pair{1, 16}, {3, 40}, {4, 128}}) {
         const Grille& g = GrilleDetail(grille);
         EXPECT_EQ(g.Rows(), entrees + 1) << grille;
@@ -27,11 +28,10 @@ TEST_F(TableurGPIOTest, EachSourceHasItsRowsHeadersAndWidths) {
 }
 
 TEST_F(TableurGPIOTest, ModeAndPipeShowOnlyWhenSet) {
-    InitGeneralTableurGPIO([](int grille, int entree) -> ReglageEntreeGPIO {
-        if (grille == 3 && entree == 7) return {2, 2};
-        if (grille == 1 && entree == 0) return {1, -1};
-        return {};
-    });
+    EntreesGPIOAxia[7] = {2, 2};
+    EntreesGPIOP8R8[0] = {1, -1};
+    EntreesGPIOWheatstone[127] = {-1, 3};
+    InitGeneralTableurGPIO();
     const Grille& axia = GrilleDetail(3);
     EXPECT_EQ(axia.TextMatrix(8, 1), "2");
     EXPECT_EQ(axia.TextMatrix(8, 2), "2");
@@ -42,6 +42,8 @@ TEST_F(TableurGPIOTest, ModeAndPipeShowOnlyWhenSet) {
     EXPECT_TRUE(axia.TextMatrix(9, 2).isEmpty());
     EXPECT_EQ(GrilleDetail(1).TextMatrix(1, 1), "1");
     EXPECT_TRUE(GrilleDetail(1).TextMatrix(1, 2).isEmpty());
+    EXPECT_TRUE(GrilleDetail(4).TextMatrix(128, 1).isEmpty());
+    EXPECT_EQ(GrilleDetail(4).TextMatrix(128, 2), "3");
 }
 
 } // namespace
