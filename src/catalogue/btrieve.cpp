@@ -71,7 +71,7 @@ bool FichierDisponible(int16_t base, int16_t fichier, int32_t station, const QSt
     }
     const auto b = static_cast<size_t>(base), f = static_cast<size_t>(fichier),
                s = static_cast<size_t>(station);
-    if (FichiersAOuvrir[b][f][s] && FichiersOuverts[b][f][s]) return true;
+    if (FichierOuvertBTr(base, fichier, station)) return true;
     const QString nom = NomAffiche(base, fichier);
     TraceLog(-1, -1, -1,
              QStringLiteral("Err: BTRieve: File %1 Station:%2 not open (%3)%4")
@@ -120,7 +120,9 @@ public:
             QByteArray bloc = BlocsPosition[b][f][s];
             if (cle_.isEmpty()) cle_ = QString(LongueurCleVide, u' ');
             AppelBTr.Statut = BTrAppel(fichier_, operation_, bloc, longueur, cle_, noCle_);
-            LongueursDonnees[f] = longueur;
+            // A get position hands back the record's 4-byte position, not a record: the next read of
+            // the file must still offer the whole record.
+            if (operation_ != OperationBTr::LecturePosition) LongueursDonnees[f] = longueur;
             BlocsPosition[b][f][s] = bloc;
             if (AppelBTr.Statut == StatutBTr::Succes) {
                 NoteTransaction();
@@ -246,4 +248,10 @@ void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16
     });
     if (appelFait) p.Etape(80, [&] { MarqueStatutHistoriqueBTr(base, AppelBTr.Statut); });
     p.Etape(90, [&] { NormaliseLecture(operation, fichier); });
+}
+
+int16_t BTRieveBase(int16_t operation, QString& cle, int16_t noCle, int16_t fichier, int32_t station,
+                    const QString& appelant) {
+    BTRieve(BaseCourante, operation, cle, noCle, fichier, station, appelant);
+    return AppelBTr.Statut;
 }

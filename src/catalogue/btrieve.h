@@ -15,3 +15,7 @@
 // comes back holding the key of the record found.
 void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16_t fichier, int32_t station,
              const QString& appelant);
+
+// The same call on the main window's base slot (BaseCourante); returns the status.
+int16_t BTRieveBase(int16_t operation, QString& cle, int16_t noCle, int16_t fichier, int32_t station,
+                    const QString& appelant);

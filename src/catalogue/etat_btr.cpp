@@ -16,6 +16,13 @@ bool IndicesBTrValides(int base, int fichier, int station) {
            station >= 1 && station <= NombreStationsBTr;
 }
 
+bool FichierOuvertBTr(int base, int fichier, int station) {
+    if (!IndicesBTrValides(base, fichier, station)) return false;
+    const auto b = static_cast<size_t>(base), f = static_cast<size_t>(fichier),
+               s = static_cast<size_t>(station);
+    return FichiersAOuvrir[b][f][s] && FichiersOuverts[b][f][s];
+}
+
 void InstalleRecordManagerBTr(FonctionRecordManager fonction) {
     RecordManagerInstalle() = fonction ? std::move(fonction) : FonctionRecordManager(&BTRCALL);
 }

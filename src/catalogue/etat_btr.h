@@ -66,6 +66,9 @@ inline QString PositionCourante;
 // True when base, file and station lie inside the tables.
 bool IndicesBTrValides(int base, int fichier, int station);
 
+// True when the file is open for the station of the base (marked for opening and its open succeeded).
+bool FichierOuvertBTr(int base, int fichier, int station);
+
 // The record manager the layer calls: BTRCALL unless another is installed (nullptr puts it back).
 using FonctionRecordManager =
     std::function<int16_t(int16_t operation, char* bloc, char* donnees, int32_t& longueur, char* cle,

@@ -25,6 +25,7 @@ namespace {
 const QString NomOuvrirFichier = QStringLiteral("Lib_Data_Pervasive:OpenPervasiveFile");
 constexpr int16_t SelecteurFichierZero = -999;
 constexpr int NombreStations = 10;
+constexpr int16_t FichierEntetesSpots = 6;
 
 // The base's system file; its configuration folder is worked out when still unknown.
 QString SystemeBase(int16_t base) {
@@ -78,6 +79,32 @@ void NoteEchecOuverture(int16_t base, int16_t fichier, const QString& chemin, in
     BTrErreur(base, fichier, chemin, NomOuvrirFichier);
 }
 
+// The open itself: the position block and data length kept on success, the status in AppelBTr.
+bool OuvreSansRapport(int16_t base, int16_t fichier, const QString& chemin, int32_t longueur, int32_t station,
+                      int16_t mode) {
+    bool existe = false;
+    Essaie([&] { existe = FichierListe(chemin); });
+    QByteArray bloc(TailleBlocPosition, ' ');
+    if (!existe) {
+        AppelBTr.Statut = StatutBTr::FichierIntrouvable;
+    } else {
+        QByteArray cle = CleOuverture(chemin);
+        AppelBTr.Statut = BTrAppelOctets(fichier, 0, bloc, longueur, cle, mode);
+    }
+    if (AppelBTr.Statut != StatutBTr::Succes) return false;
+    BlocsPosition[static_cast<size_t>(base)][static_cast<size_t>(fichier)][static_cast<size_t>(station)] =
+        bloc;
+    LongueursDonnees[static_cast<size_t>(fichier)] = longueur;
+    return true;
+}
+
+// The folder of the base's files as BTr_Ouverture works it out for a blank folder.
+QString RepertoireBase(int16_t base) {
+    const auto b = static_cast<size_t>(base);
+    if (DossierData[b].trimmed().isEmpty()) DossierData[b] = DossierDataDepuisSysteme(base);
+    return DossierData[b];
+}
+
 } // namespace
 
 bool OpenPervasiveFile(int16_t base, int16_t fichier, const QString& chemin, int32_t longueur,
@@ -91,21 +118,7 @@ bool OpenPervasiveFile(int16_t base, int16_t fichier, const QString& chemin, int
                  true);
         return false;
     }
-    bool existe = false;
-    Essaie([&] { existe = FichierListe(chemin); });
-    QByteArray bloc(TailleBlocPosition, ' ');
-    if (!existe) {
-        AppelBTr.Statut = StatutBTr::FichierIntrouvable;
-    } else {
-        QByteArray cle = CleOuverture(chemin);
-        AppelBTr.Statut = BTrAppelOctets(fichier, 0, bloc, longueur, cle, mode);
-    }
-    if (AppelBTr.Statut == StatutBTr::Succes) {
-        BlocsPosition[static_cast<size_t>(base)][static_cast<size_t>(fichier)][static_cast<size_t>(station)] =
-            bloc;
-        LongueursDonnees[static_cast<size_t>(fichier)] = longueur;
-        return true;
-    }
+    if (OuvreSansRapport(base, fichier, chemin, longueur, station, mode)) return true;
     Essaie([&] { NoteEchecOuverture(base, fichier, chemin, station); });
     return false;
 }
@@ -119,9 +132,7 @@ bool BTr_Ouverture(int16_t base, int16_t fichier, const QString& dossier, int16_
     const auto b = static_cast<size_t>(base);
     QString repertoire = dossier;
     p.Etape(10, [&] {
-        if (!dossier.trimmed().isEmpty()) return;
-        if (DossierData[b].trimmed().isEmpty()) DossierData[b] = DossierDataDepuisSysteme(base);
-        repertoire = DossierData[b];
+        if (dossier.trimmed().isEmpty()) repertoire = RepertoireBase(base);
     });
     const int premierFichier = fichier >= 0 ? 0 : fichier == SelecteurFichierZero ? 0 : -fichier;
     const int dernierFichier = fichier >= 0 ? NombreFichiersBTr - 1 : premierFichier;
@@ -178,5 +189,41 @@ bool OuvreBaseDonnees(int16_t base) {
     p.Etape(30, [&] { MarqueFichiersAOuvrir(base, PremiereStationBase[b], DerniereStationBase[b]); });
     bool ouverts = false;
     p.Etape(40, [&] { ouverts = BTr_Ouverture(base, 0, QString(), -1); });
+    p.Etape(50, [&] { OuvreFichierEntetesSpots(base); });
     return ouverts;
+}
+
+void OuvreFichierEntetesSpots(int16_t base) {
+    Procedure p(QStringLiteral("Lib_Data_Pervasive:OuvreFichierEntetesSpots"));
+    if (base < 0 || base >= NombreBasesBTr) return;
+    const auto b = static_cast<size_t>(base), f = static_cast<size_t>(FichierEntetesSpots);
+    QStringList echecs;
+    p.Etape(10, [&] {
+        const QString repertoire = RepertoireBase(base);
+        const FichierBase& entree = TableFichiersBase[f];
+        for (int32_t s = PremiereStationBase[b]; s <= DerniereStationBase[b]; ++s) {
+            if (!IndicesBTrValides(base, FichierEntetesSpots, s)) continue;
+            const auto si = static_cast<size_t>(s);
+            if (FichiersOuverts[b][f][si]) continue;
+            const QString nom = NomFichierStation(entree, s);
+            if (!nom.isEmpty() &&
+                OuvreSansRapport(base, FichierEntetesSpots, repertoire + nom + QStringLiteral(".bt6 "),
+                                 entree.longueurEnregistrement, s, 0)) {
+                FichiersAOuvrir[b][f][si] = FichiersOuverts[b][f][si] = true;
+                continue;
+            }
+            // Left unmarked, so that no later opening of the base reports it again.
+            FichiersAOuvrir[b][f][si] = false;
+            echecs << QStringLiteral("%1 (%2%3.bt6, status %4)")
+                          .arg(s)
+                          .arg(repertoire, nom)
+                          .arg(nom.isEmpty() ? 0 : AppelBTr.Statut);
+        }
+    });
+    if (!echecs.isEmpty())
+        TraceLog(-1, -1, -1,
+                 QStringLiteral("Err: the advert headers file could not be opened for station %1: adverts' "
+                                "durations are not kept there")
+                     .arg(echecs.join(QStringLiteral(", "))),
+                 true, true);
 }

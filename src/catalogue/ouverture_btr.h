@@ -26,8 +26,14 @@ inline constexpr int16_t FichiersUtilisesBase[] = {0, 20, 21, 22, 23, 24, 26, 28
 
 // The database part of start-up for a base: the file table filled once, the base's stations read from
 // its "QB_SYS.ini" ([Stations] NB_MAX, default 1) into PremiereStationBase and DerniereStationBase, the
-// files marked for each of them and opened. True when every file opened.
+// files marked for each of them and opened, then the advert headers file on its own. True when every
+// file of FichiersUtilisesBase opened.
 bool OuvreBaseDonnees(int16_t base);
+
+// The advert headers file (6), which only the duration of an advert uses, opened for the stations of
+// the base on its own after the others: a station without it gets one log line and goes on; the
+// advert step is then left out for that station.
+void OuvreFichierEntetesSpots(int16_t base);
 
 // Marks those files of the base for opening, for each station of the range (start-up does this before
 // the base's files are opened).

@@ -30,6 +30,7 @@ void BaseCartouches::SetUp() {
     QStringList fichiers;
     for (int16_t f : FichiersUtilisesBase)
         fichiers << QString::number(f);
+    fichiers << QStringLiteral("6");
     QProcess outil;
     outil.start(QStringLiteral(ZQ3_CREE_BASE),
                 {racine.Natif(Donnees), QStringLiteral("--stations"), QStringLiteral("1-2"),

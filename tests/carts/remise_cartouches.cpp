@@ -25,6 +25,15 @@ const EnregistreRemise remise([] {
     VerificationDureeSon = nullptr;
     AfficheNiveauCartouche = nullptr;
     BanqueEnChargement = false;
+    AfficheDureeDeJeuCartouche = nullptr;
+    MAJLigneListeMorceaux = nullptr;
+    CodeMorceauEnregistreur = nullptr;
+    AfficheChronoEnregistreur = nullptr;
+    CouleurLabelSolo = nullptr;
+    NbTranches = 4;
+    NbCartouchesParTranche = 8;
+    BanqueCourante = 0;
+    PermutationEnCours = false;
     RemetEtatBTrAZero();
     InstalleRecordManagerBTr(nullptr);
     TableFichiersBase = {};

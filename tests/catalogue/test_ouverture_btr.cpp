@@ -37,10 +37,11 @@ protected:
         });
     }
 
-    void CreeBase(const QString& stations) {
+    void CreeBase(const QString& stations, const QStringList& autres = {}) {
         QStringList fichiers;
         for (int16_t f : FichiersUtilisesBase)
             fichiers << QString::number(f);
+        fichiers << autres;
         QProcess outil;
         outil.start(ZQ3_CREE_BASE, {racine.Natif(Donnees), QStringLiteral("--stations"), stations,
                                     QStringLiteral("--fichiers"), fichiers.join(u',')});
@@ -184,6 +185,43 @@ TEST_F(OuvertureBTr, AMissingFileStopsTheOpeningWithItsPathInTheHistoryAndTheRep
     BTRieve(0, 5, cle, 0, 22, 2, QStringLiteral("Essai:Lit"));
     EXPECT_EQ(AppelBTr.Statut, StatutBTr::FichierNonOuvertProgramme);
     EXPECT_EQ(appels, avant);
+}
+
+TEST_F(OuvertureBTr, TheAdvertHeadersOpenOnTheirOwnAndAStationWithoutThemGoesOnWithOneLogLine) {
+    ASSERT_TRUE(EcritureIni(SystemeBase, QStringLiteral("Repertoires"), QStringLiteral("REPBTR"), Donnees));
+    ASSERT_TRUE(
+        EcritureIni(SystemeBase, QStringLiteral("Stations"), QStringLiteral("NB_MAX"), QStringLiteral("2")));
+    CreeBase(QStringLiteral("1-2"), {QStringLiteral("6")});
+    ASSERT_TRUE(QFile::remove(racine.Natif(Donnees + QStringLiteral("FRADB06.bt6"))));
+    LogActif = true;
+    EXPECT_TRUE(OuvreBaseDonnees(0)) << "the advert headers decide nothing of the opening";
+    EXPECT_TRUE(Ouvert(6, 1));
+    EXPECT_TRUE(FichierOuvertBTr(0, 6, 1));
+    EXPECT_FALSE(FichierOuvertBTr(0, 6, 2));
+    EXPECT_FALSE(FichiersAOuvrir[0][6][2]);
+    for (int16_t f : FichiersUtilisesBase)
+        EXPECT_TRUE(Ouvert(f, 2)) << f;
+    EXPECT_TRUE(Dialogues_().questions.empty()) << "no report box for a file only adverts use";
+    const QStringList lignes = TextesLog().filter(QStringLiteral("advert headers"));
+    ASSERT_EQ(lignes.size(), 1);
+    EXPECT_TRUE(lignes[0].contains(QStringLiteral("station 2 (") + Donnees +
+                                   QStringLiteral("FRADB06.bt6, status 12)")))
+        << lignes[0].toStdString();
+
+    // A later opening of every marked file neither tries it again nor reports it.
+    const int avant = appels;
+    EXPECT_TRUE(BTr_Ouverture(0, 0, QString(), -1));
+    EXPECT_EQ(appels, avant);
+    EXPECT_TRUE(Dialogues_().questions.empty());
+
+    // The header of station 1 serves its calls.
+    EnregEnteteSpot& spot = EnteteSpotBTr();
+    spot.Vide();
+    spot.Ecrit(EnregEnteteSpot::CleSpotDebut, QStringLiteral("A00001"));
+    spot.Ecrit(EnregEnteteSpot::CleSpotFin, QStringLiteral("01"));
+    QString cle(8, u' ');
+    BTRieve(0, 2, cle, 0, 6, 1, QStringLiteral("Essai:Ecrit"));
+    EXPECT_EQ(AppelBTr.Statut, 0);
 }
 
 TEST_F(OuvertureBTr, AMissingFirstFileOpensNothing) {

@@ -127,6 +127,7 @@ private:
         QStringList fichiers;
         for (int16_t f : FichiersUtilisesBase)
             fichiers << QString::number(f);
+        fichiers << QStringLiteral("6"); // the advert headers, opened on their own
         QProcess outil;
         outil.start(o_.outilCreeBase, {Natif(DossierDonnees), QStringLiteral("--stations"),
                                        QStringLiteral("1-%1").arg(NombreStations),
