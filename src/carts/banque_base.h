@@ -1,0 +1,34 @@
+#pragma once
+// A bank's contents kept in the workstation's secondary-key file (FRAD029): one entry per loaded cart
+// position of the bank on the wall, holding the song code and a 42-character string of the cart's
+// options, level and running-order key. An outside sound's file, title and artist go to the
+// "_Sons_Exterieurs" settings file, in the station's section under the position's key.
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// Station key of the workstation: "MURA" + the letter 65 + its station number (station 1: "MURAB").
+QString CleStationBanque();
+// Cart key of a wall position: "CT" + the letters of the bank, line and column (65 + each index).
+QString CleCartoucheBanque(int banque, int ligne, int colonne);
+
+// The column and line of a cart index, when that cart is on the wall as it is laid out now.
+struct PositionMur {
+    int colonne, ligne;
+};
+std::optional<PositionMur> PositionMurCartouche(int indexCartouche);
+
+// The option string of a cart from its row. soloDepuisCartouche: -1 when the cart's Solo toggle
+// stores it, 0 otherwise; outside a swap, any other store brings Solo to the station's default
+// (column 29, the Solo label's colour).
+QString OptionsCartouche(int indexCartouche, int16_t soloDepuisCartouche);
+
+// Removes every entry of the cart's position in the current bank. Nothing while a bank loads.
+void HistoBanqueDel(int16_t indexCartouche);
+
+// Stores the cart: its position's entries replaced by one for the code (none for a blank code); an
+// outside sound ("xxxxxxxx") also gets its file, and its title and artist when given, in
+// "_Sons_Exterieurs". Nothing while a bank loads.
+void HistoBanqueUpdate(int16_t indexCartouche, const QString& codeMorceau, const QString& titre,
+                       const QString& artiste, const int16_t& soloDepuisCartouche);
