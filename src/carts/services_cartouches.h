@@ -3,6 +3,7 @@
 // when it loads. Until then the probe finds no duration and the level display shows nothing.
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -40,3 +41,59 @@ inline bool PermutationEnCours = false;
 
 // The cart's Solo label takes the text colour of a colour slot (20 off, 21 on).
 inline std::function<void(int indexCartouche, int slotCouleur)> CouleurLabelSolo;
+
+// ---- The cart state machine --------------------------------------------------------------------
+// Applies a state (0 empty, 1 loaded, 2 armed, 3 on air, 4 played) to the cart. Until the state
+// machine installs its own, the state and its label are written into columns 11 and 12.
+inline std::function<void(int indexCartouche, int16_t etat)> GestionEtatCartouche;
+void AppliqueEtatCartouche(int indexCartouche, int16_t etat);
+// The click on a cart's idle play image, as the row filling makes it to arm a cart on a card pipe.
+inline std::function<void(int indexCartouche)> ClickBtnPlayGris;
+// Shows the recording marker on the carts holding the recorder panel's song.
+inline std::function<void(int recorder)> AnalyseMorceauInRecorder;
+// True while a cart is being started on air.
+inline bool LancementEnCours = false;
+
+// ---- The network -------------------------------------------------------------------------------
+// The cart's state to the status peer ("A1", 0 empty ...).
+inline std::function<void(const QString& idCartouche, int16_t etat)> SendUDPStatus;
+// "Load" or "Unload" to the slave stations of the cart's pipe.
+inline std::function<void(int indexCartouche, const QString& action, int16_t banque)> GestionMaitreEsclave;
+
+// ---- The wall ------------------------------------------------------------------------------------
+// A cart's button action: 1 Edit, 2 Eject, 3 Auto, 4 Loop, 5 Hook, 6 Solo, 7 Link, 25 Intro. Until the
+// wall installs its own, an option's column is switched over ("1" and empty) and Edit marks this cart
+// alone in column 22.
+inline std::function<void(int indexCartouche, int16_t code)> GestionBtn;
+void ActionBoutonCartouche(int indexCartouche, int16_t code);
+// The text colour of a song's nature, or the default colour.
+inline std::function<uint32_t(const QString& codeMorceau, uint32_t defaut)> CouleurArtisteTitre;
+// A cart's face after a fill: captions of the title, artist and chrono (already fitted by the wall),
+// the text colour; the note marks of both labels are undone.
+struct TextesFace {
+    QString titre, artiste, chrono;
+    uint32_t couleur = 0;
+};
+inline std::function<void(int indexCartouche, const TextesFace& textes)> AfficheFaceCartouche;
+// The cue markers drawn again from the cart's row.
+inline std::function<void(int indexCartouche)> AffichePointeurs;
+// The loop and hook marks of the cart face.
+inline std::function<void(int indexCartouche, bool loop, bool hook)> AfficheMarquesCartouche;
+// A note mark on the title (or artist) label: hand cursor, tool tip, italic, underline and colour.
+struct MarqueNote {
+    bool titre = false;
+    QString infobulle;
+    bool italique = false, souligne = false;
+    uint32_t couleur = 0;
+};
+inline std::function<void(int indexCartouche, const MarqueNote& marque)> MarqueNoteCartouche;
+// The main window's caption, the title of its questions.
+inline QString CaptionFenetrePrincipale;
+
+// ---- The audio set-up and the start-up's folders -------------------------------------------------
+// Output type of a pipe: 1 the player, 2 the sound card, 0 not set up.
+inline std::function<int(int pipe)> TypeSortiePipe;
+// The local sound folder of each station slot and the notes folder of each base slot, with their
+// closing "\".
+inline std::array<QString, 4> DossierSonLocal;
+inline std::array<QString, 4> DossierNotes;

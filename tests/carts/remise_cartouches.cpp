@@ -1,6 +1,7 @@
 // The carts subsystem's state, and the database layer's under it, go back to their start before and
 // after each test.
 
+#include "carts/boite_code_cartouche.h"
 #include "carts/frm_detail_donnees.h"
 #include "carts/grilles_detail.h"
 #include "carts/selection_fichier_son.h"
@@ -34,6 +35,23 @@ const EnregistreRemise remise([] {
     NbCartouchesParTranche = 8;
     BanqueCourante = 0;
     PermutationEnCours = false;
+    GestionEtatCartouche = nullptr;
+    ClickBtnPlayGris = nullptr;
+    AnalyseMorceauInRecorder = nullptr;
+    LancementEnCours = false;
+    SendUDPStatus = nullptr;
+    GestionMaitreEsclave = nullptr;
+    GestionBtn = nullptr;
+    CouleurArtisteTitre = nullptr;
+    AfficheFaceCartouche = nullptr;
+    AffichePointeurs = nullptr;
+    AfficheMarquesCartouche = nullptr;
+    MarqueNoteCartouche = nullptr;
+    CaptionFenetrePrincipale.clear();
+    TypeSortiePipe = nullptr;
+    DossierSonLocal = {};
+    DossierNotes = {};
+    RemetBoitesCodeAZero();
     RemetEtatBTrAZero();
     InstalleRecordManagerBTr(nullptr);
     TableFichiersBase = {};

@@ -1,0 +1,11 @@
+#pragma once
+// Filling a cart's row and face from the song record: title, artist and chrono on the face; code,
+// artist and title columns; the sound file, its date and local copy; the cue points. With "always
+// armed" set, a cart on a sound-card pipe is armed at once.
+
+#include <QString>
+#include <cstdint>
+
+// erreur: true only when the song record could not be read; the row is then left as it was. A blank
+// code or an outside sound ("xxxxxxxx") fills nothing (the import fills those rows) but may arm.
+void TableurUpdate(int16_t indexCartouche, const QString& codeMorceau, bool& erreur);

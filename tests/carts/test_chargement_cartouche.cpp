@@ -1,0 +1,213 @@
+// Loading carts through their mailboxes on the demo station's database: rows filled and cleared, the
+// bank stored, the validity question, re-entry through a yield, outside sounds and note marks.
+
+#include "carts/banque_base.h"
+#include "carts/boite_code_cartouche.h"
+#include "carts/services_cartouches.h"
+#include "carts/son_morceau.h"
+#include "carts/tableur_cartouches.h"
+#include "catalogue/btrieve.h"
+#include "catalogue/etat_btr.h"
+#include "catalogue/tampons_btr.h"
+#include "foundation/etat_programme.h"
+#include "foundation/textes.h"
+#include "settings/setup.h"
+#include "station_demo.h"
+#include "support/doublures.h"
+#include "support/racine_temporaire.h"
+
+namespace {
+
+class ChargementDemo : public TestAvecRacine {
+protected:
+    void SetUp() override {
+        TestAvecRacine::SetUp();
+        OptionsStationDemo options;
+        options.morceauxParNature = 3;
+        options.secondesSon = 2;
+        options.outilCreeBase = QStringLiteral(ZQ3_CREE_BASE);
+        QStringList journal, erreurs;
+        ASSERT_TRUE(CreeStationDemo(options, journal, erreurs)) << erreurs.join('\n').toStdString();
+        Dialogues_().questions.clear();
+        for (int n = 0; n < 5; ++n)
+            DossiersSonsStation[0][static_cast<size_t>(n)][0] = StationDemo::DossierNature(n);
+        QString cle;
+        BTRieve(0, OperationBTr::LecturePremier, cle, 0, 20, 1, {});
+        while (AppelBTr.Statut == 0) {
+            ListeArtisteCodeEtLibelle[0] << ArtisteBTr().Lit(EnregArtiste::NomArtisteEnreg).trimmed();
+            ListeArtisteCodeEtLibelle[1] << ArtisteBTr().Lit(EnregArtiste::CodeArtiste);
+            BTRieve(0, OperationBTr::LectureSuivante, cle, 0, 20, 1, {});
+        }
+        InitGeneralTableurCartouches();
+        TableurCartouches& t = Tableur();
+        for (int i = 0; i < 32; ++i) {
+            t.DefinitTextMatrix(i + 1, ColCart::Id, QString::number(i));
+            t.DefinitTextMatrix(i + 1, ColCart::ColonneMur, QString::number(i / 8 + 1));
+            t.DefinitTextMatrix(i + 1, ColCart::LigneMur, QString::number(i % 8 + 1));
+            t.DefinitTextMatrix(i + 1, ColCart::Pipe, QString::number(i / 8));
+        }
+        for (int i = 0; i < 14; ++i)
+            ::Setup().ListeComportement.AjouteItem(QStringLiteral("option %1").arg(i));
+        GestionMaitreEsclave = [this](int i, const QString& action, int16_t) {
+            esclaves << QStringLiteral("%1 %2").arg(action).arg(i);
+        };
+        AnalyseMorceauInRecorder = [this](int) { ++analyses; };
+        AfficheFaceCartouche = [this](int i, const TextesFace& f) {
+            faces << QStringLiteral("%1|%2|%3|%4").arg(i).arg(f.titre, f.artiste, f.chrono);
+        };
+        AfficheMarquesCartouche = [this](int i, bool loop, bool hook) {
+            marques << QStringLiteral("%1 %2 %3").arg(i).arg(loop).arg(hook);
+        };
+        AfficheNiveauCartouche = [this](int i, float, const QString& texte) {
+            niveaux << QStringLiteral("%1 %2").arg(i).arg(texte);
+        };
+    }
+
+    QString Cellule(int index, int colonne) const { return Tableur().TextMatrix(index + 1, colonne); }
+    // Song codes of station 1's bank entries, by key.
+    QStringList Banque() {
+        QStringList sortie;
+        QString cle;
+        BTRieve(0, OperationBTr::LecturePremier, cle, 0, 29, 1, {});
+        while (AppelBTr.Statut == 0) {
+            const EnregCleMorceau& e = CleMorceauBTr();
+            if (e.Lit(EnregCleMorceau::TypeCle) == "MURAB")
+                sortie << e.Lit(EnregCleMorceau::SousCle) + e.Lit(EnregCleMorceau::CodeMorceau);
+            BTRieve(0, OperationBTr::LectureSuivante, cle, 0, 29, 1, {});
+        }
+        return sortie;
+    }
+    void MorceauHorsValidite(const QString& code, const QString& version) {
+        QString cle = code;
+        BTRieve(0, OperationBTr::LectureEgale, cle, 0, 22, 1, {});
+        ASSERT_EQ(AppelBTr.Statut, 0);
+        EnregMorceau& m = MorceauBTr();
+        m.Ecrit(EnregMorceau::Permanent, "N");
+        m.Ecrit(EnregMorceau::ValiditeParDates, "O");
+        m.Ecrit(EnregMorceau::ValiditeParSemaines, "N");
+        m.Ecrit(EnregMorceau::DateDebutValidite, "20160101");
+        m.Ecrit(EnregMorceau::DateFinValidite, "20161225");
+        m.Ecrit(EnregMorceau::VersionTitre, version);
+        BTRieve(0, OperationBTr::MiseAJour, cle, 0, 22, 1, {});
+        ASSERT_EQ(AppelBTr.Statut, 0);
+        m.Vide();
+    }
+
+    QStringList esclaves, faces, marques, niveaux;
+    int analyses = 0;
+};
+
+TEST_F(ChargementDemo, ACodeFillsTheRowAndStoresTheBankAndTheEmptyTextClearsThem) {
+    const QString code = StationDemo::CodeMorceau(0, 2);
+    EcritLabelCartoucheCode(0, code);
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "1");
+    EXPECT_EQ(Cellule(0, ColCart::Morceau), code);
+    EXPECT_EQ(Cellule(0, ColCart::Fichier), StationDemo::DossierNature(0) + code + ".s48");
+    EXPECT_FALSE(Cellule(0, ColCart::DateFichier).isEmpty());
+    EXPECT_EQ(Cellule(0, ColCart::Duree), "2000");
+    EXPECT_FALSE(Cellule(0, ColCart::Titre).isEmpty());
+    ASSERT_EQ(faces.size(), 1);
+    EXPECT_TRUE(faces[0].startsWith("0|" + Cellule(0, ColCart::Titre) + "|ZOÉ LUNE|"))
+        << faces[0].toStdString();
+    EXPECT_EQ(Banque(), QStringList({"CTAAA" + code}));
+    EXPECT_EQ(esclaves, QStringList({"Load 0"}));
+    EXPECT_EQ(analyses, 1);
+    EXPECT_TRUE(Dialogues_().questions.empty());
+
+    // The same text again runs nothing.
+    EcritLabelCartoucheCode(0, code);
+    EXPECT_EQ(analyses, 1);
+
+    EcritLabelCartoucheCode(0, "   ");
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "");
+    for (int c = ColCart::Pipe + 1; c < TableurCartouches::NombreColonnes; ++c)
+        EXPECT_EQ(Cellule(0, c), "") << c;
+    EXPECT_EQ(Cellule(0, ColCart::Pipe), "0") << "the wall position and pipe stay";
+    EXPECT_EQ(Cellule(0, ColCart::LigneMur), "1");
+    EXPECT_TRUE(Banque().isEmpty());
+    EXPECT_EQ(esclaves, QStringList({"Load 0", "Unload 0"}));
+    EXPECT_EQ(analyses, 2);
+
+    EcritLabelCartoucheCode(0, "*");
+    EXPECT_EQ(analyses, 3) << "the neutral value only looks at the recording marker";
+    EXPECT_EQ(esclaves.size(), 2);
+}
+
+TEST_F(ChargementDemo, AnUnknownOrRefusedCodeLeavesTheCartAsItWas) {
+    const QString code = StationDemo::CodeMorceau(0, 1);
+    EcritLabelCartoucheCode(3, code);
+    EcritLabelCartoucheCode(3, "1234");
+    EXPECT_EQ(LabelCartoucheCode(3), "1234");
+    EXPECT_EQ(Cellule(3, ColCart::Morceau), code);
+    EcritLabelCartoucheCode(3, "12/..\\x");
+    EXPECT_EQ(Cellule(3, ColCart::Morceau), code) << "a code that could name a path is refused";
+    EXPECT_EQ(Banque(), QStringList({"CTADA" + code}));
+}
+
+TEST_F(ChargementDemo, ASongOutsideItsValidityIsLoadedOnlyWhenTheOperatorForcesIt) {
+    const QString code = StationDemo::CodeMorceau(0, 3);
+    MorceauHorsValidite(code, "V2");
+    Dialogues_().reponsesMsg = {ReponseMsg::Non, ReponseMsg::Oui};
+    EcritLabelCartoucheCode(1, code);
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    const auto& q = Dialogues_().questions[0];
+    EXPECT_TRUE(q.texte.startsWith("Morceau en dehors de sa période de validité (")) << q.texte.toStdString();
+    EXPECT_TRUE(q.texte.endsWith(" [V2])\r\n\r\nVoulez-vous forcer ?")) << q.texte.toStdString();
+    EXPECT_EQ(q.style & 0xFF, 36) << "Yes, No and the question icon";
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "");
+    EXPECT_TRUE(Banque().isEmpty());
+    EcritLabelCartoucheCode(1, "");
+    EcritLabelCartoucheCode(1, code);
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "1");
+    EXPECT_EQ(Banque(), QStringList({"CTABA" + code}));
+}
+
+TEST_F(ChargementDemo, ASecondWriteDuringTheQuestionLeavesOneConsistentCart) {
+    const QString premier = StationDemo::CodeMorceau(0, 3), second = StationDemo::CodeMorceau(1, 1);
+    MorceauHorsValidite(premier, "");
+    Dialogues_().reponsesMsg = {ReponseMsg::Oui};
+    // While the question waits, a remote command loads another song into the same cart.
+    Dialogues_().pendantQuestion = [&](const auto&) { EcritLabelCartoucheCode(2, second); };
+    EcritLabelCartoucheCode(2, premier);
+    EXPECT_EQ(LabelCartoucheCode(2), second);
+    EXPECT_EQ(Cellule(2, ColCart::Morceau), second);
+    EXPECT_EQ(Cellule(2, ColCart::Fichier), StationDemo::DossierNature(1) + second + ".s48");
+    EXPECT_EQ(Cellule(2, ColCart::Etat), "1");
+    EXPECT_EQ(Banque(), QStringList({"CTACA" + second}));
+    EXPECT_EQ(esclaves, QStringList({"Load 2", "Load 2"}));
+}
+
+TEST_F(ChargementDemo, AnOutsideSoundIsLoadedAtZeroDecibelsWithoutBankOrSlaves) {
+    EcritLabelCartoucheCode(5, "xxxxxxxx");
+    EXPECT_EQ(Cellule(5, ColCart::Etat), "1");
+    EXPECT_EQ(marques, QStringList({"5 0 0"}));
+    EXPECT_EQ(niveaux, QStringList({"5 0"}));
+    EXPECT_TRUE(Banque().isEmpty());
+    EXPECT_TRUE(esclaves.isEmpty());
+}
+
+TEST_F(ChargementDemo, NoteFilesMarkTheArtistAndTheTitleByNature) {
+    ::Setup().ListeComportement.DefinitSelectionne(3, true);
+    ::DossierNotes[0] = StationDemo::DossierNotes;
+    QStringList marquesNotes;
+    MarqueNoteCartouche = [&](int i, const MarqueNote& m) {
+        marquesNotes << QStringLiteral("%1 %2 %3").arg(i).arg(m.titre ? "title" : "artist", m.infobulle);
+    };
+    const QString musique = StationDemo::CodeMorceau(0, 1), jingle = StationDemo::CodeMorceau(1, 1);
+    for (const QString& code : {musique, jingle}) {
+        QString cle = code;
+        BTRieve(0, OperationBTr::LectureEgale, cle, 0, 22, 1, {});
+        racine.EcritFichier(StationDemo::DossierNotes + "Disque\\" + code + ".Rtf", "{\\rtf1}");
+        racine.EcritFichier(StationDemo::DossierNotes + "Artiste\\" +
+                                MorceauBTr().Lit(EnregMorceau::CodesArtistes, 0) + ".Rtf",
+                            "{\\rtf1}");
+    }
+    EcritLabelCartoucheCode(0, musique);
+    EcritLabelCartoucheCode(1, jingle);
+    EXPECT_EQ(marquesNotes, QStringList({"0 artist Click droit pour visualiser la note sur l'artiste...",
+                                         "0 title Click droit pour visualiser la note sur le titre..."}));
+    EXPECT_EQ(Cellule(0, ColCart::NoteArtiste) + Cellule(0, ColCart::NoteTitre), "11");
+    EXPECT_EQ(Cellule(1, ColCart::NoteArtiste) + Cellule(1, ColCart::NoteTitre), "");
+}
+
+} // namespace
