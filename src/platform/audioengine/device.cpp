@@ -7,8 +7,8 @@
 
 namespace audioengine {
 
-Device::Device(int sampleRate, int framesPerBuffer)
-    : sampleRate_(sampleRate), framesPerBuffer_(framesPerBuffer),
+Device::Device(int sampleRate, int framesPerBuffer, int channels)
+    : sampleRate_(sampleRate), framesPerBuffer_(framesPerBuffer), channels_(std::max(1, channels)),
       mixBuffer_(size_t(std::max(framesPerBuffer, 4096)) * 2, 0.0f) {}
 
 Device::~Device() {
@@ -17,8 +17,21 @@ Device::~Device() {
         if (Mixer* m = o.load(); m && m->device_.load() == this) m->device_.store(nullptr);
 }
 
-bool Device::attach(Mixer* mixer, const QString& capturePath) {
-    if (!mixer) return false;
+bool Device::widen(int channels, QString* error) {
+    if (channels <= channels_) return true;
+    const bool wasRunning = running();
+    if (wasRunning) stop();
+    const int before = channels_;
+    channels_ = channels;
+    if (!wasRunning || start(error)) return true;
+    // Back to what it gave before, so that the outputs already there keep playing.
+    channels_ = before;
+    start(nullptr);
+    return false;
+}
+
+bool Device::attach(Mixer* mixer, const QString& capturePath, int firstChannel) {
+    if (!mixer || !fitsOutputAt(firstChannel)) return false;
     for (int i = 0; i < kMaxOutputs; ++i) {
         if (outputs_[size_t(i)].load() == mixer) return true;
     }
@@ -28,6 +41,7 @@ bool Device::attach(Mixer* mixer, const QString& capturePath) {
         if (!capturePath.isEmpty()) captureOpened(i, capturePath);
         mixer->latency_.store(outputLatencyFrames(), std::memory_order_relaxed);
         mixer->device_.store(this, std::memory_order_release);
+        firstChannels_[size_t(i)].store(firstChannel, std::memory_order_relaxed);
         if (outputs_[size_t(i)].compare_exchange_strong(expected, mixer)) return true;
     }
     return false;
@@ -61,17 +75,27 @@ void Device::waitForCycle() {
 void Device::renderCycle(float* out, int frames, bool blocking) {
     inCycle_.store(true);
     const int64_t base = framesRendered_.load(std::memory_order_relaxed);
-    std::fill(out, out + size_t(frames) * 2, 0.0f);
+    const int channels = channels_;
+    std::fill(out, out + size_t(frames) * size_t(channels), 0.0f);
     for (int done = 0; done < frames;) {
         const int n = std::min(frames - done, int(mixBuffer_.size() / 2));
-        float* dst = out + size_t(done) * 2;
+        float* dst = out + size_t(done) * size_t(channels);
         for (int i = 0; i < kMaxOutputs; ++i) {
             Mixer* m = outputs_[size_t(i)].load();
             if (!m) continue;
             m->render(mixBuffer_.data(), n, base + done, blocking);
             outputRendered(i, mixBuffer_.data(), n);
-            for (int k = 0; k < n * 2; ++k)
-                dst[k] += mixBuffer_[size_t(k)];
+            const int first = firstChannels_[size_t(i)].load(std::memory_order_relaxed);
+            const float* src = mixBuffer_.data();
+            if (channels == 1) {
+                for (int k = 0; k < n; ++k)
+                    dst[k] += 0.5f * (src[2 * k] + src[2 * k + 1]);
+                continue;
+            }
+            for (int k = 0; k < n; ++k) {
+                dst[size_t(k) * size_t(channels) + size_t(first)] += src[2 * k];
+                dst[size_t(k) * size_t(channels) + size_t(first) + 1] += src[2 * k + 1];
+            }
         }
         done += n;
     }

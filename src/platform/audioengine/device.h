@@ -1,7 +1,9 @@
 #pragma once
-// Where outputs play. A device renders every output attached to it, once per period, and sums them:
-// a PortAudio device in its callback, the null device on a thread paced by the engine's clock, the
-// offline device when a test asks for frames.
+// Where outputs play. A device renders every output attached to it, once per period: a PortAudio
+// device in its callback, the null device on a thread paced by the engine's clock, the offline device
+// when a test asks for frames. A device has one or more channels; each output is stereo and goes to
+// its own pair of channels (first, first + 1), where outputs that share a pair are summed. On a
+// one-channel device an output at channel 0 plays as the half sum of its two sides.
 
 #include <QString>
 #include <array>
@@ -18,13 +20,21 @@ class Device {
 public:
     static constexpr int kMaxOutputs = 8;
 
-    Device(int sampleRate, int framesPerBuffer);
+    Device(int sampleRate, int framesPerBuffer, int channels = 2);
     virtual ~Device();
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
     int sampleRate() const { return sampleRate_; }
     int framesPerBuffer() const { return framesPerBuffer_; }
+    int channels() const { return channels_; }
+    // Whether an output can start at that channel.
+    bool fitsOutputAt(int firstChannel) const {
+        return firstChannel == 0 || (firstChannel > 0 && firstChannel + 2 <= channels_);
+    }
+    // Main thread: gives the device more channels (never fewer). A running device is stopped and
+    // started again with them; its outputs stay attached where they are.
+    bool widen(int channels, QString* error);
     virtual QString name() const = 0;
     virtual bool start(QString* error) = 0;
     virtual void stop() = 0;
@@ -32,8 +42,9 @@ public:
     virtual int64_t outputLatencyFrames() const { return 0; }
 
     // Main thread. `capturePath`: a native path of a WAV file that receives what this output plays
-    // (the null and offline devices; ignored by real devices).
-    bool attach(Mixer* mixer, const QString& capturePath = {});
+    // (the null and offline devices; ignored by real devices). `firstChannel`: where the output's left
+    // side goes; refused when its pair does not fit the device.
+    bool attach(Mixer* mixer, const QString& capturePath = {}, int firstChannel = 0);
     void detach(Mixer* mixer);
     int attachedCount() const;
 
@@ -41,7 +52,7 @@ public:
     int64_t framesRendered() const { return framesRendered_.load(std::memory_order_acquire); }
 
 protected:
-    // Render thread: renders every attached output for one period into `out` (stereo interleaved).
+    // Render thread: renders every attached output for one period into `out` (channels() interleaved).
     void renderCycle(float* out, int frames, bool blocking);
     // Called for each output after it rendered (capture); the default does nothing.
     virtual void outputRendered(int slot, const float* frames, int count) {}
@@ -56,7 +67,9 @@ protected:
 private:
     const int sampleRate_;
     const int framesPerBuffer_;
+    int channels_; // changed only while the device is stopped
     std::array<std::atomic<Mixer*>, kMaxOutputs> outputs_{};
+    std::array<std::atomic<int>, kMaxOutputs> firstChannels_{};
     std::vector<float> mixBuffer_;
     std::atomic<int64_t> framesRendered_{0};
     std::atomic<bool> inCycle_{false};

@@ -2,6 +2,7 @@
 
 #include "platform/audioengine/mixer.h"
 #include "platform/audioengine/null_device.h"
+#include "platform/audioengine/offline_device.h"
 #include "platform/audioengine/portaudio_device.h"
 #include "platform/audioengine/voice.h"
 
@@ -49,6 +50,7 @@ int hostApiRank(PaHostApiTypeId type) {
 }
 
 constexpr int kUnderrunReportMs = 1000;
+constexpr int kNullDeviceChannels = 32; // a device of nothing gives whatever is asked
 
 } // namespace
 
@@ -127,7 +129,7 @@ QList<DeviceInfo> Engine::outputDevices() {
             DeviceInfo info;
             info.kind = DeviceInfo::PortAudio;
             info.paIndex = i;
-            info.channels = std::min(2, d->maxOutputChannels);
+            info.channels = d->maxOutputChannels;
             info.name = QStringLiteral("%1: %2").arg(QString::fromUtf8(api ? api->name : "?"),
                                                      QString::fromUtf8(d->name));
             found.push_back({api ? hostApiRank(api->type) : 3, i, info});
@@ -141,26 +143,57 @@ QList<DeviceInfo> Engine::outputDevices() {
     DeviceInfo null;
     null.kind = DeviceInfo::Null;
     null.name = QStringLiteral("Null device (no sound card)");
+    null.channels = kNullDeviceChannels;
     list.append(null);
+    if (options_.offlineChannels > 0) {
+        DeviceInfo offline;
+        offline.kind = DeviceInfo::Offline;
+        offline.name = QStringLiteral("Offline device");
+        offline.channels = options_.offlineChannels;
+        list.append(offline);
+    }
     deviceCache_ = list;
     deviceCacheValid_ = true;
     return list;
 }
 
-std::shared_ptr<Device> Engine::openOutputDevice(int listIndex, QString* error) {
+int Engine::nullDeviceIndex() {
+    const QList<DeviceInfo> list = outputDevices();
+    for (int i = 0; i < list.size(); ++i)
+        if (list.at(i).kind == DeviceInfo::Null) return i;
+    return int(list.size()) - 1;
+}
+
+std::shared_ptr<Device> Engine::openedDevice(int listIndex) const {
+    const auto it = devices_.find(listIndex);
+    return it == devices_.end() ? nullptr : it->second.lock();
+}
+
+std::shared_ptr<Device> Engine::openOutputDevice(int listIndex, QString* error, int channels) {
     const QList<DeviceInfo> list = outputDevices();
     if (listIndex < 0 || listIndex >= list.size()) {
         if (error) *error = QStringLiteral("no device %1").arg(listIndex);
         return nullptr;
     }
-    if (auto existing = devices_[listIndex].lock()) return existing;
     const DeviceInfo& info = list.at(listIndex);
+    const int wanted = std::clamp(channels, 1, std::max(1, info.channels));
+    if (auto existing = devices_[listIndex].lock()) {
+        QString why;
+        if (!existing->widen(wanted, &why))
+            log(LogLevel::Error, QStringLiteral("Audio device \"%1\" not reopened with %2 channels: %3")
+                                     .arg(info.name)
+                                     .arg(wanted)
+                                     .arg(why));
+        return existing;
+    }
     std::shared_ptr<Device> device;
     if (info.kind == DeviceInfo::Null)
-        device = std::make_shared<NullDevice>(*clock_, options_.sampleRate, options_.framesPerBuffer);
+        device = std::make_shared<NullDevice>(*clock_, options_.sampleRate, options_.framesPerBuffer, wanted);
+    else if (info.kind == DeviceInfo::Offline)
+        device = std::make_shared<OfflineDevice>(*this, 128, wanted);
     else
-        device = std::make_shared<PortAudioDevice>(info.paIndex, info.name, info.channels,
-                                                   options_.sampleRate, options_.framesPerBuffer);
+        device = std::make_shared<PortAudioDevice>(info.paIndex, info.name, wanted, options_.sampleRate,
+                                                   options_.framesPerBuffer);
     QString why;
     if (!device->start(&why)) {
         if (error) *error = why;

@@ -32,11 +32,11 @@ class Mixer;
 class Voice;
 
 struct DeviceInfo {
-    enum Kind { PortAudio, Null };
+    enum Kind { PortAudio, Null, Offline };
     Kind kind = Null;
     QString name; // shown in the device lists: "ALSA: HDA Intel PCH: ALC892 Analog (hw:0,0)"
     int paIndex = -1;
-    int channels = 2;
+    int channels = 2; // the most output channels the device gives
 };
 
 struct EngineOptions {
@@ -46,6 +46,7 @@ struct EngineOptions {
     int framesPerBuffer = 256; // period of the real and null devices
     int decoderThreads = 2;    // 0: decoding only in loads, seeks and offline renders
     bool realDevices = true;   // false: PortAudio is never touched and the list holds the null device
+    int offlineChannels = 0;   // tests: above 0, the list ends with an offline device of that many channels
 };
 
 class Engine : public QObject {
@@ -62,11 +63,17 @@ public:
     double framesToMs(int64_t frames) const;
 
     // Output devices in a stable order: PortAudio's output devices (ALSA, then JACK, then any other
-    // host API, each in PortAudio's order), always followed by the null device.
+    // host API, each in PortAudio's order), always followed by the null device (and, in tests, the
+    // offline device).
     QList<DeviceInfo> outputDevices();
-    // Opens (or finds already open) the device at that list position and starts it. Several outputs
-    // share one open device.
-    std::shared_ptr<Device> openOutputDevice(int listIndex, QString* error);
+    // The list position of the null device.
+    int nullDeviceIndex();
+    // Opens (or finds already open) the device at that list position and starts it with `channels`
+    // channels, or as many as it gives when it gives fewer. Several outputs share one open device; an
+    // open device asked for more channels is widened.
+    std::shared_ptr<Device> openOutputDevice(int listIndex, QString* error, int channels = 2);
+    // The device open at that list position, nullptr when none (tests render the offline device).
+    std::shared_ptr<Device> openedDevice(int listIndex) const;
     // Library versions, for the logs.
     static QString versionText();
 

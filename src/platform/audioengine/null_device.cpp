@@ -4,8 +4,8 @@
 
 namespace audioengine {
 
-NullDevice::NullDevice(Clock& clock, int sampleRate, int framesPerBuffer)
-    : Device(sampleRate, framesPerBuffer), clock_(clock), buffer_(size_t(framesPerBuffer) * 2, 0.0f) {}
+NullDevice::NullDevice(Clock& clock, int sampleRate, int framesPerBuffer, int channels)
+    : Device(sampleRate, framesPerBuffer, channels), clock_(clock) {}
 
 NullDevice::~NullDevice() {
     stop();
@@ -20,6 +20,7 @@ QString NullDevice::name() const {
 bool NullDevice::start(QString*) {
     if (thread_.joinable()) return true;
     stop_ = false;
+    buffer_.assign(size_t(framesPerBuffer()) * size_t(channels()), 0.0f);
     thread_ = std::thread([this] { loop(); });
     return true;
 }

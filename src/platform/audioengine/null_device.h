@@ -19,7 +19,7 @@ class Clock;
 
 class NullDevice final : public Device {
 public:
-    NullDevice(Clock& clock, int sampleRate, int framesPerBuffer);
+    NullDevice(Clock& clock, int sampleRate, int framesPerBuffer, int channels = 2);
     ~NullDevice() override;
 
     QString name() const override;

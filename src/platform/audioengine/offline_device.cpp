@@ -6,8 +6,8 @@
 
 namespace audioengine {
 
-OfflineDevice::OfflineDevice(Engine& engine, int framesPerBuffer)
-    : Device(engine.sampleRate(), framesPerBuffer), engine_(engine), buffer_(size_t(framesPerBuffer) * 2) {}
+OfflineDevice::OfflineDevice(Engine& engine, int framesPerBuffer, int channels)
+    : Device(engine.sampleRate(), framesPerBuffer, channels), engine_(engine) {}
 
 OfflineDevice::~OfflineDevice() {
     for (int i = 0; i < kMaxOutputs; ++i)
@@ -15,10 +15,13 @@ OfflineDevice::~OfflineDevice() {
 }
 
 void OfflineDevice::render(int64_t frames) {
+    const size_t width = size_t(channels());
+    buffer_.resize(size_t(framesPerBuffer()) * width);
     for (int64_t done = 0; done < frames;) {
         const int n = int(std::min<int64_t>(framesPerBuffer(), frames - done));
         renderCycle(buffer_.data(), n, blocking_);
-        if (recording_) mix_.insert(mix_.end(), buffer_.begin(), buffer_.begin() + ptrdiff_t(n) * 2);
+        if (recording_)
+            mix_.insert(mix_.end(), buffer_.begin(), buffer_.begin() + ptrdiff_t(size_t(n) * width));
         done += n;
         // Each period, as the dispatcher would: a long render never overflows the event queues.
         engine_.flushEvents();
@@ -41,6 +44,16 @@ std::vector<float> OfflineDevice::recorded(const Mixer* output) const {
     for (int i = 0; i < kMaxOutputs; ++i)
         if (owners_[size_t(i)] == output) return perOutput_[size_t(i)];
     return {};
+}
+
+std::vector<float> OfflineDevice::recordedChannel(int channel) const {
+    std::vector<float> out;
+    const size_t width = size_t(channels());
+    if (channel < 0 || size_t(channel) >= width) return out;
+    out.reserve(mix_.size() / width);
+    for (size_t i = size_t(channel); i < mix_.size(); i += width)
+        out.push_back(mix_[i]);
+    return out;
 }
 
 void OfflineDevice::clearRecording() {

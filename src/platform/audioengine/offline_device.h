@@ -17,7 +17,7 @@ class Engine;
 
 class OfflineDevice final : public Device {
 public:
-    explicit OfflineDevice(Engine& engine, int framesPerBuffer = 128);
+    explicit OfflineDevice(Engine& engine, int framesPerBuffer = 128, int channels = 2);
     ~OfflineDevice() override;
 
     QString name() const override { return QStringLiteral("Offline device"); }
@@ -35,10 +35,13 @@ public:
     // Off: a stream short of decoded data drops out as on a real device (to test underruns).
     void setBlocking(bool on) { blocking_ = on; }
 
-    // Keeps what each output and the sum played (stereo interleaved) while on.
+    // Keeps what each output played (stereo interleaved) and what the device's channels carried
+    // (channels() interleaved) while on.
     void setRecording(bool on) { recording_ = on; }
     std::vector<float> recorded(const Mixer* output) const;
     const std::vector<float>& recordedMix() const { return mix_; }
+    // One channel of what the device carried.
+    std::vector<float> recordedChannel(int channel) const;
     void clearRecording();
 
 protected:

@@ -17,8 +17,7 @@ int paCallback(const void*, void* output, unsigned long frames, const PaStreamCa
 
 PortAudioDevice::PortAudioDevice(int paIndex, const QString& name, int channels, int sampleRate,
                                  int framesPerBuffer)
-    : Device(sampleRate, framesPerBuffer), paIndex_(paIndex), name_(name),
-      channels_(std::clamp(channels, 1, 2)), stereo_(size_t(16384) * 2, 0.0f) {}
+    : Device(sampleRate, framesPerBuffer, channels), paIndex_(paIndex), name_(name) {}
 
 PortAudioDevice::~PortAudioDevice() {
     stop();
@@ -33,7 +32,7 @@ bool PortAudioDevice::start(QString* error) {
     }
     PaStreamParameters out{};
     out.device = paIndex_;
-    out.channelCount = channels_;
+    out.channelCount = channels();
     out.sampleFormat = paFloat32;
     out.suggestedLatency = info->defaultLowOutputLatency;
     PaStream* s = nullptr;
@@ -59,18 +58,7 @@ void PortAudioDevice::stop() {
 
 void PortAudioDevice::process(float* out, int frames, bool underflow) {
     if (underflow) underruns_.fetch_add(1, std::memory_order_relaxed);
-    if (channels_ == 2) {
-        renderCycle(out, frames, false);
-        return;
-    }
-    // A mono card gets the sum of both sides, halved.
-    for (int done = 0; done < frames;) {
-        const int n = std::min(frames - done, int(stereo_.size() / 2));
-        renderCycle(stereo_.data(), n, false);
-        for (int i = 0; i < n; ++i)
-            out[done + i] = 0.5f * (stereo_[size_t(2 * i)] + stereo_[size_t(2 * i + 1)]);
-        done += n;
-    }
+    renderCycle(out, frames, false);
 }
 
 } // namespace audioengine

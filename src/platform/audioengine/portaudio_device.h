@@ -1,10 +1,9 @@
 #pragma once
-// A sound card through PortAudio (ALSA, or JACK when a JACK server runs): the callback renders the
-// attached outputs; underflows reported by PortAudio are counted.
+// A sound card through PortAudio (ALSA, or JACK when a JACK server runs), opened with as many channels
+// as its outputs need: the callback renders the attached outputs; underflows reported by PortAudio
+// are counted.
 
 #include "platform/audioengine/device.h"
-
-#include <vector>
 
 namespace audioengine {
 
@@ -25,10 +24,8 @@ public:
 private:
     int paIndex_;
     QString name_;
-    int channels_;
     void* stream_ = nullptr;
     int64_t latency_ = 0;
-    std::vector<float> stereo_;
 };
 
 } // namespace audioengine

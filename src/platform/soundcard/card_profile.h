@@ -73,6 +73,10 @@ struct CardProfile {
     // Output device (the engine's list position) of each stereo pair 0..3; -1: the pair plays on the
     // device of pair 0, or on the null device when pair 0 has none.
     std::vector<int> pairDevices = {-1, -1, -1, -1};
+    // First channel (from 0) of each pair on its device; -1: after the pairs before it on the same
+    // device, so that the pairs of one multichannel device take channels 0-1, 2-3, 4-5, 6-7 and a
+    // device of its own gives its pair channels 0-1.
+    std::vector<int> pairChannels = {-1, -1, -1, -1};
 
     const BoardSide& inputAudio(int16_t audio) const;
     const BoardSide& outputAudio(int16_t audio) const;
@@ -81,6 +85,15 @@ struct CardProfile {
         return direction ? inputAudio(audio) : outputAudio(audio);
     }
     int16_t monoCount(int16_t direction) const { return direction ? monoInputs : monoOutputs; }
+
+    // The output pairs the card has (at most 4).
+    int outputPairs() const;
+    // The device of an output pair after the -1 rule; -1 for the null device.
+    int pairDevice(int pair) const;
+    // The first channel of an output pair on its device.
+    int pairFirstChannel(int pair) const;
+    // The channels a device must give for every pair that plays on it (0: none does).
+    int channelsNeeded(int device) const;
 };
 
 // Eight mono outputs (four stereo pipes) and two mono inputs on one board of type 24, internal clock.

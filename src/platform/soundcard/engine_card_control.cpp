@@ -67,12 +67,13 @@ EngineCardTools::~EngineCardTools() {
 
 EngineCardTools::DeviceProvider EngineCardTools::engineDevices(audioengine::Engine& engine,
                                                                const CardProfile& profile) {
-    return [&engine, pairs = profile.pairDevices](int pair, QString* error) {
-        auto indexOf = [&](int p) { return p >= 0 && p < int(pairs.size()) ? pairs[size_t(p)] : -1; };
-        int index = indexOf(pair);
-        if (index < 0) index = indexOf(0);
-        if (index < 0) index = int(engine.outputDevices().size()) - 1; // the null device
-        return engine.openOutputDevice(index, error);
+    return [&engine, profile](int pair, QString* error) {
+        const int device = profile.pairDevice(pair);
+        const int index = device >= 0 ? device : engine.nullDeviceIndex();
+        PairOutput out;
+        out.device = engine.openOutputDevice(index, error, profile.channelsNeeded(device));
+        out.firstChannel = profile.pairFirstChannel(pair);
+        return out;
     };
 }
 
@@ -100,6 +101,13 @@ bool EngineCardTools::needRegistered() {
 
 void EngineCardTools::note(const QString& text) const {
     if (log_) log_(text);
+}
+
+void EngineCardTools::noteError(const QString& text) const {
+    if (log_)
+        log_(text);
+    else
+        engine_.log(audioengine::LogLevel::Error, text);
 }
 
 // --- Registration and errors --------------------------------------------------------------------

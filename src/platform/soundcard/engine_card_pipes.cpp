@@ -113,17 +113,28 @@ int16_t EngineCardTools::TOOLAllocatePipeEx(int16_t kind, int16_t& firstAudio, i
     pipe.streams = streams;
     if (direction == 0) {
         QString why;
-        pipe.device = devices_(pair, &why);
+        const PairOutput route = devices_(pair, &why);
+        pipe.device = route.device;
         if (!pipe.device) {
-            note(QStringLiteral("Card pipe on pair %1: no output device (%2)").arg(pair).arg(why));
+            noteError(QStringLiteral("Card pipe on pair %1: no output device (%2)").arg(pair).arg(why));
+            return fail(CodesCarte::AucuneSortieLibre);
+        }
+        if (!pipe.device->fitsOutputAt(route.firstChannel)) {
+            noteError(QStringLiteral("Card pipe on pair %1: the device %2 gives %3 channels, the pair needs "
+                                     "channels %4 and %5")
+                          .arg(pair)
+                          .arg(pipe.device->name())
+                          .arg(pipe.device->channels())
+                          .arg(route.firstChannel + 1)
+                          .arg(route.firstChannel + 2));
             return fail(CodesCarte::AucuneSortieLibre);
         }
         pipe.mixer =
             std::make_unique<audioengine::Mixer>(engine_, streams, QStringLiteral("Card pair %1").arg(pair));
-        if (!pipe.device->attach(pipe.mixer.get())) {
-            note(QStringLiteral("Card pipe on pair %1: the device %2 takes no more outputs")
-                     .arg(pair)
-                     .arg(pipe.device->name()));
+        if (!pipe.device->attach(pipe.mixer.get(), {}, route.firstChannel)) {
+            noteError(QStringLiteral("Card pipe on pair %1: the device %2 takes no more outputs")
+                          .arg(pair)
+                          .arg(pipe.device->name()));
             return fail(CodesCarte::AucuneSortieLibre);
         }
         pipe.voices.resize(size_t(streams));

@@ -1,7 +1,9 @@
 #pragma once
 // The card tools on the audio engine. The control plane (registration, survey, pipes, clocks, levels)
 // answers from a card profile; the data plane is the engine: each output pipe is one engine output
-// mixing its streams (up to 24) into the stereo device of its pair, with tempo through the engine; the
+// mixing its streams (up to 24) into its stereo pair of channels on its pair's device (the pairs of
+// one multichannel device share one open device; a device of its own gives channels 1-2), with tempo
+// through the engine; the
 // record pipe records what its input source gives into the card's own Layer II files (or WAV).
 // Clock and digital routing are accepted and logged and have no effect on the sound.
 //
@@ -34,8 +36,13 @@ namespace soundcard {
 
 class EngineCardTools : public CardTools {
 public:
-    // The device a stereo pair plays on (pair 0 to 3).
-    using DeviceProvider = std::function<std::shared_ptr<audioengine::Device>(int pair, QString* error)>;
+    // Where a stereo pair plays: a device, and the first of the pair's two channels on it.
+    struct PairOutput {
+        std::shared_ptr<audioengine::Device> device;
+        int firstChannel = 0;
+    };
+    // The output of a stereo pair (pair 0 to 3).
+    using DeviceProvider = std::function<PairOutput(int pair, QString* error)>;
     // What the record input gives: up to `maxFrames` stereo frames now (interleaved, -1..1); the
     // number written.
     using RecordSource = std::function<int(float* frames, int maxFrames)>;
@@ -45,7 +52,8 @@ public:
     EngineCardTools(audioengine::Engine& engine, CardProfile profile, DeviceProvider devices = {});
     ~EngineCardTools() override;
 
-    // The engine's devices for the profile's pairs (pairDevices; -1 follows pair 0, else the null device).
+    // The engine's devices for the profile's pairs (pairDevices; -1 follows pair 0, else the null
+    // device), each opened with the channels that all its pairs need.
     static DeviceProvider engineDevices(audioengine::Engine& engine, const CardProfile& profile);
 
     const CardProfile& profile() const { return profile_; }
@@ -196,6 +204,7 @@ private:
     bool fail(int16_t code);
     bool needRegistered();
     void note(const QString& text) const;
+    void noteError(const QString& text) const;
     Pipe* pipeOf(int32_t output, int32_t input);
     Pipe* pipeOf(int32_t handle, int16_t direction);
     int streamOf(const Pipe& pipe, int32_t mask) const;

@@ -3,13 +3,18 @@
 #include "platform/audioengine/engine.h"
 #include "platform/audioengine/offline_device.h"
 
+#include <algorithm>
+
 namespace soundcard {
 
 namespace {
 
-// Every pair plays on the one offline device; built before the card so that its provider can hand it out.
-std::shared_ptr<audioengine::OfflineDevice> makeDevice(audioengine::Engine& engine) {
-    auto device = std::make_shared<audioengine::OfflineDevice>(engine, 128);
+// Every pair plays on its two channels of the one offline device (pair p on channels 2p and 2p + 1);
+// built before the card so that its provider can hand it out.
+std::shared_ptr<audioengine::OfflineDevice> makeDevice(audioengine::Engine& engine,
+                                                       const CardProfile& profile) {
+    const int channels = std::max(2, 2 * profile.outputPairs());
+    auto device = std::make_shared<audioengine::OfflineDevice>(engine, 128, channels);
     device->setRecording(true);
     return device;
 }
@@ -17,11 +22,14 @@ std::shared_ptr<audioengine::OfflineDevice> makeDevice(audioengine::Engine& engi
 } // namespace
 
 SimCardTools::SimCardTools(audioengine::Engine& engine, CardProfile profile)
-    : SimCardTools(engine, std::move(profile), makeDevice(engine)) {}
+    : SimCardTools(engine, profile, makeDevice(engine, profile)) {}
 
 SimCardTools::SimCardTools(audioengine::Engine& engine, CardProfile profile,
                            std::shared_ptr<audioengine::OfflineDevice> device)
-    : EngineCardTools(engine, profile, [device](int, QString*) { return device; }),
+    : EngineCardTools(engine, profile,
+                      [device](int pair, QString*) {
+                          return PairOutput{device, 2 * pair};
+                      }),
       device_(std::move(device)), version_(profile.library) {
     setRecordTimerEnabled(false);
 }
