@@ -8,6 +8,7 @@
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
 #include "platform/audioengine/card_file.h"
 
 #include <QDir>
@@ -37,6 +38,8 @@ public:
 
     bool Cree() {
         EcritSite();
+        EcritReglagesAudio();
+        EcritSonInit();
         if (!CreeFichiersBase()) return false;
         InitGeneralData();
         if (!OuvreBaseDonnees(0)) {
@@ -121,6 +124,45 @@ private:
         QDir().mkpath(Natif(DossierNotes + QStringLiteral("Artiste\\")));
         QDir().mkpath(Natif(DossierNotes + QStringLiteral("Disque\\")));
         journal_ << QStringLiteral("site and base configuration written");
+    }
+
+    // The audio on the null device, paced by the clock, so that the demo plays on a machine without a
+    // sound card: pipes 0 and 1 on the card tools, 2 and 3 on the player control. A key the station's
+    // engineer has set since is left as it is.
+    void EcritReglagesAudio() {
+        const QString fichier = NomFichierSettings();
+        auto cle = [&](const QString& section, const QString& nom, const QString& valeur) {
+            if (LectureIni(fichier, section, nom, QStringLiteral("\x01")) == QStringLiteral("\x01"))
+                Ini(fichier, section, nom, valeur);
+        };
+        cle(QStringLiteral("PeripheriquesAudio"), QStringLiteral("PeripheriquesReels"), QStringLiteral("0"));
+        cle(QStringLiteral("PeripheriquesAudio"), QStringLiteral("OutilsCarte"), QStringLiteral("1"));
+        for (int p = 0; p < 4; ++p) {
+            cle(QStringLiteral("General_Out"), QStringLiteral("Pipe_%1_Nature").arg(p),
+                p < 2 ? QStringLiteral("2") : QStringLiteral("1"));
+            cle(QStringLiteral("DirectX_Player_%1").arg(p, 2, 10, QLatin1Char('0')), QStringLiteral("Device"),
+                QStringLiteral("0"));
+        }
+        cle(QStringLiteral("PreEcoute"), QStringLiteral("Device"), QStringLiteral("0"));
+        journal_ << QStringLiteral("audio settings: the null device");
+    }
+
+    // The start sound every card output pipe plays when it is set up: a short, quiet tone.
+    void EcritSonInit() {
+        const QString natif = Natif(DossierApplication + QStringLiteral("ZQ3_Init.s48"));
+        if (natif.isEmpty() || Present(natif)) return;
+        QDir().mkpath(QFileInfo(natif).path());
+        std::vector<float> tonalite(size_t(48000 / 2) * 2);
+        for (size_t i = 0; i < tonalite.size() / 2; ++i)
+            tonalite[2 * i] = tonalite[2 * i + 1] =
+                0.1f * float(std::sin(2.0 * std::numbers::pi * 880.0 * double(i) / 48000.0));
+        audioengine::CardFileWriter ecrivain;
+        QString erreur;
+        if (!ecrivain.open(natif, 48000, &erreur) ||
+            !ecrivain.write(tonalite.data(), static_cast<int>(tonalite.size() / 2)) || !ecrivain.close(&erreur))
+            erreurs_ << natif + QStringLiteral(": ") + erreur;
+        else
+            journal_ << QStringLiteral("start sound: ") + natif;
     }
 
     bool CreeFichiersBase() {
