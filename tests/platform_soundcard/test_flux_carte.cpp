@@ -3,7 +3,10 @@
 
 #include "carte_test.h"
 #include "platform/audioengine/card_file.h"
+#include "support/impression_qt.h"
 
+#include <QFile>
+#include <QtEndian>
 #include <cmath>
 
 using sons_test::IndexDe;
@@ -25,6 +28,18 @@ int Ruptures(const std::vector<float>& sortie, int64_t depuis) {
         if (IndexDe(b) != IndexDe(a) + 1) ++ruptures;
     }
     return ruptures;
+}
+
+// A WAV file's header gives the sizes of what the file holds.
+void EnTeteWavAJour(const QString& f) {
+    QFile fichier(f);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    const QByteArray b = fichier.readAll();
+    ASSERT_GE(b.size(), 44);
+    auto mot = [&b](int at) { return qFromLittleEndian<uint32_t>(b.constData() + at); };
+    EXPECT_EQ(mot(4), uint32_t(b.size() - 8));
+    EXPECT_EQ(b.mid(36, 4), QByteArray("data"));
+    EXPECT_EQ(mot(40), uint32_t(b.size() - 44));
 }
 
 } // namespace
@@ -153,36 +168,56 @@ TEST_F(CarteTest, LaPositionEstCelleDuFichierSousUnChangementDeTempo) {
     EXPECT_EQ(carte->TOOLGetLastError(0, -1), soundcard::CodesCarte::ParametreInvalide);
 }
 
-TEST_F(CarteTest, UnFichierEnCoursDEnregistrementSeJoueAMesureQuIlGrandit) {
-    // The record input: what the test puts in `entree`.
-    std::vector<float> entree;
-    carte->setRecordSource([&entree](float* dst, int max) {
-        const int n = std::min<int>(max, int(entree.size() / 2));
-        std::copy(entree.begin(), entree.begin() + 2 * n, dst);
-        entree.erase(entree.begin(), entree.begin() + 2 * n);
-        return n;
-    });
-    auto ajoute = [&entree](double secondes) {
+// A record file of each kind: the card's own file, and a 16-bit WAV.
+struct FichierEnregistre {
+    const char* nom;
+    int16_t compression;
+};
+
+class EnregistrementCarteTest : public CarteTest, public ::testing::WithParamInterface<FichierEnregistre> {
+protected:
+    void SetUp() override {
+        CarteTest::SetUp();
+        // The record input: what the test puts in `entree`.
+        carte->setRecordSource([this](float* dst, int max) {
+            const int n = std::min<int>(max, int(entree.size() / 2));
+            std::copy(entree.begin(), entree.begin() + 2 * n, dst);
+            entree.erase(entree.begin(), entree.begin() + 2 * n);
+            return n;
+        });
+    }
+    void Ajoute(double secondes) {
         const auto s = sons_test::Sinus(1000, secondes, 0.5);
         entree.insert(entree.end(), s.samples.begin(), s.samples.end());
-    };
-    const int32_t in = PipeEntree();
+    }
+    // Starts recording into the file of the test's kind; the record pipe's handle.
+    int32_t Enregistre(const QString& f) {
+        const int32_t in = PipeEntree();
+        EXPECT_NE(carte->TOOLStreamSetRecordFormatEx(in, 1, 0, GetParam().compression, 0, 2, 256, 1, 0, 48000,
+                                                     24576, 0),
+                  0);
+        EXPECT_NE(carte->TOOLRecordFile(in, 1, f, 1, 0, 0, 0), 0);
+        EXPECT_NE(carte->TOOLPipeStart(0, in), 0);
+        EXPECT_NE(carte->TOOLStreamStart(0, in, 1), 0);
+        return in;
+    }
+    std::vector<float> entree;
+};
+
+TEST_P(EnregistrementCarteTest, UnFichierEnCoursDEnregistrementSeJoueAMesureQuIlGrandit) {
+    const QString f = dossier.filePath(QString::fromLatin1(GetParam().nom));
+    const int32_t in = Enregistre(f);
     const int32_t h = PipeSortie();
-    const QString f = dossier.filePath(QStringLiteral("enregistrement.s48"));
-    ASSERT_NE(carte->TOOLStreamSetRecordFormatEx(in, 1, 0, 64, 0, 2, 256, 1, 0, 48000, 24576, 0), 0);
-    ASSERT_NE(carte->TOOLRecordFile(in, 1, f, 1, 0, 0, 0), 0);
-    ASSERT_NE(carte->TOOLPipeStart(0, in), 0);
-    ASSERT_NE(carte->TOOLStreamStart(0, in, 1), 0);
     int16_t etat = 0;
     ASSERT_NE(carte->TOOLStreamGetStatus(in, 1, 1, etat), 0);
     EXPECT_EQ(etat, 3);
-    ajoute(3.0);
+    Ajoute(3.0);
     carte->pumpRecording();
 
     ASSERT_NE(carte->TOOLPlayFileRecording(h, 1, f, 10, 0, 0, 0.0f), 0);
     ASSERT_NE(carte->TOOLStreamStart(h, 0, 1), 0);
     carte->Render(2000);
-    ajoute(3.0);
+    Ajoute(3.0);
     carte->pumpRecording();
     horloge.advanceMs(200);
     carte->Render(3000);
@@ -196,4 +231,62 @@ TEST_F(CarteTest, UnFichierEnCoursDEnregistrementSeJoueAMesureQuIlGrandit) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Statut(h, 1), 1);
     EXPECT_GT(sons_test::Crete(Sortie(h), 2, Trames(5200), Trames(300)), 0.3f);
+}
+
+TEST_P(EnregistrementCarteTest, UnLecteurQuelconqueLitCeQuiEstEnregistreAvantLaFin) {
+    const QString f = dossier.filePath(QString::fromLatin1(GetParam().nom));
+    const int32_t in = Enregistre(f);
+    for (const double attendu : {2.0, 5.0}) {
+        Ajoute(attendu == 2.0 ? 2.0 : 3.0);
+        carte->pumpRecording();
+        // Still recording: another program decodes what is there.
+        const auto lu = sons_test::DecodeFfmpeg(f);
+        EXPECT_NEAR(double(lu.samples.size()) / 2 / 48000, attendu, 0.1) << attendu;
+        EXPECT_NEAR(sons_test::Frequence(lu.samples, 2, 48000, Trames(attendu * 1000 - 600), Trames(500)),
+                    1000.0, 5.0);
+        if (GetParam().compression != 64) EnTeteWavAJour(f);
+    }
+    ASSERT_NE(carte->TOOLStreamStop(0, in, 1, 0), 0);
+    EXPECT_NEAR(double(sons_test::DecodeFfmpeg(f).samples.size()) / 2 / 48000, 5.0, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fichiers, EnregistrementCarteTest,
+                         ::testing::Values(FichierEnregistre{"enregistrement.s48", 64},
+                                           FichierEnregistre{"enregistrement.wav", 1}),
+                         [](const auto& info) { return info.param.compression == 64 ? "Carte" : "Wav"; });
+
+TEST_F(CarteTest, SansSourceDonneeLePipeDEnregistrementPrendLEntreeNommeeParLeProfil) {
+    soundcard::CardProfile profil = soundcard::defaultCardProfile();
+    profil.inputDevice = QStringLiteral("Null input (test tone)");
+    Demarre(profil);
+    const int32_t in = PipeEntree();
+    const QString f = dossier.filePath(QStringLiteral("entree.s48"));
+    ASSERT_NE(carte->TOOLStreamSetRecordFormatEx(in, 1, 0, 64, 0, 2, 256, 1, 0, 48000, 24576, 0), 0);
+    ASSERT_NE(carte->TOOLRecordFile(in, 1, f, 1, 0, 0, 0), 0);
+    ASSERT_NE(carte->TOOLPipeStart(0, in), 0);
+    ASSERT_NE(carte->TOOLStreamStart(0, in, 1), 0);
+    for (int i = 0; i < 10; ++i) {
+        horloge.advanceMs(200);
+        carte->pumpRecording();
+    }
+    ASSERT_NE(carte->TOOLPipeStop(0, in), 0);
+    const auto lu = sons_test::DecodeFfmpeg(f);
+    EXPECT_NEAR(double(lu.samples.size()) / 2 / 48000, 2.0, 0.05);
+    EXPECT_NEAR(sons_test::Frequence(lu.samples, 2, 48000, Trames(500), Trames(1000)), 1000.0, 3.0);
+}
+
+TEST_F(CarteTest, UneEntreeIntrouvableEstJournaliseeEtLeDemarrageRefuse) {
+    for (const QString& nom : {QString(), QStringLiteral("ALSA: absente")}) {
+        soundcard::CardProfile profil = soundcard::defaultCardProfile();
+        profil.inputDevice = nom;
+        Demarre(profil);
+        const int32_t in = PipeEntree();
+        QStringList journal;
+        carte->setLog([&journal](const QString& t) { journal << t; });
+        EXPECT_EQ(carte->TOOLPipeStart(0, in), 0) << nom.toStdString();
+        EXPECT_EQ(carte->TOOLGetLastError(0, -1), soundcard::CodesCarte::AucuneSortieLibre);
+        ASSERT_EQ(journal.size(), 1);
+        EXPECT_TRUE(journal[0].contains(nom.isEmpty() ? QStringLiteral("no input") : nom))
+            << journal[0].toStdString();
+    }
 }

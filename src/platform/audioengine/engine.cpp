@@ -1,5 +1,6 @@
 #include "platform/audioengine/engine.h"
 
+#include "platform/audioengine/host_api_rank.h"
 #include "platform/audioengine/mixer.h"
 #include "platform/audioengine/null_device.h"
 #include "platform/audioengine/offline_device.h"
@@ -36,17 +37,6 @@ void silenceAudioLibraries() {
     using SetFunction = void (*)(void (*)(const char*));
     for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
         if (auto set = reinterpret_cast<SetFunction>(dlsym(RTLD_DEFAULT, name))) set(&silentJack);
-}
-
-int hostApiRank(PaHostApiTypeId type) {
-    switch (type) {
-    case paALSA:
-        return 0;
-    case paJACK:
-        return 1;
-    default:
-        return 2;
-    }
 }
 
 constexpr int kUnderrunReportMs = 1000;

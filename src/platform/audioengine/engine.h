@@ -27,6 +27,7 @@
 
 namespace audioengine {
 
+class CaptureDevice;
 class Device;
 class Mixer;
 class Voice;
@@ -74,6 +75,14 @@ public:
     std::shared_ptr<Device> openOutputDevice(int listIndex, QString* error, int channels = 2);
     // The device open at that list position, nullptr when none (tests render the offline device).
     std::shared_ptr<Device> openedDevice(int listIndex) const;
+    // Input devices in the same order: PortAudio's input devices, always followed by the null input
+    // (a test tone on the engine's clock). `channels` is the device's input count.
+    QList<DeviceInfo> inputDevices();
+    // The list position of the input device of that name (as the list shows it), -1 when none.
+    int inputDeviceIndex(const QString& name);
+    // A new capture of the device at that list position, started, on its inputs `firstChannel` and
+    // the next (one input: on both sides). Each reader gets its own capture.
+    std::shared_ptr<CaptureDevice> openInputDevice(int listIndex, int firstChannel, QString* error);
     // Library versions, for the logs.
     static QString versionText();
 
@@ -122,6 +131,8 @@ private:
     bool portAudioReady_ = false;
     QList<DeviceInfo> deviceCache_;
     bool deviceCacheValid_ = false;
+    QList<DeviceInfo> inputCache_;
+    bool inputCacheValid_ = false;
 };
 
 } // namespace audioengine

@@ -72,6 +72,15 @@ void WavWriter::write(const float* frames, int count) {
     frames_ += count;
 }
 
+bool WavWriter::flush() {
+    if (!file_) return false;
+    // The seek away from the end hands the data over first, so a reader never sees sizes whose data
+    // is not there yet.
+    const auto end = ftello(file_);
+    writeHeader();
+    return end >= 0 && fseeko(file_, end, SEEK_SET) == 0 && std::fflush(file_) == 0;
+}
+
 void WavWriter::close() {
     if (!file_) return;
     writeHeader();

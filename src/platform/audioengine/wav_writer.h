@@ -1,6 +1,7 @@
 #pragma once
 // A plain RIFF/WAVE writer for what an output plays: stereo 32-bit float (the engine's own samples,
-// unchanged) or 16-bit PCM. The sizes in the header are written when the file is closed.
+// unchanged) or 16-bit PCM. The sizes in the header are written at each flush and when the file is
+// closed, so that a reader can follow a file that is still being written.
 
 #include <QString>
 #include <cstdint>
@@ -22,6 +23,8 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     // Interleaved frames of `channels` floats.
     void write(const float* frames, int count);
+    // Hands what was written to the file system, the header's sizes first brought up to date.
+    bool flush();
     void close();
     int64_t framesWritten() const { return frames_; }
 

@@ -77,6 +77,9 @@ struct CardProfile {
     // device, so that the pairs of one multichannel device take channels 0-1, 2-3, 4-5, 6-7 and a
     // device of its own gives its pair channels 0-1.
     std::vector<int> pairChannels = {-1, -1, -1, -1};
+    // The input device the record pipe records from, as the engine's input list names it; each record
+    // pair takes the device's inputs 2k+1 and 2k+2. Empty: no input (a record pipe then cannot start).
+    QString inputDevice;
 
     const BoardSide& inputAudio(int16_t audio) const;
     const BoardSide& outputAudio(int16_t audio) const;

@@ -164,6 +164,7 @@ void EngineCardTools::release(Pipe& pipe) {
     }
     pipe.mixer.reset();
     pipe.device.reset();
+    if (pipe.direction == 1) capture_.reset();
 }
 
 int16_t EngineCardTools::TOOLReleasePipe(int32_t output, int32_t input) {
@@ -189,10 +190,7 @@ int16_t EngineCardTools::TOOLPipeStart(int32_t output, int32_t input) {
     Pipe* pipe = pipeOf(output, input);
     if (!pipe) return fail(CodesCarte::PipeInvalide);
     if (pipe->direction == 1) {
-        if (!recordSource_) {
-            note(QStringLiteral("Card record pipe %1: no input to record from").arg(pipe->handle));
-            return fail(CodesCarte::AucuneSortieLibre);
-        }
+        if (!recordSource_ && !openCapture(*pipe)) return fail(CodesCarte::AucuneSortieLibre);
         if (recordTimerOn_ && !recordTimer_.isActive()) recordTimer_.start();
     }
     pipe->started = true;
@@ -215,6 +213,7 @@ int16_t EngineCardTools::TOOLPipeStop(int32_t output, int32_t input) {
     }
     for (int s = 0; s < int(pipe->recordings.size()); ++s)
         endRecording(*pipe, s);
+    if (pipe->direction == 1) capture_.reset(); // the input is opened again at the next start
     return 1;
 }
 

@@ -1,5 +1,6 @@
 // The record pipe: files opened by TOOLRecordFile, fed from the record source while their stream runs.
 
+#include "platform/audioengine/capture.h"
 #include "platform/audioengine/engine.h"
 #include "platform/audioengine/mixer.h"
 #include "platform/audioengine/voice.h"
@@ -122,8 +123,39 @@ int16_t EngineCardTools::openRecording(int32_t handle, int32_t mask, const QStri
     return 1;
 }
 
+bool EngineCardTools::openCapture(const Pipe& pipe) {
+    if (capture_) return true;
+    const QString& name = profile_.inputDevice;
+    if (name.isEmpty()) {
+        note(QStringLiteral("Card record pipe %1: no input to record from").arg(pipe.handle));
+        return false;
+    }
+    const int index = engine_.inputDeviceIndex(name);
+    QString why = QStringLiteral("no such input device");
+    if (index >= 0) capture_ = engine_.openInputDevice(index, 2 * pipe.pair, &why);
+    if (!capture_) {
+        note(QStringLiteral("Card record pipe %1: input \"%2\" not opened: %3")
+                 .arg(pipe.handle)
+                 .arg(name, why));
+        return false;
+    }
+    overrunsSeen_ = capture_->overruns();
+    return true;
+}
+
+int EngineCardTools::readInput(float* frames, int maxFrames) {
+    if (recordSource_) return recordSource_(frames, maxFrames);
+    if (!capture_) return 0;
+    const int got = capture_->read(frames, maxFrames);
+    if (const uint64_t lost = capture_->overruns(); lost != overrunsSeen_) {
+        note(QStringLiteral("Card record input: %1 frames lost").arg(lost - overrunsSeen_));
+        overrunsSeen_ = lost;
+    }
+    return got;
+}
+
 void EngineCardTools::pumpRecording() {
-    if (!recordSource_) return;
+    if (!recordSource_ && !capture_) return;
     bool any = false;
     for (auto& [h, pipe] : pipes_) {
         if (pipe.direction != 1 || !pipe.started) continue;
@@ -131,7 +163,7 @@ void EngineCardTools::pumpRecording() {
         recordBuffer_.resize(size_t(kPumpFrames) * 2);
         const float gain = std::pow(10.0f, (pipe.levels[0][0] + pipe.levels[1][0]) / 20.0f);
         const float gainR = std::pow(10.0f, (pipe.levels[0][1] + pipe.levels[1][1]) / 20.0f);
-        for (int got; (got = recordSource_(recordBuffer_.data(), kPumpFrames)) > 0;) {
+        for (int got; (got = readInput(recordBuffer_.data(), kPumpFrames)) > 0;) {
             for (int i = 0; i < got; ++i) {
                 float& l = recordBuffer_[size_t(2 * i)];
                 float& r = recordBuffer_[size_t(2 * i + 1)];
@@ -147,8 +179,11 @@ void EngineCardTools::pumpRecording() {
                 if (rec.wav) rec.wav->write(recordBuffer_.data(), got);
             }
         }
-        for (Recording& rec : pipe.recordings)
+        // Both kinds of file are handed over as they grow, so the player side can follow them.
+        for (Recording& rec : pipe.recordings) {
             if (rec.card) rec.card->flush();
+            if (rec.wav) rec.wav->flush();
+        }
     }
     if (!any) recordTimer_.stop();
 }

@@ -26,6 +26,7 @@
 #include <vector>
 
 namespace audioengine {
+class CaptureDevice;
 class Device;
 class Engine;
 class Mixer;
@@ -44,7 +45,7 @@ public:
     // The output of a stereo pair (pair 0 to 3).
     using DeviceProvider = std::function<PairOutput(int pair, QString* error)>;
     // What the record input gives: up to `maxFrames` stereo frames now (interleaved, -1..1); the
-    // number written.
+    // number written. Without one the record pipe captures the profile's input device.
     using RecordSource = std::function<int(float* frames, int maxFrames)>;
     // The layer's own messages (pipes opened, clocks and routing accepted, files that fail).
     using Log = std::function<void(const QString& text)>;
@@ -223,6 +224,10 @@ private:
     std::shared_ptr<std::atomic<bool>> growingFile(const QString& path) const;
     void endRecording(Pipe& pipe, int stream);
     int16_t openRecording(int32_t handle, int32_t mask, const QString& path);
+    // Opens the profile's input device for the record pipe; false, with the reason logged, when it
+    // cannot be had.
+    bool openCapture(const Pipe& pipe);
+    int readInput(float* frames, int maxFrames);
     void startPipeStreams(Pipe& pipe);
     void release(Pipe& pipe);
 
@@ -231,6 +236,8 @@ private:
     DeviceProvider devices_;
     Log log_;
     RecordSource recordSource_;
+    std::shared_ptr<audioengine::CaptureDevice> capture_;
+    uint64_t overrunsSeen_ = 0;
     bool registered_ = false;
     int16_t lastError_ = 0;
     int32_t nextHandle_ = 1;
