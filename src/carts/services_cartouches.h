@@ -97,3 +97,6 @@ inline std::function<int(int pipe)> TypeSortiePipe;
 // closing "\".
 inline std::array<QString, 4> DossierSonLocal;
 inline std::array<QString, 4> DossierNotes;
+
+// The recorder panel's title label.
+inline std::function<void(const QString& titre)> AfficheTitreEnregistreur;

@@ -4,6 +4,7 @@
 #include "carts/boite_code_cartouche.h"
 #include "carts/frm_detail_donnees.h"
 #include "carts/grilles_detail.h"
+#include "carts/mise_a_jour_cartouches.h"
 #include "carts/selection_fichier_son.h"
 #include "carts/services_cartouches.h"
 #include "carts/son_morceau.h"
@@ -52,6 +53,8 @@ const EnregistreRemise remise([] {
     DossierSonLocal = {};
     DossierNotes = {};
     RemetBoitesCodeAZero();
+    RemetMiseAJourAZero();
+    AfficheTitreEnregistreur = nullptr;
     RemetEtatBTrAZero();
     InstalleRecordManagerBTr(nullptr);
     TableFichiersBase = {};

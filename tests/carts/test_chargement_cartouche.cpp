@@ -3,6 +3,9 @@
 
 #include "carts/banque_base.h"
 #include "carts/boite_code_cartouche.h"
+#include "carts/mise_a_jour_cartouches.h"
+#include "carts/rafraichissement_cartouches.h"
+#include "carts/selection_fichier_son.h"
 #include "carts/services_cartouches.h"
 #include "carts/son_morceau.h"
 #include "carts/tableur_cartouches.h"
@@ -14,7 +17,10 @@
 #include "settings/setup.h"
 #include "station_demo.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
+
+#include <QFile>
 
 namespace {
 
@@ -208,6 +214,96 @@ TEST_F(ChargementDemo, NoteFilesMarkTheArtistAndTheTitleByNature) {
                                          "0 title Click droit pour visualiser la note sur le titre..."}));
     EXPECT_EQ(Cellule(0, ColCart::NoteArtiste) + Cellule(0, ColCart::NoteTitre), "11");
     EXPECT_EQ(Cellule(1, ColCart::NoteArtiste) + Cellule(1, ColCart::NoteTitre), "");
+}
+
+TEST_F(ChargementDemo, AChangedSongReloadsItsCartsExceptArmedAndOnAirOnesAndStampsItsVersion) {
+    const QString code = StationDemo::CodeMorceau(0, 1);
+    for (int i : {0, 1, 2, 3})
+        EcritLabelCartoucheCode(i, code);
+    Tableur().DefinitTextMatrix(2, ColCart::Etat, "2");
+    Tableur().DefinitTextMatrix(3, ColCart::Etat, "3");
+    Tableur().DefinitTextMatrix(4, ColCart::Etat, "4");
+    ::Setup().CheckMAJVersion[2].DefinitValeur(1);
+    ::Setup().ComboFormatVersion.DefinitEditable(true);
+    ::Setup().ComboFormatVersion.DefinitTexte("yyyymmdd");
+    esclaves.clear();
+    LogActif = true;
+    EcritLabelCodeMorceauAMettreAJour(code.left(6) + "  x"); // a code that is no song: nothing
+    EcritLabelCodeMorceauAMettreAJour(code);
+    EXPECT_EQ(LabelCodeMorceauAMettreAJour(), "");
+    const QStringList log = TextesLog();
+    EXPECT_TRUE(log.contains(code + ": New duration: 2000 ms (D)")) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter("Update Title Version").size(), 2) << "both stations";
+    EXPECT_TRUE(log.contains("Card A1 updated"));
+    EXPECT_TRUE(log.contains("Card A2 locked: unable to update the card"));
+    EXPECT_TRUE(log.contains("Card A3 ON AIR: unable to update the card"));
+    EXPECT_TRUE(log.contains("Card A4 updated"));
+    EXPECT_EQ(esclaves, QStringList({"Unload 0", "Load 0", "Unload 3", "Load 3"}));
+    EXPECT_TRUE(Cellule(0, ColCart::Titre).endsWith(" [20161226]"))
+        << Cellule(0, ColCart::Titre).toStdString();
+    EXPECT_EQ(Cellule(3, ColCart::Etat), "1");
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "2");
+}
+
+TEST_F(ChargementDemo, ANewSoundFileIsMeasuredByTheProbe) {
+    const QString code = StationDemo::CodeMorceau(0, 1);
+    const QString fichier = StationDemo::DossierNature(0) + code + ".s48";
+    VerificationDureeSon = [](const QString&, int32_t& frequence) {
+        frequence = 48000;
+        return 2001;
+    };
+    LogActif = true;
+    MAJDataMorceau(code, fichier, "T", "A", false);
+    EXPECT_TRUE(TextesLog().contains(code + ": New duration: 2001 ms (A)"));
+    MAJDataMorceau(code, "C:\\Nowhere\\x.wav", "T", "A", false);
+    EXPECT_TRUE(TextesLog().contains(code + ": New duration: 0 ms (B)"));
+}
+
+TEST_F(ChargementDemo, TheAutomaticRefreshReloadsOnlyNewsAndRubricCartsWhoseFileChanged) {
+    ::Setup().CheckRefreshAuto[0].DefinitValeur(1);
+    ::Setup().CheckRefreshAuto[1].DefinitValeur(1);
+    const QString rub = StationDemo::CodeMorceau(3, 1), inf = StationDemo::CodeMorceau(4, 1),
+                  rub2 = StationDemo::CodeMorceau(3, 2), musique = StationDemo::CodeMorceau(0, 1);
+    const QStringList codes = {rub, inf, rub2, musique};
+    for (int i = 0; i < codes.size(); ++i)
+        EcritLabelCartoucheCode(i, codes[i]);
+    Tableur().DefinitTextMatrix(3, ColCart::Etat, "2"); // rub2 armed
+    // The server files replaced after the carts were loaded: 6 s, 5 s, 60 s and 60 s later.
+    const QList<int> ecarts = {6, 5, 60, 60};
+    for (int i = 0; i < codes.size(); ++i) {
+        const QDateTime chargee = *LitDateCartouche(Cellule(i, ColCart::DateFichier));
+        QFile f(racine.Natif(Cellule(i, ColCart::Fichier)));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(chargee.addSecs(ecarts[i]), QFileDevice::FileModificationTime));
+    }
+    esclaves.clear();
+    LogActif = true;
+    RefreshCartouchesAuto();
+    EXPECT_EQ(esclaves, QStringList({"Unload 0", "Load 0"}));
+    EXPECT_EQ(TextesLog().filter("Refresh cart: " + rub + " (Prev: ").size(), 1);
+    // Reloaded, the cart now holds the new date: a second run leaves it.
+    RefreshCartouchesAuto();
+    EXPECT_EQ(esclaves.size(), 2);
+    // Once disarmed, the rubric that was armed is reloaded.
+    Tableur().DefinitTextMatrix(3, ColCart::Etat, "4");
+    RefreshCartouchesAuto();
+    EXPECT_EQ(esclaves, QStringList({"Unload 0", "Load 0", "Unload 2", "Load 2"}));
+}
+
+TEST_F(ChargementDemo, TheRefreshOnRequestReloadsLoadedAndPlayedCatalogueCartsInRowOrder) {
+    const QString a = StationDemo::CodeMorceau(0, 1), b = StationDemo::CodeMorceau(1, 1);
+    EcritLabelCartoucheCode(0, a);
+    EcritLabelCartoucheCode(1, b);
+    EcritLabelCartoucheCode(2, a);
+    EcritLabelCartoucheCode(3, a);
+    EcritLabelCartoucheCode(4, "xxxxxxxx");
+    Tableur().DefinitTextMatrix(5, ColCart::Morceau, "xxxxxxxx"); // as the import leaves it
+    Tableur().DefinitTextMatrix(2, ColCart::Etat, "4");
+    Tableur().DefinitTextMatrix(3, ColCart::Etat, "2");
+    Tableur().DefinitTextMatrix(4, ColCart::Etat, "3");
+    esclaves.clear();
+    RefreshCartouches();
+    EXPECT_EQ(esclaves, QStringList({"Unload 0", "Load 0", "Unload 1", "Load 1"}));
 }
 
 } // namespace
