@@ -30,13 +30,14 @@ std::optional<QString> ValeurFichier(const QString& fichier, const QString& sect
     return profile::FindValue(profile::SplitLines(DepuisFichierTexte(f.readAll())), section, cle);
 }
 
-// One write of the key: false when the file cannot be written as things stand.
-bool EcritFichier(const QString& fichier, const QString& section, const QString& cle, const QString& valeur) {
+// One write of the keys: false when the file cannot be written as things stand.
+bool EcritFichier(const QString& fichier, const QList<CleIni>& cles) {
     const auto natif = CheminNatif(fichier);
     if (!natif || FautesCourantes().Faute(*natif, OperationFichier::Ecriture) != 0) return false;
     const auto fait = profile::RewriteFile(*natif, [&](const QByteArray& actuel, bool) {
         QStringList lignes = profile::SplitLines(DepuisFichierTexte(actuel));
-        profile::SetValue(lignes, section, cle, valeur);
+        for (const CleIni& c : cles)
+            profile::SetValue(lignes, c.section, c.cle, c.valeur);
         return VersCp1252(profile::JoinLines(lignes));
     });
     return fait == profile::Rewrite::Done;
@@ -72,28 +73,47 @@ QString LectureIni(const QString& fichier, const QString& section, const QString
 }
 
 bool EcritureIni(const QString& fichier, const QString& section, const QString& cle, const QString& valeur) {
-    Procedure p(QStringLiteral("Lib_Systeme:EcritureIni"), Procedure::Trace::Aucune);
-    if (section.trimmed().isEmpty() || cle.trimmed().isEmpty()) return false;
-    if (!SansJoker(fichier)) return false;
-    if (CoupeLaLigne(section) || CoupeLaLigne(cle) || CoupeLaLigne(valeur)) {
+    return EcritureIniLot(fichier, {CleIni{section, cle, valeur}});
+}
+
+namespace {
+
+// A key that a write refuses: a blank section or key silently, a line break or NUL with a log line.
+bool CleRefusee(const QString& fichier, const CleIni& c) {
+    if (c.section.trimmed().isEmpty() || c.cle.trimmed().isEmpty()) return true;
+    if (CoupeLaLigne(c.section) || CoupeLaLigne(c.cle) || CoupeLaLigne(c.valeur)) {
         TraceLog(-1, -1, -1,
                  QStringLiteral("Err: EcritureIni: Line break or NUL refused: %1 [%2] %3")
-                     .arg(fichier, Lisible(section), Lisible(cle)),
+                     .arg(fichier, Lisible(c.section), Lisible(c.cle)),
                  false, true);
-        return false;
+        return true;
     }
+    return false;
+}
+
+} // namespace
+
+bool EcritureIniLot(const QString& fichier, const QList<CleIni>& cles) {
+    Procedure p(QStringLiteral("Lib_Systeme:EcritureIni"), Procedure::Trace::Aucune);
+    if (!SansJoker(fichier)) return false;
+    QList<CleIni> retenues;
+    retenues.reserve(cles.size());
+    for (const CleIni& c : cles)
+        if (!CleRefusee(fichier, c)) retenues.append(c);
+    const bool toutes = retenues.size() == cles.size();
+    if (retenues.isEmpty()) return toutes;
     bool ecrit = false;
-    p.Etape(30, [&] { ecrit = EcritFichier(fichier, section, cle, valeur); });
-    if (ecrit) return true;
+    p.Etape(30, [&] { ecrit = EcritFichier(fichier, retenues); });
+    if (ecrit) return toutes;
     p.Etape(40, [&] {
         const auto barre = fichier.lastIndexOf(u'\\');
         if (barre >= 0) VerificationEtCreationRepertoire(fichier.left(barre + 1), true);
     });
-    p.Etape(41, [&] { ecrit = EcritFichier(fichier, section, cle, valeur); });
-    if (ecrit) return true;
+    p.Etape(41, [&] { ecrit = EcritFichier(fichier, retenues); });
+    if (ecrit) return toutes;
     p.Etape(50, [&] { File_RemoveFlag(fichier, AttributLectureSeule); });
-    p.Etape(51, [&] { ecrit = EcritFichier(fichier, section, cle, valeur); });
-    return ecrit;
+    p.Etape(51, [&] { ecrit = EcritFichier(fichier, retenues); });
+    return ecrit && toutes;
 }
 
 void File_RemoveFlag(const QString& fichier, uint32_t attributs) {

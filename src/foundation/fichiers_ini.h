@@ -4,6 +4,7 @@
 // rewrites the whole file. Files are in the 8-bit code page (a file valid as UTF-8 is read as such and
 // written back whole in the code page), their lines end with CR LF.
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -20,6 +21,19 @@ QString LectureIni(const QString& fichier, const QString& section, const QString
 // the file's folder, then again after clearing its read-only attribute. A blank section or key, a path
 // with a wildcard, or a line break or NUL in the section, key or value is refused (false).
 bool EcritureIni(const QString& fichier, const QString& section, const QString& cle, const QString& valeur);
+
+// One key to write.
+struct CleIni {
+    QString section;
+    QString cle;
+    QString valeur;
+};
+
+// Writes many keys into one file with one read and one rewrite, in their order, each as EcritureIni
+// would (a new section or key goes where a write of its own would have put it); the same retries.
+// A key that EcritureIni would refuse is left out and makes the result false; false too when the file
+// could not be written (then no key is written).
+bool EcritureIniLot(const QString& fichier, const QList<CleIni>& cles);
 
 // Clears attribute bits of a file. Only the read-only bit (1) exists here: it is the owner's missing
 // write permission; the other bits leave the file as it is.

@@ -178,6 +178,42 @@ TEST_F(IniTest, LeavesNoTemporaryOrLockFileBehind) {
               QStringList{"ZQ3_Rotalier.Ini"});
 }
 
+// Many keys at once.
+
+TEST_F(IniTest, ABatchGivesTheFileThatKeyByKeyWritesGive) {
+    const QByteArray depart = "; kept\r\n[B]\r\nx=old\r\n\r\n[Other]\r\nk=v\r\n";
+    const QList<CleIni> cles{{"A", "a1", "1"},  {"B", "x", "new"}, {"a", "a2", QStringLiteral("é")},
+                             {"B", "y", " 2 "}, {"C", "c", ""},    {"A", "A1", "3"}};
+    Ecrit(depart);
+    for (const CleIni& c : cles)
+        ASSERT_TRUE(EcritureIni(kFichier, c.section, c.cle, c.valeur));
+    const QByteArray clefParClef = Contenu();
+    Ecrit(depart);
+    EXPECT_TRUE(EcritureIniLot(kFichier, cles));
+    EXPECT_EQ(Contenu(), clefParClef);
+    EXPECT_EQ(Contenu(), "; kept\r\n[B]\r\nx=new\r\ny= 2 \r\n\r\n[Other]\r\nk=v\r\n\r\n[A]\r\na1=3\r\n"
+                         "a2=\xe9\r\n\r\n[C]\r\nc=\r\n");
+    EXPECT_TRUE(EcritureIniLot(kFichier, {}));
+}
+
+TEST_F(IniTest, ABatchLeavesARefusedKeyOutAndSaysSo) {
+    Ecrit("[General]\r\nNoStation=1\r\n");
+    EXPECT_FALSE(EcritureIniLot(kFichier, {{"General", "NoStation", "2"},
+                                           {"General", "Titre", "a\n[Pirate]"},
+                                           {" ", "k", "v"},
+                                           {"General", "Fin", "3"}}));
+    EXPECT_EQ(Contenu(), "[General]\r\nNoStation=2\r\nFin=3\r\n");
+    EXPECT_TRUE(LogContient("Err: EcritureIni: Line break or NUL refused: " + kFichier + " [General] Titre"));
+}
+
+TEST_F(IniTest, ABatchThatCannotBeWrittenWritesNoKey) {
+    Ecrit("[General]\r\nNoStation=1\r\n");
+    Fautes_().Ajoute(Natif(), OperationFichier::Ecriture, 70);
+    EXPECT_FALSE(EcritureIniLot(kFichier, {{"General", "NoStation", "2"}, {"General", "Fin", "3"}}));
+    EXPECT_EQ(Contenu(), "[General]\r\nNoStation=1\r\n");
+    EXPECT_FALSE(EcritureIniLot("C:\\Dossier*\\a.ini", {{"General", "Fin", "3"}}));
+}
+
 // The read-only attribute.
 
 TEST_F(IniTest, RemoveFlagClearsOnlyTheReadOnlyAttribute) {
