@@ -5,21 +5,13 @@
 // it; its close box only hides it, and it is unloaded with the other windows at program end, saving its
 // position.
 
+#include "foundation/clavier.h"
+
 #include <QWidget>
 #include <functional>
 
 class QTabWidget;
 class QTableView;
-
-// The main window's keyboard dispatcher, installed when the main window loads: every window hands it
-// its key-down events; true when it used the key. Keys are Windows key codes, shift bits 1 Shift,
-// 2 Ctrl, 4 Alt.
-using FonctionGestionClavier = std::function<bool(int touche, int shift, bool envoiReseau)>;
-inline FonctionGestionClavier GestionClavier;
-// Held modifier keys as the last key-up saw them.
-inline bool ToucheCtrl = false;
-inline bool ToucheAlt = false;
-inline bool ToucheShift = false;
 
 class FrmDetailDonnees : public QWidget {
     Q_OBJECT
@@ -52,7 +44,3 @@ private:
 FrmDetailDonnees& DetailDonnees();
 // Unloads it (program end): its position is saved.
 void DechargeDetailDonnees();
-
-// Windows key code and shift bits of a Qt key event.
-int CodeToucheWindows(const QKeyEvent& evenement);
-int EtatShiftWindows(Qt::KeyboardModifiers modificateurs);
