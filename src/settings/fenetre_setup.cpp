@@ -1,10 +1,21 @@
 #include "settings/fenetre_setup.h"
 
+#include "foundation/aides_fenetres.h"
+#include "foundation/clavier.h"
+#include "foundation/etat_programme.h"
 #include "settings/pages_setup.h"
 #include "settings/setup.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,8 +48,77 @@ FenetreSetup::FenetreSetup(FrmSetup& setup, QWidget* proprietaire) : QDialog(pro
         onglets_->addTab(Defilante(p.page(setup_)), QString::fromUtf8(p.titre));
     auto* disposition = new QVBoxLayout(this);
     disposition->addWidget(onglets_);
+    auto* boutons = new QHBoxLayout;
+    boutons->addStretch();
+    QPushButton* enregistrer = Bouton(QStringLiteral("Enregistrer"), QStringLiteral("CommandSave"));
+    QPushButton* fermer = Bouton(QStringLiteral("Fermer"), QStringLiteral("CommandFermer"));
+    boutons->addWidget(enregistrer);
+    boutons->addWidget(fermer);
+    disposition->addLayout(boutons);
+    connect(enregistrer, &QPushButton::clicked, this, [this] { setup_.CommandSave_Click(); });
+    connect(fermer, &QPushButton::clicked, this, [this] { setup_.CommandFermer_Click(); });
     resize(900, 650);
     setup_.Fenetre = this;
+    qApp->installEventFilter(this);
+}
+
+void FenetreSetup::closeEvent(QCloseEvent* evenement) {
+    // Closing by code at program end (the unload) goes on; the operator's close box only hides.
+    if (!ApplicationEnFermeture && evenement->spontaneous() && setup_.Form_QueryUnload(0))
+        evenement->ignore();
+    else
+        QDialog::closeEvent(evenement);
+}
+
+// A key goes to the store once, from the widget it was first sent to, and on to that widget as usual. A bank
+// label that takes the focus has its whole text selected, ready to be typed over.
+bool FenetreSetup::eventFilter(QObject* objet, QEvent* evenement) {
+    auto* widget = qobject_cast<QWidget*>(objet);
+    if (!widget || (widget != this && !isAncestorOf(widget))) return false;
+    switch (evenement->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        // Key events go to the focused widget first, then climb to its parents: hand it on once.
+        QWidget* premier = QApplication::focusWidget();
+        if (widget != (premier ? premier : this)) return false;
+        const auto* touche = static_cast<QKeyEvent*>(evenement);
+        const int code = CodeToucheWindows(*touche);
+        const int shift = EtatShiftWindows(touche->modifiers());
+        if (evenement->type() == QEvent::KeyPress)
+            setup_.Form_KeyDown(code, shift);
+        else
+            setup_.Form_KeyUp(code, shift);
+        return false;
+    }
+    case QEvent::FocusIn:
+        if (auto* texte = qobject_cast<QLineEdit*>(widget);
+            texte && texte->objectName().startsWith(QStringLiteral("TexteLibBanque_")))
+            QTimer::singleShot(0, texte, [texte] { texte->selectAll(); });
+        return false;
+    default:
+        return false;
+    }
+}
+
+void FenetreSetup::Restyle() {
+    setBackgroundRole(QPalette::Window);
+    onglets_->setCurrentIndex(0);
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { background-color: palette(button); border: 1px solid rgb(80, 80, 80); margin-top: 20px;"
+        " font-family: Arial; font-weight: bold; font-size: 8pt; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 0px; right: 0px;"
+        " padding: 2px 6px; color: black; border: 1px solid rgb(80, 80, 80);"
+        " background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 rgb(252, 252, 254),"
+        " stop: 1 rgb(80, 80, 80)); }"
+        "QGroupBox#MyFramePointeurs { font-family: 'Arial Rounded MT Bold'; font-size: 16pt; }"
+        "QCheckBox, QTabWidget > QWidget { background-color: palette(button); }"
+        "QLabel { background: transparent; }"));
+}
+
+void FenetreSetup::ElargitListesPeripheriques() {
+    for (int p = 0; p < 4; ++p)
+        if (auto* combo = findChild<QComboBox*>(NomControle("ComboPeripherique", p)))
+            ExpandCombo(combo, 0, 0);
 }
 
 FenetreSetup::~FenetreSetup() {

@@ -17,6 +17,18 @@ public:
 
     QTabWidget* Onglets() const { return onglets_; }
 
+    // The look of the window's panels: header shaded from near white to dark grey, a thin dark
+    // border, bold Arial (the cue panel in large rounded letters); the first tab shown.
+    void Restyle();
+    // The output device lists drop down wide enough to read their devices.
+    void ElargitListesPeripheriques();
+
+protected:
+    // The close box only hides the window (unless the program is unloading it).
+    void closeEvent(QCloseEvent* evenement) override;
+    // Every key pressed in the window, also in its controls, goes to the store's key handling.
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
 private:
     FrmSetup& setup_;
     QTabWidget* onglets_ = nullptr;

@@ -1,6 +1,7 @@
 #include "settings/setup.h"
 
 #include "foundation/log_lignes.h"
+#include "settings/cles_setup.h"
 
 #include <memory>
 
@@ -87,6 +88,8 @@ void FrmSetup::CreeListesFixes() {
     Remplit(ComboForcerCarteIn, Nombres(0, 4));
     Remplit(ComboClockNoBoardIn, Nombres(0, 7));
     Remplit(ComboClockUERIn, Nombres(0, 7));
+    Remplit(ComboEntreeeNumeriqueClock, cles_setup::HorlogesCarte);
+    Remplit(ComboDigitalInputSource, cles_setup::SourcesNumeriques);
     for (int p = 0; p < 4; ++p) {
         Remplit(ComboFTPCnx[p], {"Active", "Passive"});
         Remplit(ComboPipeNbTranches[p], Nombres(0, 8));
@@ -96,6 +99,7 @@ void FrmSetup::CreeListesFixes() {
         Remplit(ComboClockUEROut[p], Nombres(0, 7));
         Remplit(ComboSortieNumeriqueFormat[p], {"AES/EBU", "SP/DIF"});
         Remplit(ComboContactOnAir[p], Nombres(0, 15, 2));
+        Remplit(ComboSortieNumeriqueClock[p], cles_setup::HorlogesCarte);
     }
     Remplit(cbCardType, {"0: PCI-P16R16", "1: PCI-P8R8", "2: Not Support"});
     Remplit(ComboRecorderStartConditionOnStart, {"Manuel", "Automatique"});
@@ -138,7 +142,7 @@ void FrmSetup::BrancheEvenements() {
           &cbCardType, &ComboRecorderStartConditionOnStart, &ComboRecorderStartConditionSeuilStart,
           &ComboRecorderStartConditionSeuilEnd, &ComboRecordFormatCompression, &ComboRecordFormatLayer,
           &ComboRecordFormatFrequence, &ComboRecordFormatBitRate, &ComboInputFormats, &ComboModeLink,
-          &ComboFormatVersion})
+          &ComboFormatVersion, &ComboEntreeeNumeriqueClock, &ComboDigitalInputSource})
         Sur(*c, marque);
     Sur(ComboPipeNbTranches, marque);
     Sur(ComboPeripherique, marque);
@@ -147,6 +151,9 @@ void FrmSetup::BrancheEvenements() {
     Sur(ComboClockNoBoardOut, marque);
     Sur(ComboClockUEROut, marque);
     Sur(ComboSortieNumeriqueFormat, marque);
+    Sur(ComboSortieNumeriqueClock, marque);
+    Sur(CheckSortieNumerique, marque);
+    Sur(CheckNumeriqueIn, marque);
     Sur(OptionPreEcoute, marque);
     Sur(ListeFormats, marque);
     Sur(CheckUsePCCodec, marque);

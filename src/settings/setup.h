@@ -34,6 +34,10 @@ public:
     bool LookModifie = false;
     bool FluxWebModifie = false;
     bool BanqueModifie = false;
+    // The conversion and card-recorder pages (kept by their subsystems) raise these; the store's save
+    // and unload lower them once the page has saved itself.
+    bool ConvertModifie = false;
+    bool RecorderModifie = false;
 
     // ---- Station and wall ---------------------------------------------------------------------------
     ControleCombo ComboStation;                // station names 1 to 10; position = station - 1
@@ -58,6 +62,11 @@ public:
     ControleCombo ComboClockNoBoardIn;
     ControleCombo ComboClockUERIn;
     std::array<ControleCombo, 4> ComboSortieNumeriqueFormat;
+    std::array<ControleCase, 4> CheckSortieNumerique;       // the pipe feeds a digital output
+    std::array<ControleCombo, 4> ComboSortieNumeriqueClock; // the card's clock sources
+    ControleCase CheckNumeriqueIn;                          // the record input is digital
+    ControleCombo ComboDigitalInputSource;                  // the card's digital input sources
+    ControleCombo ComboEntreeeNumeriqueClock;               // the record input's clock source
     ControleCombo cbCardType;
     ControleCombo ComboRecorderStartConditionOnStart;
     ControleCombo ComboRecorderStartConditionSeuilStart;
@@ -162,10 +171,25 @@ public:
 
     // The settings window while it exists: the owner of the pickers that its buttons open.
     QWidget* Fenetre = nullptr;
+    // The window's caption: "Options: " and the main window's caption.
+    QString Caption;
 
     // ---- Loads and saves ---------------------------------------------------------------------------
     // The window's load at start-up: sets the lists up, loads every page, then lets the log buffer run.
     void Form_Load();
+    // The window's unload at program end: devices closed, desktop restored, the save questions, the
+    // web streams' levels, the last log lines written.
+    void Form_Unload();
+    // The close box (mode 0) only hides the window: true, the unload is cancelled. Any other mode
+    // (closing by code, the session ending) lets the unload go on.
+    bool Form_QueryUnload(int mode);
+    // "Enregistrer" saves whatever the flags say; "Fermer" hides the window.
+    void CommandSave_Click();
+    void CommandFermer_Click();
+    // Every key pressed in the window goes to the main window's dispatcher (and on to the control);
+    // a released key sets the held modifiers. Shift bits: 1 Shift, 2 Ctrl, 4 Alt.
+    void Form_KeyDown(int touche, int shift);
+    void Form_KeyUp(int touche, int shift);
     // Creates the per-cart key rows and fills the lists whose items never change.
     void CreationDesObjets();
     // Fixes station slot 0's configuration folder and fills the remaining lists.
@@ -178,6 +202,10 @@ public:
     bool SaveSettingsFluxWeb();
     void InitSettingsBanque();
     bool SaveSettingsBanque();
+    // Writes every setting of the main file in its fixed order, lets the changed pages save
+    // themselves and backs the settings folder up. A key that could not be written keeps
+    // SetupModifie raised and tells the operator once.
+    void SaveSettings();
     // Copies the settings folder into the computer's backup folder in station slot 0's configuration.
     void SaveSettingsBkp();
     // The text to write as "FTP_Manuel"/"PW_" i: the password in its protected form. Nothing when it
@@ -241,6 +269,7 @@ private:
     void ChargeRefreshAuto(Procedure& p, const QString& fichier);
     void ChargeMAJVersion(Procedure& p, const QString& fichier);
     void ChargeRecorder(Procedure& p, const QString& fichier);
+    void ChargeNumerique(Procedure& p, const QString& fichier);
     void ChargeInfosOnAir(Procedure& p, const QString& fichier);
     void ChargeLiensGPIO(Procedure& p, const QString& fichier);
     void ChargeContacts(Procedure& p, const QString& fichier);

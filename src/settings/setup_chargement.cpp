@@ -35,6 +35,7 @@ void FrmSetup::InitSettings() {
     ChargeRefreshAuto(p, fichier);
     ChargeMAJVersion(p, fichier);
     ChargeRecorder(p, fichier);
+    ChargeNumerique(p, fichier);
     p.Etape(1100, [&] {
         CheckP8R8Presente.DefinitValeur(Entier16(
             LectureIni(fichier, QStringLiteral("Peripheriques"), QStringLiteral("CartePresente"), "0")));

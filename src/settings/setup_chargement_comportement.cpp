@@ -5,35 +5,13 @@
 #include "foundation/systeme_info.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
+#include "settings/cles_setup.h"
 #include "settings/setup.h"
 #include "settings/valeurs_setup.h"
 
 namespace {
 
-const QString kGeneralOut = QStringLiteral("General_Out");
 const QString kPeripheriques = QStringLiteral("Peripheriques");
-
-struct OptionComportement {
-    const QString& section;
-    const char* cle;
-    const char* defaut;
-};
-
-// The behaviour list's items in order: item 4 alone lives with the devices.
-const OptionComportement kOptions[] = {{kGeneralOut, "ForcerArmer", "1"},
-                                       {kGeneralOut, "StartLierCartoucheOnAir", "0"},
-                                       {kGeneralOut, "LastOnAir", "1"},
-                                       {kGeneralOut, "VisualiserNote", "0"},
-                                       {kPeripheriques, "FaireTopage", "1"},
-                                       {kGeneralOut, "FlashTitre", "0"},
-                                       {kGeneralOut, "PlayAll", "0"},
-                                       {kGeneralOut, "DirectXActivationDifferee", "0"},
-                                       {kGeneralOut, "RotalierAuDessus", "0"},
-                                       {kGeneralOut, "AfficherHeure", "1"},
-                                       {kGeneralOut, "AfficherMenuFlottant", "0"},
-                                       {kGeneralOut, "RechercheContient", "0"},
-                                       {kGeneralOut, "NePasMettreEnSolo", "0"},
-                                       {kGeneralOut, "LancerSuiteParEnter", "0"}};
 
 // The default hot keys: Ctrl+Alt with "A" to "X" for carts 0 to 23, Ctrl+Shift with "A" to "H" for
 // carts 24 to 31.
@@ -69,9 +47,9 @@ void DecodeTouche(const QString& groupe, ControleCase& ctrl, ControleCase& alt, 
 } // namespace
 
 void FrmSetup::ChargeComportement(Procedure& p, const QString& fichier) {
-    for (int i = 0; i < static_cast<int>(std::size(kOptions)); ++i)
+    for (int i = 0; i < static_cast<int>(cles_setup::Comportement.size()); ++i)
         p.Etape(500, [&] {
-            const OptionComportement& o = kOptions[i];
+            const cles_setup::OptionComportement& o = cles_setup::Comportement[i];
             ListeComportement.DefinitSelectionne(i,
                                                  Val(LectureIni(fichier, o.section, o.cle, o.defaut)) != 0);
         });
@@ -129,7 +107,8 @@ void FrmSetup::ChargeWindows(Procedure& p, const QString& fichier) {
         p.Etape(1710, [&] { CheckComportemenWindows[0].DefinitValeur(Entier16(lit("Reboot", "0"))); });
         p.Etape(1711, [&] { TexteRebootTemporisation.DefinitTexte(lit("RebootTempo", "10000")); });
     }
-    const char* cles[] = {"MAJTimingInternet", "MasquerIcone", "MasquerBarreTache", "ModeVeille"};
     for (int i = 1; i <= 4; ++i)
-        p.Etape(1720, [&] { CheckComportemenWindows[i].DefinitValeur(Entier16(lit(cles[i - 1], "0"))); });
+        p.Etape(1720, [&] {
+            CheckComportemenWindows[i].DefinitValeur(Entier16(lit(cles_setup::Windows[i - 1], "0")));
+        });
 }

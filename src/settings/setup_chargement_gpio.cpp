@@ -4,6 +4,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/textes.h"
+#include "settings/cles_setup.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "settings/valeurs_setup.h"
@@ -109,12 +110,11 @@ void FrmSetup::ChargeContacts(Procedure& p, const QString& fichier) {
     });
     p.Etape(1420,
             [&] { OptionModeContact.Definit(Entier16(lit(QStringLiteral("OptionModeContact"), "0"))); });
-    const char* impulsions[] = {"Start",           "Stop",          "StartAxia", "StopAxia",
-                                "StartWheatstone", "StopWheatstone"};
     for (int i = 0; i < 6; ++i)
         p.Etape(1430, [&] {
             CheckPeriphContactImpulsion[i].DefinitValeur(Entier16(
-                lit(QStringLiteral("CheckPeriphContactImpulsion") + QLatin1String(impulsions[i]), "0")));
+                lit(QStringLiteral("CheckPeriphContactImpulsion") + QLatin1String(cles_setup::Impulsions[i]),
+                    "0")));
         });
     for (int k = 0; k < 36; ++k)
         p.Etape(1440, [&] {

@@ -5,6 +5,7 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
+#include "settings/cles_setup.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "settings/valeurs_setup.h"
@@ -29,9 +30,10 @@ void FrmSetup::ChargeLogEtDossiers(Procedure& p, const QString& fichier) {
     auto lit = [&](const char* cle, const char* defaut) {
         return LectureIni(fichier, kGeneralOut, cle, defaut);
     };
-    const char* options[] = {"DebugLog", "DebugLogEcr", "LogFile"};
     for (int i = 0; i < 3; ++i)
-        p.Etape(600, [&] { ListeOptionsLog.DefinitSelectionne(i, Booleen(lit(options[i], "False"))); });
+        p.Etape(600, [&] {
+            ListeOptionsLog.DefinitSelectionne(i, Booleen(lit(cles_setup::OptionsLog[i], "False")));
+        });
     p.Etape(610, [&] { TexteLogNbMaxlignes.DefinitTexte(lit("LogNbMaxLigBuffer", "200")); });
     p.Etape(620, [&] {
         CheckSoundCopy[0].DefinitValeur(
@@ -40,11 +42,8 @@ void FrmSetup::ChargeLogEtDossiers(Procedure& p, const QString& fichier) {
     p.Etape(630, [&] {
         TexteDureeMaxCopieLocal.DefinitTexte(TexteNombre(Val(lit("CopieLocalDureeMax", "600"))));
     });
-    const char* dossiers[] = {"DossierSpecifiqueSons", "DossierSpecifiqueLog",
-                              "DossierSpecifiqueHistoDiffusion", "DossierSpecifiqueLogPub",
-                              "DossierSpecifiqueLocal"};
     for (int i = 0; i < 5; ++i)
-        p.Etape(640, [&] { TexteDossiers[i].DefinitTexte(lit(dossiers[i], "")); });
+        p.Etape(640, [&] { TexteDossiers[i].DefinitTexte(lit(cles_setup::Dossiers[i], "")); });
 }
 
 void FrmSetup::ChargeRefreshAuto(Procedure& p, const QString& fichier) {
@@ -76,10 +75,10 @@ void FrmSetup::ChargeRefreshAuto(Procedure& p, const QString& fichier) {
 
 void FrmSetup::ChargeMAJVersion(Procedure& p, const QString& fichier) {
     const QString section = QStringLiteral("MAJ_Version");
-    const char* cles[] = {"Rubrique", "Information", "Musique"};
     for (int i = 0; i < 3; ++i)
         p.Etape(900, [&] {
-            CheckMAJVersion[i].DefinitValeur(Entier16(LectureIni(fichier, section, cles[i], "0")));
+            CheckMAJVersion[i].DefinitValeur(
+                Entier16(LectureIni(fichier, section, cles_setup::MAJVersion[i], "0")));
         });
     p.Etape(910, [&] {
         ComboFormatVersion.DefinitListIndex(Entier16(LectureIni(fichier, section, "Format", "0")));

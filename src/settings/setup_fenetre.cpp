@@ -2,9 +2,13 @@
 // then the devices that the settings name; the log buffer starts only at its end.
 
 #include "foundation/erreurs.h"
+#include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
+#include "foundation/vb.h"
+#include "settings/cles_setup.h"
+#include "settings/fenetre_setup.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "settings/voisins_setup.h"
@@ -21,15 +25,42 @@ bool UnPipeSurCarte() {
     return false;
 }
 
+// Without the card the levels are read here (the card's set-up reads them itself): pipes 0 to 3, then
+// the record input; each value goes to both channels.
+void LitNiveaux() {
+    const QString fichier = NomFichierSettings();
+    auto lit = [&](const QString& section, const char* cle) {
+        return static_cast<float>(Val(LectureIni(fichier, section, QLatin1String(cle), QStringLiteral("0"))));
+    };
+    auto niveaux = [&](const QString& section) {
+        return NiveauxSetup{lit(section, "Digital"), lit(section, "Analog")};
+    };
+    for (int p = 0; p < 4; ++p)
+        Voisins().audio->DefinitNiveaux(p, niveaux(cles_setup::Section2("LevelOut_", p)));
+    Voisins().audio->DefinitNiveaux(-1, niveaux(QStringLiteral("LevelIn_00")));
+}
+
 } // namespace
 
 void FrmSetup::Form_Load() {
-    Procedure p(QStringLiteral("FrmSetup:Form_Load"));
+    Procedure p(QStringLiteral("FrmSetup:Form_Load"), Procedure::Trace::EcranSeul);
     SetupEnChargement = true;
+    p.Etape(10, [&] { Caption = QStringLiteral("Options: ") + Voisins().principale->Caption(); });
+    // The window's own look and place, when it is shown on this desktop.
+    if (auto* fenetre = qobject_cast<FenetreSetup*>(Fenetre)) {
+        p.Etape(11, [&] { fenetre->setWindowTitle(Caption); });
+        p.Etape(12, [&] { fenetre->ElargitListesPeripheriques(); });
+        p.Etape(13, [&] { fenetre->Restyle(); });
+        p.Etape(14, [&] { PositionFeuille(fenetre); });
+        p.Etape(15, [&] { FeuillePremierPlan(fenetre, -1); });
+    }
     CreationDesObjets();
     InitGeneral();
     p.Etape(30, [&] {
-        if (UnPipeSurCarte()) Voisins().audio->InitGeneralZEDOvuda();
+        if (UnPipeSurCarte())
+            Voisins().audio->InitGeneralZEDOvuda();
+        else
+            LitNiveaux();
     });
     InitSettings();
     InitSettingsBanque();

@@ -2,6 +2,7 @@
 
 #include "foundation/barre_taches.h"
 #include "foundation/controles.h"
+#include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
 #include "foundation/reseau.h"
@@ -9,6 +10,7 @@
 
 #include <QColorDialog>
 #include <QScopeGuard>
+#include <QWidget>
 
 namespace {
 
@@ -34,6 +36,7 @@ struct Defauts {
     Bureau bureau;
     SelecteurCouleur couleur;
     PagesVoisines pages;
+    FenetrePrincipaleSetup principale;
 };
 
 Defauts& LesDefauts() {
@@ -75,10 +78,22 @@ std::optional<int32_t> SelecteurCouleur::ChoisitCouleur(QWidget* proprietaire, i
     return choisie.red() + 256 * choisie.green() + 65536 * choisie.blue();
 }
 
+QString FenetrePrincipaleSetup::Caption() const {
+    return TitreFenetrePrincipale();
+}
+
+// Without a main window there is nothing to keep on top: the settings window only shows or hides.
+void FenetrePrincipaleSetup::SwapAffichageFrmSetup() {
+    if (ApplicationEnFermeture) return;
+    QWidget* fenetre = Setup().Fenetre;
+    if (!fenetre) return;
+    fenetre->setVisible(!fenetre->isVisible());
+}
+
 VoisinsSetup& Voisins() {
-    static VoisinsSetup voisins{&LesDefauts().audio,  &LesDefauts().gpio,   &LesDefauts().reseau,
-                                &LesDefauts().listes, &LesDefauts().bureau, &LesDefauts().couleur,
-                                &LesDefauts().pages};
+    static VoisinsSetup voisins{&LesDefauts().audio,  &LesDefauts().gpio,      &LesDefauts().reseau,
+                                &LesDefauts().listes, &LesDefauts().bureau,    &LesDefauts().couleur,
+                                &LesDefauts().pages,  &LesDefauts().principale};
     return voisins;
 }
 
@@ -108,4 +123,8 @@ void InstalleSelecteurCouleur(SelecteurCouleur* couleur) {
 
 void InstallePagesVoisines(PagesVoisines* pages) {
     Voisins().pages = pages ? pages : &LesDefauts().pages;
+}
+
+void InstalleFenetrePrincipale(FenetrePrincipaleSetup* principale) {
+    Voisins().principale = principale ? principale : &LesDefauts().principale;
 }

@@ -12,6 +12,13 @@
 class ControleCombo;
 class QWidget;
 
+// Levels of one pipe's output or of the record input, in dB (the left channel's; the right channel
+// takes the same value when read back).
+struct NiveauxSetup {
+    float numerique = 0;
+    float analogique = 0;
+};
+
 // The audio output engines and the audio device set-up.
 class AudioSetup {
 public:
@@ -41,6 +48,15 @@ public:
     virtual void ComboNatureIn_Click() {}
     // The main window's web-stream list chose a stream.
     virtual void ComboFluxWeb_Click(int element) {}
+
+    // The device tables and levels that the settings file keeps. Nothing where the audio set-up
+    // holds no value: the save then leaves the key as it is in the file.
+    virtual std::optional<int16_t> DeviceDirectXPlayer(int pipe) const { return std::nullopt; }
+    virtual std::optional<int16_t> DevicePCXPlayer(int pipe) const { return std::nullopt; }
+    // Pipe 0 to 3, or -1 for the record input.
+    virtual std::optional<NiveauxSetup> Niveaux(int pipe) const { return std::nullopt; }
+    // The levels read from the settings file when no pipe is on the card (both channels take them).
+    virtual void DefinitNiveaux(int pipe, NiveauxSetup niveaux) {}
 };
 
 // The GPIO and console links.
@@ -64,6 +80,13 @@ public:
     virtual void LibereContactsPipes() {}
     // Opens the digital I/O card at the end of the settings window's load.
     virtual void OuvreCarteES() {}
+    // At the settings window's unload: closes the RAMI console's TCP then UDP socket when it is
+    // connected; stops the card's input poll; closes the second card driver when the card was opened
+    // through it; closes the first card driver (always).
+    virtual void FermeConsoleRAMI() {}
+    virtual void ArreteScrutationCarteES() {}
+    virtual void FermePiloteUniDAQ() {}
+    virtual void FermePiloteP16R16() {}
 };
 
 // The station network links.
@@ -87,6 +110,17 @@ public:
     virtual ControleCombo& ComboFluxWeb() = 0;
 };
 
+// The main window, for the settings window's life.
+class FenetrePrincipaleSetup {
+public:
+    virtual ~FenetrePrincipaleSetup() = default;
+    // The main window's caption.
+    virtual QString Caption() const;
+    // Shows the settings window when hidden, hides it when shown (nothing while the program closes);
+    // the main window also keeps itself on top or not as the behaviour options say.
+    virtual void SwapAffichageFrmSetup();
+};
+
 // The desktop and the program's accessory windows.
 class Bureau {
 public:
@@ -106,6 +140,10 @@ public:
     virtual void InitSettingsConvert() {}
     // Shows the outside converter's version.
     virtual void InitRegister() {}
+    // The pages' own saves, run while their flag (ConvertModifie, RecorderModifie) is raised; true
+    // when the page was written whole.
+    virtual bool SaveSettingsConvert() { return true; }
+    virtual bool SaveSettingsRecorder() { return true; }
 };
 
 // The colour picker of the look page.
@@ -125,6 +163,7 @@ struct VoisinsSetup {
     Bureau* bureau;
     SelecteurCouleur* couleur;
     PagesVoisines* pages;
+    FenetrePrincipaleSetup* principale;
 };
 
 // The neighbours in use: the defaults until a subsystem installs its own.
@@ -138,3 +177,4 @@ void InstalleListesFenetrePrincipale(ListesFenetrePrincipale* listes);
 void InstalleBureau(Bureau* bureau);
 void InstalleSelecteurCouleur(SelecteurCouleur* couleur);
 void InstallePagesVoisines(PagesVoisines* pages);
+void InstalleFenetrePrincipale(FenetrePrincipaleSetup* principale);

@@ -30,8 +30,23 @@ public:
     void ComboNatureTranche_Click(int pipe) override;
     void ComboNatureIn_Click() override { journal.Note("ComboNatureIn_Click"); }
     void ComboFluxWeb_Click(int element) override;
+    std::optional<int16_t> DeviceDirectXPlayer(int pipe) const override {
+        return Cherche(devicesDirectX, pipe);
+    }
+    std::optional<int16_t> DevicePCXPlayer(int pipe) const override { return Cherche(devicesPCX, pipe); }
+    std::optional<NiveauxSetup> Niveaux(int pipe) const override { return Cherche(niveaux, pipe); }
+    void DefinitNiveaux(int pipe, NiveauxSetup n) override { niveaux[pipe] = n; }
+
+    template <class V> static std::optional<V> Cherche(const QMap<int, V>& table, int pipe) {
+        if (!table.contains(pipe)) return std::nullopt;
+        return table.value(pipe);
+    }
 
     JournalVoisins& journal;
+    // What the audio set-up holds: devices per pipe, levels per pipe (-1 the record input).
+    QMap<int, int16_t> devicesDirectX;
+    QMap<int, int16_t> devicesPCX;
+    QMap<int, NiveauxSetup> niveaux;
     bool enregistre = false;
     int nbSorties = 0;
     QMap<int, int> typesSortie;
@@ -104,6 +119,15 @@ public:
     void InitSettingsRecorder() override { journal.Note("InitSettingsRecorder"); }
     void InitSettingsConvert() override { journal.Note("InitSettingsConvert"); }
     void InitRegister() override { journal.Note("InitRegister"); }
+    bool SaveSettingsConvert() override {
+        journal.Note("SaveSettingsConvert");
+        return reussite;
+    }
+    bool SaveSettingsRecorder() override {
+        journal.Note("SaveSettingsRecorder");
+        return reussite;
+    }
+    bool reussite = true;
 
     JournalVoisins& journal;
 };

@@ -1,0 +1,96 @@
+// The settings window's life after its load: hidden rather than closed, its two buttons, its keys,
+// and its unload at program end with the questions that offer to save what was changed.
+
+#include "foundation/boites_messages.h"
+#include "foundation/clavier.h"
+#include "foundation/erreurs.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "foundation/log_fichier.h"
+#include "foundation/log_lignes.h"
+#include "foundation/seams.h"
+#include "foundation/selection_dossier.h"
+#include "settings/setup.h"
+#include "settings/voisins_setup.h"
+
+namespace {
+
+bool Oui(const QString& question, const QString& titre) {
+    return MessageBoiteSimple(question, BoutonsMsg::OuiNon + BoutonsMsg::Question, titre) == ReponseMsg::Oui;
+}
+
+} // namespace
+
+bool FrmSetup::Form_QueryUnload(int mode) {
+    if (mode != 0) return false;
+    Voisins().principale->SwapAffichageFrmSetup();
+    return true;
+}
+
+void FrmSetup::CommandSave_Click() {
+    SaveSettings();
+}
+
+void FrmSetup::CommandFermer_Click() {
+    Voisins().principale->SwapAffichageFrmSetup();
+}
+
+// The key goes on to the focused control whatever the dispatcher did with it.
+void FrmSetup::Form_KeyDown(int touche, int shift) {
+    if (!GestionClavier) return;
+    (void)Essaie([&] { GestionClavier(touche, shift, false); });
+}
+
+void FrmSetup::Form_KeyUp(int, int shift) {
+    ToucheCtrl = (shift & 2) != 0;
+    ToucheAlt = (shift & 4) != 0;
+    ToucheShift = (shift & 1) != 0;
+}
+
+void FrmSetup::Form_Unload() {
+    Procedure p(QStringLiteral("FrmSetup:Form_Unload"));
+    LiensGPIO& gpio = *Voisins().gpio;
+    p.Etape(30, [&] { gpio.FermeConsoleRAMI(); });
+    p.Etape(40, [&] { gpio.ArreteScrutationCarteES(); });
+    p.Etape(50, [&] {
+        if (Fenetre) PositionFeuilleSauvegarde(Fenetre);
+    });
+    p.Etape(60, [&] {
+        if (CheckComportemenWindows[2].Cochee()) AfficherBureau(-1);
+    });
+    p.Etape(61, [&] {
+        if (CheckComportemenWindows[3].Cochee()) Voisins().bureau->AfficherBarreDeTache(true);
+    });
+    p.Etape(70, [&] { gpio.FermePiloteUniDAQ(); });
+    p.Etape(80, [&] {
+        if (!(SetupModifie || LookModifie || FluxWebModifie || RecorderModifie || ConvertModifie)) return;
+        if (Oui(QStringLiteral("Voulez-vous enregistrer les données du Setup ?"), Caption)) {
+            PagesVoisines& pages = *Voisins().pages;
+            // The main save also saves the changed pages (the bank labels among them).
+            if (SetupModifie) SaveSettings();
+            if (LookModifie) SaveSettingsLook();
+            if (FluxWebModifie) SaveSettingsFluxWeb();
+            if (ConvertModifie) pages.SaveSettingsConvert();
+            if (RecorderModifie) pages.SaveSettingsRecorder();
+        }
+        SetupModifie = LookModifie = FluxWebModifie = RecorderModifie = ConvertModifie = false;
+    });
+    p.Etape(90, [&] {
+        if (!BanqueModifie) return;
+        if (Oui(QStringLiteral("Voulez-vous enregistrer les données des Banques ?"), Caption))
+            SaveSettingsBanque();
+        BanqueModifie = false;
+    });
+    for (int i = 0; i < static_cast<int>(SliderVolumeFluxWeb.size()); ++i)
+        p.Etape(100, [&] {
+            EcritureIni(NomFichierSettings(QStringLiteral("_FluxWeb")), QStringLiteral("Flux"),
+                        QStringLiteral("Level_%1").arg(i), QString::number(SliderVolumeFluxWeb[i].Valeur()));
+        });
+    p.Etape(110, [&] { gpio.FermePiloteP16R16(); });
+    TraceLog(-1, -1, -1, QStringLiteral("Unload_FrmSetup: End"), false, true);
+    p.Etape(130, [&] {
+        QString nomDate;
+        TraceLogForce(nomDate);
+    });
+    LogActif = false;
+}
