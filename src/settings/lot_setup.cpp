@@ -41,7 +41,7 @@ void LotSetup::Nombre(int etape, const QString& section, const QString& cle, int
     Valeur(etape, section, cle, [&]() -> std::optional<QString> { return QString::number(valeur); });
 }
 
-QString TexteNiveau(float niveau) {
+QString TexteNiveauIni(float niveau) {
     const double v = niveau;
     if (!std::isfinite(v)) throw ErreurVB(NumErreur::Debordement);
     // Digits before the point; zero or less for a value below 1, whose zeros after the point are not

@@ -47,7 +47,7 @@ private:
 
 // A level in dB as the settings file keeps it: at most seven significant digits, "." before the
 // decimals, no trailing zeros ("-3", "0", "18.1").
-QString TexteNiveau(float niveau);
+QString TexteNiveauIni(float niveau);
 
 class FrmSetup;
 

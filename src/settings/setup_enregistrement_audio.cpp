@@ -25,11 +25,11 @@ void CleNiveaux(LotSetup& lot, int etape, const QString& section, int pipe) {
     const std::optional<NiveauxSetup> niveaux = Voisins().audio->Niveaux(pipe);
     lot.Valeur(etape, section, QStringLiteral("Digital"), [&]() -> std::optional<QString> {
         if (!niveaux) return std::nullopt;
-        return TexteNiveau(niveaux->numerique);
+        return TexteNiveauIni(niveaux->numerique);
     });
     lot.Valeur(etape + 1, section, QStringLiteral("Analog"), [&]() -> std::optional<QString> {
         if (!niveaux) return std::nullopt;
-        return TexteNiveau(niveaux->analogique);
+        return TexteNiveauIni(niveaux->analogique);
     });
 }
 

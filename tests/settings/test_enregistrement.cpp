@@ -617,15 +617,15 @@ TEST_F(Enregistrement, PageSavesRunInOrderOnlyForRaisedFlagsAndTheBackupAlways) 
     EXPECT_TRUE(s().ConvertModifie);
 }
 
-TEST(TexteNiveau, KeepsSevenSignificantDigitsAndAPoint) {
-    EXPECT_EQ(TexteNiveau(-3.0f), "-3");
-    EXPECT_EQ(TexteNiveau(0.0f), "0");
-    EXPECT_EQ(TexteNiveau(-0.0f), "0");
-    EXPECT_EQ(TexteNiveau(18.1f), "18.1");
-    EXPECT_EQ(TexteNiveau(-100.0f), "-100");
-    EXPECT_EQ(TexteNiveau(1.0f / 3.0f), "0.3333333");
-    EXPECT_EQ(TexteNiveau(-12.34567f), "-12.34567");
-    EXPECT_EQ(TexteNiveau(123.456789f), "123.4568");
+TEST(TexteNiveauIni, KeepsSevenSignificantDigitsAndAPoint) {
+    EXPECT_EQ(TexteNiveauIni(-3.0f), "-3");
+    EXPECT_EQ(TexteNiveauIni(0.0f), "0");
+    EXPECT_EQ(TexteNiveauIni(-0.0f), "0");
+    EXPECT_EQ(TexteNiveauIni(18.1f), "18.1");
+    EXPECT_EQ(TexteNiveauIni(-100.0f), "-100");
+    EXPECT_EQ(TexteNiveauIni(1.0f / 3.0f), "0.3333333");
+    EXPECT_EQ(TexteNiveauIni(-12.34567f), "-12.34567");
+    EXPECT_EQ(TexteNiveauIni(123.456789f), "123.4568");
 }
 
 } // namespace
