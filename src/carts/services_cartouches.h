@@ -100,3 +100,16 @@ inline std::array<QString, 4> DossierNotes;
 
 // The recorder panel's title label.
 inline std::function<void(const QString& titre)> AfficheTitreEnregistreur;
+
+// ---- Sound import and conversion -----------------------------------------------------------------
+// The ten import folders, most recent first, without their closing "\".
+inline std::array<QString, 10> DossiersImport;
+// The title and artist of a ".wma" file's tags (nothing until the import subsystem installs a reader).
+inline std::function<bool(const QString& fichier, QString& titre, QString& artiste)> GetWMATags;
+// Converts an outside sound for a cart's pipe; the source comes back naming the file to play. Until
+// the conversion subsystem installs its own, ConvertSonImport runs the converter program.
+inline std::function<void(int indexCartouche, int pipe, QString& source)> ConvertSonInit;
+// "Toujours convertir un son importé", the pipes' digital outputs and their card frequencies.
+inline bool CheckToujoursConvertir = false;
+inline std::array<bool, 4> CheckSortieNumerique{};
+inline std::array<int32_t, 4> FrequencePipe{};

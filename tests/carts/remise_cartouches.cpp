@@ -54,6 +54,12 @@ const EnregistreRemise remise([] {
     DossierNotes = {};
     RemetBoitesCodeAZero();
     RemetMiseAJourAZero();
+    DossiersImport = {};
+    GetWMATags = nullptr;
+    ConvertSonInit = nullptr;
+    CheckToujoursConvertir = false;
+    CheckSortieNumerique = {};
+    FrequencePipe = {};
     AfficheTitreEnregistreur = nullptr;
     RemetEtatBTrAZero();
     InstalleRecordManagerBTr(nullptr);

@@ -1,0 +1,256 @@
+#include "carts/import_exterieur.h"
+
+#include "carts/banque_base.h"
+#include "carts/boite_code_cartouche.h"
+#include "carts/selection_fichier_son.h"
+#include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "carts/tableur_ptx.h"
+#include "foundation/boites_messages.h"
+#include "foundation/cession.h"
+#include "foundation/chemins.h"
+#include "foundation/convertisseur.h"
+#include "foundation/cp1252.h"
+#include "foundation/eclate_chemin.h"
+#include "foundation/erreurs.h"
+#include "foundation/etat_programme.h"
+#include "foundation/existence_fichier.h"
+#include "foundation/informations_fichier.h"
+#include "foundation/seams.h"
+#include "foundation/textes.h"
+#include "foundation/vb.h"
+#include "foundation/verrous.h"
+#include "settings/setup.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+const QString Appelant = QStringLiteral("FrmMain:ImportFichierExterieur");
+const QString CodeExterieur = QStringLiteral("xxxxxxxx");
+constexpr int16_t ActionEject = 8;
+constexpr int TailleTagId3 = 128;
+
+QString Doubles(QString texte) {
+    return texte.replace(QStringLiteral(" & "), QStringLiteral(" && "));
+}
+
+// A tag's text as the cart may show and store it: no control character.
+QString Propre(QString texte) {
+    texte.replace(QChar(0), u' ');
+    return TexteImprimable(texte).trimmed();
+}
+
+void Ecrit(int ligne, int colonne, const QString& texte) {
+    Tableur().DefinitTextMatrix(ligne, colonne, texte);
+}
+
+// The folder put first among the import folders unless it is there already.
+void RetientDossier(const QString& dossier) {
+    QString d = dossier;
+    while (d.endsWith(u'\\'))
+        d.chop(1);
+    for (const QString& e : DossiersImport)
+        if (e.compare(d, Qt::CaseInsensitive) == 0) return;
+    for (size_t i = DossiersImport.size() - 1; i > 0; --i)
+        DossiersImport[i] = DossiersImport[i - 1];
+    DossiersImport[0] = d;
+}
+
+// ".s48" files named by a catalogue code load as catalogue songs; true when the import ends there.
+bool FichierCarte(int i, const EnregRepFicExt& parts, QString& code) {
+    if (parts.Extension.compare(QStringLiteral(".s48"), Qt::CaseInsensitive) != 0) return false;
+    code = parts.Fichier;
+    const QString genre = code.left(3);
+    if ((genre >= u"000" && genre <= u"999") || genre == u"JIN" || genre == u"LIN" || genre == u"RUB" ||
+        genre == u"INF") {
+        EcritLabelCartoucheCode(i, code);
+        return true;
+    }
+    if (genre == u"PUB") return true;
+    // Any other card file is an outside sound like the rest: its row, bank entry and outside-sound
+    // entries then agree.
+    code = CodeExterieur;
+    return false;
+}
+
+void LitTags(const QString& fichier, const QString& extension, QString& titre, QString& artiste) {
+    const QString ext = extension.toLower();
+    QString t, a;
+    if (ext == u".mp3" || ext == u".mp2" || ext == u".mpeg") {
+        GetID3v1(fichier, t, a);
+    } else if (ext == u".wma") {
+        if (GetWMATags) GetWMATags(fichier, t, a);
+    } else {
+        return;
+    }
+    titre = Propre(t);
+    artiste = Propre(a);
+}
+
+void Conversion(int i, int pipe, QString& fichier, int32_t& duree) {
+    const int type = TypeSortiePipe ? TypeSortiePipe(pipe) : 0;
+    auto convertit = [&] {
+        if (ConvertSonInit)
+            ConvertSonInit(i, pipe, fichier);
+        else
+            ConvertSonImport(i, pipe, fichier);
+    };
+    if (type == 1) {
+        if (CheckToujoursConvertir) convertit();
+    } else if (type == 2) {
+        if (CheckToujoursConvertir) {
+            convertit();
+        } else if (CheckSortieNumerique[static_cast<size_t>(std::clamp(pipe, 0, 3))]) {
+            int32_t frequence = 0;
+            duree = VerificationDureeSon ? VerificationDureeSon(fichier, frequence) : 0;
+            if (frequence != FrequencePipe[static_cast<size_t>(std::clamp(pipe, 0, 3))]) convertit();
+        }
+    }
+}
+
+void TitreEtArtiste(const EnregRepFicExt& parts, QString& titre, QString& artiste) {
+    if (TrimBlancs(titre).isEmpty()) {
+        titre = parts.Fichier.trimmed();
+        if (titre.startsWith(QStringLiteral("BNK_"), Qt::CaseInsensitive)) titre = titre.mid(14);
+    }
+    if (TrimBlancs(artiste).isEmpty()) {
+        artiste = QStringLiteral("_");
+        const int p = titre.indexOf(QStringLiteral(" - "));
+        if (p > 0) {
+            artiste = titre.left(p).trimmed();
+            titre = titre.mid(p).remove(QStringLiteral(" - "));
+        }
+    }
+    artiste.replace(u'-', u' ');
+}
+
+} // namespace
+
+bool GetID3v1(const QString& fichier, QString& titre, QString& artiste) {
+    const auto natif = CheminNatif(fichier);
+    if (!natif) return false;
+    QFile f(*natif);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < TailleTagId3 || !f.seek(f.size() - TailleTagId3))
+        return false;
+    const QByteArray tag = f.read(TailleTagId3);
+    if (!tag.startsWith("TAG")) return false;
+    auto champ = [&](int debut) {
+        QByteArray octets = tag.mid(debut, 30);
+        const int fin = octets.indexOf('\0');
+        if (fin >= 0) octets.truncate(fin);
+        return DepuisCp1252(octets).trimmed();
+    };
+    titre = champ(3);
+    artiste = champ(33);
+    return true;
+}
+
+void ConvertSonImport(int indexCartouche, int pipe, QString& source) {
+    Procedure p(QStringLiteral("FrmMain:ConvertSonInit"));
+    const EnregRepFicExt parts = EclateRepFicExt(source);
+    // The name part only: no separator of the source may lead the target out of the pipe's folder.
+    QString nom = parts.Fichier;
+    nom.replace(u'\\', u'_').replace(u'/', u'_');
+    const QString cible = DossierSonLocal[static_cast<size_t>(std::clamp(pipe, 0, 3))] +
+                          QStringLiteral("BNK_%1_CRT_%2_")
+                              .arg(BanqueCourante, 2, 10, QLatin1Char('0'))
+                              .arg(indexCartouche, 2, 10, QLatin1Char('0')) +
+                          nom + QStringLiteral(".mp2");
+    if (File_Exist(cible, p.Nom())) {
+        source = cible;
+        return;
+    }
+    int16_t genre = 0;
+    QString programme;
+    if (!ConvertSonDetermineVersion(genre, programme, false)) return;
+    const auto natifSource = CheminNatif(source), natifCible = CheminNatif(cible);
+    const auto natifProgramme =
+        programme.contains(u'\\') ? CheminNatif(programme) : std::optional<QString>(programme);
+    if (!natifSource || !natifCible || !natifProgramme) return;
+    const int32_t frequence = FrequencePipe[static_cast<size_t>(std::clamp(pipe, 0, 3))];
+    // "file:" keeps a name that starts with "-" from being taken for an option.
+    const QStringList arguments = {QStringLiteral("-nostdin"),
+                                   QStringLiteral("-y"),
+                                   QStringLiteral("-i"),
+                                   QStringLiteral("file:") + *natifSource,
+                                   QStringLiteral("-vn"),
+                                   QStringLiteral("-c:a"),
+                                   QStringLiteral("mp2"),
+                                   QStringLiteral("-ar"),
+                                   QString::number(frequence > 0 ? frequence : 48000),
+                                   QStringLiteral("file:") + *natifCible};
+    Processus& processus = ProcessusCourant();
+    const int64_t id = processus.Lance(*natifProgramme, arguments, {});
+    if (id < 0) return;
+    while (processus.EnCours(id))
+        Cede();
+    if (processus.CodeSortie(id).value_or(-1) == 0 && File_Exist(cible, p.Nom())) source = cible;
+}
+
+void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisserDeposer, QString& titre,
+                            QString& artiste, const QString& sousAppelant, bool afficherMsgLock) {
+    Q_UNUSED(sousAppelant);
+    Procedure p(Appelant);
+    if (ApplicationEnFermeture) return;
+    const int i = noCartouche, ligne = TableurCartouches::Ligne(i);
+    if (BanqueCourante >= 0 && BanqueCourante < static_cast<int>(VerrousBanques.size()) &&
+        VerrousBanques[static_cast<size_t>(BanqueCourante)]) {
+        if (afficherMsgLock)
+            MessageBoiteSimple(QStringLiteral("Banque verrouillée"), BoutonsMsg::Information,
+                               CaptionFenetrePrincipale);
+        return;
+    }
+    EnregRepFicExt parts = EclateRepFicExt(fichierSon);
+    QString code = CodeExterieur;
+    if (FichierCarte(i, parts, code)) return;
+    EcritLabelCartoucheCode(i, code);
+    const int pipe = static_cast<int>(Val(Tableur().TextMatrix(ligne, ColCart::Pipe)));
+    int32_t duree = 0;
+    if (glisserDeposer) {
+        int32_t frequence = 0;
+        duree = VerificationDureeSon ? VerificationDureeSon(fichierSon, frequence) : 0;
+        if (duree == 0) {
+            MessageBoiteSimple(QStringLiteral("Fichier de durée nulle (%1)").arg(fichierSon), 0x10010,
+                               CaptionFenetrePrincipale);
+            ActionBoutonCartouche(i, ActionEject);
+            if (!GestionBtn) EcritLabelCartoucheCode(i, QString());
+            return;
+        }
+        p.Etape(10, [&] { RetientDossier(parts.Repertoire); });
+        p.Etape(20, [&] { LitTags(fichierSon, parts.Extension, titre, artiste); });
+    }
+    p.Etape(30, [&] { Conversion(i, pipe, fichierSon, duree); });
+    parts = EclateRepFicExt(fichierSon);
+    TitreEtArtiste(parts, titre, artiste);
+    TextesFace face;
+    face.titre = Doubles(titre);
+    face.artiste = Doubles(artiste);
+    p.Etape(40, [&] {
+        if (AfficheFaceCartouche) AfficheFaceCartouche(i, face);
+    });
+    p.Etape(50, [&] {
+        Ecrit(ligne, ColCart::Morceau, TrimBlancs(LabelCartoucheCode(i)));
+        for (int c : {ColCart::Artiste, ColCart::NoteTitre, ColCart::NoteArtiste})
+            Ecrit(ligne, c, QString());
+        Ecrit(ligne, ColCart::Titre, face.titre);
+        Ecrit(ligne, ColCart::Fichier, fichierSon);
+        Ecrit(ligne, ColCart::DateFichier, TexteDateCartouche(DateModificationFichier(fichierSon)));
+        for (int c : {ColCart::ACopier, ColCart::FichierLocal, ColCart::DateLocal, ColCart::TailleLocal,
+                      ColCart::TimingOnAir, ColCart::FinOnAir, ColCart::LinkOn, ColCart::TimingAnalyse})
+            Ecrit(ligne, c, QString());
+    });
+    p.Etape(60, [&] { TableurUpdatePtx(static_cast<int16_t>(ligne), code, fichierSon, duree, false, 0); });
+    p.Etape(70, [&] {
+        if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(i);
+        if (AffichePointeurs) AffichePointeurs(i);
+        HistoBanqueUpdate(static_cast<int16_t>(i), code, titre, artiste, 0);
+    });
+    // The always-armed arming of an outside sound, now that its row names its own file.
+    p.Etape(80, [&] {
+        if (Setup().CheckComportement[1].Cochee() && TypeSortiePipe && TypeSortiePipe(pipe) == 2 &&
+            ClickBtnPlayGris)
+            ClickBtnPlayGris(i);
+    });
+}

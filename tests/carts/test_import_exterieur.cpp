@@ -1,0 +1,117 @@
+// Outside sound files loaded into carts: titles and artists from tags or names, the conversion's
+// command line, the bank and outside-sound entries, refusals.
+
+#include "base_durees.h"
+#include "carts/boite_code_cartouche.h"
+#include "carts/import_exterieur.h"
+#include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "foundation/verrous.h"
+#include "support/doublures.h"
+
+namespace {
+
+QByteArray AvecTag(const QByteArray& titre, const QByteArray& artiste) {
+    QByteArray tag = "TAG" + titre.leftJustified(30, '\0') + artiste.leftJustified(30, '\0');
+    return QByteArray(4000, 'a') + tag.leftJustified(128, '\0');
+}
+
+class ImportExterieur : public BaseDurees {
+protected:
+    void SetUp() override {
+        BaseDurees::SetUp();
+        InitGeneralTableurCartouches();
+        for (int i = 0; i < 32; ++i)
+            Tableur().DefinitTextMatrix(i + 1, ColCart::Pipe, QString::number(i / 8));
+        VerificationDureeSon = [](const QString&, int32_t& frequence) {
+            frequence = 44100;
+            return 3000;
+        };
+    }
+    // title|artist as the cart shows them, after loading the file into cart i.
+    QString Importe(int i, const QString& fichier, const QByteArray& contenu = QByteArray(4000, 'a')) {
+        racine.EcritFichier(fichier, contenu);
+        QString titre, artiste;
+        ImportFichierExterieur(static_cast<int16_t>(i), fichier, true, titre, artiste, "Essai", true);
+        return titre + u'|' + artiste;
+    }
+    QString Cellule(int i, int colonne) const { return Tableur().TextMatrix(i + 1, colonne); }
+};
+
+TEST_F(ImportExterieur, TitleAndArtistFromTheTagsOrTheName) {
+    EXPECT_EQ(Importe(0, "C:\\Imports\\Song.mp3", AvecTag("Tag & Title", "Jean-Pierre")),
+              "Tag & Title|Jean Pierre");
+    EXPECT_EQ(Cellule(0, ColCart::Titre), "Tag && Title");
+    EXPECT_EQ(Cellule(0, ColCart::Morceau), "xxxxxxxx");
+    EXPECT_EQ(Cellule(0, ColCart::Fichier), "C:\\Imports\\Song.mp3");
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "1");
+    EXPECT_EQ(Cellule(0, ColCart::Duree), "3000");
+    EXPECT_EQ(Importe(1, "C:\\Imports\\Zoé Lune - Sous la pluie.mp3"), "Sous la pluie|Zoé Lune");
+    EXPECT_EQ(Importe(2, "C:\\Imports\\A - B - C.mp3"), "BC|A");
+    EXPECT_EQ(Importe(3, "C:\\Imports\\Jingle.wav"), "Jingle|_");
+    const QString ini = NomFichierSettings("_Sons_Exterieurs");
+    EXPECT_EQ(LectureIni(ini, "MURAB", "CTAAA", ""), "C:\\Imports\\Song.mp3");
+    EXPECT_EQ(LectureIni(ini, "MURAB", "CTAAA_Artiste", ""), "Jean Pierre");
+    EXPECT_EQ(LectureIni(ini, "MURAB", "CTABA_Titre", ""), "Sous la pluie");
+    int entrees = 0;
+    for (const EnregCleMorceau& c : Cles(1))
+        entrees += c.Lit(EnregCleMorceau::CodeMorceau) == "xxxxxxxx";
+    EXPECT_EQ(entrees, 4);
+    EXPECT_EQ(DossiersImport[0], "C:\\Imports");
+    EXPECT_EQ(DossiersImport[1], "");
+}
+
+TEST_F(ImportExterieur, TheConversionRunsTheConverterWithAnArgumentListThatNoNameCanTurnIntoAnOption) {
+    TypeSortiePipe = [](int) { return 1; };
+    CheckToujoursConvertir = true;
+    DossierSonLocal[0] = "C:\\Local\\";
+    Importe(2, "C:\\Imports\\-rm -rf.wav");
+    ASSERT_FALSE(Processus_().lances.isEmpty());
+    const QStringList arguments = Processus_().lances.last().arguments;
+    EXPECT_EQ(arguments.mid(0, 3), QStringList({"-nostdin", "-y", "-i"}));
+    EXPECT_EQ(arguments[3], "file:" + racine.Natif("C:\\Imports\\-rm -rf.wav"));
+    EXPECT_EQ(arguments.last(), "file:" + racine.Natif("C:\\Local\\") + "BNK_00_CRT_02_-rm -rf.mp2");
+    EXPECT_TRUE(arguments.contains("48000"));
+}
+
+TEST_F(ImportExterieur, AFileWithoutDurationIsRefusedAndTheCartEjected) {
+    VerificationDureeSon = [](const QString&, int32_t&) { return 0; };
+    Importe(4, "C:\\Imports\\Empty.wav");
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_EQ(Dialogues_().questions[0].texte, "Fichier de durée nulle (C:\\Imports\\Empty.wav)");
+    EXPECT_EQ(Cellule(4, ColCart::Etat), "");
+    EXPECT_EQ(LabelCartoucheCode(4), "");
+}
+
+TEST_F(ImportExterieur, ALockedBankRefusesAndCardFilesNamedByACodeLoadFromTheCatalogue) {
+    VerrousBanques[0] = true;
+    Importe(0, "C:\\Imports\\Song.wav");
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_EQ(Dialogues_().questions[0].texte, "Banque verrouillée");
+    QString titre, artiste;
+    ImportFichierExterieur(0, "C:\\Imports\\Song.wav", true, titre, artiste, "bank change", false);
+    EXPECT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_EQ(LabelCartoucheCode(0), "");
+    VerrousBanques[0] = false;
+
+    Importe(1, "C:\\Sons\\12345678.s48");
+    EXPECT_EQ(LabelCartoucheCode(1), "12345678");
+    Importe(2, "C:\\Sons\\PUB00001.s48");
+    EXPECT_EQ(LabelCartoucheCode(2), "");
+}
+
+TEST_F(ImportExterieur, ANewFolderGoesFirstAmongTheTenAndAKnownOneStaysWhereItIs) {
+    for (int i = 0; i < 10; ++i)
+        DossiersImport[static_cast<size_t>(i)] = QStringLiteral("C:\\D%1").arg(i);
+    Importe(0, "C:\\d3\\a.wav");
+    EXPECT_EQ(DossiersImport[0], "C:\\D0");
+    EXPECT_EQ(DossiersImport[3], "C:\\D3");
+    Importe(0, "C:\\New\\b.wav");
+    EXPECT_EQ(DossiersImport[0], "C:\\New");
+    EXPECT_EQ(DossiersImport[1], "C:\\D0");
+    EXPECT_EQ(DossiersImport[9], "C:\\D8");
+}
+
+} // namespace
