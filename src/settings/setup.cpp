@@ -144,8 +144,15 @@ void FrmSetup::BrancheEvenements() {
           &ComboRecordFormatFrequence, &ComboRecordFormatBitRate, &ComboInputFormats, &ComboModeLink,
           &ComboFormatVersion, &ComboEntreeeNumeriqueClock, &ComboDigitalInputSource})
         Sur(*c, marque);
-    Sur(ComboPipeNbTranches, marque);
-    Sur(ComboPeripherique, marque);
+    for (int p = 0; p < 4; ++p)
+        Sur(ComboPipeNbTranches[p], [this, p] { ComboPipeNbTranches_Click(p); });
+    for (int p = 0; p < 4; ++p) {
+        Sur(ComboPeripherique[p], [this, p] { ComboPeripherique_Click(p); });
+        SliderAnalogLevelOut[p].SurScroll = [this, p] { SliderAnalogLevelOut_Scroll(p); };
+        SliderDigitalLevelOut[p].SurScroll = [this, p] { SliderDigitalLevelOut_Scroll(p); };
+    }
+    Sur(CheckSortieNumerique, marque);
+    Sur(ComboSortieNumeriqueClock, marque);
     Sur(ComboPipePreEcoute, marque);
     Sur(ComboForcerCarteOut, marque);
     Sur(ComboClockNoBoardOut, marque);

@@ -79,6 +79,20 @@ public:
     std::array<ControleListe, 2> ListeFormats;   // sound formats allowed in (0) and out (1)
     std::array<ControleCase, 4> CheckUsePCCodec; // the PC codecs per pipe
     ControleTexte TexteTailleBuffer;             // the player's buffer size
+    // The card pipes' digital outputs and levels, and the card controls of the record input; the
+    // card's set-up fills the clock and source lists and loads them at start.
+    std::array<ControleCase, 4> CheckSortieNumerique;       // the pipe feeds a digital output
+    std::array<ControleCombo, 4> ComboSortieNumeriqueClock; // the 19 clocks
+    std::array<ControleCurseur, 4> SliderAnalogLevelOut{{{-100, 0}, {-100, 0}, {-100, 0}, {-100, 0}}};
+    std::array<ControleCurseur, 4> SliderDigitalLevelOut{{{-110, 18}, {-110, 18}, {-110, 18}, {-110, 18}}};
+    std::array<Controle, 4> CommandReInitPipeOut; // "Re-Init carte son" (enabled state)
+    ControleCombo ComboPeripheriqueIn;            // the record input's device
+    ControleCase CheckNumeriqueIn;                // the record input is digital
+    ControleCombo ComboDigitalInputSource;        // the 5 digital sources
+    ControleCombo ComboEntreeeNumeriqueClock;     // the 19 clocks
+    ControleCurseur SliderAnalogLevelIn{-100, 0};
+    ControleCurseur SliderDigitalLevelIn{-110, 18};
+    Controle CommandReInitPipeIn; // "Re-Init carte PCX" (enabled state)
 
     // ---- Behaviour ---------------------------------------------------------------------------------
     ControleListe ListeComportement;               // the 14 behaviour options
@@ -239,6 +253,14 @@ public:
     void CommandRAMICartII_Click(int index);
     void CheckReseau_Click(int index);
     void SliderVolumeFluxWeb_Scroll(int element);
+    void ComboPipeNbTranches_Click(int pipe);
+    // Keeps the pipes' column counts within the wall's while the window is shown: the pipes after
+    // the one that reaches the wall's count get none.
+    void VerificationNbTranches();
+    void SliderAnalogLevelOut_Scroll(int pipe);
+    void SliderDigitalLevelOut_Scroll(int pipe);
+    void ComboPeripherique_Click(int pipe);
+    void CommandReInitPipeOut_Click(int pipe);
     void TexteFTPPW_Change(int ligne);
     // The colour slot's "..." button opens the colour picker on it; "RAZ" puts every default back.
     void BtnCouleur_Click(int slot);
@@ -283,6 +305,7 @@ private:
     // A stored password that could not be turned back, kept as stored until the operator types a new
     // one, so that a save on this machine does not destroy a value another machine may still read.
     std::array<QString, 4> pwIllisible_;
+    bool verificationNbTranchesEnCours_ = false;
 };
 
 // The store of the run. It is created at first use; the log reads its buffer limit from it.

@@ -10,6 +10,8 @@
 #include "settings/valeurs_setup.h"
 #include "settings/voisins_setup.h"
 
+#include <QWidget>
+
 void FrmSetup::ComboStation_Click() {
     Procedure p(QStringLiteral("FrmSetup:ComboStation_Click"));
     p.Etape(10, [&] { NoStationBase[0] = static_cast<int16_t>(ComboStation.ListIndex() + 1); });
@@ -36,6 +38,51 @@ void FrmSetup::ComboModeFonctionnement_Click(int pipe) {
     const int mode = ComboModeFonctionnement[pipe].ListIndex();
     CmdModeFonctionnementSettings[pipe].DefinitActive(mode == 1 || mode == 2);
     MarqueModifie();
+}
+
+void FrmSetup::ComboPipeNbTranches_Click(int) {
+    VerificationNbTranches();
+    MarqueModifie();
+}
+
+void FrmSetup::VerificationNbTranches() {
+    if (verificationNbTranchesEnCours_) return;
+    verificationNbTranchesEnCours_ = true;
+    double somme = 0;
+    for (const ControleCombo& c : ComboPipeNbTranches)
+        somme += Val(c.Texte());
+    const double colonnes = Val(ComboNbTranches.Texte());
+    if (Fenetre && Fenetre->isVisible() && colonnes < somme) {
+        double cumul = 0;
+        for (int p = 0; p < 4; ++p) {
+            cumul += Val(ComboPipeNbTranches[p].Texte());
+            if (cumul < colonnes) continue;
+            for (int q = p + 1; q < 4; ++q)
+                ComboPipeNbTranches[q].DefinitTexte(QStringLiteral("0"));
+            break;
+        }
+    }
+    verificationNbTranchesEnCours_ = false;
+}
+
+// The device is the back-end's to note; the level sliders act on the pipe at once.
+void FrmSetup::ComboPeripherique_Click(int pipe) {
+    Voisins().audio->ComboPeripherique_Click(pipe);
+    MarqueModifie();
+}
+
+void FrmSetup::SliderAnalogLevelOut_Scroll(int pipe) {
+    Voisins().audio->SliderAnalogLevelOut_Scroll(pipe);
+    MarqueModifie();
+}
+
+void FrmSetup::SliderDigitalLevelOut_Scroll(int pipe) {
+    Voisins().audio->SliderDigitalLevelOut_Scroll(pipe);
+    MarqueModifie();
+}
+
+void FrmSetup::CommandReInitPipeOut_Click(int pipe) {
+    Voisins().audio->CommandReInitPipeOut_Click(pipe);
 }
 
 void FrmSetup::ComboNatureIn_Click() {

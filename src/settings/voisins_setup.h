@@ -57,6 +57,13 @@ public:
     virtual std::optional<NiveauxSetup> Niveaux(int pipe) const { return std::nullopt; }
     // The levels read from the settings file when no pipe is on the card (both channels take them).
     virtual void DefinitNiveaux(int pipe, NiveauxSetup niveaux) {}
+    // A pipe's output device was chosen.
+    virtual void ComboPeripherique_Click(int pipe) {}
+    // The output level sliders moved (whole dB).
+    virtual void SliderAnalogLevelOut_Scroll(int pipe) {}
+    virtual void SliderDigitalLevelOut_Scroll(int pipe) {}
+    // The pipe's "Re-Init carte son" button.
+    virtual void CommandReInitPipeOut_Click(int pipe) {}
 };
 
 // The GPIO and console links.

@@ -154,3 +154,12 @@ TEST_F(FluxWebTest, LeVuMetreSeDessineDansSonHote) {
     const QImage image = w->grab().toImage();
     EXPECT_EQ(image.pixelColor(10, 10), QColor(28, 0, 0)) << "silence: background only";
 }
+
+TEST_F(FluxWebTest, SeulesLesAdressesDuWebSontOuvertes) {
+    for (const char* adresse :
+         {"file:///etc/passwd", "pipe:0", "FILE:/tmp/x.mp3", "/tmp/x.mp3", "ftp://127.0.0.1/a"}) {
+        EXPECT_NE(player->LoadInternetStream(1, QString::fromLatin1(adresse)), 0) << adresse;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(evenements.isEmpty()) << "refused before anything is opened";
+}

@@ -61,6 +61,9 @@ bool Decoder::openInput(const QString& path, QString* error, const Options& opti
     AVDictionary* opts = nullptr;
     if (options.network) {
         av_dict_set(&opts, "icy", "1", 0);
+        // An address from the settings or a remote command: only the web's own protocols, so that a
+        // redirect or a playlist cannot make it read a local file or run a command.
+        av_dict_set(&opts, "protocol_whitelist", "http,https,tcp,tls", 0);
         av_dict_set(&opts, "rw_timeout",
                     QByteArray::number(qint64(options.networkTimeoutMs) * 1000).constData(), 0);
         av_dict_set(&opts, "reconnect", "1", 0);

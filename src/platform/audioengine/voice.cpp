@@ -426,6 +426,13 @@ bool Voice::loadNetwork(const QString& url, int bufferMs, QString* error) {
         if (error) *error = QStringLiteral("empty address");
         return false;
     }
+    const QString scheme = url.trimmed().section(QLatin1Char(':'), 0, 0).toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        if (error) *error = QStringLiteral("only http and https addresses are opened");
+        engine_.log(LogLevel::Warning,
+                    QStringLiteral("Internet stream refused: %1 (not http or https)").arg(url));
+        return false;
+    }
     network_ = true;
     path_ = url;
     networkBufferFrames_ =

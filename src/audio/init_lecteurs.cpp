@@ -1,0 +1,283 @@
+// Binding the player controls to their devices.
+
+#include "audio/init_lecteurs.h"
+
+#include "audio/curseurs_niveaux.h"
+#include "audio/erreurs_player.h"
+#include "audio/lecteurs.h"
+#include "audio/niveaux_carte.h"
+#include "audio/peripheriques_carte.h"
+#include "audio/pipes_carte.h"
+#include "audio/tables_players.h"
+#include "foundation/boites_messages.h"
+#include "foundation/cession.h"
+#include "foundation/erreurs.h"
+#include "foundation/etat_programme.h"
+#include "foundation/fenetres.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "foundation/log_lignes.h"
+#include "foundation/seams.h"
+#include "foundation/systeme_info.h"
+#include "foundation/textes.h"
+#include "foundation/vb.h"
+#include "foundation/version.h"
+#include "platform/player/amp3dj.h"
+#include "settings/setup.h"
+#include "settings/valeurs_setup.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kOut = QStringLiteral("FrmSetup:InitDirectXOut");
+const QString kPreEcoute = QStringLiteral("FrmSetup:InitDirectXPreEcoute");
+const QString kEgal = QStringLiteral("=");
+constexpr int kElementDifferee = 7;
+constexpr int16_t kPiloteInvalide = -22;
+
+bool Differee(bool forcer) {
+    return !forcer && Setup().ListeComportement.Selectionne(kElementDifferee);
+}
+
+quintptr Fenetre() {
+    return quintptr(FenetrePrincipale());
+}
+
+// The player control is part of the program: its version is the one it reports, under the file name
+// the control has on a 64-bit system.
+void VersionControle() {
+    VersionControleDirectX = 0.0f;
+    const QString fichier = AjouteBackslash(GetWinSysDir()) + QStringLiteral("amp3dj64.ocx");
+    VersionControleDirectX = Amp3dj::ReportedVersion();
+    TraceLog(-1, -1, -1,
+             QStringLiteral("File: ") + fichier + QStringLiteral(" |ControlVersion: ") +
+                 QString::number(VersionControleDirectX),
+             false, true);
+}
+
+void ListePeripheriques(ControleCombo& liste, Amp3dj& lecteur, int16_t nombre) {
+    liste.Vide();
+    for (int16_t d = 0; d < nombre; ++d)
+        liste.AjouteItem(lecteur.GetDeviceDescription(d));
+}
+
+int32_t Route(Amp3dj& lecteur, int16_t flux, int16_t device) {
+    return VersionControleDirectX >= 5.0f ? lecteur.SetPlayerOutputDevice(flux, device)
+                                          : lecteur.SetPlayerOutputDeviceLegacy(flux, device);
+}
+
+// Binds with one retry: the second attempt comes once 6 s have passed since the first began.
+int32_t Lie(Amp3dj& lecteur, int16_t pipe, int16_t device) {
+    const int64_t t0 = GetTickCount64();
+    const quintptr f = Fenetre();
+    for (int essai = 0;; ++essai) {
+        const int32_t r = lecteur.InitDJSystem(4, f, device, device, device, device);
+        if (r > 0 || essai > 0 || pipe < 0 || pipe > 3) return r;
+        lecteur.ResetEngine();
+        lecteur.ResetControl(4, f, device, device, device, device);
+        TraceLog(-1, pipe, -1,
+                 QStringLiteral("Err: Init Sound Card. New try in few seconds: Selected Device: %1 (%2)")
+                     .arg(device)
+                     .arg(lecteur.GetDeviceDescription(device)),
+                 false, true);
+        while (GetTickCount64() - t0 < AttenteNouvelEssaiInitMs && !ApplicationEnFermeture)
+            Cede();
+        TraceLog(-1, pipe, -1,
+                 QStringLiteral("Err: Init Sound Card. New try ") +
+                     FormatDateHeure(HorlogeCourante().Maintenant(), QStringLiteral("dd/mm/yyyy hh:nn:ss")),
+                 false, true);
+    }
+}
+
+void Lie_Succes(Procedure& p, Amp3dj& lecteur, int16_t pipe, int16_t device, int32_t r) {
+    const size_t i = size_t(pipe);
+    FrmSetup& s = Setup();
+    TraceLog(-1, pipe, -1, QStringLiteral("InitDJSystem: %1 Selected Device: %2").arg(r).arg(device), false,
+             true);
+    DirectXPlayer[i].Initialise = true;
+    for (int16_t flux = 0; flux < 4; ++flux)
+        p.Etape(120, [&] {
+            const int32_t resultat = Route(lecteur, flux, device);
+            if (resultat < 0)
+                AfficherErreurRURidaza(resultat, pipe, flux, QStringLiteral("SetPlayerOutputDevice"), kOut,
+                                       true);
+            else
+                TraceLog(-1, pipe, flux, QStringLiteral("SetPlayerOutputDevice: %1").arg(flux), false, true);
+        });
+    p.Etape(130, [&] { PlaceCurseur(s.SliderDigitalLevelOut[i], NiveauxPipe[i].Sortie[NumeriqueGauche]); });
+    p.Etape(131, [&] { PlaceCurseur(s.SliderAnalogLevelOut[i], NiveauxPipe[i].Sortie[AnalogiqueGauche]); });
+    p.Etape(140, [&] { DirectXPipeSetLevelOut(pipe); });
+    p.Etape(150, [&] { lecteur.SetBufferSize(Val(s.TexteTailleBuffer.Texte())); });
+    p.Etape(160, [&] { lecteur.EndSetup(0); });
+    GestionCartesPCXOut(pipe, false);
+}
+
+void Lie_Echec(Amp3dj& lecteur, int16_t pipe, int16_t device, int32_t r) {
+    DirectXPlayer[size_t(pipe)].Initialise = false;
+    const int32_t code = lecteur.GetLastError();
+    if (code != 0)
+        AfficherErreurRURidaza(code, pipe, int16_t(r), QStringLiteral("InitDJSystem"), kOut, false);
+    if (code == kPiloteInvalide) MarquePeripheriqueIndisponible(device);
+    GestionCartesPCXOut(pipe, false);
+}
+
+} // namespace
+
+bool PeripheriqueMarqueIndisponible(int device) {
+    return device >= 0 && device < int(PeripheriqueIndisponible.size()) &&
+           PeripheriqueIndisponible[size_t(device)];
+}
+
+void MarquePeripheriqueIndisponible(int device) {
+    if (device >= 0 && device < int(PeripheriqueIndisponible.size()))
+        PeripheriqueIndisponible[size_t(device)] = true;
+}
+
+void InitDirectXOut(int16_t NoPipe, bool Forcer) {
+    Procedure p(kOut);
+    p.Etape(10, [&] { VersionControle(); });
+    if (Differee(Forcer) || NoPipe < 0 || NoPipe > 3) return;
+    FrmSetup& s = Setup();
+    const size_t i = size_t(NoPipe);
+    if (!s.ComboNatureTranche[i].Active()) {
+        GestionCartesPCXOut(NoPipe, false);
+        return;
+    }
+    Amp3dj* lecteur = Amp3dj1(NoPipe);
+    if (!lecteur) return;
+    int16_t nombre = 0;
+    p.Etape(40, [&] {
+        nombre = lecteur->GetDeviceCount();
+        DirectXPlayer[i].NbPeripheriques = nombre;
+        ListePeripheriques(s.ComboPeripherique[i], *lecteur, nombre);
+    });
+    if (s.ComboPeripherique[i].NbItems() == 0) {
+        p.Etape(50, [&] {
+            FeuillesPremierPlan(-1);
+            MessageBoiteSimple(QStringLiteral("Aucune carte son trouvée |OUT"), BoutonsMsg::Critique,
+                               TitreFenetrePrincipale());
+            FeuillesPremierPlan(0);
+        });
+        GestionCartesPCXOut(NoPipe, false);
+        return;
+    }
+    TypeSortiePipe[i] = 1;
+    int16_t device = 0;
+    p.Etape(70, [&] {
+        const QString section = QStringLiteral("DirectX_Player_") + N2S(NoPipe, 2, 0, QStringLiteral("0"));
+        device = int16_t(std::clamp<int>(Entier16(LectureIni(NomFichierSettings(), section,
+                                                             QStringLiteral("Device"), QStringLiteral("0"))),
+                                         0, s.ComboPeripherique[i].NbItems() - 1));
+        DirectXPlayer[i].NoPeripherique = device;
+        s.ComboPeripherique[i].DefinitListIndex(device);
+    });
+    if (PeripheriqueMarqueIndisponible(device)) {
+        TraceLogEncadre(-1, NoPipe, -1,
+                        QStringLiteral("Device %1 unavailable (").arg(device) +
+                            QStringLiteral("InitDirectXOut") + QStringLiteral(")"),
+                        kEgal, true);
+        GestionCartesPCXOut(NoPipe, false);
+        return;
+    }
+    if (DirectXPlayer[i].Initialise) {
+        GestionCartesPCXOut(NoPipe, false);
+        return;
+    }
+    p.Etape(100, [&] {
+        TraceLogEncadre(-1, NoPipe, -1, QStringLiteral("Init DirectX: Out"), kEgal, false);
+        TraceLog(-1, NoPipe, -1, QStringLiteral("ControlVersion: ") + lecteur->ControlVersion(), false, true);
+        TraceLog(-1, NoPipe, -1, QStringLiteral("EngineVersion: ") + lecteur->EngineVersion(), false, true);
+        TraceLog(-1, NoPipe, -1, QStringLiteral("Nb Devices: %1").arg(nombre), false, true);
+        for (int n = 0; n < s.ComboPeripherique[i].NbItems(); ++n)
+            TraceLog(-1, NoPipe, -1,
+                     QStringLiteral("Device #") + N2S(n, 2, 0, QStringLiteral("0")) + QStringLiteral(": ") +
+                         s.ComboPeripherique[i].Item(n),
+                     false, true);
+    });
+    int32_t r = 0;
+    p.Etape(110, [&] { r = Lie(*lecteur, NoPipe, device); });
+    if (r > 0)
+        Lie_Succes(p, *lecteur, NoPipe, device, r);
+    else
+        p.Etape(170, [&] { Lie_Echec(*lecteur, NoPipe, device, r); });
+}
+
+void InitGeneralDirectX(bool Forcer) {
+    Procedure p(QStringLiteral("FrmSetup:InitGeneralDirectX"));
+    if (Differee(Forcer) || TypeEntreeRecorder[0] != 1) return;
+    FrmSetup& s = Setup();
+    p.Etape(10, [&] { DirectXPipeSetLevelIn(0); });
+    p.Etape(20, [&] { PlaceCurseur(s.SliderDigitalLevelIn, NiveauxPipe[0].Entree[NumeriqueGauche]); });
+    p.Etape(21, [&] { PlaceCurseur(s.SliderAnalogLevelIn, NiveauxPipe[0].Entree[AnalogiqueGauche]); });
+}
+
+void InitDirectXPreEcoute(bool Forcer) {
+    Procedure p(kPreEcoute);
+    if (Differee(Forcer)) return;
+    Amp3dj* lecteur = Amp3dj1(IndexPreEcoute);
+    if (!lecteur) return;
+    FrmSetup& s = Setup();
+    const int16_t pipe = IndexPreEcoute;
+    int16_t nombre = 0;
+    int device = -1;
+    p.Etape(20, [&] {
+        nombre = lecteur->GetDeviceCount();
+        device = Entier16(LectureIni(NomFichierSettings(), QStringLiteral("PreEcoute"),
+                                     QStringLiteral("Device"), QStringLiteral("0")));
+    });
+    p.Etape(30, [&] { ListePeripheriques(s.ComboPipePreEcoute[1], *lecteur, nombre); });
+    const int liste = s.ComboPipePreEcoute[1].NbItems();
+    TraceLog(-1, pipe, -1,
+             QStringLiteral("Init Pre-Listenning: SelectedDevice: %1. Nb Devices: %2").arg(device).arg(liste),
+             false, true);
+    if (device == -1) {
+        TraceLogEncadre(
+            -1, pipe, -1,
+            QStringLiteral("Init Pre-Listenning: unable to use any device for internal management"),
+            QStringLiteral("+"), false);
+        PreEcouteDisponible = false;
+        return;
+    }
+    if (device > liste - 1 || device < 0) {
+        TraceLog(
+            -1, pipe, -1,
+            QStringLiteral("Init Pre-Listenning: SelectedDevice: %1>= Nb Devices: %2").arg(device).arg(liste),
+            false, true);
+        PreEcouteDisponible = false;
+        return;
+    }
+    p.Etape(70, [&] {
+        s.ComboPipePreEcoute[1].DefinitListIndex(device);
+        DirectXPlayer[IndexPreEcoute].NoPeripherique = int16_t(device);
+    });
+    const int16_t d = int16_t(device);
+    int32_t r = 0;
+    p.Etape(80, [&] { r = lecteur->InitDJSystem(2, Fenetre(), d, d, d, d); });
+    if (r > 0) {
+        TraceLogEncadre(-1, pipe, -1, QStringLiteral("Init Pre-Listenning"), kEgal, false);
+        TraceLog(-1, pipe, -1,
+                 QStringLiteral("InitDJSystem: %1 Prelistenning. Selected Device: %2").arg(r).arg(d), false,
+                 true);
+        for (int16_t flux = 0; flux < 2; ++flux)
+            p.Etape(90, [&] {
+                const int32_t resultat = Route(*lecteur, flux, d);
+                if (resultat < 0)
+                    AfficherErreurRURidaza(resultat, pipe, flux, QStringLiteral("SetPlayerOutputDevice"),
+                                           kPreEcoute, false);
+                else
+                    TraceLog(-1, pipe, flux, QStringLiteral("SetPlayerOutputDevice: %1").arg(flux), false,
+                             true);
+            });
+        PreEcouteDisponible = true;
+        p.Etape(95, [&] { lecteur->EndSetup(0); });
+        return;
+    }
+    p.Etape(100, [&] {
+        const int32_t code = lecteur->GetLastError();
+        if (code != 0)
+            AfficherErreurRURidaza(code, pipe, int16_t(r), QStringLiteral("InitDJSystem"), kPreEcoute, false);
+        if (code == kPiloteInvalide)
+            MarquePeripheriqueIndisponible(DirectXPlayer[IndexPreEcoute].NoPeripherique);
+    });
+}

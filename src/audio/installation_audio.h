@@ -1,0 +1,45 @@
+#pragma once
+// The audio subsystem put in place from the settings: the engine's options, the card profile handed to
+// the card tools on the engine, the settings store's audio neighbour, and the back-ends' settings
+// records kept in step with the store's controls.
+//
+// The machine's devices are chosen in the main settings file, section "PeripheriquesAudio":
+//   "PeripheriquesReels"  "1": the sound cards PortAudio finds are listed before the null device;
+//                         "0": only the null device (paced by the clock), for a machine without sound
+//   "OutilsCarte"         "1": the card tools run on the engine; "0": the machine has no card library
+//   "CarteSortiesMono" "8", "CarteEntreesMono" "2", "CarteType" "24": what the card says it has
+//   "CartePaire_" p       "-1": the device (position in the device list) of the card's stereo pair p;
+//                         -1 follows pair 0's device, or the null device when pair 0 names none
+//   "CarteCanal_" p       "-1": the first channel of pair p on its device; -1 after the pairs before
+//                         it on the same device
+
+#include "platform/audioengine/engine.h"
+#include "platform/soundcard/card_profile.h"
+
+#include <cstdint>
+
+namespace audioengine {
+class Engine;
+}
+
+inline const QString SectionPeripheriquesAudio = QStringLiteral("PeripheriquesAudio");
+
+// The options given, with what the settings choose (the real devices or the null device alone).
+audioengine::EngineOptions OptionsMoteurAudio(audioengine::EngineOptions base = {});
+soundcard::CardProfile ProfilCarteAudio();
+// Creates the card tools on the engine with the settings' profile and makes them the program's card
+// library (none when the settings say the machine has none); their messages go to the log.
+void InstalleOutilsCarte(audioengine::Engine& engine);
+void RetireOutilsCarte();
+// Installs the settings store's audio neighbour and the back-ends' hooks into the player controls,
+// and ties the back-ends' settings records to the store's controls.
+void InstalleAudio();
+// Puts the store's default neighbour back (tests).
+void RetireAudio();
+// Copies the store's controls into the back-ends' settings records (ReglagesCarte, ReglagesPlayers).
+void ReglagesAudioDepuisSetup();
+
+// Used by the installation: the back-ends' hooks into the player controls and the settings records
+// tied to the store's controls; a player stream's volume by the control's version.
+void LieVoisinsAudio();
+int32_t VolumeFluxLecteur(int16_t pipe, int16_t flux, float volume);
