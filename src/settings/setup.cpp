@@ -151,8 +151,6 @@ void FrmSetup::BrancheEvenements() {
         SliderAnalogLevelOut[p].SurScroll = [this, p] { SliderAnalogLevelOut_Scroll(p); };
         SliderDigitalLevelOut[p].SurScroll = [this, p] { SliderDigitalLevelOut_Scroll(p); };
     }
-    Sur(CheckSortieNumerique, marque);
-    Sur(ComboSortieNumeriqueClock, marque);
     Sur(ComboPipePreEcoute, marque);
     Sur(ComboForcerCarteOut, marque);
     Sur(ComboClockNoBoardOut, marque);

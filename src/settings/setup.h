@@ -79,17 +79,12 @@ public:
     std::array<ControleListe, 2> ListeFormats;   // sound formats allowed in (0) and out (1)
     std::array<ControleCase, 4> CheckUsePCCodec; // the PC codecs per pipe
     ControleTexte TexteTailleBuffer;             // the player's buffer size
-    // The card pipes' digital outputs and levels, and the card controls of the record input; the
-    // card's set-up fills the clock and source lists and loads them at start.
-    std::array<ControleCase, 4> CheckSortieNumerique;       // the pipe feeds a digital output
-    std::array<ControleCombo, 4> ComboSortieNumeriqueClock; // the 19 clocks
+    // The level sliders and the card's re-initialisation buttons; the card's set-up fills the clock
+    // and source lists above and loads them at start.
     std::array<ControleCurseur, 4> SliderAnalogLevelOut{{{-100, 0}, {-100, 0}, {-100, 0}, {-100, 0}}};
     std::array<ControleCurseur, 4> SliderDigitalLevelOut{{{-110, 18}, {-110, 18}, {-110, 18}, {-110, 18}}};
     std::array<Controle, 4> CommandReInitPipeOut; // "Re-Init carte son" (enabled state)
     ControleCombo ComboPeripheriqueIn;            // the record input's device
-    ControleCase CheckNumeriqueIn;                // the record input is digital
-    ControleCombo ComboDigitalInputSource;        // the 5 digital sources
-    ControleCombo ComboEntreeeNumeriqueClock;     // the 19 clocks
     ControleCurseur SliderAnalogLevelIn{-100, 0};
     ControleCurseur SliderDigitalLevelIn{-110, 18};
     Controle CommandReInitPipeIn; // "Re-Init carte PCX" (enabled state)
