@@ -1,0 +1,62 @@
+#include "audio/controles_entree.h"
+
+#include "audio/setup_entree.h"
+#include "foundation/seams.h"
+#include "settings/setup.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<ControlesEntree> page;
+
+// How often a timer control looks at the clock.
+constexpr int kRegardMs = 100;
+
+} // namespace
+
+MinuterieControle::MinuterieControle(int32_t intervalle) : intervalle_(intervalle) {
+    regard_.setInterval(kRegardMs);
+    QObject::connect(&regard_, &QTimer::timeout, [this] { Verifie(); });
+}
+
+void MinuterieControle::DefinitEnabled(bool enabled) {
+    enabled_ = enabled;
+    depart_ = HorlogeCourante().Tick32();
+    enabled ? regard_.start() : regard_.stop();
+}
+
+void MinuterieControle::Verifie() {
+    if (!enabled_) return;
+    const uint32_t maintenant = HorlogeCourante().Tick32();
+    if (maintenant - depart_ < uint32_t(intervalle_)) return;
+    depart_ = maintenant;
+    if (SurTimer) SurTimer();
+}
+
+ControlesEntree& PageEntree() {
+    if (!page) {
+        page = std::make_unique<ControlesEntree>();
+        BrancheEntree();
+    }
+    return *page;
+}
+
+void RemiseAZeroPageEntree() {
+    page.reset();
+    PageEntree();
+}
+
+void BrancheEntree() {
+    ControlesEntree& e = PageEntree();
+    e.ComboPeripheriqueIn.SurClick = [] { ComboPeripheriqueIn_Click(); };
+    e.ComboCanalIn.SurClick = [] { ComboCanalIn_Click(); };
+    e.ComboInputQuality.SurClick = [] { ComboInputQuality_Click(); };
+    e.ComboFormatCaracteristiques.SurClick = [] { ComboFormatCaracteristiques_Click(); };
+    e.TimerFormat.SurTimer = [] { TimerFormat_Timer(); };
+    e.SliderAnalogLevelIn.SurScroll = [] { SliderAnalogLevelIn_Scroll(); };
+    e.CheckNumeriqueIn.SurClick = [] { CheckNumeriqueIn_Click(); };
+    e.ComboDigitalInputSource.SurClick = [] { ComboDigitalInputSource_Click(); };
+    e.ComboEntreeeNumeriqueClock.SurClick = [] { ComboEntreeeNumeriqueClock_Click(); };
+    Setup().ComboInputFormats.SurClick = [] { ComboInputFormats_Click(); };
+}
