@@ -52,6 +52,10 @@ inline constexpr std::array<const char*, 6> Impulsions{
 inline constexpr std::array<const char*, 4> Windows{"MAJTimingInternet", "MasquerIcone", "MasquerBarreTache",
                                                     "ModeVeille"};
 
+// The internet time server: address, name (for the log), port.
+inline constexpr std::array<const char*, 3> ServeurHeure{"MAJTimingInternetAdresse", "MAJTimingInternetNom",
+                                                         "MAJTimingInternetPort"};
+
 // The sound card's clock sources and digital input sources, in the order of the card's lists.
 inline const QStringList HorlogesCarte{"CLOCK_DIGITAL",
                                        "CLOCK_DIGITAL_SYNCHRO",

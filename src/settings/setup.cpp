@@ -3,6 +3,7 @@
 #include "foundation/log_lignes.h"
 #include "settings/cles_setup.h"
 
+#include <QTcpSocket>
 #include <memory>
 
 namespace {
@@ -64,6 +65,9 @@ FrmSetup::FrmSetup() {
     for (ControleTexte& t : TexteFTPPW)
         t.Masque = true;
     TexteRebootTemporisation.DefinitTexte(QStringLiteral("10000"));
+    TexteServeurHeure[0].DefinitTexte(QStringLiteral("time.nist.gov"));
+    TexteServeurHeure[1].DefinitTexte(QStringLiteral("time.nist.gov"));
+    TexteServeurHeure[2].DefinitTexte(QStringLiteral("13"));
     TexteLogNbMaxlignes.DefinitTexte(QStringLiteral("200"));
     LabelIdCartouche[0] = QStringLiteral("A1");
     SliderVolumeFluxWeb[0].DefinitValeur(30);
@@ -173,6 +177,7 @@ void FrmSetup::BrancheEvenements() {
     Sur(CheckToutShift, marque);
     Sur(ComboToutClavier, marque);
     Sur(TexteRebootTemporisation, marque);
+    Sur(TexteServeurHeure, marque);
     Sur(TexteDureeMaxCopieLocal, marque);
     Sur(CheckSoundCopy, marque);
     Sur(TexteDossiers, marque);

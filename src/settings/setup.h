@@ -14,14 +14,17 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class Procedure;
+class QTcpSocket;
 class QWidget;
 
 class FrmSetup {
 public:
     FrmSetup();
+    ~FrmSetup();
     FrmSetup(const FrmSetup&) = delete;
     FrmSetup& operator=(const FrmSetup&) = delete;
 
@@ -109,6 +112,8 @@ public:
     // ---- Windows options ---------------------------------------------------------------------------
     std::array<ControleCase, 5> CheckComportemenWindows;
     ControleTexte TexteRebootTemporisation; // ms
+    // The internet time server of the clock update: its address, the name the log gives it, its port.
+    std::array<ControleTexte, 3> TexteServeurHeure;
     Controle LabelRebootTemporisation;      // "Tempo." (enabled state)
     Controle LabelRebootTemporisationUnite; // "ms"
 
@@ -260,6 +265,14 @@ public:
     // The colour slot's "..." button opens the colour picker on it; "RAZ" puts every default back.
     void BtnCouleur_Click(int slot);
     void CommandRAZCouleurs_Click();
+    // Hourly, while "Mettre à jour l'heure du poste via Internet" is ticked: a connection to the
+    // time server's daytime service, logged. The system's time service keeps the clock; this only
+    // checks that the server answers.
+    void GestionHeurePosteViaInternet();
+    // The time server connection's error: one framed log entry, and the connection closed.
+    void WSInternetClock_Error(int numero, const QString& description);
+    // The connection's state as the socket control numbers it: 0 closed ... 7 connected, 9 error.
+    int EtatWSInternetClock() const;
     // The look, web-stream and bank pages' own flags.
     void MarqueLookModifie();
     void MarqueFluxWebModifie();
@@ -297,6 +310,10 @@ private:
     void ChargeFTP(Procedure& p, const QString& fichier);
     void RemplitListeBanques(const std::array<QString, 90>& libelles);
 
+    QTcpSocket& WSInternetClock();
+    std::unique_ptr<QTcpSocket> wsInternetClock_;
+    bool heureEnCours_ = false;
+
     // A stored password that could not be turned back, kept as stored until the operator types a new
     // one, so that a save on this machine does not destroy a value another machine may still read.
     std::array<QString, 4> pwIllisible_;
@@ -305,6 +322,9 @@ private:
 
 // The store of the run. It is created at first use; the log reads its buffer limit from it.
 FrmSetup& Setup();
+
+// A colour as plain RGB (red + 256 * green + 65536 * blue); system colours become the desktop's.
+int32_t CouleurRGB(int32_t couleur);
 
 // Puts a fresh store in place (a test's fresh start; the program keeps one store for its run).
 void RemiseAZeroSetup();

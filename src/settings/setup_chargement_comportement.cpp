@@ -111,4 +111,9 @@ void FrmSetup::ChargeWindows(Procedure& p, const QString& fichier) {
         p.Etape(1720, [&] {
             CheckComportemenWindows[i].DefinitValeur(Entier16(lit(cles_setup::Windows[i - 1], "0")));
         });
+    for (int i = 0; i < 3; ++i)
+        p.Etape(1730, [&] {
+            TexteServeurHeure[i].DefinitTexte(
+                LectureIni(fichier, section, cles_setup::ServeurHeure[i], TexteServeurHeure[i].Texte()));
+        });
 }

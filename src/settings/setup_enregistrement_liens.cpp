@@ -102,6 +102,8 @@ void EnregistreWindows(const FrmSetup& s, LotSetup& lot) {
     }
     for (int i = 1; i <= 4; ++i)
         lot.Case(302, section, cles_setup::Windows[i - 1], s.CheckComportemenWindows[i]);
+    for (int i = 0; i < 3; ++i)
+        lot.Texte(303, section, cles_setup::ServeurHeure[i], s.TexteServeurHeure[i]);
 }
 
 // Step 31: link by link, the keys of one link before the next.

@@ -8,6 +8,9 @@
 #include "settings/valeurs_setup.h"
 #include "settings/voisins_setup.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace {
 
 const QString kCouleur = QStringLiteral("Couleur");
@@ -46,13 +49,6 @@ const Slot& SlotListe(int16_t numero) {
     for (const Slot& s : kSlotsListes)
         if (s.numero == numero) return s;
     throw ErreurVB(NumErreur::IndiceHorsLimites);
-}
-
-// Every slot of the page with its default colour.
-template <class F> void PourChaqueSlot(F&& f) {
-    for (const auto* table : {&kSlotsListes, &kSlotsPanneaux, &kSlotsNatures})
-        for (const Slot& s : *table)
-            f(s.numero, s.defaut < 0 ? FrmSetup::DefaultColor(s.numero) : s.defaut);
 }
 
 } // namespace
@@ -145,24 +141,60 @@ bool FrmSetup::SaveSettingsLook() {
     return ecrit;
 }
 
-// The colour picker starts on the slot's colour; the slot takes the colour chosen.
+// The colour picker starts on the slot's colour. The slot takes what the picker hands back whatever
+// the answer: the chosen colour, or the starting one as plain RGB when the operator gave up.
 void FrmSetup::BtnCouleur_Click(int slot) {
     Procedure p(QStringLiteral("FrmSetup:BtnCouleur_Click"));
-    p.Etape(10, [&] {
-        ControleCouleur& case_ = TexteCouleur.at(slot);
-        const std::optional<int32_t> choisie = Voisins().couleur->ChoisitCouleur(Fenetre, case_.Couleur());
-        if (!choisie) return;
-        case_.DefinitCouleur(*choisie);
-        MarqueLookModifie();
-    });
+    int32_t depart = 0;
+    p.Etape(10, [&] { depart = TexteCouleur.at(slot).Couleur(); });
+    std::optional<int32_t> choisie;
+    p.Etape(20, [&] { choisie = Voisins().couleur->ChoisitCouleur(Fenetre, CouleurRGB(depart)); });
+    p.Etape(40, [&] { TexteCouleur.at(slot).DefinitCouleur(choisie ? *choisie : CouleurRGB(depart)); });
+    MarqueLookModifie();
 }
 
 void FrmSetup::CommandRAZCouleurs_Click() {
     Procedure p(QStringLiteral("FrmSetup:CommandRAZCouleurs_Click"));
-    p.Etape(10, [&] {
-        PourChaqueSlot([&](int16_t n, int32_t defaut) { TexteCouleur[n].DefinitCouleur(defaut); });
-    });
-    p.Etape(20, [&] { ComboTaillePolice.DefinitListIndex(0); });
-    p.Etape(30, [&] { ComboTaillePoliceID.DefinitListIndex(5); });
+    auto defauts = [&](const auto& table) {
+        for (const Slot& s : table)
+            p.Etape(10, [&] {
+                TexteCouleur[s.numero].DefinitCouleur(s.defaut < 0 ? DefaultColor(s.numero) : s.defaut);
+            });
+    };
+    defauts(kSlotsListes);
+    defauts(kSlotsPanneaux);
+    for (int i = 0; i < 2; ++i)
+        p.Etape(30, [&] { CheckBlocNote[i].DefinitValeur(1); });
+    defauts(kSlotsNatures);
+    p.Etape(50, [&] { ComboTaillePolice.DefinitListIndex(0); });
+    p.Etape(51, [&] { ComboTaillePoliceID.DefinitListIndex(5); });
     MarqueLookModifie();
+}
+
+// A colour as plain RGB: a system colour (high bit set) becomes the desktop's colour of that role, and
+// -1 (no colour) black.
+int32_t CouleurRGB(int32_t couleur) {
+    if (couleur >= 0) return couleur & 0xFFFFFF;
+    if (couleur == -1) return 0;
+    QPalette::ColorRole role = QPalette::Window;
+    switch (couleur & 0xFF) {
+    case 5:
+        role = QPalette::Base;
+        break;
+    case 8:
+    case 18:
+        role = QPalette::WindowText;
+        break;
+    case 13:
+        role = QPalette::Highlight;
+        break;
+    case 14:
+        role = QPalette::HighlightedText;
+        break;
+    default:
+        role = QPalette::Button;
+        break;
+    }
+    const QColor c = QGuiApplication::palette().color(role);
+    return c.red() + 256 * c.green() + 65536 * c.blue();
 }

@@ -110,6 +110,7 @@ QStringList Photo(const FrmSetup& s, const AudioEspion& audio) {
     textes("TexteRAMICartII", s.TexteRAMICartII);
     cases("CheckComportemenWindows", s.CheckComportemenWindows);
     n("TexteRebootTemporisation", s.TexteRebootTemporisation.Texte());
+    textes("TexteServeurHeure", s.TexteServeurHeure);
     textes("TexteUDPIPCibleAvertir", s.TexteUDPIPCibleAvertir);
     textes("TexteUDPPortCibleAvertir", s.TexteUDPPortCibleAvertir);
     textes("TexteUDPIPSource", s.TexteUDPIPSource);
@@ -226,6 +227,9 @@ void ChangeTout(FrmSetup& s, AudioEspion& audio) {
     s.TexteRAMICartII[1].DefinitTexte("4688");
     // The console stays off: a ticked console forces starting without arming at the next load.
     s.TexteRebootTemporisation.DefinitTexte("2500");
+    s.TexteServeurHeure[0].DefinitTexte("10.9.9.9");
+    s.TexteServeurHeure[1].DefinitTexte("horloge.lan");
+    s.TexteServeurHeure[2].DefinitTexte("1313");
     for (int i = 1; i < 5; ++i)
         s.CheckComportemenWindows[i].DefinitValeur(i % 2);
     for (int i = 0; i < 8; ++i) {
@@ -406,8 +410,11 @@ TEST_F(Enregistrement, EachSectionHoldsItsKeysInTheirOrderAndForms) {
                     .endsWith("ComboPeriphGPIO_35=0\r\nToujoursArmer=0\r\nEnterToPause=0\r\n"));
     EXPECT_EQ(TexteSection("RAMICartridgeII"),
               "[RAMICartridgeII]\r\nIpAddress=192.168.1.230\r\nIpPort=4687\r\nActif=0\r\n");
-    EXPECT_EQ(TexteSection("Windows"), "[Windows]\r\nReboot=0\r\nRebootTempo=10000\r\nMAJTimingInternet=1\r\n"
-                                       "MasquerIcone=0\r\nMasquerBarreTache=0\r\nModeVeille=0\r\n");
+    EXPECT_EQ(
+        TexteSection("Windows"),
+        "[Windows]\r\nReboot=0\r\nRebootTempo=10000\r\nMAJTimingInternet=1\r\n"
+        "MasquerIcone=0\r\nMasquerBarreTache=0\r\nModeVeille=0\r\nMAJTimingInternetAdresse=time.nist.gov\r\n"
+        "MAJTimingInternetNom=time.nist.gov\r\nMAJTimingInternetPort=13\r\n");
     EXPECT_TRUE(TexteSection("UDP_IN").startsWith("[UDP_IN]\r\nIP_0="));
     EXPECT_TRUE(TexteSection("UDP_IN").contains("\r\nPort_0=96\r\nActif_0=0\r\nIP_1="));
     EXPECT_TRUE(
@@ -547,8 +554,11 @@ TEST_F(Enregistrement, OnWindowsEightToTenTheRebootKeysAreLeftAsTheyAre) {
     Charge();
     s().CheckComportemenWindows[4].DefinitValeur(1);
     s().SaveSettings();
-    EXPECT_EQ(TexteSection("Windows"), "[Windows]\r\nReboot=1\r\nRebootTempo=777\r\nMAJTimingInternet=0\r\n"
-                                       "MasquerIcone=0\r\nMasquerBarreTache=0\r\nModeVeille=1\r\n");
+    EXPECT_EQ(
+        TexteSection("Windows"),
+        "[Windows]\r\nReboot=1\r\nRebootTempo=777\r\nMAJTimingInternet=0\r\n"
+        "MasquerIcone=0\r\nMasquerBarreTache=0\r\nModeVeille=1\r\nMAJTimingInternetAdresse=time.nist.gov\r\n"
+        "MAJTimingInternetNom=time.nist.gov\r\nMAJTimingInternetPort=13\r\n");
 }
 
 TEST_F(Enregistrement, APasswordIsNeverWrittenInTheClear) {

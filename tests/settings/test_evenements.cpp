@@ -139,12 +139,18 @@ TEST_F(Evenements, TheColourButtonPutsTheChosenColourInItsSlot) {
     voisins.couleur.reponse = std::nullopt;
     s().BtnCouleur_Click(21);
     EXPECT_EQ(s().TexteCouleur[21].Couleur(), 65535);
-    EXPECT_FALSE(s().LookModifie);
+    // Giving up still marks the look as changed, the slot keeping its colour as plain RGB.
+    EXPECT_TRUE(s().LookModifie);
+    s().LookModifie = false;
+    s().TexteCouleur[20].DefinitCouleur(-1);
+    s().BtnCouleur_Click(20);
+    EXPECT_EQ(s().TexteCouleur[20].Couleur(), 0);
     voisins.couleur.reponse = 0x123456;
     s().BtnCouleur_Click(21);
     EXPECT_EQ(s().TexteCouleur[21].Couleur(), 0x123456);
     EXPECT_TRUE(s().LookModifie);
-    EXPECT_EQ(voisins.journal.appels, (QStringList{"ChoisitCouleur(65535)", "ChoisitCouleur(65535)"}));
+    EXPECT_EQ(voisins.journal.appels,
+              (QStringList{"ChoisitCouleur(65535)", "ChoisitCouleur(0)", "ChoisitCouleur(65535)"}));
 }
 
 TEST_F(Evenements, TheResetPutsEveryDefaultColourAndBothFontSizesBack) {
@@ -153,8 +159,14 @@ TEST_F(Evenements, TheResetPutsEveryDefaultColourAndBothFontSizesBack) {
         s().TexteCouleur[n].DefinitCouleur(7);
     s().ComboTaillePolice.DefinitListIndex(3);
     s().ComboTaillePoliceID.DefinitListIndex(1);
+    s().CheckBlocNote[0].DefinitValeur(0);
+    s().CheckBlocNote[1].DefinitValeur(0);
     s().LookModifie = false;
     s().CommandRAZCouleurs_Click();
+    EXPECT_EQ(s().CheckBlocNote[0].Valeur(), 1);
+    EXPECT_EQ(s().CheckBlocNote[1].Valeur(), 1);
+    EXPECT_EQ(s().TexteCouleur[21].Couleur(), 0x00FFFF);
+    EXPECT_EQ(s().TexteCouleur[24].Couleur(), 0x0000FF);
     EXPECT_EQ(s().TexteCouleur[12].Couleur(), 13082737);
     EXPECT_EQ(s().TexteCouleur[25].Couleur(), 16748574);
     EXPECT_EQ(s().TexteCouleur[39].Couleur(), 0);
