@@ -202,6 +202,9 @@ void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisse
                                CaptionFenetrePrincipale);
         return;
     }
+    p.Etape(5, [&] {
+        if (ActiveFenetrePrincipale) ActiveFenetrePrincipale();
+    });
     EnregRepFicExt parts = EclateRepFicExt(fichierSon);
     QString code = CodeExterieur;
     if (FichierCarte(i, parts, code)) return;
@@ -246,6 +249,7 @@ void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisse
         if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(i);
         if (AffichePointeurs) AffichePointeurs(i);
         HistoBanqueUpdate(static_cast<int16_t>(i), code, titre, artiste, 0);
+        if (AfficherSpectreSpecifique) AfficherSpectreSpecifique(i, true);
     });
     // The always-armed arming of an outside sound, now that its row names its own file.
     p.Etape(80, [&] {

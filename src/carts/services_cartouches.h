@@ -77,6 +77,10 @@ struct TextesFace {
 inline std::function<void(int indexCartouche, const TextesFace& textes)> AfficheFaceCartouche;
 // The cue markers drawn again from the cart's row.
 inline std::function<void(int indexCartouche)> AffichePointeurs;
+// The cart face drawn again from the cart's row (true: with its waveform).
+inline std::function<void(int indexCartouche, bool avecSpectre)> AfficherSpectreSpecifique;
+// The main window takes the focus when it is shown and not minimised.
+inline std::function<void()> ActiveFenetrePrincipale;
 // The loop and hook marks of the cart face.
 inline std::function<void(int indexCartouche, bool loop, bool hook)> AfficheMarquesCartouche;
 // A note mark on the title (or artist) label: hand cursor, tool tip, italic, underline and colour.

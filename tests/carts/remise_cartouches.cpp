@@ -46,6 +46,8 @@ const EnregistreRemise remise([] {
     CouleurArtisteTitre = nullptr;
     AfficheFaceCartouche = nullptr;
     AffichePointeurs = nullptr;
+    AfficherSpectreSpecifique = nullptr;
+    ActiveFenetrePrincipale = nullptr;
     AfficheMarquesCartouche = nullptr;
     MarqueNoteCartouche = nullptr;
     CaptionFenetrePrincipale.clear();

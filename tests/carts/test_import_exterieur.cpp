@@ -63,6 +63,16 @@ TEST_F(ImportExterieur, TitleAndArtistFromTheTagsOrTheName) {
     EXPECT_EQ(DossiersImport[1], "");
 }
 
+TEST_F(ImportExterieur, TheMainWindowTakesTheFocusFirstAndTheFaceIsRedrawnOnceTheRowIsFilled) {
+    QStringList appels;
+    ActiveFenetrePrincipale = [&] { appels << "focus:" + Cellule(4, ColCart::Fichier); };
+    AfficherSpectreSpecifique = [&](int i, bool avecSpectre) {
+        appels << QString("face %1 %2:").arg(i).arg(avecSpectre ? 1 : 0) + Cellule(i, ColCart::Fichier);
+    };
+    Importe(4, "C:\\Imports\\Jingle.wav");
+    EXPECT_EQ(appels, QStringList({"focus:", "face 4 1:C:\\Imports\\Jingle.wav"}));
+}
+
 TEST_F(ImportExterieur, TheConversionRunsTheConverterWithAnArgumentListThatNoNameCanTurnIntoAnOption) {
     TypeSortiePipe = [](int) { return 1; };
     CheckToujoursConvertir = true;
