@@ -57,6 +57,8 @@ QGroupBox* CadrePipes(FrmSetup& s) {
         QPushButton* options =
             Bouton(QStringLiteral("Options..."), NomControle("CmdModeFonctionnementSettings", p));
         Suit(options, s.CmdModeFonctionnementSettings[p]);
+        QObject::connect(options, &QPushButton::clicked, options,
+                         [&s, p] { s.CmdModeFonctionnementSettings_Click(p); });
         g->addWidget(options, l, 6);
         g->addWidget(Combo(s.ComboForcerCarteOut[p], NomControle("ComboForcerCarteOut", p)), l, 7);
         g->addWidget(Combo(s.ComboClockNoBoardOut[p], NomControle("ComboClockNoBoardOut", p)), l, 8);

@@ -236,6 +236,9 @@ public:
     void ComboNbTranches_Click();
     void ComboNatureTranche_Click(int pipe);
     void ComboModeFonctionnement_Click(int pipe);
+    // The pipe's "Options...": the operating-mode window, on the rows of the pipe's mode. The
+    // window holds rows for every pipe, so the pipe is not passed on.
+    void CmdModeFonctionnementSettings_Click(int pipe);
     void ComboNatureIn_Click();
     void ListeOptionsLog_Click();
     void TexteLogNbMaxlignes_Change();

@@ -40,6 +40,14 @@ void FrmSetup::ComboModeFonctionnement_Click(int pipe) {
     MarqueModifie();
 }
 
+void FrmSetup::CmdModeFonctionnementSettings_Click(int pipe) {
+    Procedure p(QStringLiteral("FrmSetup:CmdModeFonctionnementSettings_Click"));
+    p.Etape(10, [&] {
+        const int mode = ComboModeFonctionnement[pipe].ListIndex();
+        Voisins().reseau->AfficheModeFonctionnement(mode == 1 ? 0 : mode == 2 ? 1 : -1);
+    });
+}
+
 void FrmSetup::ComboPipeNbTranches_Click(int) {
     VerificationNbTranches();
     MarqueModifie();

@@ -105,6 +105,9 @@ public:
     virtual void InitUDP();
     // A receive link's "Activer" box: binds or releases its socket.
     virtual void CheckReseau_Click(int index) {}
+    // Shows the operating-mode options window, not modal, owned by the settings window, turned to
+    // tab 0 (the master rows) or 1 (the slave rows); -1 leaves its tab as it is.
+    virtual void AfficheModeFonctionnement(int onglet) {}
 };
 
 // The main window's lists that the settings pages fill.

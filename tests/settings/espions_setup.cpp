@@ -73,6 +73,10 @@ void ReseauEspion::InitUDP() {
     Setup().TexteComputerNameAdresse[1].DefinitTexte(adresse);
 }
 
+void ReseauEspion::AfficheModeFonctionnement(int onglet) {
+    journal.Note(QStringLiteral("AfficheModeFonctionnement(%1)").arg(onglet));
+}
+
 void ReseauEspion::CheckReseau_Click(int index) {
     journal.Note(QStringLiteral("CheckReseau_Click(%1)").arg(index));
 }

@@ -78,6 +78,7 @@ public:
     explicit ReseauEspion(JournalVoisins& j) : journal(j) {}
     void InitUDP() override;
     void CheckReseau_Click(int index) override;
+    void AfficheModeFonctionnement(int onglet) override;
 
     JournalVoisins& journal;
     QString nom = QStringLiteral("STUDIO2");

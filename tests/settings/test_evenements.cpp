@@ -197,3 +197,18 @@ TEST_F(Evenements, PlainSettingsOnlyMarkTheirPage) {
 }
 
 } // namespace
+
+namespace {
+
+// The pipe's "Options..." turns the operating-mode window to the rows of the pipe's mode.
+TEST_F(Evenements, TheOptionsButtonOpensTheOperatingModeWindowOnThePipesRows) {
+    for (int mode = 0; mode < 3; ++mode) {
+        s().ComboModeFonctionnement[3].DefinitListIndex(mode);
+        s().CmdModeFonctionnementSettings_Click(3);
+    }
+    EXPECT_EQ(voisins.journal.appels.filter("AfficheModeFonctionnement"),
+              (QStringList{"AfficheModeFonctionnement(-1)", "AfficheModeFonctionnement(0)",
+                           "AfficheModeFonctionnement(1)"}));
+}
+
+} // namespace
