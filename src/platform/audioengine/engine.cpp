@@ -104,32 +104,7 @@ bool Engine::initPortAudio() {
 QList<DeviceInfo> Engine::outputDevices() {
     if (deviceCacheValid_) return deviceCache_;
     QList<DeviceInfo> list;
-    if (options_.realDevices && initPortAudio()) {
-        struct Found {
-            int rank;
-            int index;
-            DeviceInfo info;
-        };
-        std::vector<Found> found;
-        const int count = Pa_GetDeviceCount();
-        for (int i = 0; i < count; ++i) {
-            const PaDeviceInfo* d = Pa_GetDeviceInfo(i);
-            if (!d || d->maxOutputChannels < 1) continue;
-            const PaHostApiInfo* api = Pa_GetHostApiInfo(d->hostApi);
-            DeviceInfo info;
-            info.kind = DeviceInfo::PortAudio;
-            info.paIndex = i;
-            info.channels = d->maxOutputChannels;
-            info.name = QStringLiteral("%1: %2").arg(QString::fromUtf8(api ? api->name : "?"),
-                                                     QString::fromUtf8(d->name));
-            found.push_back({api ? hostApiRank(api->type) : 3, i, info});
-        }
-        std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-            return a.rank != b.rank ? a.rank < b.rank : a.index < b.index;
-        });
-        for (const Found& f : found)
-            list.append(f.info);
-    }
+    if (options_.realDevices && initPortAudio()) list = portAudioDevices(false);
     DeviceInfo null;
     null.kind = DeviceInfo::Null;
     null.name = QStringLiteral("Null device (no sound card)");

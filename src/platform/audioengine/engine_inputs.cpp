@@ -12,26 +12,7 @@ namespace audioengine {
 QList<DeviceInfo> Engine::inputDevices() {
     if (inputCacheValid_) return inputCache_;
     QList<DeviceInfo> list;
-    if (options_.realDevices && initPortAudio()) {
-        std::vector<std::pair<int, DeviceInfo>> found;
-        const int count = Pa_GetDeviceCount();
-        for (int i = 0; i < count; ++i) {
-            const PaDeviceInfo* d = Pa_GetDeviceInfo(i);
-            if (!d || d->maxInputChannels < 1) continue;
-            const PaHostApiInfo* api = Pa_GetHostApiInfo(d->hostApi);
-            DeviceInfo info;
-            info.kind = DeviceInfo::PortAudio;
-            info.paIndex = i;
-            info.channels = d->maxInputChannels;
-            info.name = QStringLiteral("%1: %2").arg(QString::fromUtf8(api ? api->name : "?"),
-                                                     QString::fromUtf8(d->name));
-            found.emplace_back(api ? hostApiRank(api->type) : 3, info);
-        }
-        std::stable_sort(found.begin(), found.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& f : found)
-            list.append(f.second);
-    }
+    if (options_.realDevices && initPortAudio()) list = portAudioDevices(true);
     DeviceInfo null;
     null.kind = DeviceInfo::Null;
     null.name = QStringLiteral("Null input (test tone)");
