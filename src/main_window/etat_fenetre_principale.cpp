@@ -1,0 +1,7 @@
+#include "main_window/etat_fenetre_principale.h"
+
+void ReinitialiseEtatFenetrePrincipale() {
+    DemarrageTermine = false;
+    QuitterDemande = false;
+    CartoucheFocus = -1;
+}

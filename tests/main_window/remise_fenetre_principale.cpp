@@ -1,0 +1,11 @@
+#include "main_window/etat_fenetre_principale.h"
+#include "support/remise_a_zero.h"
+#include "wall/tuile_cartouche.h"
+
+namespace {
+const EnregistreRemise remise([] {
+    ReinitialiseEtatFenetrePrincipale();
+    ReinitialiseTuiles();
+    TuileModifiee = nullptr;
+});
+} // namespace
