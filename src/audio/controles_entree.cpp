@@ -1,5 +1,7 @@
 #include "audio/controles_entree.h"
 
+#include "audio/init_carte.h"
+#include "audio/peripheriques_carte.h"
 #include "audio/setup_entree.h"
 #include "foundation/seams.h"
 #include "settings/setup.h"
@@ -49,14 +51,19 @@ void RemiseAZeroPageEntree() {
 
 void BrancheEntree() {
     ControlesEntree& e = PageEntree();
-    e.ComboPeripheriqueIn.SurClick = [] { ComboPeripheriqueIn_Click(); };
+    FrmSetup& s = Setup();
+    s.ComboPeripheriqueIn.SurClick = [] { ComboPeripheriqueIn_Click(); };
     e.ComboCanalIn.SurClick = [] { ComboCanalIn_Click(); };
     e.ComboInputQuality.SurClick = [] { ComboInputQuality_Click(); };
     e.ComboFormatCaracteristiques.SurClick = [] { ComboFormatCaracteristiques_Click(); };
     e.TimerFormat.SurTimer = [] { TimerFormat_Timer(); };
     e.SliderAnalogLevelIn.SurScroll = [] { SliderAnalogLevelIn_Scroll(); };
-    e.CheckNumeriqueIn.SurClick = [] { CheckNumeriqueIn_Click(); };
-    e.ComboDigitalInputSource.SurClick = [] { ComboDigitalInputSource_Click(); };
-    e.ComboEntreeeNumeriqueClock.SurClick = [] { ComboEntreeeNumeriqueClock_Click(); };
-    Setup().ComboInputFormats.SurClick = [] { ComboInputFormats_Click(); };
+    // These handlers mark the settings as changed themselves, as the store's own handler did.
+    s.CheckNumeriqueIn.SurClick = [] { CheckNumeriqueIn_Click(); };
+    s.ComboDigitalInputSource.SurClick = [] { ComboDigitalInputSource_Click(); };
+    s.ComboEntreeeNumeriqueClock.SurClick = [] { ComboEntreeeNumeriqueClock_Click(); };
+    s.ComboInputFormats.SurClick = [] { ComboInputFormats_Click(); };
+    e.InitZEDOvudaIn = [] { InitZEDOvudaIn(); };
+    e.GestionCartesPCXIn = [](bool actif) { ::GestionCartesPCXIn(actif); };
+    e.InitGeneralZEDOvudaPipeIn = [](int16_t recorder) { InitGeneralZEDOvudaPipeIn(recorder); };
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The record input's controls of the settings window's recorder page that the settings store does
-// not hold (the store has ComboNatureIn, ComboInputFormats and the card's clock, board and forced-board
-// lists): the device, channel, quality and characteristics lists with their labels, the quality
-// retry timer, the card's re-init button, the input level sliders and the digital input's box and
-// lists. One object for the run, like the store; the card set-up (device lists, card-only controls)
-// works on the same controls.
+// not hold: the channel, quality and characteristics lists with their labels, the quality retry timer
+// and the analogue input level. The store holds the rest (ComboNatureIn, ComboInputFormats, the device
+// list ComboPeripheriqueIn, the card's re-init button, the digital input level, box and lists, the
+// card's clock, board and forced-board lists): the card set-up and the recorder page work on those
+// same controls. One object for the run, like the store.
 
 #include "foundation/controles.h"
 #include "settings/controles_setup.h"
@@ -34,7 +34,6 @@ private:
 };
 
 struct ControlesEntree {
-    ControleCombo ComboPeripheriqueIn; // input devices of the recorder control, or the card's inputs
     ControleCombo ComboCanalIn;
     ControleCombo ComboInputQuality;
     ControleCombo ComboFormatCaracteristiques;
@@ -43,16 +42,11 @@ struct ControlesEntree {
     Controle LabelQualite;
     Controle LabelCaracteristiques;
     MinuterieControle TimerFormat{4000};
-    Controle CommandReInitPipeIn; // "Re-Init carte PCX"
     ControleCurseur SliderAnalogLevelIn{-100, 0};
-    ControleCurseur SliderDigitalLevelIn{-110, 18};
-    ControleCase CheckNumeriqueIn; // "Actif"
-    ControleCombo ComboDigitalInputSource;
-    ControleCombo ComboEntreeeNumeriqueClock;
 
-    // The card set-up's procedures for the record input, installed by it: lists the card's inputs in
-    // ComboPeripheriqueIn; enables or disables the card-only controls; allocates the record pipe again
-    // and sets its levels.
+    // The card set-up's procedures for the record input (tests replace them): lists the card's inputs
+    // in the store's ComboPeripheriqueIn; enables or disables the card-only controls; allocates the
+    // record pipe again and sets its levels.
     std::function<void()> InitZEDOvudaIn;
     std::function<void(bool active)> GestionCartesPCXIn;
     std::function<void(int16_t recorder)> InitGeneralZEDOvudaPipeIn;

@@ -137,7 +137,7 @@ bool DirectXInRecordFile(int16_t NoRecorder, int16_t NoStream, const QString& Fi
         const std::optional<QString> chemin = CheminNatif(FichierSon);
         if (!chemin) return CodesRecorder::CreationFichierEchouee;
         if (recente)
-            return rec->StartFromDirectSoundDevice(int16_t(PageEntree().ComboPeripheriqueIn.ListIndex()),
+            return rec->StartFromDirectSoundDevice(int16_t(::Setup().ComboPeripheriqueIn.ListIndex()),
                                                    int16_t(PageEntree().ComboCanalIn.ListIndex()), *chemin);
         return rec->RecorderStartParam(frequence, canaux, bits, *chemin);
     });

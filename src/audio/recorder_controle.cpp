@@ -1,6 +1,7 @@
 #include "audio/recorder_controle.h"
 
 #include "audio/controles_entree.h"
+#include "settings/setup.h"
 #include "audio/voisins_carte.h"
 #include "platform/recorder/active_sound_recorder.h"
 
@@ -19,7 +20,7 @@ void CreeRecorder(audioengine::Engine& engine) {
     // The record level goes to the device and channel chosen on the recorder page.
     Voisins.NiveauEntreeRecorder = [](int16_t recorder, int16_t niveau) {
         if (ActiveSoundRecorder* rec = ActiveSoundRecorder1(recorder))
-            rec->SetInputDeviceChannelVolume(int16_t(PageEntree().ComboPeripheriqueIn.ListIndex()),
+            rec->SetInputDeviceChannelVolume(int16_t(::Setup().ComboPeripheriqueIn.ListIndex()),
                                              int16_t(PageEntree().ComboCanalIn.ListIndex()), niveau);
     };
 }

@@ -127,7 +127,7 @@ void InitDirectXIn() {
                                                : rec->InitRecordingSystemLegacy(fenetre, 0, true);
     });
     if (code == 0) {
-        ControleCombo& peripheriques = Page().ComboPeripheriqueIn;
+        ControleCombo& peripheriques = ::Setup().ComboPeripheriqueIn;
         p.Etape(61, [&] {
             peripheriques.Vide();
             const int16_t n = rec->GetInputDevicesCount();
@@ -150,7 +150,7 @@ void InitDirectXIn() {
         }
     }
     p.Etape(65, [&] { GestionCartesPCXIn(false); });
-    p.Etape(80, [&] { Page().CommandReInitPipeIn.DefinitActive(false); });
+    p.Etape(80, [&] { ::Setup().CommandReInitPipeIn.DefinitActive(false); });
 }
 
 void ComboNatureIn_Click() {
@@ -173,7 +173,7 @@ void ComboNatureIn_Click() {
 
 void ComboPeripheriqueIn_Click() {
     Procedure p(QStringLiteral("FrmSetup:ComboPeripheriqueIn_Click"));
-    ControleCombo& peripheriques = Page().ComboPeripheriqueIn;
+    ControleCombo& peripheriques = ::Setup().ComboPeripheriqueIn;
     const int index = peripheriques.ListIndex();
     const int nature = Setup().ComboNatureIn.ListIndex();
     if (nature == 1 && index >= 0) {
@@ -209,7 +209,7 @@ void DirectXUpdateInputCombos(int16_t NoRecorder) {
     ControleCombo& canaux = Page().ComboCanalIn;
     EnregDirectXRecorder& r = Reglage(NoRecorder);
     p.Etape(10, [&] { canaux.Vide(); });
-    const auto device = int16_t(Page().ComboPeripheriqueIn.ListIndex());
+    const auto device = int16_t(::Setup().ComboPeripheriqueIn.ListIndex());
     p.Etape(20, [&] {
         if (!rec) return;
         const int16_t n = rec->GetInputDeviceChannelsCount(device);
@@ -243,7 +243,7 @@ void DirectXUpdateInputFormats(int16_t NoRecorder) {
     ActiveSoundRecorder* rec = ActiveSoundRecorder1(NoRecorder);
     EnregDirectXRecorder& r = Reglage(NoRecorder);
     ControleCombo& qualites = Page().ComboInputQuality;
-    const auto device = int16_t(Page().ComboPeripheriqueIn.ListIndex());
+    const auto device = int16_t(::Setup().ComboPeripheriqueIn.ListIndex());
     int16_t nombre = 0;
     p.Etape(20, [&] { nombre = rec ? rec->GetInputDeviceFormatsCount(device) : int16_t(0); });
     Selectionne(p, 30, s.ComboInputFormats, r.Format);

@@ -36,20 +36,20 @@ void SliderDigitalLevelIn_Click() {
     p.Etape(10, [&] {
         if (TypeEntreeRecorder[0] != 2) return;
         auto& n = NiveauxPipe[0].Entree;
-        n[NumeriqueGauche] = n[NumeriqueDroite] = float(PageEntree().SliderDigitalLevelIn.Valeur());
+        n[NumeriqueGauche] = n[NumeriqueDroite] = float(::Setup().SliderDigitalLevelIn.Valeur());
         ZEDOvudaPipeSetLevelIn(0, 1);
     });
     Marque();
 }
 
 void CheckNumeriqueIn_Click() {
-    PCXPipeIn[0].EntreeNumeriqueCochee = PageEntree().CheckNumeriqueIn.Valeur() == 1;
+    PCXPipeIn[0].EntreeNumeriqueCochee = ::Setup().CheckNumeriqueIn.Valeur() == 1;
     PCXPipeIn[0].EntreeNumeriqueEtat = false;
     Marque();
 }
 
 void ComboDigitalInputSource_Click() {
-    PCXPipeIn[0].SourceEntreeNumerique = PageEntree().ComboDigitalInputSource.ListIndex();
+    PCXPipeIn[0].SourceEntreeNumerique = ::Setup().ComboDigitalInputSource.ListIndex();
     Marque();
 }
 

@@ -192,8 +192,8 @@ TEST_F(RecorderControleTest, LaQualiteEnregistreeSeuleSertQuandLaListeNaRien) {
 
 TEST_F(RecorderControleTest, DepuisLaVersionQuatreLeDepartPrendLePeripheriqueEtLeCanalDesListes) {
     Version(4.02f);
-    PageEntree().ComboPeripheriqueIn.AjouteItem(QStringLiteral("x"));
-    PageEntree().ComboPeripheriqueIn.DefinitListIndex(0);
+    ::Setup().ComboPeripheriqueIn.AjouteItem(QStringLiteral("x"));
+    ::Setup().ComboPeripheriqueIn.DefinitListIndex(0);
     PageEntree().ComboCanalIn.AjouteItem(QStringLiteral("y"));
     PageEntree().ComboCanalIn.DefinitListIndex(0);
     Rec().ClearJournal();

@@ -33,7 +33,7 @@ TEST_F(SetupEntreeTest, LeChoixDuControleLeMetEnPlaceEtRemplitToutesLesListes) {
     EXPECT_EQ(LignesAvec("EngineVersion: libavcodec").size(), 1);
     // The stored device is brought into the list; the chain follows.
     EXPECT_EQ(DirectXRecorder[0].Device, 0);
-    EXPECT_EQ(Page().ComboPeripheriqueIn.Texte(), QStringLiteral("Null input (test tone)"));
+    EXPECT_EQ(::Setup().ComboPeripheriqueIn.Texte(), QStringLiteral("Null input (test tone)"));
     EXPECT_EQ(Page().ComboCanalIn.Texte(), QStringLiteral("Inputs 1-2"));
     EXPECT_TRUE(Rec().Journal().contains("SetInputDeviceChannelDefault(0, 0)"));
     EXPECT_EQ(::Setup().ComboInputFormats.Texte(), QStringLiteral("wave"));
@@ -43,7 +43,7 @@ TEST_F(SetupEntreeTest, LeChoixDuControleLeMetEnPlaceEtRemplitToutesLesListes) {
     EXPECT_EQ(Page().ComboInputQuality.ListIndex(), 0);
     EXPECT_EQ(DirectXRecorder[0].LibQuality, Page().ComboInputQuality.Item(0));
     EXPECT_TRUE(Page().TimerFormat.Enabled());
-    EXPECT_FALSE(Page().CommandReInitPipeIn.Active());
+    EXPECT_FALSE(::Setup().CommandReInitPipeIn.Active());
     EXPECT_TRUE(appels.contains("GestionCartesPCXIn(0)"));
     EXPECT_FALSE(::Setup().SetupModifie);
 }
@@ -160,10 +160,10 @@ TEST_F(SetupEntreeTest, UnControleQuiRefuseDeDemarrerNeChangeRienEtNeDitRien) {
     Rec().InjectFailure("InitRecordingSystemLegacy", -49);
     ChoisitControle();
     EXPECT_EQ(TypeEntreeRecorder[0], 0);
-    EXPECT_EQ(Page().ComboPeripheriqueIn.NbItems(), 0);
+    EXPECT_EQ(::Setup().ComboPeripheriqueIn.NbItems(), 0);
     EXPECT_TRUE(Dialogues_().questions.isEmpty());
     EXPECT_TRUE(appels.contains("GestionCartesPCXIn(0)"));
-    EXPECT_FALSE(Page().CommandReInitPipeIn.Active());
+    EXPECT_FALSE(::Setup().CommandReInitPipeIn.Active());
 }
 
 TEST_F(SetupEntreeTest, SansPeripheriqueDEntreeLeMessageCritiqueLeDit) {
@@ -184,9 +184,9 @@ TEST_F(SetupEntreeTest, LesAutresChoixArretentLaMinuterieEtPassentALaCarteOuANeR
     EXPECT_TRUE(appels.contains("InitZEDOvudaIn"));
     EXPECT_TRUE(::Setup().SetupModifie);
     // A card input chosen in the device list is stored as the card's.
-    Page().ComboPeripheriqueIn.DefinitListIndex(0);
-    Page().ComboPeripheriqueIn.AjouteItem(QStringLiteral("Carte 2"));
-    Page().ComboPeripheriqueIn.DefinitListIndex(1);
+    ::Setup().ComboPeripheriqueIn.DefinitListIndex(0);
+    ::Setup().ComboPeripheriqueIn.AjouteItem(QStringLiteral("Carte 2"));
+    ::Setup().ComboPeripheriqueIn.DefinitListIndex(1);
     EXPECT_EQ(PCXRecorder[0], 1);
     EXPECT_EQ(DirectXRecorder[0].Device, 0);
     appels.clear();
@@ -199,13 +199,13 @@ TEST_F(SetupEntreeTest, AvantLaVersionTroisUnPeripheriqueRefuseEstSignaleEtLAnci
     ChoisitControle();
     ASSERT_EQ(VersionControleRecorder, 2.5f);
     EXPECT_TRUE(Rec().Journal().contains("RecorderChangeInputDevice(0)"));
-    Page().ComboPeripheriqueIn.AjouteItem(QStringLiteral("autre"));
+    ::Setup().ComboPeripheriqueIn.AjouteItem(QStringLiteral("autre"));
     Rec().ClearJournal();
-    Page().ComboPeripheriqueIn.DefinitListIndex(1);
+    ::Setup().ComboPeripheriqueIn.DefinitListIndex(1);
     EXPECT_EQ(Rec().Journal().first(), QStringLiteral("RecorderChangeInputDevice(1)"));
     EXPECT_EQ(IncidentsAvec("RecorderChangeInputDevice").size(), 1);
     EXPECT_EQ(LignesAvec("FrmSetup:ComboPeripheriqueIn_Click Device:1").size(), 1);
-    EXPECT_EQ(Page().ComboPeripheriqueIn.ListIndex(), 0);
+    EXPECT_EQ(::Setup().ComboPeripheriqueIn.ListIndex(), 0);
     EXPECT_EQ(DirectXRecorder[0].Device, 0);
 }
 
@@ -316,7 +316,7 @@ TEST_F(SetupEntreeTest, SansEntreeLeNiveauEstSeulementNoteEtLeNumeriqueNEstPasPr
     EXPECT_EQ(Rec().InputDeviceChannelVolume(0, 0), 100);
     ::Setup().SetupModifie = false;
     TypeEntreeRecorder[0] = 1;
-    Page().SliderDigitalLevelIn.DefinitValeur(-10);
+    ::Setup().SliderDigitalLevelIn.DefinitValeur(-10);
     SliderDigitalLevelIn_Click();
     EXPECT_EQ(NiveauxPipe[0].Entree[NumeriqueGauche], 0.0f);
     EXPECT_TRUE(::Setup().SetupModifie);
@@ -325,12 +325,12 @@ TEST_F(SetupEntreeTest, SansEntreeLeNiveauEstSeulementNoteEtLeNumeriqueNEstPasPr
 TEST_F(SetupEntreeTest, LaCaseNumeriqueSuitLaCaseEtRemetLEtatAZeroAChaqueClic) {
     for (int valeur : {1, 0, 1}) {
         PCXPipeIn[0].EntreeNumeriqueEtat = true;
-        Page().CheckNumeriqueIn.DefinitValeur(valeur);
+        ::Setup().CheckNumeriqueIn.DefinitValeur(valeur);
         EXPECT_EQ(PCXPipeIn[0].EntreeNumeriqueCochee, valeur == 1);
         EXPECT_FALSE(PCXPipeIn[0].EntreeNumeriqueEtat);
     }
-    Page().ComboDigitalInputSource.AjouteItem("a");
-    Page().ComboDigitalInputSource.AjouteItem("b");
-    Page().ComboDigitalInputSource.DefinitListIndex(1);
+    ::Setup().ComboDigitalInputSource.AjouteItem("a");
+    ::Setup().ComboDigitalInputSource.AjouteItem("b");
+    ::Setup().ComboDigitalInputSource.DefinitListIndex(1);
     EXPECT_EQ(PCXPipeIn[0].SourceEntreeNumerique, 1);
 }

@@ -1,0 +1,103 @@
+// The card's record input on the settings window's recorder page: its inputs listed in the device
+// list the recorder page reads, the card-only controls enabled with it, and the page's hooks tied to
+// these procedures from the start.
+
+#include "audio/carte_etat.h"
+#include "audio/controles_entree.h"
+#include "audio/peripheriques_carte.h"
+#include "audio/pipes_carte.h"
+#include "audio/tables_players.h"
+#include "fixture_mise_en_place.h"
+#include "settings/setup.h"
+#include "settings/tables_setup.h"
+#include "support/doublures.h"
+
+namespace {
+
+soundcard::CardProfile Profil(int16_t entrees) {
+    soundcard::CardProfile p = soundcard::defaultCardProfile();
+    p.monoInputs = entrees;
+    return p;
+}
+
+class EntreeCarteTest : public MiseEnPlaceTest {
+protected:
+    void CarteDeProfil(const soundcard::CardProfile& profil) {
+        carte = std::make_unique<soundcard::SimCardTools>(*engine, profil);
+        HandleZEDOvuda = carte.get();
+    }
+    void ChargeAvecEntrees(int16_t entrees) {
+        CarteDeProfil(Profil(entrees));
+        Natures({"2", "1", "1", "1"});
+        SonInit();
+        Charge();
+        RemiseAZeroPageEntree();
+    }
+    // The card-only controls of the record input.
+    static std::vector<Controle*> ControlesCarte() {
+        FrmSetup& s = ::Setup();
+        return {&s.SliderDigitalLevelIn, &s.CheckNumeriqueIn,           &s.ComboClockNoBoardIn,
+                &s.ComboClockUERIn,      &s.ComboEntreeeNumeriqueClock, &s.ComboDigitalInputSource,
+                &s.ComboForcerCarteIn,   &s.CommandReInitPipeIn};
+    }
+};
+
+} // namespace
+
+TEST_F(EntreeCarteTest, LesEntreesDeLaCarteVontDansLaListeQueLaPageDEnregistrementLit) {
+    ChargeAvecEntrees(6);
+    PCXRecorder[0] = 9;
+    ::Setup().ComboNatureIn.DefinitActive(true);
+    PageEntree().InitZEDOvudaIn();
+    ControleCombo& liste = ::Setup().ComboPeripheriqueIn;
+    EXPECT_EQ(liste.NbItems(), 3) << "one entry per pair of mono inputs";
+    EXPECT_EQ(TypeEntreeRecorder[0], 2);
+    EXPECT_EQ(PCXRecorder[0], 2) << "a stored choice past the list is brought into it";
+    EXPECT_EQ(liste.ListIndex(), 2);
+    for (Controle* c : ControlesCarte())
+        EXPECT_TRUE(c->Active());
+    EXPECT_TRUE(Dialogues_().questions.isEmpty());
+}
+
+TEST_F(EntreeCarteTest, UneCarteSansEntreeGriseSesControlesSansRienDemander) {
+    ChargeAvecEntrees(0);
+    ::Setup().ComboNatureIn.DefinitActive(true);
+    TypeEntreeRecorder[0] = 1;
+    PageEntree().InitZEDOvudaIn();
+    // No input at all: the card-only controls go grey and nothing is asked.
+    EXPECT_EQ(::Setup().ComboPeripheriqueIn.NbItems(), 0);
+    EXPECT_EQ(TypeEntreeRecorder[0], 1);
+    for (Controle* c : ControlesCarte())
+        EXPECT_FALSE(c->Active());
+}
+
+TEST_F(EntreeCarteTest, UneNatureDEntreeGriseeLaisseLaListeEtGriseLesControlesDeCarte) {
+    ChargeAvecEntrees(4);
+    ::Setup().ComboPeripheriqueIn.Vide();
+    ::Setup().ComboNatureIn.DefinitActive(false);
+    PageEntree().InitZEDOvudaIn();
+    EXPECT_EQ(::Setup().ComboPeripheriqueIn.NbItems(), 0);
+    for (Controle* c : ControlesCarte())
+        EXPECT_FALSE(c->Active());
+}
+
+TEST_F(EntreeCarteTest, SansOutilsDeCarteRienNeChange) {
+    ChargeAvecEntrees(4);
+    ::Setup().ComboPeripheriqueIn.Vide();
+    ::Setup().ComboNatureIn.DefinitActive(true);
+    const bool disponible = ZEDOvudaDisponible;
+    ZEDOvudaDisponible = false;
+    PageEntree().GestionCartesPCXIn(true);
+    PageEntree().InitZEDOvudaIn();
+    ZEDOvudaDisponible = disponible;
+    EXPECT_EQ(::Setup().ComboPeripheriqueIn.NbItems(), 0);
+    EXPECT_TRUE(::Setup().CommandReInitPipeIn.Active()) << "left as the hook set it";
+}
+
+TEST_F(EntreeCarteTest, LesBoutonsDeLEntreeNumeriqueDuMagasinPassentParLaPageEtMarquentLeChangement) {
+    ChargeAvecEntrees(4);
+    ::Setup().SetupModifie = false;
+    ::Setup().CheckNumeriqueIn.DefinitValeur(::Setup().CheckNumeriqueIn.Valeur() == 1 ? 0 : 1);
+    EXPECT_EQ(PCXPipeIn[0].EntreeNumeriqueCochee, ::Setup().CheckNumeriqueIn.Valeur() == 1);
+    EXPECT_TRUE(::Setup().SetupModifie);
+}
