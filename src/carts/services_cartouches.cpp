@@ -26,22 +26,22 @@ int ColonneOption(int16_t code) {
     }
 }
 
-const char16_t* LibelleEtat(int16_t etat) {
+} // namespace
+
+QString LibelleEtatCartouche(int16_t etat) {
     switch (etat) {
     case 1:
-        return u"Chargé";
+        return QStringLiteral("Chargé");
     case 2:
-        return u"Armé";
+        return QStringLiteral("Armé");
     case 3:
-        return u"On Air";
+        return QStringLiteral("On Air");
     case 4:
-        return u"Joué";
+        return QStringLiteral("Joué");
     default:
-        return u"";
+        return {};
     }
 }
-
-} // namespace
 
 void AppliqueEtatCartouche(int indexCartouche, int16_t etat) {
     if (GestionEtatCartouche) {
@@ -51,7 +51,7 @@ void AppliqueEtatCartouche(int indexCartouche, int16_t etat) {
     TableurCartouches& t = Tableur();
     const int ligne = TableurCartouches::Ligne(indexCartouche);
     t.DefinitTextMatrix(ligne, ColCart::Etat, QString::number(etat));
-    t.DefinitTextMatrix(ligne, ColCart::LibEtat, QString::fromUtf16(LibelleEtat(etat)));
+    t.DefinitTextMatrix(ligne, ColCart::LibEtat, LibelleEtatCartouche(etat));
 }
 
 void ActionBoutonCartouche(int indexCartouche, int16_t code) {

@@ -47,6 +47,8 @@ inline std::function<void(int indexCartouche, int slotCouleur)> CouleurLabelSolo
 // machine installs its own, the state and its label are written into columns 11 and 12.
 inline std::function<void(int indexCartouche, int16_t etat)> GestionEtatCartouche;
 void AppliqueEtatCartouche(int indexCartouche, int16_t etat);
+// The text of a state in column 12: "", "Chargé", "Armé", "On Air", "Joué".
+QString LibelleEtatCartouche(int16_t etat);
 // The click on a cart's idle play image, as the row filling makes it to arm a cart on a card pipe.
 inline std::function<void(int indexCartouche)> ClickBtnPlayGris;
 // Shows the recording marker on the carts holding the recorder panel's song.

@@ -1,0 +1,28 @@
+#pragma once
+// The one road by which a cart goes on air: the start spacing of its pipe, the back-end's start, and
+// the on-air bookkeeping and signalling. StopperPlayers is the Solo action of a starting cart.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace FrmMain {
+
+// The tick of the last start on each pipe (0 none yet): two starts on a pipe are more than 200 ms apart.
+inline std::array<int64_t, 4> DernierLancementPipe{};
+// A start is under way on the pipe: a cart of the pipe leaving the air leaves the on-air output alone.
+inline std::array<bool, 4> LancementEnCoursPipe{};
+// Raised while the start writes the cart's level label, so that an equal level is applied too.
+inline bool PvBForceLevelChange = false;
+
+// True when the back-end started the sound. NoPipe, NoStream: -1 takes the cart's own.
+// StopperImmediatementLesAutresCartouches: a Solo cart stops the pipe's other carts (the operator's
+// starts); contacts and chaining pass false.
+bool CartoucheONAIR_On(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream,
+                       bool StopperImmediatementLesAutresCartouches, const QString& SubAppelant);
+
+// Takes every other cart of the pipe off the air (on a card pipe also its loaded and played carts
+// holding a stream); the row NoLigAGarder and armed carts are spared.
+void StopperPlayers(int16_t NoPipe, int16_t NoLigAGarder, const QString& SubAppelant);
+
+} // namespace FrmMain

@@ -1,0 +1,54 @@
+#include "main_window/installation_machine_etats.h"
+
+#include "audio/voisins_carte.h"
+#include "carts/boite_code_cartouche.h"
+#include "carts/selection_fichier_son.h"
+#include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "main_window/arret_antenne.h"
+#include "main_window/commandes_start_stop.h"
+#include "main_window/demarrage_antenne.h"
+#include "main_window/etats_cartouche.h"
+#include "main_window/morceau_enregistre.h"
+
+namespace {
+
+// The back-ends read and write the cart table through these; installed here unless the start-up
+// already did.
+void CelluleTableur() {
+    if (!Voisins.Cellule) Voisins.Cellule = [](int lig, int col) { return Tableur().TextMatrix(lig, col); };
+    if (!Voisins.EcritCellule)
+        Voisins.EcritCellule = [](int lig, int col, const QString& t) {
+            Tableur().DefinitTextMatrix(lig, col, t);
+        };
+    if (!Voisins.LabelCartoucheCode) Voisins.LabelCartoucheCode = [](int c) { return LabelCartoucheCode(c); };
+    if (!Voisins.LabelRecordCode)
+        Voisins.LabelRecordCode = [] {
+            return CodeMorceauEnregistreur ? CodeMorceauEnregistreur() : QString();
+        };
+    if (!Voisins.SelectionFichierSon) Voisins.SelectionFichierSon = SelectionFichierSon;
+    if (!Voisins.AfficheDureeDeJeuCartouche)
+        Voisins.AfficheDureeDeJeuCartouche = [](int16_t c) {
+            if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(c);
+        };
+}
+
+} // namespace
+
+void InstalleMachineEtatsCartouches() {
+    GestionEtatCartouche = [](int cartouche, int16_t etat) {
+        FrmMain::GestionEtatCartouche(static_cast<int16_t>(cartouche), etat, true);
+    };
+    AnalyseMorceauInRecorder = [](int recorder) {
+        FrmMain::AnalyseMorceauInRecorder(static_cast<int16_t>(recorder));
+    };
+    // The click on a cart's idle play image.
+    ClickBtnPlayGris = [](int cartouche) {
+        int16_t forcerUnLock = 0, flux = -1, testCtrl = -1, forcerPlay = 0;
+        FrmMain::ClickBtnPlayGris(static_cast<int16_t>(cartouche), forcerUnLock, flux, testCtrl, forcerPlay);
+    };
+    Voisins.GestionEtatCartouche = FrmMain::GestionEtatCartouche;
+    Voisins.CartoucheONAIR_Off = FrmMain::CartoucheONAIR_Off;
+    Voisins.StopperPlayers = FrmMain::StopperPlayers;
+    CelluleTableur();
+}
