@@ -87,3 +87,8 @@ std::vector<float> AntenneTest::SortiePlayer() const {
 int64_t AntenneTest::Trames(double ms) const {
     return engine->msToFrames(ms);
 }
+
+void AntenneTest::EnregistrementDepuis(int secondes) {
+    PCXPipeIn[0].RecordPret = PCXPipeIn[0].RecordEnCours = PCXPipeIn[0].RecordDemarre = true;
+    PCXPipeIn[0].DebutRecord = horloge.maintenant.addSecs(-secondes);
+}

@@ -32,6 +32,8 @@ protected:
     std::vector<float> SortieCarte() const;
     std::vector<float> SortiePlayer() const;
     int64_t Trames(double ms) const;
+    // The card's record pipe records, since that many seconds.
+    void EnregistrementDepuis(int secondes);
 
     class HorlogeQuiRend : public HorlogeFactice {
     public:

@@ -1,6 +1,7 @@
 // A cart going on air (the start spacing of its pipe, the back-end's start, the on-air bookkeeping and
 // messages, Solo) and leaving it (at once, with a fade, by a fade only; next state, Eject, Auto).
 
+#include "audio/voisins_carte.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "fixture_antenne.h"
@@ -188,6 +189,21 @@ TEST_F(OnAirTest, UnSoloLanceParLOperateurArreteLesAutresCartouchesDuPipe) {
     horloge.Avance(300);
     ASSERT_TRUE(Lance(4, false));
     EXPECT_EQ(Cellule(3, ColCart::Etat), "3");
+}
+
+TEST_F(OnAirTest, LEditeurOuvertSuitLaCartoucheQuiPartSaufSiElleEstDejaLiee) {
+    QStringList clics;
+    LabelStartCartouche_Click = [&](int16_t c) { clics << QString::number(c); };
+    FrmStartOuvert = true;
+    ::Setup().ListeComportement.DefinitSelectionne(1, true);
+    ::Setup().TexteCouleur[21].DefinitCouleur(0x00FF00);
+    Arme(0, constant);
+    Arme(1, constant);
+    Tuile(1).LabelStartCartouche.ForeColor = 0x00FF00; // the editor already shows it
+    ASSERT_TRUE(Lance(0));
+    horloge.Avance(300);
+    ASSERT_TRUE(Lance(1));
+    EXPECT_EQ(clics, QStringList{"0"});
 }
 
 class OffAirTest : public OnAirTest {
