@@ -5,6 +5,7 @@
 #include "carts/selection_fichier_son.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "main_window/appels_machine_etats.h"
 #include "main_window/arret_antenne.h"
 #include "main_window/commandes_start_stop.h"
 #include "main_window/demarrage_antenne.h"
@@ -27,6 +28,11 @@ void CelluleTableur() {
             return CodeMorceauEnregistreur ? CodeMorceauEnregistreur() : QString();
         };
     if (!Voisins.SelectionFichierSon) Voisins.SelectionFichierSon = SelectionFichierSon;
+    // The card's cue points release the pipe's on-air output through the same GPIO procedure.
+    if (!Voisins.GestionFinContactContinu)
+        Voisins.GestionFinContactContinu = [](int16_t pipe, int16_t flux, int16_t lig, const QString& sub) {
+            if (GestionFinContactContinu) GestionFinContactContinu(pipe, flux, lig, sub);
+        };
     if (!Voisins.AfficheDureeDeJeuCartouche)
         Voisins.AfficheDureeDeJeuCartouche = [](int16_t c) {
             if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(c);

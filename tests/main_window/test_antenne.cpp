@@ -15,6 +15,7 @@
 #include "settings/setup.h"
 #include "wall/tuile_cartouche.h"
 
+#include <QMap>
 #include <QTimer>
 #include <cmath>
 
@@ -151,6 +152,15 @@ INSTANTIATE_TEST_SUITE_P(Sorties, SortieOnAir,
                                            CasSortie{87, "LeveSortieWheatstone(31)", "87"},
                                            // Only 32 Wheatstone outputs exist: reported, nothing raised.
                                            CasSortie{100, "", "100"}));
+
+TEST_F(OnAirTest, UneSortieWheatstoneInexistanteEstSignaleeEtLeDepartContinue) {
+    ::Setup().CheckContactSurOnAir[0].DefinitValeur(1);
+    ::Setup().ComboContactOnAir[0].DefinitListIndex(88);
+    Arme(0, constant);
+    ASSERT_TRUE(Lance(0));
+    EXPECT_FALSE(ListeIncidents().Items().filter("FrmMain:CartoucheONAIR_On").isEmpty());
+    EXPECT_EQ(Appels("SendUDPONAIR"), QStringList{"SendUDPONAIR(ON)"});
+}
 
 TEST_F(OnAirTest, UnDepartRefuseNEnvoieRienMaisCompteDansLEspacement) {
     Charge(16, "00000001", constant, 3000);
@@ -351,6 +361,41 @@ TEST_F(OffAirTest, LesCartouchesToujoursArmeesDeLaCarteLeRestent) {
     AAntenne(8, constant);
     CartoucheONAIR_Off(8, -1, -1, 0, false, "Test");
     EXPECT_EQ(Cellule(8, ColCart::Etat), "1");
+}
+
+TEST_F(OffAirTest, LaLampeDeLaConsoleSuitLAntenneSansRappuyerSurLaCartouche) {
+    QMap<QString, bool> lampes;
+    ConsoleRAMIConnectee = [] { return true; };
+    LampeRAMIAllumee = [&](int16_t c, int16_t l) {
+        return lampes.value(QStringLiteral("%1,%2").arg(c).arg(l));
+    };
+    BasculeLampeRAMI = [&](int16_t c, int16_t l) {
+        const QString k = QStringLiteral("%1,%2").arg(c).arg(l);
+        lampes[k] = !lampes.value(k);
+        appels << "BasculeLampeRAMI(" + k + ")";
+    };
+    Arme(10, constant);
+    horloge.Avance(300);
+    ASSERT_TRUE(Lance(10));
+    EXPECT_TRUE(lampes.value("2,3"));
+    CartoucheONAIR_Off(10, -1, -1, 0, false, "Test");
+    EXPECT_FALSE(lampes.value("2,3"));
+    EXPECT_EQ(Appels("BasculeLampeRAMI"), (QStringList{"BasculeLampeRAMI(2,3)", "BasculeLampeRAMI(2,3)"}));
+}
+
+TEST_F(OffAirTest, PendantLaFermetureLaCartoucheRendSonFluxSansAutreEffet) {
+    AAntenne(0, constant);
+    Ecrit(0, ColCart::Eject, "1");
+    Ecrit(0, ColCart::Auto, "1");
+    ApplicationEnFermeture = true;
+    EXPECT_FALSE(Lance(1));
+    CartoucheONAIR_Off(0, -1, -1, 0, false, "Test");
+    ApplicationEnFermeture = false;
+    EXPECT_EQ(Cellule(0, ColCart::Stream), "");
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "3"); // the display and the state are left as they are
+    EXPECT_TRUE(Appels("GestionBtn").isEmpty());
+    EXPECT_EQ(Appels("GestionFinContactContinu").size(), 1);
+    EXPECT_EQ(Appels("ReconciliationHistorisation"), QStringList{"ReconciliationHistorisation(0)"});
 }
 
 TEST_F(OffAirTest, LArretDeLOperateurOublieLeContact) {
