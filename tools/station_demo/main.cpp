@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString racine = QDir(positionnels[0]).absolutePath();
-    QDir().mkpath(racine);
+    // Drive C's folder is the root every path text of the station starts from: a fresh root has none.
+    QDir().mkpath(racine + QStringLiteral("/C"));
     qputenv("VELMORA_ROOT", QFile::encodeName(racine));
     QStringList journal, fautes;
     const bool ok = CreeStationDemo(options, journal, fautes);

@@ -112,7 +112,8 @@ private:
         const char* const anciennesClesSons[] = {"000_00", "JIN_00", "LIN_00", "RUB_00", "INF_00"};
         for (int n = 0; n < NombreNatures; ++n) {
             Ini(systeme, "Base_01_Sounds_Folders", clesSons[n], QStringLiteral("0:") + DossierNature(n));
-            Ini(qb, "Repertoire_Station_001", anciennesClesSons[n], QStringLiteral("0:") + DossierNature(n));
+            // The main window reads a station's folders in use as "O," and the folder.
+            Ini(qb, "Repertoire_Station_001", anciennesClesSons[n], QStringLiteral("O,") + DossierNature(n));
             QDir().mkpath(Natif(DossierNature(n)));
         }
         for (int s = 1; s <= NombreStations; ++s) {
@@ -159,7 +160,8 @@ private:
         audioengine::CardFileWriter ecrivain;
         QString erreur;
         if (!ecrivain.open(natif, 48000, &erreur) ||
-            !ecrivain.write(tonalite.data(), static_cast<int>(tonalite.size() / 2)) || !ecrivain.close(&erreur))
+            !ecrivain.write(tonalite.data(), static_cast<int>(tonalite.size() / 2)) ||
+            !ecrivain.close(&erreur))
             erreurs_ << natif + QStringLiteral(": ") + erreur;
         else
             journal_ << QStringLiteral("start sound: ") + natif;
