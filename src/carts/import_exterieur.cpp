@@ -90,7 +90,7 @@ void LitTags(const QString& fichier, const QString& extension, QString& titre, Q
 }
 
 void Conversion(int i, int pipe, QString& fichier, int32_t& duree) {
-    const int type = TypeSortiePipe ? TypeSortiePipe(pipe) : 0;
+    const int type = TypeSortiePipeAudio ? TypeSortiePipeAudio(pipe) : 0;
     auto convertit = [&] {
         if (ConvertSonInit)
             ConvertSonInit(i, pipe, fichier);
@@ -253,7 +253,7 @@ void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisse
     });
     // The always-armed arming of an outside sound, now that its row names its own file.
     p.Etape(80, [&] {
-        if (Setup().CheckComportement[1].Cochee() && TypeSortiePipe && TypeSortiePipe(pipe) == 2 &&
+        if (Setup().CheckComportement[1].Cochee() && TypeSortiePipeAudio && TypeSortiePipeAudio(pipe) == 2 &&
             ClickBtnPlayGris)
             ClickBtnPlayGris(i);
     });

@@ -176,7 +176,7 @@ void TableurUpdate(int16_t indexCartouche, const QString& codeMorceau, bool& err
     // An outside sound is armed by its import once its row holds its own file.
     if (!sonLu || codeMorceau == CodeExterieur) return;
     p.Etape(100, [&] {
-        if (Setup().CheckComportement[1].Cochee() && TypeSortiePipe && TypeSortiePipe(pipe) == 2 &&
+        if (Setup().CheckComportement[1].Cochee() && TypeSortiePipeAudio && TypeSortiePipeAudio(pipe) == 2 &&
             ClickBtnPlayGris)
             ClickBtnPlayGris(indexCartouche);
     });

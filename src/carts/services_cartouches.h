@@ -98,7 +98,7 @@ inline QString CaptionFenetrePrincipale;
 
 // ---- The audio set-up and the start-up's folders -------------------------------------------------
 // Output type of a pipe: 1 the player, 2 the sound card, 0 not set up.
-inline std::function<int(int pipe)> TypeSortiePipe;
+inline std::function<int(int pipe)> TypeSortiePipeAudio;
 // The local sound folder of each station slot and the notes folder of each base slot, with their
 // closing "\".
 inline std::array<QString, 4> DossierSonLocal;

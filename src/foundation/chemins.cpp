@@ -33,64 +33,55 @@ void Charge(CarteLecteurs& carte) {
     carte.chargee = true;
     carte.racine = RacineSite();
     QFile fichier(carte.racine + QStringLiteral("/Lecteurs.ini"));
-    if (!fichier.open(QIODevice::ReadOnly))
-        return;
+    if (!fichier.open(QIODevice::ReadOnly)) return;
     QString section;
     const QStringList lignes = DepuisFichierTexte(fichier.readAll()).split(u'\n');
     for (QString ligne : lignes) {
         ligne = ligne.trimmed();
-        if (ligne.isEmpty() || ligne.startsWith(u';'))
-            continue;
+        if (ligne.isEmpty() || ligne.startsWith(u';')) continue;
         if (ligne.startsWith(u'[') && ligne.endsWith(u']')) {
             section = ligne.mid(1, ligne.size() - 2).trimmed().toUpper();
             continue;
         }
         const auto egal = ligne.indexOf(u'=');
-        if (egal <= 0)
-            continue;
+        if (egal <= 0) continue;
         const QString cle = ligne.left(egal).trimmed();
         const QString valeur = Absolu(carte.racine, ligne.mid(egal + 1));
         if (section == u"LECTEURS" && cle.size() >= 1 && cle[0].isLetter())
             carte.lecteurs.insert(cle[0].toUpper(), valeur);
         else if (section == u"PARTAGES")
-            carte.partages.insert(QString(cle).replace(u'/', u'\\').remove(QStringLiteral("\\\\")).toUpper(), valeur);
+            carte.partages.insert(QString(cle).replace(u'/', u'\\').remove(QStringLiteral("\\\\")).toUpper(),
+                                  valeur);
     }
 }
 
 const CarteLecteurs& CarteChargee() {
     CarteLecteurs& carte = Carte();
-    if (!carte.chargee)
-        Charge(carte);
+    if (!carte.chargee) Charge(carte);
     return carte;
 }
 
 // Folder of a drive letter, or empty when the map has none.
 QString DossierLecteur(const CarteLecteurs& carte, QChar lettre) {
     const QChar l = lettre.toUpper();
-    if (auto it = carte.lecteurs.constFind(l); it != carte.lecteurs.constEnd())
-        return it.value();
-    if (l == u'Z')
-        return QStringLiteral("/");
+    if (auto it = carte.lecteurs.constFind(l); it != carte.lecteurs.constEnd()) return it.value();
+    if (l == u'Z') return QStringLiteral("/");
     const QString defaut = carte.racine + u'/' + l;
-    if (l == u'C' || QFileInfo(defaut).isDir())
-        return defaut;
+    if (l == u'C' || QFileInfo(defaut).isDir()) return defaut;
     return {};
 }
 
 QString DossierPartage(const CarteLecteurs& carte, const QString& serveur, const QString& partage) {
     const QString cle = (serveur + u'\\' + partage).toUpper();
-    if (auto it = carte.partages.constFind(cle); it != carte.partages.constEnd())
-        return it.value();
+    if (auto it = carte.partages.constFind(cle); it != carte.partages.constEnd()) return it.value();
     const QString defaut = carte.racine + QStringLiteral("/UNC/") + serveur + u'/' + partage;
-    if (QFileInfo(defaut).isDir())
-        return defaut;
+    if (QFileInfo(defaut).isDir()) return defaut;
     // A differently spelt server or share folder.
     const QString unc = carte.racine + QStringLiteral("/UNC");
     for (const QString& s : QDir(unc).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         if (s.compare(serveur, Qt::CaseInsensitive) == 0)
             for (const QString& p : QDir(unc + u'/' + s).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-                if (p.compare(partage, Qt::CaseInsensitive) == 0)
-                    return unc + u'/' + s + u'/' + p;
+                if (p.compare(partage, Qt::CaseInsensitive) == 0) return unc + u'/' + s + u'/' + p;
     return {};
 }
 
@@ -102,8 +93,8 @@ QString Resout(const QString& base, const QStringList& composants) {
         const QString dossier = chemin.endsWith(u'/') ? chemin : chemin + u'/';
         QString suivant = dossier + c;
         if (existe && !QFileInfo::exists(suivant)) {
-            const QStringList entrees = QDir(chemin).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                               QDir::NoDotAndDotDot);
+            const QStringList entrees =
+                QDir(chemin).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             existe = false;
             for (const QString& e : entrees)
                 if (e.compare(c, Qt::CaseInsensitive) == 0) {
@@ -121,11 +112,9 @@ QString Resout(const QString& base, const QStringList& composants) {
 QStringList Composants(const QString& reste) {
     QStringList sortie;
     for (const QString& c : reste.split(u'\\', Qt::SkipEmptyParts)) {
-        if (c == u".")
-            continue;
+        if (c == u".") continue;
         if (c == u"..") {
-            if (!sortie.isEmpty())
-                sortie.removeLast();
+            if (!sortie.isEmpty()) sortie.removeLast();
             continue;
         }
         sortie << c;
@@ -134,20 +123,27 @@ QStringList Composants(const QString& reste) {
 }
 
 void Refuse(const QString& texte, const char* raison) {
-    TraceLog(-1, -1, -1, QStringLiteral("Err: Path '%1' cannot be placed: %2").arg(texte, QLatin1String(raison)),
-             false, true);
+    TraceLog(-1, -1, -1,
+             QStringLiteral("Err: Path '%1' cannot be placed: %2").arg(texte, QLatin1String(raison)), false,
+             true);
 }
 
 } // namespace
 
 QString RacineSite() {
     const QString env = qEnvironmentVariable("VELMORA_ROOT");
-    if (!env.trimmed().isEmpty())
-        return QDir::cleanPath(env);
+    if (!env.trimmed().isEmpty()) return QDir::cleanPath(env);
     return QDir::homePath() + QStringLiteral("/Quenbrel/Velmora");
 }
 
-void RechargeCarteLecteurs() { Carte().chargee = false; }
+void RechargeCarteLecteurs() {
+    Carte().chargee = false;
+}
+
+bool LecteurPresent(QChar lettre) {
+    const QString dossier = DossierLecteur(CarteChargee(), lettre);
+    return !dossier.isEmpty() && QFileInfo(dossier).isDir();
+}
 
 std::optional<QString> CheminNatif(const QString& texteBrut) {
     const CarteLecteurs& carte = CarteChargee();

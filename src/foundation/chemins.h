@@ -23,5 +23,8 @@ std::optional<QString> CheminNatif(const QString& texte);
 // on drive Z:.
 QString TexteDepuisNatif(const QString& natif);
 
+// True when the map sends the drive letter to a folder that is present (the drive lists show it).
+bool LecteurPresent(QChar lettre);
+
 // Reads the map again (after a change of VELMORA_ROOT or of "Lecteurs.ini").
 void RechargeCarteLecteurs();

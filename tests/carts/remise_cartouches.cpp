@@ -51,7 +51,7 @@ const EnregistreRemise remise([] {
     AfficheMarquesCartouche = nullptr;
     MarqueNoteCartouche = nullptr;
     CaptionFenetrePrincipale.clear();
-    TypeSortiePipe = nullptr;
+    TypeSortiePipeAudio = nullptr;
     DossierSonLocal = {};
     DossierNotes = {};
     RemetBoitesCodeAZero();

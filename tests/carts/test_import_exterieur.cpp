@@ -74,7 +74,7 @@ TEST_F(ImportExterieur, TheMainWindowTakesTheFocusFirstAndTheFaceIsRedrawnOnceTh
 }
 
 TEST_F(ImportExterieur, TheConversionRunsTheConverterWithAnArgumentListThatNoNameCanTurnIntoAnOption) {
-    TypeSortiePipe = [](int) { return 1; };
+    TypeSortiePipeAudio = [](int) { return 1; };
     CheckToujoursConvertir = true;
     DossierSonLocal[0] = "C:\\Local\\";
     Importe(2, "C:\\Imports\\-rm -rf.wav");

@@ -28,7 +28,7 @@ protected:
             statuts << QStringLiteral("%1 %2").arg(id).arg(etat);
         };
         ClickBtnPlayGris = [this](int i) { armements << i; };
-        TypeSortiePipe = [](int pipe) { return pipe == 1 ? 2 : 1; };
+        TypeSortiePipeAudio = [](int pipe) { return pipe == 1 ? 2 : 1; };
         DossiersSonsStation[0][0][0] = QStringLiteral("C:\\Sons\\");
         DossierSonLocal[0] = DossierSonLocal[1] = QStringLiteral("C:\\Local\\");
         LogActif = true;

@@ -33,7 +33,7 @@ const EnregistreRemise remise([] {
     AfficherSpectreSpecifique = nullptr;
     AfficheDureeDeJeuCartouche = nullptr;
     CodeMorceauEnregistreur = nullptr;
-    TypeSortiePipe = nullptr;
+    TypeSortiePipeAudio = nullptr;
     SendUDPONAIR = nullptr;
     SendUDPInfosOnAir = nullptr;
     LeveSortieP8R8 = nullptr;

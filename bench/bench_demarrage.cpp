@@ -1,0 +1,67 @@
+// Start-up time to a usable main window on the demo station: the main window's whole load (settings,
+// audio on the null device, folders, database, site, objects) and its first paint. The load runs once
+// per process, so the figure is one run.
+
+#include "main_window/demarrage.h"
+#include "main_window/frm_main.h"
+#include "main_window/services_demarrage.h"
+#include "main_window/voisins_demarrage.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<ServicesDemarrage> services;
+std::unique_ptr<Frm_Main> fenetre;
+bool charge = false;
+
+void DemarrageJusquALaFenetre(benchmark::State& state) {
+    for (auto _ : state) {
+        fenetre = std::make_unique<Frm_Main>();
+        charge = fenetre->Form_Load(QString());
+        fenetre->show();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(DemarrageJusquALaFenetre)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+class Lignes : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            std::printf("startup_to_usable_window: %.1f ms\n", r.GetAdjustedRealTime());
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QTemporaryDir racine;
+    qputenv("VELMORA_ROOT", racine.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", racine.path().toLocal8Bit());
+    QProcess outil;
+    outil.start(QStringLiteral(ZQ3_STATION_DEMO), {racine.path(), QStringLiteral("--morceaux"),
+                                                   QStringLiteral("30"), QStringLiteral("--sans-sons")});
+    if (!outil.waitForFinished(300000) || outil.exitCode() != 0) {
+        std::fprintf(stderr, "The demo station could not be laid out\n");
+        return 1;
+    }
+    VoisinsFenetrePrincipale().InstalleServices = [] { services = std::make_unique<ServicesDemarrage>(); };
+    benchmark::Initialize(&argc, argv);
+    Lignes lignes;
+    benchmark::RunSpecifiedBenchmarks(&lignes);
+    fenetre.reset();
+    services.reset();
+    if (!charge) {
+        std::fprintf(stderr, "The main window's load ended early\n");
+        return 1;
+    }
+    return 0;
+}

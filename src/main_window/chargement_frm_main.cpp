@@ -1,0 +1,172 @@
+// The main window's load: the start-up sequence in its fixed order.
+
+#include "carts/services_cartouches.h"
+#include "foundation/cession.h"
+#include "foundation/chargement_site.h"
+#include "foundation/erreurs.h"
+#include "foundation/etat_programme.h"
+#include "foundation/fenetres.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "foundation/instance_unique.h"
+#include "foundation/log_lignes.h"
+#include "foundation/systeme_info.h"
+#include "foundation/vb.h"
+#include "main_window/demarrage.h"
+#include "main_window/etat_fenetre_principale.h"
+#include "main_window/frm_main.h"
+#include "main_window/initialisation_generale.h"
+#include "main_window/installation_machine_etats.h"
+#include "main_window/voisins_demarrage.h"
+#include "settings/setup.h"
+#include "settings/valeurs_setup.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+void Trace(const QString& texte) {
+    TraceLog(-1, -1, -1, texte, false, true);
+}
+
+QString Principal(const QString& section, const QString& cle, const QString& defaut) {
+    return LectureIni(NomFichierSettings(), section, cle, defaut);
+}
+
+QString Position(const QString& cle, const QString& defaut) {
+    return LectureIni(NomFichierSettings(QStringLiteral("_Positions")), QStringLiteral("FrmPos"),
+                      QStringLiteral("Frm_Main") + cle, defaut);
+}
+
+void Appelle(const std::function<void()>& f) {
+    if (f) f();
+}
+
+} // namespace
+
+void Frm_Main::ChargeGeometrie() {
+    Procedure p(QStringLiteral("FrmMain:Form_Load"));
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    const QRect surface = ecran ? ecran->availableGeometry() : QRect(0, 0, 1024, 768);
+    p.Etape(140, [&] {
+        resize(TwipsVersPixels(Val(
+                   Position(QStringLiteral("_Width"), QString::number(PixelsVersTwips(surface.width()))))),
+               height());
+    });
+    p.Etape(141, [&] {
+        resize(width(), TwipsVersPixels(Val(Position(QStringLiteral("_Height"),
+                                                     QString::number(PixelsVersTwips(surface.height()))))));
+    });
+    p.Etape(142, [&] {
+        const int etat = Entier16(Position(QStringLiteral("_WindowState"), QStringLiteral("0")));
+        setWindowState(etat == 1 ? Qt::WindowMinimized : etat == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    });
+    p.Etape(143, [&] {
+        PvLLargeurMenu =
+            std::max(100, Entier32(Position(QStringLiteral("_PvLLargeurMenu"), QStringLiteral("4000"))));
+    });
+}
+
+// Setting the selector's position runs its change; nothing selected afterwards selects the first entry.
+void Frm_Main::SelectionneSauvegarde(ControleCombo& combo, const QString& section,
+                                     const std::function<void()>& clic) {
+    Procedure p(QStringLiteral("FrmMain:Form_Load"));
+    combo.SurClick = [clic] { Appelle(clic); };
+    p.Etape(150, [&] {
+        const int index = Entier16(Principal(section, QStringLiteral("Idx"), QStringLiteral("0")));
+        // The saved position may already be the selector's: the change is then run all the same.
+        const bool deja = combo.ListIndex() == index;
+        combo.DefinitListIndex(index);
+        if (deja && index >= 0) Appelle(clic);
+    });
+    p.Etape(151, [&] {
+        if (combo.ListIndex() < 0 && combo.NbItems() > 0) combo.DefinitListIndex(0);
+    });
+}
+
+void Frm_Main::OuvreOngletsSauvegardes() {
+    Procedure p(QStringLiteral("FrmMain:Form_Load"));
+    for (int16_t i = 0; i < int16_t(PictureOngletData.size()); ++i)
+        p.Etape(260, [&] {
+            if (Principal(QStringLiteral("Onglets"), QStringLiteral("Idx_") + QString::number(i),
+                          QStringLiteral("0FF")) != u"ON")
+                return;
+            if (const auto& onglet = VoisinsFenetrePrincipale().GestionOngletData) onglet(i);
+        });
+}
+
+bool Frm_Main::Form_Load(const QString& ligneCommande) {
+    Procedure p(QStringLiteral("FrmMain:Form_Load"));
+    // Quit path: nothing of the start-up has run, so nothing is saved, released or announced.
+    if (ComposantsManquants) return false;
+    p.Etape(30, [&] {
+        setWindowTitle(CaptionApplication());
+        CaptionFenetrePrincipale = windowTitle();
+        DefinitFenetrePrincipale(this);
+    });
+    if (!TesterPrevInstance(15000)) return false;
+    // The start-up's lines are kept from here on, and written once the log folder is known.
+    LogActif = true;
+    Trace(QStringLiteral("---------- Form_Load: Start"));
+    bool veille = false;
+    p.Etape(60, [&] {
+        if (!ligneCommande.trimmed().isEmpty())
+            AnalyseChaineCommand(ligneCommande, veille);
+        else
+            NumeroInstance = 0;
+    });
+    p.Etape(70, [] { Appelle(VoisinsFenetrePrincipale().InstalleServices); });
+    // The cart state machine takes its hooks before the first cart is emptied or loaded.
+    p.Etape(75, [] { InstalleMachineEtatsCartouches(); });
+    const int64_t tick = GetTickCount64();
+    p.Etape(80, [&] { InitGeneral(*this, tick); });
+    p.Etape(90, [] { Appelle(VoisinsFenetrePrincipale().ChargeFrmMainBis); });
+    TraceTiming(QStringLiteral("InitGeneralSite"), tick);
+    bool site = true;
+    p.Etape(100, [&] { site = InitGeneralSite(); });
+    if (!site) return false;
+    TraceTiming(QStringLiteral("CreationDesObjets"), tick);
+    p.Etape(110, [&] { CreationDesObjets(); });
+    TraceTiming(QStringLiteral("InitCartouches"), tick);
+    p.Etape(120, [] { Appelle(VoisinsFenetrePrincipale().InitCartouches); });
+    p.Etape(130, [&] { PositionFeuille(this); });
+    ChargeGeometrie();
+    SelectionneSauvegarde(comboBanque_, QStringLiteral("Bank"), VoisinsFenetrePrincipale().ComboBanque_Click);
+    SelectionneSauvegarde(comboNature_, QStringLiteral("Nature"),
+                          VoisinsFenetrePrincipale().ComboNature_Click);
+    p.Etape(170, [] {
+        PbBSendInfoOnAirPulsaires = Booleen(Principal(
+            QStringLiteral("General_Out"), QStringLiteral("SendInfoONAIR"), QStringLiteral("False")));
+    });
+    p.Etape(180, [&] {
+        NiveauxAffiches = Booleen(Principal(QStringLiteral("General_Out"), QStringLiteral("AfficherNiveaux"),
+                                            QStringLiteral("False")));
+        if (!NiveauxAffiches) return;
+        TraceTiming(QStringLiteral("AfficherNiveaux"), tick);
+        Appelle(VoisinsFenetrePrincipale().AfficherNiveaux);
+    });
+    p.Etape(190, [&] { DechargeFrmMsg(*this); });
+    p.Etape(200, [&] { setWindowFlag(Qt::WindowCloseButtonHint, false); });
+    p.Etape(210, [&] {
+        TraceLogEncadre(-1, -1, -1,
+                        QStringLiteral("Form_Load: End: Duration:").leftJustified(37, u' ') +
+                            QString::number(GetTickCount64() - tick) + QStringLiteral(" ms"),
+                        QStringLiteral("="), false);
+    });
+    p.Etape(220, [] { Setup().SetupModifie = false; });
+    DemarrageTermine = true;
+    p.Etape(240, [&] {
+        EnregistreBattement([] { Appelle(VoisinsFenetrePrincipale().TimerMain_Timer); }, 100);
+        TimerMain->start();
+    });
+    p.Etape(250, [&] {
+        DemandeVeille = veille;
+        if (!veille) return;
+        show();
+        Appelle(VoisinsFenetrePrincipale().MiseEnVeilleForcee);
+    });
+    OuvreOngletsSauvegardes();
+    return true;
+}

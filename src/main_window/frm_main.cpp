@@ -1,0 +1,178 @@
+#include "main_window/frm_main.h"
+
+#include "accessories/frm_msg.h"
+#include "carts/services_cartouches.h"
+#include "foundation/cession.h"
+#include "foundation/fenetres.h"
+#include "foundation/liaisons.h"
+#include "foundation/vb.h"
+#include "main_window/demarrage.h"
+#include "main_window/disposition.h"
+#include "main_window/voisins_demarrage.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+Frm_Main*& Instance() {
+    static Frm_Main* fenetre = nullptr;
+    return fenetre;
+}
+
+// The splitter bar: hands its mouse events to the window, x in twips from its own left edge.
+class BarreSeparateur : public QWidget {
+public:
+    BarreSeparateur(Frm_Main& fenetre, QWidget* parent) : QWidget(parent), fenetre_(fenetre) {
+        setObjectName(QStringLiteral("PictureSeparateur_0"));
+        setCursor(Qt::SplitHCursor);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { fenetre_.PictureSeparateur_MouseDown(); }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        fenetre_.PictureSeparateur_MouseMove(static_cast<float>(e->position().x() * TwipsParPixel));
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { fenetre_.PictureSeparateur_MouseUp(); }
+
+private:
+    Frm_Main& fenetre_;
+};
+
+QLabel* Libelle(const QString& nom, const QString& texte, QWidget* parent) {
+    auto* l = new QLabel(texte, parent);
+    l->setObjectName(nom);
+    return l;
+}
+
+} // namespace
+
+Frm_Main* FenetreFrmMain() {
+    return Instance();
+}
+
+Frm_Main::Frm_Main(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Frm_Main"));
+    Instance() = this;
+    CreeControles();
+    InstalleListesFenetrePrincipale(this);
+    InstalleFenetrePrincipale(this);
+}
+
+Frm_Main::~Frm_Main() {
+    InstalleListesFenetrePrincipale(nullptr);
+    InstalleFenetrePrincipale(nullptr);
+    if (FenetrePrincipale() == this) DefinitFenetrePrincipale(nullptr);
+    if (Instance() == this) Instance() = nullptr;
+}
+
+QString Frm_Main::Caption() const {
+    return windowTitle();
+}
+
+void Frm_Main::CreeControles() {
+    auto* centre = new QWidget(this);
+    centre->setObjectName(QStringLiteral("Centre"));
+    setCentralWidget(centre);
+    colonneGauche_ = new QWidget(centre);
+    colonneGauche_->setObjectName(QStringLiteral("ColonneGauche"));
+    auto* pile = new QVBoxLayout(colonneGauche_);
+    pile->setContentsMargins(2, 2, 2, 2);
+    auto* barre = new QHBoxLayout;
+    const char* const menus[] = {"Menu", "Dossiers", "Outils", "?"};
+    for (int i = 0; i < 4; ++i) {
+        LabelMenu01[size_t(i)] =
+            Libelle(QStringLiteral("LabelMenu01_%1").arg(i), QString::fromUtf8(menus[i]), colonneGauche_);
+        barre->addWidget(LabelMenu01[size_t(i)]);
+    }
+    for (int i = 0; i < 2; ++i) {
+        ImageBtnMenuDonnees[size_t(i)] =
+            Libelle(QStringLiteral("ImageBtnMenuDonnees_%1").arg(i),
+                    i == 0 ? QStringLiteral("[L]") : QStringLiteral("[D]"), colonneGauche_);
+        barre->addWidget(ImageBtnMenuDonnees[size_t(i)]);
+    }
+    barre->addStretch();
+    pile->addLayout(barre);
+    WidgetComboBanque = new QComboBox(colonneGauche_);
+    WidgetComboBanque->setObjectName(QStringLiteral("ComboBanque"));
+    Lie(WidgetComboBanque, comboBanque_);
+    pile->addWidget(WidgetComboBanque);
+    WidgetComboNature = new QComboBox(colonneGauche_);
+    WidgetComboNature->setObjectName(QStringLiteral("ComboNature"));
+    Lie(WidgetComboNature, comboNature_);
+    pile->addWidget(WidgetComboNature);
+    ListViewNature = new QTreeWidget(colonneGauche_);
+    ListViewNature->setObjectName(QStringLiteral("ListViewNature_0"));
+    ListViewNature->setHeaderHidden(true);
+    pile->addWidget(ListViewNature, 1);
+    DirListe = new QListWidget(colonneGauche_);
+    DirListe->setObjectName(QStringLiteral("DirListe"));
+    DirListe->hide();
+    for (int i = 0; i < 2; ++i) {
+        ListViewMorceaux[size_t(i)] = new QTreeWidget(colonneGauche_);
+        ListViewMorceaux[size_t(i)]->setObjectName(QStringLiteral("ListViewMorceaux_%1").arg(i));
+        ListViewMorceaux[size_t(i)]->setHeaderLabels(
+            {QStringLiteral("Titre"), QStringLiteral("Artiste"), QStringLiteral("Durée")});
+    }
+    pile->addWidget(ListViewMorceaux[0], 2);
+    ListViewMorceaux[1]->hide();
+    auto* onglets = new QHBoxLayout;
+    const char* const textes[] = {"Flux Web", "Recorder", "Incidents", "Historique"};
+    for (int i = 0; i < 4; ++i) {
+        PictureOngletData[size_t(i)] = new QWidget(colonneGauche_);
+        PictureOngletData[size_t(i)]->setObjectName(QStringLiteral("PictureOngletData_%1").arg(i));
+        auto* dans = new QVBoxLayout(PictureOngletData[size_t(i)]);
+        dans->setContentsMargins(1, 1, 1, 1);
+        LabelOngletData[size_t(i)] = Libelle(QStringLiteral("LabelOngletData_%1").arg(i),
+                                             QString::fromUtf8(textes[i]), PictureOngletData[size_t(i)]);
+        dans->addWidget(LabelOngletData[size_t(i)]);
+        onglets->addWidget(PictureOngletData[size_t(i)]);
+    }
+    pile->addLayout(onglets);
+    separateur_ = new BarreSeparateur(*this, centre);
+    placeMur_ = new QWidget(centre);
+    placeMur_->setObjectName(QStringLiteral("PlaceMur"));
+    TimerMain = new QTimer(this);
+    TimerMain->setObjectName(QStringLiteral("TimerMain"));
+    TimerMain->setInterval(100);
+    connect(TimerMain, &QTimer::timeout, this, [] { ExecuteBattement(); });
+}
+
+void Frm_Main::InstalleMur(QWidget* mur) {
+    delete mur_;
+    mur_ = mur;
+    if (!mur_) return;
+    mur_->setParent(placeMur_);
+    mur_->setGeometry(placeMur_->rect());
+    mur_->show();
+}
+
+void Frm_Main::DisposeZones() {
+    auto* centre = centralWidget();
+    const int hauteur = centre->height();
+    const int gauche = TwipsVersPixels(PvLLargeurMenu);
+    colonneGauche_->setGeometry(0, 0, gauche, hauteur);
+    gaucheSeparateur_ = static_cast<float>(PvLLargeurMenu);
+    separateur_->setGeometry(gauche, 0, std::max(2, TwipsVersPixels(30)), hauteur);
+    const int debutMur = TwipsVersPixels(PvLLargeurMenu + 30);
+    placeMur_->setGeometry(debutMur, 0, std::max(0, centre->width() - debutMur), hauteur);
+    if (mur_) mur_->setGeometry(placeMur_->rect());
+}
+
+void Frm_Main::resizeEvent(QResizeEvent* evenement) {
+    QMainWindow::resizeEvent(evenement);
+    Form_Resize();
+}
+
+void Frm_Main::closeEvent(QCloseEvent* evenement) {
+    // The shutdown's confirmation and order are the quit command's; until it is installed the window
+    // manager's close ends the program plainly.
+    evenement->accept();
+}

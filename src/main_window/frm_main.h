@@ -1,0 +1,107 @@
+#pragma once
+// The main window "Frm_Main": the program's start-up object and the frame that holds the left column
+// (bank and song-source selectors, song lists, top-bar menu labels and data tabs), the splitter and the
+// place of the cart wall. The wall's own widget and the left column's detailed layout are the wall
+// display's; this window lays out the three places and hosts the wall's widget.
+
+#include "foundation/controles.h"
+#include "settings/voisins_setup.h"
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+class FrmMsg;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QTimer;
+class QTreeWidget;
+
+class Frm_Main : public QMainWindow, public ListesFenetrePrincipale, public FenetrePrincipaleSetup {
+    Q_OBJECT
+public:
+    explicit Frm_Main(QWidget* parent = nullptr);
+    ~Frm_Main() override;
+
+    // ---- Selectors kept as plain values (the widgets show them) -----------------------------------
+    ControleCombo& ComboBanque() override { return comboBanque_; }
+    ControleCombo& ComboFluxWeb() override { return comboFluxWeb_; }
+    ControleCombo& ComboNature() { return comboNature_; }
+
+    // ---- The settings window's view of the main window --------------------------------------------
+    QString Caption() const override;
+
+    // ---- Start-up ----------------------------------------------------------------------------------
+    // The load: false when the program must end at once (missing components, another copy running);
+    // nothing of the running copy's settings is then touched.
+    bool Form_Load(const QString& ligneCommande);
+    // The song-source selector's entries and drives, and the lists' colours.
+    void InitGeneralComposants();
+    // Tool-tips, the cart table's fixed columns, the all-carts shortcuts, the file pattern, every cart
+    // emptied and the tiles outside the wall hidden.
+    void CreationDesObjets();
+
+    // ---- Layout ------------------------------------------------------------------------------------
+    // Lays out the left column, the splitter and the wall's place, then lets the wall lay itself out.
+    void Form_Resize();
+    // The splitter's mouse events; x in twips from the splitter's own left edge.
+    void PictureSeparateur_MouseDown();
+    void PictureSeparateur_MouseMove(float x);
+    void PictureSeparateur_MouseUp();
+    // The splitter's left edge in twips, while dragged or after the last layout.
+    float GaucheSeparateur() const { return gaucheSeparateur_; }
+    bool SeparateurEnDeplacement() const { return separateurEnDeplacement_; }
+    // The wall's widget, placed to the right of the splitter (the window takes ownership).
+    void InstalleMur(QWidget* mur);
+    QWidget* PlaceMur() const { return placeMur_; }
+    QWidget* ColonneGauche() const { return colonneGauche_; }
+    QWidget* PictureSeparateur() const { return separateur_; }
+
+    // ---- Controls ----------------------------------------------------------------------------------
+    std::array<QLabel*, 4> LabelMenu01{};
+    std::array<QLabel*, 2> ImageBtnMenuDonnees{};
+    std::array<QLabel*, 4> LabelOngletData{}; // inside the data tabs PictureOngletData
+    std::array<QWidget*, 4> PictureOngletData{};
+    QComboBox* WidgetComboBanque = nullptr;
+    QComboBox* WidgetComboNature = nullptr;
+    QTreeWidget* ListViewNature = nullptr;
+    std::array<QTreeWidget*, 2> ListViewMorceaux{};
+    QListWidget* DirListe = nullptr;
+    // The outside sound-file list's pattern.
+    QString FileListePattern;
+    QTimer* TimerMain = nullptr;
+
+    // The command line asked for a start in stand-by: the window stays hidden after the load.
+    bool DemandeVeille = false;
+
+    // The please-wait box while the start-up runs.
+    FrmMsg* Msg = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* evenement) override;
+    void closeEvent(QCloseEvent* evenement) override;
+
+private:
+    void CreeControles();
+    void DisposeZones();
+    void ChargeGeometrie();
+    void SelectionneSauvegarde(ControleCombo& combo, const QString& section,
+                               const std::function<void()>& clic);
+    void OuvreOngletsSauvegardes();
+
+    ControleCombo comboBanque_;
+    ControleCombo comboFluxWeb_;
+    ControleCombo comboNature_;
+    QString caption_;
+    QWidget* colonneGauche_ = nullptr;
+    QWidget* separateur_ = nullptr;
+    QWidget* placeMur_ = nullptr;
+    QWidget* mur_ = nullptr;
+    float gaucheSeparateur_ = 4000;
+    bool separateurEnDeplacement_ = false;
+    bool formResizeEnCours_ = false;
+};
+
+// The main window while it exists.
+Frm_Main* FenetreFrmMain();

@@ -1,0 +1,197 @@
+#include "main_window/initialisation_generale.h"
+
+#include "accessories/frm_msg.h"
+#include "audio/pipes_carte.h"
+#include "carts/frm_detail_donnees.h"
+#include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "carts/tableur_gpio.h"
+#include "foundation/cession.h"
+#include "foundation/erreurs.h"
+#include "foundation/etat_programme.h"
+#include "foundation/fenetres.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "foundation/mot_de_passe.h"
+#include "foundation/registre.h"
+#include "foundation/seams.h"
+#include "foundation/vb.h"
+#include "foundation/verrous.h"
+#include "main_window/demarrage.h"
+#include "main_window/donnees_station.h"
+#include "main_window/dossiers_station.h"
+#include "main_window/etat_fenetre_principale.h"
+#include "main_window/frm_main.h"
+#include "main_window/voisins_demarrage.h"
+#include "platform/registry/registry.h"
+#include "settings/setup.h"
+
+#include <QLabel>
+
+namespace {
+
+const QString NomProcedure = QStringLiteral("FrmMain:InitGeneral");
+const QString CleVerrous = QStringLiteral("Software\\Quenbrel\\ZQ3_Rotalier\\Option_");
+
+// A step's please-wait text, shown while the box is.
+void TexteAttente(Frm_Main& fenetre, const QString& texte) {
+    if (!FrmMsgAffichee || !fenetre.Msg) return;
+    fenetre.Msg->LabelMsgInit->setText(texte);
+    Cede();
+}
+
+void Appelle(const std::function<void()>& f) {
+    if (f) f();
+}
+
+bool VerrouPose(const QString& cle) {
+    QString valeur;
+    Reg_GetValue(registry::HKEY_LOCAL_MACHINE, cle, QStringLiteral("PW"), valeur);
+    return VerrouStockeActif(valeur);
+}
+
+void Verrous(Procedure& p) {
+    for (int16_t k = 0; k <= 2; ++k) {
+        p.Etape(240, [&] { VerrousOptions[size_t(k)] = false; });
+        if (k < 2) {
+            p.Etape(241, [&] {
+                if (VerrouPose(CleVerrous + QStringLiteral("\\Lock_") + QString::number(k)))
+                    GestionLock(k, 0, true);
+            });
+            continue;
+        }
+        for (int16_t b = 0; b < 90; ++b)
+            p.Etape(242, [&] {
+                VerrousBanques[size_t(b)] = false;
+                if (VerrouPose(CleVerrous + QStringLiteral("\\Lock_Bnk_") + QString::number(b)))
+                    GestionLock(GenreVerrou::Banque, b, true);
+            });
+    }
+}
+
+void TaillesMur(Procedure& p) {
+    p.Etape(140, [] {
+        NbTranches = static_cast<int16_t>(std::max(1, Setup().ComboNbTranches.ListIndex() + 1));
+        NbCartouchesParTranche =
+            static_cast<int16_t>(std::max<double>(1, Val(Setup().ComboNbCartouchesParTranche.Texte())));
+    });
+}
+
+void Tables(Frm_Main& fenetre, Procedure& p, int64_t tick) {
+    auto etape = [&](int ligne, const QString& nom, const std::function<void()>& action) {
+        TexteAttente(fenetre, QStringLiteral("Init: ") + nom);
+        TraceTiming(nom, tick);
+        p.Etape(ligne, action);
+    };
+    etape(150, QStringLiteral("InitGeneralTableurCartouches"), [] { InitGeneralTableurCartouches(); });
+    etape(160, QStringLiteral("InitGeneralTableurGPIO"), [] { InitGeneralTableurGPIO(); });
+    etape(170, QStringLiteral("InitGeneralTableurConducteur"),
+          [] { Appelle(VoisinsFenetrePrincipale().InitGeneralTableurConducteur); });
+    etape(180, QStringLiteral("InitGeneralTableurHisto"),
+          [] { Appelle(VoisinsFenetrePrincipale().InitGeneralTableurHisto); });
+    etape(190, QStringLiteral("InitGeneralDossiers"), [] {
+        for (int16_t slot = 0; slot < 4; ++slot)
+            InitGeneralDossiers(slot);
+    });
+    etape(200, QStringLiteral("InitGeneralDonnees"), [] { InitGeneralDonnees(NoStationCourante); });
+}
+
+void ValeursStation(Procedure& p) {
+    p.Etape(210, [] {
+        const QString fichier =
+            DossiersConfigStation[size_t(NoStationCourante)] + QStringLiteral("QB_SON.ini");
+        DureeMinimum =
+            static_cast<int16_t>(Val(LectureIni(fichier, QStringLiteral("Diffusion_Reconciliation"),
+                                                QStringLiteral("DUREE_MINIMUM"), QStringLiteral("180"))));
+    });
+    for (int i = 0; i <= 9; ++i)
+        p.Etape(220, [&] {
+            QString defaut;
+            if (i == 0)
+                defaut =
+                    DossierApplication.endsWith(u'\\') ? DossierApplication.chopped(1) : DossierApplication;
+            DossiersImport[size_t(i)] = LectureIni(NomFichierSettings(QStringLiteral("_Dossiers")),
+                                                   QStringLiteral("Dossiers"), QString::number(i), defaut);
+        });
+}
+
+void FenetresSecondaires(Frm_Main& fenetre, Procedure& p, int64_t tick) {
+    TraceTiming(QStringLiteral("FrmDetailDonnees"), tick);
+    p.Etape(60, [] { DetailDonnees(); });
+    TraceTiming(QStringLiteral("FrmPitch"), tick);
+    p.Etape(70, [] { Appelle(VoisinsFenetrePrincipale().ChargeFrmPitch); });
+    TraceTiming(QStringLiteral("FrmSetup"), tick);
+    p.Etape(80, [] { Setup().Form_Load(); });
+    TraceTiming(QStringLiteral("FrmSetupModeFonctionnement"), tick);
+    p.Etape(90, [] { Appelle(VoisinsFenetrePrincipale().ChargeFrmSetupModeFonctionnement); });
+    TraceTiming(QStringLiteral("FrmListeRecherche"), tick);
+    p.Etape(100, [] { Appelle(VoisinsFenetrePrincipale().ChargeFrmListeRecherche); });
+    TexteAttente(fenetre, QStringLiteral("Init: InitGeneralComposants"));
+    TraceTiming(QStringLiteral("InitGeneralComposants"), tick);
+    p.Etape(110, [&] { fenetre.InitGeneralComposants(); });
+    TexteAttente(fenetre, QStringLiteral("Init: InitGeneralRecorder"));
+    TraceTiming(QStringLiteral("InitGeneralRecorder"), tick);
+    p.Etape(120, [] { Appelle(VoisinsFenetrePrincipale().InitGeneralRecorder); });
+    TexteAttente(fenetre, QStringLiteral("Init: TriColonneListView"));
+    TraceTiming(QStringLiteral("TriColonneListView"), tick);
+    p.Etape(130, [] {
+        if (const auto& tri = VoisinsFenetrePrincipale().TriColonneListView) tri(NoStationCourante, 0, false);
+    });
+}
+
+} // namespace
+
+void InitGeneral(Frm_Main& fenetre, int64_t tick) {
+    if (ApplicationEnFermeture) return;
+    Procedure p(NomProcedure);
+    p.Etape(20, [&] {
+        FrmMsgAffichee = true;
+        if (!fenetre.Msg) fenetre.Msg = new FrmMsg(&fenetre);
+        fenetre.Msg->show();
+        Cede();
+        TexteAttente(fenetre, QStringLiteral("Init: General"));
+    });
+    p.Etape(30, [] {
+        NoStationCourante = 0;
+        NoRecorder = 0;
+        DateJourCourant = HorlogeCourante().Maintenant();
+        CartoucheFocus = -1;
+        for (int pipe = 0; pipe < 4; ++pipe)
+            RatioPitch[size_t(pipe)] = 1.0f;
+    });
+    TraceTiming(QStringLiteral("InitGeneralSysteme"), tick);
+    p.Etape(40, [] { InitGeneralSysteme(); });
+    TexteAttente(fenetre, QStringLiteral("Init: InitGeneralUpdate"));
+    TraceTiming(QStringLiteral("InitGeneralUpdate"), tick);
+    p.Etape(50, [] { InitGeneralUpdate(); });
+    FenetresSecondaires(fenetre, p, tick);
+    TaillesMur(p);
+    Tables(fenetre, p, tick);
+    ValeursStation(p);
+    TexteAttente(fenetre, QStringLiteral("Init: ReInitData"));
+    TraceTiming(QStringLiteral("ReInitData"), tick);
+    p.Etape(230, [] {
+        if (const auto& f = VoisinsFenetrePrincipale().ReInitData) f(NomProcedure);
+    });
+    TraceTiming(QStringLiteral("Lock"), tick);
+    Verrous(p);
+    p.Etape(250, [&] {
+        if (Setup().ListeComportement.Selectionne(8)) FeuillePremierPlan(&fenetre, -1);
+    });
+    TraceTiming(QStringLiteral("End"), tick);
+}
+
+void DechargeFrmMsg(Frm_Main& fenetre) {
+    if (!FrmMsgAffichee) return;
+    delete fenetre.Msg;
+    fenetre.Msg = nullptr;
+    FrmMsgAffichee = false;
+}
+
+void ReinitialiseInitialisationGenerale() {
+    FrmMsgAffichee = false;
+    NoStationCourante = 0;
+    NoRecorder = 0;
+    DateJourCourant = QDateTime();
+    DureeMinimum = 180;
+}

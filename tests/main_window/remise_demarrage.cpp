@@ -1,0 +1,16 @@
+#include "main_window/demarrage.h"
+#include "main_window/donnees_station.h"
+#include "main_window/dossiers_station.h"
+#include "main_window/initialisation_generale.h"
+#include "main_window/voisins_demarrage.h"
+#include "support/remise_a_zero.h"
+
+namespace {
+const EnregistreRemise remise([] {
+    ReinitialiseDossiersStation();
+    ReinitialiseDonneesStation();
+    ReinitialiseDemarrage();
+    ReinitialiseInitialisationGenerale();
+    VoisinsFenetrePrincipale() = VoisinsDemarrage{};
+});
+} // namespace

@@ -1,0 +1,47 @@
+#include "main_window/station_chargement.h"
+
+#include "foundation/instance_unique.h"
+#include "foundation/log_lignes.h"
+#include "main_window/demarrage.h"
+#include "main_window/voisins_demarrage.h"
+#include "settings/setup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+void ChargementStationTest::SetUp() {
+    TestAvecRacine::SetUp();
+    execution = racine.Racine() + QStringLiteral("/run");
+    QDir().mkpath(execution);
+    QFile::setPermissions(execution,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", execution.toUtf8());
+    QProcess outil;
+    outil.start(QStringLiteral(ZQ3_STATION_DEMO), {racine.Racine(), QStringLiteral("--morceaux"),
+                                                   QStringLiteral("2"), QStringLiteral("--sans-sons")});
+    ASSERT_TRUE(outil.waitForFinished(300000));
+    ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardError().toStdString();
+    LogActif = true;
+    VerificationComposants = [] { return QStringList{}; };
+    VoisinsFenetrePrincipale().InstalleServices = [this] {
+        audioengine::EngineOptions base;
+        base.clock = &horloge;
+        base.decoderThreads = 1;
+        services = std::make_unique<ServicesDemarrage>(base);
+    };
+}
+
+void ChargementStationTest::TearDown() {
+    fenetre.reset();
+    services.reset();
+    VoisinsFenetrePrincipale() = VoisinsDemarrage{};
+    LibereVerrouInstance();
+    ReinitialiseDemarrage();
+    TestAvecRacine::TearDown();
+}
+
+bool ChargementStationTest::Charge(const QString& ligne) {
+    fenetre = std::make_unique<Frm_Main>();
+    return fenetre->Form_Load(ligne);
+}

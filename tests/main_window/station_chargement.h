@@ -1,0 +1,23 @@
+#pragma once
+// A test of the main window's load on the demo station, laid out by the demo tool in its own process
+// under the test's site root; the audio on the null device paced by a manual clock.
+
+#include "main_window/frm_main.h"
+#include "main_window/services_demarrage.h"
+#include "platform/audioengine/clock.h"
+#include "support/racine_temporaire.h"
+
+#include <memory>
+
+class ChargementStationTest : public TestAvecRacine {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Creates the window and runs its load with the command line.
+    bool Charge(const QString& ligne = {});
+
+    audioengine::ManualClock horloge;
+    std::unique_ptr<ServicesDemarrage> services;
+    std::unique_ptr<Frm_Main> fenetre;
+    QString execution;
+};

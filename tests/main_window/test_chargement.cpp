@@ -1,0 +1,179 @@
+#include "carts/tableur_cartouches.h"
+#include "foundation/etat_programme.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "foundation/instance_unique.h"
+#include "main_window/demarrage.h"
+#include "main_window/donnees_station.h"
+#include "main_window/dossiers_station.h"
+#include "main_window/etat_fenetre_principale.h"
+#include "main_window/initialisation_generale.h"
+#include "main_window/lignes_demarrage.h"
+#include "main_window/station_chargement.h"
+#include "main_window/voisins_demarrage.h"
+#include "settings/setup.h"
+#include "station_demo.h"
+#include "support/doublures.h"
+
+#include <QImage>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+// The step names of the timing lines, in order.
+QStringList EtapesTracees() {
+    QStringList etapes;
+    for (const QString& t : LignesJournal())
+        if (t.startsWith(QStringLiteral("InitGeneral: "))) etapes << t.mid(13, t.indexOf(u':', 13) - 13);
+    return etapes;
+}
+
+TEST_F(ChargementStationTest, TheLoadRunsEveryStepInOrderAndStartsTheTimer) {
+    QStringList appels;
+    auto& v = VoisinsFenetrePrincipale();
+    v.ChargeFrmMainBis = [&] { appels << "FrmMainBis"; };
+    v.InitCartouches = [&] { appels << "InitCartouches"; };
+    v.ComboBanque_Click = [&] {
+        appels << QStringLiteral("Banque %1").arg(fenetre->ComboBanque().ListIndex());
+    };
+    v.ComboNature_Click = [&] {
+        appels << QStringLiteral("Nature %1").arg(fenetre->ComboNature().ListIndex());
+    };
+    v.GestionOngletData = [&](int16_t i) { appels << QStringLiteral("Onglet %1").arg(i); };
+    v.ReInitData = [&](const QString& appelant) { appels << "ReInitData " + appelant; };
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Onglets", "Idx_2", "ON"));
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Onglets", "Idx_1", "on"));
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Nature", "Idx", "3"));
+    ASSERT_TRUE(Charge());
+
+    EXPECT_EQ(EtapesTracees(), QStringList({"InitGeneralSysteme",
+                                            "InitGeneralUpdate",
+                                            "FrmDetailDonnees",
+                                            "FrmPitch",
+                                            "FrmSetup",
+                                            "FrmSetupModeFonctionnement",
+                                            "FrmListeRecherche",
+                                            "InitGeneralComposants",
+                                            "InitGeneralRecorder",
+                                            "TriColonneListView",
+                                            "InitGeneralTableurCartouches",
+                                            "InitGeneralTableurGPIO",
+                                            "InitGeneralTableurConducteur",
+                                            "InitGeneralTableurHisto",
+                                            "InitGeneralDossiers",
+                                            "InitGeneralDonnees",
+                                            "ReInitData",
+                                            "Lock",
+                                            "End",
+                                            "InitGeneralSite",
+                                            "CreationDesObjets",
+                                            "InitCartouches"}));
+    const QStringList lues = LignesJournal();
+    const qsizetype debut = lues.indexOf(QStringLiteral("---------- Form_Load: Start"));
+    ASSERT_GE(debut, 0);
+    EXPECT_TRUE(lues.value(debut + 1).startsWith(QStringLiteral("InitGeneral: InitGeneralSysteme:")))
+        << lues.value(debut + 1).toStdString();
+    const int fin =
+        static_cast<int>(lues.indexOf(QRegularExpression("^Form_Load: End: Duration: +\\d+ ms$")));
+    ASSERT_GT(fin, 0);
+    EXPECT_TRUE(lues[fin - 1].startsWith(u'=') && lues[fin + 1].startsWith(u'='));
+    EXPECT_EQ(lues[fin].indexOf(QRegularExpression("\\d")), 37);
+
+    EXPECT_EQ(appels, QStringList({"ReInitData FrmMain:InitGeneral", "FrmMainBis", "InitCartouches",
+                                   "Banque 0", "Nature 3", "Onglet 2"}));
+    EXPECT_TRUE(DemarrageTermine);
+    EXPECT_TRUE(fenetre->TimerMain->isActive());
+    EXPECT_EQ(fenetre->TimerMain->interval(), 100);
+    EXPECT_FALSE(::Setup().SetupModifie);
+    EXPECT_FALSE(FrmMsgAffichee);
+    EXPECT_EQ(fenetre->Msg, nullptr);
+    EXPECT_EQ(fenetre->windowTitle(), CaptionApplication());
+    EXPECT_TRUE(fenetre->windowTitle().startsWith(QStringLiteral("Velmora: Rotalier - ")));
+    EXPECT_EQ(fenetre->objectName(), QStringLiteral("Frm_Main"));
+    EXPECT_TRUE(BaseOuverte);
+    EXPECT_EQ(DossiersSonsStation[0][1][0], StationDemo::DossierNature(1));
+    EXPECT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(9), ColCart::ColonneMur), QStringLiteral("2"));
+    EXPECT_EQ(PvLLargeurMenu, 4000);
+    EXPECT_FALSE(fenetre->DemandeVeille);
+
+    // A picture of the window as it opens (ZQ3_CAPTURE names where to keep it).
+    fenetre->resize(1024, 700);
+    fenetre->show();
+    const QImage image = fenetre->grab().toImage();
+    const QString chemin = qEnvironmentVariableIsSet("ZQ3_CAPTURE")
+                               ? qEnvironmentVariable("ZQ3_CAPTURE")
+                               : racine.Racine() + QStringLiteral("/Frm_Main.png");
+    ASSERT_TRUE(image.save(chemin, "PNG"));
+    EXPECT_EQ(QImage(chemin).size(), fenetre->size());
+}
+
+TEST_F(ChargementStationTest, SavedValuesAreReadAndASmallLeftColumnWidened) {
+    const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
+    ASSERT_TRUE(EcritureIni(positions, "FrmPos", "Frm_Main_PvLLargeurMenu", "50"));
+    ASSERT_TRUE(EcritureIni(positions, "FrmPos", "Frm_Main_Width", "9000"));
+    ASSERT_TRUE(EcritureIni(positions, "FrmPos", "Frm_Main_Height", "6000"));
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), "General_Out", "SendInfoONAIR", "True"));
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), "General_Out", "AfficherNiveaux", "oui"));
+    ASSERT_TRUE(Charge());
+    EXPECT_EQ(PvLLargeurMenu, 100);
+    EXPECT_EQ(fenetre->width(), 600);
+    EXPECT_EQ(fenetre->height(), 400);
+    EXPECT_TRUE(PbBSendInfoOnAirPulsaires);
+    EXPECT_FALSE(NiveauxAffiches) << "a text that is no boolean is reported and leaves the flag clear";
+    bool signale = false;
+    for (const QString& l : ListeIncidents().Items())
+        signale |= l.contains(QStringLiteral("FrmMain:Form_Load"));
+    EXPECT_TRUE(signale);
+}
+
+TEST_F(ChargementStationTest, StandByComesAfterTheTimerAndBeforeTheTabs) {
+    QStringList appels;
+    auto& v = VoisinsFenetrePrincipale();
+    v.MiseEnVeilleForcee = [&] { appels << QStringLiteral("Veille %1").arg(fenetre->TimerMain->isActive()); };
+    v.GestionOngletData = [&](int16_t i) { appels << QStringLiteral("Onglet %1").arg(i); };
+    NumeroInstance = 2; // the instance's own settings file
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Onglets", "Idx_0", "ON"));
+    NumeroInstance = 0;
+    ASSERT_TRUE(Charge(QStringLiteral("/Veille=1 /Instance=2")));
+    EXPECT_EQ(appels, QStringList({"Veille 1", "Onglet 0"}));
+    EXPECT_TRUE(fenetre->DemandeVeille);
+    EXPECT_EQ(NumeroInstance, 2);
+    EXPECT_TRUE(DossiersSonLocal[0].endsWith(QStringLiteral("\\00_Instance_2\\")))
+        << DossiersSonLocal[0].toStdString();
+}
+
+// A second copy waits the whole 15 s, is told, and ends without touching anything of the running one.
+TEST_F(ChargementStationTest, ASecondCopyWaitsThenGivesUpLeavingTheRunningCopyAlone) {
+    QLockFile premiere(FichierVerrouInstance());
+    ASSERT_TRUE(premiere.tryLock(0));
+    bool services = false;
+    VoisinsFenetrePrincipale().InstalleServices = [&] { services = true; };
+    const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
+    const QByteArray avant = racine.LitFichier(positions);
+    const uint32_t debut = Horloge_().tick;
+    EXPECT_FALSE(Charge());
+    EXPECT_GE(Horloge_().tick - debut, 15000u);
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_EQ(
+        Dialogues_().questions[0].texte,
+        QStringLiteral("Application encore chargée en mémoire.\r\n\r\n"
+                       "Veuillez la quitter avant de relancer une autre instance de cette application."));
+    EXPECT_EQ(Dialogues_().questions[0].titre, CaptionApplication());
+    EXPECT_FALSE(TextesLogDemarrage().contains(QStringLiteral("---------- Form_Load: Start")));
+    EXPECT_FALSE(services);
+    EXPECT_FALSE(DemarrageTermine);
+    EXPECT_FALSE(fenetre->TimerMain->isActive());
+    fenetre.reset();
+    EXPECT_EQ(racine.LitFichier(positions), avant);
+}
+
+TEST_F(ChargementStationTest, MissingComponentsEndTheLoadAtOnce) {
+    ComposantsManquants = true;
+    EXPECT_FALSE(Charge());
+    EXPECT_TRUE(ListeLog().Items().isEmpty());
+    EXPECT_FALSE(QFile::exists(FichierVerrouInstance())) << "no lock is taken";
+}
+
+} // namespace
