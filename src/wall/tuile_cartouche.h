@@ -4,6 +4,7 @@
 // these; the wall's window paints them. Nothing here is ever created or destroyed at run time: tiles
 // are only placed, sized, shown and hidden.
 
+#include <QImage>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -31,6 +32,10 @@ struct ControleTuile {
     int16_t OLEDropMode = 0;  // 0 none, 1 manual
     int16_t Picture = 0;      // index in the image list the control draws from, 0 none
     QString Tag;
+    // A picture's persistent image (pixels; null until first drawn) and whether it is kept: what code
+    // draws into a picture survives the window's repaints only while AutoRedraw is on.
+    QImage Image;
+    bool AutoRedraw = false;
 
     ControleTuile() = default;
     ControleTuile(float left, float top, float width, float height, const QString& caption = {})

@@ -1,0 +1,227 @@
+#include "wall/cache_energie.h"
+
+#include "carts/services_cartouches.h"
+#include "foundation/chemins.h"
+#include "foundation/eclate_chemin.h"
+#include "foundation/erreurs.h"
+#include "foundation/log_lignes.h"
+#include "foundation/seams.h"
+#include "foundation/textes.h"
+#include "foundation/vb.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cmath>
+#include <optional>
+#include <random>
+
+namespace {
+constexpr int TailleTrame = 768;
+constexpr int TailleEnregistrement = 4096;
+constexpr int NiveauxParEnregistrement = 4000;
+constexpr int DebutNiveaux = 30;
+// A stored duration this close to the caller's is the same sound.
+constexpr int64_t EcartDureeToleree = 48;
+
+std::mt19937& Generateur() {
+    static std::mt19937 generateur(20161226u);
+    return generateur;
+}
+
+// The sound cannot be reached: the caller treats it as missing.
+struct CheminIntrouvable {};
+
+bool ErreurDeChemin(int32_t numero) {
+    return numero == NumErreur::NomFichierIncorrect || numero == NumErreur::FichierIntrouvable ||
+           numero == NumErreur::CheminIntrouvable;
+}
+
+QString CheminNatifAccessible(const QString& texte, bool doitExister) {
+    const std::optional<QString> natif = CheminNatif(texte);
+    if (!natif) throw CheminIntrouvable{};
+    if (const int32_t faute = FautesCourantes().Faute(*natif, OperationFichier::Lecture)) {
+        if (ErreurDeChemin(faute)) throw CheminIntrouvable{};
+        throw ErreurVB(faute);
+    }
+    const QFileInfo info(*natif);
+    if (doitExister && !info.isFile()) throw CheminIntrouvable{};
+    if (!info.absoluteDir().exists()) throw CheminIntrouvable{};
+    return *natif;
+}
+
+bool LuDepuisTrames(const QString& fichierSon) {
+    const QString extension = EclateRepFicExt(fichierSon).Extension.toLower();
+    return extension == QLatin1String(".s48") ||
+           (extension == QLatin1String(".mp2") && CheckToujoursConvertir);
+}
+
+QByteArray Nombre10(int64_t valeur) {
+    return N2S(static_cast<double>(valeur), 10, 0, QStringLiteral("0")).toLatin1();
+}
+
+int64_t LitNombre10(const QByteArray& octets, qsizetype debut) {
+    return static_cast<int64_t>(Val(QString::fromLatin1(octets.mid(debut, 10))));
+}
+
+int64_t NbEnregistrementsPour(int64_t n) {
+    return (n + NiveauxParEnregistrement - 1) / NiveauxParEnregistrement;
+}
+
+// What the cache holds at its start: the stored duration and whether the file is whole (a length that
+// fits its frame count exactly). A half-written or cut file is rebuilt rather than read past its end.
+struct EnteteCache {
+    int64_t duree = 0;
+    bool entier = true;
+};
+
+EnteteCache LitEntete(const QString& natifCache) {
+    EnteteCache entete;
+    QFile fichier(natifCache);
+    if (!fichier.exists() || !fichier.open(QIODevice::ReadOnly)) return entete;
+    const QByteArray debut = fichier.read(30);
+    const int64_t longueur = fichier.size();
+    if (debut.isEmpty()) return entete;
+    entete.duree = LitNombre10(debut, 0);
+    const int64_t n = LitNombre10(debut, 10);
+    entete.entier = n >= 0 && longueur == NbEnregistrementsPour(n) * TailleEnregistrement;
+    return entete;
+}
+
+uint8_t NiveauTrame(const QByteArray& son, qsizetype debutTrame) {
+    // Bytes past the end of a last, partial frame count as 0.
+    auto octet = [&](int rang) -> int {
+        const qsizetype pos = debutTrame + rang;
+        return pos < son.size() ? static_cast<uint8_t>(son[pos]) : 0;
+    };
+    const int a = octet(763) * 256 + octet(764);
+    const int b = octet(766) * 256 + octet(767);
+    const double niveau = ArrondiPair((static_cast<double>(a + b) / 2.0) * 100.0 / 65535.0);
+    return static_cast<uint8_t>(std::clamp(niveau, 0.0, 255.0));
+}
+
+QByteArray Enregistrement(int32_t duree, int64_t n, const QByteArray& niveaux) {
+    QByteArray enreg = Nombre10(duree) + Nombre10(n) + Nombre10(niveaux.size()) + niveaux;
+    enreg.append(DebutNiveaux + NiveauxParEnregistrement - enreg.size(), ' ');
+    enreg.append(TailleEnregistrement - enreg.size(), '\0');
+    return enreg;
+}
+
+// Builds the whole cache from the sound's frames and puts it in place in one rename, so that a reader
+// (or a second station rebuilding the same cache) never meets a half-written file.
+void Reconstruit(const QString& natifSon, const QString& natifCache, int32_t duree) {
+    QFile son(natifSon);
+    if (!son.open(QIODevice::ReadOnly)) throw ErreurVB(NumErreur::PermissionRefusee);
+    const QByteArray octets = son.readAll();
+    son.close();
+    const int64_t n = ArrondiEntier(static_cast<double>(octets.size()) / TailleTrame);
+
+    QByteArray contenu;
+    contenu.reserve(static_cast<qsizetype>(NbEnregistrementsPour(n) * TailleEnregistrement));
+    QByteArray niveaux;
+    for (int64_t i = 0; i < n; ++i) {
+        niveaux.append(static_cast<char>(NiveauTrame(octets, static_cast<qsizetype>(i * TailleTrame))));
+        if (niveaux.size() == NiveauxParEnregistrement) {
+            contenu += Enregistrement(duree, n, niveaux);
+            niveaux.clear();
+        }
+    }
+    if (!niveaux.isEmpty()) contenu += Enregistrement(duree, n, niveaux);
+
+    if (const int32_t faute = FautesCourantes().Faute(natifCache, OperationFichier::Ecriture))
+        throw ErreurVB(faute);
+    QSaveFile cache(natifCache);
+    if (!cache.open(QIODevice::WriteOnly) || cache.write(contenu) != contenu.size() || !cache.commit())
+        throw ErreurVB(NumErreur::PermissionRefusee, cache.errorString());
+}
+
+void LitCache(const QString& cheminCache, const QString& natifCache, int32_t& nb,
+              std::vector<uint8_t>& valeurs) {
+    QFile fichier(natifCache);
+    QByteArray octets;
+    if (fichier.open(QIODevice::ReadOnly)) octets = fichier.readAll();
+    const int64_t n = octets.size() >= 20 ? std::max<int64_t>(0, LitNombre10(octets, 10)) : 0;
+    valeurs.assign(static_cast<size_t>(n) + 1, 0);
+    CopieCacheEnergie& copie = DernierCacheEnergie();
+    copie.Chemin = cheminCache;
+    copie.N = static_cast<int32_t>(n);
+    copie.Niveaux.assign(valeurs.size(), 0);
+
+    const int64_t nbEnreg = ArrondiEntier(static_cast<double>(octets.size()) / TailleEnregistrement);
+    size_t index = 1;
+    for (int64_t k = 0; k < nbEnreg; ++k) {
+        const qsizetype debut = static_cast<qsizetype>(k * TailleEnregistrement);
+        const int64_t compte =
+            std::clamp<int64_t>(LitNombre10(octets, debut + 20), 0, NiveauxParEnregistrement);
+        for (int64_t j = 0; j < compte && index < valeurs.size(); ++j) {
+            const qsizetype pos = debut + DebutNiveaux + static_cast<qsizetype>(j);
+            if (pos >= octets.size()) break;
+            const uint8_t niveau = std::max<uint8_t>(1, static_cast<uint8_t>(octets[pos]));
+            valeurs[index] = niveau;
+            copie.Niveaux[index] = niveau;
+            ++index;
+        }
+    }
+    nb = static_cast<int32_t>(n);
+}
+
+void Substitut(int32_t duree, int32_t& nb, std::vector<uint8_t>& valeurs) {
+    const int64_t n = std::max<int64_t>(0, ArrondiEntier(static_cast<double>(duree) / 24.0));
+    valeurs.resize(static_cast<size_t>(n) + 1);
+    std::uniform_real_distribution<double> tirage(0.0, 1.0);
+    for (uint8_t& v : valeurs)
+        v = static_cast<uint8_t>(std::floor(tirage(Generateur()) * 40.0));
+    nb = static_cast<int32_t>(n);
+}
+} // namespace
+
+CopieCacheEnergie& DernierCacheEnergie() {
+    static CopieCacheEnergie copie;
+    return copie;
+}
+
+QString CheminCacheEnergie(const QString& fichierSon) {
+    const EnregRepFicExt& parts = EclateRepFicExt(fichierSon);
+    const QString chemin = TrimBlancs(fichierSon);
+    return chemin.left(chemin.size() - parts.Extension.size()) + QStringLiteral(".gpx");
+}
+
+void EnergieLit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
+                std::vector<uint8_t>& EnergieValue, bool& Abandon) {
+    Procedure p(QStringLiteral("FrmMain:EnergieLit"));
+    Abandon = false;
+    const QString cheminCache = CheminCacheEnergie(NomFichierSon);
+    QString natifSon, natifCache;
+    try {
+        natifSon = CheminNatifAccessible(TrimBlancs(NomFichierSon), true);
+        natifCache = CheminNatifAccessible(cheminCache, false);
+    } catch (const CheminIntrouvable&) {
+        TraceLog(-1, -1, -1, QStringLiteral("Err: Path: ") + NomFichierSon, false, true);
+        Abandon = true;
+        return;
+    } catch (const ErreurVB& e) {
+        p.Signale(10, e);
+        return;
+    }
+
+    if (!LuDepuisTrames(NomFichierSon)) {
+        p.Etape(80, [&] { Substitut(Duration, NbEchantillonLu, EnergieValue); });
+        return;
+    }
+    EnteteCache entete;
+    p.Etape(30, [&] { entete = LitEntete(natifCache); });
+    const bool reconstruit = std::llabs(entete.duree - Duration) > EcartDureeToleree || !entete.entier;
+    if (reconstruit) p.Etape(60, [&] { Reconstruit(natifSon, natifCache, Duration); });
+    const CopieCacheEnergie& copie = DernierCacheEnergie();
+    if (!reconstruit && !copie.Chemin.isEmpty() && copie.Chemin == cheminCache) {
+        NbEchantillonLu = copie.N;
+        EnergieValue = copie.Niveaux;
+        return;
+    }
+    p.Etape(70, [&] { LitCache(cheminCache, natifCache, NbEchantillonLu, EnergieValue); });
+}
+
+void ReinitialiseCacheEnergie() {
+    DernierCacheEnergie() = CopieCacheEnergie();
+    Generateur().seed(20161226u);
+}

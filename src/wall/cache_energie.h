@@ -1,0 +1,40 @@
+#pragma once
+// The level envelope of a sound, one level a 24 ms frame, as a cart face draws it. For the card's
+// frame files (".s48", and ".mp2" when imported sounds are always converted) the levels come from the
+// level bytes at the end of each 768-byte frame and are kept in a ".gpx" file beside the sound:
+//
+//   records of exactly 4096 bytes, no header; record k starts at (k - 1) * 4096
+//   offset 0    10  duration in ms the cache was built for, "0"-filled decimal (same in every record)
+//   offset 10   10  N, the frame count of the whole sound (same in every record)
+//   offset 20   10  levels held by this record: 4000, or 1 to 4000 in the last one
+//   offset 30 4000  one level byte (0..100) per frame, the rest filled with spaces
+//   offset 4030 66  zero bytes, never read
+//
+// Other stations and the cue editor read these files: the layout above must not change. Every other
+// kind of sound gets a placeholder of the right length, never cached.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// The last cache read from disk: its path text, its frame count and its levels 0..N.
+struct CopieCacheEnergie {
+    QString Chemin;
+    int32_t N = 0;
+    std::vector<uint8_t> Niveaux;
+};
+CopieCacheEnergie& DernierCacheEnergie();
+
+// The cache path of a sound: the trimmed path with the file name's extension replaced by ".gpx", or
+// ".gpx" appended when the file name has none (a dot in a folder name is never taken for one).
+QString CheminCacheEnergie(const QString& fichierSon);
+
+// The levels of a sound: EnergieValue gets indexes 0..N (index 0 is 0 from a cache, a placeholder value
+// otherwise) and NbEchantillonLu is N. Abandon is raised, with "Err: Path: " and the path in the log,
+// when the sound file or its folder cannot be reached: the caller then treats the sound as missing.
+void EnergieLit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
+                std::vector<uint8_t>& EnergieValue, bool& Abandon);
+
+// The placeholders' generator is seeded afresh (the same pictures in every run); the memory copy is
+// emptied. Used at start and by tests.
+void ReinitialiseCacheEnergie();
