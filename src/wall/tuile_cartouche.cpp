@@ -14,6 +14,7 @@ ControleTuile Option(float left, float top, const QString& caption) {
     ControleTuile c(left, top, 525, 300, caption);
     c.Alignment = 2;
     c.FontBold = true;
+    c.FontName = QStringLiteral("Arial Narrow");
     c.FontSize = 12;
     return c;
 }
@@ -40,7 +41,14 @@ TuileCartouche::TuileCartouche()
       PictureBMPCartoucheIntro(Cache(ControleTuile(4500, 1500, 360, 495))), LineStartPosBMP(Cache({})),
       LineIntroBMP(Cache({})), LineEndPosBMP(Cache({})), LineStartNextBMP(Cache({})),
       PictureLevelFond(60, 1350, 4920, 70), PictureLevelBtn(1620, 1320, 240, 120),
-      ShapeRecordCartouche(Cache(ControleTuile(4080, 540, 135, 195))) {
+      ShapeRecordCartouche(Cache(ControleTuile(4080, 540, 135, 195))),
+      LabelCartoucheLevel(Cache(ControleTuile(0, 0, 0, 0, QStringLiteral("0")))) {
+    const QString arial = QStringLiteral("Arial"), etroite = QStringLiteral("Arial Narrow");
+    LabelCartoucheArtiste.FontName = arial;
+    LabelCartoucheTitre.FontName = etroite;
+    LabelCartoucheChrono.FontName = etroite;
+    LabelIdCartouche.FontName = etroite;
+    LabelNoCartoucheArmee.FontName = arial;
     LabelCartoucheArtiste.FontSize = 15.75f;
     LabelCartoucheTitre.FontSize = 18;
     LabelCartoucheChrono.FontSize = 36;

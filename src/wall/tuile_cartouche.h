@@ -21,6 +21,9 @@ struct ControleTuile {
     bool Visible = true;
     bool Enabled = true;
     float Left = 0, Top = 0, Width = 0, Height = 0;
+    // A line's two ends (end 1 at X1, Y1), in the units of the picture that holds it.
+    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    QString FontName;
     float FontSize = 0;
     bool FontBold = false;
     bool FontItalic = false;
@@ -71,6 +74,7 @@ struct TuileCartouche {
     ControleTuile PictureLevelFond; // level fader track
     ControleTuile PictureLevelBtn;  // level fader knob
     ControleTuile ShapeRecordCartouche;
+    ControleTuile LabelCartoucheLevel; // hidden: the cart's level in dB, "." decimal separator
 
     TuileCartouche();
 };

@@ -1,0 +1,78 @@
+#include "wall/mesure_texte.h"
+
+#include "foundation/erreurs.h"
+#include "foundation/vb.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+
+namespace {
+QString FamilleReelle(const QString& nom) {
+    const QString n = nom.trimmed().toLower();
+    if (n == QLatin1String("arial narrow")) return QStringLiteral("Liberation Sans Narrow");
+    if (n == QLatin1String("arial") || n == QLatin1String("ms sans serif"))
+        return QStringLiteral("Liberation Sans");
+    if (n == QLatin1String("courier new")) return QStringLiteral("Liberation Mono");
+    return nom;
+}
+
+TailleTexte Mesure(const ControleTuile& l) {
+    return MesureurTexte ? MesureurTexte(l.FontName, l.FontSize, l.FontBold, l.Caption)
+                         : MesureTexteReelle(l.FontName, l.FontSize, l.FontBold, l.Caption);
+}
+
+void Mesure(ControleTuile& l, float taille) {
+    l.FontSize = taille;
+    const TailleTexte t = Mesure(l);
+    l.Width = t.Width;
+    l.Height = t.Height;
+}
+} // namespace
+
+QFont PoliceQt(const QString& nom, float taille, bool gras, bool italique, bool souligne) {
+    QFont police(FamilleReelle(nom));
+    // Whole pixels at 96 dots per inch, as the design's sizes show.
+    police.setPixelSize(std::max(1, static_cast<int>(std::lround(taille * 4.0 / 3.0))));
+    police.setBold(gras);
+    police.setItalic(italique);
+    police.setUnderline(souligne);
+    police.setHintingPreference(QFont::PreferNoHinting);
+    return police;
+}
+
+TailleTexte MesureTexteReelle(const QString& police, float taille, bool gras, const QString& texte) {
+    const QFontMetricsF fm(PoliceQt(police, taille, gras));
+    return {static_cast<float>(fm.horizontalAdvance(texte) * TwipsParPixel),
+            static_cast<float>(fm.height() * TwipsParPixel)};
+}
+
+ControleTuile& LabelTestLngTexte() {
+    static ControleTuile label = [] {
+        ControleTuile l;
+        l.FontName = QStringLiteral("Arial Narrow");
+        l.FontSize = 18;
+        l.AutoSize = true;
+        l.Visible = false;
+        return l;
+    }();
+    return label;
+}
+
+float DetermineFontSize(float tailleMax, float tailleMin, const QString& texte, const ControleTuile& label,
+                        float ratio, int32_t limite) {
+    if (texte.trimmed().isEmpty()) return tailleMax;
+    if (tailleMax == 0) return 0;
+    ControleTuile& m = LabelTestLngTexte();
+    m.FontName = label.FontName;
+    m.FontBold = label.FontBold;
+    m.Caption = texte;
+    Mesure(m, tailleMax);
+    const float hauteurMax = limite != 0 ? static_cast<float>(limite) : label.Height;
+    float taille = tailleMax;
+    while (!(m.Width <= label.Width * ratio && m.Height <= hauteurMax)) {
+        taille -= 1;
+        Mesure(m, taille);
+        if (!(taille > tailleMin)) break;
+    }
+    return taille;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Fitting a text to a label: one-line texts measured in the label's font, sizes stepped down one
+// point at a time. Fonts are those of the window's design (Arial, Arial Narrow, ...), drawn with their
+// metric twins (Liberation Sans, Liberation Sans Narrow, ...), at whole pixel sizes as the design's
+// sizes show (8 points are 8.25 on screen).
+
+#include "wall/tuile_cartouche.h"
+
+#include <QFont>
+#include <QString>
+#include <functional>
+
+// Width and height of one line of text, in twips.
+struct TailleTexte {
+    float Width = 0, Height = 0;
+};
+
+// The Qt font for a design font name and size in points.
+QFont PoliceQt(const QString& nom, float taille, bool gras = false, bool italique = false,
+               bool souligne = false);
+
+// Measures with the real font; tests put a measurer of their own in MesureurTexte.
+TailleTexte MesureTexteReelle(const QString& police, float taille, bool gras, const QString& texte);
+inline std::function<TailleTexte(const QString& police, float taille, bool gras, const QString& texte)>
+    MesureurTexte;
+
+// The hidden measuring label: after a fit it holds the text at the size found, and its Width and
+// Height are that text's.
+ControleTuile& LabelTestLngTexte();
+
+// The font size to give the label for the text: from tailleMax down by one point until the text is at
+// most label width x ratio wide and at most limite high (the label's own height when limite is 0), or
+// until the size is no longer above tailleMin. A blank text gives tailleMax.
+float DetermineFontSize(float tailleMax, float tailleMin, const QString& texte, const ControleTuile& label,
+                        float ratio, int32_t limite);

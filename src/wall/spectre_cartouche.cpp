@@ -1,0 +1,125 @@
+#include "wall/spectre_cartouche.h"
+
+#include "carts/selection_fichier_son.h"
+#include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "foundation/boites_messages.h"
+#include "foundation/erreurs.h"
+#include "foundation/seams.h"
+#include "foundation/vb.h"
+#include "wall/cache_energie.h"
+#include "wall/dessin_energie.h"
+#include "wall/etat_mur.h"
+#include "wall/face_cartouche.h"
+#include "wall/tuile_cartouche.h"
+
+#include <vector>
+
+namespace Mur {
+
+namespace {
+constexpr uint32_t CouleurOnde = 0x404040;
+// Not the armed picture's back colour (0x306ABA), so that the bars stay visible on it.
+constexpr uint32_t CouleurOndeArmee = 0x1E4376;
+constexpr uint32_t CouleurIntro = 0x425755;
+
+// The level buffer every face shares.
+std::vector<uint8_t>& TamponNiveaux() {
+    static std::vector<uint8_t> tampon;
+    return tampon;
+}
+
+bool LigneExiste(int ligne) {
+    return ligne >= Tableur().FixedRows() && ligne < Tableur().Rows();
+}
+
+void DemandeSuppression(int16_t cartouche) {
+    const TuileCartouche& t = Tuile(cartouche);
+    const QString question = QStringLiteral("Fichier son non trouvé pour la cartouche: ") +
+                             t.LabelIdCartouche.Caption + QStringLiteral(": ") +
+                             t.LabelCartoucheTitre.Caption + QStringLiteral("\r\n\r\n") +
+                             QStringLiteral("Voulez-vous supprimer la cartouche ?");
+    const int reponse =
+        MessageBoite(question, BoutonsMsg::OuiNon | BoutonsMsg::Exclamation, CaptionFenetrePrincipale);
+    if (reponse == ReponseMsg::Oui && EjecterCartouche) EjecterCartouche(cartouche);
+}
+
+void Redessine(Procedure& p, int16_t cartouche) {
+    const int ligne = TableurCartouches::Ligne(cartouche);
+    TuileCartouche& t = Tuile(cartouche);
+    const bool existe = LigneExiste(ligne);
+    uint32_t couleur = CouleurOnde;
+    p.Etape(10, [&] {
+        if (existe && Tableur().Nombre(ligne, ColCart::Etat) == 2) couleur = CouleurOndeArmee;
+    });
+    CaleIntroSurOnde(t);
+    ControleTuile& intro = t.PictureBMPCartoucheIntro;
+
+    QString fichier;
+    p.Etape(30, [&] {
+        bool relire = false;
+        fichier = SelectionFichierSon(static_cast<int16_t>(ligne), true, relire);
+    });
+    int64_t duree = 0, pointIntro = 0;
+    p.Etape(40, [&] {
+        if (!existe) return;
+        duree = ArrondiEntier(Tableur().Nombre(ligne, ColCart::Duree));
+        pointIntro = ArrondiEntier(Tableur().Nombre(ligne, ColCart::IntroPos));
+    });
+    if (TrimBlancs(fichier).isEmpty() || duree <= 0) {
+        t.PictureBMPCartouche.Visible = false;
+        intro.Visible = false;
+        return;
+    }
+    int32_t n = 0;
+    bool abandon = false;
+    std::vector<uint8_t>& niveaux = TamponNiveaux();
+    p.Etape(61, [&] { EnergieLit(n, fichier, static_cast<int32_t>(duree), niveaux, abandon); });
+    if (abandon) {
+        p.Etape(62, [&] { DemandeSuppression(cartouche); });
+        return;
+    }
+    float zoom = 1;
+    p.Etape(63, [&] { EnergieAffiche(t.PictureBMPCartouche, n, zoom, 0, niveaux, couleur); });
+    p.Etape(64, [&] { AffichePointeurs(cartouche); });
+    t.ShapeProgressBarre.Visible = true;
+    t.PictureBMPCartouche.Visible = true;
+    intro.Visible = false;
+    const int64_t k =
+        ArrondiEntier(static_cast<double>(n) / static_cast<double>(duree) * static_cast<double>(pointIntro));
+    if (k > 0) {
+        zoom = 1;
+        p.Etape(66, [&] { EnergieAffiche(intro, static_cast<int32_t>(k), zoom, 0, niveaux, CouleurIntro); });
+    }
+}
+} // namespace
+
+void CaleIntroSurOnde(TuileCartouche& t) {
+    ControleTuile& intro = t.PictureBMPCartoucheIntro;
+    intro.Left = t.PictureBMPCartouche.Left;
+    intro.Top = t.PictureBMPCartouche.Top;
+    intro.Height = t.PictureBMPCartouche.Height;
+    intro.Width = t.PictureBMPCartouche.Width;
+    intro.BackColor = t.PictureBMPCartouche.BackColor;
+}
+
+void AfficherSpectreSpecifique(int16_t NoCartouche, bool Sens) {
+    Procedure p(QStringLiteral("FrmMain:AfficherSpectreSpecifique"));
+    if (NoCartouche < 0 || NoCartouche >= NbTuiles) {
+        p.Signale(1, NumErreur::IndiceHorsLimites);
+        return;
+    }
+    TuileCartouche& t = Tuile(NoCartouche);
+    if (Sens) {
+        Redessine(p, NoCartouche);
+    } else {
+        t.ShapeProgressBarre.Visible = false;
+        t.PictureBMPCartouche.Visible = false;
+        t.PictureBMPCartoucheIntro.Visible = false;
+    }
+    ProgressionAffichee[static_cast<size_t>(NoCartouche)] = 0;
+    ProgressionAfficheeIntro[static_cast<size_t>(NoCartouche)] = 0;
+    SignaleTuileModifiee(NoCartouche);
+}
+
+} // namespace Mur

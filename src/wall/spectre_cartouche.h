@@ -1,0 +1,23 @@
+#pragma once
+// The graphic part of a cart face redrawn from the cart's row: the waveform from its cache, the intro
+// view, the progress outline and the markers; or all of it hidden. A sound file that cannot be found
+// brings the question whether to remove the cart.
+
+#include "wall/tuile_cartouche.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace Mur {
+
+// Sens true redraws the face, false hides its graphic part. Either way the painted progress of the
+// cart starts again from column 0.
+void AfficherSpectreSpecifique(int16_t NoCartouche, bool Sens);
+
+// The intro view takes the waveform picture's left, top, height, width and back colour.
+void CaleIntroSurOnde(TuileCartouche& tuile);
+
+// Removes the cart from the wall (the state machine's eject, which may refuse); installed at start-up.
+inline std::function<void(int16_t cartouche)> EjecterCartouche;
+
+} // namespace Mur

@@ -1,0 +1,33 @@
+#pragma once
+// The cart wall on screen: paints the tiles from their values (tuile_cartouche.h) with QPainter. Tile
+// places are in the main window's twips; the view paints them relative to its own top-left corner,
+// whose place in the window it is told.
+
+#include "wall/tuile_cartouche.h"
+
+#include <QImage>
+#include <QWidget>
+
+class QPainter;
+
+// Paints one tile with its top-left corner at the painter's origin (pixels = twips / 15).
+void DessineTuile(QPainter& peintre, const TuileCartouche& tuile);
+
+// The background picture of a tile by its index (1 empty, 2 loaded, 3 armed, 4 on air, 5 played),
+// stretched to the size given.
+QImage ImageFondCartouche(int index, QSize taille);
+
+class VueMur : public QWidget {
+    Q_OBJECT
+public:
+    explicit VueMur(QWidget* parent = nullptr);
+    ~VueMur() override;
+    // The view's own top-left corner in the main window, in twips (the tiles' coordinates).
+    void DefinitOrigine(float gaucheTwips, float hautTwips);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    float gauche_ = 0, haut_ = 0;
+};

@@ -1,0 +1,164 @@
+// A cart face's graphic part redrawn from the cart's row: waveform from the cache, intro view,
+// outline, the colours by state and the question for a missing sound file.
+
+#include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "support/doublures.h"
+#include "support/racine_temporaire.h"
+#include "wall/couleurs_mur.h"
+#include "wall/etat_mur.h"
+#include "wall/spectre_cartouche.h"
+
+namespace {
+
+constexpr uint32_t FondArme = 0x306ABA;
+constexpr uint32_t FondCharge = 0x3AB195;
+
+QByteArray Trames(int n, uint16_t niveau) {
+    QByteArray son;
+    for (int i = 0; i < n; ++i) {
+        QByteArray trame(768, '\0');
+        trame[763] = trame[766] = static_cast<char>(niveau >> 8);
+        trame[764] = trame[767] = static_cast<char>(niveau & 0xFF);
+        son += trame;
+    }
+    return son;
+}
+
+class SpectreCartouche : public TestAvecRacine {
+protected:
+    void SetUp() override {
+        TestAvecRacine::SetUp();
+        InitGeneralTableurCartouches();
+        racine.EcritFichier("C:\\Sons\\00012345.s48", Trames(100, 32768)); // 2.4 s at half level
+        TuileCartouche& t = Tuile(Cart);
+        t.PictureBMPCartouche.Width = 3000; // 200 x 31 pixels
+        t.PictureBMPCartouche.Height = 465;
+        t.PictureBMPCartouche.BackColor = FondCharge;
+        Charge("C:\\Sons\\00012345.s48", "2400", "1");
+        t.LabelCartoucheTitre.Caption = "Mon titre";
+    }
+    static void Charge(const QString& fichier, const QString& duree, const QString& etat) {
+        Tableur().DefinitTextMatrix(Cart + 1, ColCart::Fichier, fichier);
+        Tableur().DefinitTextMatrix(Cart + 1, ColCart::Duree, duree);
+        Tableur().DefinitTextMatrix(Cart + 1, ColCart::Etat, etat);
+    }
+    static QRgb Pixel(const ControleTuile& p, int x, int y) { return p.Image.pixel(x, y); }
+
+    static constexpr int16_t Cart = 9; // B2
+};
+
+TEST_F(SpectreCartouche, TheWaveformIsDrawnFromTheCacheAndShown) {
+    TuileCartouche& t = Tuile(Cart);
+    t.ShapeProgressBarre.Visible = false;
+    ProgressionAffichee[Cart] = 50;
+    ProgressionAfficheeIntro[Cart] = 20;
+    Mur::AfficherSpectreSpecifique(Cart, true);
+    EXPECT_TRUE(racine.Existe("C:\\Sons\\00012345.gpx"));
+    EXPECT_TRUE(t.PictureBMPCartouche.Visible);
+    EXPECT_TRUE(t.ShapeProgressBarre.Visible);
+    EXPECT_FALSE(t.PictureBMPCartoucheIntro.Visible);
+    ASSERT_EQ(t.PictureBMPCartouche.Image.size(), QSize(200, 31));
+    // Level 50 on 31 pixels: 16 pixels either side of the middle, the whole height.
+    EXPECT_EQ(Pixel(t.PictureBMPCartouche, 100, 0), CouleurQt(0x404040).rgb());
+    EXPECT_EQ(Pixel(t.PictureBMPCartouche, 0, 15), CouleurQt(FondCharge).rgb());
+    EXPECT_EQ(ProgressionAffichee[Cart], 0);
+    EXPECT_EQ(ProgressionAfficheeIntro[Cart], 0);
+    EXPECT_EQ(t.PictureBMPCartoucheIntro.Width, t.PictureBMPCartouche.Width);
+    EXPECT_EQ(t.PictureBMPCartoucheIntro.BackColor, FondCharge);
+}
+
+TEST_F(SpectreCartouche, AnArmedCartsBarsStandOutFromItsBackground) {
+    TuileCartouche& t = Tuile(Cart);
+    t.PictureBMPCartouche.BackColor = FondArme;
+    Charge("C:\\Sons\\00012345.s48", "2400", "2");
+    Mur::AfficherSpectreSpecifique(Cart, true);
+    const QRgb barre = Pixel(t.PictureBMPCartouche, 100, 15);
+    EXPECT_NE(barre, CouleurQt(FondArme).rgb());
+    EXPECT_NE(barre, CouleurQt(0x404040).rgb());
+    EXPECT_EQ(Pixel(t.PictureBMPCartouche, 0, 15), CouleurQt(FondArme).rgb());
+}
+
+TEST_F(SpectreCartouche, AnEmptyCartHidesBothPicturesAndAsksNothing) {
+    const struct {
+        const char* fichier;
+        const char* duree;
+    } cas[] = {{"", "2400"}, {"  ", "2400"}, {"C:\\Sons\\00012345.s48", "0"}, {"C:\\Sons\\absent.s48", ""}};
+    for (const auto& c : cas) {
+        TuileCartouche& t = Tuile(Cart);
+        t.PictureBMPCartouche.Visible = t.PictureBMPCartoucheIntro.Visible = true;
+        t.ShapeProgressBarre.Visible = true;
+        ProgressionAffichee[Cart] = 5;
+        Charge(c.fichier, c.duree, "1");
+        Mur::AfficherSpectreSpecifique(Cart, true);
+        EXPECT_FALSE(t.PictureBMPCartouche.Visible) << c.fichier;
+        EXPECT_FALSE(t.PictureBMPCartoucheIntro.Visible);
+        EXPECT_TRUE(t.ShapeProgressBarre.Visible);
+        EXPECT_EQ(ProgressionAffichee[Cart], 0);
+    }
+    EXPECT_TRUE(Dialogues_().questions.isEmpty());
+}
+
+TEST_F(SpectreCartouche, TheIntroViewSpreadsTheFramesUpToTheIntroPoint) {
+    TuileCartouche& t = Tuile(Cart);
+    // Loud first half, quiet second half.
+    racine.EcritFichier("C:\\Sons\\intro.s48", Trames(50, 65535) + Trames(50, 655));
+    Charge("C:\\Sons\\intro.s48", "2400", "1");
+    Tableur().DefinitTextMatrix(Cart + 1, ColCart::IntroPos, "1200");
+    Mur::AfficherSpectreSpecifique(Cart, true);
+    ControleTuile& intro = t.PictureBMPCartoucheIntro;
+    EXPECT_FALSE(intro.Visible);
+    ASSERT_EQ(intro.Image.size(), QSize(200, 31));
+    // 50 frames over the whole width: loud to the right edge, in the intro colour.
+    EXPECT_EQ(Pixel(intro, 190, 2), CouleurQt(0x425755).rgb());
+    EXPECT_EQ(Pixel(t.PictureBMPCartouche, 190, 2), CouleurQt(FondCharge).rgb());
+
+    // No intro point: the view keeps its drawing.
+    intro.Image.fill(Qt::white);
+    Tableur().DefinitTextMatrix(Cart + 1, ColCart::IntroPos, "0");
+    Mur::AfficherSpectreSpecifique(Cart, true);
+    EXPECT_EQ(Pixel(intro, 100, 15), QColor(Qt::white).rgb());
+
+    // An intro point past the end: the whole sound on the left part of the view.
+    Tableur().DefinitTextMatrix(Cart + 1, ColCart::IntroPos, "4800");
+    Mur::AfficherSpectreSpecifique(Cart, true);
+    EXPECT_EQ(Pixel(intro, 40, 2), CouleurQt(0x425755).rgb());
+    EXPECT_EQ(Pixel(intro, 150, 15), CouleurQt(FondCharge).rgb());
+}
+
+TEST_F(SpectreCartouche, AMissingSoundFileAsksWhetherToRemoveTheCart) {
+    CaptionFenetrePrincipale = "Rotalier";
+    QList<int16_t> ejectees;
+    Mur::EjecterCartouche = [&](int16_t c) { ejectees << c; };
+    TuileCartouche& t = Tuile(Cart);
+    t.PictureBMPCartouche.Visible = true;
+    Charge("C:\\Sons\\absent.s48", "2400", "1");
+    for (int reponse : {ReponseMsg::Non, ReponseMsg::Oui}) {
+        Dialogues_().reponsesMsg.push_back(reponse);
+        ProgressionAffichee[Cart] = 9;
+        Mur::AfficherSpectreSpecifique(Cart, true);
+        EXPECT_EQ(ProgressionAffichee[Cart], 0);
+        EXPECT_TRUE(t.PictureBMPCartouche.Visible);
+        EXPECT_TRUE(t.PictureBMPCartouche.Image.isNull());
+    }
+    ASSERT_EQ(Dialogues_().questions.size(), 2);
+    const auto& q = Dialogues_().questions[0];
+    EXPECT_EQ(q.texte,
+              "Fichier son non trouvé pour la cartouche: B2: Mon titre\r\n\r\nVoulez-vous supprimer la "
+              "cartouche ?");
+    EXPECT_EQ(q.titre, "Rotalier");
+    EXPECT_EQ(q.style & 0xFF, BoutonsMsg::OuiNon | BoutonsMsg::Exclamation);
+    EXPECT_EQ(ejectees, QList<int16_t>{Cart});
+}
+
+TEST_F(SpectreCartouche, HidingTheFaceHidesOutlineAndPictures) {
+    TuileCartouche& t = Tuile(31);
+    ProgressionAfficheeIntro[31] = 7;
+    Mur::AfficherSpectreSpecifique(31, false);
+    EXPECT_FALSE(t.ShapeProgressBarre.Visible);
+    EXPECT_FALSE(t.PictureBMPCartouche.Visible);
+    EXPECT_FALSE(t.PictureBMPCartoucheIntro.Visible);
+    EXPECT_EQ(ProgressionAfficheeIntro[31], 0);
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+// The wall on screen: a laid-out wall with carts in every state, painted offscreen at a fixed size,
+// checked at probe points of each tile; the picture is saved for a person to look at.
+
+#include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "foundation/systeme_info.h"
+#include "settings/setup.h"
+#include "support/racine_temporaire.h"
+#include "wall/couleurs_mur.h"
+#include "wall/etat_mur.h"
+#include "wall/installation_mur.h"
+#include "wall/mur.h"
+#include "wall/vue_mur.h"
+
+#include <QDir>
+#include <QPainter>
+
+namespace {
+
+// Back colour of the waveform by state, as the state handler sets it.
+constexpr uint32_t FondsOnde[] = {0x000001, 0x3AB195, 0x306ABA, 0xBB9F31, 0x56A3AC};
+
+QByteArray Trames(int n) {
+    QByteArray son;
+    for (int i = 0; i < n; ++i) {
+        QByteArray trame(768, '\0');
+        // Levels from 10 to 39: the bars never reach the picture's edges.
+        const auto niveau = static_cast<uint16_t>(65535 * (10 + (i * 7) % 30) / 100);
+        trame[763] = trame[766] = static_cast<char>(niveau >> 8);
+        trame[764] = trame[767] = static_cast<char>(niveau & 0xFF);
+        son += trame;
+    }
+    return son;
+}
+
+class VueMur_ : public TestAvecRacine {
+protected:
+    void SetUp() override {
+        TestAvecRacine::SetUp();
+        InitGeneralTableurCartouches();
+        InstalleMur();
+        VersionWindows = 10;
+        NbTranches = 2;
+        NbCartouchesParTranche = 3;
+        ::Setup().ComboTaillePoliceID.DefinitListIndex(5);
+        FenetrePrincipaleMur& f = FenetreMur();
+        // Tiles of 6750 x 2355 twips from 4020 on: every tile starts on a whole pixel.
+        f.Width = 17980;
+        f.Height = 7495;
+        f.LargeurMenu = 3990;
+        f.MargeCadreFenetre = 550;
+        racine.EcritFichier("C:\\Sons\\00012345.s48", Trames(400));
+        // The start-up hides the frames past the wall's size.
+        for (int i = NbTranches * NbCartouchesParTranche; i < NbTuiles; ++i)
+            Tuile(i).PictureCartouche.Visible = false;
+    }
+    void TearDown() override {
+        DesinstalleMur();
+        TestAvecRacine::TearDown();
+    }
+    // Cart i in a state, as the state handler leaves its tile.
+    static void Etat(int i, int etat) {
+        TuileCartouche& t = Tuile(i);
+        t.ImageCartouche.Picture = static_cast<int16_t>(etat + 1);
+        t.PictureBMPCartouche.BackColor = FondsOnde[etat];
+        t.LabelIdCartouche.Enabled = etat != 0;
+        t.ImagePlayGris.Visible = etat != 3 && etat != 0;
+        t.ImagePlayJaune.Visible = etat == 3;
+        for (ControleTuile* o :
+             {&t.LabelStartCartouche, &t.LabelEjectCartouche, &t.LabelAutoArmerCartouche,
+              &t.LabelIntroCartouche, &t.LabelSoloCartouche, &t.LabelLinkCartouche, &t.LabelCartoucheChrono})
+            o->Visible = etat != 0;
+        t.LabelLoopCartouche.Visible = t.LabelHookCartouche.Visible = false;
+        if (etat == 0) {
+            t.LabelCartoucheTitre.Caption.clear();
+            t.LabelCartoucheArtiste.Caption.clear();
+            t.LabelCartoucheChrono.Caption = "0:00";
+            return;
+        }
+        const int ligne = i + 1;
+        Tableur().DefinitTextMatrix(ligne, ColCart::Etat, QString::number(etat));
+        Tableur().DefinitTextMatrix(ligne, ColCart::Fichier, "C:\\Sons\\00012345.s48");
+        Tableur().DefinitTextMatrix(ligne, ColCart::Duree, "9600");
+        Tableur().DefinitTextMatrix(ligne, ColCart::StartPos, "500");
+        Tableur().DefinitTextMatrix(ligne, ColCart::IntroPos, "2000");
+        Tableur().DefinitTextMatrix(ligne, ColCart::EndPos, "8000");
+        Tableur().DefinitTextMatrix(ligne, ColCart::FadeOut, "1000");
+        Tableur().DefinitTextMatrix(ligne, ColCart::StartNext, "8500");
+        t.LabelCartoucheTitre.Caption = "Titre de la cartouche";
+        t.LabelCartoucheArtiste.Caption = "Artiste";
+        t.LabelCartoucheChrono.Caption = "0:08";
+    }
+    static QImage Peins(VueMur& vue) {
+        vue.resize(static_cast<int>(FenetreMur().Width / 15), static_cast<int>(FenetreMur().Height / 15));
+        vue.DefinitOrigine(0, 0);
+        return vue.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // A point of a tile, in the tile's twips.
+    static QPoint Sonde(int i, float x, float y) {
+        const ControleTuile& c = Tuile(i).PictureCartouche;
+        return {static_cast<int>((c.Left + x) / 15), static_cast<int>((c.Top + y) / 15)};
+    }
+};
+
+TEST_F(VueMur_, EveryStateShowsItsLookAtTheProbePoints) {
+    // A1 empty, A2 loaded, A3 armed, B1 on air, B2 played with the focus mark, B3 loaded.
+    const int etats[] = {0, 1, 2, 3, 4, 1};
+    const int carts[] = {0, 1, 2, 8, 9, 10};
+    for (int k = 0; k < 6; ++k)
+        Etat(carts[k], etats[k]);
+    Tuile(9).ShapeProgressBarre.BorderColor = 0x0000FF;
+    NiveauxVisibles = true;
+    Mur::AfficherMur();
+    Mur::AfficherNiveaux();
+    Mur::AfficherNiveauxCartouche(10, 1);
+    NiveauxVisibles = false;
+    Mur::AfficherNiveauxCartouche(10, 1);
+
+    VueMur vue;
+    const QImage image = Peins(vue);
+    image.save(QDir::current().filePath("mur_etats.png"));
+
+    const ControleTuile& onde = Tuile(1).PictureBMPCartouche;
+    const float milieu = onde.Top + onde.Height / 2;
+    const float bordOnde = onde.Top + 2 * 15; // two pixels under the waveform's top: background
+    for (int k = 1; k < 6; ++k) {
+        const int i = carts[k];
+        const uint32_t fond = FondsOnde[etats[k]];
+        // Waveform back colour near the top edge, bars on the middle line.
+        EXPECT_EQ(image.pixel(Sonde(i, onde.Left + 1500, bordOnde)), CouleurQt(fond).rgb()) << i;
+        const QRgb barre = image.pixel(Sonde(i, onde.Left + 600, milieu));
+        EXPECT_NE(barre, CouleurQt(fond).rgb()) << i;
+        // The outline: red on the focused cart, grey elsewhere.
+        const ControleTuile& contour = Tuile(i).ShapeProgressBarre;
+        EXPECT_EQ(image.pixel(Sonde(i, contour.Left + 1, contour.Top + contour.Height / 2)),
+                  CouleurQt(i == 9 ? 0x0000FF : 0x808080).rgb())
+            << i;
+    }
+    // The intro marker (green) and the start-next marker (pink) are drawn over the waveform.
+    const QPoint coinOnde = Sonde(1, std::round(onde.Left / 15) * 15, bordOnde);
+    EXPECT_EQ(image.pixel(coinOnde + QPoint(static_cast<int>(Tuile(1).LineIntroBMP.X1), 0)), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(coinOnde + QPoint(static_cast<int>(Tuile(1).LineStartNextBMP.X1), 0)),
+              qRgb(255, 128, 255));
+    // An armed cart's bars are not its background.
+    EXPECT_NE(image.pixel(Sonde(2, onde.Left + 600, milieu)), CouleurQt(FondsOnde[2]).rgb());
+    // The empty cart shows no waveform: its background picture is there instead.
+    EXPECT_NE(image.pixel(Sonde(0, onde.Left + 1500, bordOnde)), CouleurQt(FondsOnde[1]).rgb());
+    EXPECT_FALSE(Tuile(0).PictureBMPCartouche.Visible);
+    // Faders: shown on the loaded carts while levels are shown, black track; B3 was switched off.
+    const ControleTuile& piste = Tuile(1).PictureLevelFond;
+    EXPECT_EQ(image.pixel(Sonde(1, piste.Left + 300, piste.Top + 30)), qRgb(0, 0, 0));
+    EXPECT_FALSE(Tuile(10).PictureLevelFond.Visible);
+    EXPECT_FALSE(Tuile(0).PictureLevelFond.Visible);
+    // The playing cart's lit play image, the idle one elsewhere.
+    const ControleTuile& play = Tuile(8).ImagePlayJaune;
+    EXPECT_EQ(image.pixel(Sonde(8, play.Left + 200, play.Top + 250)), qRgb(0xF0, 0xD0, 0x20));
+    EXPECT_EQ(image.pixel(Sonde(1, play.Left + 200, play.Top + 250)), qRgb(0x90, 0x90, 0x90));
+}
+
+TEST_F(VueMur_, TheInstalledHooksReachTheWall) {
+    ::Setup().CheckCouleurParNature.DefinitValeur(1);
+    ::Setup().TexteCouleur[32].DefinitCouleur(0x123456);
+    EXPECT_EQ(CouleurArtisteTitre("JIN00001", 0), 0x123456u);
+    Tableur().DefinitTextMatrix(4, ColCart::Duree, "65000");
+    AfficheDureeDeJeuCartouche(3);
+    EXPECT_EQ(Tuile(3).LabelCartoucheChrono.Caption, "1:05");
+    AfficheMarquesCartouche(3, true, false);
+    EXPECT_TRUE(Tuile(3).LabelLoopCartouche.Visible);
+    EXPECT_FALSE(Tuile(3).LabelHookCartouche.Visible);
+    MarqueNoteCartouche(3, MarqueNote{true, "note", true, false, 0x5C5CCD});
+    EXPECT_EQ(Tuile(3).LabelCartoucheTitre.ForeColor, 0x5C5CCDu);
+    EXPECT_TRUE(Tuile(3).LabelCartoucheTitre.FontItalic);
+    EXPECT_EQ(Tuile(3).LabelCartoucheTitre.MousePointer, 99);
+    AfficheFaceCartouche(3, TextesFace{"Titre", "Artiste", "3:00", 0x112233});
+    EXPECT_EQ(Tuile(3).LabelCartoucheTitre.Caption, "Titre");
+    EXPECT_EQ(Tuile(3).LabelCartoucheTitre.ForeColor, 0x112233u);
+    EXPECT_FALSE(Tuile(3).LabelCartoucheTitre.FontItalic);
+    EXPECT_EQ(Tuile(3).LabelCartoucheTitre.MousePointer, 0);
+    EXPECT_EQ(Tuile(3).LabelCartoucheChrono.Caption, "3:00");
+    Mur::AfficherMurColonneCartouches(4030);
+    AfficheNiveauCartouche(3, -60, "-60");
+    EXPECT_EQ(Tuile(3).PictureLevelBtn.Left, Tuile(3).PictureLevelFond.Left);
+    EXPECT_EQ(Tuile(3).LabelCartoucheLevel.Caption, "-60");
+    ::Setup().TexteCouleur[21].DefinitCouleur(0x00FFFF);
+    CouleurLabelSolo(3, 21);
+    EXPECT_EQ(Tuile(3).LabelSoloCartouche.ForeColor, 0x00FFFFu);
+    Tuile(3).PictureBMPCartouche.Visible = true;
+    AfficherSpectreSpecifique(3, false);
+    EXPECT_FALSE(Tuile(3).PictureBMPCartouche.Visible);
+    AffichePointeurs(3);
+    EXPECT_TRUE(Tuile(3).LineIntroBMP.Y2 >= 0);
+}
+
+} // namespace
