@@ -6,14 +6,24 @@
 // position for a later tempo change.
 
 #include <QString>
+#include <array>
 #include <cstdint>
 
 constexpr int NbTypesTrigger = 6;
 
-// Adds one trigger at TriggerPosition ms (file time). PosInitiale: store the position given to the
-// control. NoPeriph: the output of a card send-on trigger.
+// Per pipe 0 to 3, stream 0 to 23 and kind: a trigger of that kind is set on the stream. The send-on
+// output of a stream's kind-4 trigger is TableTriggersSortie (voisins_carte.h).
+inline std::array<std::array<std::array<bool, NbTypesTrigger>, 24>, 4> TableTriggersActif{};
+
+// The kind's name as the log writes it ("TRIGGER_POS_INTRO" ...), empty for an unknown kind.
+QString NomTrigger(int16_t genre);
+
+// Adds one trigger at TriggerPosition ms (file time); a position below 1 sets none. PosInitiale: store
+// the position given to the control. NoPeriph: the output of a send-on trigger (kind 4 only). A
+// control that refuses the trigger is reported and nothing is noted.
 void TriggerAdd(int16_t NoPipe, int16_t NoStream, int16_t NoTrigger, int32_t TriggerPosition,
                 bool PosInitiale, int32_t NoPeriph);
 // Removes one trigger; RAZData also forgets its stored position (a card trigger is always cleared).
+// Only a trigger noted as set is asked of the control; one the control no longer holds counts as gone.
 void TriggerRemove(int16_t NoPipe, int16_t NoStream, int16_t NoTrigger, bool RAZData,
                    const QString& SubAppelant);

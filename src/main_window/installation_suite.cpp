@@ -1,0 +1,40 @@
+#include "main_window/installation_suite.h"
+
+#include "audio/declencheurs.h"
+#include "audio/voisins_carte.h"
+#include "audio/voisins_players.h"
+#include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "main_window/declencheurs_cue.h"
+#include "main_window/duree_son.h"
+#include "main_window/enchainement.h"
+#include "main_window/evenements_lecteurs.h"
+
+void InstalleMachineEtatsSuite() {
+    VerificationDureeSon = [](const QString& fichier, int32_t& frequence) {
+        return FrmMain::VerificationDureeSon(fichier, frequence);
+    };
+    Voisins.TriggerRemove = [](int16_t p, int16_t s, int16_t k, bool raz, const QString& sub) {
+        TriggerRemove(p, s, k, raz, sub);
+    };
+    Voisins.PlayNext = [](int16_t p, int16_t c, const QString& sub) { PlayNext(p, c, sub); };
+    Voisins.CartoucheONAIR_OnTrigger = [](int16_t lig, int16_t p, int16_t s) {
+        CartoucheONAIR_OnTrigger(lig, p, s);
+    };
+    Voisins.CheckStreamStatus = [](int16_t p, int16_t s, int16_t st, const QString& sub) {
+        CheckStreamStatus(p, s, st, sub);
+    };
+    VoisinsPlayers.Amp3dj1_SoundStopped = [](int16_t i, int16_t s) { Amp3dj1_SoundStopped(i, s); };
+    VoisinsPlayers.Amp3dj1_TriggerReached = [](int16_t i, int16_t s, int16_t k) {
+        Amp3dj1_TriggerReached(i, s, k);
+    };
+    VoisinsPlayers.Amp3dj1_RangeLoopDone = [](int16_t i, int16_t s, int32_t v) {
+        Amp3dj1_RangeLoopDone(i, s, v);
+    };
+    // The card back-end reads and writes the cart table through these.
+    if (!Voisins.Cellule) Voisins.Cellule = [](int lig, int col) { return Tableur().TextMatrix(lig, col); };
+    if (!Voisins.EcritCellule)
+        Voisins.EcritCellule = [](int lig, int col, const QString& t) {
+            Tableur().DefinitTextMatrix(lig, col, t);
+        };
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The main timer's work on the playing carts, every 100 ms: each playing cart's position from its
+// back-end; on card pipes the cue triggers and the end of the sound; the chrono, the title blink near
+// the start-next point, the played part of the waveform, the Link blink, the next-cart analysis and
+// the cue editor's play head. Then the player streams whose fade-out is over are closed and their
+// carts marked as played. The main window's 100 ms timer calls TimerMainCartouches.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+// The timer's interval, ms: a card trigger fires up to 1.1 intervals before it falls due.
+constexpr int32_t IntervalleTimerMain = 100;
+
+// How far the played part of each cart's waveform (and of its intro view) has been painted, in the
+// picture's units; the cart face's redraw sets them back to 0 (RAZAbscissesProgression).
+inline std::array<int32_t, 32> AbscisseProgression{};
+inline std::array<int32_t, 32> AbscisseProgressionIntro{};
+void RAZAbscissesProgression(int16_t NoCartouche);
+
+// What the wall and the cue editor offer the pass (installed by their owners; until then the chrono
+// is written into the tile's label and nothing is painted).
+struct VoisinsTimerCartouches {
+    // Writes "m:ss" of a whole number of seconds into the cart's chrono ("0:00" when negative).
+    std::function<void(int16_t cartouche, int32_t secondes)> AfficherChrono;
+    // Paints the played stretch [de, a] of the waveform (intro: of its intro view) in the colour.
+    std::function<void(int16_t cartouche, bool intro, int32_t de, int32_t a, uint32_t couleur)>
+        DessineProgression;
+    // The cart index the cue editor shows (its LabelNocartouche caption).
+    std::function<QString()> LabelNocartoucheEditeur;
+};
+inline VoisinsTimerCartouches VoisinsTimer;
+
+// The pass over the playing carts, then the delayed closes.
+void TimerMainCartouches();
+
+// Back to the state of a fresh start (tests).
+void RAZTimerCartouches();

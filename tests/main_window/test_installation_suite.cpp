@@ -1,0 +1,26 @@
+// The start-up's one call ties the playing-cart procedures into the hooks of the cart loading and of
+// the audio back-ends.
+
+#include "audio/voisins_carte.h"
+#include "audio/voisins_players.h"
+#include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "main_window/installation_suite.h"
+#include "support/racine_temporaire.h"
+
+TEST(InstallationSuite, ChaqueCrochetEstBranche) {
+    RacineTemporaire racine;
+    InitGeneralTableurCartouches();
+    InstalleMachineEtatsSuite();
+    EXPECT_TRUE(VerificationDureeSon && Voisins.TriggerRemove && Voisins.PlayNext &&
+                Voisins.CartoucheONAIR_OnTrigger && Voisins.CheckStreamStatus && Voisins.Cellule &&
+                Voisins.EcritCellule);
+    EXPECT_TRUE(VoisinsPlayers.Amp3dj1_SoundStopped && VoisinsPlayers.Amp3dj1_TriggerReached &&
+                VoisinsPlayers.Amp3dj1_RangeLoopDone);
+    int32_t f = 5;
+    EXPECT_EQ(VerificationDureeSon(QStringLiteral("C:\\Sons\\absent.wav"), f), 0);
+    // The card back-end sees the program's cart table.
+    Voisins.EcritCellule(3, 7, QStringLiteral("2"));
+    EXPECT_EQ(Tableur().TextMatrix(3, 7), QStringLiteral("2"));
+    EXPECT_EQ(Voisins.Cellule(3, 7), QStringLiteral("2"));
+}
