@@ -27,6 +27,10 @@ QSet<QString> FluxTenus(int16_t NoPipe) {
     }
     if (ReglagesPlayers.CheckFluxWebActif && NoPipe == PipeFluxWeb.Pipe && PipeFluxWeb.Stream >= 0)
         tenus.insert(QString::number(PipeFluxWeb.Stream));
+    // A stream still fading out before its delayed close is not free: a sound loaded there now would
+    // be closed with it.
+    for (int s = 0; s < NbMaxFluxCarte; ++s)
+        if (TickFermetureStream[size_t(NoPipe)][size_t(s)] > 0) tenus.insert(QString::number(s));
     return tenus;
 }
 

@@ -27,19 +27,21 @@ protected:
 
 TEST_F(ChargementTest, ChargeCherchePoseLeVolumeEtLeLissage) {
     ReglagesPlayers.SliderAnalogLevelOut[1] = -6;
-    TableTriggers[1][2][4] = 900;
-    ASSERT_EQ(Player(1).AddTrigger(2, 4, 900), 0);
+    TriggerAdd(1, 2, 4, 900, true, 0);
+    ASSERT_EQ(TableTriggers[1][2][4], 900);
     VideJournaux();
+    ListeLog().Vide();
     EXPECT_TRUE(DirectXOutLoadSound(3, 1, 2, son, 1000, 200, 2.5f, 0));
     const QString natif = racine.Natif(son);
+    // Only the kinds set on the stream are asked of the control.
     EXPECT_EQ(Journal(1),
-              QStringList({"RemoveTrigger(2, 0)", "RemoveTrigger(2, 1)", "RemoveTrigger(2, 2)",
-                           "RemoveTrigger(2, 3)", "RemoveTrigger(2, 4)", "RemoveTrigger(2, 5)",
-                           "LoadSoundFast(2, " + natif + ")", "SeekSound(2, 1000)",
+              QStringList({"RemoveTrigger(2, 4)", "LoadSoundFast(2, " + natif + ")", "SeekSound(2, 1000)",
                            "StreamVolumeSet(2, -3.5, 1)", "StreamVolumeSmoothingSet(2, 1, 0, 1, 1)",
                            "StreamVolumeSmoothingSet(2, 1, 200, 1, 1)"}));
     EXPECT_EQ(TableTriggers[1][2][4], 0) << "the old sound's trigger is forgotten";
-    EXPECT_EQ(TextesLog(), QStringList({"Sound loaded: " + son + " JIN00012:Générique"}));
+    EXPECT_EQ(TextesLog(), QStringList({"TRIGGER_SEND_ON Removed |Sub:Lib_DirectX:DirectXOutLoadSound",
+                                        "Sound loaded: " + son + " JIN00012:Générique"}));
+    EXPECT_FALSE(TableTriggersActif[1][2][4]);
     EXPECT_EQ(Etiquettes().value(0), " :1:2:");
     EXPECT_TRUE(ListeIncidents().Items().isEmpty()) << "an absent trigger is no failure";
     EXPECT_EQ(Player(1).GetSoundPosition(2), 1000);
