@@ -68,10 +68,9 @@ void CopieLigne(int ligne, int32_t taille) {
 } // namespace
 
 QString CheminCacheEnergie(const QString& fichierSon) {
-    const int point = fichierSon.lastIndexOf(u'.');
-    const int separateur = fichierSon.lastIndexOf(u'\\');
-    if (point <= separateur) return fichierSon + QStringLiteral(".gpx");
-    return fichierSon.left(point) + QStringLiteral(".gpx");
+    const EnregRepFicExt& parts = EclateRepFicExt(fichierSon);
+    const QString chemin = TrimBlancs(fichierSon);
+    return chemin.left(chemin.size() - parts.Extension.size()) + QStringLiteral(".gpx");
 }
 
 void GestionCopieEnLocal(int16_t ligne, int32_t taille) {

@@ -180,12 +180,6 @@ CopieCacheEnergie& DernierCacheEnergie() {
     return copie;
 }
 
-QString CheminCacheEnergie(const QString& fichierSon) {
-    const EnregRepFicExt& parts = EclateRepFicExt(fichierSon);
-    const QString chemin = TrimBlancs(fichierSon);
-    return chemin.left(chemin.size() - parts.Extension.size()) + QStringLiteral(".gpx");
-}
-
 void EnergieLit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
                 std::vector<uint8_t>& EnergieValue, bool& Abandon) {
     Procedure p(QStringLiteral("FrmMain:EnergieLit"));

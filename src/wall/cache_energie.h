@@ -13,6 +13,8 @@
 // Other stations and the cue editor read these files: the layout above must not change. Every other
 // kind of sound gets a placeholder of the right length, never cached.
 
+#include "carts/copie_locale.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -25,9 +27,7 @@ struct CopieCacheEnergie {
 };
 CopieCacheEnergie& DernierCacheEnergie();
 
-// The cache path of a sound: the trimmed path with the file name's extension replaced by ".gpx", or
-// ".gpx" appended when the file name has none (a dot in a folder name is never taken for one).
-QString CheminCacheEnergie(const QString& fichierSon);
+// The cache path of a sound is the cart loading's CheminCacheEnergie (carts/copie_locale.h).
 
 // The levels of a sound: EnergieValue gets indexes 0..N (index 0 is 0 from a cache, a placeholder value
 // otherwise) and NbEchantillonLu is N. Abandon is raised, with "Err: Path: " and the path in the log,
