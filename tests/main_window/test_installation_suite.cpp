@@ -6,6 +6,7 @@
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "main_window/installation_suite.h"
+#include "main_window/voisins_suite.h"
 #include "support/racine_temporaire.h"
 
 TEST(InstallationSuite, ChaqueCrochetEstBranche) {
@@ -17,6 +18,10 @@ TEST(InstallationSuite, ChaqueCrochetEstBranche) {
                 Voisins.EcritCellule);
     EXPECT_TRUE(VoisinsPlayers.Amp3dj1_SoundStopped && VoisinsPlayers.Amp3dj1_TriggerReached &&
                 VoisinsPlayers.Amp3dj1_RangeLoopDone);
+    EXPECT_TRUE(VoisinsMachine.CartoucheONAIR_On && VoisinsMachine.CartoucheArmer &&
+                VoisinsMachine.ListeArmement && VoisinsMachine.GestionEtatCartoucheLastOnAir &&
+                VoisinsMachine.GestionEtatCartouche);
+    EXPECT_TRUE(VoisinsMachine.ListeArmement(0).isEmpty());
     int32_t f = 5;
     EXPECT_EQ(VerificationDureeSon(QStringLiteral("C:\\Sons\\absent.wav"), f), 0);
     // The card back-end sees the program's cart table.
