@@ -17,9 +17,13 @@
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/installation_machine_etats.h"
+#include "main_window/installation_suite.h"
+#include "main_window/timer_cartouches.h"
 #include "main_window/voisins_demarrage.h"
 #include "settings/setup.h"
 #include "settings/valeurs_setup.h"
+#include "wall/installation_interaction.h"
+#include "wall/installation_mur.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -118,8 +122,16 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
             NumeroInstance = 0;
     });
     p.Etape(70, [] { Appelle(VoisinsFenetrePrincipale().InstalleServices); });
-    // The cart state machine takes its hooks before the first cart is emptied or loaded.
-    p.Etape(75, [] { InstalleMachineEtatsCartouches(); });
+    // The cart state machine and the wall take their hooks before the first cart is emptied or loaded.
+    p.Etape(75, [] {
+        InstalleMachineEtatsCartouches();
+        InstalleMachineEtatsSuite();
+        ::InstalleMur();
+        InstalleInteractionMur();
+        // The main timer's pass over the playing carts, unless a test put its own there.
+        if (!VoisinsFenetrePrincipale().TimerMain_Timer)
+            VoisinsFenetrePrincipale().TimerMain_Timer = [] { TimerMainCartouches(); };
+    });
     const int64_t tick = GetTickCount64();
     p.Etape(80, [&] { InitGeneral(*this, tick); });
     p.Etape(90, [] { Appelle(VoisinsFenetrePrincipale().ChargeFrmMainBis); });
