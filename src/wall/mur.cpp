@@ -9,6 +9,7 @@
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
+#include "wall/colonne_gauche.h"
 #include "wall/dessin_energie.h"
 #include "wall/etat_mur.h"
 #include "wall/face_cartouche.h"
@@ -212,7 +213,7 @@ void AfficherMur() {
     Procedure p(QStringLiteral("FrmMain:AfficherMur"), Procedure::Trace::Aucune);
     TraceEntreeLog("FrmMain:AfficherMur");
     const int32_t largeurMenu = FenetreMur().LargeurMenu;
-    if (AfficherMurColonneGauche) p.Etape(40, [&] { AfficherMurColonneGauche(largeurMenu); });
+    p.Etape(40, [&] { AfficherMurColonneGauche(largeurMenu); });
     p.Etape(50, [&] { AfficherMurColonneCartouches(largeurMenu + 30); });
     for (int r = Tableur().FixedRows(); r < Tableur().Rows(); ++r)
         p.Etape(60, [&] { AfficherSpectreSpecifique(static_cast<int16_t>(r - 1), true); });
@@ -269,7 +270,7 @@ void AfficherMurColonneCartouches(int32_t gauche) {
 }
 
 void MenuFlottant() {
-    if (AfficherMurColonneGauche) AfficherMurColonneGauche(FenetreMur().LargeurMenu);
+    AfficherMurColonneGauche(FenetreMur().LargeurMenu);
 }
 
 void AfficherNiveaux() {

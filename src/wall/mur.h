@@ -4,7 +4,6 @@
 // sized, the fonts fitted, the incident band under the wall; and the level faders shown or hidden.
 
 #include <cstdint>
-#include <functional>
 
 namespace Mur {
 
@@ -17,9 +16,6 @@ void AfficherMurColonneCartouches(int32_t gauche);
 
 // Lays out the left column again.
 void MenuFlottant();
-
-// The left column's layout (the window's own, until the wall's left column takes it over).
-inline std::function<void(int32_t largeur)> AfficherMurColonneGauche;
 
 // Shows or hides the level faders of all carts (following NiveauxVisibles), or of one cart with the
 // state it has: an empty cart never shows one.

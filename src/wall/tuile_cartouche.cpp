@@ -71,7 +71,9 @@ TuileCartouche::TuileCartouche()
 }
 
 PanneauEnregistreurTuile::PanneauEnregistreurTuile()
-    : LabelRecordChrono({}), ShapeRecordCartoucheIn(Cache({})) {
+    : LabelRecordArtiste(0, 0, 0, 375, QStringLiteral("Artiste")),
+      LabelRecordTitre(0, 0, 0, 495, QStringLiteral("Titre")), LabelRecordChrono(0, 0, 780, 555),
+      ShapeRecordCartoucheIn(Cache(ControleTuile(0, 0, 135, 195))) {
     LabelRecordChrono.Caption = QStringLiteral("0:00");
 }
 

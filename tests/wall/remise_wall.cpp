@@ -4,6 +4,7 @@
 #include "settings/setup.h"
 #include "support/remise_a_zero.h"
 #include "wall/cache_energie.h"
+#include "wall/colonne_gauche.h"
 #include "wall/degrade.h"
 #include "wall/dessin_energie.h"
 #include "wall/etat_mur.h"
@@ -30,7 +31,7 @@ const EnregistreRemise remise([] {
     DesinstalleMur();
     MesureurTexte = nullptr;
     LabelTestLngTexte() = ControleTuile();
-    Mur::AfficherMurColonneGauche = nullptr;
+    ReinitialiseColonneGauche();
     Mur::EjecterCartouche = nullptr;
     NbTranches = 4;
     NbCartouchesParTranche = 8;

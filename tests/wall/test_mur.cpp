@@ -7,6 +7,7 @@
 #include "foundation/systeme_info.h"
 #include "settings/setup.h"
 #include "support/racine_temporaire.h"
+#include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
 #include "wall/mesure_texte.h"
 #include "wall/mur.h"
@@ -194,13 +195,12 @@ TEST_F(Mur_, ZeroColumnsTakeTheWholeWidthAndNegativeSizesBecomeZero) {
 }
 
 TEST_F(Mur_, TheWholeWindowLayoutIsStableAndSkipsAMinimisedWindow) {
-    QList<int32_t> colonnes;
-    Mur::AfficherMurColonneGauche = [&](int32_t l) { colonnes << l; };
     Mur::AfficherMur();
     const std::array<TuileCartouche, NbTuiles> avant = Tuiles();
     EXPECT_EQ(FenetreMur().PictureSeparateur.Left, 4000);
     EXPECT_EQ(FenetreMur().PictureSeparateur.Height, 16000);
     EXPECT_EQ(Tuile(0).PictureCartouche.Left, 4030);
+    EXPECT_EQ(ColonneGauche().PictureMenuHaut.Width, 4000);
     Mur::AfficherMur();
     for (int i = 0; i < NbTuiles; ++i) {
         EXPECT_EQ(Tuiles()[static_cast<size_t>(i)].LabelCartoucheChrono.Top,
@@ -208,20 +208,22 @@ TEST_F(Mur_, TheWholeWindowLayoutIsStableAndSkipsAMinimisedWindow) {
         EXPECT_EQ(Tuiles()[static_cast<size_t>(i)].LabelEjectCartouche.FontSize,
                   avant[static_cast<size_t>(i)].LabelEjectCartouche.FontSize);
     }
-    EXPECT_EQ(colonnes, (QList<int32_t>{4000, 4000}));
 
     FenetreMur().Minimisee = true;
     Fenetre(9000, 9000);
+    FenetreMur().LargeurMenu = 3000;
     Mur::AfficherMur();
     EXPECT_EQ(LargeurCartouche, 6078);
-    EXPECT_EQ(colonnes.size(), 2);
+    EXPECT_EQ(ColonneGauche().PictureMenuHaut.Width, 4000);
+    EXPECT_EQ(FenetreMur().PictureSeparateur.Left, 4000);
 
+    // While closing, the wall and the left column return at once; the splitter still follows.
     FenetreMur().Minimisee = false;
     ApplicationEnFermeture = true;
     Mur::AfficherMur();
     EXPECT_EQ(LargeurCartouche, 6078);
-    EXPECT_EQ(colonnes.size(), 3);
-    Mur::AfficherMurColonneGauche = nullptr;
+    EXPECT_EQ(ColonneGauche().PictureMenuHaut.Width, 4000);
+    EXPECT_EQ(FenetreMur().PictureSeparateur.Left, 3000);
 }
 
 TEST_F(Mur_, FadersShowOnlyOnLoadedCartsWhileLevelsAreShown) {
