@@ -175,7 +175,7 @@ void Sur(ControleTuile& c, const ControleTuile& modele) {
     c.Left = modele.Left;
 }
 
-void PanneauFluxWeb(ColonneGaucheMur& g, int32_t& y, int32_t largeur) {
+void PlacePanneauFluxWeb(ColonneGaucheMur& g, int32_t& y, int32_t largeur) {
     ControleTuile* tous[] = {&g.ShapeFluxWeb,
                              &g.ComboFluxWeb,
                              &g.LabeFluxWebTitre,
@@ -396,7 +396,7 @@ void AfficherMurColonneGauche(int32_t largeur) {
     p.Etape(90, [&] { y = Bande(g, y, largeur); });
     p.Etape(100, [&] { y = LigneCombos(g, y, largeur); });
     p.Etape(110, [&] { Listes(g, y, largeur, hauteurSources, libre - hauteurSources); });
-    p.Etape(130, [&] { PanneauFluxWeb(g, y, largeur); });
+    p.Etape(130, [&] { PlacePanneauFluxWeb(g, y, largeur); });
     p.Etape(140, [&] { PanneauRecorder(g, y, largeur); });
     p.Etape(150, [&] { PanneauHistorique(g, y, largeur); });
     SignaleTuileModifiee(-1);

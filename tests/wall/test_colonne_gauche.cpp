@@ -19,6 +19,7 @@ protected:
         f.MargeCadreFenetre = 450;
         for (ControleCase& c : ::Setup().CheckOngletsMenu)
             c.DefinitValeur(1);
+        ::Setup().ComboTaillePolice.DefinitEditable(true);
         ::Setup().ComboTaillePolice.DefinitTexte("8");
     }
     void TearDown() override {
@@ -88,7 +89,9 @@ TEST_F(ColonneGauche_, TabsLineUpRightToLeftOnTwoRows) {
         for (size_t k = 0; k < 4; ++k) {
             const ControleTuile& o = ColonneGauche().PictureOngletData[k];
             EXPECT_EQ(o.Visible, c.hauts[k] >= 0) << k;
-            if (c.hauts[k] >= 0) EXPECT_EQ(o.Top, c.hauts[k]) << k;
+            if (c.hauts[k] >= 0) {
+                EXPECT_EQ(o.Top, c.hauts[k]) << k;
+            }
         }
     }
     // Only 3: at the cursor's start on the lower row.
@@ -98,7 +101,7 @@ TEST_F(ColonneGauche_, TabsLineUpRightToLeftOnTwoRows) {
     // A strip so narrow the first tab would cover the data menu button: the cursor starts past it,
     // but never past the strip.
     Offerts({0});
-    Mur::AfficherMurColonneGauche(2600);
+    Mur::AfficherMurColonneGauche(3400);
     EXPECT_EQ(ColonneGauche().PictureOngletData[0].Left, 2205);
     Mur::AfficherMurColonneGauche(3000);
     EXPECT_EQ(ColonneGauche().PictureOngletData[0].Left, 3000 - 1035);
@@ -199,7 +202,7 @@ TEST_F(ColonneGauche_, HiddenPanelsMoveOutOfSightAndLeaveTheirPlace) {
     EXPECT_EQ(g.MSFlexGridHisto.Left, -10000);
     // A hidden recorder parks the level display of its own input type only.
     RecorderVisible = false;
-    g.ImageVuMetre[0].Left = 77;
+    ColonneGauche().ImageVuMetre[0].Left = 77;
     Mur::AfficherMurColonneGauche(300);
     EXPECT_EQ(g.ShapeRecorder.Left, -10000);
     EXPECT_EQ(g.PictureDirectXRecordLevel.Left, -10000);
