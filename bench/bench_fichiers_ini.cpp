@@ -2,6 +2,7 @@
 // several hundred keys one at a time, and the settings save writes as many.
 
 #include "foundation/fichiers_ini.h"
+#include "rapport_lignes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,16 +36,6 @@ void EcritureIniCle(benchmark::State& state) {
     }
 }
 BENCHMARK(EcritureIniCle)->Unit(benchmark::kMillisecond);
-
-// One line per figure: "name: value unit".
-class Lignes : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            std::printf("%s: %.3f ms\n", r.benchmark_name().c_str(), r.GetAdjustedRealTime());
-    }
-};
 
 } // namespace
 

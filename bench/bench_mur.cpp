@@ -2,6 +2,7 @@
 // bank reads its own cache), then the wall painted. The goal is 50 ms or less for the bank.
 
 #include "carts/tableur_cartouches.h"
+#include "rapport_lignes.h"
 #include "wall/etat_mur.h"
 #include "wall/mur.h"
 #include "wall/spectre_cartouche.h"
@@ -65,16 +66,6 @@ void BanqueDessinee(benchmark::State& state) {
     }
 }
 BENCHMARK(BanqueDessinee)->Unit(benchmark::kMillisecond);
-
-// One line per figure: "name: value unit".
-class Lignes : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            std::printf("%s: %.3f ms\n", r.benchmark_name().c_str(), r.GetAdjustedRealTime());
-    }
-};
 
 } // namespace
 

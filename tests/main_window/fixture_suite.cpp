@@ -66,9 +66,6 @@ void SuiteTest::TearDown() {
     device.reset();
     engine.reset();
     Amp3dj::SetReportedVersion(7.0f);
-    // The cart loading's hook of a pipe's output type has the same name as the audio table: both are
-    // one symbol in a program that links the two, so the table is emptied before the resets touch the
-    // hook (see the report to the lead).
     TypeSortiePipe = {};
     TestAvecRacine::TearDown();
 }

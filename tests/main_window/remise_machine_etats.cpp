@@ -16,24 +16,11 @@
 namespace {
 
 const EnregistreRemise remise([] {
-    RemetTableurCartouchesAZero();
     RemiseAZeroSetup();
     Voisins = VoisinsCarte{};
     VoisinsPlayers = VoisinsLecteurs{};
     FrmStartOuvert = false;
     TableTriggers = {};
-    GestionEtatCartouche = nullptr;
-    ClickBtnPlayGris = nullptr;
-    AnalyseMorceauInRecorder = nullptr;
-    LancementEnCours = false;
-    SendUDPStatus = nullptr;
-    GestionMaitreEsclave = nullptr;
-    GestionBtn = nullptr;
-    CouleurArtisteTitre = nullptr;
-    AfficherSpectreSpecifique = nullptr;
-    AfficheDureeDeJeuCartouche = nullptr;
-    CodeMorceauEnregistreur = nullptr;
-    TypeSortiePipeAudio = nullptr;
     SendUDPONAIR = nullptr;
     SendUDPInfosOnAir = nullptr;
     LeveSortieP8R8 = nullptr;
@@ -57,7 +44,6 @@ const EnregistreRemise remise([] {
     FrmMain::LancementEnCoursPipe = {};
     FrmMain::PvBForceLevelChange = false;
     FrmMain::ModeForce.reset();
-    ToucheCtrl = ToucheAlt = ToucheShift = false;
 });
 
 } // namespace

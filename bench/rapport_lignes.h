@@ -1,0 +1,15 @@
+#pragma once
+// The benchmarks' report: one line per figure, "name: value ms".
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
+
+class Lignes : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            std::printf("%s: %.3f ms\n", r.benchmark_name().c_str(), r.GetAdjustedRealTime());
+    }
+};
