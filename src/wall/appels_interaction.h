@@ -1,11 +1,14 @@
 #pragma once
 // What the wall's buttons, banks and faders call of the main window, the cue editor, the state
 // machine and the network. The main window binds these at start-up (it builds on the wall, so the wall
-// cannot call it directly); until then each does nothing, and tests put recording doubles in.
+// cannot call it directly); until then each does nothing, and tests put recording doubles in. They
+// live in their own namespace: the main window's procedures of the same names are what gets bound.
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+
+namespace Mur {
 
 // ---- Main window -------------------------------------------------------------------------------
 // The main window's station slot: its station number builds the bank keys (never changed after start).
@@ -19,6 +22,8 @@ inline std::function<void()> SetFocusOnList;
 // The bank list's index (0 to 89) and its setting by code, which runs the bank change again.
 inline std::function<int16_t()> IndexListeBanques;
 inline std::function<void(int16_t index)> DefinitIndexListeBanques;
+// The bank shown: the list's index when the main window has bound it, else the last bank loaded.
+int16_t IndexBanqueListe();
 // True while the settings store refills the bank list: a bank change then does nothing.
 inline bool MiseAJourListeBanques = false;
 // True from the saving of a new bank to the end of its reload: the master/slave sender sends nothing.
@@ -56,7 +61,30 @@ inline std::function<void(int indexCartouche)> GestionLoop;
 // The click on the lit play image of an armed cart (used after a level drag).
 inline std::function<void(int indexCartouche)> ClickBtnPlayJaune;
 
+// ---- Wall display --------------------------------------------------------------------------------
+// A cart's level fader shown or hidden by its state (cart index, state 0 to 4).
+inline std::function<void(int indexCartouche, int16_t etat)> NiveauxCartoucheAAfficher;
+
+// ---- Drag and drop -------------------------------------------------------------------------------
+// The carts of an in-program drag, -1 when none: where it started and where it was dropped.
+inline int16_t DragDropCartoucheSource = -1;
+inline int16_t DragDropCartoucheCible = -1;
+
+// ---- Audio back-ends ------------------------------------------------------------------------------
+// A player stream's volume (the cart's level plus the pipe's analog output level): 0 on success, the
+// back-end reporting its own failure.
+inline std::function<int32_t(int pipe, int stream, float niveau)> VolumeFluxLecteur;
+// A card stream's digital level: true on success, the back-end reporting its own failure.
+inline std::function<bool(int pipe, int stream, float niveau)> NiveauNumeriqueFluxCarte;
+// True when the card of the pipe's first output takes no digital level.
+inline std::function<bool(int pipe)> CarteSansNiveauNumerique;
+// Confines the mouse cursor to the cart's level track (and releases it).
+inline std::function<void(int indexCartouche)> GestionCurseur;
+inline std::function<void()> LibereCurseur;
+
 // ---- Network -------------------------------------------------------------------------------------
 // One datagram to a notification target (planning programs).
 inline std::function<void(const QString& hote, const QString& port, const QString& donnees)>
     SendDataUDPPlanning;
+
+} // namespace Mur

@@ -16,6 +16,8 @@
 #include "wall/appels_interaction.h"
 #include "wall/tuile_cartouche.h"
 
+using namespace Mur;
+
 #include <QFileInfo>
 
 namespace {

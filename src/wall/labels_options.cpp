@@ -14,6 +14,8 @@
 #include "wall/gestion_boutons.h"
 #include "wall/tuile_cartouche.h"
 
+using namespace Mur;
+
 namespace {
 
 constexpr int16_t EtatArme = 2;

@@ -12,6 +12,8 @@
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
 
+using namespace Mur;
+
 void MurSansBase::SetUp() {
     TestAvecRacine::SetUp();
     InitGeneralTableurCartouches();

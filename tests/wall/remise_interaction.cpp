@@ -2,10 +2,13 @@
 
 #include "support/remise_a_zero.h"
 #include "wall/appels_interaction.h"
+#include "wall/banques_mur.h"
 #include "wall/gestion_boutons.h"
+#include "wall/niveaux_cartouches.h"
 
 namespace {
 const EnregistreRemise remise([] {
+    using namespace Mur;
     StationCourante = 0;
     CartoucheFocusCourante = nullptr;
     MettreFocusSurCartouche = nullptr;
@@ -26,5 +29,14 @@ const EnregistreRemise remise([] {
     SendDataUDPPlanning = nullptr;
     CodesEnregistreurTransport = nullptr;
     CodesFluxWeb = nullptr;
+    NiveauxCartoucheAAfficher = nullptr;
+    DragDropCartoucheSource = DragDropCartoucheCible = -1;
+    VolumeFluxLecteur = nullptr;
+    NiveauNumeriqueFluxCarte = nullptr;
+    CarteSansNiveauNumerique = nullptr;
+    GestionCurseur = nullptr;
+    LibereCurseur = nullptr;
+    ReinitialiseNiveauxCartouches();
+    ReinitialiseBanquesMur();
 });
 } // namespace

@@ -9,6 +9,8 @@
 #include "settings/setup.h"
 #include "support/lignes_log.h"
 #include "wall/appels_interaction.h"
+
+using namespace Mur;
 #include "wall/gestion_boutons.h"
 #include "wall/installation_interaction.h"
 #include "wall/tuile_cartouche.h"

@@ -9,6 +9,8 @@
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
+
+using namespace Mur;
 #include "wall/gestion_boutons.h"
 #include "wall/installation_interaction.h"
 #include "wall/labels_options.h"

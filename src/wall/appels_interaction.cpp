@@ -1,0 +1,7 @@
+#include "wall/appels_interaction.h"
+
+#include "carts/services_cartouches.h"
+
+int16_t Mur::IndexBanqueListe() {
+    return IndexListeBanques ? IndexListeBanques() : BanqueCourante;
+}

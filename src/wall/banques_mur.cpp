@@ -1,0 +1,237 @@
+#include "wall/banques_mur.h"
+
+#include "carts/banque_base.h"
+#include "carts/boite_code_cartouche.h"
+#include "carts/import_exterieur.h"
+#include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "catalogue/btr_erreur.h"
+#include "catalogue/btrieve.h"
+#include "catalogue/etat_btr.h"
+#include "catalogue/tampons_btr.h"
+#include "foundation/boites_messages.h"
+#include "foundation/cession.h"
+#include "foundation/cp1252.h"
+#include "foundation/erreurs.h"
+#include "foundation/etat_programme.h"
+#include "foundation/existence_fichier.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "foundation/seams.h"
+#include "foundation/vb.h"
+#include "foundation/verrous.h"
+#include "settings/setup.h"
+#include "wall/appels_interaction.h"
+#include "wall/gestion_boutons.h"
+#include "wall/niveaux_cartouches.h"
+#include "wall/tuile_cartouche.h"
+
+using namespace Mur;
+
+namespace {
+
+const QString Nom = QStringLiteral("FrmMain:ComboBanque_Click");
+const QString CodeExterieur = QStringLiteral("xxxxxxxx");
+constexpr int16_t FichierCles = 29;
+bool changementEnCours = false;
+
+QString Cellule(int index, int colonne) {
+    return Tableur().TextMatrix(TableurCartouches::Ligne(index), colonne);
+}
+void Cellule(int index, int colonne, const QString& texte) {
+    Tableur().DefinitTextMatrix(TableurCartouches::Ligne(index), colonne, texte);
+}
+
+// A cart playing or paused on its stream keeps the wall: emptying it would leave the stream orphaned.
+bool CartoucheEnJeu() {
+    for (int i = 0; i < NbTuiles; ++i) {
+        const QString statut = Cellule(i, ColCart::Statut);
+        if (statut == u"13" || statut == u"3" || statut == u"15") return true;
+    }
+    return false;
+}
+
+void Refuse() {
+    MessageBoiteSimple(QStringLiteral("Cartouche en cours de jeu: Impossible de changer de banque"),
+                       BoutonsMsg::Exclamation | BoutonsMsg::PremierPlan, CaptionFenetrePrincipale);
+    if (DefinitIndexListeBanques) DefinitIndexListeBanques(BanqueCourante);
+}
+
+// Empties the cart, running the unload even when it was empty already.
+void RemetAZero(int index) {
+    if (LabelCartoucheCode(index).isEmpty()) EcritLabelCartoucheCode(index, QStringLiteral("*"));
+    EcritLabelCartoucheCode(index, QString());
+}
+
+void Option(int index, ControleTuile TuileCartouche::*label, int colonne, bool active,
+            bool viderSiInactive = true) {
+    (Tuile(index).*label).ForeColor = active ? CouleurOptionActive() : CouleurOptionInactive();
+    if (active)
+        Cellule(index, colonne, QStringLiteral("1"));
+    else if (viderSiInactive)
+        Cellule(index, colonne, QString());
+}
+
+struct Entree {
+    QString code, options, section, cle;
+};
+
+double NiveauEntree(const QString& options) {
+    const double grandeur = Val(options.mid(6, 4));
+    return options.mid(5, 1) == u"-" ? -grandeur : grandeur;
+}
+
+void SonExterieur(Procedure& p, int index, const Entree& e) {
+    const QString ini = NomFichierSettings(QStringLiteral("_Sons_Exterieurs"));
+    const QString fichier = LectureIni(ini, e.section, e.cle, {});
+    QString titre = LectureIni(ini, e.section, e.cle + QStringLiteral("_Titre"), {});
+    QString artiste = LectureIni(ini, e.section, e.cle + QStringLiteral("_Artiste"), {});
+    if (TrimBlancs(fichier).isEmpty() || !File_Exist(fichier, Nom)) return;
+    p.Etape(130, [&] {
+        ImportFichierExterieur(static_cast<int16_t>(index), fichier, false, titre, artiste, Nom, false);
+    });
+    const int pipe = static_cast<int>(Val(Cellule(index, ColCart::Pipe)));
+    p.Etape(131, [&] {
+        if (Setup().CheckComportement[1].Cochee() && TypeSortiePipeAudio && TypeSortiePipeAudio(pipe) == 2 &&
+            ClickBtnPlayGris)
+            ClickBtnPlayGris(index);
+    });
+}
+
+void ChargeEntree(Procedure& p, int index, const Entree& e) {
+    const auto on = [&](int position) { return e.options.mid(position - 1, 1) == u"1"; };
+    p.Etape(110, [&] { EcritLabelCartoucheCode(index, e.code); });
+    p.Etape(111, [&] {
+        if (AfficherSpectreSpecifique) AfficherSpectreSpecifique(index, true);
+    });
+    p.Etape(112, [&] {
+        Option(index, &TuileCartouche::LabelEjectCartouche, ColCart::Eject, on(1));
+        Option(index, &TuileCartouche::LabelLoopCartouche, ColCart::Loop, on(2));
+        Cellule(index, ColCart::LoopOff, {});
+        Option(index, &TuileCartouche::LabelSoloCartouche, ColCart::Solo, on(3));
+        Option(index, &TuileCartouche::LabelHookCartouche, ColCart::Hook, on(4));
+        if (on(4) && AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(index);
+        Option(index, &TuileCartouche::LabelLinkCartouche, ColCart::Link, on(5));
+        Cellule(index, ColCart::LinkOn, {});
+        Cellule(index, ColCart::TimingAnalyse, {});
+    });
+    p.Etape(113, [&] {
+        const double niveau = NiveauEntree(e.options);
+        Tuile(index).PictureLevelBtn.Left =
+            static_cast<float>(LeveldB2Pos(static_cast<int16_t>(index), static_cast<float>(niveau)));
+        EcritLabelCartoucheLevel(index, TexteNiveau(niveau));
+    });
+    p.Etape(114, [&] {
+        const bool toujoursArmees = Setup().CheckComportement[1].Cochee();
+        Tuile(index).LabelAutoArmerCartouche.Enabled = toujoursArmees;
+        if (toujoursArmees)
+            Option(index, &TuileCartouche::LabelAutoArmerCartouche, ColCart::Auto, on(11), false);
+        Cellule(index, ColCart::CleConducteur, e.options.mid(11, 19));
+        Option(index, &TuileCartouche::LabelIntroCartouche, ColCart::Intro, on(31), false);
+    });
+    if (e.code == CodeExterieur) SonExterieur(p, index, e);
+    SignaleTuileModifiee(index);
+    Cede();
+}
+
+// The position's entry of the bank, when there is one. A failed read leaves the position empty: the
+// record buffer then holds another position's entry.
+std::optional<Entree> LitEntree(Procedure& p, int16_t banque, int colonne, int ligne) {
+    const QString section = CleStationBanque();
+    const QString cle = CleCartoucheBanque(banque, ligne, colonne);
+    const QString prefixe = section + cle;
+    const QByteArray fin = VersCp1252(prefixe + QStringLiteral("zzzzzzzz"));
+    QString tampon = prefixe + QString(8, QChar(0));
+    BTRieve(StationCourante, OperationBTr::LectureSuperieureOuEgale, tampon, 0, FichierCles,
+            NoStationBase[static_cast<size_t>(StationCourante)], p.Nom());
+    if (AppelBTr.Statut == StatutBTr::FinDeFichier) return std::nullopt;
+    if (AppelBTr.Statut != StatutBTr::Succes) {
+        BTrErreur(StationCourante, FichierCles, tampon);
+        return std::nullopt;
+    }
+    const QByteArray lue = VersCp1252(tampon);
+    if (lue > fin) return std::nullopt;
+    for (int i = 0; i < lue.size() && i < fin.size(); ++i)
+        if (static_cast<uint8_t>(lue[i]) > static_cast<uint8_t>(fin[i])) return std::nullopt;
+    const EnregCleMorceau& e = CleMorceauBTr();
+    return Entree{e.Lit(EnregCleMorceau::CodeMorceau), e.Lit(EnregCleMorceau::OptionsCartouche), section,
+                  cle};
+}
+
+void Recharge(Procedure& p, int16_t banque) {
+    for (int colonne = 0; colonne < NbTranches; ++colonne) {
+        for (int ligne = 0; ligne < 8; ++ligne) {
+            const int index = 8 * colonne + ligne;
+            if (ligne >= NbCartouchesParTranche) {
+                p.Etape(90, [&] { RemetAZero(index); });
+                continue;
+            }
+            std::optional<Entree> e;
+            p.Etape(100, [&] { e = LitEntree(p, banque, colonne, ligne); });
+            if (e)
+                ChargeEntree(p, index, *e);
+            else if (AppelBTr.Statut == StatutBTr::Succes)
+                p.Etape(101, [&] { RemetAZero(index); });
+        }
+    }
+}
+
+} // namespace
+
+void ComboBanque_Click() {
+    Procedure p(Nom);
+    if (ApplicationEnFermeture || MiseAJourListeBanques || changementEnCours) return;
+    changementEnCours = true;
+    // One reading of the list: a change of the list during the reload's yields must not mix two banks.
+    const int16_t banque = IndexBanqueListe();
+    if (CartoucheEnJeu()) {
+        p.Etape(20, [&] { Refuse(); });
+    } else {
+        p.Etape(30, [&] {
+            EcritureIni(NomFichierSettings({}), QStringLiteral("Bank"), QStringLiteral("Idx"),
+                        QString::number(banque));
+        });
+        ChargementBanqueEnCours = true;
+        for (int i = 0; i < NbTuiles; ++i)
+            if (Val(Cellule(i, ColCart::Etat)) == 2 && DesarmeCartouche)
+                p.Etape(50, [&] { DesarmeCartouche(i); });
+        BanqueEnChargement = true;
+        for (int i = 0; i < NbTuiles; ++i)
+            p.Etape(70, [&] { EcritLabelCartoucheCode(i, QString()); });
+        Recharge(p, banque);
+        ChargementBanqueEnCours = false;
+        BanqueCourante = banque;
+        p.Etape(100, [&] {
+            if (GestionMaitreEsclave) GestionMaitreEsclave(0, QStringLiteral("Change"), banque);
+        });
+        BanqueEnChargement = false;
+    }
+    changementEnCours = false;
+    if (SetFocusOnList) SetFocusOnList();
+}
+
+void ViderBanque() {
+    Procedure p(QStringLiteral("FrmMain:ViderBanque"));
+    const int16_t banque = IndexBanqueListe();
+    if (banque < 0 || banque >= static_cast<int16_t>(VerrousBanques.size()) || VerrousBanques[banque]) {
+        MessageBoiteSimple(QStringLiteral("Banque verrouillée"), BoutonsMsg::Information,
+                           CaptionFenetrePrincipale);
+        return;
+    }
+    if (MessageBoiteSimple(QStringLiteral("Voulez-vous vider la banque ?"),
+                           BoutonsMsg::OuiNon | BoutonsMsg::Question,
+                           CaptionFenetrePrincipale) != ReponseMsg::Oui)
+        return;
+    for (int i = 0; i < NbTuiles; ++i) {
+        const double etat = Val(Cellule(i, ColCart::Etat));
+        if (etat == 2)
+            p.Etape(30, [&] {
+                if (CartoucheONAIR_Off) CartoucheONAIR_Off(i, -1, -1, 0, false, p.Nom());
+            });
+        if (etat == 1 || etat == 2 || etat == 4) p.Etape(40, [&] { EcritLabelCartoucheCode(i, QString()); });
+    }
+}
+
+void ReinitialiseBanquesMur() {
+    changementEnCours = false;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Switching the wall to another bank, and emptying the bank shown. A bank's contents are the station's
+// records of file 29, one per wall position; switching empties the wall and loads every position of
+// the new bank with its options, level and outside sound.
+
+#include <cstdint>
+
+// The bank list's click: the new bank is the list's index, read once for the whole change.
+void ComboBanque_Click();
+// Empties the bank shown, after the operator's confirmation; carts on air stay.
+void ViderBanque();
+
+void ReinitialiseBanquesMur();

@@ -1,0 +1,150 @@
+// Bank changes and emptying on the demo station's database: the wall reloaded from the bank's entries
+// with options, level and outside sounds, the refusals, the index read once.
+
+#include "carts/boite_code_cartouche.h"
+#include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "foundation/verrous.h"
+#include "mur_demo.h"
+#include "settings/setup.h"
+#include "station_demo.h"
+#include "support/doublures.h"
+#include "wall/appels_interaction.h"
+#include "wall/banques_mur.h"
+#include "wall/installation_interaction.h"
+#include "wall/labels_options.h"
+#include "wall/niveaux_cartouches.h"
+#include "wall/tuile_cartouche.h"
+
+using namespace Mur;
+
+namespace {
+
+class Banques : public MurDemo {
+protected:
+    void SetUp() override {
+        MurDemo::SetUp();
+        InstalleInteractionMur();
+        InitCartouches();
+        IndexListeBanques = [this] { return index; };
+        DefinitIndexListeBanques = [this](int16_t i) { appels << QStringLiteral("liste %1").arg(i); };
+        a = StationDemo::CodeMorceau(1, 1);
+        b = StationDemo::CodeMorceau(2, 2);
+        for (int i = 0; i < 32; ++i)
+            Tuile(i).PictureLevelFond = ControleTuile(0, 0, 780, 100);
+    }
+    QString Idx() { return LectureIni(NomFichierSettings({}), "Bank", "Idx", "<none>"); }
+    int16_t index = 1;
+    QString a, b;
+};
+
+TEST_F(Banques, TheWallIsReloadedWithOptionsLevelAndOutsideSounds) {
+    EcritLabelCartoucheCode(2, b);
+    AjouteEntree("CTBAA", a, "10011-06.51" + QString("CLE-CONDUCTEUR     ") + "1");
+    AjouteEntree("CTBAA", b, "00000+00.00");
+    AjouteEntree("CTBBA", "xxxxxxxx", "01100+03.00");
+    AjouteEntree("CTCAA", b, "00000+00.00");
+    const QString fichier = StationDemo::DossierNature(0) + StationDemo::CodeMorceau(0, 1) + ".s48";
+    const QString ini = NomFichierSettings("_Sons_Exterieurs");
+    EcritureIni(ini, "MURAB", "CTBBA", fichier);
+    EcritureIni(ini, "MURAB", "CTBBA_Titre", "Titre dehors");
+    appels.clear();
+    ComboBanque_Click();
+    EXPECT_EQ(Cellule(0, ColCart::Morceau), a) << "the lowest code of the position wins";
+    EXPECT_EQ(Cellule(0, ColCart::Eject), "1");
+    EXPECT_EQ(Cellule(0, ColCart::Solo), "");
+    EXPECT_EQ(Cellule(0, ColCart::Link), "1");
+    EXPECT_EQ(Cellule(0, ColCart::Level), "-6.5");
+    EXPECT_EQ(Tuile(0).PictureLevelBtn.Left, 535) << "-6.5 dB on a 780-twip track";
+    EXPECT_EQ(Cellule(0, ColCart::CleConducteur), "CLE-CONDUCTEUR     ");
+    EXPECT_EQ(Cellule(0, ColCart::Intro), "1");
+    EXPECT_EQ(Tuile(0).LabelEjectCartouche.ForeColor, On);
+    EXPECT_EQ(Tuile(0).LabelSoloCartouche.ForeColor, Off);
+    EXPECT_EQ(Cellule(1, ColCart::Morceau), "xxxxxxxx");
+    EXPECT_EQ(Cellule(1, ColCart::Fichier), fichier);
+    EXPECT_EQ(Cellule(1, ColCart::Loop), "1");
+    EXPECT_EQ(Cellule(1, ColCart::Level), "3");
+    EXPECT_EQ(Cellule(2, ColCart::Morceau), "") << "the old bank's cart is gone";
+    EXPECT_EQ(Idx(), "1");
+    EXPECT_EQ(BanqueCourante, 1);
+    EXPECT_EQ(appels.filter("Change"), QStringList({"Change 0 1"}));
+    EXPECT_FALSE(BanqueEnChargement);
+    EXPECT_FALSE(ChargementBanqueEnCours);
+    EXPECT_EQ(Banque().filter("CTBAA").size(), 2) << "nothing of the bank read was rewritten";
+}
+
+TEST_F(Banques, APlayingOrPausedCartRefusesTheChange) {
+    EcritLabelCartoucheCode(2, b);
+    for (const char* statut : {"3", "13", "15"}) {
+        Dialogues_().questions.clear();
+        appels.clear();
+        Cellule(2, ColCart::Statut, statut);
+        ComboBanque_Click();
+        ASSERT_EQ(Dialogues_().questions.size(), 1) << statut;
+        EXPECT_EQ(Dialogues_().questions[0].texte,
+                  "Cartouche en cours de jeu: Impossible de changer de banque");
+        EXPECT_EQ(appels, QStringList({"liste 0"})) << statut;
+        EXPECT_EQ(Cellule(2, ColCart::Morceau), b);
+        EXPECT_EQ(Idx(), "<none>");
+    }
+}
+
+TEST_F(Banques, TheIndexIsReadOnceForTheWholeChange) {
+    AjouteEntree("CTBAA", a, "00000+00.00");
+    AjouteEntree("CTBBA", a, "00000+00.00");
+    AjouteEntree("CTCBA", b, "00000+00.00");
+    int lectures = 0;
+    IndexListeBanques = [&] { return static_cast<int16_t>(++lectures == 1 ? 1 : 2); };
+    ComboBanque_Click();
+    EXPECT_EQ(lectures, 1);
+    EXPECT_EQ(Cellule(1, ColCart::Morceau), a);
+    EXPECT_EQ(BanqueCourante, 1);
+}
+
+TEST_F(Banques, HiddenLinesAreEmptiedAndAnArmedCartIsDisarmedFirst) {
+    NbTranches = 2;
+    NbCartouchesParTranche = 5;
+    AjouteEntree("CTBFA", a, "00000+00.00"); // line 5: not on the wall
+    EcritLabelCartoucheCode(0, b);
+    Cellule(0, ColCart::Etat, "2");
+    DesarmeCartouche = [this](int i) { appels << QStringLiteral("desarme %1").arg(i); };
+    ComboBanque_Click();
+    EXPECT_TRUE(appels.contains("desarme 0"));
+    EXPECT_EQ(Cellule(5, ColCart::Morceau), "");
+    EXPECT_EQ(Cellule(0, ColCart::Morceau), "");
+}
+
+TEST_F(Banques, EmptyingALockedBankIsRefusedSwitchingToItIsNot) {
+    VerrousBanques[1] = true;
+    AjouteEntree("CTBAA", a, "00000+00.00");
+    ViderBanque();
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_EQ(Dialogues_().questions[0].texte, "Banque verrouillée");
+    ComboBanque_Click();
+    EXPECT_EQ(Cellule(0, ColCart::Morceau), a);
+}
+
+TEST_F(Banques, EmptyingKeepsCartsOnAirAndStopsArmedOnes) {
+    index = 0;
+    EcritLabelCartoucheCode(0, a);
+    EcritLabelCartoucheCode(1, b);
+    EcritLabelCartoucheCode(2, a);
+    Cellule(1, ColCart::Etat, "3");
+    Cellule(2, ColCart::Etat, "2");
+    CartoucheONAIR_Off = [this](int i, int pipe, int stream, int32_t, bool, const QString& appelant) {
+        appels << QStringLiteral("off %1 %2 %3 %4").arg(i).arg(pipe).arg(stream).arg(appelant);
+    };
+    Dialogues_().reponsesMsg = {ReponseMsg::Oui};
+    ViderBanque();
+    EXPECT_EQ(Dialogues_().questions[0].texte, "Voulez-vous vider la banque ?");
+    EXPECT_TRUE(appels.contains("off 2 -1 -1 FrmMain:ViderBanque"));
+    EXPECT_EQ(Cellule(0, ColCart::Morceau), "");
+    EXPECT_EQ(Cellule(1, ColCart::Morceau), b);
+    EXPECT_EQ(Cellule(2, ColCart::Morceau), "");
+    EXPECT_EQ(Banque().filter("CTAAA").size() + Banque().filter("CTACA").size(), 0);
+    EXPECT_EQ(Banque().filter("CTABA").size(), 1);
+}
+
+} // namespace
