@@ -46,7 +46,8 @@ TEST_F(Banques, TheWallIsReloadedWithOptionsLevelAndOutsideSounds) {
     AjouteEntree("CTBAA", b, "00000+00.00");
     AjouteEntree("CTBBA", "xxxxxxxx", "01100+03.00");
     AjouteEntree("CTCAA", b, "00000+00.00");
-    const QString fichier = StationDemo::DossierNature(0) + StationDemo::CodeMorceau(0, 1) + ".s48";
+    // A catalogue song's card file would load as that song: an outside sound is any other file.
+    const QString fichier = StationDemo::DossierExterieurs + "Exterieur 1.wav";
     const QString ini = NomFichierSettings("_Sons_Exterieurs");
     EcritureIni(ini, "MURAB", "CTBBA", fichier);
     EcritureIni(ini, "MURAB", "CTBBA_Titre", "Titre dehors");

@@ -126,7 +126,8 @@ TEST_F(Permutation, AnEditorOnAnEmptyCartDoesNotHoldAMove) {
 }
 
 TEST_F(Permutation, AnOutsideSoundWritesItsNewPositionsEntries) {
-    const QString fichier = StationDemo::DossierNature(0) + StationDemo::CodeMorceau(0, 1) + ".s48";
+    // A catalogue song's card file would load as that song: an outside sound is any other file.
+    const QString fichier = StationDemo::DossierExterieurs + "Exterieur 1.wav";
     QString titre = "Titre ext", artiste = "Artiste ext";
     EcritLabelCartoucheCode(0, "xxxxxxxx");
     Cellule(0, ColCart::Morceau, "xxxxxxxx");
