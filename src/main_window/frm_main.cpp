@@ -8,6 +8,7 @@
 #include "foundation/vb.h"
 #include "main_window/demarrage.h"
 #include "main_window/disposition.h"
+#include "main_window/gestion_clavier.h"
 #include "main_window/voisins_demarrage.h"
 
 #include <QCloseEvent>
@@ -64,9 +65,11 @@ Frm_Main::Frm_Main(QWidget* parent) : QMainWindow(parent) {
     CreeControles();
     InstalleListesFenetrePrincipale(this);
     InstalleFenetrePrincipale(this);
+    FrmMain::InstalleClavier(this);
 }
 
 Frm_Main::~Frm_Main() {
+    FrmMain::InstalleClavier(nullptr);
     InstalleListesFenetrePrincipale(nullptr);
     InstalleFenetrePrincipale(nullptr);
     if (FenetrePrincipale() == this) DefinitFenetrePrincipale(nullptr);

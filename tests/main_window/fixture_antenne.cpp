@@ -6,12 +6,17 @@
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
 #include "foundation/seams.h"
+#include "main_window/armement.h"
+#include "main_window/demarrage_antenne.h"
+#include "main_window/etats_cartouche.h"
 #include "platform/audioengine/engine.h"
 #include "platform/audioengine/offline_device.h"
 #include "platform/player/amp3dj.h"
 #include "platform/soundcard/sim_card_tools.h"
+#include "settings/setup.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 void AntenneTest::HorlogeQuiRend::ApresCession() {
     HorlogeFactice::ApresCession();
@@ -91,4 +96,31 @@ int64_t AntenneTest::Trames(double ms) const {
 void AntenneTest::EnregistrementDepuis(int secondes) {
     PCXPipeIn[0].RecordPret = PCXPipeIn[0].RecordEnCours = PCXPipeIn[0].RecordDemarre = true;
     PCXPipeIn[0].DebutRecord = horloge.maintenant.addSecs(-secondes);
+}
+
+void AntenneTest::Mode(int item, bool sansArmer) {
+    ::Setup().ComboModeStart.DefinitListIndex(item);
+    ::Setup().CheckComportement[0].DefinitValeur(sansArmer ? 1 : 0);
+}
+
+QString AntenneTest::SonConstant() {
+    const QString texte = QStringLiteral("C:\\Sons\\constant.wav");
+    if (!QFileInfo::exists(racine.Natif(texte)))
+        Son(QStringLiteral("constant.wav"), sons_test::Constant(0.25f, 3.0));
+    return texte;
+}
+
+void AntenneTest::Prepare(int c, int etat) {
+    Charge(c, "00000001", SonConstant(), 3000);
+    if (etat == 4) FrmMain::GestionEtatCartouche(int16_t(c), 4, true);
+    if (etat == 2 || etat == 3) {
+        ASSERT_EQ(FrmMain::CartoucheArmer(int16_t(c + 1), int16_t(c), -1, true), -1);
+    }
+    if (etat == 3) {
+        ASSERT_TRUE(FrmMain::CartoucheONAIR_On(int16_t(c), -1, -1, false, "Test"));
+    }
+    horloge.Avance(300);
+    appels.clear();
+    ListeLog().Vide();
+    Dialogues_().questions.clear();
 }

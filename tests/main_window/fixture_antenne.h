@@ -34,6 +34,14 @@ protected:
     int64_t Trames(double ms) const;
     // The card's record pipe records, since that many seconds.
     void EnregistrementDepuis(int secondes);
+    // The start/stop mode's list item (0 GPIO, 1 keyboard, 2 mouse, 3 Axia, 4 RAMI, 5 SLIO) and the
+    // "start without arming" box.
+    static void Mode(int item, bool sansArmer = false);
+    // A 3 s sound at a constant 0.25, made once: "C:\Sons\constant.wav".
+    QString SonConstant();
+    // The cart loaded with the constant sound, then in the state: 1 loaded, 2 armed, 3 on air, 4 played;
+    // the clock moved past the start spacing, the calls, log and questions noted so far forgotten.
+    void Prepare(int c, int etat);
 
     class HorlogeQuiRend : public HorlogeFactice {
     public:

@@ -32,26 +32,7 @@ class CommandesTest : public AntenneTest {
 protected:
     void SetUp() override {
         AntenneTest::SetUp();
-        fichier = Son("constant.wav", sons_test::Constant(0.25f, 3.0));
-    }
-    void Mode(int item, bool sansArmer = false) {
-        ::Setup().ComboModeStart.DefinitListIndex(item);
-        ::Setup().CheckComportement[0].DefinitValeur(sansArmer ? 1 : 0);
-    }
-    // The cart in the state: 1 loaded, 2 armed, 3 on air, 4 played.
-    void Prepare(int c, int etat) {
-        Charge(c, "00000001", fichier, 3000);
-        if (etat == 4) FrmMain::GestionEtatCartouche(int16_t(c), 4, true);
-        if (etat == 2 || etat == 3) {
-            ASSERT_EQ(CartoucheArmer(int16_t(c + 1), int16_t(c), -1, true), -1);
-        }
-        if (etat == 3) {
-            ASSERT_TRUE(CartoucheONAIR_On(int16_t(c), -1, -1, false, "Test"));
-        }
-        horloge.Avance(300);
-        appels.clear();
-        ListeLog().Vide();
-        Dialogues_().questions.clear();
+        fichier = SonConstant();
     }
     void Execute(int c, Commande commande) {
         int16_t zero = 0, moinsUn = -1, flux = -1, un = -1, forcer = -1;

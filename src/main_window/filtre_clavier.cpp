@@ -1,0 +1,88 @@
+// How the keys reach the dispatcher: the main window sees every key typed into it before its
+// controls (an application-wide filter that acts once per key, on the key's first receiver); the
+// other windows hand theirs over through the foundation's hook.
+
+#include "foundation/clavier.h"
+#include "foundation/log_lignes.h"
+#include "main_window/gestion_clavier.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace FrmMain {
+
+namespace {
+
+class FiltreClavier : public QObject {
+public:
+    explicit FiltreClavier(QWidget* fenetre) : fenetre_(fenetre) {}
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        const QEvent::Type type = evenement->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+        if (!PremierDestinataire(objet)) return false;
+        const auto* touche = static_cast<QKeyEvent*>(evenement);
+        auto code = static_cast<int16_t>(CodeToucheWindows(*touche));
+        const auto shift = static_cast<int16_t>(EtatShiftWindows(touche->modifiers()));
+        if (type == QEvent::KeyRelease) {
+            Form_KeyUp(code, shift);
+            return false;
+        }
+        if (code == 0) return false;
+        Form_KeyDown(code, shift);
+        if (code == 0) return true;
+        if (touche->key() != Qt::Key_Return && touche->key() != Qt::Key_Enter) return false;
+        int16_t caractere = 13;
+        Form_KeyPress(caractere);
+        return caractere == 0;
+    }
+
+private:
+    // A key travels from the focused control up to the window; the window system hands it first to
+    // the window's focused control, or to the window itself when none has the focus.
+    bool PremierDestinataire(QObject* objet) const {
+        if (!fenetre_ || !objet->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(objet);
+        if (w->window() != fenetre_) return false;
+        QWidget* focus = fenetre_->focusWidget();
+        return w == (focus ? focus : fenetre_.data());
+    }
+
+    QPointer<QWidget> fenetre_;
+};
+
+QPointer<FiltreClavier>& Filtre() {
+    static QPointer<FiltreClavier> filtre;
+    return filtre;
+}
+
+} // namespace
+
+void InstalleClavier(QObject* fenetre) {
+    delete Filtre().data();
+    auto* w = qobject_cast<QWidget*>(fenetre);
+    if (!w) {
+        ::GestionClavier = nullptr;
+        return;
+    }
+    Filtre() = new FiltreClavier(w);
+    Filtre()->setParent(w);
+    if (qApp) qApp->installEventFilter(Filtre());
+    ::GestionClavier = [](int touche, int shift, bool envoiReseau) {
+        // A key from the network is replayed only with its sender checked (RejoueClavierReseau).
+        if (envoiReseau) {
+            TraceLog(-1, -1, -1, QStringLiteral("Keyboard: network key without a checked sender refused"),
+                     true, true);
+            return false;
+        }
+        auto code = static_cast<int16_t>(touche);
+        int16_t utilisees = 0;
+        GestionClavier(code, static_cast<int16_t>(shift), utilisees, 0);
+        return utilisees == -1;
+    };
+}
+
+} // namespace FrmMain

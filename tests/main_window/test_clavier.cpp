@@ -1,0 +1,561 @@
+// The key map on a small wall: pipe 0 on the simulated card, pipe 1 on a player, both on the offline
+// device. Keys are synthesised key events sent to the main window as the window system would (to
+// its focused control, else to itself); the neighbours not built yet are recording doubles.
+
+#include "audio/voisins_carte.h"
+#include "carts/frm_detail_donnees.h"
+#include "carts/tableur_cartouches.h"
+#include "fixture_antenne.h"
+#include "foundation/clavier.h"
+#include "foundation/etat_programme.h"
+#include "foundation/fenetres.h"
+#include "foundation/verrous.h"
+#include "main_window/armement.h"
+#include "main_window/arret_antenne.h"
+#include "main_window/demarrage_antenne.h"
+#include "main_window/etat_fenetre_principale.h"
+#include "main_window/etats_cartouche.h"
+#include "main_window/gestion_clavier.h"
+#include "main_window/objets_fenetre_principale.h"
+#include "main_window/voisins_clavier_menus.h"
+#include "settings/setup.h"
+#include "wall/tuile_cartouche.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <memory>
+
+using namespace FrmMain;
+
+namespace {
+
+class ClavierTest : public AntenneTest {
+protected:
+    void SetUp() override {
+        AntenneTest::SetUp();
+        fenetre = std::make_unique<QWidget>();
+        InstalleClavier(fenetre.get());
+        DefinitFenetrePrincipale(fenetre.get());
+        VoisinsClavierMenus& v = VoisinsClavier();
+        const auto note = [this](const QString& nom) { return [this, nom] { appels << nom + "()"; }; };
+        v.Quitter = note("Quitter");
+        v.SwapAffichageFrmSetup = note("SwapAffichageFrmSetup");
+        v.ViderBanque = note("ViderBanque");
+        v.RefreshDonnees = note("RefreshDonnees");
+        v.CreationMorceau = note("CreationMorceau");
+        v.ViderLabelCodeListe = note("ViderLabelCodeListe");
+        v.StopSong = note("StopSong");
+        v.ConducteurAfficher = [this](int16_t m) {
+            appels << QStringLiteral("ConducteurAfficher(%1)").arg(m);
+        };
+        v.FrmListeRechercheVisible = [this] { return listeVisible; };
+        v.AfficheFrmListeRecherche = [this](bool b) {
+            listeVisible = b;
+            appels << QStringLiteral("AfficheFrmListeRecherche(%1)").arg(b);
+        };
+        v.PlaySong = [this](int16_t i, int32_t d) {
+            appels << QStringLiteral("PlaySong(%1,%2)").arg(i).arg(d);
+        };
+        v.PreEcouteEditeurEnCours = [this] { return preEcoute; };
+        v.SendUDPInfoClavier = [this](const QString& c) { appels << "SendUDPInfoClavier(" + c + ")"; };
+        v.RechercheTitreDansBase = [this](int32_t l, int16_t m) {
+            appels << QStringLiteral("RechercheTitreDansBase(%1,%2)").arg(l).arg(m);
+        };
+        // The all-carts shortcuts: Ctrl+F9 arms all, Ctrl+F10 disarms all.
+        RaccourciToutCtrl = {-1, -1};
+        RaccourciToutAlt = {0, 0};
+        RaccourciToutShift = {0, 0};
+        RaccourciToutTouche = {QStringLiteral("F9"), QStringLiteral("F10")};
+    }
+    void TearDown() override {
+        DefinitFenetrePrincipale(nullptr);
+        fenetre.reset();
+        AntenneTest::TearDown();
+    }
+    void Nettoie() {
+        appels.clear();
+        ListeLog().Vide();
+        Dialogues_().questions.clear();
+    }
+    // A hot key in the cart's fixed columns.
+    void ToucheDe(int c, const QString& code, bool ctrl = false, bool alt = false, bool shift = false) {
+        Ecrit(c, ColCart::ToucheCtrl, ctrl ? "1" : "");
+        Ecrit(c, ColCart::ToucheAlt, alt ? "1" : "");
+        Ecrit(c, ColCart::ToucheShift, shift ? "1" : "");
+        Ecrit(c, ColCart::CodeTouche, code);
+    }
+    // A key pressed and released on the main window, as the window system delivers it. True when the
+    // key-down was taken (it goes no further).
+    bool Touche(int cle, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& texte = {}) {
+        QWidget* cible = fenetre->focusWidget() ? fenetre->focusWidget() : fenetre.get();
+        QKeyEvent appui(QEvent::KeyPress, cle, m, texte);
+        const bool prise = QApplication::sendEvent(cible, &appui) && appui.isAccepted();
+        QKeyEvent relache(QEvent::KeyRelease, cle, m, texte);
+        QApplication::sendEvent(cible, &relache);
+        return prise;
+    }
+    QStringList Clavier() const { return LogAvec("Keyboard:"); }
+    QStringList Releve(const QString& prefixe = "SendUDPInfoClavier") const { return Appels(prefixe); }
+    double Crete(const std::vector<float>& s, size_t depuis) const {
+        double m = 0;
+        for (size_t i = depuis; i < s.size(); ++i)
+            m = std::max(m, double(std::abs(s[i])));
+        return m;
+    }
+
+    std::unique_ptr<QWidget> fenetre;
+    bool listeVisible = false;
+    bool preEcoute = false;
+};
+
+// ---- Fixed shortcuts --------------------------------------------------------------------------------
+
+struct CasFixe {
+    const char* nom;
+    int cle;
+    Qt::KeyboardModifiers mod;
+    const char* appel;  // the neighbour called, "" none
+    const char* trace;  // the keyboard trace, "" none
+    const char* relais; // the six characters relayed, "" none
+};
+
+class RaccourcisFixes : public ClavierTest, public ::testing::WithParamInterface<CasFixe> {};
+
+TEST_P(RaccourcisFixes, ActionTraceEtRelais) {
+    const CasFixe c = GetParam();
+    // A cart whose hot key is every fixed key: a fixed row always wins, plain F1 never reaches it.
+    Mode(2);
+    Prepare(0, 1);
+    const bool fixe = *c.trace || c.cle == Qt::Key_F1;
+    if (fixe)
+        ToucheDe(0,
+                 c.cle >= Qt::Key_F1 && c.cle <= Qt::Key_F12
+                     ? QStringLiteral("F%1").arg(c.cle - Qt::Key_F1 + 1)
+                     : QString(QChar(c.cle)),
+                 c.mod & Qt::ControlModifier, c.mod & Qt::AltModifier, c.mod & Qt::ShiftModifier);
+    Touche(c.cle, c.mod);
+    QStringList attendus;
+    if (*c.appel) attendus << c.appel;
+    if (*c.relais) attendus << QStringLiteral("SendUDPInfoClavier(%1)").arg(c.relais);
+    QStringList vus;
+    for (const QString& a : appels)
+        if (!a.startsWith("GestionBtn") && !a.startsWith("SendUDPStatus")) vus << a;
+    EXPECT_EQ(vus, attendus) << c.nom;
+    EXPECT_EQ(Clavier(), *c.trace ? QStringList{c.trace} : QStringList{}) << c.nom;
+    if (fixe && c.cle != Qt::Key_F6) {
+        EXPECT_EQ(Cellule(0, ColCart::Etat), "1") << c.nom << ": the hot key on the same key never acts";
+    }
+}
+
+const auto Ctrl = Qt::ControlModifier;
+const auto Alt = Qt::AltModifier;
+const auto Shift = Qt::ShiftModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RaccourcisFixes,
+    ::testing::Values(
+        CasFixe{"Alt+F4 quits", Qt::Key_F4, Alt, "Quitter()", "Keyboard: vbKeyF4", ""},
+        CasFixe{"Alt+F4 with Ctrl held quits", Qt::Key_F4, Alt | Ctrl, "Quitter()", "Keyboard: vbKeyF4", ""},
+        CasFixe{"Alt+Shift+F4 is relayed", Qt::Key_F4, Alt | Shift, "", "", "011115"},
+        CasFixe{"Ctrl+F2 opens a log", Qt::Key_F2, Ctrl, "", "Keyboard: vbKeyF2 + CtrlDown", ""},
+        CasFixe{"Ctrl+F3 the running order", Qt::Key_F3, Ctrl, "ConducteurAfficher(-1)",
+                "Keyboard: vbKeyF3 + CtrlDown", ""},
+        CasFixe{"Ctrl+F5 reloads the lists", Qt::Key_F5, Ctrl, "RefreshDonnees()",
+                "Keyboard: vbKeyF5 + CtrlDown", ""},
+        CasFixe{"Ctrl+F6 reloads the carts", Qt::Key_F6, Ctrl, "", "Keyboard: vbKeyF6 + CtrlDown", ""},
+        CasFixe{"plain F1 does nothing", Qt::Key_F1, Qt::NoModifier, "", "", ""},
+        CasFixe{"Ctrl+N creates a song", Qt::Key_N, Ctrl, "CreationMorceau()", "Keyboard: vbKeyN + CtrlDown",
+                ""},
+        CasFixe{"Ctrl+O the settings window", Qt::Key_O, Ctrl, "SwapAffichageFrmSetup()",
+                "Keyboard: vbKeyO + CtrlDown", ""},
+        CasFixe{"Ctrl+X empties the bank", Qt::Key_X, Ctrl, "ViderBanque()", "Keyboard: vbKeyX + CtrlDown",
+                ""},
+        CasFixe{"Ctrl+Shift+X is no shortcut: relayed", Qt::Key_X, Ctrl | Shift, "", "", "101088"},
+        CasFixe{"Ctrl+Alt+N is no shortcut: relayed", Qt::Key_N, Ctrl | Alt, "", "", "110078"}));
+
+TEST_F(ClavierTest, CtrlF1BasculeLaFenetreDeDonneesEtCtrlRLaListeDeRecherche) {
+    EXPECT_FALSE(DetailDonnees().isVisible());
+    EXPECT_TRUE(Touche(Qt::Key_F1, Ctrl));
+    EXPECT_TRUE(DetailDonnees().isVisible());
+    Touche(Qt::Key_F1, Ctrl);
+    EXPECT_FALSE(DetailDonnees().isVisible());
+    EXPECT_EQ(Clavier(), QStringList(2, "Keyboard: vbKeyF1 + CtrlDown"));
+    Touche(Qt::Key_R, Ctrl);
+    Touche(Qt::Key_R, Ctrl);
+    EXPECT_EQ(appels, (QStringList{"AfficheFrmListeRecherche(1)", "ViderLabelCodeListe()",
+                                   "AfficheFrmListeRecherche(0)", "ViderLabelCodeListe()"}));
+    DechargeDetailDonnees();
+}
+
+TEST_F(ClavierTest, CtrlOSousVerrouEstPriseEtTraceeSansRienBasculer) {
+    VerrousOptions[0] = true;
+    EXPECT_TRUE(Touche(Qt::Key_O, Ctrl));
+    EXPECT_TRUE(appels.isEmpty());
+    EXPECT_EQ(Clavier(), QStringList{"Keyboard: vbKeyO + CtrlDown"});
+}
+
+TEST_F(ClavierTest, UneToucheUtiliseeNAtteintPasLeControleQuiALeFocus) {
+    auto* texte = new QLineEdit(fenetre.get());
+    fenetre->show();
+    texte->setFocus();
+    ASSERT_EQ(fenetre->focusWidget(), texte);
+    Touche(Qt::Key_X, Ctrl, "\x18");
+    EXPECT_EQ(Appels("ViderBanque").size(), 1);
+    Touche(Qt::Key_B, Qt::NoModifier, "b");
+    EXPECT_EQ(texte->text(), "b");
+    // The dispatcher ran once for each key, not once per control the key went through.
+    EXPECT_EQ(Clavier().size(), 1);
+}
+
+TEST_F(ClavierTest, PendantLaFermetureLesTouchesNeFontRien) {
+    ApplicationEnFermeture = true;
+    int16_t code = 'X', utilisees = 7;
+    FrmMain::GestionClavier(code, 2, utilisees, 0);
+    ApplicationEnFermeture = false;
+    EXPECT_EQ(utilisees, 7);
+    EXPECT_TRUE(appels.isEmpty());
+}
+
+// ---- Hot keys by start/stop mode -----------------------------------------------------------------
+
+struct CasTouche {
+    const char* nom;
+    int item;
+    bool sansArmer;
+    int etatAvant;
+    int etatApres;
+    const char* trace; // "" none
+    bool relaye;       // with Ctrl held, the key went to the keyboard link as unused ("100000")
+};
+
+class TouchesParMode : public ClavierTest, public ::testing::WithParamInterface<CasTouche> {};
+
+TEST_P(TouchesParMode, EffetSurLeMur) {
+    const CasTouche c = GetParam();
+    Mode(c.item, c.sansArmer);
+    // Cart A1 on the card (key "A", no modifier), cart B1 on the player (Ctrl+F7).
+    struct Cartouche {
+        int index;
+        int cle;
+        Qt::KeyboardModifiers mod;
+    };
+    for (const Cartouche k : {Cartouche{0, Qt::Key_A, Qt::NoModifier}, Cartouche{8, Qt::Key_F7, Ctrl}}) {
+        Prepare(k.index, c.etatAvant);
+        if (k.index == 0)
+            ToucheDe(0, "A");
+        else
+            ToucheDe(8, "F7", true);
+        const size_t avant = (k.index == 0 ? SortieCarte() : SortiePlayer()).size();
+        Touche(k.cle, k.mod);
+        Rend(200);
+        EXPECT_EQ(Cellule(k.index, ColCart::Etat), QString::number(c.etatApres))
+            << c.nom << " cart " << k.index;
+        EXPECT_EQ(Clavier(), *c.trace ? QStringList{c.trace} : QStringList{}) << c.nom << " cart " << k.index;
+        const QStringList relais =
+            k.index == 8 && c.relaye ? QStringList{"SendUDPInfoClavier(100000)"} : QStringList{};
+        EXPECT_EQ(Releve(), relais) << c.nom << " cart " << k.index;
+        // A cart the key put on air sounds on its pipe.
+        // Silence is looked for in the last 100 ms rendered: a stopped cart may end on a short ramp.
+        const std::vector<float> sortie = k.index == 0 ? SortieCarte() : SortiePlayer();
+        if (c.etatApres == 3)
+            EXPECT_GT(Crete(sortie, avant), 0.2) << c.nom << " cart " << k.index;
+        else
+            EXPECT_LT(Crete(sortie, avant + size_t(Trames(100)) * 2), 0.01) << c.nom << " cart " << k.index;
+        if (Cellule(k.index, ColCart::Etat) == "3")
+            CartoucheONAIR_Off(int16_t(k.index), -1, -1, 0, false, "Test");
+        Rend(50);
+    }
+}
+
+const char* const Gpio = "Keyboard: START_STOP_GPIO_P8R8";
+const char* const ClavierSouris = "Keyboard: START_STOP_CLAVIER, START_STOP_SOURIS";
+const char* const SansArmer = "Keyboard: START_STOP_CLAVIER_SANS_ARMER, START_STOP_SOURIS_SANS_ARMER";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TouchesParMode,
+    ::testing::Values(CasTouche{"GPIO: arms", 0, false, 1, 2, Gpio, false},
+                      CasTouche{"GPIO: disarms", 0, false, 2, 1, Gpio, false},
+                      CasTouche{"GPIO: on air stays", 0, false, 3, 3, Gpio, false},
+                      CasTouche{"keyboard: arms", 1, false, 1, 2, ClavierSouris, false},
+                      CasTouche{"keyboard: starts", 1, false, 2, 3, ClavierSouris, false},
+                      CasTouche{"keyboard: stops", 1, false, 3, 1, ClavierSouris, false},
+                      CasTouche{"keyboard: a played cart arms", 1, false, 4, 2, ClavierSouris, false},
+                      CasTouche{"mouse: arms", 2, false, 1, 2, ClavierSouris, false},
+                      CasTouche{"mouse: disarms", 2, false, 2, 1, ClavierSouris, false},
+                      CasTouche{"keyboard without arming: arms and starts", 1, true, 1, 3, SansArmer, false},
+                      CasTouche{"keyboard without arming: starts", 1, true, 2, 3, SansArmer, false},
+                      CasTouche{"keyboard without arming: stops", 1, true, 3, 1, SansArmer, false},
+                      CasTouche{"mouse without arming: arms and starts", 2, true, 1, 3, SansArmer, false},
+                      CasTouche{"Axia: arms", 3, false, 1, 2, "Keyboard: START_STOP_GPIO_AXIA", false},
+                      CasTouche{"RAMI: arms", 4, false, 1, 2, "Keyboard: START_STOP_RAMI_CART_II", false},
+                      CasTouche{"SLIO: nothing, relayed as 000", 5, false, 1, 1, "", true}));
+
+TEST_F(ClavierTest, SansArmerUneCartoucheDemarreeParSaToucheChangeSesInfobulles) {
+    Mode(1, true);
+    Prepare(0, 1);
+    ToucheDe(0, "A");
+    Touche(Qt::Key_A);
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "3");
+    EXPECT_EQ(LogAvec("Sub:FrmMain:GestionClavier/A").size(), 1);
+    const QString info = QString::fromUtf8("Jouer la cartouche (Ctrl + Click pour l'armer)");
+    EXPECT_EQ(Tuile(0).ImagePlayGris.ToolTipText, info);
+    EXPECT_EQ(Tuile(0).LabelNoCartoucheArmee.ToolTipText, info);
+}
+
+TEST_F(ClavierTest, LaBoucleDUneCartoucheALAntenneEstCoupeeEtLaToucheRelayeeEn000) {
+    Mode(1);
+    Prepare(0, 1);
+    Ecrit(0, ColCart::Loop, "1");
+    ASSERT_EQ(CartoucheArmer(1, 0, -1, true), -1);
+    ASSERT_TRUE(CartoucheONAIR_On(0, -1, -1, false, "Test"));
+    ToucheDe(0, "L", true);
+    Nettoie();
+    Touche(Qt::Key_L, Ctrl);
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "3");
+    EXPECT_EQ(Appels("GestionBtn"), QStringList{"GestionBtn(0,4)"}) << "the Loop button's switch";
+    EXPECT_TRUE(Clavier().isEmpty());
+    EXPECT_EQ(Releve(), QStringList{"SendUDPInfoClavier(100000)"});
+}
+
+TEST_F(ClavierTest, LaPremiereCartoucheDeLaTableGagneEtLesModificateursDoiventEtreExacts) {
+    Mode(2);
+    Prepare(0, 1);
+    Prepare(1, 1);
+    ToucheDe(0, "A");
+    ToucheDe(1, "A");
+    Touche(Qt::Key_A, Ctrl);
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "1") << "a key without Ctrl does not fire with Ctrl held";
+    EXPECT_EQ(Releve(), QStringList{"SendUDPInfoClavier(100065)"});
+    Touche(Qt::Key_A, Shift);
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "1");
+    EXPECT_EQ(Releve().size(), 1) << "Shift alone is never relayed";
+    Touche(Qt::Key_A);
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "2");
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "1");
+    // Lower case is not a key code: "a" never matches.
+    ToucheDe(2, "b");
+    Prepare(2, 1);
+    ToucheDe(2, "b");
+    Touche(Qt::Key_B);
+    EXPECT_EQ(Cellule(2, ColCart::Etat), "1");
+}
+
+// ---- All-carts shortcuts ----------------------------------------------------------------------------
+
+TEST_F(ClavierTest, ToutArmerNArmeQueLesCartouchesChargeesOuJoueesEtToutDesarmerLesRendSansLesEjecter) {
+    Mode(2);
+    Prepare(0, 1);
+    Prepare(1, 2);
+    Prepare(2, 3);
+    Prepare(3, 4);
+    Prepare(8, 1);
+    Ecrit(1, ColCart::Eject, "1");
+    Ecrit(1, ColCart::Auto, "1");
+    const QString fluxArme = Cellule(1, ColCart::Stream);
+    const QString fluxAntenne = Cellule(2, ColCart::Stream);
+    EXPECT_TRUE(Touche(Qt::Key_F9, Ctrl));
+    EXPECT_EQ(Clavier(), QStringList{"Keyboard: ToutArmer"});
+    for (int c : {0, 1, 3, 8})
+        EXPECT_EQ(Cellule(c, ColCart::Etat), "2") << c;
+    EXPECT_EQ(Cellule(1, ColCart::Stream), fluxArme) << "an armed cart keeps its one stream";
+    EXPECT_EQ(Cellule(2, ColCart::Etat), "3");
+    EXPECT_EQ(Cellule(2, ColCart::Stream), fluxAntenne);
+    EXPECT_EQ(Cellule(4, ColCart::Etat), "");
+    EXPECT_EQ(ComboListeArmement[0], (QStringList{"1", "0", "3"}));
+    EXPECT_EQ(ComboListeArmement[1], QStringList{"8"});
+    Nettoie();
+    EXPECT_TRUE(Touche(Qt::Key_F10, Ctrl));
+    EXPECT_EQ(Clavier(), QStringList{"Keyboard: ToutDesarmer"});
+    for (int c : {0, 1, 3, 8}) {
+        EXPECT_EQ(Cellule(c, ColCart::Etat), "1") << c;
+        EXPECT_EQ(Cellule(c, ColCart::Stream), "") << c << " gave its stream back";
+    }
+    EXPECT_EQ(Cellule(1, ColCart::Morceau), "00000001") << "not ejected";
+    horloge.Avance(1000);
+    Rend(100);
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "1") << "not re-armed by Auto";
+    EXPECT_EQ(Cellule(2, ColCart::Etat), "3") << "the cart on air plays on";
+    EXPECT_TRUE(ComboListeArmement[0].isEmpty());
+    EXPECT_TRUE(ComboListeArmement[1].isEmpty());
+    EXPECT_EQ(Appels("GestionBtn").filter(",10)").size(), 4);
+    EXPECT_TRUE(Dialogues_().questions.isEmpty());
+}
+
+TEST_F(ClavierTest, UneToucheDeCartoucheGagneSurLeRaccourciToutArmer) {
+    Mode(2);
+    Prepare(0, 1);
+    Prepare(5, 1);
+    ToucheDe(5, "F9", true);
+    Touche(Qt::Key_F9, Ctrl);
+    EXPECT_EQ(Cellule(5, ColCart::Etat), "2");
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "1");
+    EXPECT_TRUE(Clavier().filter("ToutArmer").isEmpty());
+}
+
+TEST_F(ClavierTest, LesRaccourcisToutPassentParLesVoisinsInstalles) {
+    VoisinsClavier().ToutArmer = [this] { appels << "Mur:ToutArmer"; };
+    VoisinsClavier().ToutDesarmer = [this] { appels << "Mur:ToutDesarmer"; };
+    Touche(Qt::Key_F9, Ctrl);
+    Touche(Qt::Key_F10, Ctrl);
+    EXPECT_EQ(appels, (QStringList{"Mur:ToutArmer", "Mur:ToutDesarmer"}));
+}
+
+// ---- Enter and Space --------------------------------------------------------------------------------
+
+TEST_F(ClavierTest, EntreeCliqueLaCartoucheQuiPorteLaMarqueSeulementAvecLOption) {
+    Mode(2);
+    Prepare(0, 1);
+    CartoucheFocus = 0;
+    Touche(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "1") << "option off";
+    EXPECT_TRUE(Clavier().isEmpty());
+    ::Setup().CheckComportement[2].DefinitValeur(1);
+    CartoucheFocus = -1;
+    Touche(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "1") << "no focus mark";
+    CartoucheFocus = 0;
+    EXPECT_TRUE(Touche(Qt::Key_Return, Qt::NoModifier, "\r"));
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "2") << "grey image: its click arms";
+    Touche(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "3") << "the click starts";
+    ASSERT_TRUE(Tuile(0).ImagePlayJaune.Visible);
+    Tuile(0).ImagePlayGris.Visible = false;
+    Touche(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "1") << "the lit image's click stops";
+    EXPECT_EQ(Clavier(), QStringList(3, "Keyboard: vbKeyReturn"));
+}
+
+TEST_F(ClavierTest, EspaceEcouteOuArreteLEditeurDePointsOuvert) {
+    Touche(Qt::Key_Space, Qt::NoModifier, " ");
+    EXPECT_TRUE(appels.isEmpty());
+    FrmStartOuvert = true;
+    Touche(Qt::Key_Space, Qt::NoModifier, " ");
+    preEcoute = true;
+    Touche(Qt::Key_Space, Qt::NoModifier, " ");
+    FrmStartOuvert = false;
+    EXPECT_EQ(appels, (QStringList{"PlaySong(0,-1)", "StopSong()"}));
+    EXPECT_EQ(Clavier(), QStringList(2, "Keyboard: vbKeySpace"));
+}
+
+struct CasRecherche {
+    const char* texte;
+    bool contient;
+    const char* appel; // "" none
+    bool message;      // the 3-character message
+    bool annule;       // the character cancelled
+};
+
+class EntreeRecherche : public ClavierTest, public ::testing::WithParamInterface<CasRecherche> {};
+
+TEST_P(EntreeRecherche, EntreeDansLaBoiteDeRecherche) {
+    const CasRecherche c = GetParam();
+    auto* boite = new QLineEdit(fenetre.get());
+    boite->setObjectName("TextRechercheDansLaBase");
+    boite->setText(c.texte);
+    fenetre->show();
+    boite->setFocus();
+    ::Setup().ListeComportement.DefinitSelectionne(11, c.contient);
+    ::Setup().ListeComportement.DefinitSelectionne(13, true);
+    Prepare(0, 4);
+    Prepare(1, 1);
+    int16_t caractere = 13;
+    Form_KeyPress(caractere);
+    EXPECT_EQ(Appels("RechercheTitreDansBase"), *c.appel ? QStringList{c.appel} : QStringList{}) << c.texte;
+    EXPECT_EQ(Dialogues_().questions.size(), c.message ? 1 : 0) << c.texte;
+    if (c.message) {
+        EXPECT_EQ(
+            Dialogues_().questions[0].texte,
+            QString::fromUtf8("Il faut au minimum 3 caractères pour lancer une recherche dans la base"));
+        EXPECT_EQ(Dialogues_().questions[0].style & 0xF0, BoutonsMsg::Exclamation);
+    }
+    EXPECT_EQ(caractere, c.annule ? 0 : 13) << c.texte;
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "1") << "the search box never starts the next cart";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EntreeRecherche,
+    ::testing::Values(CasRecherche{"ab", true, "", true, true},
+                      CasRecherche{" abc ", true, "RechercheTitreDansBase(9999,0)", false, true},
+                      CasRecherche{"a", false, "RechercheTitreDansBase(9999,-1)", false, true},
+                      CasRecherche{"   ", true, "", false, false}));
+
+TEST_F(ClavierTest, EntreeLanceLaCartoucheSuivanteApresLaPremiereQuiJoueSinonApresLaPremiereJouee) {
+    ::Setup().ListeComportement.DefinitSelectionne(13, true);
+    Mode(2);
+    // No cart plays: after the first played cart (2), the first startable one (4, skipping empty 3).
+    Prepare(0, 1);
+    Prepare(2, 4);
+    Prepare(4, 1);
+    int16_t caractere = 13;
+    Form_KeyPress(caractere);
+    EXPECT_EQ(caractere, 13);
+    EXPECT_EQ(Cellule(4, ColCart::Etat), "2") << "its grey click arms it in the mouse mode";
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "1");
+    // A cart plays (5): the next one after it (6); when nothing follows it, the played-cart pass.
+    Prepare(5, 3);
+    Prepare(6, 1);
+    // The card's status as the main timer's status check writes it for a playing stream.
+    Ecrit(5, ColCart::Statut, "3");
+    Form_KeyPress(caractere);
+    EXPECT_EQ(Cellule(6, ColCart::Etat), "2");
+    Ecrit(6, ColCart::Etat, "0");
+    Ecrit(4, ColCart::Etat, "0");
+    Form_KeyPress(caractere);
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "1");
+    EXPECT_EQ(Cellule(2, ColCart::Etat), "4") << "nothing startable after the played cart: nothing starts";
+    CartoucheONAIR_Off(5, -1, -1, 0, false, "Test");
+}
+
+TEST_F(ClavierTest, EntreeDansLaBoiteDeDemarrageNeFaitQueStartBox) {
+    VoisinsClavier().FrmStartBoxOuvert = [] { return true; };
+    VoisinsClavier().StartBox = [this] { appels << "StartBox()"; };
+    ::Setup().ListeComportement.DefinitSelectionne(13, true);
+    Prepare(0, 4);
+    Prepare(1, 1);
+    Touche(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(appels, QStringList{"StartBox()"});
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "1");
+}
+
+// ---- Keys from other stations -------------------------------------------------------------------
+
+TEST_F(ClavierTest, UneToucheRecueNEstRejoueeQueDUnExpediteurAccepteEtJamaisRelayee) {
+    Mode(2);
+    Prepare(0, 1);
+    ToucheDe(0, "A", true);
+    ToucheCtrl = false;
+    ToucheShift = true;
+    EXPECT_FALSE(RejoueClavierReseau("100065", "10.1.1.9:5005", {"10.1.1.8", "10.1.1.9:6000"}));
+    EXPECT_FALSE(RejoueClavierReseau("100065", "10.1.1.9:5005", {}));
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "1");
+    EXPECT_EQ(ListeIncidents().Items().filter("10.1.1.9:5005").size(), 2);
+    EXPECT_TRUE(RejoueClavierReseau("100065", "10.1.1.9:5005", {"10.1.1.9"}));
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "2");
+    // An unused key from the network is never sent back out.
+    EXPECT_TRUE(RejoueClavierReseau("100066", "10.1.1.9:5005", {"10.1.1.9:5005"}));
+    EXPECT_TRUE(Releve().isEmpty());
+    EXPECT_FALSE(ToucheCtrl);
+    EXPECT_TRUE(ToucheShift) << "the held flags are kept around the replay";
+    EXPECT_FALSE(RejoueClavierReseau("1x0065", "10.1.1.9:5005", {"10.1.1.9"}));
+    EXPECT_FALSE(RejoueClavierReseau("10006", "10.1.1.9:5005", {"10.1.1.9"}));
+}
+
+TEST_F(ClavierTest, LesAutresFenetresPassentParLeDispatcherEtUnEnvoiReseauSansExpediteurEstRefuse) {
+    ASSERT_TRUE(::GestionClavier);
+    EXPECT_TRUE(::GestionClavier('X', 2, false));
+    EXPECT_EQ(appels, QStringList{"ViderBanque()"});
+    EXPECT_FALSE(::GestionClavier('X', 2, true));
+    EXPECT_EQ(appels.size(), 1);
+    EXPECT_FALSE(::GestionClavier('Q', 0, false));
+    InstalleClavier(nullptr);
+    EXPECT_FALSE(::GestionClavier);
+}
+
+TEST(ChaineClavier, SixCaracteres) {
+    EXPECT_EQ(ChaineClavier(true, false, false, 65), "100065");
+    EXPECT_EQ(ChaineClavier(false, true, true, 115), "011115");
+    EXPECT_EQ(ChaineClavier(true, false, false, 0), "100000");
+}
+
+} // namespace

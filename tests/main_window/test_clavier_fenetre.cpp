@@ -1,0 +1,35 @@
+// The main window takes the keyboard when it is created and gives it back when it goes.
+
+#include "foundation/clavier.h"
+#include "main_window/frm_main.h"
+#include "main_window/voisins_clavier_menus.h"
+#include "support/racine_temporaire.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTreeWidget>
+
+namespace {
+
+class ClavierFenetreTest : public TestAvecRacine {};
+
+TEST_F(ClavierFenetreTest, LaFenetrePrincipaleVoitLesTouchesAvantSesControles) {
+    int vidages = 0;
+    VoisinsClavier().ViderBanque = [&] { ++vidages; };
+    {
+        Frm_Main f;
+        ASSERT_TRUE(GestionClavier);
+        f.show();
+        f.ListViewNature->setFocus();
+        QWidget* cible = f.focusWidget() ? f.focusWidget() : &f;
+        QKeyEvent appui(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_TRUE(QApplication::sendEvent(cible, &appui));
+        EXPECT_EQ(vidages, 1);
+        // The settings and data windows hand their keys over through the hook.
+        EXPECT_TRUE(GestionClavier('X', 2, false));
+        EXPECT_EQ(vidages, 2);
+    }
+    EXPECT_FALSE(GestionClavier);
+}
+
+} // namespace
