@@ -16,6 +16,7 @@
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
+#include "main_window/installation_entretien.h"
 #include "main_window/installation_machine_etats.h"
 #include "main_window/installation_suite.h"
 #include "main_window/timer_cartouches.h"
@@ -128,9 +129,8 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
         InstalleMachineEtatsSuite();
         ::InstalleMur();
         InstalleInteractionMur();
-        // The main timer's pass over the playing carts, unless a test put its own there.
-        if (!VoisinsFenetrePrincipale().TimerMain_Timer)
-            VoisinsFenetrePrincipale().TimerMain_Timer = [] { TimerMainCartouches(); };
+        // The main timer's whole tick and the window's utilities, unless a test put its own there.
+        InstalleEntretienFenetre();
     });
     const int64_t tick = GetTickCount64();
     p.Etape(80, [&] { InitGeneral(*this, tick); });

@@ -3,12 +3,15 @@
 #include "accessories/frm_msg.h"
 #include "carts/services_cartouches.h"
 #include "foundation/cession.h"
+#include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/liaisons.h"
 #include "foundation/vb.h"
 #include "main_window/demarrage.h"
 #include "main_window/disposition.h"
+#include "main_window/fermeture.h"
 #include "main_window/gestion_clavier.h"
+#include "main_window/timer_listes.h"
 #include "main_window/voisins_demarrage.h"
 
 #include <QCloseEvent>
@@ -146,6 +149,11 @@ void Frm_Main::CreeControles() {
     TimerMain->setObjectName(QStringLiteral("TimerMain"));
     TimerMain->setInterval(100);
     connect(TimerMain, &QTimer::timeout, this, [] { ExecuteBattement(); });
+    TimerReinitListe = new QTimer(this);
+    TimerReinitListe->setObjectName(QStringLiteral("TimerReinitListe"));
+    TimerReinitListe->setInterval(IntervalleTimerListes);
+    connect(TimerReinitListe, &QTimer::timeout, this, [] { TimerReinitListe_Timer(); });
+    TimerReinitListe->start();
 }
 
 void Frm_Main::InstalleMur(QWidget* mur) {
@@ -174,8 +182,12 @@ void Frm_Main::resizeEvent(QResizeEvent* evenement) {
     Form_Resize();
 }
 
+// The close box asks (mode 0); a close by the program (mode 1) goes straight to the unload.
 void Frm_Main::closeEvent(QCloseEvent* evenement) {
-    // The shutdown's confirmation and order are the quit command's; until it is installed the window
-    // manager's close ends the program plainly.
+    if (ApplicationEnFermeture) return evenement->accept();
+    int16_t annule = 0;
+    Form_QueryUnload(annule, evenement->spontaneous() ? 0 : 1);
+    if (annule != 0) return evenement->ignore();
+    Form_Unload(annule);
     evenement->accept();
 }

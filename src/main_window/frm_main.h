@@ -31,6 +31,8 @@ public:
 
     // ---- The settings window's view of the main window --------------------------------------------
     QString Caption() const override;
+    // Shows the settings window when hidden, hides it when shown; keeps the main window on top or not.
+    void SwapAffichageFrmSetup() override;
 
     // ---- Start-up ----------------------------------------------------------------------------------
     // The load: false when the program must end at once (missing components, another copy running);
@@ -71,6 +73,7 @@ public:
     // The outside sound-file list's pattern.
     QString FileListePattern;
     QTimer* TimerMain = nullptr;
+    QTimer* TimerReinitListe = nullptr;
 
     // The command line asked for a start in stand-by: the window stays hidden after the load.
     bool DemandeVeille = false;

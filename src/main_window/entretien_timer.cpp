@@ -1,0 +1,201 @@
+#include "main_window/entretien_timer.h"
+
+#include "audio/flux_web.h"
+#include "carts/rafraichissement_cartouches.h"
+#include "foundation/chemins.h"
+#include "foundation/erreurs.h"
+#include "foundation/etat_programme.h"
+#include "foundation/log_lignes.h"
+#include "foundation/seams.h"
+#include "foundation/systeme_info.h"
+#include "foundation/textes.h"
+#include "foundation/vb.h"
+#include "main_window/appels_machine_etats.h"
+#include "main_window/entretien_audio.h"
+#include "main_window/etat_fenetre_principale.h"
+#include "main_window/fermeture.h"
+#include "main_window/frm_main.h"
+#include "main_window/initialisation_generale.h"
+#include "main_window/timer_cartouches.h"
+#include "main_window/utilitaires_fenetre.h"
+#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_entretien.h"
+#include "platform/pointer/pointer.h"
+#include "settings/setup.h"
+#include "settings/tables_setup.h"
+#include "wall/colonne_gauche.h"
+#include "wall/tuile_cartouche.h"
+
+#include <QLabel>
+#include <cmath>
+
+namespace {
+
+const QString kTimer = QStringLiteral("FrmMain:TimerMain_Timer");
+const QString kSeparateurLecteurs = QStringLiteral("----- Lecteurs:");
+constexpr int kItemAfficherHeure = 9, kItemMenuFlottant = 10;
+
+// What the tick keeps between its runs.
+bool PremierFocusDonne = false;
+int16_t CompteurIncident = 0;
+uint32_t DernierMasqueLecteurs = 0;
+
+QDateTime Maintenant() {
+    return HorlogeCourante().Maintenant();
+}
+
+void PremierFocus() {
+    const Frm_Main* f = FenetreFrmMain();
+    if (PremierFocusDonne || !f || !f->isVisible()) return;
+    FrmMain::SetFocusOnList();
+    PremierFocusDonne = true;
+}
+
+void SuitSouris() {
+    if (!DemarrageTermine) return;
+    const QPoint ici = pointer::Current().Position();
+    if (ici.x() == DernierXSouris && ici.y() == DernierYSouris) return;
+    DernierXSouris = ici.x();
+    DernierYSouris = ici.y();
+    TickDernierMouvementSouris = GetTickCount64();
+}
+
+void HorlogeFenetre() {
+    ColonneGaucheMur& g = ColonneGauche();
+    const ControleListe& comportement = Setup().ListeComportement;
+    if (comportement.Selectionne(kItemMenuFlottant)) {
+        g.PictureMenuHaut.Visible = false;
+    } else if (comportement.Selectionne(kItemAfficherHeure)) {
+        g.LabelHorloge.Caption = FormatDateHeure(Maintenant(), FormatHeure);
+        g.LabelHorloge.Visible = true;
+    } else {
+        g.LabelHorloge.Visible = false;
+    }
+}
+
+// Red (&H0000FF) and black in turn every fifth tick while an incident waits to be seen.
+void ClignoteIncident() {
+    if (!NouvelIncident) return;
+    if (++CompteurIncident % 5 != 0) return;
+    CompteurIncident = 0;
+    Frm_Main* f = FenetreFrmMain();
+    QLabel* onglet = f ? f->LabelOngletData[2] : nullptr;
+    if (!onglet) return;
+    QPalette palette = onglet->palette();
+    const bool noir = palette.color(QPalette::WindowText) == QColor(Qt::black);
+    palette.setColor(QPalette::WindowText, noir ? QColor(Qt::red) : QColor(Qt::black));
+    onglet->setPalette(palette);
+}
+
+void Conducteur() {
+    if (!ConducteurRafraichir || Maintenant() < ConducteurProchaineLigne) return;
+    ConducteurRafraichir = false;
+    if (VoisinsEntretien.ConducteurDetermineLignesJouees) VoisinsEntretien.ConducteurDetermineLignesJouees();
+    if (ConducteurAffiche && ConducteurAffiche() && VoisinsEntretien.ConducteurAfficherElementsDiffuses)
+        VoisinsEntretien.ConducteurAfficherElementsDiffuses();
+}
+
+// A slot late by several hours runs once per tick until it has caught up: its next time moves on from
+// its due time, not from now.
+void RafraichissementAuto(int k) {
+    if (!RefreshAutoActif[size_t(k)] || Maintenant() < RefreshAutoHeure[size_t(k)]) return;
+    RefreshAutoHeure[size_t(k)] = RefreshAutoHeure[size_t(k)].addSecs(3600);
+    TraceLog(-1, -1, -1, QStringLiteral("Refresh Auto: Start"), false, true);
+    RefreshCartouchesAuto();
+    TraceLog(-1, -1, -1, QStringLiteral("Refresh Auto: End"), false, true);
+}
+
+void FinConversion() {
+    if (!ConversionTerminee) return;
+    ConversionTerminee = false;
+    if (VoisinsEntretien.PlanningFinConvert) VoisinsEntretien.PlanningFinConvert();
+}
+
+void HeurePoste() {
+    if (!Setup().CheckComportemenWindows[1].Cochee()) return;
+    const QDateTime maintenant = Maintenant();
+    if (ProchaineMiseAHeure.isValid() && maintenant < ProchaineMiseAHeure) return;
+    ProchaineMiseAHeure = maintenant.addSecs(3600);
+    Setup().GestionHeurePosteViaInternet();
+}
+
+// The drive entries after the separator, rebuilt; the selection kept when it still exists, else the
+// last entry selected and the source list filled again.
+void Lecteurs(Procedure& p) {
+    const uint32_t masque = MasqueLecteurs();
+    if (masque == DernierMasqueLecteurs) return;
+    DernierMasqueLecteurs = masque;
+    Frm_Main* f = FenetreFrmMain();
+    if (!f) return;
+    ControleCombo& combo = f->ComboNature();
+    const int noteIndex = combo.ListIndex();
+    const std::function<void()> clic = combo.SurClick;
+    combo.SurClick = nullptr;
+    p.Etape(162, [&] {
+        const int separateur = combo.Items().indexOf(kSeparateurLecteurs);
+        QList<std::pair<QString, int>> garde;
+        for (int i = 0; i <= separateur; ++i)
+            garde.append({combo.Item(i), combo.ItemData(i)});
+        combo.Vide();
+        for (const auto& [texte, donnee] : garde) {
+            combo.AjouteItem(texte);
+            combo.DefinitItemData(combo.NbItems() - 1, donnee);
+        }
+        for (int d = 0; d < 26; ++d)
+            if (masque & (1u << d)) {
+                combo.AjouteItem(QString(QChar(u'A' + d)) + QStringLiteral(":\\"));
+                combo.DefinitItemData(combo.NbItems() - 1, d + 31);
+            }
+    });
+    const bool auDela = noteIndex > combo.NbItems() - 1;
+    p.Etape(164, [&] { combo.DefinitListIndex(auDela ? combo.NbItems() - 1 : noteIndex); });
+    combo.SurClick = clic;
+    if (auDela)
+        p.Etape(165, [&] {
+            if (clic) clic();
+        });
+}
+
+} // namespace
+
+uint32_t MasqueLecteurs() {
+    uint32_t masque = 0;
+    for (int d = 0; d < 26; ++d)
+        if (LecteurPresent(QChar(u'A' + d))) masque |= 1u << d;
+    return masque;
+}
+
+void TimerMain_Timer() {
+    Procedure p(kTimer, Procedure::Trace::Aucune);
+    if (ApplicationEnFermeture) return;
+    if (QuitterDemande) {
+        p.Etape(20, [] { DechargeFrmMain(); });
+        p.Etape(21, [] { ArreteTimerMain(); });
+        return;
+    }
+    p.Etape(30, [] { PremierFocus(); });
+    p.Etape(40, [] { SuitSouris(); });
+    p.Etape(50, [] { TimerMainCartouches(); });
+    EnregistreurTimer(p);
+    p.Etape(80, [] { HorlogeFenetre(); });
+    p.Etape(90, [] { ChronoFluxWeb(); });
+    p.Etape(100, [] { ClignoteIncident(); });
+    p.Etape(110, [] { FinImpulsionRelais(); });
+    p.Etape(120, [] { Conducteur(); });
+    for (int k = 0; k < 4; ++k)
+        p.Etape(130, [&] { RafraichissementAuto(k); });
+    p.Etape(140, [] { FinConversion(); });
+    p.Etape(150, [] { HeurePoste(); });
+    Lecteurs(p);
+}
+
+void ReinitialiseEntretienTimer() {
+    PremierFocusDonne = false;
+    CompteurIncident = 0;
+    DernierMasqueLecteurs = 0;
+    ProchaineMiseAHeure = QDateTime();
+    DernierXSouris = DernierYSouris = 0;
+    ConducteurRafraichir = false;
+    ConducteurProchaineLigne = QDateTime();
+    ConversionTerminee = false;
+}

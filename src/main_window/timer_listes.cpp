@@ -1,0 +1,33 @@
+#include "main_window/timer_listes.h"
+
+#include "foundation/erreurs.h"
+#include "foundation/seams.h"
+#include "main_window/donnees_station.h"
+#include "main_window/frm_main.h"
+#include "main_window/initialisation_generale.h"
+#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_entretien.h"
+
+#include <cstdlib>
+
+namespace {
+constexpr int64_t kSecondesAvantRechargement = 3600;
+}
+
+void TimerReinitListe_Timer() {
+    Procedure p(QStringLiteral("FrmMain:TimerReinitListe_Timer"));
+    const QDateTime maintenant = HorlogeCourante().Maintenant();
+    // The reload itself moves DateRechargementListes on, once the artist list is read to its end.
+    p.Etape(20, [&] {
+        if (std::llabs(maintenant.secsTo(DateRechargementListes)) <= kSecondesAvantRechargement) return;
+        if (const auto& recharge = VoisinsFenetrePrincipale().ReInitData)
+            recharge(QStringLiteral("FrmMain:TimerReinitListe_Timer"));
+    });
+    const Frm_Main* f = FenetreFrmMain();
+    if (!f || !f->isVisible()) return;
+    p.Etape(40, [&] {
+        if (maintenant.date() == DateJourCourant.date()) return;
+        DateJourCourant = maintenant;
+        if (VoisinsEntretien.InitNouveauJour) VoisinsEntretien.InitNouveauJour();
+    });
+}

@@ -1,0 +1,164 @@
+#include "main_window/utilitaires_fenetre.h"
+
+#include "carts/services_cartouches.h"
+#include "foundation/cession.h"
+#include "foundation/erreurs.h"
+#include "foundation/etat_programme.h"
+#include "foundation/fenetres.h"
+#include "foundation/vb.h"
+#include "main_window/etat_fenetre_principale.h"
+#include "main_window/frm_main.h"
+#include "main_window/voisins_entretien.h"
+#include "platform/pointer/pointer.h"
+#include "settings/setup.h"
+
+#include <QListWidget>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr uint32_t kBordFocus = 0x0000FF, kBordNormal = 0x808080;
+constexpr int kItemRotalierAuDessus = 8;
+
+// A tile control's place in the main window, twips: tile frame plus the control's own place.
+QPoint PointEcranControle(int16_t c, const ControleTuile& controle) {
+    const ControleTuile& cadre = Tuile(c).PictureCartouche;
+    return FrmMain::PointEcranFenetre(cadre.Left + controle.Left, cadre.Top + controle.Top);
+}
+
+int Pixels(float twips) {
+    return int(ArrondiPair(twips / float(TwipsParPixel)));
+}
+
+} // namespace
+
+namespace FrmMain {
+
+QPoint PointEcranFenetre(float gaucheTwips, float hautTwips) {
+    const QPoint local(Pixels(gaucheTwips), Pixels(hautTwips));
+    const Frm_Main* f = FenetreFrmMain();
+    const QWidget* client = f ? f->centralWidget() : nullptr;
+    return client ? client->mapToGlobal(local) : local;
+}
+
+void GestionCurseur(int16_t NoCartouche) {
+    Procedure p(QStringLiteral("FrmMain:GestionCurseur"), Procedure::Trace::Aucune);
+    if (NoCartouche < 0 || NoCartouche >= NbTuiles) return;
+    const TuileCartouche& t = Tuile(NoCartouche);
+    p.Etape(10, [&] {
+        pointer::Current().MoveTo(PointEcranControle(NoCartouche, t.PictureLevelBtn) + QPoint(8, 4));
+    });
+    p.Etape(30, [&] {
+        const QPoint fond = PointEcranControle(NoCartouche, t.PictureLevelFond);
+        const int largeur = Pixels(t.PictureLevelFond.Width), hauteur = Pixels(t.PictureLevelFond.Height);
+        pointer::Current().Confine(QRect(fond.x() - 2, fond.y(), largeur + 4, hauteur));
+    });
+}
+
+void LibereCurseur() {
+    Procedure p(QStringLiteral("FrmMain:LibereCurseur"), Procedure::Trace::Aucune);
+    p.Etape(10, [] { pointer::Current().Release(); });
+}
+
+void SettingsPointer(const QList<QWidget*>& ObjLabel, const QString& BulleAide, bool CustomMouse,
+                     int16_t index) {
+    Procedure p(QStringLiteral("FrmMain:SettingsPointer"), Procedure::Trace::Aucune);
+    for (int i = 0; i < ObjLabel.size(); ++i)
+        p.Etape(10, [&] {
+            QWidget* w = ObjLabel[i];
+            if ((index != -1 && i != index) || !w) return;
+            if (CustomMouse) w->setCursor(Qt::PointingHandCursor);
+            w->setToolTip(BulleAide);
+        });
+}
+
+void SettingsPointer(ControleTuile TuileCartouche::*ObjLabel, const QString& BulleAide, bool CustomMouse,
+                     int16_t index) {
+    Procedure p(QStringLiteral("FrmMain:SettingsPointer"), Procedure::Trace::Aucune);
+    for (int i = 0; i < NbTuiles; ++i)
+        p.Etape(10, [&] {
+            if (index != -1 && i != index) return;
+            ControleTuile& c = Tuile(i).*ObjLabel;
+            if (CustomMouse) c.MousePointer = 99;
+            c.ToolTipText = BulleAide;
+            SignaleTuileModifiee(i);
+        });
+}
+
+void MiseEnVeilleForcee() {
+    Procedure p(QStringLiteral("FrmMain:MiseEnVeilleForcee"), Procedure::Trace::Aucune);
+    p.Etape(10, [] {
+        if (VoisinsEntretien.MiseEnVeille)
+            VoisinsEntretien.MiseEnVeille(true, QStringLiteral("Velmora: Rotalier"));
+    });
+}
+
+void MettreFocusSurCartouche(int16_t NoCartouche) {
+    Procedure p(QStringLiteral("FrmMain:MettreFocusSurCartouche"), Procedure::Trace::Complete);
+    if (NoCartouche < 0 || NoCartouche >= NbTuiles) return;
+    p.Etape(10, [] {
+        if (CartoucheFocus < 0 || CartoucheFocus >= NbTuiles) return;
+        Tuile(CartoucheFocus).ShapeProgressBarre.BorderColor = kBordNormal;
+        SignaleTuileModifiee(CartoucheFocus);
+    });
+    if (NoCartouche == CartoucheFocus) {
+        CartoucheFocus = -1;
+        return;
+    }
+    // A failed colour change still moves the mark.
+    p.Etape(30, [&] {
+        Tuile(NoCartouche).ShapeProgressBarre.BorderColor = kBordFocus;
+        SignaleTuileModifiee(NoCartouche);
+    });
+    CartoucheFocus = NoCartouche;
+}
+
+void SetFocusOnList() {
+    Procedure p(QStringLiteral("FrmMain:SetFocusOnList"), Procedure::Trace::Aucune);
+    if (!DemarrageTermine) return;
+    Frm_Main* f = FenetreFrmMain();
+    if (!f) return;
+    bool donne = false;
+    p.Etape(20, [&] {
+        QWidget* cible = f->ListViewNature && f->ListViewNature->isVisible()
+                             ? static_cast<QWidget*>(f->ListViewNature)
+                         : f->DirListe && f->DirListe->isVisible() ? static_cast<QWidget*>(f->DirListe)
+                                                                   : nullptr;
+        if (!cible) return;
+        cible->setFocus();
+        donne = true;
+    });
+    if (donne) p.Etape(30, [] { Cede(); });
+}
+
+void StartBox() {
+    Procedure p(QStringLiteral("FrmMain:StartBox"));
+    const VoisinsEntretienT& v = VoisinsEntretien;
+    if (!v.IndexStartBox || !v.NbEntreesStartBox || !v.DefinitIndexStartBox) return;
+    const int16_t index = v.IndexStartBox();
+    // The click on the cart's grey play image: the start command, as the mouse gives it.
+    p.Etape(10, [&] {
+        if (index >= 0 && index < NbTuiles && ::ClickBtnPlayGris) ::ClickBtnPlayGris(index);
+    });
+    p.Etape(20, [&] {
+        const int16_t nombre = v.NbEntreesStartBox();
+        if (nombre > 0) v.DefinitIndexStartBox(index + 1 < nombre ? int16_t(index + 1) : int16_t(0));
+    });
+}
+
+} // namespace FrmMain
+
+// The settings window stays loaded as the live settings store: it is only shown or hidden.
+void Frm_Main::SwapAffichageFrmSetup() {
+    Procedure p(QStringLiteral("FrmMain:SwapAffichageFrmSetup"));
+    if (ApplicationEnFermeture) return;
+    QWidget* reglages = ::Setup().Fenetre;
+    const bool visible = reglages && reglages->isVisible();
+    p.Etape(20, [&] {
+        if (::Setup().ListeComportement.Selectionne(kItemRotalierAuDessus))
+            FeuillePremierPlan(this, visible ? int16_t(-1) : int16_t(0));
+    });
+    p.Etape(30, [&] {
+        if (reglages) reglages->setVisible(!visible);
+    });
+}

@@ -1,0 +1,174 @@
+// The main timer's chores on the audio side: the card recorder's chrono, the stop at its length limit
+// plus 350 ms and the VU meters, on a simulated card whose record stream reports what the test sets;
+// the end of the send-on relay pulse.
+
+#include "audio/carte_etat.h"
+#include "audio/pipes_carte.h"
+#include "audio/tables_players.h"
+#include "audio/voisins_carte.h"
+#include "carts/services_cartouches.h"
+#include "foundation/systeme_info.h"
+#include "main_window/entretien_timer.h"
+#include "main_window/voisins_entretien.h"
+#include "platform/audioengine/clock.h"
+#include "platform/audioengine/engine.h"
+#include "platform/soundcard/sim_card_tools.h"
+#include "settings/setup.h"
+#include "support/doublures.h"
+#include "support/racine_temporaire.h"
+#include "wall/tuile_cartouche.h"
+
+namespace {
+
+// The record stream as the test sets it: its status, position and VU levels.
+class CarteEnregistrement : public soundcard::SimCardTools {
+public:
+    using SimCardTools::SimCardTools;
+    int16_t TOOLStreamGetStatus(int32_t, int16_t, int32_t, int16_t& s) override {
+        s = statut;
+        return 1;
+    }
+    int16_t TOOLStreamGetInfo(int32_t, int16_t, int32_t, int32_t& p, int32_t& reste,
+                              std::array<char, kFileNameSize>&, int32_t&) override {
+        p = position;
+        reste = 0;
+        return 1;
+    }
+    int16_t TOOLPipeGetVuMeter(int32_t, int16_t, float& g, float& d, float& pg, float& pd) override {
+        g = pg = gauche;
+        d = pd = droite;
+        return 1;
+    }
+    int16_t statut = 3;
+    int32_t position = 0;
+    float gauche = -20.4f, droite = -30.6f;
+};
+
+class EnregistreurTimerTest : public TestAvecRacine {
+protected:
+    void SetUp() override {
+        TestAvecRacine::SetUp();
+        audioengine::EngineOptions o;
+        o.realDevices = false;
+        o.decoderThreads = 1;
+        o.clock = &horloge;
+        engine = std::make_unique<audioengine::Engine>(o);
+        carte = std::make_unique<CarteEnregistrement>(*engine, soundcard::defaultCardProfile());
+        HandleZEDOvuda = carte.get();
+        TypeEntreeRecorder[0] = 2;
+        PCXPipeInRecord& in = PCXPipeIn[0];
+        in.PipeHandle = 5;
+        in.RecordPret = in.RecordEnCours = in.RecordDemarre = true;
+        GestionBtn = [this](int c, int16_t code) { boutons << QStringLiteral("%1,%2").arg(c).arg(code); };
+        VoisinsEntretien.LabelRecordMaxDuration = [this] { return limite; };
+        VoisinsEntretien.AfficherVuMetre = [this](int16_t n, int16_t mode, int32_t g, int32_t d) {
+            vu << QStringLiteral("%1,%2,%3,%4").arg(n).arg(mode).arg(g).arg(d);
+        };
+    }
+    void TearDown() override {
+        HandleZEDOvuda = nullptr;
+        PCXPipeIn = {};
+        TypeEntreeRecorder = {};
+        ::Carte = TablesCarte{};
+        GestionBtn = nullptr;
+        carte.reset();
+        engine.reset();
+        TestAvecRacine::TearDown();
+    }
+    void Tick(int32_t position) {
+        carte->position = position;
+        TimerMain_Timer();
+    }
+
+    audioengine::ManualClock horloge;
+    std::unique_ptr<audioengine::Engine> engine;
+    std::unique_ptr<CarteEnregistrement> carte;
+    QString limite = QStringLiteral("60000");
+    QStringList boutons, vu;
+};
+
+TEST_F(EnregistreurTimerTest, ARecordingStopsOnTheFirstTickAtItsLimitPlus350) {
+    Tick(60000);
+    Tick(60349);
+    EXPECT_TRUE(boutons.isEmpty());
+    Tick(60350);
+    EXPECT_EQ(boutons, QStringList{"0,15"});
+    EXPECT_EQ(PanneauEnregistreur().LabelRecordChrono.Caption, QStringLiteral("1:00"));
+}
+
+TEST_F(EnregistreurTimerTest, WithoutALimitItNeverStopsByItself) {
+    for (const char* l : {"", "0", "abc"}) {
+        limite = QString::fromUtf8(l);
+        Tick(10'000'000);
+    }
+    EXPECT_TRUE(boutons.isEmpty());
+    EXPECT_EQ(PanneauEnregistreur().LabelRecordChrono.Caption, QStringLiteral("166:40"));
+}
+
+TEST_F(EnregistreurTimerTest, TheAnalogVuAddsTheInputGainOffsetAndTheLevelSlider) {
+    ::Carte.LevelFeaturesIn[1].OffsetGain = 6.0f;
+    ::Setup().SliderAnalogLevelIn.DefinitValeur(-10);
+    Tick(1000);
+    PCXPipeIn[0].EntreeNumeriqueCochee = true;
+    Tick(1100);
+    EXPECT_EQ(vu, QStringList({"0,0,-24,-35", "0,1,-20,-31"}));
+}
+
+// Only a card recording that is running gets the chrono, the stop and the meters.
+TEST_F(EnregistreurTimerTest, NothingForARecordingNotRunningOnTheCard) {
+    carte->statut = 2;
+    Tick(70000);
+    carte->statut = 3;
+    TypeEntreeRecorder[0] = 1;
+    Tick(70000);
+    TypeEntreeRecorder[0] = 2;
+    PCXPipeIn[0].RecordDemarre = false;
+    Tick(70000);
+    EXPECT_TRUE(boutons.isEmpty());
+    EXPECT_TRUE(vu.isEmpty());
+    EXPECT_TRUE(PanneauEnregistreur().LabelRecordChrono.Caption.isEmpty() ||
+                PanneauEnregistreur().LabelRecordChrono.Caption == QStringLiteral("0:00"));
+}
+
+class ImpulsionSeuleTest : public TestAvecRacine {};
+
+struct CasImpulsion {
+    int64_t ecoule;
+    bool enService;
+    bool relache;
+};
+
+class ImpulsionTest : public TestAvecRacine, public ::testing::WithParamInterface<CasImpulsion> {};
+
+TEST_P(ImpulsionTest, TheSendOnRelayIsReleasedAfterMoreThan300msWhileTheCardServes) {
+    const CasImpulsion c = GetParam();
+    QList<int32_t> relaches;
+    VoisinsEntretien.DecocheRelaisP8R8 = [&](int32_t r) { relaches << r; };
+    CarteP8R8Initialisee = c.enService;
+    SortieSendOnEnCours = 7;
+    DebutImpulsionSendOn = GetTickCount64();
+    Horloge_().Avance(c.ecoule);
+    TimerMain_Timer();
+    EXPECT_EQ(relaches, c.relache ? QList<int32_t>{7} : QList<int32_t>{});
+    EXPECT_EQ(DebutImpulsionSendOn == 0, c.relache);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, ImpulsionTest,
+                         ::testing::Values(CasImpulsion{300, true, false}, CasImpulsion{301, true, true},
+                                           CasImpulsion{400, true, true}, CasImpulsion{400, false, false}));
+
+TEST_F(ImpulsionSeuleTest, APulseWhoseCardWentOutOfServiceWaitsForItsReturn) {
+    QList<int32_t> relaches;
+    VoisinsEntretien.DecocheRelaisP8R8 = [&](int32_t r) { relaches << r; };
+    CarteP8R8Initialisee = true;
+    DebutImpulsionSendOn = GetTickCount64();
+    CarteP8R8Initialisee = false;
+    Horloge_().Avance(1000);
+    TimerMain_Timer();
+    EXPECT_TRUE(relaches.isEmpty());
+    CarteP8R8Initialisee = true;
+    TimerMain_Timer();
+    EXPECT_EQ(relaches.size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// The list timer on the fake clock: the lists reloaded once the last complete reload is more than an
+// hour away (either way), tried again while it fails; the change of day only while the window shows.
+
+#include "main_window/donnees_station.h"
+#include "main_window/frm_main.h"
+#include "main_window/initialisation_generale.h"
+#include "main_window/timer_listes.h"
+#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_entretien.h"
+#include "support/doublures.h"
+#include "support/racine_temporaire.h"
+
+#include <QTimer>
+
+namespace {
+
+class TimerListesTest : public TestAvecRacine {
+protected:
+    void SetUp() override {
+        TestAvecRacine::SetUp();
+        DateRechargementListes = Horloge_().maintenant;
+        DateJourCourant = Horloge_().maintenant;
+        VoisinsFenetrePrincipale().ReInitData = [this](const QString& appelant) {
+            rechargements << appelant;
+        };
+        VoisinsEntretien.InitNouveauJour = [this] { ++nouveauxJours; };
+    }
+    static void A(const QDateTime& t) { Horloge_().maintenant = t; }
+
+    QStringList rechargements;
+    int nouveauxJours = 0;
+};
+
+TEST_F(TimerListesTest, TheTimerRunsEveryThirtySecondsFromTheWindowsCreation) {
+    Frm_Main f;
+    EXPECT_TRUE(f.TimerReinitListe->isActive());
+    EXPECT_EQ(f.TimerReinitListe->interval(), 30000);
+}
+
+struct CasRechargement {
+    int64_t secondes; // from the last reload to now
+    bool recharge;
+};
+
+class RechargementTest : public TimerListesTest, public ::testing::WithParamInterface<CasRechargement> {};
+
+TEST_P(RechargementTest, TheListsAreReloadedWhenTheLastReloadIsMoreThanAnHourAway) {
+    A(DateRechargementListes.addSecs(GetParam().secondes));
+    TimerReinitListe_Timer();
+    EXPECT_EQ(rechargements,
+              GetParam().recharge ? QStringList{"FrmMain:TimerReinitListe_Timer"} : QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, RechargementTest,
+                         ::testing::Values(CasRechargement{3600, false}, CasRechargement{3601, true},
+                                           CasRechargement{-3600, false}, CasRechargement{-3601, true}));
+
+// The reload that could not read the artists leaves the date: every tick tries again.
+TEST_F(TimerListesTest, AFailedReloadIsTriedAgainOnEveryTick) {
+    A(DateRechargementListes.addSecs(4000));
+    TimerReinitListe_Timer();
+    Horloge_().Avance(30000);
+    TimerReinitListe_Timer();
+    EXPECT_EQ(rechargements.size(), 2);
+    VoisinsFenetrePrincipale().ReInitData = [this](const QString& appelant) {
+        rechargements << appelant;
+        DateRechargementListes = Horloge_().maintenant;
+    };
+    TimerReinitListe_Timer();
+    TimerReinitListe_Timer();
+    EXPECT_EQ(rechargements.size(), 3);
+}
+
+TEST_F(TimerListesTest, TheChangeOfDayWaitsUntilTheWindowIsShown) {
+    Frm_Main f;
+    A(QDateTime(QDate(2016, 12, 26), QTime(23, 59, 50)));
+    TimerReinitListe_Timer();
+    EXPECT_EQ(nouveauxJours, 0);
+    A(QDateTime(QDate(2016, 12, 27), QTime(0, 0, 20)));
+    TimerReinitListe_Timer();
+    EXPECT_EQ(nouveauxJours, 0) << "hidden in stand-by";
+    EXPECT_EQ(DateJourCourant.date(), QDate(2016, 12, 26));
+    f.show();
+    TimerReinitListe_Timer();
+    EXPECT_EQ(nouveauxJours, 1);
+    EXPECT_EQ(DateJourCourant, QDateTime(QDate(2016, 12, 27), QTime(0, 0, 20)));
+    Horloge_().Avance(30000);
+    TimerReinitListe_Timer();
+    EXPECT_EQ(nouveauxJours, 1);
+    // A clock set back a day is another day too.
+    A(QDateTime(QDate(2016, 12, 26), QTime(12, 0)));
+    TimerReinitListe_Timer();
+    EXPECT_EQ(nouveauxJours, 2);
+}
+
+} // namespace
