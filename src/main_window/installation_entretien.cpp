@@ -2,6 +2,7 @@
 
 #include "main_window/entretien_timer.h"
 #include "main_window/etat_fenetre_principale.h"
+#include "main_window/mise_en_veille.h"
 #include "main_window/utilitaires_fenetre.h"
 #include "main_window/voisins_demarrage.h"
 #include "main_window/voisins_entretien.h"
@@ -14,6 +15,7 @@ void InstalleEntretienFenetre() {
     if (!MettreFocusSurCartouche)
         MettreFocusSurCartouche = [](int c) { FrmMain::MettreFocusSurCartouche(int16_t(c)); };
     if (!SetFocusOnList) SetFocusOnList = [] { FrmMain::SetFocusOnList(); };
+    if (!VoisinsEntretien.MiseEnVeille) VoisinsEntretien.MiseEnVeille = MiseEnVeilleBureau;
     if (!CartoucheFocusCourante) CartoucheFocusCourante = [] { return CartoucheFocus; };
 }
 

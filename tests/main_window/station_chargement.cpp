@@ -22,6 +22,10 @@ void ChargementStationTest::SetUp() {
                                                    QStringLiteral("2"), QStringLiteral("--sans-sons")});
     ASSERT_TRUE(outil.waitForFinished(300000));
     ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardError().toStdString();
+    PrepareDemarrage();
+}
+
+void ChargementStationTest::PrepareDemarrage() {
     LogActif = true;
     VerificationComposants = [] { return QStringList{}; };
     VoisinsFenetrePrincipale().InstalleServices = [this] {

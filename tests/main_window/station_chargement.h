@@ -15,6 +15,8 @@ protected:
     void TearDown() override;
     // Creates the window and runs its load with the command line.
     bool Charge(const QString& ligne = {});
+    // The log, the components' check and the services on the test's clock, as each start needs them.
+    void PrepareDemarrage();
 
     audioengine::ManualClock horloge;
     std::unique_ptr<ServicesDemarrage> services;

@@ -1,0 +1,61 @@
+// The shutdown on the demo station: the main window closed by the main timer after a confirmed quit
+// saves its place, size, left column and import folders, announces every cart as empty, and a second
+// run of the program opens where the first one ended.
+
+#include "carts/services_cartouches.h"
+#include "foundation/etat_programme.h"
+#include "foundation/instance_unique.h"
+#include "foundation/log_lignes.h"
+#include "main_window/demarrage.h"
+#include "main_window/entretien_timer.h"
+#include "main_window/etat_fenetre_principale.h"
+#include "main_window/fermeture.h"
+#include "main_window/station_chargement.h"
+#include "main_window/voisins_demarrage.h"
+#include "support/doublures.h"
+
+namespace {
+
+class FermetureStationTest : public ChargementStationTest {
+protected:
+    // The program started again on the same site: fresh state, same files.
+    void Relance() {
+        fenetre.reset();
+        services.reset();
+        LibereVerrouInstance();
+        ReinitialiseDemarrage();
+        RemetEtatAZero();
+        PrepareDemarrage();
+    }
+};
+
+TEST_F(FermetureStationTest, ASecondRunOpensWhereTheFirstEnded) {
+    ASSERT_TRUE(Charge());
+    QStringList annonces;
+    int fins = 0;
+    FinProgramme = [&](int32_t) { ++fins; };
+    SendUDPStatus = [&](const QString& id, int16_t etat) {
+        annonces << QStringLiteral("%1 %2").arg(id).arg(etat);
+    };
+    fenetre->show();
+    fenetre->resize(900, 640);
+    PvLLargeurMenu = 3300;
+    DossiersImport[2] = QStringLiteral("C:\\Imports\\Jingles\\");
+    QuitterDemande = true;
+    TimerMain_Timer();
+    EXPECT_TRUE(ApplicationEnFermeture);
+    EXPECT_FALSE(fenetre->isVisible());
+    EXPECT_EQ(fins, 1);
+    ASSERT_EQ(annonces.size(), 32);
+    EXPECT_EQ(annonces.first(), QStringLiteral("A1 0"));
+    EXPECT_EQ(annonces.last(), QStringLiteral("D8 0"));
+
+    Relance();
+    ASSERT_TRUE(Charge());
+    EXPECT_EQ(fenetre->size(), QSize(900, 640));
+    EXPECT_EQ(PvLLargeurMenu, 3300);
+    EXPECT_EQ(DossiersImport[2], QStringLiteral("C:\\Imports\\Jingles\\"));
+    EXPECT_FALSE(ApplicationEnFermeture);
+}
+
+} // namespace

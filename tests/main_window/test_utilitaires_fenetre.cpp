@@ -1,0 +1,195 @@
+// The main window's small utilities: the pointer held on a fader while its knob is dragged, the hand
+// pointer and tips of a control array, the focus mark, the focus on the source list, the start box
+// and the settings window shown or hidden.
+
+#include "carts/services_cartouches.h"
+#include "foundation/etat_programme.h"
+#include "main_window/etat_fenetre_principale.h"
+#include "main_window/frm_main.h"
+#include "main_window/installation_entretien.h"
+#include "main_window/mise_en_veille.h"
+#include "main_window/utilitaires_fenetre.h"
+#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_entretien.h"
+#include "pointeur_factice.h"
+#include "settings/setup.h"
+#include "support/racine_temporaire.h"
+#include "wall/appels_interaction.h"
+#include "wall/tuile_cartouche.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTreeWidget>
+
+namespace {
+
+class UtilitairesTest : public TestAvecRacine {
+protected:
+    void SetUp() override {
+        TestAvecRacine::SetUp();
+        souris.Installe();
+    }
+    PointeurFactice souris;
+};
+
+// The knob's corner plus (8, 4); the track widened by 2 pixels each side, pixels = twips / 15.
+TEST_F(UtilitairesTest, TheFaderDragHoldsThePointerOverTheTrackUntilReleased) {
+    Frm_Main f;
+    f.move(40, 30);
+    f.show();
+    TuileCartouche& t = Tuile(9);
+    t.PictureCartouche.Left = 3000;
+    t.PictureCartouche.Top = 1500;
+    t.PictureLevelBtn.Left = 600;
+    t.PictureLevelBtn.Top = 300;
+    t.PictureLevelFond.Left = 300;
+    t.PictureLevelFond.Top = 330;
+    t.PictureLevelFond.Width = 1500;
+    t.PictureLevelFond.Height = 150;
+    const QPoint client = f.centralWidget()->mapToGlobal(QPoint(0, 0));
+    FrmMain::GestionCurseur(9);
+    EXPECT_EQ(souris.deplacements, QList<QPoint>{client + QPoint(248, 124)});
+    EXPECT_EQ(souris.zone, QRect(client + QPoint(218, 122), QSize(104, 10)));
+    FrmMain::LibereCurseur();
+    EXPECT_FALSE(souris.zone.has_value());
+    EXPECT_EQ(souris.liberations, 1);
+}
+
+// The wall's knob reaches the confinement through its hooks once the window's utilities are bound.
+TEST_F(UtilitairesTest, TheWallsFocusHooksLeadToTheWindowsProcedures) {
+    InstalleEntretienFenetre();
+    ASSERT_TRUE(MettreFocusSurCartouche);
+    MettreFocusSurCartouche(4);
+    EXPECT_EQ(CartoucheFocusCourante(), 4);
+    EXPECT_EQ(CartoucheFocus, 4);
+}
+
+struct CasFocus {
+    std::vector<int16_t> appels;
+    int16_t marquee;
+};
+
+class FocusTest : public UtilitairesTest, public ::testing::WithParamInterface<CasFocus> {};
+
+TEST_P(FocusTest, OneCartAtMostCarriesTheRedMark) {
+    for (int16_t c : GetParam().appels)
+        FrmMain::MettreFocusSurCartouche(c);
+    EXPECT_EQ(CartoucheFocus, GetParam().marquee);
+    for (int c = 0; c < NbTuiles; ++c) {
+        const uint32_t bord = Tuile(c).ShapeProgressBarre.BorderColor;
+        if (c == GetParam().marquee)
+            EXPECT_EQ(bord, 0x0000FFu) << c;
+        else if (std::find(GetParam().appels.begin(), GetParam().appels.end(), c) != GetParam().appels.end())
+            EXPECT_EQ(bord, 0x808080u) << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FocusTest,
+                         ::testing::Values(CasFocus{{5}, 5}, CasFocus{{5, 5}, -1}, CasFocus{{2, 5}, 5},
+                                           CasFocus{{2, 5, 2}, 2}, CasFocus{{31, -1, 32}, 31}));
+
+TEST_F(UtilitairesTest, PointersAndTipsGoToOneElementOrToAll) {
+    const auto& controle = &TuileCartouche::ImagePlayJaune;
+    FrmMain::SettingsPointer(controle, QStringLiteral("Stopper la cartouche"), true, 3);
+    EXPECT_EQ(Tuile(3).ImagePlayJaune.MousePointer, 99);
+    EXPECT_EQ(Tuile(3).ImagePlayJaune.ToolTipText, QStringLiteral("Stopper la cartouche"));
+    EXPECT_EQ(Tuile(4).ImagePlayJaune.MousePointer, 0);
+    EXPECT_TRUE(Tuile(4).ImagePlayJaune.ToolTipText.isEmpty());
+    FrmMain::SettingsPointer(controle, QStringLiteral("Arrêt"), false, -1);
+    EXPECT_EQ(Tuile(4).ImagePlayJaune.MousePointer, 0) << "tip only";
+    EXPECT_EQ(Tuile(31).ImagePlayJaune.ToolTipText, QStringLiteral("Arrêt"));
+    EXPECT_EQ(Tuile(3).ImagePlayJaune.MousePointer, 99);
+
+    Frm_Main f;
+    const QList<QWidget*> labels{f.LabelMenu01[0], f.LabelMenu01[1], f.LabelMenu01[2]};
+    f.LabelMenu01[1]->unsetCursor();
+    FrmMain::SettingsPointer(labels, QStringLiteral("Outils"), true, 2);
+    EXPECT_EQ(f.LabelMenu01[2]->toolTip(), QStringLiteral("Outils"));
+    EXPECT_EQ(f.LabelMenu01[2]->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_NE(f.LabelMenu01[1]->toolTip(), QStringLiteral("Outils"));
+    EXPECT_EQ(f.LabelMenu01[1]->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(UtilitairesTest, TheFocusGoesToTheSourceListOrTheFolderListOnlyAfterTheStartUp) {
+    Frm_Main f;
+    f.show();
+    f.ListViewMorceaux[0]->setFocus();
+    FrmMain::SetFocusOnList();
+    EXPECT_EQ(f.focusWidget(), f.ListViewMorceaux[0]) << "before the end of the start-up";
+    DemarrageTermine = true;
+    FrmMain::SetFocusOnList();
+    EXPECT_EQ(f.focusWidget(), f.ListViewNature);
+    f.ListViewNature->hide();
+    f.DirListe->show();
+    FrmMain::SetFocusOnList();
+    EXPECT_EQ(f.focusWidget(), f.DirListe);
+    f.DirListe->hide();
+    f.ListViewMorceaux[0]->setFocus();
+    FrmMain::SetFocusOnList();
+    EXPECT_EQ(f.focusWidget(), f.ListViewMorceaux[0]);
+}
+
+TEST_F(UtilitairesTest, EachEnterInTheStartBoxStartsTheNextCartAndWraps) {
+    QList<int> demarres;
+    ::ClickBtnPlayGris = [&](int c) { demarres << c; };
+    int16_t index = 0;
+    VoisinsEntretien.IndexStartBox = [&] { return index; };
+    VoisinsEntretien.NbEntreesStartBox = [] { return int16_t(3); };
+    VoisinsEntretien.DefinitIndexStartBox = [&](int16_t i) { index = i; };
+    for (int i = 0; i < 4; ++i)
+        FrmMain::StartBox();
+    EXPECT_EQ(demarres, QList<int>({0, 1, 2, 0}));
+    EXPECT_EQ(index, 1);
+    ::ClickBtnPlayGris = nullptr;
+}
+
+TEST_F(UtilitairesTest, StandBySendsTheProgramToTheTrayHidingEveryWindow) {
+    QStringList appels;
+    VoisinsEntretien.MiseEnVeille = [&](bool tout, const QString& bulle) {
+        appels << QStringLiteral("%1 %2").arg(tout).arg(bulle);
+    };
+    InstalleEntretienFenetre();
+    VoisinsFenetrePrincipale().MiseEnVeilleForcee();
+    EXPECT_EQ(appels, QStringList{"1 Velmora: Rotalier"});
+}
+
+// Without a tray on the desktop (offscreen) the windows are minimised, never hidden for good.
+TEST_F(UtilitairesTest, WithoutATrayTheStandByMinimisesTheWindowsAndTheReturnRestoresThem) {
+    QWidget a, b;
+    a.show();
+    MiseEnVeilleBureau(true, QStringLiteral("Velmora: Rotalier"));
+    EXPECT_TRUE(EnVeille());
+    EXPECT_TRUE(a.isMinimized());
+    EXPECT_FALSE(b.isVisible()) << "a hidden window stays hidden";
+    SortieDeVeille();
+    EXPECT_FALSE(EnVeille());
+    EXPECT_FALSE(a.isMinimized());
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_FALSE(b.isVisible());
+}
+
+TEST_F(UtilitairesTest, TheSettingsWindowIsShownOrHiddenAndTheMainWindowKeptOnTopAsAsked) {
+    Frm_Main f;
+    f.show();
+    QWidget reglages;
+    ::Setup().Fenetre = &reglages;
+    ControleListe& comportement = ::Setup().ListeComportement;
+    while (comportement.NbItems() < 14)
+        comportement.AjouteItem(QStringLiteral("option"));
+    f.SwapAffichageFrmSetup();
+    EXPECT_TRUE(reglages.isVisible());
+    EXPECT_FALSE(f.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    comportement.DefinitSelectionne(8, true);
+    f.SwapAffichageFrmSetup();
+    EXPECT_FALSE(reglages.isVisible());
+    EXPECT_TRUE(f.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "the main window above again";
+    f.SwapAffichageFrmSetup();
+    EXPECT_TRUE(reglages.isVisible());
+    EXPECT_FALSE(f.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "the settings above it";
+    ApplicationEnFermeture = true;
+    f.SwapAffichageFrmSetup();
+    EXPECT_TRUE(reglages.isVisible()) << "nothing while closing";
+    ::Setup().Fenetre = nullptr;
+}
+
+} // namespace
