@@ -115,10 +115,10 @@ void SauveGeometrie(Procedure& p) {
 
 void FermeEditeurs(Procedure& p) {
     p.Etape(50, [] {
-        if (!FrmStartAffiche) return;
+        if (!Mur::FrmStartAffiche) return;
         Trace(QStringLiteral("Unload: FrmStart"));
-        Appelle(DechargeFrmStart);
-        FrmStartAffiche = false;
+        Appelle(Mur::DechargeFrmStart);
+        Mur::FrmStartAffiche = false;
     });
     p.Etape(60, [] {
         if (!Appelle(VoisinsEntretien.FrmMorceauOuvert)) return;

@@ -5,6 +5,7 @@
 #include "platform/pointer/pointer.h"
 #include "settings/tables_setup.h"
 #include "support/remise_a_zero.h"
+#include "wall/appels_interaction.h"
 
 namespace {
 const EnregistreRemise remise([] {
@@ -17,5 +18,10 @@ const EnregistreRemise remise([] {
     DebutImpulsionSendOn = 0;
     SortieSendOnEnCours = 0;
     CarteP8R8Initialisee = false;
+    Mur::MettreFocusSurCartouche = nullptr;
+    Mur::SetFocusOnList = nullptr;
+    Mur::CartoucheFocusCourante = nullptr;
+    Mur::GestionCurseur = nullptr;
+    Mur::LibereCurseur = nullptr;
 });
 } // namespace

@@ -55,13 +55,18 @@ TEST_F(UtilitairesTest, TheFaderDragHoldsThePointerOverTheTrackUntilReleased) {
     EXPECT_EQ(souris.liberations, 1);
 }
 
-// The wall's knob reaches the confinement through its hooks once the window's utilities are bound.
-TEST_F(UtilitairesTest, TheWallsFocusHooksLeadToTheWindowsProcedures) {
+// The wall's focus mark and fader knob reach the window's procedures once its utilities are bound.
+TEST_F(UtilitairesTest, TheWallsHooksLeadToTheWindowsProcedures) {
     InstalleEntretienFenetre();
-    ASSERT_TRUE(MettreFocusSurCartouche);
-    MettreFocusSurCartouche(4);
-    EXPECT_EQ(CartoucheFocusCourante(), 4);
+    ASSERT_TRUE(Mur::MettreFocusSurCartouche);
+    Mur::MettreFocusSurCartouche(4);
+    EXPECT_EQ(Mur::CartoucheFocusCourante(), 4);
     EXPECT_EQ(CartoucheFocus, 4);
+    ASSERT_TRUE(Mur::GestionCurseur);
+    Mur::GestionCurseur(4);
+    EXPECT_TRUE(souris.zone.has_value());
+    Mur::LibereCurseur();
+    EXPECT_FALSE(souris.zone.has_value());
 }
 
 struct CasFocus {
