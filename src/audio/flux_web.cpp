@@ -116,6 +116,7 @@ void Joue(Procedure& p) {
                                                      : a->StreamVolumeSetLegacy(flux, float(volume), 1);
     if (v != 0) return Echec(v, QStringLiteral("StreamVolumeSet"), kGestionBtn, true);
     Ligne(QStringLiteral("Analog Level set to: %1").arg(volume));
+    Setup().SliderVolumeFluxWeb[0].DefinitTexte(QString::number(volume));
 }
 
 void Pause(Procedure& p) {

@@ -82,6 +82,26 @@ inline std::function<bool(int pipe)> CarteSansNiveauNumerique;
 inline std::function<void(int indexCartouche)> GestionCurseur;
 inline std::function<void()> LibereCurseur;
 
+// ---- Recorder ------------------------------------------------------------------------------------
+// The new recording's path (also written into the panel's file label); false when the operator
+// refuses to overwrite an existing file.
+inline std::function<bool(int16_t recorder, QString& fichier)> DetermineNomDuFichierAEnregistrer;
+// The card record pipe: format, arming into a file, pipe start, stream start and stop; true on success,
+// each reporting its own failure.
+inline std::function<bool(int16_t recorder, int16_t flux)> ZEDOvudaInSetRecordFormat;
+inline std::function<bool(int16_t recorder, int16_t flux, const QString& fichier)> ZEDOvudaInRecordFile;
+inline std::function<bool(int16_t recorder)> ZEDOvudaInPipeStart;
+inline std::function<bool(int16_t recorder, int16_t flux)> ZEDOvudaInStreamStart;
+inline std::function<bool(int16_t recorder)> ZEDOvudaInStopPipe;
+// The recorder's two meter bars, in dB (-110 empties them).
+inline std::function<void(int16_t recorder, int16_t genre, float gauche, float droite)> AfficherVuMetre;
+// Converts a sound file into MPEG Layer II through the outside converter; true on success. With
+// attendre, the conversion has finished when it returns. The wall installs its own (ConvertSonMur)
+// until the conversion subsystem binds its.
+inline std::function<bool(int32_t frequence, const QString& source, const QString& cible, bool attendre,
+                          bool actionPlanning)>
+    ConvertSon;
+
 // ---- Network -------------------------------------------------------------------------------------
 // One datagram to a notification target (planning programs).
 inline std::function<void(const QString& hote, const QString& port, const QString& donnees)>

@@ -1,7 +1,10 @@
 #include "wall/installation_interaction.h"
 
+#include "audio/flux_web.h"
 #include "carts/services_cartouches.h"
 #include "settings/setup.h"
+#include "wall/appels_interaction.h"
+#include "wall/codes_enregistreur.h"
 #include "wall/gestion_boutons.h"
 #include "wall/tuile_cartouche.h"
 
@@ -14,4 +17,7 @@ void InstalleInteractionMur() {
             static_cast<uint32_t>(Setup().TexteCouleur.at(static_cast<size_t>(slotCouleur)).Couleur());
         SignaleTuileModifiee(indexCartouche);
     };
+    CodesEnregistreurTransport = CodesEnregistreurMur;
+    CodesFluxWeb = GestionBtnFluxWeb;
+    if (!Mur::ConvertSon) Mur::ConvertSon = ConvertSonMur;
 }

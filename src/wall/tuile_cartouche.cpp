@@ -75,6 +75,9 @@ PanneauEnregistreurTuile::PanneauEnregistreurTuile()
       LabelRecordTitre(0, 0, 0, 495, QStringLiteral("Titre")), LabelRecordChrono(0, 0, 780, 555),
       ShapeRecordCartoucheIn(Cache(ControleTuile(0, 0, 135, 195))) {
     LabelRecordChrono.Caption = QStringLiteral("0:00");
+    for (ControleTuile* c :
+         {&LabelRecordCode, &LabelRecordFichierSon, &LabelRecordFichierSonDirectX, &LabelRecordMaxDuration})
+        c->Visible = false;
 }
 
 namespace {

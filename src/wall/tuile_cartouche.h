@@ -85,6 +85,12 @@ struct PanneauEnregistreurTuile {
     ControleTuile LabelRecordTitre;
     ControleTuile LabelRecordChrono;
     ControleTuile ShapeRecordCartoucheIn;
+    // Hidden: the recorder's song code, the song's own sound file, the file the recorder control
+    // records into, and the maximum duration (empty: no limit).
+    ControleTuile LabelRecordCode;
+    ControleTuile LabelRecordFichierSon;
+    ControleTuile LabelRecordFichierSonDirectX;
+    ControleTuile LabelRecordMaxDuration;
 
     PanneauEnregistreurTuile();
 };

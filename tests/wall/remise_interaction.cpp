@@ -1,8 +1,14 @@
 // The wall interaction's state and hooks go back to their start before and after each test.
 
+#include "audio/carte_etat.h"
+#include "audio/flux_web.h"
+#include "audio/pipes_carte.h"
+#include "audio/tables_players.h"
+#include "settings/tables_setup.h"
 #include "support/remise_a_zero.h"
 #include "wall/appels_interaction.h"
 #include "wall/banques_mur.h"
+#include "wall/codes_enregistreur.h"
 #include "wall/gestion_boutons.h"
 #include "wall/niveaux_cartouches.h"
 
@@ -38,5 +44,20 @@ const EnregistreRemise remise([] {
     LibereCurseur = nullptr;
     ReinitialiseNiveauxCartouches();
     ReinitialiseBanquesMur();
+    DetermineNomDuFichierAEnregistrer = nullptr;
+    ZEDOvudaInSetRecordFormat = nullptr;
+    ZEDOvudaInRecordFile = nullptr;
+    ZEDOvudaInPipeStart = nullptr;
+    ZEDOvudaInStreamStart = nullptr;
+    ZEDOvudaInStopPipe = nullptr;
+    AfficherVuMetre = nullptr;
+    ConvertSon = nullptr;
+    ReinitialiseCodesEnregistreur();
+    RAZTablesPlayers();
+    RAZEtatCarte();
+    TypeSortiePipe = {};
+    PanneauWeb = {};
+    DebutFluxWeb = -1;
+    ComboBanqueEnMAJ = false;
 });
 } // namespace
