@@ -65,6 +65,32 @@ QString CleCartoucheBanque(int banque, int ligne, int colonne) {
     return QStringLiteral("CT") + Lettre(65 + banque) + Lettre(65 + ligne) + Lettre(65 + colonne);
 }
 
+QString CleSonExterieur(int banque, int ligne, int colonne) {
+    const QString lettre = Lettre(65 + banque);
+    // The file's comparison of keys decides what collides.
+    bool doublee = false;
+    for (int autre = 0; autre < banque && !doublee; ++autre)
+        doublee = Lettre(65 + autre).compare(lettre, Qt::CaseInsensitive) == 0;
+    if (!doublee) return CleCartoucheBanque(banque, ligne, colonne);
+    return QStringLiteral("CT#") + QStringLiteral("%1").arg(banque, 2, 10, QLatin1Char('0')) +
+           Lettre(65 + ligne) + Lettre(65 + colonne);
+}
+
+SonExterieurBanque LectureSonExterieur(int banque, int ligne, int colonne) {
+    const QString ini = NomFichierSettings(QStringLiteral("_Sons_Exterieurs"));
+    const QString section = CleStationBanque();
+    const auto lit = [&](const QString& cle) {
+        return SonExterieurBanque{LectureIni(ini, section, cle, {}),
+                                  LectureIni(ini, section, cle + QStringLiteral("_Titre"), {}),
+                                  LectureIni(ini, section, cle + QStringLiteral("_Artiste"), {})};
+    };
+    const QString cle = CleSonExterieur(banque, ligne, colonne);
+    SonExterieurBanque son = lit(cle);
+    const QString ancienne = CleCartoucheBanque(banque, ligne, colonne);
+    if (cle != ancienne && TrimBlancs(son.fichier).isEmpty()) son = lit(ancienne);
+    return son;
+}
+
 std::optional<PositionMur> PositionMurCartouche(int indexCartouche) {
     const int colonne = indexCartouche / 8, ligne = indexCartouche % 8;
     if (indexCartouche < 0 || colonne >= NbTranches || ligne >= NbCartouchesParTranche) return std::nullopt;
@@ -157,9 +183,10 @@ void HistoBanqueUpdate(int16_t indexCartouche, const QString& codeMorceau, const
         const QString fichier =
             SelectionFichierSon(static_cast<int16_t>(TableurCartouches::Ligne(indexCartouche)), true, relire);
         const QString ini = NomFichierSettings(QStringLiteral("_Sons_Exterieurs"));
-        EcritureIni(ini, station, cart, fichier);
-        if (!TrimBlancs(titre).isEmpty()) EcritureIni(ini, station, cart + QStringLiteral("_Titre"), titre);
+        const QString cle = CleSonExterieur(BanqueCourante, position->ligne, position->colonne);
+        EcritureIni(ini, station, cle, fichier);
+        if (!TrimBlancs(titre).isEmpty()) EcritureIni(ini, station, cle + QStringLiteral("_Titre"), titre);
         if (!TrimBlancs(artiste).isEmpty())
-            EcritureIni(ini, station, cart + QStringLiteral("_Artiste"), artiste);
+            EcritureIni(ini, station, cle + QStringLiteral("_Artiste"), artiste);
     });
 }

@@ -13,6 +13,18 @@ QString CleStationBanque();
 // Cart key of a wall position: "CT" + the letters of the bank, line and column (65 + each index).
 QString CleCartoucheBanque(int banque, int ligne, int colonne);
 
+// An outside sound of a bank position, as the "_Sons_Exterieurs" file keeps it.
+struct SonExterieurBanque {
+    QString fichier, titre, artiste;
+};
+// The position's key in that file: its cart key, unless an earlier bank's cart key differs from it
+// only by letter case ("CTAAA" and "CTaAA": the file's keys ignore case). Such a bank gets a key of
+// its own, "CT#" + its two digits + the line and column letters.
+QString CleSonExterieur(int banque, int ligne, int colonne);
+// Reads the position's outside sound under the station key; a bank with a key of its own falls back
+// to its cart key, so that files written before still load.
+SonExterieurBanque LectureSonExterieur(int banque, int ligne, int colonne);
+
 // The column and line of a cart index, when that cart is on the wall as it is laid out now.
 struct PositionMur {
     int colonne, ligne;

@@ -15,12 +15,14 @@
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/existence_fichier.h"
+#include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
 #include "settings/setup.h"
+#include "settings/tables_setup.h"
 #include "wall/appels_interaction.h"
 #include "wall/gestion_boutons.h"
 #include "wall/niveaux_cartouches.h"
@@ -52,8 +54,10 @@ bool CartoucheEnJeu() {
 }
 
 void Refuse() {
+    FeuillesPremierPlan(-1);
     MessageBoiteSimple(QStringLiteral("Cartouche en cours de jeu: Impossible de changer de banque"),
                        BoutonsMsg::Exclamation | BoutonsMsg::PremierPlan, CaptionFenetrePrincipale);
+    FeuillesPremierPlan(0);
     if (DefinitIndexListeBanques) DefinitIndexListeBanques(BanqueCourante);
 }
 
@@ -73,8 +77,13 @@ void Option(int index, ControleTuile TuileCartouche::*label, int colonne, bool a
 }
 
 struct Entree {
-    QString code, options, section, cle;
+    QString code, options;
+    int16_t banque;
+    int ligne, colonne;
 };
+// What the position's read gives: nothing for it (no entry, another position's entry below the
+// position's last key, a failed read), a key beyond the position (the cart is reset), or its entry.
+enum class Lecture { Rien, Reinitialise, Charge };
 
 double NiveauEntree(const QString& options) {
     const double grandeur = Val(options.mid(6, 4));
@@ -82,13 +91,11 @@ double NiveauEntree(const QString& options) {
 }
 
 void SonExterieur(Procedure& p, int index, const Entree& e) {
-    const QString ini = NomFichierSettings(QStringLiteral("_Sons_Exterieurs"));
-    const QString fichier = LectureIni(ini, e.section, e.cle, {});
-    QString titre = LectureIni(ini, e.section, e.cle + QStringLiteral("_Titre"), {});
-    QString artiste = LectureIni(ini, e.section, e.cle + QStringLiteral("_Artiste"), {});
-    if (TrimBlancs(fichier).isEmpty() || !File_Exist(fichier, Nom)) return;
+    SonExterieurBanque son = LectureSonExterieur(e.banque, e.ligne, e.colonne);
+    if (TrimBlancs(son.fichier).isEmpty() || !File_Exist(son.fichier, Nom)) return;
     p.Etape(130, [&] {
-        ImportFichierExterieur(static_cast<int16_t>(index), fichier, false, titre, artiste, Nom, false);
+        ImportFichierExterieur(static_cast<int16_t>(index), son.fichier, false, son.titre, son.artiste, Nom,
+                               false);
     });
     const int pipe = static_cast<int>(Val(Cellule(index, ColCart::Pipe)));
     p.Etape(131, [&] {
@@ -134,28 +141,27 @@ void ChargeEntree(Procedure& p, int index, const Entree& e) {
     Cede();
 }
 
-// The position's entry of the bank, when there is one. A failed read leaves the position empty: the
-// record buffer then holds another position's entry.
-std::optional<Entree> LitEntree(Procedure& p, int16_t banque, int colonne, int ligne) {
-    const QString section = CleStationBanque();
-    const QString cle = CleCartoucheBanque(banque, ligne, colonne);
-    const QString prefixe = section + cle;
+// The position's entry of the bank. A failed read leaves the position empty: the record buffer then
+// holds another position's entry.
+Lecture LitEntree(Procedure& p, Entree& e) {
+    const QString prefixe = CleStationBanque() + CleCartoucheBanque(e.banque, e.ligne, e.colonne);
     const QByteArray fin = VersCp1252(prefixe + QStringLiteral("zzzzzzzz"));
     QString tampon = prefixe + QString(8, QChar(0));
     BTRieve(StationCourante, OperationBTr::LectureSuperieureOuEgale, tampon, 0, FichierCles,
             NoStationBase[static_cast<size_t>(StationCourante)], p.Nom());
-    if (AppelBTr.Statut == StatutBTr::FinDeFichier) return std::nullopt;
+    if (AppelBTr.Statut == StatutBTr::FinDeFichier) return Lecture::Rien;
     if (AppelBTr.Statut != StatutBTr::Succes) {
         BTrErreur(StationCourante, FichierCles, tampon);
-        return std::nullopt;
+        return Lecture::Rien;
     }
     const QByteArray lue = VersCp1252(tampon);
-    if (lue > fin) return std::nullopt;
+    if (lue > fin) return Lecture::Reinitialise;
     for (int i = 0; i < lue.size() && i < fin.size(); ++i)
-        if (static_cast<uint8_t>(lue[i]) > static_cast<uint8_t>(fin[i])) return std::nullopt;
-    const EnregCleMorceau& e = CleMorceauBTr();
-    return Entree{e.Lit(EnregCleMorceau::CodeMorceau), e.Lit(EnregCleMorceau::OptionsCartouche), section,
-                  cle};
+        if (static_cast<uint8_t>(lue[i]) > static_cast<uint8_t>(fin[i])) return Lecture::Rien;
+    const EnregCleMorceau& r = CleMorceauBTr();
+    e.code = r.Lit(EnregCleMorceau::CodeMorceau);
+    e.options = r.Lit(EnregCleMorceau::OptionsCartouche);
+    return Lecture::Charge;
 }
 
 void Recharge(Procedure& p, int16_t banque) {
@@ -166,11 +172,12 @@ void Recharge(Procedure& p, int16_t banque) {
                 p.Etape(90, [&] { RemetAZero(index); });
                 continue;
             }
-            std::optional<Entree> e;
-            p.Etape(100, [&] { e = LitEntree(p, banque, colonne, ligne); });
-            if (e)
-                ChargeEntree(p, index, *e);
-            else if (AppelBTr.Statut == StatutBTr::Succes)
+            Entree e{{}, {}, banque, ligne, colonne};
+            Lecture lecture = Lecture::Rien;
+            p.Etape(100, [&] { lecture = LitEntree(p, e); });
+            if (lecture == Lecture::Charge)
+                ChargeEntree(p, index, e);
+            else if (lecture == Lecture::Reinitialise)
                 p.Etape(101, [&] { RemetAZero(index); });
         }
     }
@@ -180,7 +187,8 @@ void Recharge(Procedure& p, int16_t banque) {
 
 void ComboBanque_Click() {
     Procedure p(Nom);
-    if (ApplicationEnFermeture || MiseAJourListeBanques || changementEnCours) return;
+    // The settings store refilling the list with the bank labels sets its index: no change then.
+    if (ApplicationEnFermeture || MiseAJourListeBanques || ComboBanqueEnMAJ || changementEnCours) return;
     changementEnCours = true;
     // One reading of the list: a change of the list during the reload's yields must not mix two banks.
     const int16_t banque = IndexBanqueListe();

@@ -126,7 +126,7 @@ void EcritSonExterieur(int16_t index, const Cartouche& source) {
     if (!position) return;
     const QString ini = NomFichierSettings(QStringLiteral("_Sons_Exterieurs"));
     const QString section = CleStationBanque();
-    const QString cle = CleCartoucheBanque(IndexBanqueListe(), position->ligne, position->colonne);
+    const QString cle = CleSonExterieur(IndexBanqueListe(), position->ligne, position->colonne);
     if (!TrimBlancs(source.fichier).isEmpty()) EcritureIni(ini, section, cle, source.fichier);
     if (!source.titre.isEmpty()) EcritureIni(ini, section, cle + QStringLiteral("_Titre"), source.titre);
     if (!source.artiste.isEmpty())

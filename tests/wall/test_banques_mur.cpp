@@ -1,22 +1,30 @@
 // Bank changes and emptying on the demo station's database: the wall reloaded from the bank's entries
 // with options, level and outside sounds, the refusals, the index read once.
 
+#include "audio/flux_web.h"
+#include "carts/banque_base.h"
 #include "carts/boite_code_cartouche.h"
+#include "carts/import_exterieur.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "foundation/chemins.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/verrous.h"
 #include "mur_demo.h"
 #include "settings/setup.h"
+#include "settings/tables_setup.h"
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
 #include "wall/banques_mur.h"
+#include "wall/gestion_boutons.h"
 #include "wall/installation_interaction.h"
 #include "wall/labels_options.h"
 #include "wall/niveaux_cartouches.h"
 #include "wall/tuile_cartouche.h"
+
+#include <QFile>
 
 using namespace Mur;
 
@@ -146,6 +154,94 @@ TEST_F(Banques, EmptyingKeepsCartsOnAirAndStopsArmedOnes) {
     EXPECT_EQ(Cellule(2, ColCart::Morceau), "");
     EXPECT_EQ(Banque().filter("CTAAA").size() + Banque().filter("CTACA").size(), 0);
     EXPECT_EQ(Banque().filter("CTABA").size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// ---- Outside sounds of banks whose keys differ only by letter case ----------------------------------
+
+class SonsExterieursBanques : public Banques {
+protected:
+    void Importe(const QString& fichier) {
+        QString titre, artiste;
+        ImportFichierExterieur(0, fichier, false, titre, artiste, "test", false);
+    }
+    void Affiche(int16_t b) {
+        index = b;
+        ComboBanque_Click();
+    }
+    QString Ini() {
+        const auto natif = CheminNatif(NomFichierSettings("_Sons_Exterieurs"));
+        QFile f(*natif);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    const QString un = StationDemo::DossierExterieurs + "Exterieur 1.wav";
+    const QString deux = StationDemo::DossierExterieurs + "Exterieur 2.wav";
+};
+
+TEST(CleSonExterieur, OnlyABankWhoseLetterRepeatsAnEarlierOneButForCaseGetsAKeyOfItsOwn) {
+    struct Cas {
+        int banque;
+        const char* cle;
+    };
+    for (const Cas& c : {Cas{0, "CTACB"}, Cas{25, "CTZCB"}, Cas{26, "CT[CB"}, Cas{31, "CT`CB"},
+                         Cas{32, "CT#32CB"}, Cas{57, "CT#57CB"}, Cas{58, "CT{CB"}, Cas{73, "CT\u0160CB"},
+                         Cas{75, "CT\u0152CB"}, Cas{89, "CT#89CB"}})
+        EXPECT_EQ(CleSonExterieur(c.banque, 2, 1), QString::fromUtf8(c.cle)) << c.banque;
+}
+
+TEST_F(SonsExterieursBanques, TwoBanksDifferingOnlyByCaseKeepTheirOwnOutsideSounds) {
+    Affiche(0);
+    Importe(un);
+    Affiche(32);
+    EXPECT_EQ(Cellule(0, ColCart::Morceau), "") << "bank 32 has nothing at A1 yet";
+    Importe(deux);
+    Affiche(0);
+    EXPECT_EQ(Cellule(0, ColCart::Fichier), un);
+    Affiche(32);
+    EXPECT_EQ(Cellule(0, ColCart::Fichier), deux);
+    const QString ini = Ini();
+    EXPECT_TRUE(ini.contains("CTAAA=")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("CT#32AA=")) << ini.toStdString();
+    EXPECT_FALSE(ini.contains("CTaAA")) << ini.toStdString();
+}
+
+TEST_F(SonsExterieursBanques, AFileWrittenUnderTheOldKeyStillLoads) {
+    AjouteEntree("CTaAA", "xxxxxxxx", "00000+00.00");
+    racine.EcritFichier(NomFichierSettings("_Sons_Exterieurs"),
+                        ("[MURAB]\r\nCTaAA=" + deux + "\r\nCTaAA_Titre=Deux\r\n").toLatin1());
+    Affiche(32);
+    EXPECT_EQ(Cellule(0, ColCart::Morceau), "xxxxxxxx");
+    EXPECT_EQ(Cellule(0, ColCart::Fichier), deux);
+    EXPECT_EQ(Cellule(0, ColCart::Titre), "Deux");
+}
+
+TEST_F(Banques, NothingChangesWhileTheSettingsRefillTheBankList) {
+    AjouteEntree("CTBAA", a, "00000+00.00");
+    ComboBanqueEnMAJ = true;
+    ComboBanque_Click();
+    ComboBanqueEnMAJ = false;
+    EXPECT_EQ(Idx(), "<none>");
+    EXPECT_EQ(Cellule(0, ColCart::Morceau), "");
+}
+
+// ---- The web-stream codes reach the web-stream panel ---------------------------------------------------
+
+TEST_F(Banques, TheWebStreamStopCodesResetThePanelEvenWhenTheStreamIsOff) {
+    for (int16_t code : {20, 23}) {
+        PanneauWeb.PlayJaune = PanneauWeb.PauseJaune = true;
+        PanneauWeb.PlayGris = PanneauWeb.PauseGris = false;
+        PanneauWeb.Titre = "Radio";
+        DebutFluxWeb = 1234;
+        GestionBtnMur(0, code);
+        EXPECT_FALSE(PanneauWeb.PlayJaune || PanneauWeb.PauseJaune || PanneauWeb.StopJaune) << code;
+        EXPECT_TRUE(PanneauWeb.PlayGris && PanneauWeb.PauseGris && PanneauWeb.StopGris) << code;
+        EXPECT_EQ(PanneauWeb.Titre, "") << code;
+        EXPECT_EQ(PanneauWeb.Chrono, "0:00") << code;
+        EXPECT_EQ(DebutFluxWeb, -1) << code;
+    }
 }
 
 } // namespace
