@@ -2,6 +2,7 @@
 
 #include "foundation/vb.h"
 #include "wall/couleurs_mur.h"
+#include "wall/evenements_mur.h"
 #include "wall/mesure_texte.h"
 
 #include <QHash>
@@ -139,6 +140,7 @@ void DessineTuile(QPainter& p, const TuileCartouche& t) {
 
 VueMur::VueMur(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
     TuileModifiee = [this](int) { update(); };
 }
 
@@ -163,4 +165,9 @@ void VueMur::paintEvent(QPaintEvent*) {
         DessineTuile(p, t);
         p.restore();
     }
+}
+
+bool VueMur::event(QEvent* e) {
+    if (Mur::TraiteEvenementMur(*this, QPointF(gauche_, haut_), e)) return true;
+    return QWidget::event(e);
 }

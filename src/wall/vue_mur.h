@@ -27,6 +27,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The mouse and drops go to the tile control under the pointer (evenements_mur.h).
+    bool event(QEvent* event) override;
 
 private:
     float gauche_ = 0, haut_ = 0;

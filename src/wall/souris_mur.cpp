@@ -1,0 +1,184 @@
+#include "wall/souris_mur.h"
+
+#include "audio/tables_players.h"
+#include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "foundation/boites_messages.h"
+#include "foundation/erreurs.h"
+#include "foundation/etat_programme.h"
+#include "foundation/log_lignes.h"
+#include "foundation/seams.h"
+#include "foundation/vb.h"
+#include "settings/setup.h"
+#include "wall/appels_interaction.h"
+#include "wall/appels_souris.h"
+#include "wall/gestion_boutons.h"
+#include "wall/spectre_cartouche.h"
+
+#include <QCursor>
+#include <QMenu>
+
+namespace Mur {
+
+namespace {
+
+constexpr int OptionFocusCentral = 2;
+constexpr int EtatArme = 2, EtatOnAir = 3;
+
+QString Cellule(int ligne, int colonne) {
+    return Tableur().TextMatrix(ligne, colonne);
+}
+
+// The focus mark follows the mouse only when the behaviour asks for it.
+void FocusSiDemande(int16_t index) {
+    if (Setup().CheckComportement[OptionFocusCentral].Cochee() && MettreFocusSurCartouche)
+        MettreFocusSurCartouche(index);
+}
+
+// The picture's and the title's buttons: right the cart menu, middle the focus mark.
+void MenuOuFocus(const QString& nom, int16_t index, int16_t bouton) {
+    if (ApplicationEnFermeture) return;
+    Procedure p(nom);
+    p.Etape(10, [&] {
+        if (bouton == Bouton::Droit)
+            AfficherMenu04(index);
+        else if (bouton == Bouton::Milieu)
+            FocusSiDemande(index);
+    });
+}
+
+void ClickGris(const QString& nom, int16_t index) {
+    Procedure p(nom);
+    p.Etape(10, [&] {
+        if (::ClickBtnPlayGris) ::ClickBtnPlayGris(index);
+    });
+}
+
+// The walk over the carts holding a song, under the flag that keeps the free-stream search quiet.
+template <class F> void PourChaqueCartouche(Procedure& p, F&& action) {
+    ArmementGlobalEnCours = true;
+    TableurCartouches& t = Tableur();
+    for (int ligne = t.FixedRows(); ligne < t.Rows(); ++ligne)
+        p.Etape(20, [&] {
+            if (!TrimBlancs(Cellule(ligne, ColCart::Morceau)).isEmpty())
+                action(static_cast<int16_t>(ligne), static_cast<int16_t>(Val(Cellule(ligne, ColCart::Etat))));
+        });
+    ArmementGlobalEnCours = false;
+}
+
+} // namespace
+
+void LabelIdCartouche_MouseDown(int16_t index, int16_t bouton) {
+    Procedure p(QStringLiteral("FrmMain:LabelIdCartouche_MouseDown"));
+    p.Etape(10, [&] {
+        if (bouton == Bouton::Gauche && EjecterCartouche) EjecterCartouche(index);
+    });
+}
+
+void PictureBMPCartouche_MouseDown(int16_t index, int16_t bouton) {
+    MenuOuFocus(QStringLiteral("FrmMain:PictureBMPCartouche_MouseDown"), index, bouton);
+}
+
+void LabelCartoucheTitre_MouseDown(int16_t index, int16_t bouton) {
+    MenuOuFocus(QStringLiteral("FrmMain:LabelCartoucheTitre_MouseDown"), index, bouton);
+}
+
+void LabelCartoucheArtiste_MouseDown(int16_t index, int16_t bouton) {
+    if (ApplicationEnFermeture) return;
+    Procedure p(QStringLiteral("FrmMain:LabelCartoucheArtiste_MouseDown"));
+    p.Etape(10, [&] {
+        if (bouton == Bouton::Droit)
+            AfficherMenu04(index);
+        else
+            FocusSiDemande(index);
+    });
+}
+
+void ListeIncidents_MouseDown(int16_t bouton, const QPoint& ecran) {
+    Procedure p(QStringLiteral("FrmMain:ListeIncidents_MouseDown"));
+    p.Etape(10, [&] {
+        if (bouton != Bouton::Droit) return;
+        if (AfficherMenuIncidents) {
+            AfficherMenuIncidents(ecran);
+            return;
+        }
+        auto* menu = new QMenu;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setObjectName(QStringLiteral("MnU07"));
+        QObject::connect(menu->addAction(QStringLiteral("Vider la liste des incidents")), &QAction::triggered,
+                         [] { MnU07ViderListeIncidents_Click(); });
+        menu->popup(ecran);
+    });
+}
+
+void MnU07ViderListeIncidents_Click() {
+    Procedure p(QStringLiteral("FrmMenu:MnU07ViderListeIncidents_Click"));
+    p.Etape(10, [&] {
+        if (MessageBoiteSimple(QStringLiteral("Voulez-vous purger la liste des incidents ?"),
+                               BoutonsMsg::OuiNon | BoutonsMsg::Question | BoutonsMsg::PremierPlan,
+                               CaptionFenetrePrincipale) == ReponseMsg::Oui)
+            ListeIncidents().Vide();
+    });
+}
+
+void ImagePlayGris_Click(int16_t index) {
+    ClickGris(QStringLiteral("FrmMain:ImagePlayGris_Click"), index);
+}
+
+void LabelNoCartoucheArmee_Click(int16_t index) {
+    ClickGris(QStringLiteral("FrmMain:LabelNoCartoucheArmee_Click"), index);
+}
+
+void ImagePlayJaune_Click(int16_t index) {
+    Procedure p(QStringLiteral("FrmMain:ImagePlayJaune_Click"));
+    p.Etape(10, [&] {
+        if (ClickBtnPlayJaune) ClickBtnPlayJaune(index);
+    });
+}
+
+void AfficherMenu04(int16_t cartouche) {
+    Procedure p(QStringLiteral("FrmMain:AfficherMenu04"));
+    p.Etape(10, [&] {
+        CartoucheMenu04 = cartouche;
+        auto* menu = new QMenu;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setObjectName(QStringLiteral("Mnu04"));
+        if (PrepareMenuCartouche) PrepareMenuCartouche(*menu, cartouche);
+        if (menu->isEmpty()) {
+            delete menu;
+            return;
+        }
+        menu->popup(QCursor::pos());
+    });
+}
+
+void ToutArmer() {
+    Procedure p(QStringLiteral("FrmMain:ToutArmer"));
+    PourChaqueCartouche(p, [](int16_t ligne, int16_t etat) {
+        // An armed or playing cart keeps the stream it has: a second one would be lost to the wall.
+        if (etat == EtatArme || etat == EtatOnAir || !CartoucheArmer) return;
+        CartoucheArmer(ligne, static_cast<int16_t>(ligne - 1), -1, true);
+    });
+}
+
+void ToutDesarmer() {
+    Procedure p(QStringLiteral("FrmMain:ToutDesarmer"));
+    PourChaqueCartouche(p, [&p](int16_t ligne, int16_t etat) {
+        if (etat != EtatArme) return;
+        const auto index = static_cast<int16_t>(ligne - 1);
+        const auto pipe = static_cast<int16_t>(Val(Cellule(ligne, ColCart::Pipe)));
+        p.Etape(30, [&] {
+            if (CartoucheONAIR_Off)
+                CartoucheONAIR_Off(index, pipe, -1, 0, false, QStringLiteral("FrmMain:ToutDesarmer"));
+        });
+        // A cart the state machine armed again (carts that always stay armed) keeps its place in the
+        // queue and its images.
+        if (Val(Cellule(ligne, ColCart::Etat)) == EtatArme) return;
+        p.Etape(40, [&] { GestionBtnMur(index, CodeBtn::PlayGris); });
+        p.Etape(50, [&] {
+            if (GestionListeArmement) GestionListeArmement(pipe, index, false);
+        });
+    });
+}
+
+} // namespace Mur
