@@ -4,14 +4,15 @@
 #include "foundation/vb.h"
 #include "wall/glisser_deposer.h"
 #include "wall/labels_options.h"
+#include "wall/niveaux_cartouches.h"
 #include "wall/souris_mur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QApplication>
-#include <QWidget>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QWidget>
 #include <array>
 #include <optional>
 #include <utility>
@@ -66,6 +67,7 @@ struct Pression {
     QPointF position;
     bool glisser = false;        // a left press on a drag source: a move starts the cart's drag
     bool focusAuRelache = false; // the artist's left press acts on its release when no drag began
+    bool niveau = false;         // the level knob follows the mouse until the release
 };
 Pression pression;
 
@@ -86,10 +88,15 @@ QPointF Twips(QPointF origine, QPointF pixels) {
     return origine + pixels * TwipsParPixel;
 }
 
-void Appui(const PointTuile& t, int16_t bouton, QPointF position) {
-    pression = {t, bouton, position, false, false};
+void Appui(const PointTuile& t, int16_t bouton, QPointF position, bool ctrl) {
+    pression = {t, bouton, position, false, false, false};
     const int16_t i = t.index;
     switch (t.partie) {
+    case P::PictureLevelBtn:
+        ToucheCtrlNiveau = ctrl;
+        pression.niveau = true;
+        PictureLevelBtn_MouseDown(i, bouton, static_cast<float>(t.dansControle.x()));
+        break;
     case P::LabelIdCartouche:
         LabelIdCartouche_MouseDown(i, bouton);
         break;
@@ -156,6 +163,10 @@ void Click(const PointTuile& t) {
 
 void Relache(const PointTuile& t, int16_t bouton) {
     const Pression avant = std::exchange(pression, Pression{});
+    if (avant.niveau) {
+        PictureLevelBtn_MouseUp(avant.point.index, bouton);
+        return;
+    }
     if (bouton != avant.bouton || avant.point.index < 0) return;
     if (avant.focusAuRelache) {
         LabelCartoucheArtiste_MouseDown(avant.point.index, Bouton::Gauche);
@@ -164,7 +175,18 @@ void Relache(const PointTuile& t, int16_t bouton) {
     if (bouton == Bouton::Gauche && t.index == avant.point.index && t.partie == avant.point.partie) Click(t);
 }
 
-void Deplace(QWidget& vue, QPointF position) {
+// The knob's moves, in twips from the knob's own left edge wherever it has gone.
+void DeplaceNiveau(QPointF pointTwips, bool gauche) {
+    const TuileCartouche& t = Tuile(pression.point.index);
+    const float x = static_cast<float>(pointTwips.x()) - t.PictureCartouche.Left - t.PictureLevelBtn.Left;
+    PictureLevelBtn_MouseMove(pression.point.index, gauche ? Bouton::Gauche : int16_t(0), x);
+}
+
+void Deplace(QWidget& vue, QPointF position, QPointF pointTwips, bool gauche) {
+    if (pression.niveau) {
+        DeplaceNiveau(pointTwips, gauche);
+        return;
+    }
     if (!pression.glisser) return;
     if ((position - pression.position).manhattanLength() < QApplication::startDragDistance()) return;
     const int16_t index = pression.point.index;
@@ -265,7 +287,7 @@ bool TraiteEvenementMur(QWidget& vue, QPointF origine, QEvent* e) {
         ToucheCtrl = m->modifiers().testFlag(Qt::ControlModifier);
         const PointTuile t = ToucheMur(Twips(origine, m->position()));
         if (e->type() == QEvent::MouseButtonPress)
-            Appui(t, BoutonVB(m->button()), m->position());
+            Appui(t, BoutonVB(m->button()), m->position(), ToucheCtrl);
         else
             Relache(t, BoutonVB(m->button()));
         return true;
@@ -275,9 +297,11 @@ bool TraiteEvenementMur(QWidget& vue, QPointF origine, QEvent* e) {
         // stopped by one gesture.
         pression = {};
         return true;
-    case QEvent::MouseMove:
-        Deplace(vue, static_cast<QMouseEvent*>(e)->position());
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        Deplace(vue, m->position(), Twips(origine, m->position()), m->buttons().testFlag(Qt::LeftButton));
         return true;
+    }
     case QEvent::DragEnter: {
         auto* d = static_cast<QDragEnterEvent*>(e);
         if (d->mimeData()) EntreeGlisser(*d->mimeData());

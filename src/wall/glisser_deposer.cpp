@@ -11,7 +11,9 @@
 #include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
+#include "wall/appels_interaction.h"
 #include "wall/appels_souris.h"
+#include "wall/permutation_cartouches.h"
 #include "wall/spectre_cartouche.h"
 
 #include <QDrag>
@@ -48,8 +50,9 @@ QString NomControle(ControleDepot c) {
 }
 
 bool BanqueVerrouillee() {
-    return BanqueCourante >= 0 && BanqueCourante < static_cast<int>(VerrousBanques.size()) &&
-           VerrousBanques.at(static_cast<size_t>(BanqueCourante));
+    const int16_t banque = IndexBanqueListe();
+    return banque >= 0 && banque < static_cast<int>(VerrousBanques.size()) &&
+           VerrousBanques.at(static_cast<size_t>(banque));
 }
 
 void Informe(const QString& texte, int icone) {
@@ -197,7 +200,7 @@ void Cartouche_DragDrop(ControleDepot controle, int16_t index) {
             DragDropCartoucheSource = DragDropCartoucheCible = -1;
             return;
         }
-        if (IntervertirCartouchesMur) IntervertirCartouchesMur(source, cible);
+        IntervertirCartouches(source, cible);
     });
 }
 

@@ -24,14 +24,13 @@ inline const QString Morceau = QStringLiteral("application/x-velmora-morceau"); 
 inline const QString FichierSon = QStringLiteral("application/x-velmora-fichier-son"); // path text
 } // namespace TypeGlisser
 
-// The drag in progress ("" or -1: nothing): the song code from a song list, the sound file from the
-// browser, the running-order line's song code and key, the cart dragged and the cart dropped on.
+// The drag in progress ("": nothing): the song code from a song list, the sound file from the
+// browser, the running-order line's song code and key. The cart dragged and the cart dropped on are
+// DragDropCartoucheSource and DragDropCartoucheCible (appels_interaction.h).
 inline QString DragDropCodeMorceau;
 inline QString DragDropFichierSon;
 inline QString DragDropCodeConducteur;
 inline QString DragDropCleConducteur;
-inline int16_t DragDropCartoucheSource = -1;
-inline int16_t DragDropCartoucheCible = -1;
 
 // Everything above forgotten: the end of every drag.
 void OublieGlisser();
@@ -75,8 +74,5 @@ void GlisserFichierSon(QObject* source, const QString& fichierSon);
 void GlisserConducteur(QObject* source, const QString& codeMorceau, const QString& cleConducteur);
 // Runs a drag to its end (QDrag::exec by default; tests drive the drop themselves).
 inline std::function<void(QDrag& drag)> ExecuteGlisser;
-
-// Until the swap is bound: moves or swaps two carts' contents.
-inline std::function<void(int16_t source, int16_t cible)> IntervertirCartouchesMur;
 
 } // namespace Mur

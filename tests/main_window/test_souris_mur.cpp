@@ -36,10 +36,10 @@ protected:
         Mur::GestionListeArmement = [](int16_t p, int16_t c, bool ajouter) {
             FrmMain::GestionListeArmement(p, c, ajouter);
         };
-        ::CartoucheONAIR_Off = [](int c, int p, int s, int32_t fondu, bool seul, const QString& qui) {
+        Mur::CartoucheONAIR_Off = [](int c, int p, int s, int32_t fondu, bool seul, const QString& qui) {
             FrmMain::CartoucheONAIR_Off(int16_t(c), int16_t(p), int16_t(s), fondu, seul, qui);
         };
-        ::ClickBtnPlayJaune = [](int c) {
+        Mur::ClickBtnPlayJaune = [](int c) {
             int16_t forcer = 0;
             FrmMain::ClickBtnPlayJaune(int16_t(c), forcer);
         };
@@ -48,8 +48,8 @@ protected:
     void TearDown() override {
         Mur::CartoucheArmer = nullptr;
         Mur::GestionListeArmement = nullptr;
-        ::CartoucheONAIR_Off = nullptr;
-        ::ClickBtnPlayJaune = nullptr;
+        Mur::CartoucheONAIR_Off = nullptr;
+        Mur::ClickBtnPlayJaune = nullptr;
         AntenneTest::TearDown();
     }
     void Prepare(int c, int etat) {

@@ -15,7 +15,6 @@ const EnregistreRemise remise([] {
     Mur::DragDropConducteur = nullptr;
     Mur::CartoucheMenu04 = -1;
     Mur::ExecuteGlisser = nullptr;
-    Mur::IntervertirCartouchesMur = nullptr;
     Mur::OublieGlisser();
     Mur::OubliePression();
 });

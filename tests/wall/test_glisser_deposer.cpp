@@ -12,6 +12,7 @@
 #include "mur_demo.h"
 #include "station_demo.h"
 #include "support/doublures.h"
+#include "wall/appels_interaction.h"
 #include "wall/appels_souris.h"
 #include "wall/evenements_mur.h"
 #include "wall/glisser_deposer.h"
@@ -37,15 +38,10 @@ protected:
             frequence = 44100;
             return int32_t(3000);
         };
-        IntervertirCartouchesMur = [this](int16_t a, int16_t b) {
-            appels << QStringLiteral("swap %1 %2").arg(a).arg(b);
-            OublieGlisser();
-        };
         code = StationDemo::CodeMorceau(1, 1);
         appels.clear();
     }
     void TearDown() override {
-        IntervertirCartouchesMur = nullptr;
         DragDropConducteur = nullptr;
         ExecuteGlisser = nullptr;
         VerificationDureeSon = nullptr;
@@ -251,16 +247,20 @@ TEST_F(Glisser, ASongDragThatEndedElsewhereLeavesNothingForTheNextDrop) {
 
 class DepotsCartouche : public Glisser, public ::testing::WithParamInterface<CasCible> {};
 
-TEST_P(DepotsCartouche, ACartDroppedOnAnotherMovesOrSwapsIt) {
+TEST_P(DepotsCartouche, ACartDroppedOnAnEmptyPlaceMovesThere) {
     const CasCible& c = GetParam();
-    Charge(8, StationDemo::CodeMorceau(1, 2));
+    const QString chanson = StationDemo::CodeMorceau(1, 2);
+    Charge(8, chanson);
     Tuile(9).ImageCartouche.Visible = c.controle != &TuileCartouche::PictureCartouche;
     std::unique_ptr<QMimeData> d(Donnees(TypeGlisser::Cartouche, "8"));
     EXPECT_EQ(Glisse(vue, *d,
                      {Centre(8, &TuileCartouche::LabelCartoucheTitre),
                       Centre(0, &TuileCartouche::LabelCartoucheArtiste), Centre(9, c.controle)}),
               c.pris);
-    EXPECT_EQ(appels.join(" | "), c.pris ? "swap 8 9" : "");
+    EXPECT_EQ(Cellule(9, ColCart::Morceau), c.pris ? chanson : QString());
+    EXPECT_EQ(Cellule(8, ColCart::Morceau), c.pris ? QString() : chanson);
+    EXPECT_EQ(Entree("CTABB"), c.pris ? chanson : QString());
+    EXPECT_EQ(DragDropCartoucheSource, c.pris ? -1 : 8) << "a refused drop leaves the drag to its end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Controles, DepotsCartouche,
@@ -276,15 +276,37 @@ INSTANTIATE_TEST_SUITE_P(Controles, DepotsCartouche,
                                            CasCible{"Id", &TuileCartouche::LabelIdCartouche, false}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
+TEST_F(Glisser, ACartDraggedOntoAnotherSwapsThemWithTheirBankEntries) {
+    const QString a = StationDemo::CodeMorceau(1, 1), b = StationDemo::CodeMorceau(1, 2);
+    Charge(0, a);
+    Charge(8, b);
+    std::unique_ptr<QMimeData> d(Donnees(TypeGlisser::Cartouche, "0"));
+    EXPECT_TRUE(Glisse(
+        vue, *d,
+        {Centre(0, &TuileCartouche::LabelCartoucheTitre), Centre(8, &TuileCartouche::LabelCartoucheChrono)}));
+    EXPECT_EQ(Cellule(0, ColCart::Morceau), b);
+    EXPECT_EQ(Cellule(8, ColCart::Morceau), a);
+    EXPECT_EQ(Entree("CTAAA"), b);
+    EXPECT_EQ(Entree("CTAAB"), a);
+    EXPECT_EQ(DragDropCartoucheSource, -1);
+    EXPECT_EQ(DragDropCartoucheCible, -1);
+}
+
 TEST_F(Glisser, ACartDroppedOnItsOwnTileMovesNothing) {
+    Charge(2, code);
     std::unique_ptr<QMimeData> d(Donnees(TypeGlisser::Cartouche, "2"));
     Glisse(vue, *d,
            {Centre(2, &TuileCartouche::LabelCartoucheTitre), Centre(2, &TuileCartouche::ImagePlayGris)});
-    EXPECT_TRUE(appels.isEmpty()) << appels.join(" | ").toStdString();
+    EXPECT_EQ(Cellule(2, ColCart::Morceau), code);
+    EXPECT_EQ(Entree("CTACA"), code);
+    EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(DragDropCartoucheSource, -1);
 }
 
 TEST_F(Glisser, ATitlePressAndMoveDragsTheCartAndTheNextDragStartsAfresh) {
+    const QString a = StationDemo::CodeMorceau(1, 1), b = StationDemo::CodeMorceau(1, 2);
+    Charge(1, a);
+    Charge(2, b);
     // The drag runs inside the press-and-move; the test plays the window system's part.
     QList<QPointF> chemin;
     ExecuteGlisser = [&](QDrag& drag) {
@@ -298,7 +320,8 @@ TEST_F(Glisser, ATitlePressAndMoveDragsTheCartAndTheNextDragStartsAfresh) {
     Souris(vue, QEvent::MouseButtonPress, Centre(1, &TuileCartouche::LabelCartoucheTitre), Qt::LeftButton);
     Souris(vue, QEvent::MouseMove, Centre(1, &TuileCartouche::LabelCartoucheTitre) + QPointF(20, 0),
            Qt::LeftButton);
-    EXPECT_TRUE(appels.isEmpty());
+    EXPECT_EQ(Cellule(1, ColCart::Morceau), a);
+    EXPECT_EQ(Cellule(9, ColCart::Morceau), "");
     EXPECT_EQ(DragDropCartoucheSource, -1);
     // The next drag, from cart 2, swaps cart 2.
     chemin = {Centre(2, &TuileCartouche::LabelCartoucheArtiste),
@@ -306,7 +329,9 @@ TEST_F(Glisser, ATitlePressAndMoveDragsTheCartAndTheNextDragStartsAfresh) {
     Souris(vue, QEvent::MouseButtonPress, Centre(2, &TuileCartouche::LabelCartoucheArtiste), Qt::LeftButton);
     Souris(vue, QEvent::MouseMove, Centre(2, &TuileCartouche::LabelCartoucheArtiste) + QPointF(0, 20),
            Qt::LeftButton);
-    EXPECT_EQ(appels, QStringList{"swap 2 10"});
+    EXPECT_EQ(Cellule(10, ColCart::Morceau), b);
+    EXPECT_EQ(Cellule(2, ColCart::Morceau), "");
+    EXPECT_EQ(Cellule(1, ColCart::Morceau), a);
 }
 
 TEST_F(Glisser, AnArmedCartsArtistIsNoDragSourceButItsTitleIs) {
@@ -337,7 +362,7 @@ TEST_F(Glisser, ARunningOrderLineGoesToTheRunningOrderWhateverItPassedOver) {
     EXPECT_EQ(vus, QList<int16_t>{8});
     EXPECT_EQ(DragDropCodeConducteur, code);
     EXPECT_EQ(DragDropCleConducteur, "K1");
-    EXPECT_TRUE(appels.isEmpty()) << "no swap";
+    EXPECT_EQ(Cellule(0, ColCart::Morceau), "") << "no move";
 }
 
 TEST_F(Glisser, WithoutTheRunningOrderTheWallLoadsTheLineItself) {

@@ -4,9 +4,9 @@
 #include "audio/tables_players.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "evenements_test.h"
 #include "foundation/clavier.h"
 #include "foundation/erreurs.h"
-#include "evenements_test.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
 #include "mur_demo.h"
@@ -16,6 +16,7 @@
 #include "wall/appels_souris.h"
 #include "wall/evenements_mur.h"
 #include "wall/gestion_boutons.h"
+#include "wall/niveaux_cartouches.h"
 #include "wall/souris_mur.h"
 #include "wall/spectre_cartouche.h"
 
@@ -40,7 +41,7 @@ protected:
         ::ClickBtnPlayGris = [this](int i) {
             appels << QStringLiteral("gris %1 ctrl %2").arg(i).arg(ToucheCtrl);
         };
-        ClickBtnPlayJaune = [this](int i) { appels << QStringLiteral("jaune %1").arg(i); };
+        Mur::ClickBtnPlayJaune = [this](int i) { appels << QStringLiteral("jaune %1").arg(i); };
     }
     void TearDown() override {
         Mur::EjecterCartouche = nullptr;
@@ -168,6 +169,25 @@ TEST_F(SourisMur, OptionLabelsTakeTheirClicks) {
     EXPECT_EQ(Tuile(2).LabelEjectCartouche.ForeColor, On);
 }
 
+TEST_F(SourisMur, TheLevelKnobFollowsTheMouseAndCtrlClickResetsIt) {
+    TuileCartouche& t = Tuile(1);
+    t.PictureLevelFond.Visible = t.PictureLevelBtn.Visible = true;
+    Cellule(1, ColCart::LevelRef, "-6");
+    const QPointF bouton = Centre(1, &TuileCartouche::PictureLevelBtn);
+    Souris(vue, QEvent::MouseButtonPress, bouton, G);
+    EXPECT_TRUE(PvBLevelDrag);
+    // 40 pixels to the right: the knob goes 600 twips on, wherever the pointer is over.
+    Souris(vue, QEvent::MouseMove, bouton + QPointF(40, 0), G);
+    EXPECT_EQ(t.PictureLevelBtn.Left, 2100);
+    Souris(vue, QEvent::MouseButtonRelease, bouton + QPointF(40, 0), G);
+    EXPECT_FALSE(PvBLevelDrag);
+    Souris(vue, QEvent::MouseMove, bouton + QPointF(80, 0), Qt::NoButton);
+    EXPECT_EQ(t.PictureLevelBtn.Left, 2100) << "no drag after the release";
+    Clic(vue, Centre(1, &TuileCartouche::PictureLevelBtn), G, Qt::ControlModifier);
+    EXPECT_EQ(Cellule(1, ColCart::Level), "-6");
+    EXPECT_FALSE(PvBLevelDrag);
+}
+
 TEST_F(SourisMur, TheCartMenuPopsUpWithTheEntriesTheMainWindowGivesIt) {
     Clic(vue, Centre(10, &TuileCartouche::PictureBMPCartouche), D);
     EXPECT_EQ(Mur::CartoucheMenu04, 10);
@@ -221,7 +241,8 @@ protected:
                           .arg(ArmementGlobalEnCours);
             return int16_t(-1);
         };
-        CartoucheONAIR_Off = [this](int i, int pipe, int flux, int32_t fondu, bool seul, const QString& qui) {
+        Mur::CartoucheONAIR_Off = [this](int i, int pipe, int flux, int32_t fondu, bool seul,
+                                         const QString& qui) {
             appels << QStringLiteral("off %1 %2 %3 %4 %5 %6 global %7")
                           .arg(i)
                           .arg(pipe)
