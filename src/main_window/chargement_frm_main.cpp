@@ -12,6 +12,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
+#include "main_window/branchement_mur.h"
 #include "main_window/demarrage.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
@@ -72,6 +73,9 @@ void Frm_Main::ChargeGeometrie() {
         PvLLargeurMenu =
             std::max(100, Entier32(Position(QStringLiteral("_PvLLargeurMenu"), QStringLiteral("4000"))));
     });
+    // A window not shown yet gets no resize event: the wall is laid out now, so that the saved bank
+    // loads into tiles of their size.
+    p.Etape(144, [&] { Form_Resize(); });
 }
 
 // Setting the selector's position runs its change; nothing selected afterwards selects the first entry.
@@ -124,11 +128,12 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
     });
     p.Etape(70, [] { Appelle(VoisinsFenetrePrincipale().InstalleServices); });
     // The cart state machine and the wall take their hooks before the first cart is emptied or loaded.
-    p.Etape(75, [] {
+    p.Etape(75, [this] {
         InstalleMachineEtatsCartouches();
         InstalleMachineEtatsSuite();
         ::InstalleMur();
         InstalleInteractionMur();
+        BrancheMur(*this);
         // The main timer's whole tick and the window's utilities, unless a test put its own there.
         InstalleEntretienFenetre();
     });

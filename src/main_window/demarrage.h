@@ -2,6 +2,9 @@
 // The start-up's own pieces outside the main window's load: the check of the components the program
 // runs, the command line, and the timing traces of the load.
 
+// PbBSendInfoOnAirPulsaires, which the load reads from the settings, is the state machine's.
+#include "main_window/appels_machine_etats.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -10,7 +13,6 @@
 
 // Values the load sets for the whole run.
 inline bool ComposantsManquants = false;
-inline bool PbBSendInfoOnAirPulsaires = false;
 inline bool NiveauxAffiches = false;
 // Width of the window's left column in twips, at least 100.
 inline int32_t PvLLargeurMenu = 4000;

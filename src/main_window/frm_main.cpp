@@ -87,37 +87,26 @@ void Frm_Main::CreeControles() {
     auto* centre = new QWidget(this);
     centre->setObjectName(QStringLiteral("Centre"));
     setCentralWidget(centre);
+    // The left column's controls are placed by the wall's layout of the column (branchement_mur).
     colonneGauche_ = new QWidget(centre);
     colonneGauche_->setObjectName(QStringLiteral("ColonneGauche"));
-    auto* pile = new QVBoxLayout(colonneGauche_);
-    pile->setContentsMargins(2, 2, 2, 2);
-    auto* barre = new QHBoxLayout;
     const char* const menus[] = {"Menu", "Dossiers", "Outils", "?"};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         LabelMenu01[size_t(i)] =
             Libelle(QStringLiteral("LabelMenu01_%1").arg(i), QString::fromUtf8(menus[i]), colonneGauche_);
-        barre->addWidget(LabelMenu01[size_t(i)]);
-    }
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
         ImageBtnMenuDonnees[size_t(i)] =
             Libelle(QStringLiteral("ImageBtnMenuDonnees_%1").arg(i),
                     i == 0 ? QStringLiteral("[L]") : QStringLiteral("[D]"), colonneGauche_);
-        barre->addWidget(ImageBtnMenuDonnees[size_t(i)]);
-    }
-    barre->addStretch();
-    pile->addLayout(barre);
     WidgetComboBanque = new QComboBox(colonneGauche_);
     WidgetComboBanque->setObjectName(QStringLiteral("ComboBanque"));
     Lie(WidgetComboBanque, comboBanque_);
-    pile->addWidget(WidgetComboBanque);
     WidgetComboNature = new QComboBox(colonneGauche_);
     WidgetComboNature->setObjectName(QStringLiteral("ComboNature"));
     Lie(WidgetComboNature, comboNature_);
-    pile->addWidget(WidgetComboNature);
     ListViewNature = new QTreeWidget(colonneGauche_);
     ListViewNature->setObjectName(QStringLiteral("ListViewNature_0"));
     ListViewNature->setHeaderHidden(true);
-    pile->addWidget(ListViewNature, 1);
     DirListe = new QListWidget(colonneGauche_);
     DirListe->setObjectName(QStringLiteral("DirListe"));
     DirListe->hide();
@@ -127,9 +116,7 @@ void Frm_Main::CreeControles() {
         ListViewMorceaux[size_t(i)]->setHeaderLabels(
             {QStringLiteral("Titre"), QStringLiteral("Artiste"), QStringLiteral("Durée")});
     }
-    pile->addWidget(ListViewMorceaux[0], 2);
     ListViewMorceaux[1]->hide();
-    auto* onglets = new QHBoxLayout;
     const char* const textes[] = {"Flux Web", "Recorder", "Incidents", "Historique"};
     for (int i = 0; i < 4; ++i) {
         PictureOngletData[size_t(i)] = new QWidget(colonneGauche_);
@@ -139,9 +126,7 @@ void Frm_Main::CreeControles() {
         LabelOngletData[size_t(i)] = Libelle(QStringLiteral("LabelOngletData_%1").arg(i),
                                              QString::fromUtf8(textes[i]), PictureOngletData[size_t(i)]);
         dans->addWidget(LabelOngletData[size_t(i)]);
-        onglets->addWidget(PictureOngletData[size_t(i)]);
     }
-    pile->addLayout(onglets);
     separateur_ = new BarreSeparateur(*this, centre);
     placeMur_ = new QWidget(centre);
     placeMur_->setObjectName(QStringLiteral("PlaceMur"));

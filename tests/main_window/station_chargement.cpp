@@ -18,8 +18,7 @@ void ChargementStationTest::SetUp() {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", execution.toUtf8());
     QProcess outil;
-    outil.start(QStringLiteral(ZQ3_STATION_DEMO), {racine.Racine(), QStringLiteral("--morceaux"),
-                                                   QStringLiteral("2"), QStringLiteral("--sans-sons")});
+    outil.start(QStringLiteral(ZQ3_STATION_DEMO), QStringList{racine.Racine()} + optionsDemo);
     ASSERT_TRUE(outil.waitForFinished(300000));
     ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardError().toStdString();
     PrepareDemarrage();
@@ -29,7 +28,7 @@ void ChargementStationTest::PrepareDemarrage() {
     LogActif = true;
     VerificationComposants = [] { return QStringList{}; };
     VoisinsFenetrePrincipale().InstalleServices = [this] {
-        audioengine::EngineOptions base;
+        audioengine::EngineOptions base = optionsMoteur;
         base.clock = &horloge;
         base.decoderThreads = 1;
         services = std::make_unique<ServicesDemarrage>(base);

@@ -18,6 +18,10 @@ protected:
     // The log, the components' check and the services on the test's clock, as each start needs them.
     void PrepareDemarrage();
 
+    // The demo tool's options: a small station without sound files unless a test asks for them.
+    QStringList optionsDemo{QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--sans-sons")};
+    // The audio engine's options beyond the fake clock (a test may add the offline device).
+    audioengine::EngineOptions optionsMoteur;
     audioengine::ManualClock horloge;
     std::unique_ptr<ServicesDemarrage> services;
     std::unique_ptr<Frm_Main> fenetre;

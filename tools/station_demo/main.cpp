@@ -1,6 +1,6 @@
 // Lays out the demo station under a site root, or completes it when it is already there.
 //
-//   zq3_station_demo ROOT [--morceaux 30] [--secondes 4] [--sans-sons]
+//   zq3_station_demo ROOT [--morceaux 30] [--secondes 4] [--sans-sons] [--sans-banque]
 
 #include "station_demo.h"
 
@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     parser.addOption({"morceaux", "Songs of each nature (default 30).", "n", "30"});
     parser.addOption({"secondes", "Length of each sound, seconds (default 4).", "s", "4"});
     parser.addOption({"sans-sons", "Database only, no sound files."});
+    parser.addOption({"sans-banque", "The wall's banks left empty."});
     parser.process(app);
     QTextStream sortie(stdout), erreurs(stderr);
     const QStringList positionnels = parser.positionalArguments();
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     options.morceauxParNature = parser.value("morceaux").toInt(&ok1);
     options.secondesSon = parser.value("secondes").toDouble(&ok2);
     options.fichiersSons = !parser.isSet("sans-sons");
+    options.premiereBanque = !parser.isSet("sans-banque");
     options.outilCreeBase = QDir(QCoreApplication::applicationDirPath()).filePath("zq3_cree_base");
     if (positionnels.size() != 1 || !ok1 || !ok2 || options.morceauxParNature < 1 ||
         options.morceauxParNature > 99999 || options.secondesSon < 1 || options.secondesSon > 60) {

@@ -52,6 +52,7 @@ public:
             for (int n = 0; n < NombreNatures; ++n)
                 for (int i = 1; i <= o_.morceauxParNature; ++i)
                     EcritMorceau(station, n, i);
+            if (o_.premiereBanque) EcritBanque(station);
         }
         if (o_.fichiersSons) {
             for (int n = 0; n < NombreNatures; ++n)
@@ -211,6 +212,33 @@ private:
                             .arg(station)
                             .arg(cleLecture)
                             .arg(AppelBTr.Statut);
+    }
+
+    // The wall's first bank, as an operator would have left it: songs down the first column, jingles,
+    // a liner and an information on the others. Each position is one entry of the station's key file:
+    // "MURA" + the station's letter, "CT" + the letters of bank, line and column, the song, its options.
+    void EcritBanque(int32_t station) {
+        struct Position {
+            int colonne, ligne, nature, rang;
+        };
+        static constexpr Position Positions[] = {{0, 0, 0, 1}, {0, 1, 0, 2}, {0, 2, 0, 3}, {0, 3, 0, 4},
+                                                 {1, 0, 1, 1}, {1, 1, 1, 2}, {2, 0, 2, 1}, {3, 0, 4, 1}};
+        const QString cleStation = QStringLiteral("MURA") + QChar(65 + station);
+        for (const Position& p : Positions) {
+            const int rang = (p.rang - 1) % o_.morceauxParNature + 1;
+            const QString cart =
+                QStringLiteral("CT") + QChar(65) + QChar(65 + p.ligne) + QChar(65 + p.colonne);
+            const QString code = CodeMorceau(p.nature, rang);
+            // Eject, Loop, Solo, Hook, Link off; level +00.0 dB; Auto off; no running-order key; Intro off.
+            const QString options = QStringLiteral("00000+00.00") + QString(19, u' ') + QStringLiteral("0");
+            EnregCleMorceau& e = CleMorceauBTr();
+            e.Vide();
+            e.Ecrit(EnregCleMorceau::TypeCle, cleStation);
+            e.Ecrit(EnregCleMorceau::SousCle, cart);
+            e.Ecrit(EnregCleMorceau::CodeMorceau, code);
+            e.Ecrit(EnregCleMorceau::OptionsCartouche, options);
+            Ecrit(29, station, cleStation + cart + code);
+        }
     }
 
     static QString CodeArtiste(int k) { return QStringLiteral("AR%1").arg(k + 1, 3, 10, QLatin1Char('0')); }

@@ -11,6 +11,9 @@ struct OptionsStationDemo {
     int morceauxParNature = 30;
     double secondesSon = 4;
     bool fichiersSons = true;
+    // The wall's first bank filled as an operator would have left it (the tool does; tests that lay
+    // their own carts leave it empty).
+    bool premiereBanque = false;
     // The tool that creates a base's empty database files.
     QString outilCreeBase;
 };

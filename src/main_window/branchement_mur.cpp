@@ -1,0 +1,134 @@
+#include "main_window/branchement_mur.h"
+
+#include "carts/tableur_cartouches.h"
+#include "foundation/vb.h"
+#include "main_window/appels_machine_etats.h"
+#include "main_window/armement.h"
+#include "main_window/arret_antenne.h"
+#include "main_window/colonne_gauche_frm_main.h"
+#include "main_window/commandes_start_stop.h"
+#include "main_window/demarrage.h"
+#include "main_window/donnees_station.h"
+#include "main_window/frm_main.h"
+#include "main_window/initialisation_generale.h"
+#include "main_window/timer_cartouches.h"
+#include "main_window/voisins_demarrage.h"
+#include "settings/tables_setup.h"
+#include "wall/appels_interaction.h"
+#include "wall/colonne_gauche.h"
+#include "wall/couleurs_mur.h"
+#include "wall/etat_mur.h"
+#include "wall/face_cartouche.h"
+#include "wall/mur.h"
+#include "wall/vue_mur.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+// Width the window's side borders take, in twips: the wall's layout reads the outer size, as the
+// window's own measures include its frame.
+constexpr int BordsFenetre = 120;
+
+QPointer<VueMur>& Vue() {
+    static QPointer<VueMur> vue;
+    return vue;
+}
+
+// The whole window laid out: the wall's values from the window's size, then the view follows them.
+void AfficheMurFenetre() {
+    Frm_Main* fenetre = FenetreFrmMain();
+    if (!fenetre) return;
+    RemplitFenetreMur(*fenetre);
+    Mur::AfficherMur();
+    PlaceColonneGauche(*fenetre);
+    if (VueMur* vue = Vue()) {
+        vue->DefinitOrigine(static_cast<float>(FenetreMur().LargeurMenu + 30), 0);
+        vue->update();
+    }
+}
+
+// The played stretch of a cart's waveform (or intro view) painted over its picture, columns de to a.
+void DessineProgression(int16_t cartouche, bool intro, int32_t de, int32_t a, uint32_t couleur) {
+    TuileCartouche& t = Tuile(cartouche);
+    ControleTuile& image = intro ? t.PictureBMPCartoucheIntro : t.PictureBMPCartouche;
+    if (image.Image.isNull() || a < de) return;
+    QPainter peintre(&image.Image);
+    peintre.fillRect(QRect(de, 0, a - de + 1, image.Image.height()), CouleurQt(couleur));
+    peintre.end();
+    SignaleTuileModifiee(cartouche);
+}
+
+void BrancheFenetre() {
+    // The focus mark's hooks are the window utilities' (installed with the main timer's housekeeping).
+    IndexListeBanques = []() -> int16_t {
+        Frm_Main* f = FenetreFrmMain();
+        return f ? static_cast<int16_t>(f->ComboBanque().ListIndex()) : int16_t(-1);
+    };
+    DefinitIndexListeBanques = [](int16_t index) {
+        if (Frm_Main* f = FenetreFrmMain()) f->ComboBanque().DefinitListIndex(index);
+    };
+    auto& v = VoisinsFenetrePrincipale();
+    v.AfficherMur = AfficheMurFenetre;
+    v.AfficherNiveaux = [] {
+        NiveauxVisibles = NiveauxAffiches;
+        Mur::AfficherNiveaux();
+    };
+}
+
+void BrancheMachineEtats() {
+    ::AfficherNiveauxCartouche = [](int16_t c, int16_t etat) { Mur::AfficherNiveauxCartouche(c, etat); };
+    DesarmeCartouche = [](int c) {
+        FrmMain::CartoucheDesarmer(static_cast<int16_t>(TableurCartouches::Ligne(c)),
+                                   static_cast<int16_t>(c));
+    };
+    CartoucheONAIR_Off = [](int c, int pipe, int flux, int32_t fondu, bool fonduSeul,
+                            const QString& appelant) {
+        FrmMain::CartoucheONAIR_Off(static_cast<int16_t>(c), static_cast<int16_t>(pipe),
+                                    static_cast<int16_t>(flux), fondu, fonduSeul, appelant);
+    };
+    ClickBtnPlayJaune = [](int c) {
+        int16_t forcerStop = 0;
+        FrmMain::ClickBtnPlayJaune(static_cast<int16_t>(c), forcerStop);
+    };
+    VoisinsTimer.AfficherChrono = [](int16_t c, int32_t secondes) {
+        Mur::AfficherChrono(Tuile(c).LabelCartoucheChrono, secondes, c);
+        SignaleTuileModifiee(c);
+    };
+    VoisinsTimer.DessineProgression = DessineProgression;
+}
+
+} // namespace
+
+void RemplitFenetreMur(const Frm_Main& fenetre) {
+    FenetrePrincipaleMur& f = FenetreMur();
+    f.Minimisee = fenetre.isMinimized();
+    f.MargeCadreFenetre = MargeTitreFenetre;
+    f.Width = static_cast<float>(PixelsVersTwips(fenetre.width()) + BordsFenetre);
+    f.Height = static_cast<float>(PixelsVersTwips(fenetre.height()) + f.MargeCadreFenetre);
+    f.LargeurMenu = PvLLargeurMenu;
+    f.TagOngletData = fenetre.TagOngletData;
+    NiveauxVisibles = NiveauxAffiches;
+    if (const QScreen* ecran = fenetre.screen() ? fenetre.screen() : QGuiApplication::primaryScreen())
+        LargeurEcranPixels = ecran->geometry().width();
+}
+
+void BrancheMur(Frm_Main& fenetre) {
+    auto* vue = new VueMur;
+    vue->setObjectName(QStringLiteral("VueMur"));
+    fenetre.InstalleMur(vue);
+    Vue() = vue;
+    CreeControlesColonneGauche(fenetre);
+    // The view repaints a changed tile; a change of the recorder panel's texts (-1) also reaches the
+    // left column, which shows them.
+    TuileModifiee = [vue = Vue()](int indexCartouche) {
+        if (vue) vue->update();
+        if (indexCartouche != -1) return;
+        if (Frm_Main* f = FenetreFrmMain()) PlaceColonneGauche(*f);
+    };
+    BrancheFenetre();
+    BrancheMachineEtats();
+}

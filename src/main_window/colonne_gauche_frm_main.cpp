@@ -1,0 +1,315 @@
+#include "main_window/colonne_gauche_frm_main.h"
+
+#include "audio/tables_players.h"
+#include "foundation/liaisons.h"
+#include "foundation/log_lignes.h"
+#include "foundation/vb.h"
+#include "main_window/frm_main.h"
+#include "wall/colonne_gauche.h"
+#include "wall/couleurs_mur.h"
+#include "wall/etat_mur.h"
+#include "wall/mesure_texte.h"
+#include "wall/tuile_cartouche.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+// A control parked by the layout (Left -10000) is out of sight.
+constexpr float Parque = -9000;
+
+std::unique_ptr<ControlesColonneGauche>& Controles() {
+    static std::unique_ptr<ControlesColonneGauche> controles;
+    return controles;
+}
+QPointer<Frm_Main>& Proprietaire() {
+    static QPointer<Frm_Main> fenetre;
+    return fenetre;
+}
+
+QRect Rect(const ControleTuile& c) {
+    return {TwipsVersPixels(c.Left), TwipsVersPixels(c.Top), std::max(0, TwipsVersPixels(c.Width)),
+            std::max(0, TwipsVersPixels(c.Height))};
+}
+
+bool Place(const ControleTuile& c) {
+    return c.Visible && c.Left > Parque;
+}
+
+// Geometry only: the widget's own code decides whether it shows.
+void Geometrie(QWidget* w, const ControleTuile& c) {
+    if (w) w->setGeometry(Rect(c));
+}
+// Geometry, and shown unless hidden or parked.
+void Montre(QWidget* w, const ControleTuile& c, bool aussi = true) {
+    if (!w) return;
+    w->setGeometry(Rect(c));
+    w->setVisible(aussi && Place(c));
+}
+
+void Police(QWidget* w, const ControleTuile& c) {
+    if (w && !c.FontName.isEmpty() && c.FontSize > 0)
+        w->setFont(PoliceQt(c.FontName, c.FontSize, c.FontBold, c.FontItalic, c.FontUnderline));
+}
+
+void Texte(QLabel* l, const ControleTuile& c) {
+    if (!l) return;
+    l->setText(c.Caption);
+    Police(l, c);
+}
+
+QLabel* Libelle(const QString& nom, QWidget* parent, const QString& texte = {}) {
+    auto* l = new QLabel(texte, parent);
+    l->setObjectName(nom);
+    return l;
+}
+
+QWidget* Zone(const QString& nom, QWidget* parent, uint32_t fond) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(nom);
+    w->setAutoFillBackground(true);
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, CouleurQt(fond));
+    w->setPalette(palette);
+    return w;
+}
+
+// A bar painted from its gradient image (the layout paints it into the control's persistent image).
+void Fond(QLabel* barre, const ControleTuile& c) {
+    if (!barre || c.Image.isNull()) return;
+    barre->setPixmap(QPixmap::fromImage(c.Image));
+}
+
+// The grey image of a button and its lit one over it, as the panels' play, pause and stop.
+void Images(std::array<QLabel*, 6>& images, const QString& prefixe, QWidget* parent) {
+    static const char* const noms[] = {"PlayGris",   "PlayJaune", "PauseGris",
+                                       "PauseJaune", "StopGris",  "StopJaune"};
+    static const char* const signes[] = {"\u25B6", "\u25B6", "\u2016", "\u2016", "\u25A0", "\u25A0"};
+    for (size_t k = 0; k < images.size(); ++k) {
+        images[k] = Libelle(prefixe + QString::fromLatin1(noms[k]), parent, QString::fromUtf8(signes[k]));
+        images[k]->setAlignment(Qt::AlignCenter);
+        images[k]->setStyleSheet(k % 2 == 0 ? QStringLiteral("color:#909090")
+                                            : QStringLiteral("color:#F0D020"));
+        // The lit images show only while their action runs.
+        if (k % 2 == 1) images[k]->hide();
+    }
+}
+
+void CreeBarres(ControlesColonneGauche& c, Frm_Main& f, QWidget* colonne) {
+    c.PictureMenuHaut = Libelle(QStringLiteral("PictureMenuHaut"), colonne);
+    c.PictureMenuHaut->setScaledContents(true);
+    for (QLabel* l : f.LabelMenu01)
+        l->setParent(c.PictureMenuHaut);
+    c.LabelHorloge = Libelle(QStringLiteral("LabelHorloge"), c.PictureMenuHaut);
+    c.LabelHorloge->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    c.PictureMenu = Libelle(QStringLiteral("PictureMenu"), colonne);
+    c.PictureMenu->setScaledContents(true);
+    for (QLabel* b : f.ImageBtnMenuDonnees)
+        b->setParent(c.PictureMenu);
+    for (QWidget* o : f.PictureOngletData)
+        o->setParent(c.PictureMenu);
+    c.ShapeCombo = Zone(QStringLiteral("ShapeCombo"), colonne, 0x404040);
+    c.ShapeCombo->lower();
+    c.TextRechercheDansLaBase = new QLineEdit(colonne);
+    c.TextRechercheDansLaBase->setObjectName(QStringLiteral("TextRechercheDansLaBase"));
+    c.TexteRechercheArtiste = new QLineEdit(colonne);
+    c.TexteRechercheArtiste->setObjectName(QStringLiteral("TexteRechercheArtiste"));
+    // The artist box lies over the search box and shows only while artists are searched.
+    c.TexteRechercheArtiste->hide();
+}
+
+void CreeFluxWeb(ControlesColonneGauche& c, Frm_Main& f, QWidget* colonne) {
+    c.ShapeFluxWeb = Zone(QStringLiteral("ShapeFluxWeb"), colonne, 0x404040);
+    c.ComboFluxWeb = new QComboBox(colonne);
+    c.ComboFluxWeb->setObjectName(QStringLiteral("ComboFluxWeb"));
+    Lie(c.ComboFluxWeb, f.ComboFluxWeb());
+    c.LabeFluxWebTitre = Libelle(QStringLiteral("LabeFluxWebTitre"), colonne);
+    c.LabeFluxWebChrono = Libelle(QStringLiteral("LabeFluxWebChrono"), colonne);
+    Images(c.ImagesFluxWeb, QStringLiteral("ImageFluxWeb"), colonne);
+    c.PictureDirectXFluxWebLevel = Zone(QStringLiteral("PictureDirectXFluxWebLevel"), colonne, 0);
+}
+
+void CreeRecorder(ControlesColonneGauche& c, QWidget* colonne) {
+    c.ShapeRecorder = Zone(QStringLiteral("ShapeRecorder"), colonne, 0x404040);
+    c.LabelRecordArtiste = Libelle(QStringLiteral("LabelRecordArtiste"), colonne);
+    c.LabelRecordTitre = Libelle(QStringLiteral("LabelRecordTitre"), colonne);
+    c.LabelRecordChrono = Libelle(QStringLiteral("LabelRecordChrono"), colonne);
+    Images(c.ImagesRecorder, QStringLiteral("Image"), colonne);
+    const QString noms[] = {QStringLiteral("ImageRecordGris"), QStringLiteral("ImageRecordJaune")};
+    c.ImagesRecorder[0]->setObjectName(noms[0]);
+    c.ImagesRecorder[1]->setObjectName(noms[1]);
+    c.ImagesRecorder[0]->setText(QStringLiteral("\u25CF"));
+    c.ImagesRecorder[1]->setText(QStringLiteral("\u25CF"));
+    c.PictureDirectXRecordLevel = Zone(QStringLiteral("PictureDirectXRecordLevel"), colonne, 0);
+    for (size_t k = 0; k < 2; ++k) {
+        c.ImageVuMetre[k] = Zone(QStringLiteral("ImageVuMetre_%1").arg(k), colonne, 0);
+        c.LabelVuMetre[k] = Libelle(QStringLiteral("LabelVuMetre_%1").arg(k), colonne);
+    }
+    c.LabelRecordEject = Libelle(QStringLiteral("LabelRecordEject"), colonne);
+    c.LabelRecord2ZQ3 = Libelle(QStringLiteral("LabelRecord2ZQ3"), colonne);
+    c.ShapeRecordCartoucheIn = Zone(QStringLiteral("ShapeRecordCartoucheIn"), colonne, 0x0000FF);
+}
+
+void CreeHistorique(ControlesColonneGauche& c, QWidget* colonne) {
+    c.FrameHistorique = new QWidget(colonne);
+    c.FrameHistorique->setObjectName(QStringLiteral("FrameHistorique"));
+    c.MSFlexGridHisto = new QTableWidget(c.FrameHistorique);
+    c.MSFlexGridHisto->setObjectName(QStringLiteral("MSFlexGridHisto"));
+    // Row 0 and column 0 are the grid's own fixed cells.
+    c.MSFlexGridHisto->horizontalHeader()->hide();
+    c.MSFlexGridHisto->verticalHeader()->hide();
+}
+
+void PlaceBarres(ControlesColonneGauche& c, Frm_Main& f, const ColonneGaucheMur& g) {
+    Montre(c.PictureMenuHaut, g.PictureMenuHaut);
+    Fond(c.PictureMenuHaut, g.PictureMenuHaut);
+    for (size_t k = 0; k < f.LabelMenu01.size(); ++k) {
+        Montre(f.LabelMenu01[k], g.LabelMenu01[k]);
+        Texte(f.LabelMenu01[k], g.LabelMenu01[k]);
+    }
+    Montre(c.LabelHorloge, g.LabelHorloge);
+    Texte(c.LabelHorloge, g.LabelHorloge);
+    Montre(c.PictureMenu, g.PictureMenu);
+    Fond(c.PictureMenu, g.PictureMenu);
+    for (size_t k = 0; k < f.ImageBtnMenuDonnees.size(); ++k)
+        Montre(f.ImageBtnMenuDonnees[k], g.ImageBtnMenuDonnees[k]);
+    for (size_t k = 0; k < f.PictureOngletData.size(); ++k)
+        Montre(f.PictureOngletData[k], g.PictureOngletData[k]);
+    Montre(c.ShapeCombo, g.ShapeCombo);
+    Geometrie(f.WidgetComboBanque, g.ComboBanque);
+    Geometrie(f.WidgetComboNature, g.ComboNature);
+    Geometrie(c.TextRechercheDansLaBase, g.TextRechercheDansLaBase);
+    Geometrie(c.TexteRechercheArtiste, g.TexteRechercheArtiste);
+}
+
+void PlaceListes(Frm_Main& f, const ColonneGaucheMur& g) {
+    Geometrie(f.ListViewNature, g.ListViewNature);
+    if (f.ListViewNature->columnCount() > 0)
+        f.ListViewNature->setColumnWidth(0, TwipsVersPixels(g.ColonneNature1));
+    Geometrie(f.DirListe, g.DirListe);
+    for (size_t l = 0; l < f.ListViewMorceaux.size(); ++l) {
+        QTreeWidget* liste = f.ListViewMorceaux[l];
+        Geometrie(liste, g.ListViewMorceaux[l]);
+        for (int k = 1; k <= liste->columnCount() && k < 7; ++k)
+            liste->setColumnWidth(k - 1, TwipsVersPixels(g.ColonnesMorceaux[l][size_t(k)]));
+    }
+}
+
+void PlaceFluxWeb(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
+    const bool affiche = Place(g.ShapeFluxWeb);
+    Montre(c.ShapeFluxWeb, g.ShapeFluxWeb, affiche);
+    Montre(c.ComboFluxWeb, g.ComboFluxWeb, affiche);
+    Montre(c.LabeFluxWebTitre, g.LabeFluxWebTitre, affiche);
+    Texte(c.LabeFluxWebTitre, g.LabeFluxWebTitre);
+    Montre(c.LabeFluxWebChrono, g.LabeFluxWebChrono, affiche);
+    Texte(c.LabeFluxWebChrono, g.LabeFluxWebChrono);
+    const ControleTuile* images[] = {&g.ImageFluxWebPlayGris,  &g.ImageFluxWebPlayJaune,
+                                     &g.ImageFluxWebPauseGris, &g.ImageFluxWebPauseJaune,
+                                     &g.ImageFluxWebStopGris,  &g.ImageFluxWebStopJaune};
+    for (size_t k = 0; k < c.ImagesFluxWeb.size(); ++k) {
+        Geometrie(c.ImagesFluxWeb[k], *images[k]);
+        if (!affiche || k % 2 == 0) c.ImagesFluxWeb[k]->setVisible(affiche && Place(*images[k]));
+    }
+    Montre(c.PictureDirectXFluxWebLevel, g.PictureDirectXFluxWebLevel, affiche);
+}
+
+void PlaceRecorder(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
+    const bool affiche = Place(g.ShapeRecorder);
+    const PanneauEnregistreurTuile& r = PanneauEnregistreur();
+    Montre(c.ShapeRecorder, g.ShapeRecorder, affiche);
+    for (auto [l, m] : {std::pair{c.LabelRecordArtiste, &r.LabelRecordArtiste},
+                        std::pair{c.LabelRecordTitre, &r.LabelRecordTitre},
+                        std::pair{c.LabelRecordChrono, &r.LabelRecordChrono}}) {
+        Montre(l, *m, affiche);
+        Texte(l, *m);
+    }
+    const ControleTuile* images[] = {&g.ImageRecordGris, &g.ImageRecordJaune, &g.ImagePauseGris,
+                                     &g.ImagePauseJaune, &g.ImageStopGris,    &g.ImageStopJaune};
+    for (size_t k = 0; k < c.ImagesRecorder.size(); ++k) {
+        Geometrie(c.ImagesRecorder[k], *images[k]);
+        if (!affiche || k % 2 == 0) c.ImagesRecorder[k]->setVisible(affiche && Place(*images[k]));
+    }
+    // The level picture for a player input, the two meters for a card input.
+    const int32_t entree = TypeEntreeRecorder[0];
+    Montre(c.PictureDirectXRecordLevel, g.PictureDirectXRecordLevel, affiche && entree == 1);
+    for (size_t k = 0; k < 2; ++k) {
+        Montre(c.ImageVuMetre[k], g.ImageVuMetre[k], affiche && entree == 2);
+        Montre(c.LabelVuMetre[k], g.LabelVuMetre[k], affiche && entree == 2);
+    }
+    Montre(c.LabelRecordEject, g.LabelRecordEject, affiche && (entree == 1 || entree == 2));
+    Texte(c.LabelRecordEject, g.LabelRecordEject);
+    Geometrie(c.ShapeRecordCartoucheIn, r.ShapeRecordCartoucheIn);
+    if (!Place(r.ShapeRecordCartoucheIn)) c.ShapeRecordCartoucheIn->hide();
+    Montre(c.LabelRecord2ZQ3, g.LabelRecord2ZQ3, affiche);
+    Texte(c.LabelRecord2ZQ3, g.LabelRecord2ZQ3);
+}
+
+void PlaceHistorique(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
+    const bool affiche = Place(g.FrameHistorique);
+    Montre(c.FrameHistorique, g.FrameHistorique, affiche);
+    if (!affiche) return;
+    QTableWidget* grille = c.MSFlexGridHisto;
+    Geometrie(grille, g.MSFlexGridHisto);
+    const GrilleHistorique& h = g.Grille;
+    grille->setRowCount(h.Rows);
+    grille->setColumnCount(h.Cols);
+    for (int k = 0; k < h.Cols && k < int(h.ColWidth.size()); ++k)
+        grille->setColumnWidth(k, TwipsVersPixels(h.ColWidth[size_t(k)]));
+    for (int k = 0; k < h.Rows && k < int(h.RowHeight.size()); ++k)
+        grille->setRowHeight(k, TwipsVersPixels(h.RowHeight[size_t(k)]));
+}
+
+void PlaceIncidents(ControlesColonneGauche& c) {
+    FenetrePrincipaleMur& f = FenetreMur();
+    Montre(c.ListeIncidents, f.ListeIncidents);
+    if (f.ListeIncidentsDevant && c.ListeIncidents->isVisibleTo(c.ListeIncidents->parentWidget()))
+        c.ListeIncidents->raise();
+    f.ListeIncidentsDevant = false;
+}
+
+} // namespace
+
+ControlesColonneGauche& CreeControlesColonneGauche(Frm_Main& fenetre) {
+    if (Controles() && Proprietaire() == &fenetre) return *Controles();
+    Controles() = std::make_unique<ControlesColonneGauche>();
+    Proprietaire() = &fenetre;
+    ControlesColonneGauche& c = *Controles();
+    QWidget* colonne = fenetre.ColonneGauche();
+    CreeBarres(c, fenetre, colonne);
+    CreeFluxWeb(c, fenetre, colonne);
+    CreeRecorder(c, colonne);
+    CreeHistorique(c, colonne);
+    c.ListeIncidents = new QListView(fenetre.centralWidget());
+    c.ListeIncidents->setObjectName(QStringLiteral("ListeIncidents"));
+    c.ListeIncidents->setModel(&ListeIncidents());
+    c.ListeIncidents->hide();
+    // The lists lie over the bars' shape; the bars' children over the bars.
+    c.ShapeFluxWeb->lower();
+    c.ShapeRecorder->lower();
+    return c;
+}
+
+ControlesColonneGauche* ControlesColonne() {
+    return Proprietaire() ? Controles().get() : nullptr;
+}
+
+void PlaceColonneGauche(Frm_Main& fenetre) {
+    ControlesColonneGauche* c = ControlesColonne();
+    if (!c || Proprietaire() != &fenetre) return;
+    const ColonneGaucheMur& g = ColonneGauche();
+    PlaceBarres(*c, fenetre, g);
+    PlaceListes(fenetre, g);
+    PlaceFluxWeb(*c, g);
+    PlaceRecorder(*c, g);
+    PlaceHistorique(*c, g);
+    PlaceIncidents(*c);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The widgets of the main window's left column that its load does not make itself (the top bar and its
+// clock, the menu and data-tab strip, the search boxes, the web-stream, recorder and history panels)
+// and the incident list under the wall. Every layout moves them, and the load's own controls, to the
+// places the wall's layout of the column found (twips; ColonneGauche()).
+
+#include <array>
+
+class Frm_Main;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QTableWidget;
+class QWidget;
+
+struct ControlesColonneGauche {
+    QLabel* PictureMenuHaut = nullptr; // holds the menu labels and the clock
+    QLabel* LabelHorloge = nullptr;
+    QLabel* PictureMenu = nullptr; // holds the two data buttons and the data tabs
+    QWidget* ShapeCombo = nullptr;
+    QLineEdit* TextRechercheDansLaBase = nullptr;
+    QLineEdit* TexteRechercheArtiste = nullptr;
+    // Web-stream panel.
+    QWidget* ShapeFluxWeb = nullptr;
+    QComboBox* ComboFluxWeb = nullptr;
+    QLabel* LabeFluxWebTitre = nullptr;
+    QLabel* LabeFluxWebChrono = nullptr;
+    // Play, pause, stop: grey then lit image of each.
+    std::array<QLabel*, 6> ImagesFluxWeb{};
+    QWidget* PictureDirectXFluxWebLevel = nullptr;
+    // Recorder panel.
+    QWidget* ShapeRecorder = nullptr;
+    QLabel* LabelRecordArtiste = nullptr;
+    QLabel* LabelRecordTitre = nullptr;
+    QLabel* LabelRecordChrono = nullptr;
+    // Record, pause, stop: grey then lit image of each.
+    std::array<QLabel*, 6> ImagesRecorder{};
+    QWidget* PictureDirectXRecordLevel = nullptr;
+    std::array<QWidget*, 2> ImageVuMetre{};
+    std::array<QLabel*, 2> LabelVuMetre{};
+    QLabel* LabelRecordEject = nullptr;
+    QLabel* LabelRecord2ZQ3 = nullptr;
+    QWidget* ShapeRecordCartoucheIn = nullptr;
+    // History panel.
+    QWidget* FrameHistorique = nullptr;
+    QTableWidget* MSFlexGridHisto = nullptr;
+    // The incident list, laid under the wall while its data tab is open.
+    QListView* ListeIncidents = nullptr;
+};
+
+// Makes the column's widgets in the window (once; the window owns them).
+ControlesColonneGauche& CreeControlesColonneGauche(Frm_Main& fenetre);
+// The widgets of the main window that exists, nullptr before they are made.
+ControlesColonneGauche* ControlesColonne();
+
+// Moves every widget of the column, and the incident list, to the last layout's places.
+void PlaceColonneGauche(Frm_Main& fenetre);
