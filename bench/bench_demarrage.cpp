@@ -1,5 +1,6 @@
 // Start-up time to a usable main window on the demo station: the main window's whole load (settings,
-// audio on the null device, folders, database, site, objects) and its first paint. The load runs once
+// audio on the null device, folders, database, site, objects, the saved bank's carts on the wall with
+// their waveforms) and its first paint. The load runs once
 // per process, so the figure is one run.
 
 #include "main_window/demarrage.h"
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", racine.path().toLocal8Bit());
     QProcess outil;
     outil.start(QStringLiteral(ZQ3_STATION_DEMO), {racine.path(), QStringLiteral("--morceaux"),
-                                                   QStringLiteral("30"), QStringLiteral("--sans-sons")});
+                                                   QStringLiteral("30"), QStringLiteral("--secondes"),
+                                                   QStringLiteral("1")});
     if (!outil.waitForFinished(300000) || outil.exitCode() != 0) {
         std::fprintf(stderr, "The demo station could not be laid out\n");
         return 1;

@@ -18,8 +18,9 @@ protected:
     // The log, the components' check and the services on the test's clock, as each start needs them.
     void PrepareDemarrage();
 
-    // The demo tool's options: a small station without sound files unless a test asks for them.
-    QStringList optionsDemo{QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--sans-sons")};
+    // The demo tool's options: a small station without sound files or banks unless a test asks for them.
+    QStringList optionsDemo{QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--sans-sons"),
+                            QStringLiteral("--sans-banque")};
     // The audio engine's options beyond the fake clock (a test may add the offline device).
     audioengine::EngineOptions optionsMoteur;
     audioengine::ManualClock horloge;

@@ -1,13 +1,16 @@
 // The wall in the main window: hosted in its place, laid out from the window's size at load and on
-// every resize, the left column's widgets at the column's places.
+// every resize, the left column's widgets at the column's places, the saved bank on the wall.
 
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
 #include "foundation/vb.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/demarrage.h"
 #include "main_window/donnees_station.h"
 #include "main_window/station_chargement.h"
+#include "platform/audioengine/offline_device.h"
 #include "settings/tables_setup.h"
 #include "support/impression_qt.h"
 #include "wall/colonne_gauche.h"
@@ -17,10 +20,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTreeWidget>
+#include <cmath>
 
 namespace {
 
@@ -89,6 +94,94 @@ TEST_F(ChargementStationTest, TheIncidentTabLaysTheIncidentListUnderTheWall) {
     EXPECT_EQ(c->ListeIncidents->geometry(), Pixels(FenetreMur().ListeIncidents));
     EXPECT_EQ(c->ListeIncidents->x(), TwipsVersPixels(PvLLargeurMenu + 30));
     EXPECT_LT(HauteurCartouche, hauteur) << "the band takes its height from the wall";
+}
+
+// The saved bank on the wall after the load, and a cart started from its play image on the offline
+// device: the demo station with its sound files, every pipe a player on the offline device.
+class MurStationTest : public ChargementStationTest {
+protected:
+    MurStationTest() {
+        optionsDemo = {QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--secondes"),
+                       QStringLiteral("1")};
+        optionsMoteur.offlineChannels = 2;
+    }
+    // The offline device is the second of the list when real devices are off (the null device first).
+    static constexpr int HorsLigne = 1;
+    void JoueursHorsLigne() {
+        for (int p = 0; p < 4; ++p) {
+            ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("General_Out"),
+                                    QStringLiteral("Pipe_%1_Nature").arg(p), QStringLiteral("1")));
+            ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("DirectX_Player_0%1").arg(p),
+                                    QStringLiteral("Device"), QString::number(HorsLigne)));
+        }
+    }
+    static QString Cellule(int cartouche, int colonne) {
+        return Tableur().TextMatrix(TableurCartouches::Ligne(cartouche), colonne);
+    }
+};
+
+TEST_F(MurStationTest, TheSavedBankIsOnTheWallAndAPlayClickStartsACartOnTheOfflineDevice) {
+    JoueursHorsLigne();
+    ASSERT_TRUE(Charge());
+    // Bank 0 as the demo station saved it: songs down column A, jingles in B, a liner, an information.
+    struct Attendu {
+        int cartouche;
+        const char* code;
+        const char* titre;
+    };
+    for (const Attendu& a : {Attendu{0, "00010001", "Musique 1"}, Attendu{1, "00010002", "Musique 2"},
+                             Attendu{8, "JIN00001", "Jingle 1"}, Attendu{16, "LIN00001", "Liner 1"},
+                             Attendu{24, "INF00001", "Information 1"}}) {
+        SCOPED_TRACE(a.cartouche);
+        EXPECT_EQ(Cellule(a.cartouche, ColCart::Morceau).trimmed(), QString::fromLatin1(a.code));
+        EXPECT_EQ(Tuile(a.cartouche).LabelCartoucheTitre.Caption, QString::fromUtf8(a.titre));
+        EXPECT_EQ(Cellule(a.cartouche, ColCart::Etat), QStringLiteral("1")) << "loaded";
+    }
+    EXPECT_EQ(Cellule(4, ColCart::Etat).toInt(), 0) << "a position the bank leaves empty";
+    EXPECT_FALSE(Tuile(0).PictureBMPCartouche.Image.isNull()) << "the waveform drawn from its cache";
+
+    // The window as it opens, kept as a picture (ZQ3_CAPTURE_MUR names where): each tile's background
+    // says its state, and the waveforms are drawn.
+    fenetre->resize(1280, 800);
+    fenetre->show();
+    QApplication::processEvents();
+    const QImage image = fenetre->grab().toImage();
+    const QString chemin = qEnvironmentVariableIsSet("ZQ3_CAPTURE_MUR")
+                               ? qEnvironmentVariable("ZQ3_CAPTURE_MUR")
+                               : racine.Racine() + "/Frm_Main_mur.png";
+    ASSERT_TRUE(image.save(chemin, "PNG"));
+    const auto fond = [&](int cartouche) {
+        const ControleTuile& t = Tuile(cartouche).PictureCartouche;
+        return image.pixelColor(TwipsVersPixels(t.Left + t.Width * 0.45f), TwipsVersPixels(t.Top) + 4);
+    };
+    const QColor charge = fond(1), vide = fond(4);
+    EXPECT_GT(charge.green(), charge.red() + 40) << "a loaded cart's green";
+    EXPECT_LT(std::abs(vide.red() - vide.green()) + std::abs(vide.green() - vide.blue()), 12)
+        << "an empty grey";
+    const ControleTuile& onde = Tuile(1).PictureBMPCartouche;
+    const QPoint milieu(TwipsVersPixels(Tuile(1).PictureCartouche.Left + onde.Left + onde.Width / 2),
+                        TwipsVersPixels(Tuile(1).PictureCartouche.Top + onde.Top + onde.Height / 2));
+    EXPECT_EQ(image.pixelColor(milieu), QColor(0x40, 0x40, 0x40)) << "the tone's bars across the middle line";
+
+    auto* sortie =
+        dynamic_cast<audioengine::OfflineDevice*>(services->Moteur().openedDevice(HorsLigne).get());
+    ASSERT_NE(sortie, nullptr);
+    sortie->setRecording(true);
+    // The click on the cart's play image: the demo station plays without arming first.
+    ClickBtnPlayGris(0);
+    EXPECT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("3")) << "on air";
+    EXPECT_TRUE(Tuile(0).ImagePlayJaune.Visible) << "the lit play image";
+    QApplication::processEvents();
+    EXPECT_NE(fenetre->grab().toImage().pixelColor(
+                  TwipsVersPixels(Tuile(0).PictureCartouche.Left + Tuile(0).PictureCartouche.Width * 0.45f),
+                  TwipsVersPixels(Tuile(0).PictureCartouche.Top) + 4),
+              fond(0))
+        << "the on-air background";
+    sortie->renderMs(300);
+    float crete = 0;
+    for (float v : sortie->recordedMix())
+        crete = std::max(crete, std::abs(v));
+    EXPECT_GT(crete, 0.05f) << "the cart's tone came out";
 }
 
 } // namespace
