@@ -6,6 +6,7 @@
 #include "audio/voisins_carte.h"
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
+#include "foundation/systeme_info.h"
 #include "foundation/vb.h"
 
 namespace {
@@ -55,6 +56,21 @@ QString NomTrigger(int16_t genre) {
                                                       "TRIGGER_FADE_OUT",  "TRIGGER_FADE_OUT_AND_SART_NEXT",
                                                       "TRIGGER_SEND_ON",   "TRIGGER_START_NEXT_WITH_FADE_IN"};
     return genre >= 0 && genre < NbTypesTrigger ? QLatin1String(kNoms[genre]) : QString();
+}
+
+QString TexteEvenementTrigger(int32_t position, int16_t genre, bool utilise) {
+    const QString nom = NomTrigger(genre);
+    const QString quoi = nom.isEmpty() ? QStringLiteral("Trigger: ") + QString::number(genre) : nom;
+    return QStringLiteral("Trigger event at ") + QString::number(position) +
+           (utilise ? QStringLiteral(" ms. (") : QStringLiteral(" ms. Not used (")) + quoi + QLatin1Char(')');
+}
+
+void DemarreImpulsionSendOn(int16_t NoPipe, int16_t NoStream) {
+    if (!Tenu(NoPipe) || NoStream < 0 || NoStream >= int16_t(TableTriggersSortie[0].size())) return;
+    SortieSendOnEnCours = TableTriggersSortie[size_t(NoPipe)][size_t(NoStream)];
+    if (!CarteP8R8Initialisee) return;
+    if (Voisins.FermeRelaisP8R8) Voisins.FermeRelaisP8R8(SortieSendOnEnCours);
+    DebutImpulsionSendOn = GetTickCount64();
 }
 
 void TriggerAdd(int16_t NoPipe, int16_t NoStream, int16_t NoTrigger, int32_t TriggerPosition,

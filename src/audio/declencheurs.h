@@ -17,6 +17,13 @@ inline std::array<std::array<std::array<bool, NbTypesTrigger>, 24>, 4> TableTrig
 
 // The kind's name as the log writes it ("TRIGGER_POS_INTRO" ...), empty for an unknown kind.
 QString NomTrigger(int16_t genre);
+// The log line of a reached trigger: "Trigger event at <position> ms. (<kind>)", or "... ms. Not used
+// (<kind>)" when the position says that the stream plays nothing; an unknown kind is "Trigger: <n>".
+QString TexteEvenementTrigger(int32_t position, int16_t genre, bool utilise);
+// A send-on trigger reached on the stream, on either back-end: its output becomes the running pulse
+// and, when the I/O card is in service, its relay closes and the pulse is timed (the main timer's
+// housekeeping opens it again).
+void DemarreImpulsionSendOn(int16_t NoPipe, int16_t NoStream);
 
 // Adds one trigger at TriggerPosition ms (file time); a position below 1 sets none. PosInitiale: store
 // the position given to the control. NoPeriph: the output of a send-on trigger (kind 4 only). A

@@ -27,6 +27,11 @@ void ZEDOvudaOutTriggerReached(int16_t NoPipe, int16_t NoStream, int16_t Genre, 
 void ZEDOvudaOutSoundDone(int16_t NoPipe, int16_t NoStream);
 void ZEDOvudaOutRangeLoopDone(int16_t NoLig, int16_t NoPipe, int16_t NoStream);
 
-// The main timer's duty for one card stream on air, every `Intervalle` ms: the triggers that are due
-// (at or past their position, or at most 1.1 intervals before it) fire once; status 1 ends the sound.
-void SuiviFluxCarte(int16_t NoPipe, int16_t NoStream, int32_t Intervalle);
+// The main timer's follow-up of a card stream on air, every `Intervalle` ms, for the cart of row NoLig:
+// the stream's position and the remaining time of the range played (false, reported, when the card
+// cannot tell them: the row waits for the next tick). At the end of the range a linked cart chains its
+// next one, then leaves the air if it still holds the stream. Otherwise, unless the cart plays a file
+// being recorded, each trigger due (at or past its position, or at most 1.1 intervals before it) fires
+// once and is no longer set; while the card still says position 0 they wait. Status 1 ends the sound.
+bool SuiviFluxCarte(int16_t NoLig, int16_t NoPipe, int16_t NoStream, int32_t Intervalle, bool Enregistre,
+                    int32_t& Position, int32_t& Reste);

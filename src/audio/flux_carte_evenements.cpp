@@ -2,6 +2,7 @@
 // reached, the end of the sound, and the rest of a sound whose loop was switched off.
 
 #include "audio/carte_etat.h"
+#include "audio/declencheurs.h"
 #include "audio/erreurs_carte.h"
 #include "audio/flux_carte.h"
 #include "audio/niveaux_carte.h"
@@ -19,13 +20,7 @@
 namespace {
 
 const QString kDeclencheur = QStringLiteral("FrmMain:ZEDOvudaOutTriggerReached");
-
-const char* NomDeclencheur(int16_t genre) {
-    static const char* const kNoms[6] = {"TRIGGER_POS_INTRO", "TRIGGER_START_NEXT",
-                                         "TRIGGER_FADE_OUT",  "TRIGGER_FADE_OUT_AND_SART_NEXT",
-                                         "TRIGGER_SEND_ON",   "TRIGGER_START_NEXT_WITH_FADE_IN"};
-    return genre >= 0 && genre <= 5 ? kNoms[genre] : nullptr;
-}
+const QString kTimer = QStringLiteral("FrmMain:TimerMain_Timer");
 
 void Suivante(int16_t NoPipe, int16_t cartouche, const QString& appelant) {
     if (Voisins.PlayNext) Voisins.PlayNext(NoPipe, cartouche, appelant);
@@ -43,11 +38,8 @@ void ZEDOvudaOutTriggerReached(int16_t NoPipe, int16_t NoStream, int16_t Genre, 
     Procedure p(kDeclencheur);
     if (ApplicationEnFermeture || NoPipe < 0 || NoPipe > 3 || !PCXPipeOut[size_t(NoPipe)].PipeAlloue) return;
     auto ligne = [&](const QString& t) { TraceLog(-1, NoPipe, NoStream, t, false, true); };
-    const char* nom = NomDeclencheur(Genre);
-    const QString debut = QStringLiteral("Trigger event at ") + QString::number(Position);
     if (Position <= 0) {
-        ligne(debut + QStringLiteral(" ms. Not used (") +
-              (nom ? QLatin1String(nom) : QStringLiteral("Trigger: ") + QString::number(Genre)) + ')');
+        ligne(TexteEvenementTrigger(Position, Genre, false));
         return;
     }
     int lig = 0, cartouche = -1;
@@ -57,17 +49,16 @@ void ZEDOvudaOutTriggerReached(int16_t NoPipe, int16_t NoStream, int16_t Genre, 
         lig = LigneDuFlux(NoPipe, NoStream);
         if (lig > 0) {
             cartouche = lig - 1;
-            fondu = int32_t(Val(CelluleCarte(lig, 46)));
+            fondu = int32_t(ArrondiEntier(Val(CelluleCarte(lig, 46))));
             liee = Val(CelluleCarte(lig, 30)) == 1;
         }
     }
-    const QString fin = QStringLiteral(" ms. (") +
-                        (nom ? QLatin1String(nom) : QStringLiteral("Trigger: ") + QString::number(Genre)) +
-                        ')';
     const QString duree = QStringLiteral(". FadeOut Duration: ") + QString::number(fondu);
-    ligne(debut + fin + (Genre == 2 || Genre == 3 ? duree : QString()));
+    ligne(TexteEvenementTrigger(Position, Genre, true) + (Genre == 2 || Genre == 3 ? duree : QString()));
     const QString appelantSuivante =
-        kDeclencheur + QStringLiteral(" (") + (nom ? QLatin1String(nom) : QString()) + ')';
+        kDeclencheur + QStringLiteral(" (") + NomTrigger(Genre == 3 ? 1 : Genre) + ')';
+    // A fade-out point only starts the fade: the cart stays on air, holding its stream, until the card
+    // says its sound is over (an Auto or always-armed re-arm would otherwise load the fading stream).
     switch (Genre) {
     case 1:
     case 5:
@@ -78,20 +69,12 @@ void ZEDOvudaOutTriggerReached(int16_t NoPipe, int16_t NoStream, int16_t Genre, 
             HorsAntenne(int16_t(cartouche), NoPipe, NoStream, fondu, true, kDeclencheur);
         break;
     case 3:
-        if (lig > 0 && liee) {
-            Suivante(NoPipe, int16_t(cartouche),
-                     QStringLiteral("FrmMain:ZEDOvudaOutTriggerReached (TRIGGER_START_NEXT)"));
-            HorsAntenne(int16_t(cartouche), NoPipe, NoStream, fondu, false, kDeclencheur);
-        } else if (lig > 0 && !Reglages.JouerCompletSiNonLiee) {
-            HorsAntenne(int16_t(cartouche), NoPipe, NoStream, fondu, false, kDeclencheur);
-        }
+        if (lig > 0 && liee) Suivante(NoPipe, int16_t(cartouche), appelantSuivante);
+        if (lig > 0 && (liee || !Reglages.JouerCompletSiNonLiee))
+            HorsAntenne(int16_t(cartouche), NoPipe, NoStream, fondu, true, kDeclencheur);
         break;
     case 4:
-        SortieSendOnEnCours = TableTriggersSortie[size_t(NoPipe)][size_t(NoStream)];
-        if (CarteP8R8Initialisee) {
-            if (Voisins.FermeRelaisP8R8) Voisins.FermeRelaisP8R8(SortieSendOnEnCours);
-            DebutImpulsionSendOn = GetTickCount64();
-        }
+        DemarreImpulsionSendOn(NoPipe, NoStream);
         break;
     default:
         break;
@@ -141,22 +124,39 @@ void ZEDOvudaOutRangeLoopDone(int16_t NoLig, int16_t NoPipe, int16_t NoStream) {
     if (Voisins.CartoucheONAIR_OnTrigger) Voisins.CartoucheONAIR_OnTrigger(NoLig, NoPipe, NoStream);
 }
 
-void SuiviFluxCarte(int16_t NoPipe, int16_t NoStream, int32_t Intervalle) {
-    if (!HandleZEDOvuda || NoPipe < 0 || NoPipe > 3 || NoStream < 0 || NoStream > 23) return;
+bool SuiviFluxCarte(int16_t NoLig, int16_t NoPipe, int16_t NoStream, int32_t Intervalle, bool Enregistre,
+                    int32_t& Position, int32_t& Reste) {
+    if (!HandleZEDOvuda || NoPipe < 0 || NoPipe > 3 || NoStream < 0 || NoStream > 23) return false;
     const PCXPipeOutRecord& pipe = PCXPipeOut[size_t(NoPipe)];
-    int32_t position = 0, reste = 0, inutile = 0;
+    int32_t inutile = 0;
     std::array<char, soundcard::CardTools::kFileNameSize> nom{};
-    HandleZEDOvuda->TOOLStreamGetInfo(pipe.PipeHandle, 0, pipe.StreamHwnd[size_t(NoStream)], position, reste,
-                                      nom, inutile);
-    auto& triggers = TableTriggers[size_t(NoPipe)][size_t(NoStream)];
-    for (int16_t k = 0; k <= 5; ++k) {
-        const int32_t entree = triggers[size_t(k)];
-        if (entree < 1) continue;
-        if (position >= entree || std::abs(position - entree) <= 1.1 * Intervalle) {
-            ZEDOvudaOutTriggerReached(NoPipe, NoStream, k, position);
-            triggers[size_t(k)] = 0;
+    if (HandleZEDOvuda->TOOLStreamGetInfo(pipe.PipeHandle, 0, pipe.StreamHwnd[size_t(NoStream)], Position,
+                                          Reste, nom, inutile) == 0) {
+        GestionErreurZEDOvuda(NoPipe, kTimer, QStringLiteral("TOOLStreamGetInfo"));
+        return false;
+    }
+    if (Reste == 0) {
+        const int16_t cartouche = int16_t(NoLig - 1);
+        if (Val(CelluleCarte(NoLig, 30)) == 1)
+            Suivante(NoPipe, cartouche, kTimer + QStringLiteral("(TimerMain)"));
+        // The chaining may have yielded: only a cart that still plays the stream leaves the air.
+        const QString statut = CelluleCarte(NoLig, 9), flux = CelluleCarte(NoLig, 8);
+        if ((statut == QStringLiteral("3") || statut == QStringLiteral("13")) && !flux.isEmpty() &&
+            Val(flux) == NoStream)
+            HorsAntenne(cartouche, NoPipe, NoStream, 0, false, kTimer);
+    } else if (!Enregistre && Position > 0) {
+        auto& triggers = TableTriggers[size_t(NoPipe)][size_t(NoStream)];
+        for (int16_t k = 0; k < NbTypesTrigger; ++k) {
+            const int32_t entree = triggers[size_t(k)];
+            if (entree < 1) continue;
+            if (Position >= entree || std::abs(Position - entree) <= 1.1 * Intervalle) {
+                ZEDOvudaOutTriggerReached(NoPipe, NoStream, k, Position);
+                triggers[size_t(k)] = 0;
+                // Fired: the kind is free again for the analysis of the next cart.
+                TableTriggersActif[size_t(NoPipe)][size_t(NoStream)][size_t(k)] = false;
+            }
         }
     }
-    if (StreamGetStatus(NoPipe, NoStream, 0, QStringLiteral("FrmMain:TimerMain_Timer")) == 1)
-        ZEDOvudaOutSoundDone(NoPipe, NoStream);
+    if (StreamGetStatus(NoPipe, NoStream, 0, kTimer) == 1) ZEDOvudaOutSoundDone(NoPipe, NoStream);
+    return true;
 }

@@ -7,7 +7,6 @@
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
-#include "foundation/systeme_info.h"
 #include "foundation/vb.h"
 #include "main_window/enchainement.h"
 #include "main_window/lignes_cartouches.h"
@@ -25,12 +24,6 @@ constexpr int32_t kAvance = 20;
 void Off(int lig, int16_t pipe, int16_t flux, int32_t fondu) {
     if (lig > 0 && Voisins.CartoucheONAIR_Off)
         Voisins.CartoucheONAIR_Off(int16_t(lig - 1), pipe, flux, fondu, false, kEvenement);
-}
-
-QString FinLigne(int16_t genre, bool utilise) {
-    const QString nom = NomTrigger(genre);
-    const QString quoi = nom.isEmpty() ? QStringLiteral("Trigger: ") + QString::number(genre) : nom;
-    return (utilise ? QStringLiteral(" ms. (") : QStringLiteral(" ms. Not used (")) + quoi + QLatin1Char(')');
 }
 
 } // namespace
@@ -75,9 +68,8 @@ void Amp3dj1_TriggerReached(int16_t Index, int16_t NoStream, int16_t NoTrigger) 
     int32_t position = 0;
     p.Etape(2, [&] { position = PositionPlayer(Index, NoStream); });
     auto ligne = [&](const QString& texte) { TraceLog(-1, Index, NoStream, texte, false, true); };
-    const QString debut = QStringLiteral("Trigger event at ") + QString::number(position);
     if (position <= 0) {
-        ligne(debut + FinLigne(NoTrigger, false));
+        ligne(TexteEvenementTrigger(position, NoTrigger, false));
         return;
     }
     int lig = 0;
@@ -94,7 +86,8 @@ void Amp3dj1_TriggerReached(int16_t Index, int16_t NoStream, int16_t NoTrigger) 
     const QString duree = QStringLiteral(". FadeOut Duration: ") + QString::number(fondu);
     const QString suite = kEvenement + QLatin1Char('(') + NomTrigger(NoTrigger) + QLatin1Char(')');
     p.Etape(4, [&] {
-        ligne(debut + FinLigne(NoTrigger, true) + (NoTrigger == 2 || NoTrigger == 3 ? duree : QString()));
+        ligne(TexteEvenementTrigger(position, NoTrigger, true) +
+              (NoTrigger == 2 || NoTrigger == 3 ? duree : QString()));
         switch (NoTrigger) {
         case 1: {
             if (liee) PlayNext(Index, cartouche, suite);
@@ -115,11 +108,7 @@ void Amp3dj1_TriggerReached(int16_t Index, int16_t NoStream, int16_t NoTrigger) 
             }
             break;
         case 4:
-            SortieSendOnEnCours = TableTriggersSortie[size_t(Index)][size_t(NoStream)];
-            if (CarteP8R8Initialisee) {
-                if (Voisins.FermeRelaisP8R8) Voisins.FermeRelaisP8R8(SortieSendOnEnCours);
-                DebutImpulsionSendOn = GetTickCount64();
-            }
+            DemarreImpulsionSendOn(Index, NoStream);
             break;
         case 5:
             if (liee) PlayNext(Index, cartouche, suite);

@@ -1,6 +1,7 @@
 #include "main_window/enchainement.h"
 
 #include "audio/declencheurs.h"
+#include "audio/pipes_carte.h"
 #include "audio/voisins_carte.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/erreurs.h"
@@ -69,6 +70,12 @@ void RetireFonduEntrant(int16_t pipe, int16_t flux) {
     if (TableTriggersActif[size_t(pipe)][size_t(flux)][5]) TriggerRemove(pipe, flux, 5, true, kAnalyse);
 }
 
+// The ratio the stored trigger positions of the pipe were divided by (a card keeps file time).
+double RatioStocke(int16_t pipe) {
+    const float ratio = RatioPitch[size_t(pipe)];
+    return TypeSortiePipe[size_t(pipe)] == 1 && ratio > 0.0f ? double(ratio) : 1.0;
+}
+
 // The kind-5 trigger from the next cart's fade-in and this cart's start-next position.
 void PlaceFonduEntrant(int16_t pipe, int16_t flux, int lig) {
     const int16_t suivant = PlayNextDetermineCartoucheSuivante(pipe, int16_t(lig), false);
@@ -79,11 +86,15 @@ void PlaceFonduEntrant(int16_t pipe, int16_t flux, int lig) {
         return;
     }
     const auto& t = TableTriggers[size_t(pipe)][size_t(flux)];
-    int32_t position = t[1] >= 1 ? t[1] : t[3] >= 1 ? t[3] : t[2] >= 1 ? t[2] : 0;
+    const int32_t stocke = t[1] >= 1 ? t[1] : t[3] >= 1 ? t[3] : t[2] >= 1 ? t[2] : 0;
+    if (stocke < 1) return;
+    // A player keeps its positions in played time (divided by the tempo ratio) while the fade-in and
+    // TriggerAdd count in the file's time: back to the file's time first, so the ratio applies once.
+    const double ratio = RatioStocke(pipe);
+    const int32_t position = int32_t(ArrondiEntier(stocke * ratio)) - fondu;
     if (position < 1) return;
-    position -= fondu;
-    if (position < 1) return;
-    if (TableTriggersActif[size_t(pipe)][size_t(flux)][5] && t[5] != position) RetireFonduEntrant(pipe, flux);
+    const int32_t attendu = ratio == 1.0 ? position : int32_t(ArrondiEntier(position / ratio));
+    if (TableTriggersActif[size_t(pipe)][size_t(flux)][5] && t[5] != attendu) RetireFonduEntrant(pipe, flux);
     if (!TableTriggersActif[size_t(pipe)][size_t(flux)][5]) TriggerAdd(pipe, flux, 5, position, true, 0);
 }
 

@@ -64,44 +64,6 @@ bool Valide(const Ligne& l) {
     return l.p >= 0 && l.p <= 3 && l.s >= 0 && l.s <= 23;
 }
 
-void Off(const Ligne& l) {
-    if (Voisins.CartoucheONAIR_Off) Voisins.CartoucheONAIR_Off(l.c, l.p, l.s, 0, false, kTimer);
-}
-
-// A card stream: its position and remaining time, its end, its due triggers, its status. False when
-// the card could not tell the position (the row is then left for the next tick).
-bool SuitCarte(Ligne& l) {
-    if (!HandleZEDOvuda) return false;
-    const PCXPipeOutRecord& pipe = PCXPipeOut[size_t(l.p)];
-    std::array<char, soundcard::CardTools::kFileNameSize> nom{};
-    int32_t inutile = 0;
-    if (HandleZEDOvuda->TOOLStreamGetInfo(pipe.PipeHandle, 0, pipe.StreamHwnd[size_t(l.s)], l.P, l.B, nom,
-                                          inutile) == 0) {
-        GestionErreurZEDOvuda(l.p, kTimer, QStringLiteral("TOOLStreamGetInfo"));
-        return false;
-    }
-    if (l.B == 0) {
-        if (Nb(l.lig, ColCart::Link) == 1) PlayNext(l.p, l.c, kTimer + QStringLiteral("(TimerMain)"));
-        // The chaining may have yielded: only the cart that still holds the stream leaves the air.
-        if (Joue(l.lig) && Nb(l.lig, ColCart::Stream) == l.s && !Cel(l.lig, ColCart::Stream).isEmpty())
-            Off(l);
-    } else if (!l.enregistre && l.P > 0) {
-        // Until the card tells a position, a trigger due at the very start waits rather than being lost.
-        auto& entrees = TableTriggers[size_t(l.p)][size_t(l.s)];
-        for (int16_t k = 0; k < NbTypesTrigger; ++k) {
-            const int32_t T = entrees[size_t(k)];
-            if (T < 1) continue;
-            if (l.P >= T || std::abs(l.P - T) <= 1.1 * IntervalleTimerMain) {
-                ZEDOvudaOutTriggerReached(l.p, l.s, k, l.P);
-                entrees[size_t(k)] = 0;
-                TableTriggersActif[size_t(l.p)][size_t(l.s)][size_t(k)] = false;
-            }
-        }
-    }
-    if (StreamGetStatus(l.p, l.s, 0, kTimer) == 1) ZEDOvudaOutSoundDone(l.p, l.s);
-    return true;
-}
-
 void AfficheChrono(int16_t c, int32_t secondes) {
     if (VoisinsTimer.AfficherChrono) {
         VoisinsTimer.AfficherChrono(c, secondes);
@@ -222,7 +184,7 @@ void SuitLigne(int lig) {
         l.B = l.D - l.P;
     } else if (type == 2) {
         LigneEnCours[size_t(lig)] = true;
-        const bool lu = SuitCarte(l);
+        const bool lu = SuiviFluxCarte(int16_t(lig), l.p, l.s, IntervalleTimerMain, l.enregistre, l.P, l.B);
         LigneEnCours[size_t(lig)] = false;
         if (!lu) return;
     }

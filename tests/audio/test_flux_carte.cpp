@@ -291,6 +291,15 @@ TEST_F(FluxCarteTest, LesDeclencheursSontSuivisToutesLesCentMillisecondesEtLaFin
     cellules[{1, 30}] = QStringLiteral("1");
     cellules[{1, 40}] = QStringLiteral("3000");
     cellules[{1, 47}] = QStringLiteral("2500");
+    cellules[{1, 9}] = QStringLiteral("3"); // playing, as the start's status says
+    // Off the air as the state machine does it: the cart gives up its stream.
+    auto spion = Voisins.CartoucheONAIR_Off;
+    Voisins.CartoucheONAIR_Off = [&](int16_t c, int16_t p, int16_t f, int32_t d, bool seul,
+                                     const QString& sub) {
+        spion(c, p, f, d, seul, sub);
+        for (int col : {8, 9, 10})
+            cellules[{c + 1, col}].clear();
+    };
     ASSERT_EQ(Charge(1, 0, 0), -1);
     ASSERT_EQ(ZEDOvudaOutPlaySound(0, 0, 0, 1, false), -1);
     appels.clear();
@@ -300,20 +309,24 @@ TEST_F(FluxCarteTest, LesDeclencheursSontSuivisToutesLesCentMillisecondesEtLaFin
         carte->Render(100);
         Horloge_().Avance(100);
         QCoreApplication::processEvents();
-        SuiviFluxCarte(0, 0, 100);
+        int32_t position = 0, reste = 0;
+        SuiviFluxCarte(1, 0, 0, 100, false, position, reste);
         if (appels.contains(QStringLiteral("CartoucheONAIR_Off(0,0,0,0,0)"))) break; // off the air
     }
     const QStringList l = TextesLog();
     EXPECT_TRUE(l.contains(QStringLiteral("Trigger event at 900 ms. (TRIGGER_POS_INTRO)")));
     EXPECT_TRUE(l.contains(QStringLiteral("Trigger event at 2400 ms. (TRIGGER_START_NEXT)")));
     EXPECT_EQ(TableTriggers[0][0][1], 0);
-    // Start-next at 2400 ms, then the end of sound (start next inside the sound: no second start).
+    // Start-next at 2400 ms; at the end of the range the linked cart asks for its next one again (the
+    // state machine's once-per-run guard refuses it) and leaves the air (whether the card already says
+    // "done" in that tick depends on its decoder; the cart no longer holds the stream either way).
     EXPECT_EQ(
-        appels,
+        appels.mid(0, 4),
         (QStringList{QStringLiteral("PlayNext(0,0,FrmMain:ZEDOvudaOutTriggerReached (TRIGGER_START_NEXT))"),
                      QStringLiteral("GestionFinContactContinu(0,0,1)"),
-                     QStringLiteral("CheckStreamStatus(0,0,16)"),
+                     QStringLiteral("PlayNext(0,0,FrmMain:TimerMain_Timer(TimerMain))"),
                      QStringLiteral("CartoucheONAIR_Off(0,0,0,0,0)")}));
+    EXPECT_EQ(appels.filter(QStringLiteral("CartoucheONAIR_Off")).size(), 1);
 }
 
 TEST_F(FluxCarteTest, LaFinDUneCartoucheLieeSansPointDEnchainementLanceLaSuivante) {
@@ -328,7 +341,8 @@ TEST_F(FluxCarteTest, LaFinDUneCartoucheLieeSansPointDEnchainementLanceLaSuivant
     for (int pas = 0; pas < 12 && !appels.contains(QStringLiteral("CartoucheONAIR_Off(0,0,0,0,0)")); ++pas) {
         carte->Render(100);
         QCoreApplication::processEvents();
-        SuiviFluxCarte(0, 0, 100);
+        int32_t position = 0, reste = 0;
+        SuiviFluxCarte(1, 0, 0, 100, false, position, reste);
     }
     EXPECT_EQ(appels.last(), QStringLiteral("PlayNext(0,0,FrmMain:ZEDOvudaOutSoundDone)"));
     EXPECT_EQ((cellules[{1, 19}]), QString());
@@ -379,12 +393,18 @@ INSTANTIATE_TEST_SUITE_P(
                        true,
                        "Trigger event at 1234 ms. (TRIGGER_FADE_OUT_AND_SART_NEXT). FadeOut Duration: 800",
                        {"PlayNext(0,0,FrmMain:ZEDOvudaOutTriggerReached (TRIGGER_START_NEXT))",
-                        "CartoucheONAIR_Off(0,0,0,800,0)", "GestionFinContactContinu(0,0,1)"}},
+                        "CartoucheONAIR_Off(0,0,0,800,-1)", "GestionFinContactContinu(0,0,1)"}},
         CasDeclencheur{3,
                        false,
                        false,
                        "Trigger event at 1234 ms. (TRIGGER_FADE_OUT_AND_SART_NEXT). FadeOut Duration: 800",
-                       {"CartoucheONAIR_Off(0,0,0,800,0)", "GestionFinContactContinu(0,0,1)"}},
+                       {"CartoucheONAIR_Off(0,0,0,800,-1)", "GestionFinContactContinu(0,0,1)"}},
+        // Not linked and played whole: the combined point only releases the on-air output.
+        CasDeclencheur{3,
+                       false,
+                       true,
+                       "Trigger event at 1234 ms. (TRIGGER_FADE_OUT_AND_SART_NEXT). FadeOut Duration: 800",
+                       {"GestionFinContactContinu(0,0,1)"}},
         CasDeclencheur{5,
                        true,
                        false,

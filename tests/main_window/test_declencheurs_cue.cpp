@@ -7,6 +7,7 @@
 #include "audio/voisins_players.h"
 #include "fixture_suite.h"
 #include "main_window/declencheurs_cue.h"
+#include "main_window/enchainement.h"
 #include "platform/player/amp3dj.h"
 #include "support/lignes_log.h"
 
@@ -213,25 +214,40 @@ TEST_F(AtteintTest, LePlayerDePreEcouteEstIgnore) {
 
 namespace {
 
-class TempoTest : public SuiteTest, public ::testing::WithParamInterface<double> {};
+struct CasTempo {
+    double ratio;
+    bool combine; // end point and start-next point under 128 ms apart: one combined trigger
+};
+
+class TempoTest : public SuiteTest, public ::testing::WithParamInterface<CasTempo> {};
+
+// The kinds set on a cart with these points, and where each falls in the file (cue - 20 ms); the
+// start-next-with-fade-in one comes from the next cart's fade-in of 300 ms.
+std::map<int, int32_t> Positions(bool combine) {
+    if (combine) return {{0, 500}, {3, 2580}, {4, 1000}, {5, 2280}};
+    return {{0, 500}, {1, 1480}, {2, 2580}, {4, 1000}, {5, 1180}};
+}
 
 } // namespace
 
-// Each kind fires within 10 ms of its position (cue - 20 ms) in the file, whatever the tempo.
+// Each kind fires within 10 ms of its position (cue - 20 ms) in the file, whatever the tempo set
+// before the start; the control holds the positions in played time.
 TEST_P(TempoTest, SurLePlayerChaqueDeclencheurTombeASaPosition) {
     Players();
-    const double ratio = GetParam();
+    const CasTempo cas = GetParam();
     const QString son = Son(QStringLiteral("a.wav"), sons_test::Constant(0.3f, 4.0));
     Comportement(4, true);
     Cartouche(1, 0, 0, 3,
               {{K::IntroPos, "520"},
-               {K::StartNext, "1500"},
+               {K::StartNext, cas.combine ? "2550" : "1500"},
                {K::EndPos, "2600"},
                {K::Duree, "4000"},
                {K::SendOn, "3"},
                {K::SendStart, "1020"},
-               {K::Pitch, QString::number(int(ratio * 1000000))}});
-    Comportement(6, true); // the fade-out point leaves the cart playing
+               {K::Link, "1"},
+               {K::Pitch, QString::number(int(cas.ratio * 1000000))}});
+    Cartouche(2, 0, 1, 2, {{K::FadeIn, "300"}}); // the next cart, armed on stream 1
+    Comportement(6, true);                       // the fade-out point leaves the cart playing
     std::map<int, int32_t> vus;
     VoisinsPlayers.Amp3dj1_TriggerReached = [&](int16_t i, int16_t s, int16_t k) {
         Amp3dj1_TriggerReached(i, s, k);
@@ -240,12 +256,23 @@ TEST_P(TempoTest, SurLePlayerChaqueDeclencheurTombeASaPosition) {
     };
     ASSERT_TRUE(DirectXOutLoadSound(1, 0, 0, son, 0, 0, 0.0f, 0));
     ASSERT_TRUE(DirectXOutPlaySound(0, 0, 0, 1, false));
-    for (int pas = 0; pas < 1500 && vus.size() < 4; ++pas)
+    DetermineCartoucheSuivante(0, 0, 1);
+    const std::map<int, int32_t> positions = Positions(cas.combine);
+    for (int pas = 0; pas < 1500 && vus.size() < positions.size(); ++pas)
         RendPlayers(2);
-    const std::map<int, int32_t> positions{{0, 500}, {1, 1480}, {2, 2580}, {4, 1000}};
     ASSERT_EQ(vus.size(), positions.size());
-    for (const auto& [k, t] : positions)
-        EXPECT_NEAR(vus[k], t, 10) << "kind " << k << " at tempo " << ratio;
+    for (const auto& [k, t] : positions) {
+        EXPECT_NEAR(vus[k], t, 10) << "kind " << k << " at tempo " << cas.ratio;
+        if (cas.ratio != 1.0)
+            EXPECT_NEAR(TableTriggers[0][0][size_t(k)], t / cas.ratio, 1)
+                << "kind " << k << " in played time";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ratios, TempoTest, ::testing::Values(1.0, 0.9, 1.1));
+INSTANTIATE_TEST_SUITE_P(Ratios, TempoTest,
+                         ::testing::Values(CasTempo{1.0, false}, CasTempo{0.9, false}, CasTempo{1.1, false},
+                                           CasTempo{1.0, true}, CasTempo{0.9, true}, CasTempo{1.1, true}),
+                         [](const auto& i) {
+                             return "Tempo" + std::to_string(int(i.param.ratio * 100)) +
+                                    (i.param.combine ? "Combine" : "");
+                         });
