@@ -263,9 +263,10 @@ TEST_P(TempoTest, SurLePlayerChaqueDeclencheurTombeASaPosition) {
     ASSERT_EQ(vus.size(), positions.size());
     for (const auto& [k, t] : positions) {
         EXPECT_NEAR(vus[k], t, 10) << "kind " << k << " at tempo " << cas.ratio;
-        if (cas.ratio != 1.0)
+        if (cas.ratio != 1.0) {
             EXPECT_NEAR(TableTriggers[0][0][size_t(k)], t / cas.ratio, 1)
                 << "kind " << k << " in played time";
+        }
     }
 }
 

@@ -7,16 +7,20 @@
 #include "audio/flux_libre.h"
 #include "audio/lib_directx.h"
 #include "audio/voisins_carte.h"
+#include "carts/services_cartouches.h"
 #include "fixture_suite.h"
 #include "main_window/declencheurs_cue.h"
 #include "main_window/timer_cartouches.h"
 #include "main_window/voisins_suite.h"
 #include "platform/player/amp3dj.h"
+#include "settings/setup.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <map>
 
 namespace K = ColCart;
 
@@ -192,3 +196,246 @@ TEST_F(FermetureTest, SansCompteRienNestFerme) {
     EXPECT_TRUE(appels.isEmpty());
     EXPECT_GT(TickFermetureStream[0][1], 0) << "the stale mark stays";
 }
+
+namespace {
+
+struct CasTempoCarte {
+    double ratio;
+    bool combine; // end point and start-next point under 128 ms apart: one combined trigger
+};
+
+class TempoCarteTest : public TimerCarteTest, public ::testing::WithParamInterface<CasTempoCarte> {
+protected:
+    int32_t Position() {
+        const PCXPipeOutRecord& pipe = PCXPipeOut[0];
+        std::array<char, soundcard::CardTools::kFileNameSize> nom{};
+        int32_t p = 0, b = 0, inutile = 0;
+        HandleZEDOvuda->TOOLStreamGetInfo(pipe.PipeHandle, 0, pipe.StreamHwnd[0], p, b, nom, inutile);
+        return p;
+    }
+};
+
+} // namespace
+
+// With the tempo set before the start, each kind fires on the first tick whose file position is at
+// or past its position less 110 ms, never after it; the card keeps file time, so the tempo only
+// changes how far the file moves between two ticks.
+TEST_P(TempoCarteTest, ChaqueDeclencheurTombeAuPremierTickDeSaFenetre) {
+    const CasTempoCarte cas = GetParam();
+    Comportement(4, true);
+    Comportement(6, true);                       // the fade-out points leave the cart playing
+    Cartouche(2, 0, 1, 2, {{K::FadeIn, "300"}}); // the next cart, armed on stream 1, fades in 300 ms
+    Demarre({{K::IntroPos, "520"},
+             {K::StartNext, cas.combine ? "2550" : "1500"},
+             {K::EndPos, "2600"},
+             {K::Duree, "3000"},
+             {K::SendOn, "3"},
+             {K::SendStart, "1020"},
+             {K::Link, "1"},
+             {K::Pitch, QString::number(int(cas.ratio * 1000000))}});
+    ASSERT_FLOAT_EQ(RatioPitch[0], float(cas.ratio));
+    QList<int32_t> ticks{0};
+    for (int i = 0; i < 28; ++i) {
+        Tick();
+        ticks << Position();
+    }
+    const std::map<int, int32_t> positions =
+        cas.combine ? std::map<int, int32_t>{{0, 500}, {3, 2580}, {4, 1000}, {5, 2280}}
+                    : std::map<int, int32_t>{{0, 500}, {1, 1480}, {2, 2580}, {4, 1000}, {5, 1180}};
+    for (const auto& [k, t] : positions) {
+        const QList<int> vus = Evenements(QRegularExpression::escape(NomTrigger(int16_t(k)) + QLatin1Char(')')));
+        ASSERT_EQ(vus.size(), 1) << "kind " << k;
+        const qsizetype i = ticks.indexOf(vus[0]);
+        ASSERT_GT(i, 0) << "kind " << k << " fired at a tick's position";
+        EXPECT_GE(vus[0], t - 110) << "kind " << k;
+        EXPECT_LE(vus[0], t) << "kind " << k;
+        EXPECT_LT(ticks[i - 1], t - 110) << "kind " << k << ": the tick before was outside the window";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, TempoCarteTest,
+                         ::testing::Values(CasTempoCarte{1.0, false}, CasTempoCarte{0.9, false},
+                                           CasTempoCarte{1.1, false}, CasTempoCarte{1.0, true},
+                                           CasTempoCarte{0.9, true}, CasTempoCarte{1.1, true}),
+                         [](const auto& i) {
+                             return "Tempo" + std::to_string(int(i.param.ratio * 100)) +
+                                    (i.param.combine ? "Combine" : "");
+                         });
+
+namespace {
+
+struct Trait {
+    bool intro;
+    int32_t de, a;
+    uint32_t couleur;
+};
+
+} // namespace
+
+// The played part is painted stretch by stretch, the intro on its own view first, then the whole
+// sound on the main view; nothing is painted twice.
+TEST_F(TimerCarteTest, LaPartieJoueeSePeintParTronconsSansRecouvrement) {
+    QList<Trait> traits;
+    VoisinsTimer.DessineProgression = [&](int16_t c, bool intro, int32_t de, int32_t a, uint32_t couleur) {
+        EXPECT_EQ(c, 0);
+        traits << Trait{intro, de, a, couleur};
+    };
+    Tuile(0).PictureBMPCartouche.Width = 600;
+    Tuile(0).PictureBMPCartoucheIntro.Visible = false;
+    Demarre({{K::IntroPos, "1000"}, {K::Duree, "3000"}});
+    Tick();
+    EXPECT_TRUE(Tuile(0).PictureBMPCartoucheIntro.Visible);
+    EXPECT_FALSE(Tuile(0).PictureBMPCartouche.Visible);
+    for (int i = 0; i < 14; ++i)
+        Tick();
+    EXPECT_FALSE(Tuile(0).PictureBMPCartoucheIntro.Visible);
+    EXPECT_TRUE(Tuile(0).PictureBMPCartouche.Visible);
+    ASSERT_GE(traits.size(), 12);
+    int32_t suiteIntro = 0, suite = 0;
+    bool apresIntro = false;
+    for (const Trait& t : traits) {
+        if (t.intro) {
+            EXPECT_FALSE(apresIntro) << "the intro view is done with once past the intro";
+            EXPECT_EQ(t.couleur, 0x425755u);
+            EXPECT_EQ(t.de, suiteIntro);
+            suiteIntro = t.a + 1;
+        } else {
+            apresIntro = true;
+            EXPECT_EQ(t.couleur, 0x5B7976u);
+            EXPECT_EQ(t.de, suite);
+            suite = t.a + 1;
+        }
+        EXPECT_GT(t.a, t.de - 1);
+    }
+    EXPECT_NEAR(suiteIntro, 601, 70) << "the intro view filled up to the intro point";
+    EXPECT_NEAR(suite - 1, 600.0 * 1500 / 3000, 25) << "the main view up to the position (1.5 s)";
+    EXPECT_EQ(AbscisseProgression[0], suite);
+}
+
+// A looping cart whose position goes back to the loop start has its face drawn again, and the
+// painting starts over from the left.
+TEST_F(TimerCarteTest, UneBoucleQuiRepartRedessineLaFace) {
+    QList<Trait> traits;
+    VoisinsTimer.DessineProgression = [&](int16_t, bool intro, int32_t de, int32_t a, uint32_t couleur) {
+        traits << Trait{intro, de, a, couleur};
+    };
+    int faces = 0;
+    AfficherSpectreSpecifique = [&](int16_t c, bool) {
+        EXPECT_EQ(c, 0);
+        ++faces;
+    };
+    Tuile(0).PictureBMPCartouche.Width = 300;
+    Demarre({{K::Loop, "1"}, {K::LoopStart, "0"}, {K::LoopEnd, "1000"}, {K::Duree, "3000"}});
+    for (int i = 0; i < 9; ++i)
+        Tick();
+    EXPECT_EQ(faces, 0);
+    const qsizetype avant = traits.size();
+    for (int i = 0; i < 4; ++i)
+        Tick();
+    EXPECT_EQ(faces, 1) << "once, when the position went back";
+    ASSERT_GT(traits.size(), avant);
+    EXPECT_TRUE(std::any_of(traits.begin() + avant, traits.end(), [](const Trait& t) { return t.de == 0; }))
+        << "painted again from the left";
+}
+
+// While its Link option shows on, the Link label's underline flips every fifth tick.
+TEST_F(TimerCarteTest, LeLabelLinkClignoteToutesLesCinqTicks) {
+    ::Setup().TexteCouleur[21].DefinitCouleur(0x00C000);
+    const uint32_t couleurLink = 0x00C000;
+    ControleTuile& link = Tuile(0).LabelLinkCartouche;
+    link.ForeColor = couleurLink;
+    Demarre({{K::Duree, "3000"}});
+    QList<int> bascules;
+    bool avant = link.FontUnderline;
+    for (int i = 1; i <= 12; ++i) {
+        Tick();
+        if (link.FontUnderline != avant) bascules << i;
+        avant = link.FontUnderline;
+    }
+    EXPECT_EQ(bascules, (QList<int>{5, 10}));
+    link.ForeColor = couleurLink ^ 0xFFFFFFu; // Link off: the label stays as it is
+    for (int i = 0; i < 10; ++i)
+        Tick();
+    EXPECT_EQ(link.FontUnderline, avant);
+}
+
+// A playing cart whose Link option is off loses its start-next-with-fade-in trigger.
+TEST_F(TimerCarteTest, UneCartoucheNonLieePerdSonDeclencheurDeFonduEntrant) {
+    Demarre({{K::Duree, "3000"}});
+    TriggerAdd(0, 0, 5, 2500, true, 0);
+    ListeLog().Vide();
+    Tick();
+    EXPECT_EQ(TableTriggers[0][0][5], 0);
+    EXPECT_FALSE(TableTriggersActif[0][0][5]);
+    EXPECT_TRUE(TextesLog().contains(
+        QStringLiteral("TRIGGER_START_NEXT_WITH_FADE_IN Removed |Sub:FrmMain:TimerMain_Timer")));
+}
+
+namespace {
+
+struct CasTete {
+    const char* nom;
+    QMap<int, QString> cellules;
+    bool autreCartouche; // the editor shows another cart
+    // The play head from the duration D, the loop end, the hook end and the card's remaining time B.
+    int32_t (*tete)(int32_t D, int32_t finBoucle, int32_t finCrochet, int32_t B);
+};
+
+const CasTete kTetes[] = {
+    {"Simple", {}, false, [](int32_t, int32_t, int32_t, int32_t B) { return B; }},
+    {"AutreCartouche",
+     {{K::Loop, "1"}, {K::LoopEnd, "2000"}},
+     true,
+     [](int32_t, int32_t, int32_t, int32_t B) { return B; }},
+    {"Boucle",
+     {{K::Loop, "1"}, {K::LoopEnd, "2000"}},
+     false,
+     [](int32_t D, int32_t L, int32_t, int32_t B) { return D - L + B; }},
+    {"Crochet",
+     {{K::Hook, "1"}, {K::HookStart, "0"}, {K::HookEnd, "2000"}},
+     false,
+     [](int32_t D, int32_t, int32_t H, int32_t B) { return D - 512 - H + B; }},
+    {"SortieDeBoucle",
+     {{K::LoopOff, "1"}, {K::LoopEnd, "2000"}},
+     false,
+     [](int32_t D, int32_t L, int32_t, int32_t B) { return D - L + B; }},
+    {"SortieDeBoucleDepassee",
+     {{K::LoopOff, "1"}, {K::LoopEnd, "500"}},
+     false,
+     [](int32_t, int32_t, int32_t, int32_t B) { return B; }},
+};
+
+class TeteTest : public TimerCarteTest, public ::testing::WithParamInterface<CasTete> {};
+
+} // namespace
+
+// The cue editor opened on a playing card cart gets its play head on every tick.
+TEST_P(TeteTest, LaTeteDeLEditeurSuitLeTempsRestant) {
+    const CasTete cas = GetParam();
+    QStringList tetes;
+    Voisins.LabelTeteLecture = [&](const QString& t) { tetes << t; };
+    VoisinsTimer.LabelNocartoucheEditeur = [&] {
+        return cas.autreCartouche ? QStringLiteral("7") : QStringLiteral("0");
+    };
+    FrmStartOuvert = true;
+    QMap<int, QString> cellules = cas.cellules;
+    cellules[K::Id] = QStringLiteral("0");
+    cellules[K::Fade] = QStringLiteral("1");
+    cellules[K::Duree] = QStringLiteral("4000");
+    Demarre(cellules, 4.0);
+    for (int i = 0; i < 10; ++i)
+        Tick();
+    const PCXPipeOutRecord& pipe = PCXPipeOut[0];
+    std::array<char, soundcard::CardTools::kFileNameSize> nom{};
+    int32_t P = 0, B = 0, inutile = 0;
+    HandleZEDOvuda->TOOLStreamGetInfo(pipe.PipeHandle, 0, pipe.StreamHwnd[0], P, B, nom, inutile);
+    ASSERT_EQ(tetes.size(), 10);
+    EXPECT_EQ(tetes.last().toInt(),
+              cas.tete(4000, Cel(1, K::LoopEnd).toInt(), Cel(1, K::HookEnd).toInt(), B));
+    Tableur().DefinitTextMatrix(1, K::Fade, QString()); // the editor was opened on another cart
+    Tick();
+    EXPECT_EQ(tetes.size(), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, TeteTest, ::testing::ValuesIn(kTetes),
+                         [](const auto& i) { return std::string(i.param.nom); });
