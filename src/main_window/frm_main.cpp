@@ -11,6 +11,7 @@
 #include "main_window/disposition.h"
 #include "main_window/fermeture.h"
 #include "main_window/gestion_clavier.h"
+#include "main_window/onglets_donnees.h"
 #include "main_window/timer_listes.h"
 #include "main_window/voisins_demarrage.h"
 
@@ -69,10 +70,12 @@ Frm_Main::Frm_Main(QWidget* parent) : QMainWindow(parent) {
     InstalleListesFenetrePrincipale(this);
     InstalleFenetrePrincipale(this);
     FrmMain::InstalleClavier(this);
+    FrmMain::InstalleMenusOnglets(this);
 }
 
 Frm_Main::~Frm_Main() {
     FrmMain::InstalleClavier(nullptr);
+    FrmMain::InstalleMenusOnglets(nullptr);
     InstalleListesFenetrePrincipale(nullptr);
     InstalleFenetrePrincipale(nullptr);
     if (FenetrePrincipale() == this) DefinitFenetrePrincipale(nullptr);

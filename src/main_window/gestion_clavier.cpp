@@ -24,6 +24,7 @@
 #include "main_window/tout_armer.h"
 #include "main_window/voisins_clavier_menus.h"
 #include "settings/setup.h"
+#include "wall/banques_mur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QApplication>
@@ -162,7 +163,7 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
         nom = "vbKeyR", action = BasculeListeRecherche;
         break;
     case 'X':
-        nom = "vbKeyX", action = v.ViderBanque;
+        nom = "vbKeyX", action = [&v] { v.ViderBanque ? v.ViderBanque() : ::ViderBanque(); };
         break;
     default:
         return false;

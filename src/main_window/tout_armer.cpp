@@ -50,6 +50,9 @@ void ToutDesarmer() {
             // An armed cart that never went on air only gives its stream back: loaded again, never
             // ejected, played or re-armed by its Auto option.
             CartoucheONAIR_Off(c, -1, -1, 0, false, QStringLiteral("FrmMain:ToutDesarmer"));
+            // Carts that always stay armed are armed again by the state machine: they keep their
+            // place in the queue and their images.
+            if (Etat(ligne) == Arme) return;
             if (GestionBtn) GestionBtn(c, 10);
             GestionListeArmement(pipe, c, false);
         });

@@ -9,7 +9,8 @@ namespace FrmMain {
 void ToutArmer();
 
 // Takes every armed cart back to loaded: its stream given back, its play images put back, out of its
-// pipe's armed queue. Carts on air are not touched; nothing is ejected or re-armed by its Auto option.
+// pipe's armed queue. Carts on air are not touched; nothing is ejected or re-armed by its Auto option
+// (card carts under the "always armed" behaviour are armed again by the state machine's own rule).
 void ToutDesarmer();
 
 } // namespace FrmMain

@@ -22,8 +22,8 @@ struct VoisinsClavierMenus {
     std::function<void()> MiseEnVeilleForcee;
 
     // ---- Wall (banks and all-carts commands) -----------------------------------------------------
-    // Empties the current bank after its own question. ToutArmer and ToutDesarmer default to the
-    // state machine's own (tout_armer.h) when nothing else is installed.
+    // Empties the current bank after its own question; ToutArmer and ToutDesarmer. Each defaults to
+    // the program's own (the wall's ViderBanque, tout_armer.h) when nothing else is installed.
     std::function<void()> ViderBanque;
     std::function<void()> ToutArmer;
     std::function<void()> ToutDesarmer;

@@ -1,11 +1,21 @@
 #include "foundation/clavier.h"
+#include "main_window/menus_barre.h"
+#include "main_window/onglets_donnees.h"
 #include "main_window/voisins_clavier_menus.h"
 #include "support/remise_a_zero.h"
+#include "wall/colonne_gauche.h"
+#include "wall/etat_mur.h"
 
 namespace {
 const EnregistreRemise remise([] {
     VoisinsClavier() = {};
     GestionClavier = nullptr;
     ToucheCtrl = ToucheAlt = ToucheShift = false;
+    FrmMain::DetruitMenus();
+    FrmMain::MontreMenu = nullptr;
+    FrmMain::CartoucheMenu04 = 0;
+    FrmMain::OngletsModifies = nullptr;
+    ReinitialiseEtatMur();
+    ReinitialiseColonneGauche();
 });
 } // namespace

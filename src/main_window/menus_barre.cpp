@@ -1,0 +1,316 @@
+#include "main_window/menus_barre.h"
+
+#include "carts/boite_code_cartouche.h"
+#include "carts/rafraichissement_cartouches.h"
+#include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "foundation/erreurs.h"
+#include "foundation/log_lignes.h"
+#include "foundation/menu_log.h"
+#include "foundation/verrous.h"
+#include "main_window/boucle_ejection.h"
+#include "main_window/cellules_cartouche.h"
+#include "main_window/frm_main.h"
+#include "main_window/onglets_donnees.h"
+#include "main_window/voisins_clavier_menus.h"
+#include "settings/setup.h"
+#include "wall/banques_mur.h"
+#include "wall/colonne_gauche.h"
+
+#include <QCursor>
+#include <QMenu>
+
+namespace FrmMain {
+
+namespace {
+
+struct Entree {
+    const char* nom;
+    const char* texte; // after a tab, the shortcut text the menu displays
+    bool cochable;
+};
+
+// The menus' entries as the menu window defines them (separators left out).
+const Entree EntreesMnu01[] = {
+    {"Pitch", "Pitch...", true},
+    {"Niveaux", "Niveau des cartouches", true},
+    {"StartBox", "Start Box...", false},
+    {"RefreshDonnees", "Refresh des données\tCtrl+F5", false},
+    {"RefreshCartouches", "Refresh des cartouches affichées\tCtrl+F6", false},
+    {"ViderBanque", "Vider la banque\tCtrl+X", false},
+    {"Conducteur", "Conducteur...\tCtrl+F3", true},
+    {"CreerMorceau", "Créer une fiche morceau...\tCtrl+N", false},
+    {"CreerListeRecherche", "Créer une liste de recherche...\tCtrl+R", true},
+    {"Horloge", "Horloge", true},
+    {"Options", "Options...\tCtrl+O", true},
+    {"LogTechnique", "Log technique...\tF2", false},
+    {"Mail", "Envoyer un Mail", false},
+    {"InfosOnAir", "Envoyer les informations On Air au Pulsaire", true},
+    {"VerrouillerStation", "Verrouiller la station de travail", false},
+    {"Veille", "Mettre en veille", false},
+    {"Quitter", "Quitter", false},
+};
+const Entree EntreesMnU09[] = {
+    {"VerrouOptions", "Verrouiller les Options...", true},
+    {"VerrouImports", "Verrouiller les imports de sons...", true},
+    {"VerrouBanque", "Verouiller la banque en cours...", true},
+};
+const Entree EntreesMnu05[] = {
+    {"Aide", "Aide en ligne...\tF1", false},
+    {"RevisionsEnCours", "Historique des révisions (version en cours)...", false},
+    {"RevisionsDerniere", "Historique des révisions (dernière version)...", false},
+    {"APropos", "A propos du rotalier...", false},
+};
+const Entree EntreesMnu03[] = {{"ModifierListe", "Modifier la liste de recherche...", false}};
+const Entree EntreesMnu04[] = {
+    {"NotesArtiste", "Notes sur l'artiste...", false},
+    {"NotesTitre", "Notes sur le titre...", false},
+    {"InsererVide", "Insérer une cartouche vide", false},
+    {"Ejecter", "Ejecter la cartouche", false},
+    {"Theo", "Théo", false},
+    {"Historique", "Historique", false},
+    {"Pause", "Pause", false},
+    {"Resume", "Resume", false},
+};
+
+QAction* Ajoute(QMenu* menu, const QString& nom, const QString& texte, bool cochable) {
+    QAction* a = menu->addAction(texte);
+    a->setObjectName(nom);
+    a->setCheckable(cochable);
+    QObject::connect(a, &QAction::triggered, a, [nom] { CommandeMenu(nom); });
+    return a;
+}
+
+template <size_t N> QMenu* Cree(const QString& nom, const QString& titre, const Entree (&entrees)[N]) {
+    auto* menu = new QMenu(titre);
+    menu->setObjectName(nom);
+    for (const Entree& e : entrees)
+        Ajoute(menu, nom + QLatin1Char('_') + QLatin1String(e.nom), QString::fromUtf8(e.texte), e.cochable);
+    return menu;
+}
+
+MenusFenetrePrincipale*& Instance() {
+    static MenusFenetrePrincipale* menus = nullptr;
+    return menus;
+}
+
+void Montre(QMenu* menu) {
+    if (!menu) return;
+    if (MontreMenu)
+        MontreMenu(*menu);
+    else
+        menu->popup(QCursor::pos());
+}
+
+template <class F> void Appelle(const F& f) {
+    if (f) f();
+}
+
+int16_t BanqueCourante() {
+    Frm_Main* f = FenetreFrmMain();
+    return f ? static_cast<int16_t>(f->ComboBanque().ListIndex()) : -1;
+}
+
+// The cart menu's entries that depend on the cart: notes, running-order time, history, FTP import.
+void PrepareMenu04(int16_t c) {
+    const MenusFenetrePrincipale& m = Menus();
+    const int ligne = TableurCartouches::Ligne(c);
+    QAction* artiste = m.Entree(QStringLiteral("Mnu04_NotesArtiste"));
+    const bool noteArtiste = Cellule(ligne, ColCart::NoteArtiste) == QStringLiteral("1");
+    artiste->setEnabled(noteArtiste);
+    artiste->setData(noteArtiste ? Cellule(ligne, ColCart::Artiste) : QString());
+    QAction* titre = m.Entree(QStringLiteral("Mnu04_NotesTitre"));
+    const bool noteTitre = Cellule(ligne, ColCart::NoteTitre) == QStringLiteral("1");
+    titre->setEnabled(noteTitre);
+    titre->setData(noteTitre ? LabelCartoucheCode(c) : QString());
+    // The running-order key holds the planned time of its element at characters 9-10, 14-15, 16-17.
+    const QString cle = Cellule(ligne, ColCart::CleConducteur);
+    QAction* theo = m.Entree(QStringLiteral("Mnu04_Theo"));
+    theo->setVisible(!cle.trimmed().isEmpty());
+    if (theo->isVisible())
+        theo->setText(QStringLiteral("Théo: ") + cle.mid(8, 2) + QStringLiteral("H") + cle.mid(13, 2) +
+                      QStringLiteral(":") + cle.mid(15, 2));
+    m.Entree(QStringLiteral("Mnu04_Historique"))->setEnabled(HistoriqueVisible);
+    const bool charge = !LabelCartoucheCode(c).trimmed().isEmpty();
+    m.Mnu04ImportFTP->setEnabled(!charge);
+    if (charge) return;
+    const FrmSetup& s = ::Setup();
+    for (size_t i = 0; i < s.TexteFTPServeur.size(); ++i) {
+        QAction* ftp = m.Entree(QStringLiteral("Mnu04_ImportFTP_%1").arg(i));
+        const QString serveur = s.TexteFTPServeur[i].Texte();
+        const bool vide = serveur.trimmed().isEmpty();
+        ftp->setText(vide ? QString() : serveur + QStringLiteral(" >> ") + s.TexteFTPDossier[i].Texte());
+        ftp->setEnabled(!vide);
+    }
+}
+
+} // namespace
+
+void Coche(const QString& nom, bool coche) {
+    if (QAction* a = Menus().Entree(nom)) a->setChecked(coche);
+}
+
+QAction* MenusFenetrePrincipale::Entree(const QString& nom) const {
+    for (QMenu* menu : {Mnu01, Mnu02, MnU09, Mnu05, Mnu03, Mnu04, Mnu04ImportFTP})
+        if (menu)
+            for (QAction* a : menu->actions())
+                if (a->objectName() == nom) return a;
+    return nullptr;
+}
+
+MenusFenetrePrincipale& Menus() {
+    MenusFenetrePrincipale*& m = Instance();
+    if (m) return *m;
+    m = new MenusFenetrePrincipale;
+    m->Mnu01 = Cree(QStringLiteral("Mnu01"), QStringLiteral("Menu"), EntreesMnu01);
+    m->Mnu02 = new QMenu(QStringLiteral("Dossiers"));
+    m->Mnu02->setObjectName(QStringLiteral("Mnu02"));
+    for (int i = 0; i < 10; ++i)
+        Ajoute(m->Mnu02, QStringLiteral("Mnu02_Dossier%1").arg(i),
+               QStringLiteral("Dossier %1").arg(i, 2, 10, QLatin1Char('0')), false);
+    m->MnU09 = Cree(QStringLiteral("MnU09"), QStringLiteral("Outils"), EntreesMnU09);
+    m->Mnu05 = Cree(QStringLiteral("Mnu05"), QStringLiteral("?"), EntreesMnu05);
+    m->Mnu03 = Cree(QStringLiteral("Mnu03"), QString(), EntreesMnu03);
+    m->Mnu04 = Cree(QStringLiteral("Mnu04"), QString(), EntreesMnu04);
+    m->Mnu04ImportFTP = m->Mnu04->addMenu(QStringLiteral("Import FTP"));
+    m->Mnu04ImportFTP->setObjectName(QStringLiteral("Mnu04_ImportFTP"));
+    for (int i = 0; i < 4; ++i)
+        Ajoute(m->Mnu04ImportFTP, QStringLiteral("Mnu04_ImportFTP_%1").arg(i),
+               QStringLiteral("FTP %1").arg(i + 1, 2, 10, QLatin1Char('0')), false);
+    return *m;
+}
+
+void DetruitMenus() {
+    MenusFenetrePrincipale*& m = Instance();
+    if (!m) return;
+    for (QMenu* menu : {m->Mnu01, m->Mnu02, m->MnU09, m->Mnu05, m->Mnu03, m->Mnu04})
+        delete menu;
+    delete m;
+    m = nullptr;
+}
+
+void AfficherMenuDossiers() {
+    Procedure p(QStringLiteral("FrmMenu:AfficherMenuDossiers"));
+    for (size_t i = 0; i < DossiersImport.size(); ++i)
+        p.Etape(10, [&] {
+            QAction* a = Menus().Entree(QStringLiteral("Mnu02_Dossier%1").arg(i));
+            const QString dossier = DossiersImport[i];
+            a->setText(dossier);
+            a->setVisible(!dossier.trimmed().isEmpty());
+            a->setEnabled(!VerrousOptions[GenreVerrou::ImportSons]);
+        });
+}
+
+void AfficherMenuOutils() {
+    Procedure p(QStringLiteral("FrmMenu:AfficherMenuOutils"));
+    p.Etape(10, [] {
+        Coche(QStringLiteral("MnU09_VerrouOptions"), VerrousOptions[GenreVerrou::Options]);
+        Coche(QStringLiteral("MnU09_VerrouImports"), VerrousOptions[GenreVerrou::ImportSons]);
+        const int16_t banque = BanqueCourante();
+        Coche(QStringLiteral("MnU09_VerrouBanque"),
+              banque >= 0 && banque < int16_t(VerrousBanques.size()) && VerrousBanques[size_t(banque)]);
+    });
+}
+
+void AfficherMenuInterrogation() {
+    Procedure p(QStringLiteral("FrmMenu:AfficherMenuInterrogation"));
+}
+
+void AfficherMenu01() {
+    Procedure p(QStringLiteral("FrmMain:AfficherMenu01"));
+    p.Etape(10, [] { AfficherMenuMenu(); });
+    p.Etape(20, [] { Montre(Menus().Mnu01); });
+}
+
+void AfficherMenu02() {
+    Procedure p(QStringLiteral("FrmMain:AfficherMenu02"));
+    p.Etape(10, [] { AfficherMenuDossiers(); });
+    p.Etape(20, [] { Montre(Menus().Mnu02); });
+}
+
+void AfficherMenu09() {
+    Procedure p(QStringLiteral("FrmMain:AfficherMenu09"));
+    p.Etape(10, [] { AfficherMenuOutils(); });
+    p.Etape(20, [] { Montre(Menus().MnU09); });
+}
+
+void AfficherMenu05() {
+    Procedure p(QStringLiteral("FrmMain:AfficherMenu05"));
+    p.Etape(10, [] { AfficherMenuInterrogation(); });
+    p.Etape(20, [] { Montre(Menus().Mnu05); });
+}
+
+void AfficherMenu03() {
+    Procedure p(QStringLiteral("FrmMain:AfficherMenu03"));
+    p.Etape(10, [] { Montre(Menus().Mnu03); });
+}
+
+void PrepareMenuCartouche(QMenu& menu, int16_t NoCartouche) {
+    if (NoCartouche < 0 || NoCartouche >= TableurCartouches::NombreCartouches) return;
+    CartoucheMenu04 = NoCartouche;
+    PrepareMenu04(NoCartouche);
+    QMenu* mnu04 = Menus().Mnu04;
+    if (&menu != mnu04) menu.addActions(mnu04->actions());
+}
+
+void AfficherMenu04(int16_t NoCartouche) {
+    Procedure p(QStringLiteral("FrmMain:AfficherMenu04"));
+    if (NoCartouche < 0 || NoCartouche >= TableurCartouches::NombreCartouches) return;
+    p.Etape(20, [&] { PrepareMenuCartouche(*Menus().Mnu04, NoCartouche); });
+    p.Etape(70, [] { Montre(Menus().Mnu04); });
+}
+
+void LabelMenu01_Click(int16_t Index) {
+    Procedure p(QStringLiteral("FrmMain:LabelMenu01_Click"));
+    p.Etape(10, [&] {
+        switch (Index) {
+        case 0:
+            AfficherMenu01();
+            break;
+        case 1:
+            AfficherMenu02();
+            break;
+        case 2:
+            AfficherMenu09();
+            break;
+        case 3:
+            AfficherMenu05();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void CommandeMenu(const QString& entree) {
+    Procedure p(QStringLiteral("FrmMenu:CommandeMenu"));
+    VoisinsClavierMenus& v = VoisinsClavier();
+    p.Etape(10, [&] {
+        if (entree == u"Mnu01_Quitter")
+            Appelle(v.Quitter);
+        else if (entree == u"Mnu01_CreerListeRecherche")
+            GestionMenuData(0, QStringLiteral("FrmMenu:Mnu01_Click"));
+        else if (entree == u"Mnu01_Veille")
+            Appelle(v.MiseEnVeilleForcee);
+        else if (entree == u"Mnu01_Options") {
+            if (!VerrousOptions[GenreVerrou::Options]) Appelle(v.SwapAffichageFrmSetup);
+        } else if (entree == u"Mnu01_RefreshDonnees")
+            Appelle(v.RefreshDonnees);
+        else if (entree == u"Mnu01_RefreshCartouches")
+            RefreshCartouches();
+        else if (entree == u"Mnu01_ViderBanque")
+            v.ViderBanque ? v.ViderBanque() : ::ViderBanque();
+        else if (entree == u"Mnu01_Conducteur") {
+            if (v.ConducteurAfficher) v.ConducteurAfficher(-1);
+        } else if (entree == u"Mnu01_CreerMorceau")
+            Appelle(v.CreationMorceau);
+        else if (entree == u"Mnu01_LogTechnique")
+            MnuLog_Click();
+        else if (entree == u"Mnu04_Ejecter")
+            EjecterCartouche(CartoucheMenu04);
+        else if (v.CommandeMenu)
+            v.CommandeMenu(entree);
+    });
+}
+
+} // namespace FrmMain

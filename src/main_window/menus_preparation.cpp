@@ -1,0 +1,36 @@
+// The "Menu" pop-up's check marks: the windows shown and the options in use.
+
+#include "audio/voisins_carte.h"
+#include "foundation/erreurs.h"
+#include "main_window/appels_machine_etats.h"
+#include "main_window/demarrage.h"
+#include "main_window/menus_barre.h"
+#include "main_window/voisins_clavier_menus.h"
+
+namespace FrmMain {
+
+namespace {
+
+bool CocheeAilleurs(const QString& nom) {
+    const auto& f = VoisinsClavier().EntreeMenuCochee;
+    return f && f(nom);
+}
+
+} // namespace
+
+void AfficherMenuMenu() {
+    Procedure p(QStringLiteral("FrmMenu:AfficherMenuMenu"));
+    p.Etape(10, [] {
+        const VoisinsClavierMenus& v = VoisinsClavier();
+        Coche(QStringLiteral("Mnu01_Pitch"), FrmPitchVisible);
+        Coche(QStringLiteral("Mnu01_Niveaux"), NiveauxAffiches);
+        Coche(QStringLiteral("Mnu01_CreerListeRecherche"),
+              v.FrmListeRechercheVisible && v.FrmListeRechercheVisible());
+        Coche(QStringLiteral("Mnu01_Horloge"), CocheeAilleurs(QStringLiteral("Mnu01_Horloge")));
+        Coche(QStringLiteral("Mnu01_Options"), CocheeAilleurs(QStringLiteral("Mnu01_Options")));
+        Coche(QStringLiteral("Mnu01_Conducteur"), ConducteurAffiche && ConducteurAffiche());
+        Coche(QStringLiteral("Mnu01_InfosOnAir"), PbBSendInfoOnAirPulsaires);
+    });
+}
+
+} // namespace FrmMain
