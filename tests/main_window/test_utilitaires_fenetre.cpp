@@ -82,10 +82,12 @@ TEST_P(FocusTest, OneCartAtMostCarriesTheRedMark) {
     EXPECT_EQ(CartoucheFocus, GetParam().marquee);
     for (int c = 0; c < NbTuiles; ++c) {
         const uint32_t bord = Tuile(c).ShapeProgressBarre.BorderColor;
-        if (c == GetParam().marquee)
+        if (c == GetParam().marquee) {
             EXPECT_EQ(bord, 0x0000FFu) << c;
-        else if (std::find(GetParam().appels.begin(), GetParam().appels.end(), c) != GetParam().appels.end())
+        } else if (std::find(GetParam().appels.begin(), GetParam().appels.end(), c) !=
+                   GetParam().appels.end()) {
             EXPECT_EQ(bord, 0x808080u) << c;
+        }
     }
 }
 
