@@ -18,10 +18,12 @@
 #include "main_window/donnees_station.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
+#include "main_window/menus_barre.h"
 #include "main_window/timer_cartouches.h"
 #include "main_window/voisins_demarrage.h"
 #include "settings/tables_setup.h"
 #include "wall/appels_interaction.h"
+#include "wall/appels_souris.h"
 #include "wall/banques_mur.h"
 #include "wall/colonne_gauche.h"
 #include "wall/couleurs_mur.h"
@@ -120,6 +122,14 @@ void BrancheMachineEtats() {
                        FrmMain::CartoucheONAIR_Off(static_cast<int16_t>(c), static_cast<int16_t>(pipe),
                                                    static_cast<int16_t>(flux), fondu, fonduSeul, appelant);
                    });
+    InstalleSiVide(Mur::CartoucheArmer, [](int16_t ligne, int16_t c, int16_t flux, bool look) {
+        return FrmMain::CartoucheArmer(ligne, c, flux, look);
+    });
+    InstalleSiVide(Mur::GestionListeArmement, [](int16_t pipe, int16_t c, bool ajouter) {
+        FrmMain::GestionListeArmement(pipe, c, ajouter);
+    });
+    InstalleSiVide(Mur::PrepareMenuCartouche,
+                   [](QMenu& menu, int16_t c) { FrmMain::PrepareMenuCartouche(menu, c); });
     InstalleSiVide(Mur::GestionLoop, [](int c) { ::GestionLoop(static_cast<int16_t>(c)); });
     InstalleSiVide(Mur::ClickBtnPlayJaune, [](int c) {
         int16_t forcerStop = 0;
