@@ -162,31 +162,8 @@ void ConvertSonImport(int indexCartouche, int pipe, QString& source) {
         source = cible;
         return;
     }
-    int16_t genre = 0;
-    QString programme;
-    if (!ConvertSonDetermineVersion(genre, programme, false)) return;
-    const auto natifSource = CheminNatif(source), natifCible = CheminNatif(cible);
-    const auto natifProgramme =
-        programme.contains(u'\\') ? CheminNatif(programme) : std::optional<QString>(programme);
-    if (!natifSource || !natifCible || !natifProgramme) return;
     const int32_t frequence = FrequencePipe[static_cast<size_t>(std::clamp(pipe, 0, 3))];
-    // "file:" keeps a name that starts with "-" from being taken for an option.
-    const QStringList arguments = {QStringLiteral("-nostdin"),
-                                   QStringLiteral("-y"),
-                                   QStringLiteral("-i"),
-                                   QStringLiteral("file:") + *natifSource,
-                                   QStringLiteral("-vn"),
-                                   QStringLiteral("-c:a"),
-                                   QStringLiteral("mp2"),
-                                   QStringLiteral("-ar"),
-                                   QString::number(frequence > 0 ? frequence : 48000),
-                                   QStringLiteral("file:") + *natifCible};
-    Processus& processus = ProcessusCourant();
-    const int64_t id = processus.Lance(*natifProgramme, arguments, {});
-    if (id < 0) return;
-    while (processus.EnCours(id))
-        Cede();
-    if (processus.CodeSortie(id).value_or(-1) == 0 && File_Exist(cible, p.Nom())) source = cible;
+    if (ConvertitEnMp2(source, cible, frequence, true, p.Nom())) source = cible;
 }
 
 void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisserDeposer, QString& titre,

@@ -326,34 +326,7 @@ bool ConvertSonMur(int32_t frequence, const QString& source, const QString& cibl
                    bool actionPlanning) {
     Q_UNUSED(actionPlanning);
     Procedure p(QStringLiteral("FrmMain:ConvertSon"));
-    int16_t genre = 0;
-    QString programme;
-    if (!ConvertSonDetermineVersion(genre, programme, false)) return false;
-    const auto natifSource = CheminNatif(source), natifCible = CheminNatif(cible);
-    const auto natifProgramme =
-        programme.contains(u'\\') ? CheminNatif(programme) : std::optional<QString>(programme);
-    if (!natifSource || !natifCible || !natifProgramme) return false;
-    // "file:" keeps a name that starts with "-" from being taken for an option; the card's own
-    // extensions need the muxer named.
-    const QStringList arguments = {QStringLiteral("-nostdin"),
-                                   QStringLiteral("-y"),
-                                   QStringLiteral("-i"),
-                                   QStringLiteral("file:") + *natifSource,
-                                   QStringLiteral("-vn"),
-                                   QStringLiteral("-c:a"),
-                                   QStringLiteral("mp2"),
-                                   QStringLiteral("-ar"),
-                                   QString::number(frequence > 0 ? frequence : FrequenceParDefaut),
-                                   QStringLiteral("-f"),
-                                   QStringLiteral("mp2"),
-                                   QStringLiteral("file:") + *natifCible};
-    Processus& processus = ProcessusCourant();
-    const int64_t id = processus.Lance(*natifProgramme, arguments, {});
-    if (id < 0) return false;
-    if (!attendre) return true;
-    while (processus.EnCours(id))
-        Cede();
-    return processus.CodeSortie(id).value_or(-1) == 0 && File_Exist(cible, p.Nom());
+    return ConvertitEnMp2(source, cible, frequence > 0 ? frequence : FrequenceParDefaut, attendre, p.Nom());
 }
 
 void ReinitialiseCodesEnregistreur() {
