@@ -21,10 +21,10 @@
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/mode_start_stop.h"
 #include "main_window/objets_fenetre_principale.h"
-#include "main_window/tout_armer.h"
 #include "main_window/voisins_clavier_menus.h"
 #include "settings/setup.h"
 #include "wall/banques_mur.h"
+#include "wall/souris_mur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QApplication>
@@ -236,9 +236,9 @@ void RaccourcisTout(int16_t& KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
             continue;
         p.Etape(100, [&] {
             if (i == 0)
-                v.ToutArmer ? v.ToutArmer() : ToutArmer();
+                v.ToutArmer ? v.ToutArmer() : Mur::ToutArmer();
             else
-                v.ToutDesarmer ? v.ToutDesarmer() : ToutDesarmer();
+                v.ToutDesarmer ? v.ToutDesarmer() : Mur::ToutDesarmer();
         });
         TouchesUtilisees = -1;
         KeyCode = 0;

@@ -23,7 +23,7 @@ struct VoisinsClavierMenus {
 
     // ---- Wall (banks and all-carts commands) -----------------------------------------------------
     // Empties the current bank after its own question; ToutArmer and ToutDesarmer. Each defaults to
-    // the program's own (the wall's ViderBanque, tout_armer.h) when nothing else is installed.
+    // the wall's own (ViderBanque, the mouse's ToutArmer and ToutDesarmer) when nothing else is installed.
     std::function<void()> ViderBanque;
     std::function<void()> ToutArmer;
     std::function<void()> ToutDesarmer;

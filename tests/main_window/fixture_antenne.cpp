@@ -14,6 +14,10 @@
 #include "platform/player/amp3dj.h"
 #include "platform/soundcard/sim_card_tools.h"
 #include "settings/setup.h"
+#include "main_window/arret_antenne.h"
+#include "main_window/commandes_start_stop.h"
+#include "wall/appels_interaction.h"
+#include "wall/appels_souris.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -55,7 +59,27 @@ void AntenneTest::SetUp() {
     racine.CreeDossier(QStringLiteral("C:\\Sons"));
 }
 
+void AntenneTest::BrancheMurSurMachine() {
+    Mur::CartoucheArmer = [](int16_t ligne, int16_t c, int16_t s, bool look) {
+        return FrmMain::CartoucheArmer(ligne, c, s, look);
+    };
+    Mur::GestionListeArmement = [](int16_t p, int16_t c, bool ajouter) {
+        FrmMain::GestionListeArmement(p, c, ajouter);
+    };
+    Mur::CartoucheONAIR_Off = [](int c, int p, int s, int32_t fondu, bool seul, const QString& qui) {
+        FrmMain::CartoucheONAIR_Off(int16_t(c), int16_t(p), int16_t(s), fondu, seul, qui);
+    };
+    Mur::ClickBtnPlayJaune = [](int c) {
+        int16_t forcer = 0;
+        FrmMain::ClickBtnPlayJaune(int16_t(c), forcer);
+    };
+}
+
 void AntenneTest::TearDown() {
+    Mur::CartoucheArmer = nullptr;
+    Mur::GestionListeArmement = nullptr;
+    Mur::CartoucheONAIR_Off = nullptr;
+    Mur::ClickBtnPlayJaune = nullptr;
     horloge.test = nullptr;
     InstalleHorloge(&Horloge_());
     LibereLecteurs();

@@ -42,6 +42,9 @@ protected:
     // The cart loaded with the constant sound, then in the state: 1 loaded, 2 armed, 3 on air, 4 played;
     // the clock moved past the start spacing, the calls, log and questions noted so far forgotten.
     void Prepare(int c, int etat);
+    // Binds the wall's mouse and whole-wall commands to the real state machine, as the main window
+    // does at start-up; the tear-down unbinds them.
+    static void BrancheMurSurMachine();
 
     class HorlogeQuiRend : public HorlogeFactice {
     public:

@@ -62,6 +62,7 @@ protected:
         v.RechercheTitreDansBase = [this](int32_t l, int16_t m) {
             appels << QStringLiteral("RechercheTitreDansBase(%1,%2)").arg(l).arg(m);
         };
+        BrancheMurSurMachine();
         // The all-carts shortcuts: Ctrl+F9 arms all, Ctrl+F10 disarms all.
         RaccourciToutCtrl = {-1, -1};
         RaccourciToutAlt = {0, 0};
@@ -378,7 +379,8 @@ TEST_F(ClavierTest, ToutArmerNArmeQueLesCartouchesChargeesOuJoueesEtToutDesarmer
     EXPECT_EQ(Cellule(2, ColCart::Etat), "3") << "the cart on air plays on";
     EXPECT_TRUE(ComboListeArmement[0].isEmpty());
     EXPECT_TRUE(ComboListeArmement[1].isEmpty());
-    EXPECT_EQ(Appels("GestionBtn").filter(",10)").size(), 4);
+    for (int c : {0, 1, 3, 8})
+        EXPECT_TRUE(Tuile(c).ImagePlayGris.Visible && !Tuile(c).ImagePlayJaune.Visible) << c << " idle image back";
     EXPECT_TRUE(Dialogues_().questions.isEmpty());
 }
 

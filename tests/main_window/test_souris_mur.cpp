@@ -29,28 +29,8 @@ protected:
         AntenneTest::SetUp();
         PoseTuiles();
         Mur::OubliePression();
-        // What the main window binds at start-up.
-        Mur::CartoucheArmer = [](int16_t ligne, int16_t c, int16_t s, bool look) {
-            return FrmMain::CartoucheArmer(ligne, c, s, look);
-        };
-        Mur::GestionListeArmement = [](int16_t p, int16_t c, bool ajouter) {
-            FrmMain::GestionListeArmement(p, c, ajouter);
-        };
-        Mur::CartoucheONAIR_Off = [](int c, int p, int s, int32_t fondu, bool seul, const QString& qui) {
-            FrmMain::CartoucheONAIR_Off(int16_t(c), int16_t(p), int16_t(s), fondu, seul, qui);
-        };
-        Mur::ClickBtnPlayJaune = [](int c) {
-            int16_t forcer = 0;
-            FrmMain::ClickBtnPlayJaune(int16_t(c), forcer);
-        };
+        BrancheMurSurMachine();
         fichier = Son("constant.wav", sons_test::Constant(0.25f, 3.0));
-    }
-    void TearDown() override {
-        Mur::CartoucheArmer = nullptr;
-        Mur::GestionListeArmement = nullptr;
-        Mur::CartoucheONAIR_Off = nullptr;
-        Mur::ClickBtnPlayJaune = nullptr;
-        AntenneTest::TearDown();
     }
     void Prepare(int c, int etat) {
         Charge(c, "0000000" + QString::number(c % 8 + 1), fichier, 3000);
