@@ -87,6 +87,12 @@ QString DossierPartage(const CarteLecteurs& carte, const QString& serveur, const
 
 // Appends the components under base, taking the spelling that exists when the exact one does not.
 QString Resout(const QString& base, const QStringList& composants) {
+    // The exact spelling usually exists: one look-up then settles the whole path, where a walk takes
+    // one per component (a bank change resolves a few hundred paths).
+    if (!composants.isEmpty()) {
+        const QString exact = (base.endsWith(u'/') ? base : base + u'/') + composants.join(u'/');
+        if (QFileInfo::exists(exact)) return exact;
+    }
     QString chemin = base;
     bool existe = QFileInfo(base).isDir();
     for (const QString& c : composants) {

@@ -200,7 +200,7 @@ void BrancheMur(Frm_Main& fenetre) {
     // The view repaints a changed tile; a change of the recorder panel's texts (-1) also reaches the
     // left column, which shows them.
     TuileModifiee = [vue = Vue()](int indexCartouche) {
-        if (vue) vue->update();
+        if (vue) vue->MontreTuileModifiee(indexCartouche);
         if (indexCartouche != -1) return;
         if (Frm_Main* f = FenetreFrmMain()) PlaceColonneGauche(*f);
     };

@@ -38,16 +38,18 @@ void Spectre(int16_t cartouche, bool avecSpectre) {
     if (AfficherSpectreSpecifique) AfficherSpectreSpecifique(cartouche, avecSpectre);
 }
 
-// The recorder panel's marker: shown while any cart shows its own.
+// The recorder panel's marker: shown while any cart shows its own. The left column is laid out again
+// only when the marker really changes: every cart load runs this for all 32 carts.
 void MarqueurEnregistreur() {
     auto& marque = PanneauEnregistreur().ShapeRecordCartoucheIn;
+    const bool avant = marque.Visible;
     marque.Visible = false;
     for (const TuileCartouche& t : Tuiles())
         if (t.ShapeRecordCartouche.Visible) {
             marque.Visible = true;
             break;
         }
-    SignaleTuileModifiee(-1);
+    if (marque.Visible != avant) SignaleTuileModifiee(-1);
 }
 
 void VideEnregistreur() {
@@ -56,13 +58,17 @@ void VideEnregistreur() {
     panneau.LabelRecordTitre.Caption.clear();
     panneau.LabelRecordChrono.Caption = QStringLiteral("0:00");
     panneau.LabelRecordTitre.BackColor = FondTitreEnregistreur;
+    SignaleTuileModifiee(-1);
 }
 
+// Every cart load runs this for all 32 carts: only a cart whose marker really changes is repainted.
 void MarqueurCartouche(int16_t cartouche, bool visible) {
-    Tuile(cartouche).ShapeRecordCartouche.Visible = visible;
+    auto& marque = Tuile(cartouche).ShapeRecordCartouche;
+    const bool avant = marque.Visible;
+    marque.Visible = visible;
     Ecrit(TableurCartouches::Ligne(cartouche), ColCart::RecEnCours,
           visible ? QStringLiteral("1") : QString());
-    SignaleTuileModifiee(cartouche);
+    if (visible != avant) SignaleTuileModifiee(cartouche);
 }
 
 void CouleursTextes(int16_t cartouche, int ligne) {

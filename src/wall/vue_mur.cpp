@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <array>
@@ -141,7 +142,7 @@ void DessineTuile(QPainter& p, const TuileCartouche& t) {
 VueMur::VueMur(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
-    TuileModifiee = [this](int) { update(); };
+    TuileModifiee = [this](int indexCartouche) { MontreTuileModifiee(indexCartouche); };
 }
 
 VueMur::~VueMur() {
@@ -154,11 +155,33 @@ void VueMur::DefinitOrigine(float gaucheTwips, float hautTwips) {
     update();
 }
 
-void VueMur::paintEvent(QPaintEvent*) {
+QRect VueMur::RectTuile(const TuileCartouche& t) const {
+    return QRectF((t.PictureCartouche.Left - gauche_) / Px, (t.PictureCartouche.Top - haut_) / Px,
+                  t.PictureCartouche.Width / Px, t.PictureCartouche.Height / Px)
+        .toAlignedRect();
+}
+
+void VueMur::MontreTuileModifiee(int indexCartouche) {
+    if (indexCartouche < 0 || indexCartouche >= NbTuiles) {
+        update();
+        return;
+    }
+    const QRect ici = RectTuile(Tuile(indexCartouche));
+    update(ici | peintes_[static_cast<size_t>(indexCartouche)]);
+}
+
+void VueMur::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    for (const TuileCartouche& t : Tuiles()) {
-        if (!t.PictureCartouche.Visible) continue;
+    p.fillRect(event->rect(), Qt::black);
+    for (size_t i = 0; i < Tuiles().size(); ++i) {
+        const TuileCartouche& t = Tuiles()[i];
+        if (!t.PictureCartouche.Visible) {
+            peintes_[i] = {};
+            continue;
+        }
+        const QRect place = RectTuile(t);
+        peintes_[i] = place;
+        if (!event->region().intersects(place)) continue;
         p.save();
         p.translate((t.PictureCartouche.Left - gauche_) / Px, (t.PictureCartouche.Top - haut_) / Px);
         p.setClipRect(QRectF(0, 0, t.PictureCartouche.Width / Px, t.PictureCartouche.Height / Px));

@@ -6,6 +6,8 @@
 #include "wall/tuile_cartouche.h"
 
 #include <QImage>
+#include <QRect>
+#include <array>
 #include <QWidget>
 
 class QPainter;
@@ -24,6 +26,10 @@ public:
     ~VueMur() override;
     // The view's own top-left corner in the main window, in twips (the tiles' coordinates).
     void DefinitOrigine(float gaucheTwips, float hautTwips);
+    // A tile changed: only its place is painted again (its old place too, when it moved); -1 or any
+    // other index paints the whole view. A bank load changes one tile per yield, so repainting the
+    // whole wall each time would cost 32 times the work.
+    void MontreTuileModifiee(int indexCartouche);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,5 +37,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    QRect RectTuile(const TuileCartouche& tuile) const;
     float gauche_ = 0, haut_ = 0;
+    std::array<QRect, NbTuiles> peintes_{};
 };

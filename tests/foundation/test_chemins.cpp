@@ -18,6 +18,16 @@ TEST_F(CheminsTest, MissingComponentsMatchWithoutRegardToCase) {
     EXPECT_EQ(CheminNatif("C:\\sons\\Nouveau\\x.wav"), racine.Racine() + "/C/Sons/Nouveau/x.wav");
 }
 
+TEST_F(CheminsTest, TheExactSpellingWinsWhereTwoSpellingsExist) {
+    ASSERT_TRUE(QDir().mkpath(racine.Racine() + "/C/Sons/Pubs"));
+    ASSERT_TRUE(QDir().mkpath(racine.Racine() + "/C/SONS/pubs"));
+    EXPECT_EQ(CheminNatif("C:\\SONS\\pubs"), racine.Racine() + "/C/SONS/pubs");
+    EXPECT_EQ(CheminNatif("C:\\Sons\\Pubs"), racine.Racine() + "/C/Sons/Pubs");
+    // A part missing under the exact spelling keeps its own, without hopping to the other branch.
+    ASSERT_TRUE(QDir().mkpath(racine.Racine() + "/C/Sons/Pubs/Matin"));
+    EXPECT_EQ(CheminNatif("C:\\SONS\\pubs\\matin"), racine.Racine() + "/C/SONS/pubs/matin");
+}
+
 TEST_F(CheminsTest, UnmappedDriveIsRefusedAndLogged) {
     ListeIncidents().Vide();
     LogActif = true;

@@ -3,6 +3,7 @@
 
 #include "carte_test.h"
 
+#include <QFile>
 #include <cmath>
 #include <cstring>
 
@@ -176,4 +177,23 @@ TEST_F(CarteTest, UnMasqueOuUnePoigneeInconnusSontRefuses) {
               0);
     EXPECT_EQ(frequence, 48000);
     EXPECT_EQ(duree, 500);
+}
+
+TEST_F(CarteTest, LaDureeDUnFichierSuitSesChangements) {
+    PipeSortie();
+    const QString f = Ecrit(QStringLiteral("change.wav"), sons_test::Constant(0.5f, 0.5));
+    const auto duree = [&] {
+        int32_t u[8], frequence = 0, d = -1;
+        if (carte->TOOLFileInfo(f, 10, u[0], u[1], u[2], u[3], u[4], u[5], u[6], u[7], frequence, d) == 0)
+            return int32_t(-1);
+        return d;
+    };
+    EXPECT_EQ(duree(), 500);
+    EXPECT_EQ(duree(), 500);
+    // The same name written again with another length: the new length, not the one learnt before.
+    Ecrit(QStringLiteral("change.wav"), sons_test::Constant(0.5f, 1.25));
+    EXPECT_EQ(duree(), 1250);
+    ASSERT_TRUE(QFile::remove(f));
+    EXPECT_EQ(duree(), -1);
+    EXPECT_EQ(carte->TOOLGetLastError(0, -1), CodesCarte::FichierIntrouvable);
 }

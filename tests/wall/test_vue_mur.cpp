@@ -12,8 +12,12 @@
 #include "wall/mur.h"
 #include "wall/vue_mur.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <memory>
 
 namespace {
 
@@ -192,3 +196,55 @@ TEST_F(VueMur_, TheInstalledHooksReachTheWall) {
 }
 
 } // namespace
+
+// What the window shows: the view's backing store, painted only where the view was told of a change.
+class VueMurAffichee : public VueMur_ {
+protected:
+    void SetUp() override {
+        VueMur_::SetUp();
+        // Made after the reset of the wall's hooks: the view binds the change signal.
+        vue = std::make_unique<VueMur>();
+    }
+    void TearDown() override {
+        vue.reset();
+        VueMur_::TearDown();
+    }
+    QImage Ecran() {
+        QApplication::processEvents();
+        return vue->screen()->grabWindow(vue->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    std::unique_ptr<VueMur> vue;
+};
+
+TEST_F(VueMurAffichee, AChangedTileIsPaintedAgainAndAMovedOneLeavesNothingBehind) {
+    Etat(1, 1);
+    Etat(2, 1);
+    Mur::AfficherMur();
+    vue->resize(static_cast<int>(FenetreMur().Width / 15), static_cast<int>(FenetreMur().Height / 15));
+    vue->DefinitOrigine(0, 0);
+    vue->show();
+    for (int k = 0; k < 100 && !vue->windowHandle()->isExposed(); ++k)
+        QApplication::processEvents();
+    ASSERT_TRUE(vue->windowHandle()->isExposed());
+    const ControleTuile& play = Tuile(1).ImagePlayJaune;
+    const auto pointPlay = [&](int i) { return Sonde(i, play.Left + 200, play.Top + 250); };
+    EXPECT_EQ(Ecran().pixel(pointPlay(1)), qRgb(0x90, 0x90, 0x90));
+
+    // On air: only this tile is told, and it shows its lit play image; its neighbour is untouched.
+    Etat(1, 3);
+    SignaleTuileModifiee(1);
+    QImage image = Ecran();
+    EXPECT_EQ(image.pixel(pointPlay(1)), qRgb(0xF0, 0xD0, 0x20));
+    EXPECT_EQ(image.pixel(pointPlay(2)), qRgb(0x90, 0x90, 0x90));
+
+    // Moved out of the view: its old place is painted black, not left showing the old picture.
+    const QPoint ancien = pointPlay(1);
+    Tuile(1).PictureCartouche.Left += 20000;
+    SignaleTuileModifiee(1);
+    EXPECT_EQ(Ecran().pixel(ancien), qRgb(0, 0, 0));
+
+    // The recorder panel (-1) and unknown indexes repaint the whole view.
+    Tuile(2).ImagePlayGris.Visible = false;
+    SignaleTuileModifiee(-1);
+    EXPECT_NE(Ecran().pixel(pointPlay(2)), qRgb(0x90, 0x90, 0x90));
+}

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <filesystem>
 
 namespace soundcard {
 
@@ -269,13 +270,33 @@ int16_t EngineCardTools::TOOLFileInfo(const QString& path, int16_t d, int32_t& u
                                       int32_t& u4, int32_t& u5, int32_t& u6, int32_t& u7, int32_t& u8,
                                       int32_t& sampleRate, int32_t& durationMs) {
     if (enter(QStringLiteral("TOOLFileInfo"), {path, n(d)})) return 0;
+    const QFileInfo fichier(path);
+    const int64_t size = fichier.size();
+    std::error_code erreur;
+    const int64_t modified =
+        std::filesystem::last_write_time(std::filesystem::path(path.toStdString()), erreur)
+            .time_since_epoch()
+            .count();
+    if (const auto known = fileInfos_.find(path);
+        known != fileInfos_.end() && known->second.size == size && known->second.modified == modified &&
+        fichier.isFile()) {
+        sampleRate = known->second.sampleRate;
+        durationMs = known->second.durationMs;
+        return 1;
+    }
     QString why;
     const auto decoder = audioengine::Decoder::open(path, engine_.sampleRate(), &why);
-    if (!decoder)
-        return fail(QFileInfo(path).isFile() ? CodesCarte::FormatNonSupporte
-                                             : CodesCarte::FichierIntrouvable);
+    if (!decoder) {
+        fileInfos_.erase(path);
+        return fail(fichier.isFile() ? CodesCarte::FormatNonSupporte : CodesCarte::FichierIntrouvable);
+    }
     sampleRate = decoder->sourceRate();
     durationMs = decoder->durationFrames() > 0 ? ms(decoder->durationFrames()) : 0;
+    // A file still being written has no size of its own yet: it is asked again next time.
+    if (!growingFile(path)) {
+        if (fileInfos_.size() >= 1024) fileInfos_.clear();
+        fileInfos_[path] = {size, modified, sampleRate, durationMs};
+    }
     return 1;
 }
 

@@ -171,6 +171,14 @@ private:
         float levelDb = 0.0f;
         audioengine::FadeCurve curve = audioengine::FadeCurve::Linear;
     };
+    // What TOOLFileInfo learnt of a file, kept while its size and time stay the same: a bank change
+    // asks it for every cart, and opening each file through the decoder again costs a millisecond.
+    struct FileInfo {
+        int64_t size = -1;
+        int64_t modified = 0;
+        int32_t sampleRate = 0;
+        int32_t durationMs = 0;
+    };
     struct Recording {
         QString path;
         std::unique_ptr<audioengine::CardFileWriter> card;
@@ -238,6 +246,7 @@ private:
     RecordSource recordSource_;
     std::shared_ptr<audioengine::CaptureDevice> capture_;
     uint64_t overrunsSeen_ = 0;
+    std::map<QString, FileInfo> fileInfos_;
     bool registered_ = false;
     int16_t lastError_ = 0;
     int32_t nextHandle_ = 1;

@@ -1,0 +1,123 @@
+// A bank switch on the demo station: the main window loaded as at start-up, two banks of 32 carts
+// stored in the station's key file, then the operator's bank list switching between them. Each switch
+// empties the wall, loads the 32 carts from their bank entries (song records, cue data, waveforms,
+// options and levels) and draws the main window. The goal is 50 ms or less per switch.
+
+#include "carts/banque_base.h"
+#include "carts/tableur_cartouches.h"
+#include "catalogue/btrieve.h"
+#include "catalogue/etat_btr.h"
+#include "catalogue/tampons_btr.h"
+#include "foundation/etat_programme.h"
+#include "main_window/cellules_cartouche.h"
+#include "main_window/frm_main.h"
+#include "main_window/services_demarrage.h"
+#include "main_window/voisins_demarrage.h"
+#include "rapport_lignes.h"
+#include "station_demo.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<ServicesDemarrage> services;
+std::unique_ptr<Frm_Main> fenetre;
+QString erreur;
+
+constexpr int Lignes_ = 8, Colonnes = 4;
+
+// Banks 1 and 2 hold a cart at each of the 32 positions: songs of every nature, a few options and
+// levels, so that each load does what an operator's bank asks of it.
+bool EcritBanques() {
+    const QString station = CleStationBanque();
+    for (int banque = 1; banque <= 2; ++banque)
+        for (int colonne = 0; colonne < Colonnes; ++colonne)
+            for (int ligne = 0; ligne < Lignes_; ++ligne) {
+                const int n = colonne * Lignes_ + ligne;
+                const QString code = StationDemo::CodeMorceau((n + banque) % 5, (n + banque) % 30 + 1);
+                const QString niveau = n % 3 == 0 ? QStringLiteral("-03.00") : QStringLiteral("+00.00");
+                const QString options = (n % 4 == 0 ? QStringLiteral("10000") : QStringLiteral("00000")) +
+                                        niveau + QString(19, u' ') + QStringLiteral("0");
+                EnregCleMorceau& e = CleMorceauBTr();
+                e.Vide();
+                e.Ecrit(EnregCleMorceau::TypeCle, station);
+                e.Ecrit(EnregCleMorceau::SousCle, CleCartoucheBanque(banque, ligne, colonne));
+                e.Ecrit(EnregCleMorceau::CodeMorceau, code);
+                e.Ecrit(EnregCleMorceau::OptionsCartouche, options);
+                QString cle(18, u' ');
+                BTRieve(0, OperationBTr::Insertion, cle, 0, 29, NoStationBase[0], {});
+                if (AppelBTr.Statut != 0) {
+                    erreur = QStringLiteral("bank entry not stored, status %1").arg(AppelBTr.Statut);
+                    return false;
+                }
+            }
+    return true;
+}
+
+int CartouchesChargees() {
+    int n = 0;
+    for (int c = 0; c < TableurCartouches::NombreCartouches; ++c)
+        if (!Tableur().TextMatrix(TableurCartouches::Ligne(c), ColCart::Morceau).trimmed().isEmpty())
+            ++n;
+    return n;
+}
+
+void ChangementDeBanque(benchmark::State& state) {
+    int banque = 1;
+    for (auto _ : state) {
+        banque = banque == 1 ? 2 : 1;
+        fenetre->ComboBanque().DefinitListIndex(banque);
+        benchmark::DoNotOptimize(fenetre->grab());
+    }
+    if (CartouchesChargees() != 32)
+        erreur = QStringLiteral("%1 carts on the wall after a switch, 32 expected").arg(CartouchesChargees());
+}
+BENCHMARK(ChangementDeBanque)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QTemporaryDir racine;
+    qputenv("VELMORA_ROOT", racine.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", racine.path().toLocal8Bit());
+    QProcess outil;
+    outil.start(QStringLiteral(ZQ3_STATION_DEMO), {racine.path(), QStringLiteral("--morceaux"),
+                                                   QStringLiteral("30"), QStringLiteral("--secondes"),
+                                                   QStringLiteral("1")});
+    if (!outil.waitForFinished(300000) || outil.exitCode() != 0) {
+        std::fprintf(stderr, "The demo station could not be laid out\n");
+        return 1;
+    }
+    VoisinsFenetrePrincipale().InstalleServices = [] { services = std::make_unique<ServicesDemarrage>(); };
+    fenetre = std::make_unique<Frm_Main>();
+    if (!fenetre->Form_Load(QString())) {
+        std::fprintf(stderr, "The main window's load ended early\n");
+        return 1;
+    }
+    fenetre->show();
+    QApplication::processEvents();
+    if (!EcritBanques()) {
+        std::fprintf(stderr, "%s\n", qPrintable(erreur));
+        return 1;
+    }
+    // Each bank once before measuring: the first load of a song copies its sound into the local
+    // folder, which a station has done long before its operator switches banks.
+    for (int banque : {1, 2})
+        fenetre->ComboBanque().DefinitListIndex(banque);
+    benchmark::Initialize(&argc, argv);
+    Lignes lignes;
+    benchmark::RunSpecifiedBenchmarks(&lignes);
+    fenetre.reset();
+    services.reset();
+    if (!erreur.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(erreur));
+        return 1;
+    }
+    return 0;
+}
