@@ -62,8 +62,7 @@ bool EcritBanques() {
 int CartouchesChargees() {
     int n = 0;
     for (int c = 0; c < TableurCartouches::NombreCartouches; ++c)
-        if (!Tableur().TextMatrix(TableurCartouches::Ligne(c), ColCart::Morceau).trimmed().isEmpty())
-            ++n;
+        if (!Tableur().TextMatrix(TableurCartouches::Ligne(c), ColCart::Morceau).trimmed().isEmpty()) ++n;
     return n;
 }
 
@@ -87,9 +86,9 @@ int main(int argc, char** argv) {
     qputenv("VELMORA_ROOT", racine.path().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", racine.path().toLocal8Bit());
     QProcess outil;
-    outil.start(QStringLiteral(ZQ3_STATION_DEMO), {racine.path(), QStringLiteral("--morceaux"),
-                                                   QStringLiteral("30"), QStringLiteral("--secondes"),
-                                                   QStringLiteral("1")});
+    outil.start(QStringLiteral(ZQ3_STATION_DEMO),
+                {racine.path(), QStringLiteral("--morceaux"), QStringLiteral("30"),
+                 QStringLiteral("--secondes"), QStringLiteral("1")});
     if (!outil.waitForFinished(300000) || outil.exitCode() != 0) {
         std::fprintf(stderr, "The demo station could not be laid out\n");
         return 1;

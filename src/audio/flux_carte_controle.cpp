@@ -63,16 +63,17 @@ int16_t ZEDOvudaOutPlaySound(int16_t NoPipe, int16_t NoStream, int16_t NoCartouc
               [&] { resultat = ZEDOvudaOutPitch(NoPipe, pourcentage); });
         if (StopperImmediatementLesAutresCartouches && Val(CelluleCarte(NoLig, 29)) == 1)
             Etape(NoPipe, NoStream, QStringLiteral("Stop carts"), [&] {
-                if (Voisins.StopperPlayers) Voisins.StopperPlayers(NoPipe, NoLig, p.Nom());
+                if (VoisinsAudio.StopperPlayers) VoisinsAudio.StopperPlayers(NoPipe, NoLig, p.Nom());
             });
         Etape(NoPipe, NoStream, QStringLiteral("Cart Status"), [&] {
-            if (Voisins.GestionEtatCartouche) Voisins.GestionEtatCartouche(NoCartouche, 3, true);
+            if (VoisinsAudio.GestionEtatCartouche) VoisinsAudio.GestionEtatCartouche(NoCartouche, 3, true);
         });
         Etape(NoPipe, NoStream, QStringLiteral("Stream Status"), [&] {
-            if (Voisins.CheckStreamStatus) Voisins.CheckStreamStatus(NoPipe, NoStream, 3, p.Nom());
+            if (VoisinsAudio.CheckStreamStatus) VoisinsAudio.CheckStreamStatus(NoPipe, NoStream, 3, p.Nom());
         });
         Etape(NoPipe, NoStream, QStringLiteral("Trigger Status"), [&] {
-            if (Voisins.CartoucheONAIR_OnTrigger) Voisins.CartoucheONAIR_OnTrigger(NoLig, NoPipe, NoStream);
+            if (VoisinsAudio.CartoucheONAIR_OnTrigger)
+                VoisinsAudio.CartoucheONAIR_OnTrigger(NoLig, NoPipe, NoStream);
         });
     });
     LogSuspendu = false;
@@ -104,7 +105,7 @@ void GestionPitch(int16_t NoPipe, float Valeur) {
     if (NoPipe < 0 || NoPipe > 4) return;
     switch (TypeSortiePipe[size_t(NoPipe)]) {
     case 1:
-        if (Voisins.DirectXOutPitch) Voisins.DirectXOutPitch(NoPipe, Valeur);
+        if (VoisinsAudio.DirectXOutPitch) VoisinsAudio.DirectXOutPitch(NoPipe, Valeur);
         break;
     case 2:
         ZEDOvudaOutPitch(NoPipe, Valeur);
@@ -192,6 +193,6 @@ void RAZTeteDeLectureStartForm(int16_t NoCartouche, int16_t NoPipe, int16_t NoSt
         if (NoPipe < 0 || NoStream < 0) return;
         lig = LigneDuFlux(NoPipe, NoStream);
     }
-    if (lig > 0 && CelluleCarte(lig, 22) == QStringLiteral("1") && Voisins.LabelTeteLecture)
-        Voisins.LabelTeteLecture(QString());
+    if (lig > 0 && CelluleCarte(lig, 22) == QStringLiteral("1") && VoisinsAudio.LabelTeteLecture)
+        VoisinsAudio.LabelTeteLecture(QString());
 }

@@ -25,8 +25,8 @@ bool EvenementValide(int16_t instance, int16_t flux) {
 
 void StatutPrincipal(int16_t instance, int16_t flux, int16_t statut, const char* appelant) {
     if (instance == IndexPreEcoute || !EvenementValide(instance, flux)) return;
-    if (Voisins.CheckStreamStatus)
-        Voisins.CheckStreamStatus(instance, flux, statut, QString::fromLatin1(appelant));
+    if (VoisinsAudio.CheckStreamStatus)
+        VoisinsAudio.CheckStreamStatus(instance, flux, statut, QString::fromLatin1(appelant));
 }
 
 void Relie(Amp3dj& a) {

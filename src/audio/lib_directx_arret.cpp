@@ -75,15 +75,16 @@ void DirectXOutSoundDone(int16_t NoPipe, int16_t NoStream) {
     if (lig < 1) return;
     const int16_t cartouche = int16_t(lig - 1);
     EcritCelluleCarte(lig, 19, QString());
-    if (Voisins.AfficheDureeDeJeuCartouche) Voisins.AfficheDureeDeJeuCartouche(cartouche);
-    if (Voisins.CartoucheONAIR_Off) Voisins.CartoucheONAIR_Off(cartouche, NoPipe, NoStream, 0, false, sub);
+    if (VoisinsAudio.AfficheDureeDeJeuCartouche) VoisinsAudio.AfficheDureeDeJeuCartouche(cartouche);
+    if (VoisinsAudio.CartoucheONAIR_Off)
+        VoisinsAudio.CartoucheONAIR_Off(cartouche, NoPipe, NoStream, 0, false, sub);
     if (CelluleCarte(lig, 30) != QLatin1String("1")) return;
     const double duree = Val(CelluleCarte(lig, 40));
     const double fin = Val(CelluleCarte(lig, 45));
     const double suivant = Val(CelluleCarte(lig, 47));
     // A cart with an earlier end or start-next point is chained by its triggers instead.
-    if ((fin == 0 || fin == duree) && (suivant == 0 || suivant == duree) && Voisins.PlayNext)
-        Voisins.PlayNext(NoPipe, cartouche, sub);
+    if ((fin == 0 || fin == duree) && (suivant == 0 || suivant == duree) && VoisinsAudio.PlayNext)
+        VoisinsAudio.PlayNext(NoPipe, cartouche, sub);
 }
 
 namespace Lib_DirectX {

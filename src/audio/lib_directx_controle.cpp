@@ -45,7 +45,7 @@ bool JoueEnBoucle(int16_t NoPipe, int16_t NoStream, int16_t NoCartouche, int16_t
     }
     Log(NoPipe, NoStream,
         QStringLiteral("Sound played: Loop mode: ") + TexteChanson(NoLig) + DateFichier(NoLig));
-    if (Voisins.GestionEtatCartouche) Voisins.GestionEtatCartouche(NoCartouche, 3, true);
+    if (VoisinsAudio.GestionEtatCartouche) VoisinsAudio.GestionEtatCartouche(NoCartouche, 3, true);
     return true;
 }
 
@@ -82,10 +82,10 @@ bool DirectXOutPlaySound(int16_t NoPipe, int16_t NoStream, int16_t NoCartouche, 
         resultat = DirectXOutPitch(NoPipe, ratio * 100.0f - 100.0f);
     });
     if (StopperImmediatementLesAutresCartouches && Val(CelluleCarte(NoLig, 29)) == 1 &&
-        Voisins.StopperPlayers)
-        Voisins.StopperPlayers(NoPipe, NoLig, kSubPlay);
-    if (Voisins.GestionEtatCartouche) Voisins.GestionEtatCartouche(NoCartouche, 3, true);
-    if (Voisins.CartoucheONAIR_OnTrigger) Voisins.CartoucheONAIR_OnTrigger(NoLig, NoPipe, NoStream);
+        VoisinsAudio.StopperPlayers)
+        VoisinsAudio.StopperPlayers(NoPipe, NoLig, kSubPlay);
+    if (VoisinsAudio.GestionEtatCartouche) VoisinsAudio.GestionEtatCartouche(NoCartouche, 3, true);
+    if (VoisinsAudio.CartoucheONAIR_OnTrigger) VoisinsAudio.CartoucheONAIR_OnTrigger(NoLig, NoPipe, NoStream);
     return resultat;
 }
 

@@ -56,9 +56,9 @@ int32_t VolumeFluxLecteur(int16_t pipe, int16_t flux, float volume) {
 }
 
 void LieVoisinsAudio() {
-    Voisins.StreamVolumeSet = VolumeFluxLecteur;
-    Voisins.AfficherErreurRURidaza = [](int32_t code, int16_t pipe, int16_t flux, const QString& membre,
-                                        const QString& appelant, bool incident) {
+    VoisinsAudio.StreamVolumeSet = VolumeFluxLecteur;
+    VoisinsAudio.AfficherErreurRURidaza = [](int32_t code, int16_t pipe, int16_t flux, const QString& membre,
+                                             const QString& appelant, bool incident) {
         ::AfficherErreurRURidaza(code, pipe, flux, membre, appelant, incident);
     };
     VoisinsPlayers.InitDirectXOut = [](int16_t pipe, bool forcer) { InitDirectXOut(pipe, forcer); };

@@ -1,11 +1,11 @@
 #include "audio/voisins_carte.h"
 
 QString CelluleCarte(int lig, int col) {
-    return Voisins.Cellule ? Voisins.Cellule(lig, col) : QString();
+    return VoisinsAudio.Cellule ? VoisinsAudio.Cellule(lig, col) : QString();
 }
 
 void EcritCelluleCarte(int lig, int col, const QString& texte) {
-    if (Voisins.EcritCellule) Voisins.EcritCellule(lig, col, texte);
+    if (VoisinsAudio.EcritCellule) VoisinsAudio.EcritCellule(lig, col, texte);
 }
 
 int LigneDuFlux(int16_t pipe, int16_t flux) {

@@ -69,7 +69,7 @@ struct VoisinsCarte {
         AfficherErreurRURidaza;
     std::function<void(int16_t recorder, int16_t niveau)> NiveauEntreeRecorder;
 };
-inline VoisinsCarte Voisins;
+inline VoisinsCarte VoisinsAudio;
 
 // Helpers that call a hook only when it is installed.
 QString CelluleCarte(int lig, int col);

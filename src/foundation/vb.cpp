@@ -85,6 +85,8 @@ double Val(const QString& texte) {
 }
 
 double ArrondiPair(double valeur) {
+    // Nearly always already so: changing the mode costs more than the rounding itself.
+    if (std::fegetround() == FE_TONEAREST) return std::nearbyint(valeur);
     const int mode = std::fegetround();
     std::fesetround(FE_TONEAREST);
     const double r = std::nearbyint(valeur);

@@ -96,10 +96,7 @@ void BrancheFenetre() {
     });
     auto& v = VoisinsFenetrePrincipale();
     InstalleSiVide(v.AfficherMur, AfficheMurFenetre);
-    InstalleSiVide(v.AfficherNiveaux, [] {
-        NiveauxVisibles = NiveauxAffiches;
-        Mur::AfficherNiveaux();
-    });
+    InstalleSiVide(v.AfficherNiveaux, [] { Mur::AfficherNiveaux(); });
     InstalleSiVide(v.ComboBanque_Click, ChangementBanque);
     InstalleSiVide(v.InitCartouches, BranchementMur::InitCartouches);
 }
@@ -186,7 +183,6 @@ void RemplitFenetreMur(const Frm_Main& fenetre) {
     f.Height = static_cast<float>(PixelsVersTwips(fenetre.height()) + f.MargeCadreFenetre);
     f.LargeurMenu = PvLLargeurMenu;
     f.TagOngletData = fenetre.TagOngletData;
-    NiveauxVisibles = NiveauxAffiches;
     if (const QScreen* ecran = fenetre.screen() ? fenetre.screen() : QGuiApplication::primaryScreen())
         LargeurEcranPixels = ecran->geometry().width();
 }

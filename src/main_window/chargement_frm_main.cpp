@@ -24,6 +24,7 @@
 #include "main_window/voisins_demarrage.h"
 #include "settings/setup.h"
 #include "settings/valeurs_setup.h"
+#include "wall/etat_mur.h"
 #include "wall/installation_interaction.h"
 #include "wall/installation_mur.h"
 
@@ -158,9 +159,9 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
             QStringLiteral("General_Out"), QStringLiteral("SendInfoONAIR"), QStringLiteral("False")));
     });
     p.Etape(180, [&] {
-        NiveauxAffiches = Booleen(Principal(QStringLiteral("General_Out"), QStringLiteral("AfficherNiveaux"),
+        NiveauxVisibles = Booleen(Principal(QStringLiteral("General_Out"), QStringLiteral("AfficherNiveaux"),
                                             QStringLiteral("False")));
-        if (!NiveauxAffiches) return;
+        if (!NiveauxVisibles) return;
         TraceTiming(QStringLiteral("AfficherNiveaux"), tick);
         Appelle(VoisinsFenetrePrincipale().AfficherNiveaux);
     });

@@ -22,8 +22,8 @@ const QString kEvenement = QStringLiteral("FrmMain:Amp3dj1_TriggerReached");
 constexpr int32_t kAvance = 20;
 
 void Off(int lig, int16_t pipe, int16_t flux, int32_t fondu) {
-    if (lig > 0 && Voisins.CartoucheONAIR_Off)
-        Voisins.CartoucheONAIR_Off(int16_t(lig - 1), pipe, flux, fondu, false, kEvenement);
+    if (lig > 0 && VoisinsAudio.CartoucheONAIR_Off)
+        VoisinsAudio.CartoucheONAIR_Off(int16_t(lig - 1), pipe, flux, fondu, false, kEvenement);
 }
 
 } // namespace
@@ -120,7 +120,7 @@ void Amp3dj1_TriggerReached(int16_t Index, int16_t NoStream, int16_t NoTrigger) 
     p.Etape(5, [&] {
         if (NoTrigger != 1 && NoTrigger != 3 && NoTrigger != 5) return;
         const int l = LigneFlux(Index, NoStream);
-        if (l > 0 && Voisins.GestionFinContactContinu)
-            Voisins.GestionFinContactContinu(Index, NoStream, int16_t(l), kEvenement);
+        if (l > 0 && VoisinsAudio.GestionFinContactContinu)
+            VoisinsAudio.GestionFinContactContinu(Index, NoStream, int16_t(l), kEvenement);
     });
 }

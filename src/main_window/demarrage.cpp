@@ -11,6 +11,7 @@
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
 #include "foundation/version.h"
+#include "wall/etat_mur.h"
 
 #include <QDesktopServices>
 #include <QStandardPaths>
@@ -134,7 +135,7 @@ QString CaptionApplication() {
 void ReinitialiseDemarrage() {
     ComposantsManquants = false;
     PbBSendInfoOnAirPulsaires = false;
-    NiveauxAffiches = false;
+    NiveauxVisibles = false;
     PvLLargeurMenu = 4000;
     VerificationComposants = nullptr;
     OuvreAdresseWeb = nullptr;

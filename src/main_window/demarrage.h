@@ -13,7 +13,6 @@
 
 // Values the load sets for the whole run.
 inline bool ComposantsManquants = false;
-inline bool NiveauxAffiches = false;
 // Width of the window's left column in twips, at least 100.
 inline int32_t PvLLargeurMenu = 4000;
 

@@ -48,7 +48,8 @@ void TraiteArret(int16_t pipe, int16_t flux) {
         Ecrit(lig, ColCart::Contact, QString());
         const int16_t cartouche = int16_t(lig - 1);
         services_cartes::AfficheDuree(cartouche);
-        if (Voisins.CartoucheONAIR_Off) Voisins.CartoucheONAIR_Off(cartouche, pipe, flux, 0, false, kArret);
+        if (VoisinsAudio.CartoucheONAIR_Off)
+            VoisinsAudio.CartoucheONAIR_Off(cartouche, pipe, flux, 0, false, kArret);
     });
 }
 

@@ -115,10 +115,10 @@ void SauveGeometrie(Procedure& p) {
 
 void FermeEditeurs(Procedure& p) {
     p.Etape(50, [] {
-        if (!Mur::FrmStartAffiche) return;
+        if (!FrmStartOuvert) return;
         Trace(QStringLiteral("Unload: FrmStart"));
         Appelle(Mur::DechargeFrmStart);
-        Mur::FrmStartAffiche = false;
+        FrmStartOuvert = false;
     });
     p.Etape(60, [] {
         if (!Appelle(VoisinsEntretien.FrmMorceauOuvert)) return;

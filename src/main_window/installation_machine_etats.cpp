@@ -17,24 +17,27 @@ namespace {
 // The back-ends read and write the cart table through these; installed here unless the start-up
 // already did.
 void CelluleTableur() {
-    if (!Voisins.Cellule) Voisins.Cellule = [](int lig, int col) { return Tableur().TextMatrix(lig, col); };
-    if (!Voisins.EcritCellule)
-        Voisins.EcritCellule = [](int lig, int col, const QString& t) {
+    if (!VoisinsAudio.Cellule)
+        VoisinsAudio.Cellule = [](int lig, int col) { return Tableur().TextMatrix(lig, col); };
+    if (!VoisinsAudio.EcritCellule)
+        VoisinsAudio.EcritCellule = [](int lig, int col, const QString& t) {
             Tableur().DefinitTextMatrix(lig, col, t);
         };
-    if (!Voisins.LabelCartoucheCode) Voisins.LabelCartoucheCode = [](int c) { return LabelCartoucheCode(c); };
-    if (!Voisins.LabelRecordCode)
-        Voisins.LabelRecordCode = [] {
+    if (!VoisinsAudio.LabelCartoucheCode)
+        VoisinsAudio.LabelCartoucheCode = [](int c) { return LabelCartoucheCode(c); };
+    if (!VoisinsAudio.LabelRecordCode)
+        VoisinsAudio.LabelRecordCode = [] {
             return CodeMorceauEnregistreur ? CodeMorceauEnregistreur() : QString();
         };
-    if (!Voisins.SelectionFichierSon) Voisins.SelectionFichierSon = SelectionFichierSon;
+    if (!VoisinsAudio.SelectionFichierSon) VoisinsAudio.SelectionFichierSon = SelectionFichierSon;
     // The card's cue points release the pipe's on-air output through the same GPIO procedure.
-    if (!Voisins.GestionFinContactContinu)
-        Voisins.GestionFinContactContinu = [](int16_t pipe, int16_t flux, int16_t lig, const QString& sub) {
+    if (!VoisinsAudio.GestionFinContactContinu)
+        VoisinsAudio.GestionFinContactContinu = [](int16_t pipe, int16_t flux, int16_t lig,
+                                                   const QString& sub) {
             if (GestionFinContactContinu) GestionFinContactContinu(pipe, flux, lig, sub);
         };
-    if (!Voisins.AfficheDureeDeJeuCartouche)
-        Voisins.AfficheDureeDeJeuCartouche = [](int16_t c) {
+    if (!VoisinsAudio.AfficheDureeDeJeuCartouche)
+        VoisinsAudio.AfficheDureeDeJeuCartouche = [](int16_t c) {
             if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(c);
         };
 }
@@ -53,8 +56,8 @@ void InstalleMachineEtatsCartouches() {
         int16_t forcerUnLock = 0, flux = -1, testCtrl = -1, forcerPlay = 0;
         FrmMain::ClickBtnPlayGris(static_cast<int16_t>(cartouche), forcerUnLock, flux, testCtrl, forcerPlay);
     };
-    Voisins.GestionEtatCartouche = FrmMain::GestionEtatCartouche;
-    Voisins.CartoucheONAIR_Off = FrmMain::CartoucheONAIR_Off;
-    Voisins.StopperPlayers = FrmMain::StopperPlayers;
+    VoisinsAudio.GestionEtatCartouche = FrmMain::GestionEtatCartouche;
+    VoisinsAudio.CartoucheONAIR_Off = FrmMain::CartoucheONAIR_Off;
+    VoisinsAudio.StopperPlayers = FrmMain::StopperPlayers;
     CelluleTableur();
 }

@@ -18,14 +18,14 @@ void InstalleMachineEtatsSuite() {
     VerificationDureeSon = [](const QString& fichier, int32_t& frequence) {
         return FrmMain::VerificationDureeSon(fichier, frequence);
     };
-    Voisins.TriggerRemove = [](int16_t p, int16_t s, int16_t k, bool raz, const QString& sub) {
+    VoisinsAudio.TriggerRemove = [](int16_t p, int16_t s, int16_t k, bool raz, const QString& sub) {
         TriggerRemove(p, s, k, raz, sub);
     };
-    Voisins.PlayNext = [](int16_t p, int16_t c, const QString& sub) { PlayNext(p, c, sub); };
-    Voisins.CartoucheONAIR_OnTrigger = [](int16_t lig, int16_t p, int16_t s) {
+    VoisinsAudio.PlayNext = [](int16_t p, int16_t c, const QString& sub) { PlayNext(p, c, sub); };
+    VoisinsAudio.CartoucheONAIR_OnTrigger = [](int16_t lig, int16_t p, int16_t s) {
         CartoucheONAIR_OnTrigger(lig, p, s);
     };
-    Voisins.CheckStreamStatus = [](int16_t p, int16_t s, int16_t st, const QString& sub) {
+    VoisinsAudio.CheckStreamStatus = [](int16_t p, int16_t s, int16_t st, const QString& sub) {
         CheckStreamStatus(p, s, st, sub);
     };
     VoisinsPlayers.Amp3dj1_SoundStopped = [](int16_t i, int16_t s) { Amp3dj1_SoundStopped(i, s); };
@@ -53,9 +53,10 @@ void InstalleMachineEtatsSuite() {
         FrmMain::GestionEtatCartouche(c, e, look);
     };
     // The card back-end reads and writes the cart table through these.
-    if (!Voisins.Cellule) Voisins.Cellule = [](int lig, int col) { return Tableur().TextMatrix(lig, col); };
-    if (!Voisins.EcritCellule)
-        Voisins.EcritCellule = [](int lig, int col, const QString& t) {
+    if (!VoisinsAudio.Cellule)
+        VoisinsAudio.Cellule = [](int lig, int col) { return Tableur().TextMatrix(lig, col); };
+    if (!VoisinsAudio.EcritCellule)
+        VoisinsAudio.EcritCellule = [](int lig, int col, const QString& t) {
             Tableur().DefinitTextMatrix(lig, col, t);
         };
 }

@@ -6,6 +6,7 @@
 #include "main_window/demarrage.h"
 #include "main_window/menus_barre.h"
 #include "main_window/voisins_clavier_menus.h"
+#include "wall/etat_mur.h"
 
 namespace FrmMain {
 
@@ -23,7 +24,7 @@ void AfficherMenuMenu() {
     p.Etape(10, [] {
         const VoisinsClavierMenus& v = VoisinsClavier();
         Coche(QStringLiteral("Mnu01_Pitch"), FrmPitchVisible);
-        Coche(QStringLiteral("Mnu01_Niveaux"), NiveauxAffiches);
+        Coche(QStringLiteral("Mnu01_Niveaux"), NiveauxVisibles);
         Coche(QStringLiteral("Mnu01_CreerListeRecherche"),
               v.FrmListeRechercheVisible && v.FrmListeRechercheVisible());
         Coche(QStringLiteral("Mnu01_Horloge"), CocheeAilleurs(QStringLiteral("Mnu01_Horloge")));

@@ -19,6 +19,7 @@
 #include "main_window/services_suite.h"
 #include "main_window/voisins_suite.h"
 #include "settings/setup.h"
+#include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <cmath>
@@ -128,7 +129,7 @@ void Progression(const Ligne& l) {
     const int32_t base = intro ? l.I : l.D;
     if (base <= 0) return;
     const int32_t x = int32_t(ArrondiEntier(largeur / base * l.P));
-    int32_t& peint = intro ? AbscisseProgressionIntro[size_t(l.c)] : AbscisseProgression[size_t(l.c)];
+    int32_t& peint = intro ? ProgressionAfficheeIntro[size_t(l.c)] : ProgressionAffichee[size_t(l.c)];
     if (peint < x) {
         if (VoisinsTimer.DessineProgression)
             VoisinsTimer.DessineProgression(l.c, intro, peint, x, intro ? kCouleurIntro : kCouleurJeu);
@@ -171,7 +172,7 @@ void TeteLecture(const Ligne& l) {
     } else if (finBoucle > l.P && Cel(l.lig, ColCart::LoopOff) == QStringLiteral("1")) {
         if (carte) H = l.D - finBoucle + l.B;
     }
-    if (Voisins.LabelTeteLecture) Voisins.LabelTeteLecture(QString::number(H));
+    if (VoisinsAudio.LabelTeteLecture) VoisinsAudio.LabelTeteLecture(QString::number(H));
 }
 
 void SuitLigne(int lig) {
@@ -255,8 +256,8 @@ void FermeturesDifferees() {
 
 void RAZAbscissesProgression(int16_t NoCartouche) {
     if (NoCartouche < 0 || NoCartouche >= 32) return;
-    AbscisseProgression[size_t(NoCartouche)] = 0;
-    AbscisseProgressionIntro[size_t(NoCartouche)] = 0;
+    ProgressionAffichee[size_t(NoCartouche)] = 0;
+    ProgressionAfficheeIntro[size_t(NoCartouche)] = 0;
 }
 
 void TimerMainCartouches() {
@@ -270,7 +271,7 @@ void TimerMainCartouches() {
 void RAZTimerCartouches() {
     LigneEnCours = {};
     CompteurFlash = 0;
-    AbscisseProgression = {};
-    AbscisseProgressionIntro = {};
+    ProgressionAffichee = {};
+    ProgressionAfficheeIntro = {};
     VoisinsTimer = VoisinsTimerCartouches{};
 }

@@ -13,10 +13,8 @@
 // The timer's interval, ms: a card trigger fires up to 1.1 intervals before it falls due.
 constexpr int32_t IntervalleTimerMain = 100;
 
-// How far the played part of each cart's waveform (and of its intro view) has been painted, in the
-// picture's units; the cart face's redraw sets them back to 0 (RAZAbscissesProgression).
-inline std::array<int32_t, 32> AbscisseProgression{};
-inline std::array<int32_t, 32> AbscisseProgressionIntro{};
+// How far the played part of each cart's waveform (and of its intro view) has been painted is the
+// wall's ProgressionAffichee (etat_mur.h): the face's redraw sets it back to 0, and so does this.
 void RAZAbscissesProgression(int16_t NoCartouche);
 
 // What the wall and the cue editor offer the pass (installed by their owners; until then the chrono

@@ -31,7 +31,7 @@ struct VoisinsDemarrage {
     // The bank and song-source selectors' changes: load the bank's carts, fill the source list.
     std::function<void()> ComboBanque_Click;
     std::function<void()> ComboNature_Click;
-    // The carts' level faders shown or hidden as NiveauxAffiches says.
+    // The carts' level faders shown or hidden as NiveauxVisibles (etat_mur.h) says.
     std::function<void()> AfficherNiveaux;
     // The program put in stand-by.
     std::function<void()> MiseEnVeilleForcee;

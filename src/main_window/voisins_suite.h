@@ -3,7 +3,7 @@
 // timer's pass) call of the first half of the cart state machine: the on-air start, the arming, the
 // armed queues and the state changes. The first half installs them at start-up; until then a hook
 // does nothing (a start or an arming answers "not done", a queue is empty). Taking a cart off the air
-// goes through the card back-end's hook Voisins.CartoucheONAIR_Off (audio/voisins_carte.h).
+// goes through the card back-end's hook VoisinsAudio.CartoucheONAIR_Off (audio/voisins_carte.h).
 
 #include <QList>
 #include <QString>

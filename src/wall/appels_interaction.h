@@ -4,6 +4,8 @@
 // cannot call it directly); until then each does nothing, and tests put recording doubles in. They
 // live in their own namespace: the main window's procedures of the same names are what gets bound.
 
+#include "audio/voisins_carte.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -30,10 +32,9 @@ inline bool MiseAJourListeBanques = false;
 inline bool ChargementBanqueEnCours = false;
 
 // ---- Cue-point editor window ---------------------------------------------------------------------
-// True while the editor window is loaded.
-inline bool FrmStartAffiche = false;
-// Loads and shows the editor (its load raises FrmStartAffiche), and unloads it (its unload empties
-// every cart's "Fade" column, turns every Edit label off and lowers FrmStartAffiche).
+// The editor window is loaded while FrmStartOuvert (audio/voisins_carte.h) is raised.
+// Loads and shows the editor (its load raises FrmStartOuvert), and unloads it (its unload empties
+// every cart's "Fade" column, turns every Edit label off and lowers FrmStartOuvert).
 inline std::function<void()> ChargeFrmStart;
 inline std::function<void()> DechargeFrmStart;
 // The editor's labels the wall writes, in the order the wall writes them; the song code's change

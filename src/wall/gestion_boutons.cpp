@@ -102,7 +102,7 @@ void CodeEdit(Procedure& p, int16_t noCartouche) {
         Tuile(noCartouche).LabelStartCartouche.ForeColor = CouleurOptionActive();
     });
     p.Etape(32, [&] {
-        if (!FrmStartAffiche && ChargeFrmStart) ChargeFrmStart();
+        if (!FrmStartOuvert && ChargeFrmStart) ChargeFrmStart();
     });
     const TuileCartouche& tuile = Tuile(noCartouche);
     p.Etape(33, [&] {
@@ -159,7 +159,7 @@ void SupprimeCopieLocale(Procedure& p, int ligne, int pipe) {
 
 void CodeEjecter(Procedure& p, int16_t noCartouche, int ligne, int pipe) {
     p.Etape(40, [&] {
-        if (FrmStartAffiche && FrmStart.LabelNocartouche == Tableur().TextMatrix(ligne, ColCart::Id) &&
+        if (FrmStartOuvert && FrmStart.LabelNocartouche == Tableur().TextMatrix(ligne, ColCart::Id) &&
             DechargeFrmStart)
             DechargeFrmStart();
     });

@@ -9,6 +9,7 @@
 #include "wall/face_cartouche.h"
 #include "wall/mesure_texte.h"
 #include "wall/mur.h"
+#include "wall/niveaux_cartouches.h"
 #include "wall/spectre_cartouche.h"
 #include "wall/tuile_cartouche.h"
 
@@ -62,7 +63,7 @@ void MarquesCartouche(int i, bool loop, bool hook) {
 
 void NiveauCartouche(int i, float niveau, const QString& texte) {
     TuileCartouche& t = Tuile(i);
-    t.PictureLevelBtn.Left = static_cast<float>(Mur::LeveldB2Pos(static_cast<int16_t>(i), niveau));
+    t.PictureLevelBtn.Left = static_cast<float>(::LeveldB2Pos(static_cast<int16_t>(i), niveau));
     t.LabelCartoucheLevel.Caption = texte;
     SignaleTuileModifiee(i);
 }

@@ -87,12 +87,12 @@ void LabelStartCartouche_Click(int16_t index) {
             SignaleTuileModifiee(index);
         });
         p.Etape(20, [&] {
-            if (FrmStartAffiche && DechargeFrmStart) DechargeFrmStart();
+            if (FrmStartOuvert && DechargeFrmStart) DechargeFrmStart();
         });
         return;
     }
     p.Etape(30, [&] {
-        if (FrmStartAffiche && DechargeFrmStart) DechargeFrmStart();
+        if (FrmStartOuvert && DechargeFrmStart) DechargeFrmStart();
     });
     p.Etape(40, [&] {
         for (int ligne = t.FixedRows(); ligne < t.Rows() && ligne <= NbTuiles; ++ligne) {

@@ -14,6 +14,7 @@
 #include "wall/etat_mur.h"
 #include "wall/face_cartouche.h"
 #include "wall/mesure_texte.h"
+#include "wall/niveaux_cartouches.h"
 #include "wall/spectre_cartouche.h"
 
 #include <array>
@@ -191,7 +192,7 @@ void SecondePasse(Procedure& p, TuileCartouche& t, int16_t i, const Echelle& e) 
     t.PictureLevelBtn.Top = t.PictureLevelFond.Top;
     p.Etape(150, [&] {
         t.PictureLevelBtn.Left =
-            static_cast<float>(LeveldB2Pos(i, static_cast<float>(Val(t.LabelCartoucheLevel.Caption))));
+            static_cast<float>(::LeveldB2Pos(i, static_cast<float>(Val(t.LabelCartoucheLevel.Caption))));
     });
     ControleTuile& id = t.LabelIdCartouche;
     id.Alignment = 2;
@@ -294,17 +295,6 @@ void AfficherNiveauxCartouche(int16_t cartouche, int16_t etat) {
         t.PictureLevelBtn.Visible = visible;
         SignaleTuileModifiee(cartouche);
     });
-}
-
-int32_t LeveldB2Pos(int16_t cartouche, float niveau) {
-    const ControleTuile& piste = Tuile(cartouche).PictureLevelFond;
-    const float pas = piste.Width / 78.0f, base = 60.0f * piste.Width / 78.0f;
-    int64_t x = ArrondiEntier(niveau * pas + base);
-    if (x < 0)
-        x = 0;
-    else if (piste.Width < static_cast<float>(x))
-        x = ArrondiEntier(piste.Width);
-    return static_cast<int32_t>(ArrondiEntier(piste.Left + static_cast<float>(x)));
 }
 
 } // namespace Mur

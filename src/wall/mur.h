@@ -22,7 +22,4 @@ void MenuFlottant();
 void AfficherNiveaux();
 void AfficherNiveauxCartouche(int16_t cartouche, int16_t etat);
 
-// The knob's Left for a level in dB: -60 dB at the track's left end, +18 dB at its right end.
-int32_t LeveldB2Pos(int16_t cartouche, float niveau);
-
 } // namespace Mur

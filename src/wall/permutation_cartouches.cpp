@@ -71,7 +71,7 @@ bool Refuse(int16_t index) {
 // The cue editor's song stays where it is. An editor on an empty cart edits no song: it holds
 // neither side.
 bool EnPreEcoute(const Cartouche& a, const Cartouche& b) {
-    if (!FrmStartAffiche || TrimBlancs(FrmStart.LabelCodeMorceau).isEmpty()) return false;
+    if (!FrmStartOuvert || TrimBlancs(FrmStart.LabelCodeMorceau).isEmpty()) return false;
     for (const Cartouche* c : {&a, &b}) {
         if (FrmStart.LabelCodeMorceau == c->code) {
             Refus(QStringLiteral("Cartouche en Pré-Ecoute (") + Cellule(c->index, ColCart::Titre) + u')');

@@ -7,8 +7,8 @@
 
 #include <QImage>
 #include <QRect>
-#include <array>
 #include <QWidget>
+#include <array>
 
 class QPainter;
 

@@ -24,7 +24,7 @@ protected:
         LogActif = true;
         RAZEtatCarte();
         Reglages = ReglagesCarte{};
-        Voisins = VoisinsCarte{};
+        VoisinsAudio = VoisinsCarte{};
         FrmStartOuvert = false;
         FrmPitchVisible = false;
         SliderPitch = {};
@@ -33,13 +33,13 @@ protected:
         TableTriggers = {};
         TableTriggersSortie = {};
         DernierJournalPitch = 0;
-        Voisins.Cellule = [this](int lig, int col) { return cellules[{lig, col}]; };
-        Voisins.EcritCellule = [this](int lig, int col, const QString& t) { cellules[{lig, col}] = t; };
-        Voisins.PlayNext = [this](int16_t p, int16_t c, const QString& sub) {
+        VoisinsAudio.Cellule = [this](int lig, int col) { return cellules[{lig, col}]; };
+        VoisinsAudio.EcritCellule = [this](int lig, int col, const QString& t) { cellules[{lig, col}] = t; };
+        VoisinsAudio.PlayNext = [this](int16_t p, int16_t c, const QString& sub) {
             appels << QStringLiteral("PlayNext(%1,%2,%3)").arg(p).arg(c).arg(sub);
         };
-        Voisins.CartoucheONAIR_Off = [this](int16_t c, int16_t p, int16_t s, int32_t f, bool seul,
-                                            const QString&) {
+        VoisinsAudio.CartoucheONAIR_Off = [this](int16_t c, int16_t p, int16_t s, int32_t f, bool seul,
+                                                 const QString&) {
             appels << QStringLiteral("CartoucheONAIR_Off(%1,%2,%3,%4,%5)")
                           .arg(c)
                           .arg(p)
@@ -47,20 +47,20 @@ protected:
                           .arg(f)
                           .arg(seul ? -1 : 0);
         };
-        Voisins.TriggerRemove = [this](int16_t p, int16_t s, int16_t k, bool, const QString&) {
+        VoisinsAudio.TriggerRemove = [this](int16_t p, int16_t s, int16_t k, bool, const QString&) {
             TableTriggers[size_t(p)][size_t(s)][size_t(k)] = 0;
             ++retraitsTriggers;
         };
-        Voisins.GestionFinContactContinu = [this](int16_t p, int16_t s, int16_t lig, const QString&) {
+        VoisinsAudio.GestionFinContactContinu = [this](int16_t p, int16_t s, int16_t lig, const QString&) {
             appels << QStringLiteral("GestionFinContactContinu(%1,%2,%3)").arg(p).arg(s).arg(lig);
         };
-        Voisins.CheckStreamStatus = [this](int16_t p, int16_t s, int16_t st, const QString&) {
+        VoisinsAudio.CheckStreamStatus = [this](int16_t p, int16_t s, int16_t st, const QString&) {
             appels << QStringLiteral("CheckStreamStatus(%1,%2,%3)").arg(p).arg(s).arg(st);
         };
     }
     void TearDown() override {
         HandleZEDOvuda = nullptr;
-        Voisins = VoisinsCarte{};
+        VoisinsAudio = VoisinsCarte{};
         carte.reset();
         engine.reset();
         TestAvecRacine::TearDown();

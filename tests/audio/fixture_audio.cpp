@@ -17,7 +17,7 @@ namespace {
 
 void RemetVoisins() {
     RAZTablesPlayers();
-    Voisins = VoisinsCarte{};
+    VoisinsAudio = VoisinsCarte{};
     VoisinsPlayers = VoisinsLecteurs{};
     TableTriggers = {};
     TableTriggersSortie = {};
@@ -53,28 +53,28 @@ void AudioTest::SetUp() {
         DirectXPlayer[size_t(i)].Initialise = true;
         TypeSortiePipe[size_t(i)] = 1;
     }
-    Voisins.Cellule = [this](int lig, int col) { return table.Lit(lig, col); };
-    Voisins.EcritCellule = [this](int lig, int col, const QString& t) { table.Ecrit(lig, col, t); };
-    Voisins.GestionEtatCartouche = [this](int16_t c, int16_t e, bool look) {
+    VoisinsAudio.Cellule = [this](int lig, int col) { return table.Lit(lig, col); };
+    VoisinsAudio.EcritCellule = [this](int lig, int col, const QString& t) { table.Ecrit(lig, col, t); };
+    VoisinsAudio.GestionEtatCartouche = [this](int16_t c, int16_t e, bool look) {
         appels << QStringLiteral("GestionEtatCartouche") + Args({N(c), N(e), N(look)});
     };
-    Voisins.CartoucheONAIR_OnTrigger = [this](int16_t lig, int16_t p, int16_t s) {
+    VoisinsAudio.CartoucheONAIR_OnTrigger = [this](int16_t lig, int16_t p, int16_t s) {
         appels << QStringLiteral("CartoucheONAIR_OnTrigger") + Args({N(lig), N(p), N(s)});
     };
-    Voisins.StopperPlayers = [this](int16_t p, int16_t lig, const QString& sub) {
+    VoisinsAudio.StopperPlayers = [this](int16_t p, int16_t lig, const QString& sub) {
         appels << QStringLiteral("StopperPlayers") + Args({N(p), N(lig), sub});
     };
-    Voisins.CartoucheONAIR_Off = [this](int16_t c, int16_t p, int16_t s, int32_t f, bool seul,
-                                        const QString& sub) {
+    VoisinsAudio.CartoucheONAIR_Off = [this](int16_t c, int16_t p, int16_t s, int32_t f, bool seul,
+                                             const QString& sub) {
         appels << QStringLiteral("CartoucheONAIR_Off") + Args({N(c), N(p), N(s), N(f), N(seul), sub});
     };
-    Voisins.PlayNext = [this](int16_t p, int16_t c, const QString& sub) {
+    VoisinsAudio.PlayNext = [this](int16_t p, int16_t c, const QString& sub) {
         appels << QStringLiteral("PlayNext") + Args({N(p), N(c), sub});
     };
-    Voisins.AfficheDureeDeJeuCartouche = [this](int16_t c) {
+    VoisinsAudio.AfficheDureeDeJeuCartouche = [this](int16_t c) {
         appels << QStringLiteral("AfficheDureeDeJeuCartouche") + Args({N(c)});
     };
-    Voisins.CheckStreamStatus = [this](int16_t p, int16_t s, int16_t st, const QString& sub) {
+    VoisinsAudio.CheckStreamStatus = [this](int16_t p, int16_t s, int16_t st, const QString& sub) {
         appels << QStringLiteral("CheckStreamStatus") + Args({N(p), N(s), N(st), sub});
     };
     VoisinsPlayers.RAZTeteDeLectureStartForm = [this](int16_t c, int16_t p, int16_t s) {

@@ -35,7 +35,7 @@ void MiseEnPlaceTest::SetUp() {
     RAZEtatCarte();
     RAZTablesPlayers();
     Reglages = ReglagesCarte{};
-    Voisins = VoisinsCarte{};
+    VoisinsAudio = VoisinsCarte{};
     VoisinsPlayers = VoisinsLecteurs{};
     VoisinsReInitPipe = VoisinsReInit{};
     PeripheriqueIndisponible = {};

@@ -42,8 +42,8 @@ protected:
     }
     // The cart table as the audio procedures read it.
     void Table() {
-        Voisins.Cellule = [this](int lig, int col) { return cellules.value({lig, col}); };
-        Voisins.EcritCellule = [this](int lig, int col, const QString& t) { cellules[{lig, col}] = t; };
+        VoisinsAudio.Cellule = [this](int lig, int col) { return cellules.value({lig, col}); };
+        VoisinsAudio.EcritCellule = [this](int lig, int col, const QString& t) { cellules[{lig, col}] = t; };
     }
     QMap<QPair<int, int>, QString> cellules;
     QStringList appels;

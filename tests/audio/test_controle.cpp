@@ -136,7 +136,7 @@ TEST_F(ControleTest, LesDeclencheursSuiventChaqueChangementDeTempoSansDeriver) {
 
 TEST_F(ControleTest, UnDeclencheurPoseSousTempoPartAuPointDeLaMusique) {
     table.Ecrit(5, 52, "900000");
-    Voisins.CartoucheONAIR_OnTrigger = [](int16_t, int16_t p, int16_t s) {
+    VoisinsAudio.CartoucheONAIR_OnTrigger = [](int16_t, int16_t p, int16_t s) {
         TriggerAdd(p, s, 2, 1500, true, 0);
     };
     ASSERT_TRUE(DirectXOutPlaySound(1, 2, 4, 5, false));

@@ -54,12 +54,12 @@ protected:
     void SetUp() override {
         TestAvecRacine::SetUp();
         RAZTablesPlayers();
-        Voisins = VoisinsCarte{};
-        Voisins.Cellule = [this](int lig, int col) { return cellules.value({lig, col}); };
+        VoisinsAudio = VoisinsCarte{};
+        VoisinsAudio.Cellule = [this](int lig, int col) { return cellules.value({lig, col}); };
     }
     void TearDown() override {
         RAZTablesPlayers();
-        Voisins = VoisinsCarte{};
+        VoisinsAudio = VoisinsCarte{};
         TestAvecRacine::TearDown();
     }
     void Carte(int lig, const QString& pipe, const QString& flux) {

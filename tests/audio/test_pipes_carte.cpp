@@ -266,7 +266,7 @@ TEST_F(PipesCarteTest, LaLectureDuNiveauAnalogiqueRemonteAuGainVariable) {
 
 TEST_F(PipesCarteTest, LeVolumeDesPlayersArrondiAuPairGardeLeNiveauDeChaqueCartouche) {
     QList<std::pair<int, float>> volumes;
-    Voisins.StreamVolumeSet = [&](int16_t, int16_t s, float v) {
+    VoisinsAudio.StreamVolumeSet = [&](int16_t, int16_t s, float v) {
         volumes << std::pair(int(s), v);
         return 0;
     };
@@ -281,7 +281,7 @@ TEST_F(PipesCarteTest, LeVolumeDesPlayersArrondiAuPairGardeLeNiveauDeChaqueCarto
     DirectXPipeSetLevelOut(1);
     EXPECT_EQ(volumes.first().second, -12.0f);
     int16_t niveau = 0;
-    Voisins.NiveauEntreeRecorder = [&](int16_t, int16_t n) { niveau = n; };
+    VoisinsAudio.NiveauEntreeRecorder = [&](int16_t, int16_t n) { niveau = n; };
     NiveauxPipe[0].Entree = {0, 0, -40.0f, -41.0f};
     DirectXPipeSetLevelIn(0);
     EXPECT_EQ(niveau, 60);

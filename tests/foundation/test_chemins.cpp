@@ -7,13 +7,15 @@
 class CheminsTest : public TestAvecRacine {};
 
 TEST_F(CheminsTest, DriveCGoesToTheRootsCFolder) {
-    EXPECT_EQ(CheminNatif("C:\\Quenbrel\\Velmora\\Settings\\"), racine.Racine() + "/C/Quenbrel/Velmora/Settings");
+    EXPECT_EQ(CheminNatif("C:\\Quenbrel\\Velmora\\Settings\\"),
+              racine.Racine() + "/C/Quenbrel/Velmora/Settings");
     EXPECT_EQ(CheminNatif("c:/Sons/a.wav"), racine.Racine() + "/C/Sons/a.wav");
 }
 
 TEST_F(CheminsTest, MissingComponentsMatchWithoutRegardToCase) {
     racine.EcritFichier("C:\\Sons\\Jingles\\JIN00001.wav", "x");
-    EXPECT_EQ(CheminNatif("C:\\SONS\\jingles\\jin00001.WAV"), racine.Racine() + "/C/Sons/Jingles/JIN00001.wav");
+    EXPECT_EQ(CheminNatif("C:\\SONS\\jingles\\jin00001.WAV"),
+              racine.Racine() + "/C/Sons/Jingles/JIN00001.wav");
     // What does not exist keeps the spelling given, under the part that does.
     EXPECT_EQ(CheminNatif("C:\\sons\\Nouveau\\x.wav"), racine.Racine() + "/C/Sons/Nouveau/x.wav");
 }

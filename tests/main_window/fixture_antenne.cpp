@@ -7,6 +7,8 @@
 #include "audio/tables_players.h"
 #include "foundation/seams.h"
 #include "main_window/armement.h"
+#include "main_window/arret_antenne.h"
+#include "main_window/commandes_start_stop.h"
 #include "main_window/demarrage_antenne.h"
 #include "main_window/etats_cartouche.h"
 #include "platform/audioengine/engine.h"
@@ -14,8 +16,6 @@
 #include "platform/player/amp3dj.h"
 #include "platform/soundcard/sim_card_tools.h"
 #include "settings/setup.h"
-#include "main_window/arret_antenne.h"
-#include "main_window/commandes_start_stop.h"
 #include "wall/appels_interaction.h"
 #include "wall/appels_souris.h"
 

@@ -33,11 +33,11 @@ void SuiteTest::SetUp() {
     s.ComboModeLink.AjouteItem(QStringLiteral("Ordre d'armement"));
     s.ComboModeLink.DefinitListIndex(0);
     InstalleMachineEtatsSuite();
-    Voisins.CartoucheONAIR_Off = [this](int16_t c, int16_t p, int16_t f, int32_t fondu, bool seul,
-                                        const QString& sub) {
+    VoisinsAudio.CartoucheONAIR_Off = [this](int16_t c, int16_t p, int16_t f, int32_t fondu, bool seul,
+                                             const QString& sub) {
         appels << QStringLiteral("Off(%1,%2,%3,%4,%5,%6)").arg(c).arg(p).arg(f).arg(fondu).arg(seul).arg(sub);
     };
-    Voisins.GestionFinContactContinu = [this](int16_t p, int16_t f, int16_t lig, const QString&) {
+    VoisinsAudio.GestionFinContactContinu = [this](int16_t p, int16_t f, int16_t lig, const QString&) {
         appels << QStringLiteral("FinContact(%1,%2,%3)").arg(p).arg(f).arg(lig);
     };
     VoisinsMachine.CartoucheONAIR_On = [this](int16_t c, int16_t p, int16_t f, bool stop,

@@ -17,7 +17,7 @@ namespace {
 
 const EnregistreRemise remise([] {
     RemiseAZeroSetup();
-    Voisins = VoisinsCarte{};
+    VoisinsAudio = VoisinsCarte{};
     VoisinsPlayers = VoisinsLecteurs{};
     FrmStartOuvert = false;
     TableTriggers = {};

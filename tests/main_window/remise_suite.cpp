@@ -27,7 +27,7 @@ const EnregistreRemise remise([] {
     SortieSendOnEnCours = 0;
     DebutImpulsionSendOn = 0;
     FrmStartOuvert = false;
-    Voisins = VoisinsCarte{};
+    VoisinsAudio = VoisinsCarte{};
     VoisinsPlayers = VoisinsLecteurs{};
     RAZTablesPlayers();
     RAZEtatCarte();

@@ -14,6 +14,7 @@
 #include "settings/setup.h"
 #include "station_demo.h"
 #include "support/doublures.h"
+#include "wall/etat_mur.h"
 
 #include <QImage>
 #include <QLockFile>
@@ -121,7 +122,7 @@ TEST_F(ChargementStationTest, SavedValuesAreReadAndASmallLeftColumnWidened) {
     EXPECT_EQ(fenetre->width(), 600);
     EXPECT_EQ(fenetre->height(), 400);
     EXPECT_TRUE(PbBSendInfoOnAirPulsaires);
-    EXPECT_FALSE(NiveauxAffiches) << "a text that is no boolean is reported and leaves the flag clear";
+    EXPECT_FALSE(NiveauxVisibles) << "a text that is no boolean is reported and leaves the flag clear";
     bool signale = false;
     for (const QString& l : ListeIncidents().Items())
         signale |= l.contains(QStringLiteral("FrmMain:Form_Load"));

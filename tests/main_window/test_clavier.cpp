@@ -380,7 +380,8 @@ TEST_F(ClavierTest, ToutArmerNArmeQueLesCartouchesChargeesOuJoueesEtToutDesarmer
     EXPECT_TRUE(ComboListeArmement[0].isEmpty());
     EXPECT_TRUE(ComboListeArmement[1].isEmpty());
     for (int c : {0, 1, 3, 8})
-        EXPECT_TRUE(Tuile(c).ImagePlayGris.Visible && !Tuile(c).ImagePlayJaune.Visible) << c << " idle image back";
+        EXPECT_TRUE(Tuile(c).ImagePlayGris.Visible && !Tuile(c).ImagePlayJaune.Visible)
+            << c << " idle image back";
     EXPECT_TRUE(Dialogues_().questions.isEmpty());
 }
 

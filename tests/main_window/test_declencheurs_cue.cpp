@@ -125,7 +125,7 @@ protected:
         RendPlayers(200);
         appels.clear();
         ListeLog().Vide();
-        Voisins.FermeRelaisP8R8 = [this](int32_t s) { appels << QStringLiteral("Relais(%1)").arg(s); };
+        VoisinsAudio.FermeRelaisP8R8 = [this](int32_t s) { appels << QStringLiteral("Relais(%1)").arg(s); };
     }
 };
 

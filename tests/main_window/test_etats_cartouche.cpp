@@ -181,15 +181,15 @@ TEST_F(MachineEtatsTest, LInstallationBrancheLesCrochetsDuTableurEtDesMoteurs) {
     AppliqueEtatCartouche(6, 2);
     EXPECT_EQ(Cellule(6, ColCart::LibEtat), QString::fromUtf8("Armé"));
     EXPECT_EQ(Tuile(6).ImageCartouche.Picture, 3);
-    Voisins.GestionEtatCartouche(6, 3, true);
+    VoisinsAudio.GestionEtatCartouche(6, 3, true);
     EXPECT_EQ(Cellule(6, ColCart::LibEtat), "On Air");
     EXPECT_TRUE(::AnalyseMorceauInRecorder);
     EXPECT_TRUE(::ClickBtnPlayGris);
-    EXPECT_TRUE(Voisins.CartoucheONAIR_Off);
-    EXPECT_TRUE(Voisins.StopperPlayers);
+    EXPECT_TRUE(VoisinsAudio.CartoucheONAIR_Off);
+    EXPECT_TRUE(VoisinsAudio.StopperPlayers);
     // The back-ends read and write the cart table itself.
-    Voisins.EcritCellule(7, ColCart::Titre, "T");
-    EXPECT_EQ(Voisins.Cellule(7, ColCart::Titre), "T");
+    VoisinsAudio.EcritCellule(7, ColCart::Titre, "T");
+    EXPECT_EQ(VoisinsAudio.Cellule(7, ColCart::Titre), "T");
     EXPECT_EQ(Cellule(6, ColCart::Titre), "T");
 }
 

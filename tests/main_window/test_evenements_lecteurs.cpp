@@ -64,7 +64,8 @@ TEST_F(SuiteTest, UnArretSortLaCartoucheDeLAntenneEtLeSecondArretAttend) {
     Cartouche(3, 1, 1, 3);
     // Taking the first cart off the air yields, and the other stream's stop arrives meanwhile.
     bool imbrique = false;
-    Voisins.CartoucheONAIR_Off = [&](int16_t c, int16_t p, int16_t f, int32_t, bool, const QString& sub) {
+    VoisinsAudio.CartoucheONAIR_Off = [&](int16_t c, int16_t p, int16_t f, int32_t, bool,
+                                          const QString& sub) {
         appels << QStringLiteral("Off(%1,%2,%3,%4)").arg(c).arg(p).arg(f).arg(sub);
         if (!imbrique) {
             imbrique = true;

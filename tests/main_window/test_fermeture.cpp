@@ -49,7 +49,7 @@ protected:
         SendUDPStatus = [this](const QString& id, int16_t etat) {
             ordre << QStringLiteral("%1 %2").arg(id).arg(etat);
         };
-        Mur::FrmStartAffiche = true;
+        FrmStartOuvert = true;
         Mur::DechargeFrmStart = [this] { ordre << "FrmStart"; };
         v.FrmMorceauOuvert = [] { return true; };
         v.DechargeFrmMorceau = [this] { ordre << "FrmMorceau"; };
@@ -150,7 +150,7 @@ TEST_F(FinProgrammeTest, TheUnloadRunsInItsFixedOrderAndAnnouncesEveryCartEmpty)
             << "FrmSetupModeFonctionnement"
             << "Fin 0";
     EXPECT_EQ(ordre, attendu);
-    EXPECT_FALSE(Mur::FrmStartAffiche);
+    EXPECT_FALSE(FrmStartOuvert);
     const QStringList etapes = TextesLog().filter(QRegularExpression("^(-{10} Form_Unload|Unload)"));
     EXPECT_EQ(etapes,
               QStringList({"---------- Form_Unload: Start", "Unload: FrmStart", "Unload: FrmMorceau",

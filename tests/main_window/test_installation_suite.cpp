@@ -13,9 +13,9 @@ TEST(InstallationSuite, ChaqueCrochetEstBranche) {
     RacineTemporaire racine;
     InitGeneralTableurCartouches();
     InstalleMachineEtatsSuite();
-    EXPECT_TRUE(VerificationDureeSon && Voisins.TriggerRemove && Voisins.PlayNext &&
-                Voisins.CartoucheONAIR_OnTrigger && Voisins.CheckStreamStatus && Voisins.Cellule &&
-                Voisins.EcritCellule);
+    EXPECT_TRUE(VerificationDureeSon && VoisinsAudio.TriggerRemove && VoisinsAudio.PlayNext &&
+                VoisinsAudio.CartoucheONAIR_OnTrigger && VoisinsAudio.CheckStreamStatus &&
+                VoisinsAudio.Cellule && VoisinsAudio.EcritCellule);
     EXPECT_TRUE(VoisinsPlayers.Amp3dj1_SoundStopped && VoisinsPlayers.Amp3dj1_TriggerReached &&
                 VoisinsPlayers.Amp3dj1_RangeLoopDone);
     EXPECT_TRUE(VoisinsMachine.CartoucheONAIR_On && VoisinsMachine.CartoucheArmer &&
@@ -25,7 +25,7 @@ TEST(InstallationSuite, ChaqueCrochetEstBranche) {
     int32_t f = 5;
     EXPECT_EQ(VerificationDureeSon(QStringLiteral("C:\\Sons\\absent.wav"), f), 0);
     // The card back-end sees the program's cart table.
-    Voisins.EcritCellule(3, 7, QStringLiteral("2"));
+    VoisinsAudio.EcritCellule(3, 7, QStringLiteral("2"));
     EXPECT_EQ(Tableur().TextMatrix(3, 7), QStringLiteral("2"));
-    EXPECT_EQ(Voisins.Cellule(3, 7), QStringLiteral("2"));
+    EXPECT_EQ(VoisinsAudio.Cellule(3, 7), QStringLiteral("2"));
 }

@@ -200,7 +200,7 @@ TEST_F(MenusTest, LesCochesDesMenusSuiventLesVerrousEtLesFenetres) {
     EXPECT_TRUE(E("MnU09_VerrouOptions")->isChecked());
     EXPECT_FALSE(E("MnU09_VerrouImports")->isChecked());
     EXPECT_FALSE(E("MnU09_VerrouBanque")->isChecked());
-    NiveauxAffiches = true;
+    NiveauxVisibles = true;
     PbBSendInfoOnAirPulsaires = true;
     VoisinsClavier().EntreeMenuCochee = [](const QString& e) { return e == "Mnu01_Horloge"; };
     AfficherMenu01();

@@ -16,6 +16,8 @@
 #include "settings/setup.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
+#include "wall/etat_mur.h"
+#include "wall/spectre_cartouche.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QRegularExpression>
@@ -243,7 +245,8 @@ TEST_P(TempoCarteTest, ChaqueDeclencheurTombeAuPremierTickDeSaFenetre) {
         cas.combine ? std::map<int, int32_t>{{0, 500}, {3, 2580}, {4, 1000}, {5, 2280}}
                     : std::map<int, int32_t>{{0, 500}, {1, 1480}, {2, 2580}, {4, 1000}, {5, 1180}};
     for (const auto& [k, t] : positions) {
-        const QList<int> vus = Evenements(QRegularExpression::escape(NomTrigger(int16_t(k)) + QLatin1Char(')')));
+        const QList<int> vus =
+            Evenements(QRegularExpression::escape(NomTrigger(int16_t(k)) + QLatin1Char(')')));
         ASSERT_EQ(vus.size(), 1) << "kind " << k;
         const qsizetype i = ticks.indexOf(vus[0]);
         ASSERT_GT(i, 0) << "kind " << k << " fired at a tick's position";
@@ -309,7 +312,7 @@ TEST_F(TimerCarteTest, LaPartieJoueeSePeintParTronconsSansRecouvrement) {
     }
     EXPECT_NEAR(suiteIntro, 601, 70) << "the intro view filled up to the intro point";
     EXPECT_NEAR(suite - 1, 600.0 * 1500 / 3000, 25) << "the main view up to the position (1.5 s)";
-    EXPECT_EQ(AbscisseProgression[0], suite);
+    EXPECT_EQ(ProgressionAffichee[0], suite);
 }
 
 // A looping cart whose position goes back to the loop start has its face drawn again, and the
@@ -336,6 +339,26 @@ TEST_F(TimerCarteTest, UneBoucleQuiRepartRedessineLaFace) {
     ASSERT_GT(traits.size(), avant);
     EXPECT_TRUE(std::any_of(traits.begin() + avant, traits.end(), [](const Trait& t) { return t.de == 0; }))
         << "painted again from the left";
+}
+
+// The face drawn again while the cart plays (a state change, an option, a new bank's look) shows
+// no played part: the timer paints it again from the left, not from where it had got to.
+TEST_F(TimerCarteTest, UneFaceRedessineeEnCoursDeJeuRepeintDepuisLaGauche) {
+    QList<Trait> traits;
+    VoisinsTimer.DessineProgression = [&](int16_t, bool intro, int32_t de, int32_t a, uint32_t couleur) {
+        traits << Trait{intro, de, a, couleur};
+    };
+    Tuile(0).PictureBMPCartouche.Width = 300;
+    Demarre({{K::Duree, "3000"}});
+    for (int i = 0; i < 8; ++i)
+        Tick();
+    ASSERT_FALSE(traits.isEmpty());
+    ASSERT_GT(traits.last().a, 50);
+    Mur::AfficherSpectreSpecifique(0, false);
+    traits.clear();
+    Tick();
+    ASSERT_FALSE(traits.isEmpty());
+    EXPECT_EQ(traits.first().de, 0);
 }
 
 // While its Link option shows on, the Link label's underline flips every fifth tick.
@@ -413,7 +436,7 @@ class TeteTest : public TimerCarteTest, public ::testing::WithParamInterface<Cas
 TEST_P(TeteTest, LaTeteDeLEditeurSuitLeTempsRestant) {
     const CasTete cas = GetParam();
     QStringList tetes;
-    Voisins.LabelTeteLecture = [&](const QString& t) { tetes << t; };
+    VoisinsAudio.LabelTeteLecture = [&](const QString& t) { tetes << t; };
     VoisinsTimer.LabelNocartoucheEditeur = [&] {
         return cas.autreCartouche ? QStringLiteral("7") : QStringLiteral("0");
     };

@@ -36,11 +36,11 @@ void MurSansBase::SetUp() {
     };
     ChargeFrmStart = [this] {
         appels << QStringLiteral("charge");
-        FrmStartAffiche = true;
+        FrmStartOuvert = true;
     };
     DechargeFrmStart = [this] {
         appels << QStringLiteral("decharge");
-        FrmStartAffiche = false;
+        FrmStartOuvert = false;
     };
     LabelFrmStartModifie = [this](const QString& label, const QString& texte) {
         appels << label + u'=' + texte;

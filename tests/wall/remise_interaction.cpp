@@ -23,7 +23,7 @@ const EnregistreRemise remise([] {
     DefinitIndexListeBanques = nullptr;
     MiseAJourListeBanques = false;
     ChargementBanqueEnCours = false;
-    FrmStartAffiche = false;
+    FrmStartOuvert = false;
     ChargeFrmStart = nullptr;
     DechargeFrmStart = nullptr;
     FrmStart = {};

@@ -129,7 +129,7 @@ TEST_F(MurSansBase, EditMarksOneCartAndWritesTheEditorLabelsInOrder) {
     EXPECT_EQ(appels, QStringList({"Caption=Artiste - Titre", "LabelNoPipe=0", "LabelNocartouche=5",
                                    "LabelCodeMorceau=", "LabelTeteLecture="}))
         << "the editor is not loaded a second time";
-    FrmStartAffiche = false;
+    FrmStartOuvert = false;
     appels.clear();
     GestionBtnMur(6, CodeBtn::Edit);
     EXPECT_EQ(appels.first(), "charge");
@@ -181,7 +181,7 @@ TEST_F(MurDemo, EjectingAnEmptyCartStillUnloadsAndTellsTheSlaves) {
 }
 
 TEST_F(MurDemo, EjectClosesTheEditorOnlyWhenItEditsThisCart) {
-    FrmStartAffiche = true;
+    FrmStartOuvert = true;
     FrmStart.LabelNocartouche = "4";
     GestionBtnMur(3, CodeBtn::Ejecter);
     EXPECT_FALSE(appels.contains("decharge"));

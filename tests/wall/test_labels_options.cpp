@@ -111,7 +111,7 @@ TEST_F(Labels, LoopGoesToTheStateMachine) {
 
 TEST_F(Labels, EditOpensMovesAndClosesTheEditor) {
     LabelStartCartouche_Click(0);
-    EXPECT_TRUE(FrmStartAffiche);
+    EXPECT_TRUE(FrmStartOuvert);
     EXPECT_EQ(FrmStart.LabelCodeMorceau, code);
     LabelStartCartouche_Click(5);
     EXPECT_EQ(appels.filter("charge").join(','), "charge,decharge,charge");
@@ -119,7 +119,7 @@ TEST_F(Labels, EditOpensMovesAndClosesTheEditor) {
         EXPECT_EQ(Tuile(i).LabelStartCartouche.ForeColor, i == 5 ? On : Off) << i;
     EXPECT_EQ(FrmStart.LabelNocartouche, "5");
     LabelStartCartouche_Click(5);
-    EXPECT_FALSE(FrmStartAffiche);
+    EXPECT_FALSE(FrmStartOuvert);
     EXPECT_EQ(Cellule(5, ColCart::Fade), "");
     EXPECT_EQ(Tuile(5).LabelStartCartouche.ForeColor, Off);
 }

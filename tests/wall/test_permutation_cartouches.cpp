@@ -91,8 +91,8 @@ TEST_F(Permutation, RefusalsNameTheCartAndChangeNothing) {
         Dialogues_().questions.clear();
         Cellule(0, ColCart::Etat, c.etatSource);
         Cellule(9, ColCart::Etat, c.etatCible);
-        FrmStartAffiche = *c.editeur != 0;
-        FrmStart.LabelCodeMorceau = FrmStartAffiche ? b : QString();
+        FrmStartOuvert = *c.editeur != 0;
+        FrmStart.LabelCodeMorceau = FrmStartOuvert ? b : QString();
         IntervertirCartouches(c.source, c.cible);
         ASSERT_EQ(Dialogues_().questions.size(), 1) << c.message;
         EXPECT_EQ(Dialogues_().questions[0].texte, QString::fromUtf8(c.message)
@@ -118,7 +118,7 @@ TEST_F(Permutation, NothingHappensOnItselfOnALockedBankOrBetweenTwoEmptyCarts) {
 
 TEST_F(Permutation, AnEditorOnAnEmptyCartDoesNotHoldAMove) {
     Charge(0, a);
-    FrmStartAffiche = true;
+    FrmStartOuvert = true;
     FrmStart.LabelCodeMorceau.clear();
     IntervertirCartouches(0, 9);
     EXPECT_TRUE(Dialogues_().questions.isEmpty());

@@ -277,9 +277,8 @@ int16_t EngineCardTools::TOOLFileInfo(const QString& path, int16_t d, int32_t& u
         std::filesystem::last_write_time(std::filesystem::path(path.toStdString()), erreur)
             .time_since_epoch()
             .count();
-    if (const auto known = fileInfos_.find(path);
-        known != fileInfos_.end() && known->second.size == size && known->second.modified == modified &&
-        fichier.isFile()) {
+    if (const auto known = fileInfos_.find(path); known != fileInfos_.end() && known->second.size == size &&
+                                                  known->second.modified == modified && fichier.isFile()) {
         sampleRate = known->second.sampleRate;
         durationMs = known->second.durationMs;
         return 1;
