@@ -18,10 +18,11 @@ struct PanneauFluxWeb {
     int32_t CouleurFond = 0;
     int32_t CouleurTitre = 0;
     int32_t CouleurChrono = 0;
-    // Each image of the three pairs (grey, yellow): shown or hidden; the grey pause and stop enabled.
-    bool PlayGris = true, PlayJaune = true;
-    bool PauseGris = true, PauseJaune = true;
-    bool StopGris = true, StopJaune = true;
+    // Each image of the three pairs (grey, yellow): shown or hidden, grey while idle; the grey pause
+    // and stop enabled.
+    bool PlayGris = true, PlayJaune = false;
+    bool PauseGris = true, PauseJaune = false;
+    bool StopGris = true, StopJaune = false;
     bool PauseGrisActif = false, StopGrisActif = false;
     QString Titre; // plain text: it can come from the radio's server
     QString Chrono = QStringLiteral("0:00");

@@ -1,5 +1,6 @@
 #include "main_window/colonne_gauche_frm_main.h"
 
+#include "audio/flux_web.h"
 #include "audio/tables_players.h"
 #include "foundation/liaisons.h"
 #include "foundation/log_lignes.h"
@@ -70,6 +71,8 @@ void Texte(QLabel* l, const ControleTuile& c) {
 QLabel* Libelle(const QString& nom, QWidget* parent, const QString& texte = {}) {
     auto* l = new QLabel(texte, parent);
     l->setObjectName(nom);
+    // Titles come from the catalogue and from radio servers: never read as markup.
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -204,21 +207,45 @@ void PlaceListes(Frm_Main& f, const ColonneGaucheMur& g) {
     }
 }
 
+// The web stream's state is the stream's own panel (flux_web.h): which image of each pair shows, the
+// title and the chrono; the column's model gives only the places.
+void EtatFluxWeb(ControlesColonneGauche& c, const ColonneGaucheMur& g, bool affiche) {
+    const ControleTuile* images[] = {&g.ImageFluxWebPlayGris,  &g.ImageFluxWebPlayJaune,
+                                     &g.ImageFluxWebPauseGris, &g.ImageFluxWebPauseJaune,
+                                     &g.ImageFluxWebStopGris,  &g.ImageFluxWebStopJaune};
+    const PanneauFluxWeb& w = PanneauWeb;
+    const bool etats[] = {w.PlayGris, w.PlayJaune, w.PauseGris, w.PauseJaune, w.StopGris, w.StopJaune};
+    for (size_t k = 0; k < c.ImagesFluxWeb.size(); ++k)
+        if (c.ImagesFluxWeb[k])
+            c.ImagesFluxWeb[k]->setVisible(affiche && images[k]->Left > Parque && etats[k]);
+    if (c.ImagesFluxWeb[2]) c.ImagesFluxWeb[2]->setEnabled(w.PauseGrisActif);
+    if (c.ImagesFluxWeb[4]) c.ImagesFluxWeb[4]->setEnabled(w.StopGrisActif);
+    if (c.LabeFluxWebTitre) c.LabeFluxWebTitre->setText(w.Titre);
+    if (c.LabeFluxWebChrono) c.LabeFluxWebChrono->setText(w.Chrono);
+}
+
 void PlaceFluxWeb(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
     const bool affiche = Place(g.ShapeFluxWeb);
     Montre(c.ShapeFluxWeb, g.ShapeFluxWeb, affiche);
     Montre(c.ComboFluxWeb, g.ComboFluxWeb, affiche);
     Montre(c.LabeFluxWebTitre, g.LabeFluxWebTitre, affiche);
-    Texte(c.LabeFluxWebTitre, g.LabeFluxWebTitre);
+    Police(c.LabeFluxWebTitre, g.LabeFluxWebTitre);
     Montre(c.LabeFluxWebChrono, g.LabeFluxWebChrono, affiche);
-    Texte(c.LabeFluxWebChrono, g.LabeFluxWebChrono);
+    Police(c.LabeFluxWebChrono, g.LabeFluxWebChrono);
+    if (affiche) {
+        const auto couleur = [](QWidget* w, uint32_t vb) {
+            const QString feuille = QStringLiteral("color:%1").arg(CouleurQt(vb).name());
+            if (w && w->styleSheet() != feuille) w->setStyleSheet(feuille);
+        };
+        couleur(c.LabeFluxWebTitre, static_cast<uint32_t>(PanneauWeb.CouleurTitre));
+        couleur(c.LabeFluxWebChrono, static_cast<uint32_t>(PanneauWeb.CouleurChrono));
+    }
     const ControleTuile* images[] = {&g.ImageFluxWebPlayGris,  &g.ImageFluxWebPlayJaune,
                                      &g.ImageFluxWebPauseGris, &g.ImageFluxWebPauseJaune,
                                      &g.ImageFluxWebStopGris,  &g.ImageFluxWebStopJaune};
-    for (size_t k = 0; k < c.ImagesFluxWeb.size(); ++k) {
+    for (size_t k = 0; k < c.ImagesFluxWeb.size(); ++k)
         Geometrie(c.ImagesFluxWeb[k], *images[k]);
-        if (!affiche || k % 2 == 0) c.ImagesFluxWeb[k]->setVisible(affiche && Place(*images[k]));
-    }
+    EtatFluxWeb(c, g, affiche);
     Montre(c.PictureDirectXFluxWebLevel, g.PictureDirectXFluxWebLevel, affiche);
 }
 
@@ -234,10 +261,9 @@ void PlaceRecorder(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
     }
     const ControleTuile* images[] = {&g.ImageRecordGris, &g.ImageRecordJaune, &g.ImagePauseGris,
                                      &g.ImagePauseJaune, &g.ImageStopGris,    &g.ImageStopJaune};
-    for (size_t k = 0; k < c.ImagesRecorder.size(); ++k) {
-        Geometrie(c.ImagesRecorder[k], *images[k]);
-        if (!affiche || k % 2 == 0) c.ImagesRecorder[k]->setVisible(affiche && Place(*images[k]));
-    }
+    // The recorder's codes light one image of each pair in the model.
+    for (size_t k = 0; k < c.ImagesRecorder.size(); ++k)
+        Montre(c.ImagesRecorder[k], *images[k], affiche);
     // The level picture for a player input, the two meters for a card input.
     const int32_t entree = TypeEntreeRecorder[0];
     Montre(c.PictureDirectXRecordLevel, g.PictureDirectXRecordLevel, affiche && entree == 1);
@@ -300,6 +326,13 @@ ControlesColonneGauche& CreeControlesColonneGauche(Frm_Main& fenetre) {
 
 ControlesColonneGauche* ControlesColonne() {
     return Proprietaire() ? Controles().get() : nullptr;
+}
+
+void MontreEtatFluxWeb() {
+    ControlesColonneGauche* c = ControlesColonne();
+    if (!c || !Proprietaire()) return;
+    const ColonneGaucheMur& g = ColonneGauche();
+    EtatFluxWeb(*c, g, Place(g.ShapeFluxWeb));
 }
 
 void PlaceColonneGauche(Frm_Main& fenetre) {

@@ -56,3 +56,5 @@ ControlesColonneGauche* ControlesColonne();
 
 // Moves every widget of the column, and the incident list, to the last layout's places.
 void PlaceColonneGauche(Frm_Main& fenetre);
+// The web stream's images, title and chrono as its panel holds them now (the main timer's tick).
+void MontreEtatFluxWeb();

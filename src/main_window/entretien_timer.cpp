@@ -11,6 +11,7 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "main_window/appels_machine_etats.h"
+#include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/entretien_audio.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
@@ -178,7 +179,11 @@ void TimerMain_Timer() {
     p.Etape(50, [] { TimerMainCartouches(); });
     EnregistreurTimer(p);
     p.Etape(80, [] { HorlogeFenetre(); });
-    p.Etape(90, [] { ChronoFluxWeb(); });
+    p.Etape(90, [] {
+        ChronoFluxWeb();
+        // The chrono, and the title and images the stream's events changed since the last tick.
+        MontreEtatFluxWeb();
+    });
     p.Etape(100, [] { ClignoteIncident(); });
     p.Etape(110, [] { FinImpulsionRelais(); });
     p.Etape(120, [] { Conducteur(); });

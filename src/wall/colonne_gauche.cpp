@@ -354,6 +354,10 @@ ColonneGaucheMur::ColonneGaucheMur()
       LabelRecordEject(C(0, 0, 360, 195, QStringLiteral("Eject"))),
       LabelRecord2ZQ3(C(0, 0, 330, 195, QStringLiteral("ZQ3"))) {
     PictureMenuHaut.BackColor = PictureMenu.BackColor = ShapeCombo.BackColor = 0x404040;
+    // The recorder's lit image of each pair shows only while its action runs (the web stream's
+    // images follow the stream's own panel).
+    for (ControleTuile* c : {&ImageRecordJaune, &ImagePauseJaune, &ImageStopJaune})
+        c->Visible = false;
     for (ControleTuile& l : LabelMenu01) {
         l.FontName = QStringLiteral("Courier New");
         l.FontSize = 9.75f;

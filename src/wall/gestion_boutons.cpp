@@ -212,6 +212,7 @@ void GestionBtnMur(int16_t noCartouche, int16_t noTypeBtn) {
     }
     if (noTypeBtn >= 19 && noTypeBtn <= 24) {
         if (CodesFluxWeb) CodesFluxWeb(noCartouche, noTypeBtn);
+        SignaleTuileModifiee(-1); // the left column's web-stream panel
         return;
     }
     switch (noTypeBtn) {

@@ -1,6 +1,7 @@
 // The wall in the main window: hosted in its place, laid out from the window's size at load and on
 // every resize, the left column's widgets at the column's places, the saved bank on the wall.
 
+#include "audio/flux_web.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/fichiers_ini.h"
@@ -94,6 +95,51 @@ TEST_F(ChargementStationTest, TheIncidentTabLaysTheIncidentListUnderTheWall) {
     EXPECT_EQ(c->ListeIncidents->geometry(), Pixels(FenetreMur().ListeIncidents));
     EXPECT_EQ(c->ListeIncidents->x(), TwipsVersPixels(PvLLargeurMenu + 30));
     EXPECT_LT(HauteurCartouche, hauteur) << "the band takes its height from the wall";
+}
+
+// The recorder's and the web stream's panels show the lit image of a pair while its action runs, and
+// the web stream's title and chrono; a radio's title is shown as plain text.
+TEST_F(ChargementStationTest, ThePanelsShowTheirLitImagesTitleAndChrono) {
+    ASSERT_TRUE(Charge());
+    fenetre->resize(1200, 900);
+    fenetre->show();
+    RecorderVisible = true;
+    PanneauWeb.Visible = true;
+    fenetre->TagOngletData[0] = QStringLiteral("ON");
+    fenetre->TagOngletData[1] = QStringLiteral("ON");
+    fenetre->Form_Resize();
+    QApplication::processEvents();
+    ControlesColonneGauche* c = ControlesColonne();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->ShapeRecorder->isVisible());
+    ASSERT_TRUE(c->ShapeFluxWeb->isVisible());
+    EXPECT_TRUE(c->ImagesRecorder[0]->isVisible());
+    EXPECT_FALSE(c->ImagesRecorder[1]->isVisible());
+    EXPECT_TRUE(c->ImagesFluxWeb[0]->isVisible());
+    EXPECT_FALSE(c->ImagesFluxWeb[1]->isVisible());
+
+    // Recording: the lit record image in the grey one's place.
+    ColonneGaucheMur& g = ColonneGauche();
+    g.ImageRecordJaune.Visible = true;
+    g.ImageRecordGris.Visible = false;
+    SignaleTuileModifiee(-1);
+    EXPECT_TRUE(c->ImagesRecorder[1]->isVisible());
+    EXPECT_FALSE(c->ImagesRecorder[0]->isVisible());
+    EXPECT_EQ(c->ImagesRecorder[1]->geometry(), c->ImagesRecorder[0]->geometry());
+
+    // The stream plays: its lit play image, its title and chrono, as the next tick shows them.
+    PanneauWeb.PlayJaune = true;
+    PanneauWeb.PlayGris = false;
+    PanneauWeb.Titre = QStringLiteral("<b>Radio</b> Matin");
+    PanneauWeb.Chrono = QStringLiteral("1:05");
+    MontreEtatFluxWeb();
+    EXPECT_TRUE(c->ImagesFluxWeb[1]->isVisible());
+    EXPECT_FALSE(c->ImagesFluxWeb[0]->isVisible());
+    EXPECT_EQ(c->LabeFluxWebTitre->text(), QStringLiteral("<b>Radio</b> Matin"));
+    EXPECT_EQ(c->LabeFluxWebTitre->textFormat(), Qt::PlainText);
+    EXPECT_EQ(c->LabeFluxWebChrono->text(), QStringLiteral("1:05"));
+    PanneauWeb = PanneauFluxWeb{};
+    RecorderVisible = false;
 }
 
 // The saved bank on the wall after the load, and a cart started from its play image on the offline
