@@ -1,5 +1,6 @@
 #include "foundation/clavier.h"
 #include "main_window/menus_barre.h"
+#include "main_window/objets_fenetre_principale.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/voisins_clavier_menus.h"
 #include "support/remise_a_zero.h"
@@ -11,6 +12,8 @@ const EnregistreRemise remise([] {
     VoisinsClavier() = {};
     GestionClavier = nullptr;
     ToucheCtrl = ToucheAlt = ToucheShift = false;
+    RaccourciToutCtrl = RaccourciToutAlt = RaccourciToutShift = {};
+    RaccourciToutTouche = {};
     FrmMain::DetruitMenus();
     FrmMain::MontreMenu = nullptr;
     FrmMain::CartoucheMenu04 = 0;

@@ -462,3 +462,42 @@ TEST_P(TeteTest, LaTeteDeLEditeurSuitLeTempsRestant) {
 
 INSTANTIATE_TEST_SUITE_P(Cas, TeteTest, ::testing::ValuesIn(kTetes),
                          [](const auto& i) { return std::string(i.param.nom); });
+
+namespace {
+
+struct CasFlash {
+    const char* nom;
+    QMap<int, QString> cellules;
+    bool option;  // the behaviour option that makes titles blink
+    int premiere; // ms of the first blink, 0 none in 7 s
+};
+
+// The warning is measured to the start-next point, else the end point, else the duration.
+const CasFlash kFlashs[] = {
+    {"DepartSuivant", {{K::StartNext, "6000"}, {K::EndPos, "6500"}, {K::Duree, "9000"}}, true, 3500},
+    {"SinonLaFin", {{K::EndPos, "8000"}, {K::Duree, "9000"}}, true, 4500},
+    {"SinonLaDuree", {{K::Duree, "10000"}}, true, 5500},
+    {"SansLOption", {{K::StartNext, "6000"}, {K::Duree, "9000"}}, false, 0},
+};
+
+class FlashTest : public TimerCarteTest, public ::testing::WithParamInterface<CasFlash> {};
+
+} // namespace
+
+TEST_P(FlashTest, LeTitreClignoteAvantLePointQuiFaitFoi) {
+    const CasFlash cas = GetParam();
+    Demarre(cas.cellules, 10.0);
+    Comportement(5, cas.option);
+    int premiere = 0;
+    for (int i = 1; i <= 70 && premiere == 0; ++i) {
+        Tick();
+        if (!Tuile(0).LabelCartoucheTitre.Tag.isEmpty()) premiere = i * 100;
+    }
+    EXPECT_EQ(premiere, cas.premiere);
+    if (premiere) {
+        EXPECT_EQ(Tuile(0).LabelCartoucheTitre.ForeColor, 0x00FFFFu) << "yellow";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FlashTest, ::testing::ValuesIn(kFlashs),
+                         [](const auto& i) { return std::string(i.param.nom); });
