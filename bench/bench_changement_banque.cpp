@@ -14,10 +14,10 @@
 #include "main_window/services_demarrage.h"
 #include "main_window/voisins_demarrage.h"
 #include "rapport_lignes.h"
+#include "station_bench.h"
 #include "station_demo.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -83,16 +83,7 @@ BENCHMARK(ChangementDeBanque)->Iterations(20)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir racine;
-    qputenv("VELMORA_ROOT", racine.path().toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", racine.path().toLocal8Bit());
-    QProcess outil;
-    outil.start(QStringLiteral(ZQ3_STATION_DEMO),
-                {racine.path(), QStringLiteral("--morceaux"), QStringLiteral("30"),
-                 QStringLiteral("--secondes"), QStringLiteral("1")});
-    if (!outil.waitForFinished(300000) || outil.exitCode() != 0) {
-        std::fprintf(stderr, "The demo station could not be laid out\n");
-        return 1;
-    }
+    if (!LaStationDemo(racine.path())) return 1;
     VoisinsFenetrePrincipale().InstalleServices = [] { services = std::make_unique<ServicesDemarrage>(); };
     fenetre = std::make_unique<Frm_Main>();
     if (!fenetre->Form_Load(QString())) {

@@ -134,8 +134,8 @@ QString AntenneTest::SonConstant() {
     return texte;
 }
 
-void AntenneTest::Prepare(int c, int etat) {
-    Charge(c, "00000001", SonConstant(), 3000);
+void AntenneTest::Prepare(int c, int etat, const QString& code) {
+    Charge(c, code, SonConstant(), 3000);
     if (etat == 4) FrmMain::GestionEtatCartouche(int16_t(c), 4, true);
     if (etat == 2 || etat == 3) {
         ASSERT_EQ(FrmMain::CartoucheArmer(int16_t(c + 1), int16_t(c), -1, true), -1);

@@ -39,9 +39,10 @@ protected:
     static void Mode(int item, bool sansArmer = false);
     // A 3 s sound at a constant 0.25, made once: "C:\Sons\constant.wav".
     QString SonConstant();
-    // The cart loaded with the constant sound, then in the state: 1 loaded, 2 armed, 3 on air, 4 played;
-    // the clock moved past the start spacing, the calls, log and questions noted so far forgotten.
-    void Prepare(int c, int etat);
+    // The cart loaded with the constant sound under the song code, then in the state: 1 loaded,
+    // 2 armed, 3 on air, 4 played; the clock moved past the start spacing, the calls, log and
+    // questions noted so far forgotten.
+    void Prepare(int c, int etat, const QString& code = QStringLiteral("00000001"));
     // Binds the wall's mouse and whole-wall commands to the real state machine, as the main window
     // does at start-up; the tear-down unbinds them.
     static void BrancheMurSurMachine();

@@ -30,19 +30,9 @@ protected:
         PoseTuiles();
         Mur::OubliePression();
         BrancheMurSurMachine();
-        fichier = Son("constant.wav", sons_test::Constant(0.25f, 3.0));
     }
-    void Prepare(int c, int etat) {
-        Charge(c, "0000000" + QString::number(c % 8 + 1), fichier, 3000);
-        if (etat == 4) FrmMain::GestionEtatCartouche(int16_t(c), 4, true);
-        if (etat == 2 || etat == 3) {
-            ASSERT_EQ(FrmMain::CartoucheArmer(int16_t(c + 1), int16_t(c), -1, true), -1);
-        }
-        if (etat == 3) {
-            ASSERT_TRUE(FrmMain::CartoucheONAIR_On(int16_t(c), -1, -1, false, "Test"));
-        }
-        horloge.Avance(300);
-    }
+    // Each cart its own song code.
+    void Prepare(int c, int etat) { AntenneTest::Prepare(c, etat, "0000000" + QString::number(c % 8 + 1)); }
     static float Crete(const std::vector<float>& s, size_t depuis) {
         float m = 0;
         for (size_t k = depuis; k < s.size(); ++k)
@@ -51,7 +41,6 @@ protected:
     }
     QString Etat(int c) const { return Cellule(c, ColCart::Etat); }
     VueMur vue;
-    QString fichier;
 };
 
 TEST_F(SourisAntenne, ClicksOnTheWallArmStartAndStopACartOnEitherBackEnd) {
