@@ -7,11 +7,11 @@
 // header, or the stream's title tag), kind 2 every tag as "key=value" (the icy headers and the
 // container's tags), kind 3 the title now playing (the last "StreamTitle" of the icy metadata).
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <cstdint>
 #include <functional>
-
-class QWidget;
 
 struct PanneauFluxWeb {
     bool Visible = false; // the eleven controls together
@@ -28,7 +28,7 @@ struct PanneauFluxWeb {
     QString Chrono = QStringLiteral("0:00");
     int VuHauteurTwips = 0;
     int32_t VuFond = 0;
-    QWidget* HoteVuMetre = nullptr; // PictureDirectXFluxWebLevel, the main window's
+    QPointer<QWidget> HoteVuMetre; // PictureDirectXFluxWebLevel, the main window's
 };
 inline PanneauFluxWeb PanneauWeb;
 

@@ -3,6 +3,7 @@
 #include "audio/carte_etat.h"
 #include "audio/erreurs_carte.h"
 #include "audio/erreurs_player.h"
+#include "audio/flux_web.h"
 #include "audio/installation_audio.h"
 #include "audio/niveaux_carte.h"
 #include "audio/pipes_carte.h"
@@ -86,6 +87,8 @@ void ChangementBanque() {
 }
 
 void BrancheFenetre() {
+    // Every layout of the left column sets the web-stream panel up (the stream's first time only).
+    InstalleSiVide(Mur::InitFluxWeb, [] { InitGeneralFluxWeb(0); });
     // The focus mark's hooks are the window utilities' (installed with the main timer's housekeeping).
     InstalleSiVide(Mur::IndexListeBanques, []() -> int16_t {
         Frm_Main* f = FenetreFrmMain();

@@ -2,9 +2,11 @@
 
 #include "audio/flux_web.h"
 #include "audio/tables_players.h"
+#include "carts/services_cartouches.h"
 #include "foundation/liaisons.h"
 #include "foundation/log_lignes.h"
 #include "foundation/vb.h"
+#include "main_window/clics_controles.h"
 #include "main_window/frm_main.h"
 #include "wall/colonne_gauche.h"
 #include "wall/couleurs_mur.h"
@@ -107,6 +109,18 @@ void Images(std::array<QLabel*, 6>& images, const QString& prefixe, QWidget* par
     }
 }
 
+// A click on an image of a panel: the button dispatcher's code of that image, for panel 0 (the
+// images in order: play or record, its lit image, pause, its lit image, stop, its lit image).
+void CodesImages(std::array<QLabel*, 6>& images, int16_t premierCode) {
+    for (size_t k = 0; k < images.size(); ++k)
+        ClicSurControle(
+            images[k],
+            [code = int16_t(premierCode + int16_t(k))](int16_t) {
+                if (GestionBtn) GestionBtn(0, code);
+            },
+            0);
+}
+
 void CreeBarres(ControlesColonneGauche& c, Frm_Main& f, QWidget* colonne) {
     c.PictureMenuHaut = Libelle(QStringLiteral("PictureMenuHaut"), colonne);
     c.PictureMenuHaut->setScaledContents(true);
@@ -138,7 +152,10 @@ void CreeFluxWeb(ControlesColonneGauche& c, Frm_Main& f, QWidget* colonne) {
     c.LabeFluxWebTitre = Libelle(QStringLiteral("LabeFluxWebTitre"), colonne);
     c.LabeFluxWebChrono = Libelle(QStringLiteral("LabeFluxWebChrono"), colonne);
     Images(c.ImagesFluxWeb, QStringLiteral("ImageFluxWeb"), colonne);
+    CodesImages(c.ImagesFluxWeb, 19);
     c.PictureDirectXFluxWebLevel = Zone(QStringLiteral("PictureDirectXFluxWebLevel"), colonne, 0);
+    // The stream's VU meter draws into this picture.
+    PanneauWeb.HoteVuMetre = c.PictureDirectXFluxWebLevel;
 }
 
 void CreeRecorder(ControlesColonneGauche& c, QWidget* colonne) {
@@ -152,6 +169,7 @@ void CreeRecorder(ControlesColonneGauche& c, QWidget* colonne) {
     c.ImagesRecorder[1]->setObjectName(noms[1]);
     c.ImagesRecorder[0]->setText(QStringLiteral("\u25CF"));
     c.ImagesRecorder[1]->setText(QStringLiteral("\u25CF"));
+    CodesImages(c.ImagesRecorder, 11);
     c.PictureDirectXRecordLevel = Zone(QStringLiteral("PictureDirectXRecordLevel"), colonne, 0);
     for (size_t k = 0; k < 2; ++k) {
         c.ImageVuMetre[k] = Zone(QStringLiteral("ImageVuMetre_%1").arg(k), colonne, 0);

@@ -10,6 +10,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/menu_log.h"
 #include "foundation/seams.h"
+#include "main_window/clics_controles.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/menus_barre.h"
@@ -79,30 +80,6 @@ void OngletSelonPanneau(int16_t i, bool ouvert) {
     default:
         break;
     }
-}
-
-// Clicks on the window's labels and pictures, by the control's index.
-class ClicsColonne : public QObject {
-public:
-    ClicsColonne(QObject* parent, std::function<void(int16_t)> clic, int16_t index)
-        : QObject(parent), clic_(std::move(clic)), index_(index) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* evenement) override {
-        if (evenement->type() != QEvent::MouseButtonRelease ||
-            static_cast<QMouseEvent*>(evenement)->button() != Qt::LeftButton)
-            return false;
-        clic_(index_);
-        return true;
-    }
-
-private:
-    std::function<void(int16_t)> clic_;
-    int16_t index_;
-};
-
-void Clic(QWidget* w, std::function<void(int16_t)> clic, int16_t index) {
-    if (w) w->installEventFilter(new ClicsColonne(w, std::move(clic), index));
 }
 
 // The window's controls follow the tags: an open button or tab is shown sunken and lit.
@@ -195,12 +172,12 @@ void InstalleMenusOnglets(Frm_Main* fenetre) {
         return;
     }
     for (size_t i = 0; i < fenetre->LabelMenu01.size(); ++i)
-        Clic(fenetre->LabelMenu01[i], LabelMenu01_Click, int16_t(i));
+        ClicSurControle(fenetre->LabelMenu01[i], LabelMenu01_Click, int16_t(i));
     for (size_t i = 0; i < fenetre->ImageBtnMenuDonnees.size(); ++i)
-        Clic(fenetre->ImageBtnMenuDonnees[i], ImageBtnMenuDonnees_Click, int16_t(i));
+        ClicSurControle(fenetre->ImageBtnMenuDonnees[i], ImageBtnMenuDonnees_Click, int16_t(i));
     for (size_t i = 0; i < fenetre->PictureOngletData.size(); ++i) {
-        Clic(fenetre->LabelOngletData[i], LabelOngletData_Click, int16_t(i));
-        Clic(fenetre->PictureOngletData[i], PictureOngletData_Click, int16_t(i));
+        ClicSurControle(fenetre->LabelOngletData[i], LabelOngletData_Click, int16_t(i));
+        ClicSurControle(fenetre->PictureOngletData[i], PictureOngletData_Click, int16_t(i));
     }
     QPointer<Frm_Main> f(fenetre);
     OngletsModifies = [f] {

@@ -12,6 +12,7 @@
 #include "main_window/donnees_station.h"
 #include "main_window/station_chargement.h"
 #include "platform/audioengine/offline_device.h"
+#include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "support/impression_qt.h"
 #include "wall/colonne_gauche.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QTreeWidget>
 #include <cmath>
 
@@ -104,7 +106,7 @@ TEST_F(ChargementStationTest, ThePanelsShowTheirLitImagesTitleAndChrono) {
     fenetre->resize(1200, 900);
     fenetre->show();
     RecorderVisible = true;
-    PanneauWeb.Visible = true;
+    ::Setup().CheckFluxWebActif.DefinitValeur(1);
     fenetre->TagOngletData[0] = QStringLiteral("ON");
     fenetre->TagOngletData[1] = QStringLiteral("ON");
     fenetre->Form_Resize();
@@ -140,6 +142,38 @@ TEST_F(ChargementStationTest, ThePanelsShowTheirLitImagesTitleAndChrono) {
     EXPECT_EQ(c->LabeFluxWebChrono->text(), QStringLiteral("1:05"));
     PanneauWeb = PanneauFluxWeb{};
     RecorderVisible = false;
+}
+
+// A click on a panel's image reaches the button dispatcher with that image's code; a disabled image
+// takes no click. The web stream's VU meter draws into the panel's picture.
+TEST_F(ChargementStationTest, APanelImageClickGivesItsCodeToTheDispatcher) {
+    ASSERT_TRUE(Charge());
+    ControlesColonneGauche* c = ControlesColonne();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(PanneauWeb.HoteVuMetre, c->PictureDirectXFluxWebLevel);
+    QStringList codes;
+    GestionBtn = [&](int i, int16_t code) { codes << QStringLiteral("%1:%2").arg(i).arg(code); };
+    const auto clic = [](QWidget* w) {
+        QMouseEvent presse(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent relache(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &presse);
+        QApplication::sendEvent(w, &relache);
+    };
+    for (size_t k = 0; k < 6; ++k) {
+        c->ImagesRecorder[k]->setEnabled(true);
+        clic(c->ImagesRecorder[k]);
+        c->ImagesFluxWeb[k]->setEnabled(true);
+        clic(c->ImagesFluxWeb[k]);
+    }
+    EXPECT_EQ(codes, (QStringList{"0:11", "0:19", "0:12", "0:20", "0:13", "0:21", "0:14", "0:22", "0:15",
+                                  "0:23", "0:16", "0:24"}));
+    codes.clear();
+    c->ImagesFluxWeb[2]->setEnabled(false);
+    clic(c->ImagesFluxWeb[2]);
+    EXPECT_TRUE(codes.isEmpty());
+    GestionBtn = nullptr;
 }
 
 // The saved bank on the wall after the load, and a cart started from its play image on the offline
