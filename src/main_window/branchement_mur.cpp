@@ -7,6 +7,7 @@
 #include "audio/installation_audio.h"
 #include "audio/niveaux_carte.h"
 #include "audio/pipes_carte.h"
+#include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/vb.h"
 #include "main_window/appels_machine_etats.h"
@@ -89,6 +90,13 @@ void ChangementBanque() {
 void BrancheFenetre() {
     // Every layout of the left column sets the web-stream panel up (the stream's first time only).
     InstalleSiVide(Mur::InitFluxWeb, [] { InitGeneralFluxWeb(0); });
+    // A drop from the desktop leaves another window active: the import's messages come in front.
+    InstalleSiVide(::ActiveFenetrePrincipale, [] {
+        if (Frm_Main* f = FenetreFrmMain()) {
+            f->raise();
+            f->activateWindow();
+        }
+    });
     // The focus mark's hooks are the window utilities' (installed with the main timer's housekeeping).
     InstalleSiVide(Mur::IndexListeBanques, []() -> int16_t {
         Frm_Main* f = FenetreFrmMain();

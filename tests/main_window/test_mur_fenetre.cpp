@@ -151,6 +151,9 @@ TEST_F(ChargementStationTest, APanelImageClickGivesItsCodeToTheDispatcher) {
     ControlesColonneGauche* c = ControlesColonne();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(PanneauWeb.HoteVuMetre, c->PictureDirectXFluxWebLevel);
+    // The import's messages bring the window to the front first.
+    ASSERT_TRUE(ActiveFenetrePrincipale);
+    ActiveFenetrePrincipale();
     QStringList codes;
     GestionBtn = [&](int i, int16_t code) { codes << QStringLiteral("%1:%2").arg(i).arg(code); };
     const auto clic = [](QWidget* w) {
