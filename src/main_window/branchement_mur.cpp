@@ -90,6 +90,8 @@ void ChangementBanque() {
 void BrancheFenetre() {
     // Every layout of the left column sets the web-stream panel up (the stream's first time only).
     InstalleSiVide(Mur::InitFluxWeb, [] { InitGeneralFluxWeb(0); });
+    InstalleSiVide(VoisinsFluxWeb.OngletDataOuvert,
+                   [] { return FenetreMur().TagOngletData[0] == QLatin1String("ON"); });
     // A drop from the desktop leaves another window active: the import's messages come in front.
     InstalleSiVide(::ActiveFenetrePrincipale, [] {
         if (Frm_Main* f = FenetreFrmMain()) {

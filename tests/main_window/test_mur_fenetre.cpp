@@ -144,6 +144,24 @@ TEST_F(ChargementStationTest, ThePanelsShowTheirLitImagesTitleAndChrono) {
     RecorderVisible = false;
 }
 
+// Where the web stream is one of the data tabs, its panel shows while that tab is open.
+TEST_F(ChargementStationTest, TheWebStreamPanelFollowsItsDataTab) {
+    ASSERT_TRUE(Charge());
+    fenetre->resize(1200, 900);
+    fenetre->show();
+    ::Setup().CheckFluxWebActif.DefinitValeur(1);
+    ::Setup().CheckOngletsMenu[0].DefinitValeur(1);
+    ControlesColonneGauche* c = ControlesColonne();
+    ASSERT_NE(c, nullptr);
+    for (const char* tag : {"ON", "OFF", "ON"}) {
+        fenetre->TagOngletData[0] = QString::fromLatin1(tag);
+        fenetre->Form_Resize();
+        QApplication::processEvents();
+        EXPECT_EQ(c->ShapeFluxWeb->isVisible(), QLatin1String(tag) == QLatin1String("ON")) << tag;
+    }
+    PanneauWeb = PanneauFluxWeb{};
+}
+
 // A click on a panel's image reaches the button dispatcher with that image's code; a disabled image
 // takes no click. The web stream's VU meter draws into the panel's picture.
 TEST_F(ChargementStationTest, APanelImageClickGivesItsCodeToTheDispatcher) {
