@@ -9,20 +9,18 @@ namespace {
 class ClicsControle : public QObject {
 public:
     ClicsControle(QWidget* parent, std::function<void(int16_t)> clic, int16_t index)
-        : QObject(parent), controle_(parent), clic_(std::move(clic)), index_(index) {}
+        : QObject(parent), clic_(std::move(clic)), index_(index) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* evenement) override {
+    bool eventFilter(QObject* controle, QEvent* evenement) override {
         if (evenement->type() != QEvent::MouseButtonRelease ||
             static_cast<QMouseEvent*>(evenement)->button() != Qt::LeftButton)
             return false;
-        if (!controle_->isEnabled()) return true;
-        clic_(index_);
+        if (static_cast<QWidget*>(controle)->isEnabled()) clic_(index_);
         return true;
     }
 
 private:
-    QWidget* controle_;
     std::function<void(int16_t)> clic_;
     int16_t index_;
 };

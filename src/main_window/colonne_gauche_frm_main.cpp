@@ -227,10 +227,13 @@ void PlaceListes(Frm_Main& f, const ColonneGaucheMur& g) {
 
 // The web stream's state is the stream's own panel (flux_web.h): which image of each pair shows, the
 // title and the chrono; the column's model gives only the places.
+std::array<const ControleTuile*, 6> ImagesFluxWeb(const ColonneGaucheMur& g) {
+    return {&g.ImageFluxWebPlayGris,   &g.ImageFluxWebPlayJaune, &g.ImageFluxWebPauseGris,
+            &g.ImageFluxWebPauseJaune, &g.ImageFluxWebStopGris,  &g.ImageFluxWebStopJaune};
+}
+
 void EtatFluxWeb(ControlesColonneGauche& c, const ColonneGaucheMur& g, bool affiche) {
-    const ControleTuile* images[] = {&g.ImageFluxWebPlayGris,  &g.ImageFluxWebPlayJaune,
-                                     &g.ImageFluxWebPauseGris, &g.ImageFluxWebPauseJaune,
-                                     &g.ImageFluxWebStopGris,  &g.ImageFluxWebStopJaune};
+    const auto images = ImagesFluxWeb(g);
     const PanneauFluxWeb& w = PanneauWeb;
     const bool etats[] = {w.PlayGris, w.PlayJaune, w.PauseGris, w.PauseJaune, w.StopGris, w.StopJaune};
     for (size_t k = 0; k < c.ImagesFluxWeb.size(); ++k)
@@ -258,9 +261,7 @@ void PlaceFluxWeb(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
         couleur(c.LabeFluxWebTitre, static_cast<uint32_t>(PanneauWeb.CouleurTitre));
         couleur(c.LabeFluxWebChrono, static_cast<uint32_t>(PanneauWeb.CouleurChrono));
     }
-    const ControleTuile* images[] = {&g.ImageFluxWebPlayGris,  &g.ImageFluxWebPlayJaune,
-                                     &g.ImageFluxWebPauseGris, &g.ImageFluxWebPauseJaune,
-                                     &g.ImageFluxWebStopGris,  &g.ImageFluxWebStopJaune};
+    const auto images = ImagesFluxWeb(g);
     for (size_t k = 0; k < c.ImagesFluxWeb.size(); ++k)
         Geometrie(c.ImagesFluxWeb[k], *images[k]);
     EtatFluxWeb(c, g, affiche);
