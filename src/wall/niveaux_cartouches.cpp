@@ -9,6 +9,7 @@
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
 #include "foundation/textes.h"
+#include "wall/etat_mur.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
 #include "wall/appels_interaction.h"
