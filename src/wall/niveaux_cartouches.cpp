@@ -9,10 +9,10 @@
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
 #include "foundation/textes.h"
-#include "wall/etat_mur.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
 #include "wall/appels_interaction.h"
+#include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <array>
