@@ -10,10 +10,14 @@
 
 #include <memory>
 
-std::optional<int> ExecuteFenetrePrincipale(const QString& ligneCommande,
-                                            const std::function<int(Frm_Main&)>& ouverte) {
+void InstalleSousSystemes() {
     FrmSelectBase::Installe();
     InstalleFenetresAccessoires();
+}
+
+std::optional<int> ExecuteFenetrePrincipale(const QString& ligneCommande,
+                                            const std::function<int(Frm_Main&)>& ouverte) {
+    InstalleSousSystemes();
     Form_Initialize();
     std::unique_ptr<ServicesDemarrage> services;
     VoisinsFenetrePrincipale().InstalleServices = [&services] {

@@ -9,6 +9,10 @@
 
 class Frm_Main;
 
+// Each subsystem built above the main window installs what it answers of the others (its windows and
+// neighbours), once, before the main window loads. The main window's own load installs the rest.
+void InstalleSousSystemes();
+
 // The caller's part once the window has loaded (the event loop, for the program): its result is the
 // exit code. Nothing when the load ended early (missing components, another copy running, the base
 // choice abandoned): everything of the running copy is then left as it is.

@@ -83,7 +83,7 @@ struct CasCommande {
     int etatAvant;
     Commande commande;
     int etatApres;
-    bool flux;            // the cart holds a stream afterwards
+    bool flux;            // the cart holds a stream afterwards (a disarmed cart gives its stream back)
     const char* messages; // the on-air flag sent, "BOX" for the busy box
 };
 
@@ -125,13 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasCommande{"mouse without arming: stops", 2, true, 3, C::Click, 1, false, "OFF"},
         CasCommande{"mouse without arming: Ctrl+click arms", 2, true, 1, C::CtrlClick, 2, true, ""},
         CasCommande{"mouse without arming: Ctrl+click disarms", 2, true, 2, C::CtrlClick, 1, false, ""},
-        CasCommande{"mouse without arming: bank change disarms", 2, true, 2, C::Banque, 1, true, ""},
+        CasCommande{"mouse without arming: bank change disarms", 2, true, 2, C::Banque, 1, false, ""},
         CasCommande{"keyboard: a key starts", 1, false, 2, C::Touche, 3, true, "ON"},
         CasCommande{"keyboard: a key stops", 1, false, 3, C::Touche, 1, false, "OFF"},
-        CasCommande{"keyboard: bank change disarms", 1, false, 2, C::Banque, 1, true, ""},
+        CasCommande{"keyboard: bank change disarms", 1, false, 2, C::Banque, 1, false, ""},
         CasCommande{"keyboard without arming: a key arms and starts", 1, true, 1, C::Click, 3, true, "ON"},
         CasCommande{"GPIO: a click arms", 0, false, 1, C::Click, 2, true, ""},
-        CasCommande{"GPIO: a click disarms", 0, false, 2, C::Click, 1, true, ""},
+        CasCommande{"GPIO: a click disarms", 0, false, 2, C::Click, 1, false, ""},
         CasCommande{"GPIO: on air is busy", 0, false, 3, C::Click, 3, true, "BOX"},
         CasCommande{"GPIO: the yellow needs a held contact", 0, false, 3, C::Jaune, 3, true, ""},
         CasCommande{"GPIO: a contact starts the armed cart", 0, false, 2, C::ContactStart, 3, true, "ON"},
