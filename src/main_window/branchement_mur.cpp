@@ -1,6 +1,7 @@
 #include "main_window/branchement_mur.h"
 
 #include "audio/carte_etat.h"
+#include "audio/choix_sorties.h"
 #include "audio/erreurs_carte.h"
 #include "audio/erreurs_player.h"
 #include "audio/flux_web.h"
@@ -10,12 +11,7 @@
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/vb.h"
-#include "main_window/appels_machine_etats.h"
-#include "main_window/armement.h"
-#include "main_window/arret_antenne.h"
-#include "main_window/boucle_ejection.h"
 #include "main_window/colonne_gauche_frm_main.h"
-#include "main_window/commandes_start_stop.h"
 #include "main_window/demarrage.h"
 #include "main_window/donnees_station.h"
 #include "main_window/frm_main.h"
@@ -31,6 +27,7 @@
 #include "wall/couleurs_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/face_cartouche.h"
+#include "wall/labels_options.h"
 #include "wall/mur.h"
 #include "wall/spectre_cartouche.h"
 #include "wall/vue_mur.h"
@@ -112,44 +109,16 @@ void BrancheFenetre() {
     InstalleSiVide(v.AfficherMur, AfficheMurFenetre);
     InstalleSiVide(v.AfficherNiveaux, [] { Mur::AfficherNiveaux(); });
     InstalleSiVide(v.ComboBanque_Click, ChangementBanque);
-    InstalleSiVide(v.InitCartouches, BranchementMur::InitCartouches);
+    InstalleSiVide(v.InitCartouches, [] { ::InitCartouches(); });
 }
 
 void BrancheMachineEtats() {
-    auto afficheNiveaux = [](int c, int16_t etat) {
-        Mur::AfficherNiveauxCartouche(static_cast<int16_t>(c), etat);
-    };
-    InstalleSiVide(::AfficherNiveauxCartouche, afficheNiveaux);
-    InstalleSiVide(Mur::NiveauxCartoucheAAfficher, afficheNiveaux);
-    InstalleSiVide(::EcritLabelCartoucheLevel,
-                   [](int16_t c, const QString& texte) { BranchementMur::EcritNiveau(c, texte); });
-    InstalleSiVide(::LabelStartCartouche_Click, [](int16_t c) { BranchementMur::ClicEdit(c); });
-    InstalleSiVide(Mur::DesarmeCartouche, [](int c) {
-        FrmMain::CartoucheDesarmer(static_cast<int16_t>(TableurCartouches::Ligne(c)),
-                                   static_cast<int16_t>(c));
-    });
-    InstalleSiVide(Mur::CartoucheONAIR_Off,
-                   [](int c, int pipe, int flux, int32_t fondu, bool fonduSeul, const QString& appelant) {
-                       FrmMain::CartoucheONAIR_Off(static_cast<int16_t>(c), static_cast<int16_t>(pipe),
-                                                   static_cast<int16_t>(flux), fondu, fonduSeul, appelant);
-                   });
-    InstalleSiVide(Mur::CartoucheArmer, [](int16_t ligne, int16_t c, int16_t flux, bool look) {
-        return FrmMain::CartoucheArmer(ligne, c, flux, look);
-    });
-    InstalleSiVide(Mur::GestionListeArmement, [](int16_t pipe, int16_t c, bool ajouter) {
-        FrmMain::GestionListeArmement(pipe, c, ajouter);
-    });
     InstalleSiVide(Mur::PrepareMenuCartouche,
                    [](QMenu& menu, int16_t c) { FrmMain::PrepareMenuCartouche(menu, c); });
-    InstalleSiVide(Mur::GestionLoop, [](int c) { ::GestionLoop(static_cast<int16_t>(c)); });
-    // The id label's click and the missing sound file's "remove the cart" answer.
-    InstalleSiVide(Mur::EjecterCartouche, [](int16_t c) { ::EjecterCartouche(c); });
-    InstalleSiVide(Mur::ClickBtnPlayJaune, [](int c) {
-        int16_t forcerStop = 0;
-        FrmMain::ClickBtnPlayJaune(static_cast<int16_t>(c), forcerStop);
+    // The Re-Init of an output pipe reloads the bank shown.
+    InstalleSiVide(VoisinsReInitPipe.ComboBanque_Click, [] {
+        if (const auto& clic = VoisinsFenetrePrincipale().ComboBanque_Click) clic();
     });
-    // The back-ends' GestionFinContactContinu already leads to the state machine's hook of that name,
-    // the one place the GPIO procedure will be installed.
     InstalleSiVide(VoisinsTimer.AfficherChrono, [](int16_t c, int32_t secondes) {
         Mur::AfficherChrono(Tuile(c).LabelCartoucheChrono, secondes, c);
         SignaleTuileModifiee(c);

@@ -18,12 +18,11 @@
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/installation_entretien.h"
-#include "main_window/installation_machine_etats.h"
-#include "main_window/installation_suite.h"
 #include "main_window/timer_cartouches.h"
 #include "main_window/voisins_demarrage.h"
 #include "settings/setup.h"
 #include "settings/valeurs_setup.h"
+#include "state_machine/installation_machine_etats.h"
 #include "wall/etat_mur.h"
 #include "wall/installation_interaction.h"
 #include "wall/installation_mur.h"
@@ -131,7 +130,6 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
     // The cart state machine and the wall take their hooks before the first cart is emptied or loaded.
     p.Etape(75, [this] {
         InstalleMachineEtatsCartouches();
-        InstalleMachineEtatsSuite();
         ::InstalleMur();
         InstalleInteractionMur();
         BrancheMur(*this);

@@ -9,9 +9,9 @@
 #include "foundation/erreurs.h"
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
-#include "main_window/enchainement.h"
 #include "main_window/voisins_entretien.h"
 #include "settings/setup.h"
+#include "state_machine/enchainement.h"
 #include "wall/face_cartouche.h"
 #include "wall/tuile_cartouche.h"
 

@@ -10,7 +10,6 @@
 #include "foundation/systeme_info.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "main_window/appels_machine_etats.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/entretien_audio.h"
 #include "main_window/etat_fenetre_principale.h"
@@ -24,6 +23,7 @@
 #include "platform/pointer/pointer.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "state_machine/voisins_machine.h"
 #include "wall/colonne_gauche.h"
 #include "wall/tuile_cartouche.h"
 
@@ -92,7 +92,8 @@ void Conducteur() {
     if (!ConducteurRafraichir || Maintenant() < ConducteurProchaineLigne) return;
     ConducteurRafraichir = false;
     if (VoisinsEntretien.ConducteurDetermineLignesJouees) VoisinsEntretien.ConducteurDetermineLignesJouees();
-    if (ConducteurAffiche && ConducteurAffiche() && VoisinsEntretien.ConducteurAfficherElementsDiffuses)
+    if (VoisinsMachine().conducteur->ConducteurAffiche() &&
+        VoisinsEntretien.ConducteurAfficherElementsDiffuses)
         VoisinsEntretien.ConducteurAfficherElementsDiffuses();
 }
 

@@ -9,9 +9,20 @@
 #include "main_window/voisins_clavier_menus.h"
 #include "main_window/voisins_demarrage.h"
 #include "main_window/voisins_entretien.h"
+#include "state_machine/voisins_machine.h"
 #include "wall/appels_interaction.h"
 
+namespace {
+// What the state machine asks of the main window.
+class FenetrePourMachine final : public FenetreMachine {
+public:
+    bool QuitterDemande() override { return ::QuitterDemande; }
+};
+} // namespace
+
 void InstalleEntretienFenetre() {
+    static FenetrePourMachine fenetre;
+    InstalleFenetreMachine(&fenetre);
     VoisinsDemarrage& v = VoisinsFenetrePrincipale();
     if (!v.TimerMain_Timer) v.TimerMain_Timer = [] { TimerMain_Timer(); };
     if (!v.MiseEnVeilleForcee) v.MiseEnVeilleForcee = [] { FrmMain::MiseEnVeilleForcee(); };

@@ -2,10 +2,11 @@
 
 #include "audio/voisins_carte.h"
 #include "foundation/erreurs.h"
-#include "main_window/appels_machine_etats.h"
 #include "main_window/demarrage.h"
 #include "main_window/menus_barre.h"
 #include "main_window/voisins_clavier_menus.h"
+#include "state_machine/drapeaux_machine.h"
+#include "state_machine/voisins_machine.h"
 #include "wall/etat_mur.h"
 
 namespace FrmMain {
@@ -29,7 +30,7 @@ void AfficherMenuMenu() {
               v.FrmListeRechercheVisible && v.FrmListeRechercheVisible());
         Coche(QStringLiteral("Mnu01_Horloge"), CocheeAilleurs(QStringLiteral("Mnu01_Horloge")));
         Coche(QStringLiteral("Mnu01_Options"), CocheeAilleurs(QStringLiteral("Mnu01_Options")));
-        Coche(QStringLiteral("Mnu01_Conducteur"), ConducteurAffiche && ConducteurAffiche());
+        Coche(QStringLiteral("Mnu01_Conducteur"), VoisinsMachine().conducteur->ConducteurAffiche());
         Coche(QStringLiteral("Mnu01_InfosOnAir"), PbBSendInfoOnAirPulsaires);
     });
 }

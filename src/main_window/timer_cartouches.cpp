@@ -14,11 +14,11 @@
 #include "foundation/systeme_info.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "main_window/enchainement.h"
-#include "main_window/lignes_cartouches.h"
-#include "main_window/services_suite.h"
-#include "main_window/voisins_suite.h"
 #include "settings/setup.h"
+#include "state_machine/enchainement.h"
+#include "state_machine/lignes_cartouches.h"
+#include "state_machine/machine_etats.h"
+#include "state_machine/services_suite.h"
 #include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
 
@@ -232,12 +232,9 @@ void Ferme(int16_t p, int16_t s) {
     RAZTeteDeLectureStartForm(-1, p, s);
     if (lig == 0) return;
     const int16_t c = int16_t(lig - 1);
-    if (VoisinsMachine.GestionEtatCartoucheLastOnAir) VoisinsMachine.GestionEtatCartoucheLastOnAir(p);
+    Machine().GestionEtatCartoucheLastOnAir(p);
     services_cartes::AfficheDuree(c);
-    if (VoisinsMachine.GestionEtatCartouche)
-        VoisinsMachine.GestionEtatCartouche(c, 4, true);
-    else
-        services_cartes::Etat(c, 4);
+    Machine().GestionEtatCartouche(c, 4, true);
 }
 
 void FermeturesDifferees() {

@@ -11,6 +11,7 @@
 #include "main_window/voisins_entretien.h"
 #include "platform/pointer/pointer.h"
 #include "settings/setup.h"
+#include "state_machine/machine_etats.h"
 
 #include <QListWidget>
 #include <QTreeWidget>
@@ -138,7 +139,7 @@ void StartBox() {
     const int16_t index = v.IndexStartBox();
     // The click on the cart's grey play image: the start command, as the mouse gives it.
     p.Etape(10, [&] {
-        if (index >= 0 && index < NbTuiles && ::ClickBtnPlayGris) ::ClickBtnPlayGris(index);
+        if (index >= 0 && index < NbTuiles) Machine().ClickBtnPlayGris(index);
     });
     p.Etape(20, [&] {
         const int16_t nombre = v.NbEntreesStartBox();

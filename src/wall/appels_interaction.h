@@ -50,22 +50,6 @@ inline LabelsFrmStart FrmStart;
 // Told after each label write: the label's name ("LabelNoPipe" ...) and its new text.
 inline std::function<void(const QString& label, const QString& texte)> LabelFrmStartModifie;
 
-// ---- Cart state machine --------------------------------------------------------------------------
-// Disarms an armed cart (state 1, its stream closed), whatever the start/stop mode.
-inline std::function<void(int indexCartouche)> DesarmeCartouche;
-// Takes a cart off the air: pipe and stream -1 read them from the cart table; no fade when 0.
-inline std::function<void(int indexCartouche, int pipe, int stream, int32_t fondu, bool fonduSeul,
-                          const QString& appelant)>
-    CartoucheONAIR_Off;
-// Loop switched on or off by the operator (refused on an armed cart), with the bank store.
-inline std::function<void(int indexCartouche)> GestionLoop;
-// The click on the lit play image of an armed cart (used after a level drag).
-inline std::function<void(int indexCartouche)> ClickBtnPlayJaune;
-
-// ---- Wall display --------------------------------------------------------------------------------
-// A cart's level fader shown or hidden by its state (cart index, state 0 to 4).
-inline std::function<void(int indexCartouche, int16_t etat)> NiveauxCartoucheAAfficher;
-
 // ---- Drag and drop -------------------------------------------------------------------------------
 // The carts of an in-program drag, -1 when none: where it started and where it was dropped.
 inline int16_t DragDropCartoucheSource = -1;

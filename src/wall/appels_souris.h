@@ -1,8 +1,7 @@
 #pragma once
-// What the wall's mouse, its whole-wall commands and its drops call of the state machine, the main
-// window's menus and the running order. The main window binds these at start-up; until then each does
-// nothing (the running-order drop and the incident menu have a small built-in form), and tests put
-// recording doubles or the real procedures in.
+// What the wall's mouse and its drops call of the main window's menus and the running order. The main window
+// binds these at start-up; until then each does nothing (the running-order drop and the incident menu have a
+// small built-in form), and tests put recording doubles or the real procedures in.
 
 #include <QString>
 #include <cstdint>
@@ -12,14 +11,6 @@ class QMenu;
 class QPoint;
 
 namespace Mur {
-
-// ---- Cart state machine --------------------------------------------------------------------------
-// Arms the cart of a cart-table row on a stream (-1 a free one); true look redraws its face. -1 when
-// armed. It refuses a cart already armed or on air.
-inline std::function<int16_t(int16_t ligne, int16_t cartouche, int16_t stream, bool look)> CartoucheArmer;
-// Adds the cart to (true) or takes it out of (false) its pipe's armed queue; the armed-order numbers
-// follow.
-inline std::function<void(int16_t pipe, int16_t cartouche, bool ajouter)> GestionListeArmement;
 
 // ---- Main window menus ---------------------------------------------------------------------------
 // The cart menu's entries, put into the menu about to pop up for the cart (the main window's menus

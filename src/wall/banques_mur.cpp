@@ -23,6 +23,7 @@
 #include "foundation/verrous.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "state_machine/machine_etats.h"
 #include "wall/appels_interaction.h"
 #include "wall/gestion_boutons.h"
 #include "wall/niveaux_cartouches.h"
@@ -99,9 +100,8 @@ void SonExterieur(Procedure& p, int index, const Entree& e) {
     });
     const int pipe = static_cast<int>(Val(Cellule(index, ColCart::Pipe)));
     p.Etape(131, [&] {
-        if (Setup().CheckComportement[1].Cochee() && TypeSortiePipeAudio && TypeSortiePipeAudio(pipe) == 2 &&
-            ClickBtnPlayGris)
-            ClickBtnPlayGris(index);
+        if (Setup().CheckComportement[1].Cochee() && TypeSortiePipeAudio && TypeSortiePipeAudio(pipe) == 2)
+            Machine().ClickBtnPlayGris(static_cast<int16_t>(index));
     });
 }
 
@@ -201,8 +201,11 @@ void ComboBanque_Click() {
         });
         ChargementBanqueEnCours = true;
         for (int i = 0; i < NbTuiles; ++i)
-            if (Val(Cellule(i, ColCart::Etat)) == 2 && DesarmeCartouche)
-                p.Etape(50, [&] { DesarmeCartouche(i); });
+            if (Val(Cellule(i, ColCart::Etat)) == 2)
+                p.Etape(50, [&] {
+                    Machine().CartoucheDesarmer(static_cast<int16_t>(TableurCartouches::Ligne(i)),
+                                                static_cast<int16_t>(i));
+                });
         BanqueEnChargement = true;
         for (int i = 0; i < NbTuiles; ++i)
             p.Etape(70, [&] { EcritLabelCartoucheCode(i, QString()); });
@@ -234,7 +237,7 @@ void ViderBanque() {
         const double etat = Val(Cellule(i, ColCart::Etat));
         if (etat == 2)
             p.Etape(30, [&] {
-                if (CartoucheONAIR_Off) CartoucheONAIR_Off(i, -1, -1, 0, false, p.Nom());
+                Machine().CartoucheONAIR_Off(static_cast<int16_t>(i), -1, -1, 0, false, p.Nom());
             });
         if (etat == 1 || etat == 2 || etat == 4) p.Etape(40, [&] { EcritLabelCartoucheCode(i, QString()); });
     }

@@ -5,10 +5,12 @@
 #include "foundation/erreurs.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
+#include "state_machine/voisins_machine.h"
 #include "wall/etat_mur.h"
 #include "wall/face_cartouche.h"
 #include "wall/mesure_texte.h"
 #include "wall/mur.h"
+#include "wall/mur_machine.h"
 #include "wall/niveaux_cartouches.h"
 #include "wall/spectre_cartouche.h"
 #include "wall/tuile_cartouche.h"
@@ -88,6 +90,7 @@ void InstalleMur() {
     ::AfficheNiveauCartouche = &NiveauCartouche;
     ::CouleurLabelSolo = &SoloCartouche;
     Mur::EffaceTeteLectureEditeur = [](int16_t c) { RAZTeteDeLectureStartForm(c, -1, -1); };
+    InstalleMurMachine(&MurPourMachine());
 }
 
 void DesinstalleMur() {
@@ -101,4 +104,5 @@ void DesinstalleMur() {
     ::AfficheNiveauCartouche = nullptr;
     ::CouleurLabelSolo = nullptr;
     Mur::EffaceTeteLectureEditeur = nullptr;
+    InstalleMurMachine(nullptr);
 }

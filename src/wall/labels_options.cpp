@@ -10,6 +10,7 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
+#include "state_machine/machine_etats.h"
 #include "wall/appels_interaction.h"
 #include "wall/gestion_boutons.h"
 #include "wall/tuile_cartouche.h"
@@ -73,7 +74,7 @@ void LabelHookCartouche_Click(int16_t index) {
 void LabelLoopCartouche_Click(int16_t index) {
     TraceEntree(QStringLiteral("FrmMain:LabelLoopCartouche_Click"));
     if (index < 0 || index >= NbTuiles) return;
-    if (GestionLoop) GestionLoop(index);
+    Machine().GestionLoop(index);
 }
 
 void LabelStartCartouche_Click(int16_t index) {

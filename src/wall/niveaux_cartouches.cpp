@@ -11,6 +11,8 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
+#include "state_machine/drapeaux_machine.h"
+#include "state_machine/machine_etats.h"
 #include "wall/appels_interaction.h"
 #include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
@@ -150,7 +152,7 @@ void PictureLevelBtn_MouseDown(int16_t index, int16_t bouton, float) {
         return;
     }
     p.Etape(10, [&] {
-        if (Arme(index) && ClickBtnPlayJaune) ClickBtnPlayJaune(index);
+        if (Arme(index)) Machine().ClickBtnPlayJaune(index);
     });
     const QString reference = Cellule(index, ColCart::LevelRef);
     p.Etape(20, [&] { Cellule(index, ColCart::Level, reference); });
@@ -198,9 +200,7 @@ void PictureLevelBtn_MouseUp(int16_t index, int16_t bouton) {
     });
     PvBLevelDrag = false;
     if (!Arme(index)) return;
-    p.Etape(30, [&] {
-        if (ClickBtnPlayJaune) ClickBtnPlayJaune(index);
-    });
+    p.Etape(30, [&] { Machine().ClickBtnPlayJaune(index); });
     p.Etape(40, [&] { EcritLabelCartoucheLevel(index, Cellule(index, ColCart::Level)); });
 }
 

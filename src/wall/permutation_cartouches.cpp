@@ -16,6 +16,7 @@
 #include "foundation/verrous.h"
 #include "wall/appels_interaction.h"
 #include "wall/gestion_boutons.h"
+#include "wall/mur.h"
 #include "wall/tuile_cartouche.h"
 
 using namespace Mur;
@@ -144,8 +145,7 @@ void Redessine(Procedure& p, int16_t index) {
     });
     p.Etape(107, [&] {
         if (AfficherSpectreSpecifique) AfficherSpectreSpecifique(index, true);
-        if (NiveauxCartoucheAAfficher)
-            NiveauxCartoucheAAfficher(index, static_cast<int16_t>(Val(Cellule(index, ColCart::Etat))));
+        AfficherNiveauxCartouche(index, static_cast<int16_t>(Val(Cellule(index, ColCart::Etat))));
     });
 }
 

@@ -6,7 +6,6 @@
 #include "audio/voisins_carte.h"
 #include "audio/voisins_players.h"
 #include "carts/services_cartouches.h"
-#include "main_window/appels_machine_etats.h"
 #include "main_window/demarrage.h"
 #include "main_window/fermeture.h"
 #include "main_window/menus_barre.h"
@@ -15,8 +14,9 @@
 #include "main_window/voisins_clavier_menus.h"
 #include "main_window/voisins_demarrage.h"
 #include "main_window/voisins_entretien.h"
-#include "main_window/voisins_suite.h"
 #include "settings/voisins_setup.h"
+#include "state_machine/machine_etats.h"
+#include "state_machine/voisins_machine.h"
 
 // The wall's hooks are listed apart: some of them share a name with a procedure of another folder.
 std::vector<Crochet> RecenseCrochetsMur();
@@ -178,11 +178,6 @@ std::vector<Crochet> RecenseCrochets() {
     H(VoisinsClavier().SendUDPInfoClavier);
     H(VoisinsClavier().CommandeMenu);
     H(VoisinsClavier().EntreeMenuCochee);
-    H(VoisinsMachine.CartoucheONAIR_On);
-    H(VoisinsMachine.CartoucheArmer);
-    H(VoisinsMachine.ListeArmement);
-    H(VoisinsMachine.GestionEtatCartoucheLastOnAir);
-    H(VoisinsMachine.GestionEtatCartouche);
     H(VoisinsTimer.AfficherChrono);
     H(VoisinsTimer.DessineProgression);
     H(VoisinsTimer.LabelNocartoucheEditeur);
@@ -193,23 +188,67 @@ std::vector<Crochet> RecenseCrochets() {
     H(OuvreAdresseWeb);
 
     // ---- Cart state machine ------------------------------------------------------------------------
-    H(SendUDPONAIR);
-    H(SendUDPInfosOnAir);
-    H(LeveSortieP8R8);
-    H(LeveSortieAxia);
-    H(LeveSortieWheatstone);
-    H(GestionFinContactContinu);
-    H(OublieCartoucheContactPipe);
-    H(ConsoleRAMIConnectee);
-    H(LampeRAMIAllumee);
-    H(BasculeLampeRAMI);
-    H(DernierBoutonRAMI);
-    H(ConducteurAffiche);
-    H(ConducteurColorise);
-    H(ReconciliationHistorisation);
-    H(AfficherNiveauxCartouche);
-    H(EcritLabelCartoucheLevel);
-    H(LabelStartCartouche_Click);
+    VoisinsMachineEtats& m = VoisinsMachine();
+    MurMachine mur;
+    Interface<MurMachine> mm{liste, QStringLiteral("MurMachine"), m.mur, &mur};
+    mm.Methode("AfficheEtatCartouche", &MurMachine::AfficheEtatCartouche);
+    mm.Methode("MarqueEnregistrementCartouche", &MurMachine::MarqueEnregistrementCartouche);
+    mm.Methode("MarqueurEnregistreur", &MurMachine::MarqueurEnregistreur);
+    mm.Methode("VideEnregistreur", &MurMachine::VideEnregistreur);
+    mm.Methode("LabelIdCartouche", &MurMachine::LabelIdCartouche);
+    mm.Methode("NumeroteCartoucheArmee", &MurMachine::NumeroteCartoucheArmee);
+    mm.Methode("SouligneLienCartouche", &MurMachine::SouligneLienCartouche);
+    mm.Methode("LabelStartCartoucheActif", &MurMachine::LabelStartCartoucheActif);
+    mm.Methode("InfoBullePlay", &MurMachine::InfoBullePlay);
+    mm.Methode("EcritLabelCartoucheLevel", &MurMachine::EcritLabelCartoucheLevel);
+    mm.Methode("LabelStartCartouche_Click", &MurMachine::LabelStartCartouche_Click);
+    mm.Methode("AfficheDureeDeJeuCartouche", &MurMachine::AfficheDureeDeJeuCartouche);
+    mm.Methode("AfficherSpectreSpecifique", &MurMachine::AfficherSpectreSpecifique);
+    mm.Methode("GestionBtn", &MurMachine::GestionBtn);
+    FenetreMachine fenetre;
+    Interface<FenetreMachine> mf{liste, QStringLiteral("FenetreMachine"), m.fenetre, &fenetre};
+    mf.Methode("QuitterDemande", &FenetreMachine::QuitterDemande);
+    GPIOMachine gpioMachine;
+    Interface<GPIOMachine> mg{liste, QStringLiteral("GPIOMachine"), m.gpio, &gpioMachine};
+    mg.Methode("LeveSortieP8R8", &GPIOMachine::LeveSortieP8R8);
+    mg.Methode("LeveSortieAxia", &GPIOMachine::LeveSortieAxia);
+    mg.Methode("LeveSortieWheatstone", &GPIOMachine::LeveSortieWheatstone);
+    mg.Methode("GestionFinContactContinu", &GPIOMachine::GestionFinContactContinu);
+    mg.Methode("OublieCartoucheContactPipe", &GPIOMachine::OublieCartoucheContactPipe);
+    mg.Methode("ConsoleRAMIConnectee", &GPIOMachine::ConsoleRAMIConnectee);
+    mg.Methode("LampeRAMIAllumee", &GPIOMachine::LampeRAMIAllumee);
+    mg.Methode("BasculeLampeRAMI", &GPIOMachine::BasculeLampeRAMI);
+    mg.Methode("DernierBoutonRAMI", &GPIOMachine::DernierBoutonRAMI);
+    ReseauMachine reseauMachine;
+    Interface<ReseauMachine> mr{liste, QStringLiteral("ReseauMachine"), m.reseau, &reseauMachine};
+    mr.Methode("SendUDPONAIR", &ReseauMachine::SendUDPONAIR);
+    mr.Methode("SendUDPInfosOnAir", &ReseauMachine::SendUDPInfosOnAir);
+    mr.Methode("SendUDPStatus", &ReseauMachine::SendUDPStatus);
+    mr.Methode("GestionMaitreEsclave", &ReseauMachine::GestionMaitreEsclave);
+    ConducteurMachine conducteur;
+    Interface<ConducteurMachine> mc{liste, QStringLiteral("ConducteurMachine"), m.conducteur, &conducteur};
+    mc.Methode("ConducteurAffiche", &ConducteurMachine::ConducteurAffiche);
+    mc.Methode("ConducteurColorise", &ConducteurMachine::ConducteurColorise);
+    mc.Methode("ReconciliationHistorisation", &ConducteurMachine::ReconciliationHistorisation);
+    EnregistreurMachine enregistreur;
+    Interface<EnregistreurMachine> me{liste, QStringLiteral("EnregistreurMachine"), m.enregistreur,
+                                      &enregistreur};
+    me.Methode("CodeMorceauEnregistreur", &EnregistreurMachine::CodeMorceauEnregistreur);
+    // The state machine's commands: its own procedures, which tests replace.
+    MachineEtats commandes;
+    Interface<MachineEtats> mo{liste, QStringLiteral("MachineEtats"), &Machine(), &commandes};
+    mo.Methode("CartoucheONAIR_On", &MachineEtats::CartoucheONAIR_On);
+    mo.Methode("CartoucheONAIR_Off", &MachineEtats::CartoucheONAIR_Off);
+    mo.Methode("CartoucheArmer", &MachineEtats::CartoucheArmer);
+    mo.Methode("CartoucheDesarmer", &MachineEtats::CartoucheDesarmer);
+    mo.Methode("GestionListeArmement", &MachineEtats::GestionListeArmement);
+    mo.Methode("ListeArmement", &MachineEtats::ListeArmement);
+    mo.Methode("GestionEtatCartoucheLastOnAir", &MachineEtats::GestionEtatCartoucheLastOnAir);
+    mo.Methode("GestionEtatCartouche", &MachineEtats::GestionEtatCartouche);
+    mo.Methode("ClickBtnPlayGris", &MachineEtats::ClickBtnPlayGris);
+    mo.Methode("ClickBtnPlayJaune", &MachineEtats::ClickBtnPlayJaune);
+    mo.Methode("GestionLoop", &MachineEtats::GestionLoop);
+    mo.Methode("EjecterCartouche", &MachineEtats::EjecterCartouche);
 
     // ---- The settings store's neighbours ---------------------------------------------------------------
     VoisinsSetup& v = Voisins();

@@ -24,11 +24,6 @@ std::vector<Crochet> RecenseCrochetsMur() {
     H(Mur::ChargeFrmStart);
     H(Mur::DechargeFrmStart);
     H(Mur::LabelFrmStartModifie);
-    H(Mur::DesarmeCartouche);
-    H(Mur::CartoucheONAIR_Off);
-    H(Mur::GestionLoop);
-    H(Mur::ClickBtnPlayJaune);
-    H(Mur::NiveauxCartoucheAAfficher);
     H(Mur::VolumeFluxLecteur);
     H(Mur::NiveauNumeriqueFluxCarte);
     H(Mur::CarteSansNiveauNumerique);
@@ -44,10 +39,7 @@ std::vector<Crochet> RecenseCrochetsMur() {
     H(Mur::ConvertSon);
     H(Mur::SendDataUDPPlanning);
     H(Mur::ExecuteGlisser);
-    H(Mur::EjecterCartouche);
     H(Mur::EffaceTeteLectureEditeur);
-    H(Mur::CartoucheArmer);
-    H(Mur::GestionListeArmement);
     H(Mur::PrepareMenuCartouche);
     H(Mur::AfficherMenuIncidents);
     H(Mur::DragDropConducteur);

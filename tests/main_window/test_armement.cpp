@@ -7,13 +7,12 @@
 #include "audio/voisins_players.h"
 #include "carts/selection_fichier_son.h"
 #include "carts/tableur_cartouches.h"
-#include "fixture_antenne.h"
-#include "main_window/appels_machine_etats.h"
-#include "main_window/armement.h"
-#include "main_window/demarrage_antenne.h"
-#include "main_window/etats_cartouche.h"
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
+#include "state_machine/armement.h"
+#include "state_machine/demarrage_antenne.h"
+#include "state_machine/etats_cartouche.h"
+#include "state_machine/fixture_antenne.h"
 #include "wall/tuile_cartouche.h"
 
 using namespace FrmMain;
@@ -124,10 +123,10 @@ TEST_F(ArmementTest, UneCartoucheQuittantLEtatArmeQuitteLaFile) {
 TEST_F(ArmementTest, UnFichierManquantEstDitEtLaLampeDeLaConsoleSEteint) {
     Charge(2, "00000002", "C:\\Sons\\absent.wav", 3000);
     bool lampe = true;
-    ConsoleRAMIConnectee = [] { return true; };
-    DernierBoutonRAMI = [](int16_t& c, int16_t& l) { c = 1, l = 3; };
-    LampeRAMIAllumee = [&](int16_t c, int16_t l) { return c == 1 && l == 3 && lampe; };
-    BasculeLampeRAMI = [&](int16_t, int16_t) { lampe = !lampe; };
+    voisins.consoleConnectee = true;
+    voisins.dernierBouton = [](int16_t& c, int16_t& l) { c = 1, l = 3; };
+    voisins.lampeAllumee = [&](int16_t c, int16_t l) { return c == 1 && l == 3 && lampe; };
+    voisins.basculeLampe = [&](int16_t, int16_t) { lampe = !lampe; };
     EXPECT_EQ(Arme(2), 0);
     ASSERT_EQ(Dialogues_().questions.size(), 1);
     EXPECT_EQ(Dialogues_().questions[0].texte,

@@ -5,20 +5,20 @@
 #include "audio/voisins_carte.h"
 #include "carts/frm_detail_donnees.h"
 #include "carts/tableur_cartouches.h"
-#include "fixture_antenne.h"
 #include "foundation/clavier.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/verrous.h"
-#include "main_window/armement.h"
-#include "main_window/arret_antenne.h"
-#include "main_window/demarrage_antenne.h"
 #include "main_window/etat_fenetre_principale.h"
-#include "main_window/etats_cartouche.h"
 #include "main_window/gestion_clavier.h"
 #include "main_window/objets_fenetre_principale.h"
 #include "main_window/voisins_clavier_menus.h"
 #include "settings/setup.h"
+#include "state_machine/armement.h"
+#include "state_machine/arret_antenne.h"
+#include "state_machine/demarrage_antenne.h"
+#include "state_machine/etats_cartouche.h"
+#include "state_machine/fixture_antenne.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QApplication>
@@ -62,7 +62,6 @@ protected:
         v.RechercheTitreDansBase = [this](int32_t l, int16_t m) {
             appels << QStringLiteral("RechercheTitreDansBase(%1,%2)").arg(l).arg(m);
         };
-        BrancheMurSurMachine();
         // The all-carts shortcuts: Ctrl+F9 arms all, Ctrl+F10 disarms all.
         RaccourciToutCtrl = {-1, -1};
         RaccourciToutAlt = {0, 0};

@@ -5,10 +5,10 @@
 #include "carts/boite_code_cartouche.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
-#include "fixture_machine_etats.h"
 #include "main_window/etat_fenetre_principale.h"
-#include "main_window/etats_cartouche.h"
 #include "settings/setup.h"
+#include "state_machine/etats_cartouche.h"
+#include "state_machine/fixture_machine_etats.h"
 #include "wall/tuile_cartouche.h"
 
 using namespace FrmMain;
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MachineEtatsTest, UnPremierEtatVideNEnvoieRienEtVideLaFace) {
     QStringList faces;
-    AfficherSpectreSpecifique = [&](int c, bool avec) { faces << QStringLiteral("%1:%2").arg(c).arg(avec); };
+    voisins.surSpectre = [&](int c, bool avec) { faces << QStringLiteral("%1:%2").arg(c).arg(avec); };
     Tuile(3).LabelCartoucheArtiste.Caption = "Artiste";
     Tuile(3).LabelCartoucheTitre.ToolTipText = "Note";
     Tuile(3).LabelCartoucheTitre.FontUnderline = true;
@@ -110,7 +110,7 @@ TEST_F(MachineEtatsTest, UneDemandeDeQuitterGardeLAspectMaisChangeLEtat) {
 }
 
 TEST_F(MachineEtatsTest, CouleursDesTextesDuFocusEtDesNotes) {
-    CouleurArtisteTitre = [](const QString& code, uint32_t defaut) {
+    voisins.couleurNature = [](const QString& code, uint32_t defaut) {
         return code == "JIN00001" ? 777u : defaut;
     };
     Charge(2, "00000002");

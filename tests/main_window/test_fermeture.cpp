@@ -5,15 +5,15 @@
 
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
-#include "fixture_suite.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
-#include "main_window/appels_machine_etats.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
 #include "main_window/voisins_entretien.h"
+#include "state_machine/fixture_suite.h"
+#include "state_machine/voisins_factices.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
@@ -163,9 +163,12 @@ TEST_F(FinProgrammeTest, ALitConsoleButtonIsSwitchedOffBeforeTheClosingFlag) {
     Tableau();
     Tableur().DefinitTextMatrix(TableurCartouches::Ligne(10), K::Etat, QStringLiteral("1"));
     bool ferme = false;
-    ConsoleRAMIConnectee = [] { return true; };
-    LampeRAMIAllumee = [](int16_t c, int16_t l) { return (c == 2 && l == 3) || (c == 4 && l == 8); };
-    BasculeLampeRAMI = [&](int16_t c, int16_t l) {
+    QStringList appels;
+    VoisinsFactices voisins(appels);
+    voisins.Installe();
+    voisins.consoleConnectee = true;
+    voisins.lampeAllumee = [](int16_t c, int16_t l) { return (c == 2 && l == 3) || (c == 4 && l == 8); };
+    voisins.basculeLampe = [&](int16_t c, int16_t l) {
         ferme = ApplicationEnFermeture;
         ordre << QStringLiteral("Lampe %1,%2").arg(c).arg(l);
     };
@@ -174,9 +177,7 @@ TEST_F(FinProgrammeTest, ALitConsoleButtonIsSwitchedOffBeforeTheClosingFlag) {
     EXPECT_FALSE(ferme);
     EXPECT_TRUE(TextesLog().contains(QStringLiteral("UDP: Cart B3 not On Air")));
     EXPECT_TRUE(TextesLog().contains(QStringLiteral("UDP: Cart D8 not On Air")));
-    ConsoleRAMIConnectee = nullptr;
-    LampeRAMIAllumee = nullptr;
-    BasculeLampeRAMI = nullptr;
+    VoisinsFactices::Desinstalle();
 }
 
 // Blank folders keep the file's former value; the window's geometry goes to "_Positions".

@@ -11,8 +11,6 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "foundation/vb.h"
-#include "main_window/appels_machine_etats.h"
-#include "main_window/armement.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/demarrage.h"
 #include "main_window/donnees_station.h"
@@ -22,6 +20,9 @@
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "settings/voisins_setup.h"
+#include "state_machine/armement.h"
+#include "state_machine/drapeaux_machine.h"
+#include "state_machine/voisins_machine.h"
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "support/impression_qt.h"
@@ -338,8 +339,7 @@ TEST_F(MurStationTest, AStartedCartsLevelIsForcedOntoItsStream) {
     JoueursHorsLigne();
     ASSERT_TRUE(Charge());
     // The wall's level mailbox, as the state machine writes it.
-    ASSERT_TRUE(EcritLabelCartoucheLevel);
-    EcritLabelCartoucheLevel(1, QStringLiteral("-6"));
+    VoisinsMachine().mur->EcritLabelCartoucheLevel(1, QStringLiteral("-6"));
     ASSERT_EQ(Cellule(1, ColCart::Level), QStringLiteral("-6"));
     ListeLog().Vide();
     ClickBtnPlayGris(1);

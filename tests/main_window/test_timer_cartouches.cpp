@@ -8,12 +8,12 @@
 #include "audio/lib_directx.h"
 #include "audio/voisins_carte.h"
 #include "carts/services_cartouches.h"
-#include "fixture_suite.h"
-#include "main_window/declencheurs_cue.h"
 #include "main_window/timer_cartouches.h"
-#include "main_window/voisins_suite.h"
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
+#include "state_machine/declencheurs_cue.h"
+#include "state_machine/fixture_suite.h"
+#include "state_machine/machine_etats.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "wall/etat_mur.h"
@@ -106,10 +106,9 @@ TEST_F(TimerCarteTest, UnTickImbriqueNeSortPasDeuxFoisLaMemeCartouche) {
     Demarre({{K::Link, "1"}, {K::Duree, "1000"}}, 1.0);
     Cartouche(2, 0, 1, 2);
     // The next cart's start yields (its start spacing), and the heartbeat ticks inside the wait.
-    VoisinsMachine.CartoucheONAIR_On = [this](int16_t c, int16_t, int16_t, bool, const QString&) {
+    espions.surOn = [this](int16_t c) {
         appels << QStringLiteral("On(%1)").arg(c);
         TimerMainCartouches();
-        return true;
     };
     for (int i = 0; i < 15 && !appels.filter(QStringLiteral("Off(")).size(); ++i)
         Tick();

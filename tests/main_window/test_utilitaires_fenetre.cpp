@@ -13,6 +13,7 @@
 #include "main_window/voisins_entretien.h"
 #include "pointeur_factice.h"
 #include "settings/setup.h"
+#include "state_machine/machine_espion.h"
 #include "support/racine_temporaire.h"
 #include "wall/appels_interaction.h"
 #include "wall/tuile_cartouche.h"
@@ -138,7 +139,9 @@ TEST_F(UtilitairesTest, TheFocusGoesToTheSourceListOrTheFolderListOnlyAfterTheSt
 
 TEST_F(UtilitairesTest, EachEnterInTheStartBoxStartsTheNextCartAndWraps) {
     QList<int> demarres;
-    ::ClickBtnPlayGris = [&](int c) { demarres << c; };
+    MachineEspion machine;
+    machine.Installe();
+    machine.surGris = [&](int16_t c) { demarres << c; };
     int16_t index = 0;
     VoisinsEntretien.IndexStartBox = [&] { return index; };
     VoisinsEntretien.NbEntreesStartBox = [] { return int16_t(3); };
@@ -147,7 +150,6 @@ TEST_F(UtilitairesTest, EachEnterInTheStartBoxStartsTheNextCartAndWraps) {
         FrmMain::StartBox();
     EXPECT_EQ(demarres, QList<int>({0, 1, 2, 0}));
     EXPECT_EQ(index, 1);
-    ::ClickBtnPlayGris = nullptr;
 }
 
 TEST_F(UtilitairesTest, StandBySendsTheProgramToTheTrayHidingEveryWindow) {

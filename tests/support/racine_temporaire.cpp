@@ -21,6 +21,7 @@
 #include "foundation/systeme_info.h"
 #include "foundation/verrous.h"
 #include "foundation/version.h"
+#include "foundation/voisins.h"
 #include "support/doublures.h"
 #include "support/remise_a_zero.h"
 
@@ -38,6 +39,7 @@ void RemetEtatAZero() {
     ListeLog().Vide();
     ListeIncidents().Vide();
     ListeDebug().Vide();
+    OublieNonRepondus();
     DefinitSourceLimiteLog([] { return QStringLiteral("200"); });
     ErreurCourante = EnregErreur{};
     ErreurLogOccupe = false;

@@ -16,6 +16,7 @@ using namespace Mur;
 
 void MurSansBase::SetUp() {
     TestAvecRacine::SetUp();
+    machine.Installe();
     InitGeneralTableurCartouches();
     for (int i = 0; i < 32; ++i) {
         Cellule(i, ColCart::Id, QString::number(i));

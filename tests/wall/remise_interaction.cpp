@@ -28,14 +28,9 @@ const EnregistreRemise remise([] {
     DechargeFrmStart = nullptr;
     FrmStart = {};
     LabelFrmStartModifie = nullptr;
-    DesarmeCartouche = nullptr;
-    CartoucheONAIR_Off = nullptr;
-    GestionLoop = nullptr;
-    ClickBtnPlayJaune = nullptr;
     SendDataUDPPlanning = nullptr;
     CodesEnregistreurTransport = nullptr;
     CodesFluxWeb = nullptr;
-    NiveauxCartoucheAAfficher = nullptr;
     DragDropCartoucheSource = DragDropCartoucheCible = -1;
     VolumeFluxLecteur = nullptr;
     NiveauNumeriqueFluxCarte = nullptr;

@@ -8,8 +8,6 @@
 
 namespace {
 const EnregistreRemise remise([] {
-    Mur::CartoucheArmer = nullptr;
-    Mur::GestionListeArmement = nullptr;
     Mur::PrepareMenuCartouche = nullptr;
     Mur::AfficherMenuIncidents = nullptr;
     Mur::DragDropConducteur = nullptr;

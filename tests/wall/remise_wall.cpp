@@ -32,7 +32,6 @@ const EnregistreRemise remise([] {
     MesureurTexte = nullptr;
     LabelTestLngTexte() = ControleTuile();
     ReinitialiseColonneGauche();
-    Mur::EjecterCartouche = nullptr;
     NbTranches = 4;
     NbCartouchesParTranche = 8;
     CheckToujoursConvertir = false;

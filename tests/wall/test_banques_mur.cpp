@@ -118,7 +118,10 @@ TEST_F(Banques, HiddenLinesAreEmptiedAndAnArmedCartIsDisarmedFirst) {
     AjouteEntree("CTBFA", a, "00000+00.00"); // line 5: not on the wall
     EcritLabelCartoucheCode(0, b);
     Cellule(0, ColCart::Etat, "2");
-    DesarmeCartouche = [this](int i) { appels << QStringLiteral("desarme %1").arg(i); };
+    machine.surDesarmer = [this](int16_t, int16_t i) {
+        appels << QStringLiteral("desarme %1").arg(i);
+        return int16_t(-1);
+    };
     ComboBanque_Click();
     EXPECT_TRUE(appels.contains("desarme 0"));
     EXPECT_EQ(Cellule(5, ColCart::Morceau), "");
@@ -142,7 +145,7 @@ TEST_F(Banques, EmptyingKeepsCartsOnAirAndStopsArmedOnes) {
     EcritLabelCartoucheCode(2, a);
     Cellule(1, ColCart::Etat, "3");
     Cellule(2, ColCart::Etat, "2");
-    CartoucheONAIR_Off = [this](int i, int pipe, int stream, int32_t, bool, const QString& appelant) {
+    machine.surOff = [this](int16_t i, int16_t pipe, int16_t stream, int32_t, bool, const QString& appelant) {
         appels << QStringLiteral("off %1 %2 %3 %4").arg(i).arg(pipe).arg(stream).arg(appelant);
     };
     Dialogues_().reponsesMsg = {ReponseMsg::Oui};

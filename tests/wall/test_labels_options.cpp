@@ -104,7 +104,7 @@ TEST_F(Labels, AClickOnAnEmptyCartRemovesItsPositionFromTheBank) {
 
 TEST_F(Labels, LoopGoesToTheStateMachine) {
     QList<int> loops;
-    GestionLoop = [&](int i) { loops << i; };
+    machine.surLoop = [&](int16_t i) { loops << i; };
     LabelLoopCartouche_Click(4);
     EXPECT_EQ(loops, QList<int>({4}));
 }

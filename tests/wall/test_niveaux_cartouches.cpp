@@ -5,6 +5,7 @@
 #include "carts/tableur_cartouches.h"
 #include "mur_demo.h"
 #include "settings/setup.h"
+#include "state_machine/drapeaux_machine.h"
 #include "support/lignes_log.h"
 #include "wall/appels_interaction.h"
 #include "wall/etat_mur.h"
@@ -33,7 +34,7 @@ protected:
             return true;
         };
         CarteSansNiveauNumerique = [this](int) { return lcm; };
-        ClickBtnPlayJaune = [this](int i) {
+        machine.surJaune = [this](int16_t i) {
             appels << QStringLiteral("jaune %1 %2").arg(i).arg(Cellule(i, ColCart::Level));
         };
     }

@@ -33,23 +33,19 @@ protected:
         MurSansBase::SetUp();
         PoseTuiles();
         Mur::OubliePression();
-        Mur::EjecterCartouche = [this](int16_t i) { appels << QStringLiteral("eject %1").arg(i); };
+        machine.surEjecter = [this](int16_t i) { appels << QStringLiteral("eject %1").arg(i); };
         Mur::PrepareMenuCartouche = [this](QMenu& menu, int16_t i) {
             appels << QStringLiteral("menu %1").arg(i);
             menu.addAction(QStringLiteral("Entrée"));
         };
-        ::ClickBtnPlayGris = [this](int i) {
+        machine.surGris = [this](int16_t i) {
             appels << QStringLiteral("gris %1 ctrl %2").arg(i).arg(ToucheCtrl);
         };
-        Mur::ClickBtnPlayJaune = [this](int i) { appels << QStringLiteral("jaune %1").arg(i); };
+        machine.surJaune = [this](int16_t i) { appels << QStringLiteral("jaune %1").arg(i); };
     }
     void TearDown() override {
-        Mur::EjecterCartouche = nullptr;
         Mur::PrepareMenuCartouche = nullptr;
         Mur::AfficherMenuIncidents = nullptr;
-        Mur::CartoucheArmer = nullptr;
-        Mur::GestionListeArmement = nullptr;
-        ::ClickBtnPlayGris = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QMenu*>(w)) delete w;
         MurSansBase::TearDown();
@@ -232,7 +228,7 @@ class ToutLeMur : public SourisMur {
 protected:
     void SetUp() override {
         SourisMur::SetUp();
-        Mur::CartoucheArmer = [this](int16_t ligne, int16_t i, int16_t flux, bool look) {
+        machine.surArmer = [this](int16_t ligne, int16_t i, int16_t flux, bool look) {
             appels << QStringLiteral("armer %1 %2 %3 %4 global %5")
                           .arg(ligne)
                           .arg(i)
@@ -241,8 +237,8 @@ protected:
                           .arg(ArmementGlobalEnCours);
             return int16_t(-1);
         };
-        Mur::CartoucheONAIR_Off = [this](int i, int pipe, int flux, int32_t fondu, bool seul,
-                                         const QString& qui) {
+        machine.surOff = [this](int16_t i, int16_t pipe, int16_t flux, int32_t fondu, bool seul,
+                                const QString& qui) {
             appels << QStringLiteral("off %1 %2 %3 %4 %5 %6 global %7")
                           .arg(i)
                           .arg(pipe)
@@ -253,7 +249,7 @@ protected:
                           .arg(ArmementGlobalEnCours);
             if (!rearme) Cellule(i, ColCart::Etat, "1");
         };
-        Mur::GestionListeArmement = [this](int16_t pipe, int16_t i, bool ajouter) {
+        machine.surListe = [this](int16_t pipe, int16_t i, bool ajouter) {
             appels << QStringLiteral("liste %1 %2 %3").arg(pipe).arg(i).arg(ajouter);
         };
         GestionBtn = nullptr;
@@ -279,7 +275,7 @@ TEST_F(ToutLeMur, ArmAllArmsOnlyLoadedAndPlayedCarts) {
 TEST_F(ToutLeMur, ArmAllGoesOnPastACartThatFails) {
     Etat(0, 1);
     Etat(1, 1);
-    Mur::CartoucheArmer = [this](int16_t, int16_t i, int16_t, bool) -> int16_t {
+    machine.surArmer = [this](int16_t, int16_t i, int16_t, bool) -> int16_t {
         appels << QStringLiteral("armer %1").arg(i);
         if (i == 0) throw ErreurVB(5);
         return -1;

@@ -1,0 +1,23 @@
+#include "foundation/voisins.h"
+
+#include "foundation/log_lignes.h"
+
+#include <QSet>
+
+namespace {
+QSet<QString>& DejaSignales() {
+    static QSet<QString> noms;
+    return noms;
+}
+} // namespace
+
+void NonRepondu(const char* methode) {
+    const QString nom = QString::fromLatin1(methode);
+    if (DejaSignales().contains(nom)) return;
+    DejaSignales().insert(nom);
+    TraceLog(-1, -1, -1, nom + QStringLiteral(": not answered"), false, true);
+}
+
+void OublieNonRepondus() {
+    DejaSignales().clear();
+}

@@ -1,0 +1,29 @@
+// The start-up's one call ties the state machine's procedures into the hooks of the cart loading and of
+// the audio back-ends.
+
+#include "audio/voisins_carte.h"
+#include "audio/voisins_players.h"
+#include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "state_machine/installation_machine_etats.h"
+#include "state_machine/machine_etats.h"
+#include "support/racine_temporaire.h"
+
+TEST(InstallationSuite, ChaqueCrochetEstBranche) {
+    RacineTemporaire racine;
+    InitGeneralTableurCartouches();
+    InstalleMachineEtatsCartouches();
+    EXPECT_TRUE(VerificationDureeSon && VoisinsAudio.TriggerRemove && VoisinsAudio.PlayNext &&
+                VoisinsAudio.CartoucheONAIR_OnTrigger && VoisinsAudio.CheckStreamStatus &&
+                VoisinsAudio.Cellule && VoisinsAudio.EcritCellule);
+    EXPECT_TRUE(VoisinsPlayers.Amp3dj1_SoundStopped && VoisinsPlayers.Amp3dj1_TriggerReached &&
+                VoisinsPlayers.Amp3dj1_RangeLoopDone);
+    // The playing-cart procedures reach the state machine's own commands.
+    EXPECT_TRUE(Machine().ListeArmement(0).isEmpty());
+    int32_t f = 5;
+    EXPECT_EQ(VerificationDureeSon(QStringLiteral("C:\\Sons\\absent.wav"), f), 0);
+    // The card back-end sees the program's cart table.
+    VoisinsAudio.EcritCellule(3, 7, QStringLiteral("2"));
+    EXPECT_EQ(Tableur().TextMatrix(3, 7), QStringLiteral("2"));
+    EXPECT_EQ(VoisinsAudio.Cellule(3, 7), QStringLiteral("2"));
+}
