@@ -3,11 +3,16 @@
 #include "foundation/log_lignes.h"
 
 #include <QSet>
+#include <vector>
 
 namespace {
 QSet<QString>& DejaSignales() {
     static QSet<QString> noms;
     return noms;
+}
+std::vector<void (*)()>& Remises() {
+    static std::vector<void (*)()> remises;
+    return remises;
 }
 } // namespace
 
@@ -20,4 +25,13 @@ void NonRepondu(const char* methode) {
 
 void OublieNonRepondus() {
     DejaSignales().clear();
+}
+
+void voisins_detail::RetientRemise(void (*remet)()) {
+    Remises().push_back(remet);
+}
+
+void RemetVoisins() {
+    for (auto remet : Remises())
+        remet();
 }

@@ -8,6 +8,7 @@
 #include "audio/installation_audio.h"
 #include "audio/niveaux_carte.h"
 #include "audio/pipes_carte.h"
+#include "audio/voisins_audio.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/vb.h"
@@ -85,18 +86,35 @@ void ChangementBanque() {
     ::ComboBanque_Click();
 }
 
-void BrancheFenetre() {
-    // Every layout of the left column sets the web-stream panel up (the stream's first time only).
-    InstalleSiVide(Mur::InitFluxWeb, [] { InitGeneralFluxWeb(0); });
-    InstalleSiVide(VoisinsFluxWeb.OngletDataOuvert,
-                   [] { return FenetreMur().TagOngletData[0] == QLatin1String("ON"); });
+// What the audio back-ends ask of the main window.
+class FenetrePourAudio final : public FenetreAudio {
+public:
+    // The Re-Init of an output pipe reloads the bank shown.
+    void ComboBanque_Click() override {
+        if (const auto& clic = VoisinsFenetrePrincipale().ComboBanque_Click) clic();
+    }
+    bool OngletDataOuvert() override { return FenetreMur().TagOngletData[0] == QLatin1String("ON"); }
+};
+
+// What the cart table and the cart loading ask of the main window.
+class FenetrePourCartouches final : public FenetreCartouches {
+public:
     // A drop from the desktop leaves another window active: the import's messages come in front.
-    InstalleSiVide(::ActiveFenetrePrincipale, [] {
+    void ActiveFenetrePrincipale() override {
         if (Frm_Main* f = FenetreFrmMain()) {
             f->raise();
             f->activateWindow();
         }
-    });
+    }
+};
+
+void BrancheFenetre() {
+    static FenetrePourAudio audio;
+    static FenetrePourCartouches cartouches;
+    InstalleVoisinSiLibre<FenetreAudio>(&audio);
+    InstalleVoisinSiLibre<FenetreCartouches>(&cartouches);
+    // Every layout of the left column sets the web-stream panel up (the stream's first time only).
+    InstalleSiVide(Mur::InitFluxWeb, [] { InitGeneralFluxWeb(0); });
     // The focus mark's hooks are the window utilities' (installed with the main timer's housekeeping).
     InstalleSiVide(Mur::IndexListeBanques, []() -> int16_t {
         Frm_Main* f = FenetreFrmMain();
@@ -115,10 +133,6 @@ void BrancheFenetre() {
 void BrancheMachineEtats() {
     InstalleSiVide(Mur::PrepareMenuCartouche,
                    [](QMenu& menu, int16_t c) { FrmMain::PrepareMenuCartouche(menu, c); });
-    // The Re-Init of an output pipe reloads the bank shown.
-    InstalleSiVide(VoisinsReInitPipe.ComboBanque_Click, [] {
-        if (const auto& clic = VoisinsFenetrePrincipale().ComboBanque_Click) clic();
-    });
     InstalleSiVide(VoisinsTimer.AfficherChrono, [](int16_t c, int32_t secondes) {
         Mur::AfficherChrono(Tuile(c).LabelCartoucheChrono, secondes, c);
         SignaleTuileModifiee(c);

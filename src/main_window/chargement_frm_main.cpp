@@ -24,7 +24,6 @@
 #include "settings/valeurs_setup.h"
 #include "state_machine/installation_machine_etats.h"
 #include "wall/etat_mur.h"
-#include "wall/installation_interaction.h"
 #include "wall/installation_mur.h"
 
 #include <QGuiApplication>
@@ -131,7 +130,6 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
     p.Etape(75, [this] {
         InstalleMachineEtatsCartouches();
         ::InstalleMur();
-        InstalleInteractionMur();
         BrancheMur(*this);
         // The main timer's whole tick and the window's utilities, unless a test put its own there.
         InstalleEntretienFenetre();

@@ -54,7 +54,8 @@ void EnregistreurTimer(Procedure& p) {
     });
     p.Etape(74, [&] {
         const double limite = Val(Texte(VoisinsEntretien.LabelRecordMaxDuration));
-        if (limite > 0 && limite + kMargeArretEnregistrement <= position && GestionBtn) GestionBtn(n, 15);
+        if (limite > 0 && limite + kMargeArretEnregistrement <= position)
+            Voisin<MurCartouches>().GestionBtn(n, 15);
     });
     float gauche = 0, droite = 0, a = 0, b = 0, c = 0, d = 0;
     p.Etape(75, [&] { CheckPipeLevel(1, n, gauche, droite, a, b, c, d, 0); });

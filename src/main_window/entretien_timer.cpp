@@ -92,7 +92,7 @@ void Conducteur() {
     if (!ConducteurRafraichir || Maintenant() < ConducteurProchaineLigne) return;
     ConducteurRafraichir = false;
     if (VoisinsEntretien.ConducteurDetermineLignesJouees) VoisinsEntretien.ConducteurDetermineLignesJouees();
-    if (VoisinsMachine().conducteur->ConducteurAffiche() &&
+    if (Voisin<ConducteurMachine>().ConducteurAffiche() &&
         VoisinsEntretien.ConducteurAfficherElementsDiffuses)
         VoisinsEntretien.ConducteurAfficherElementsDiffuses();
 }

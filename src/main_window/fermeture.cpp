@@ -176,7 +176,7 @@ void ArreteEnregistrement(Procedure& p) {
 void AnnonceCartouchesVides(Procedure& p) {
     for (int lig = 1; lig <= 32; ++lig)
         p.Etape(110, [&] {
-            if (SendUDPStatus) SendUDPStatus(IdCartouche(lig), 0);
+            Voisin<ReseauCartouches>().SendUDPStatus(IdCartouche(lig), 0);
             Cede();
         });
 }

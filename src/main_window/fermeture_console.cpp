@@ -12,7 +12,7 @@ namespace {
 
 // A lit console button is switched off; the cart it started stops when it is still on air.
 void EteintBoutonRAMI(int16_t colonne, int16_t ligne) {
-    VoisinsMachine().gpio->BasculeLampeRAMI(colonne, ligne);
+    Voisin<GPIOMachine>().BasculeLampeRAMI(colonne, ligne);
     const TableurCartouches& t = Tableur();
     for (int lig = 1; lig <= 32; ++lig) {
         if (Val(t.TextMatrix(lig, ColCart::ColonneMur)) != colonne ||
@@ -33,7 +33,7 @@ void EteintBoutonRAMI(int16_t colonne, int16_t ligne) {
 } // namespace
 
 void EteintConsoleRAMI(Procedure& p) {
-    GPIOMachine& gpio = *VoisinsMachine().gpio;
+    GPIOMachine& gpio = Voisin<GPIOMachine>();
     if (!gpio.ConsoleRAMIConnectee()) return;
     for (int16_t colonne = 1; colonne <= 4; ++colonne)
         for (int16_t ligne = 1; ligne <= 8; ++ligne)
@@ -43,5 +43,5 @@ void EteintConsoleRAMI(Procedure& p) {
 }
 
 bool ConducteurOuvert() {
-    return VoisinsMachine().conducteur->ConducteurAffiche();
+    return Voisin<ConducteurMachine>().ConducteurAffiche();
 }

@@ -22,7 +22,7 @@ public:
 
 void InstalleEntretienFenetre() {
     static FenetrePourMachine fenetre;
-    InstalleFenetreMachine(&fenetre);
+    InstalleVoisin<FenetreMachine>(&fenetre);
     VoisinsDemarrage& v = VoisinsFenetrePrincipale();
     if (!v.TimerMain_Timer) v.TimerMain_Timer = [] { TimerMain_Timer(); };
     if (!v.MiseEnVeilleForcee) v.MiseEnVeilleForcee = [] { FrmMain::MiseEnVeilleForcee(); };

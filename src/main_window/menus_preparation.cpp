@@ -30,7 +30,7 @@ void AfficherMenuMenu() {
               v.FrmListeRechercheVisible && v.FrmListeRechercheVisible());
         Coche(QStringLiteral("Mnu01_Horloge"), CocheeAilleurs(QStringLiteral("Mnu01_Horloge")));
         Coche(QStringLiteral("Mnu01_Options"), CocheeAilleurs(QStringLiteral("Mnu01_Options")));
-        Coche(QStringLiteral("Mnu01_Conducteur"), VoisinsMachine().conducteur->ConducteurAffiche());
+        Coche(QStringLiteral("Mnu01_Conducteur"), Voisin<ConducteurMachine>().ConducteurAffiche());
         Coche(QStringLiteral("Mnu01_InfosOnAir"), PbBSendInfoOnAirPulsaires);
     });
 }

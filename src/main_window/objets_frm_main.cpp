@@ -245,7 +245,5 @@ void Frm_Main::CreationDesObjets() {
         for (int i = 0; i < NbTuiles; ++i)
             SignaleTuileModifiee(i);
     });
-    p.Etape(100, [] {
-        if (GestionEtatCartouche) GestionEtatCartouche(-1, 0);
-    });
+    p.Etape(100, [] { Voisin<MachineCartouches>().GestionEtatCartouche(-1, 0); });
 }

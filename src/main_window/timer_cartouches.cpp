@@ -172,7 +172,7 @@ void TeteLecture(const Ligne& l) {
     } else if (finBoucle > l.P && Cel(l.lig, ColCart::LoopOff) == QStringLiteral("1")) {
         if (carte) H = l.D - finBoucle + l.B;
     }
-    if (VoisinsAudio.LabelTeteLecture) VoisinsAudio.LabelTeteLecture(QString::number(H));
+    Voisin<EditeurAudio>().LabelTeteLecture(QString::number(H));
 }
 
 void SuitLigne(int lig) {

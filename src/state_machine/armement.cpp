@@ -3,7 +3,7 @@
 #include "audio/flux_carte.h"
 #include "audio/flux_libre.h"
 #include "audio/lib_directx.h"
-#include "audio/voisins_players.h"
+#include "audio/voisins_audio.h"
 #include "carts/selection_fichier_son.h"
 #include "carts/tableur_cartouches.h"
 #include "carts/tableur_ptx.h"
@@ -80,9 +80,9 @@ void RafraichitPointeurs(int16_t ligne, int16_t pipe, const QString& fichier, bo
 void ActivationDifferee(int16_t pipe) {
     const bool modifie = Setup().SetupModifie;
     if (Setup().ListeComportement.Selectionne(ItemActivationDifferee)) {
-        if (VoisinsPlayers.InitDirectXOut) VoisinsPlayers.InitDirectXOut(pipe, true);
-        if (VoisinsPlayers.InitGeneralDirectX) VoisinsPlayers.InitGeneralDirectX(true);
-        if (VoisinsPlayers.InitDirectXPreEcoute) VoisinsPlayers.InitDirectXPreEcoute(true);
+        Voisin<ServicesAudio>().InitDirectXOut(pipe, true);
+        Voisin<ServicesAudio>().InitGeneralDirectX(true);
+        Voisin<ServicesAudio>().InitDirectXPreEcoute(true);
     }
     Setup().SetupModifie = modifie;
 }
@@ -90,9 +90,9 @@ void ActivationDifferee(int16_t pipe) {
 void FichierManquant(int ligne, int16_t cartouche, const QString& fichier) {
     MessageBoiteSimple(
         QStringLiteral("Pas de fichier son associé à la cartouche %1 (%2)\r\n\r\n%3")
-            .arg(VoisinsMachine().mur->LabelIdCartouche(cartouche), Cellule(ligne, ColCart::Titre), fichier),
+            .arg(Voisin<MurMachine>().LabelIdCartouche(cartouche), Cellule(ligne, ColCart::Titre), fichier),
         BoutonsMsg::OK + BoutonsMsg::Critique + BoutonsMsg::PremierPlan, TitreFenetrePrincipale());
-    GPIOMachine& gpio = *VoisinsMachine().gpio;
+    GPIOMachine& gpio = Voisin<GPIOMachine>();
     if (!gpio.ConsoleRAMIConnectee()) return;
     int16_t colonne = 0, ligneBouton = 0;
     gpio.DernierBoutonRAMI(colonne, ligneBouton);
@@ -203,8 +203,8 @@ int16_t CartoucheDesarmer(int16_t NoLig, int16_t NoCartouche) {
         for (int c : {ColCart::Stream, ColCart::Statut, ColCart::LibStatut})
             Ecrit(NoLig, c, QString());
         resultat = -1;
-        VoisinsMachine().mur->AfficheDureeDeJeuCartouche(NoCartouche);
-        VoisinsMachine().mur->AfficherSpectreSpecifique(NoCartouche, false);
+        Voisin<MurMachine>().AfficheDureeDeJeuCartouche(NoCartouche);
+        Voisin<MurMachine>().AfficherSpectreSpecifique(NoCartouche, false);
     });
     // Every disarm leaves the queue: a chain in armed order must never start a disarmed cart.
     p.Etape(50, [&] { GestionListeArmement(pipe, NoCartouche, false); });
@@ -221,7 +221,7 @@ void GestionListeArmement(int16_t NoPipe, int16_t NoCartouche, bool Ajouter) {
         else
             liste.removeAll(item);
         for (int i = 0; i < liste.size(); ++i)
-            VoisinsMachine().mur->NumeroteCartoucheArmee(static_cast<int16_t>(liste.at(i).toInt()), i + 1);
+            Voisin<MurMachine>().NumeroteCartoucheArmee(static_cast<int16_t>(liste.at(i).toInt()), i + 1);
     });
 }
 

@@ -30,7 +30,7 @@ constexpr int64_t AttenteAutoArmement = 500; // ms
 
 // The console's lamp of the cart put out and its message sent; the cart is not stopped a second time.
 void EteintLampeConsole(int ligne) {
-    GPIOMachine& gpio = *VoisinsMachine().gpio;
+    GPIOMachine& gpio = Voisin<GPIOMachine>();
     if (!gpio.ConsoleRAMIConnectee()) return;
     const auto colonne = static_cast<int16_t>(Nombre(ligne, ColCart::ColonneMur));
     const auto ligneMur = static_cast<int16_t>(Nombre(ligne, ColCart::LigneMur));
@@ -87,7 +87,7 @@ void MaitreEsclaveStop(int16_t cartouche) {
     static bool enCours = false;
     if (enCours) return;
     enCours = true;
-    VoisinsMachine().reseau->GestionMaitreEsclave(cartouche, QStringLiteral("Stop"), -1);
+    Voisin<ReseauMachine>().GestionMaitreEsclave(cartouche, QStringLiteral("Stop"), -1);
     enCours = false;
 }
 
@@ -104,8 +104,8 @@ void RendFluxArme(Procedure& p, int16_t cartouche, int16_t pipe, int16_t flux, i
     });
     if (ApplicationEnFermeture) return;
     p.Etape(100, [&] {
-        VoisinsMachine().mur->AfficheDureeDeJeuCartouche(cartouche);
-        VoisinsMachine().mur->AfficherSpectreSpecifique(cartouche, true);
+        Voisin<MurMachine>().AfficheDureeDeJeuCartouche(cartouche);
+        Voisin<MurMachine>().AfficherSpectreSpecifique(cartouche, true);
     });
     p.Etape(110, [&] { GestionEtatCartouche(cartouche, 1, true); });
     p.Etape(160, [&] { RearmeToujours(cartouche, pipe, fluxRendu); });
@@ -147,7 +147,7 @@ void CartoucheONAIR_Off(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream, i
             });
             if (!ApplicationEnFermeture) {
                 p.Etape(100, [&] {
-                    MurMachine& mur = *VoisinsMachine().mur;
+                    MurMachine& mur = Voisin<MurMachine>();
                     mur.AfficheDureeDeJeuCartouche(NoCartouche);
                     mur.AfficherSpectreSpecifique(NoCartouche, true);
                     mur.SouligneLienCartouche(NoCartouche, false);
@@ -156,28 +156,28 @@ void CartoucheONAIR_Off(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream, i
             }
             p.Etape(120, [&] {
                 if (!LancementEnCoursPipe.at(static_cast<size_t>(NoPipe)))
-                    VoisinsMachine().gpio->GestionFinContactContinu(
+                    Voisin<GPIOMachine>().GestionFinContactContinu(
                         NoPipe, NoStream, static_cast<int16_t>(ligne),
                         QStringLiteral("FrmMain:CartoucheONAIR_Off"));
             });
             p.Etape(130, [&] { MaitreEsclaveStop(NoCartouche); });
             p.Etape(140, [&] {
                 const QString cle = Cellule(ligne, ColCart::CleConducteur);
-                ConducteurMachine& conducteur = *VoisinsMachine().conducteur;
+                ConducteurMachine& conducteur = Voisin<ConducteurMachine>();
                 if (conducteur.ConducteurAffiche() && !cle.trimmed().isEmpty())
                     conducteur.ConducteurColorise(cle, CouleurConducteurFin, QStringLiteral("X"));
             });
             p.Etape(150, [&] {
                 if (Nombre(ligne, ColCart::Eject) == 1 && !ApplicationEnFermeture)
-                    VoisinsMachine().mur->GestionBtn(NoCartouche, 8);
+                    Voisin<MurMachine>().GestionBtn(NoCartouche, 8);
             });
             p.Etape(160, [&] { RearmeToujours(NoCartouche, NoPipe, NoStream); });
         }
         p.Etape(170, [&] {
-            if (!QuelqueChoseJoue()) VoisinsMachine().reseau->SendUDPONAIR(false);
+            if (!QuelqueChoseJoue()) Voisin<ReseauMachine>().SendUDPONAIR(false);
         });
     }
-    p.Etape(180, [&] { VoisinsMachine().conducteur->ReconciliationHistorisation(NoCartouche); });
+    p.Etape(180, [&] { Voisin<ConducteurMachine>().ReconciliationHistorisation(NoCartouche); });
     // Auto: armed again only once the cart has completely left the air; a fade still sounding would
     // otherwise give the cart a second stream.
     if (!horsAntenne || Cellule(ligne, ColCart::Auto) != QStringLiteral("1")) return;
@@ -191,7 +191,7 @@ void CartoucheONAIR_Off(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream, i
 
 void StopperPlayer(int16_t NoCartouche, int16_t NoLig) {
     Procedure p(QStringLiteral("FrmMain:StopperPlayer"));
-    p.Etape(10, [&] { VoisinsMachine().mur->AfficheDureeDeJeuCartouche(NoCartouche); });
+    p.Etape(10, [&] { Voisin<MurMachine>().AfficheDureeDeJeuCartouche(NoCartouche); });
     int16_t pipe = 0, flux = -1;
     p.Etape(20, [&] {
         pipe = static_cast<int16_t>(Nombre(NoLig, ColCart::Pipe));
@@ -202,15 +202,15 @@ void StopperPlayer(int16_t NoCartouche, int16_t NoLig) {
         CartoucheONAIR_Off(NoCartouche, pipe, flux, 0, false, QStringLiteral("FrmMain:StopperPlayer"));
     });
     p.Etape(40, [&] { Ecrit(NoLig, ColCart::Contact, QString()); });
-    p.Etape(50, [&] { VoisinsMachine().gpio->OublieCartoucheContactPipe(pipe); });
+    p.Etape(50, [&] { Voisin<GPIOMachine>().OublieCartoucheContactPipe(pipe); });
     p.Etape(60, [&] {
         TraceLogEncadre(-1, pipe, flux,
                         QStringLiteral("CART STOPPED: %1 |%2")
                             .arg(NoCartouche)
-                            .arg(VoisinsMachine().mur->LabelIdCartouche(NoCartouche)),
+                            .arg(Voisin<MurMachine>().LabelIdCartouche(NoCartouche)),
                         QStringLiteral("="), false);
     });
-    p.Etape(70, [&] { VoisinsMachine().mur->GestionBtn(NoCartouche, 10); });
+    p.Etape(70, [&] { Voisin<MurMachine>().GestionBtn(NoCartouche, 10); });
 }
 
 } // namespace FrmMain

@@ -30,7 +30,7 @@ QString Vrai(bool b) {
 }
 
 void InfoBulle(int16_t cartouche, const QString& texte) {
-    VoisinsMachine().mur->InfoBullePlay(cartouche, texte);
+    Voisin<MurMachine>().InfoBullePlay(cartouche, texte);
 }
 
 bool Vide(int ligne) {
@@ -108,7 +108,7 @@ int16_t Arme(int16_t ligne, int16_t cartouche, int16_t pipe, int16_t& flux) {
 // The full disarm of a click: the stream given back, the play images put back, out of the queue.
 void DesarmeCompletement(int16_t cartouche, int16_t pipe) {
     CartoucheONAIR_Off(cartouche, -1, -1, 0, false, QStringLiteral("FrmMain:ClickBtnPlayGris"));
-    VoisinsMachine().mur->GestionBtn(cartouche, 10);
+    Voisin<MurMachine>().GestionBtn(cartouche, 10);
     GestionListeArmement(pipe, cartouche, false);
 }
 

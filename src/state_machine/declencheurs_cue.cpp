@@ -121,6 +121,6 @@ void Amp3dj1_TriggerReached(int16_t Index, int16_t NoStream, int16_t NoTrigger) 
     p.Etape(5, [&] {
         if (NoTrigger != 1 && NoTrigger != 3 && NoTrigger != 5) return;
         const int l = LigneFlux(Index, NoStream);
-        if (l > 0) VoisinsMachine().gpio->GestionFinContactContinu(Index, NoStream, int16_t(l), kEvenement);
+        if (l > 0) Voisin<GPIOMachine>().GestionFinContactContinu(Index, NoStream, int16_t(l), kEvenement);
     });
 }

@@ -39,7 +39,7 @@ QString DateHeure(const QDateTime& d) {
 
 // The console's lamp of the cart lit and its message sent; the cart is not pressed a second time.
 void AllumeLampeConsole(int ligne) {
-    GPIOMachine& gpio = *VoisinsMachine().gpio;
+    GPIOMachine& gpio = Voisin<GPIOMachine>();
     if (!gpio.ConsoleRAMIConnectee()) return;
     const auto colonne = static_cast<int16_t>(Nombre(ligne, ColCart::ColonneMur));
     const auto ligneMur = static_cast<int16_t>(Nombre(ligne, ColCart::LigneMur));
@@ -72,7 +72,7 @@ void FinLancement(int16_t pipe) {
 
 void Niveau(int16_t cartouche, double niveau) {
     PvBForceLevelChange = true;
-    MurMachine& mur = *VoisinsMachine().mur;
+    MurMachine& mur = Voisin<MurMachine>();
     mur.EcritLabelCartoucheLevel(cartouche, QStringLiteral("*"));
     mur.EcritLabelCartoucheLevel(cartouche, QString::number(std::round(niveau * 100) / 100));
     PvBForceLevelChange = false;
@@ -115,10 +115,10 @@ void SortieOnAir(Procedure& p, int16_t pipe, int16_t flux, int ligne) {
     };
     if (k <= 15) {
         log(QStringLiteral("P8R8: Send On on peripheral: "), k);
-        VoisinsMachine().gpio->LeveSortieP8R8(static_cast<int16_t>(k));
+        Voisin<GPIOMachine>().LeveSortieP8R8(static_cast<int16_t>(k));
     } else if (k <= 55) {
         log(QStringLiteral("GPIO Axia: Send On on peripheral: "), k - 16);
-        VoisinsMachine().gpio->LeveSortieAxia(static_cast<int16_t>(k - 16));
+        Voisin<GPIOMachine>().LeveSortieAxia(static_cast<int16_t>(k - 16));
     } else {
         log(QStringLiteral("Wheatstone: Send On on peripheral: "), k - 56);
         // The settings page has 32 Wheatstone outputs: a higher one names nothing.
@@ -126,15 +126,15 @@ void SortieOnAir(Procedure& p, int16_t pipe, int16_t flux, int ligne) {
             p.Signale(160, 340, QStringLiteral("Wheatstone output %1 does not exist").arg(k - 56));
             return;
         }
-        VoisinsMachine().gpio->LeveSortieWheatstone(static_cast<int16_t>(k - 56));
+        Voisin<GPIOMachine>().LeveSortieWheatstone(static_cast<int16_t>(k - 56));
     }
 }
 
 void SuitEditeur(int16_t cartouche) {
     const FrmSetup& s = Setup();
     if (!FrmStartOuvert || !s.ListeComportement.Selectionne(ItemStartLierCartoucheOnAir)) return;
-    if (VoisinsMachine().mur->LabelStartCartoucheActif(cartouche)) return;
-    VoisinsMachine().mur->LabelStartCartouche_Click(cartouche);
+    if (Voisin<MurMachine>().LabelStartCartoucheActif(cartouche)) return;
+    Voisin<MurMachine>().LabelStartCartouche_Click(cartouche);
 }
 
 void AvisOnAir(int16_t cartouche, int16_t pipe, int16_t flux, const QString& idMorceau, int colonneMur) {
@@ -150,16 +150,16 @@ void AvisOnAir(int16_t cartouche, int16_t pipe, int16_t flux, const QString& idM
                  true);
         return;
     }
-    VoisinsMachine().reseau->SendUDPInfosOnAir(cartouche, static_cast<int16_t>(s.ComboStation.ListIndex()),
-                                               idMorceau, DateHeure(HorlogeCourante().Maintenant()),
-                                               s.CheckInfosOnAirPulsairesArchiver[c].Cochee());
+    Voisin<ReseauMachine>().SendUDPInfosOnAir(cartouche, static_cast<int16_t>(s.ComboStation.ListIndex()),
+                                              idMorceau, DateHeure(HorlogeCourante().Maintenant()),
+                                              s.CheckInfosOnAirPulsairesArchiver[c].Cochee());
 }
 
 // A master/slave message is not sent again while the previous one has not returned.
 void MaitreEsclave(int16_t cartouche, const QString& action, bool& enCours) {
     if (enCours) return;
     enCours = true;
-    VoisinsMachine().reseau->GestionMaitreEsclave(cartouche, action, -1);
+    Voisin<ReseauMachine>().GestionMaitreEsclave(cartouche, action, -1);
     enCours = false;
 }
 
@@ -189,7 +189,7 @@ bool CartoucheONAIR_On(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream,
         TraceLogEncadre(-1, NoPipe, NoStream,
                         QStringLiteral("Cart ON AIR: %1 |%2 |Sub:%3")
                             .arg(NoCartouche)
-                            .arg(VoisinsMachine().mur->LabelIdCartouche(NoCartouche), SubAppelant),
+                            .arg(Voisin<MurMachine>().LabelIdCartouche(NoCartouche), SubAppelant),
                         QStringLiteral("="), false);
     });
     p.Etape(80, [&] { Niveau(NoCartouche, niveau); });
@@ -213,10 +213,10 @@ bool CartoucheONAIR_On(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream,
         colonneMur = static_cast<int>(Nombre(ligne, ColCart::ColonneMur)) - 1;
     });
     p.Etape(160, [&] { SortieOnAir(p, NoPipe, NoStream, ligne); });
-    p.Etape(170, [&] { VoisinsMachine().mur->AfficherSpectreSpecifique(NoCartouche, true); });
+    p.Etape(170, [&] { Voisin<MurMachine>().AfficherSpectreSpecifique(NoCartouche, true); });
     p.Etape(180, [&] {
         const QString cle = Cellule(ligne, ColCart::CleConducteur);
-        ConducteurMachine& conducteur = *VoisinsMachine().conducteur;
+        ConducteurMachine& conducteur = Voisin<ConducteurMachine>();
         if (conducteur.ConducteurAffiche() && !cle.trimmed().isEmpty())
             conducteur.ConducteurColorise(cle, CouleurConducteurOnAir, QStringLiteral("P"));
     });
@@ -225,7 +225,7 @@ bool CartoucheONAIR_On(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream,
     static bool maitreEsclaveEnCours = false;
     p.Etape(210, [&] { MaitreEsclave(NoCartouche, QStringLiteral("Play"), maitreEsclaveEnCours); });
     p.Etape(220, [&] { AvisOnAir(NoCartouche, NoPipe, NoStream, idMorceau, colonneMur); });
-    p.Etape(230, [&] { VoisinsMachine().reseau->SendUDPONAIR(true); });
+    p.Etape(230, [&] { Voisin<ReseauMachine>().SendUDPONAIR(true); });
     return true;
 }
 
@@ -248,9 +248,9 @@ void StopperPlayers(int16_t NoPipe, int16_t NoLigAGarder, const QString& SubAppe
                 (type == 1 && etat == 3) || (type == 2 && (etat == 3 || etat == 1 || etat == 4));
             if (!arreter) continue;
             const auto cartouche = static_cast<int16_t>(ligne - 1);
-            VoisinsMachine().mur->AfficheDureeDeJeuCartouche(cartouche);
+            Voisin<MurMachine>().AfficheDureeDeJeuCartouche(cartouche);
             CartoucheONAIR_Off(cartouche, NoPipe, flux, 0, false, QStringLiteral("FrmMain:StopperPlayers"));
-            VoisinsMachine().mur->GestionBtn(cartouche, 10);
+            Voisin<MurMachine>().GestionBtn(cartouche, 10);
         }
     });
 }

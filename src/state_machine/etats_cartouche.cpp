@@ -22,14 +22,14 @@ constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
 void MarqueurCartouche(int16_t cartouche, bool visible) {
     Ecrit(TableurCartouches::Ligne(cartouche), ColCart::RecEnCours,
           visible ? QStringLiteral("1") : QString());
-    VoisinsMachine().mur->MarqueEnregistrementCartouche(cartouche, visible);
+    Voisin<MurMachine>().MarqueEnregistrementCartouche(cartouche, visible);
 }
 
 void StatutUDP(int ligne, int16_t etat) {
     if (static_cast<int16_t>(Val(Cellule(ligne, ColCart::Etat))) != etat) {
         const QString id = QString(QChar(64 + static_cast<int>(Val(Cellule(ligne, ColCart::ColonneMur))))) +
                            Cellule(ligne, ColCart::LigneMur);
-        VoisinsMachine().reseau->SendUDPStatus(id, etat);
+        Voisin<ReseauMachine>().SendUDPStatus(id, etat);
     }
     Ecrit(ligne, ColCart::Etat, QString::number(etat));
 }
@@ -70,7 +70,7 @@ void GestionEtatCartouche(int16_t NoCartouche, int16_t Etat, bool ChangerLook) {
     if (TraceProcLog) TraceLogDebug(entree);
     if (TraceProcEcran) DebugEcr(entree);
     if (ApplicationEnFermeture) return;
-    MurMachine& mur = *VoisinsMachine().mur;
+    MurMachine& mur = Voisin<MurMachine>();
     if (NoCartouche < 0) {
         p.Etape(30, [&] { mur.VideEnregistreur(); });
         p.Etape(150, [&] { mur.MarqueurEnregistreur(); });
@@ -90,7 +90,7 @@ void GestionEtatCartouche(int16_t NoCartouche, int16_t Etat, bool ChangerLook) {
     p.Etape(80, [&] { StatutUDP(ligne, Etat); });
     p.Etape(85, [&] { QuitteListeArmement(NoCartouche, ligne, Etat); });
     // The tile's look: its own steps, under this procedure's name.
-    const bool look = ChangerLook && !VoisinsMachine().fenetre->QuitterDemande();
+    const bool look = ChangerLook && !Voisin<FenetreMachine>().QuitterDemande();
     mur.AfficheEtatCartouche(NoCartouche, Etat, look);
     p.Etape(150, [&] { mur.MarqueurEnregistreur(); });
 }

@@ -12,7 +12,7 @@ void AnalyseMorceauInRecorder(int16_t Recorder) {
     Procedure p(QStringLiteral("FrmMain:AnalyseMorceauInRecorder"));
     (void)Recorder; // the program has one recorder panel
     QString code;
-    p.Etape(10, [&] { code = VoisinsMachine().enregistreur->CodeMorceauEnregistreur(); });
+    p.Etape(10, [&] { code = Voisin<EnregistreurMachine>().CodeMorceauEnregistreur(); });
     const bool blanc = code.trimmed().isEmpty();
     for (int16_t i = 0; i < TableurCartouches::NombreCartouches; ++i)
         p.Etape(20,

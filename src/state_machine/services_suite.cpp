@@ -5,11 +5,11 @@
 namespace services_cartes {
 
 void AfficheDuree(int16_t cartouche) {
-    if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(cartouche);
+    Voisin<MurCartouches>().AfficheDureeDeJeuCartouche(cartouche);
 }
 
 void RedessineFace(int16_t cartouche) {
-    if (AfficherSpectreSpecifique) AfficherSpectreSpecifique(cartouche, true);
+    Voisin<MurCartouches>().AfficherSpectreSpecifique(cartouche, true);
 }
 
 void Bouton(int16_t cartouche, int16_t code) {

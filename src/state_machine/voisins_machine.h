@@ -2,9 +2,13 @@
 // What the cart state machine asks of the subsystems above it: the wall that shows the carts, the main
 // window, the GPIO and console links, the station network, the running order and broadcast history,
 // and the recorder panel. One class per subsystem, each method named as the procedure it stands for;
-// the answering subsystem implements it and installs it once at start-up (the wall and the main window
-// in the main window's load, the others with their subsystem). A method nothing answers yet logs one
-// line the first time it is called and does nothing (a question answers "no", an empty text or 0).
+// the answering subsystem derives from it and installs its object once at start-up with
+// InstalleVoisin (foundation/voisins.h): the wall in InstalleMur, the main window in
+// InstalleEntretienFenetre, the others with their subsystem. The state machine calls Voisin<C>(). A
+// method nothing answers yet logs one line the first time it is called and does nothing (a question
+// answers "no", an empty text or 0).
+
+#include "foundation/voisins.h"
 
 #include <QString>
 #include <cstdint>
@@ -112,23 +116,3 @@ public:
     // The code of the song the panel holds, empty when none.
     virtual QString CodeMorceauEnregistreur();
 };
-
-struct VoisinsMachineEtats {
-    MurMachine* mur;
-    FenetreMachine* fenetre;
-    GPIOMachine* gpio;
-    ReseauMachine* reseau;
-    ConducteurMachine* conducteur;
-    EnregistreurMachine* enregistreur;
-};
-
-// The neighbours in use: the defaults until a subsystem installs its own.
-VoisinsMachineEtats& VoisinsMachine();
-
-// Installs a neighbour; nullptr puts the default back. The caller keeps ownership.
-void InstalleMurMachine(MurMachine* mur);
-void InstalleFenetreMachine(FenetreMachine* fenetre);
-void InstalleGPIOMachine(GPIOMachine* gpio);
-void InstalleReseauMachine(ReseauMachine* reseau);
-void InstalleConducteurMachine(ConducteurMachine* conducteur);
-void InstalleEnregistreurMachine(EnregistreurMachine* enregistreur);

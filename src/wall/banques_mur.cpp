@@ -100,7 +100,7 @@ void SonExterieur(Procedure& p, int index, const Entree& e) {
     });
     const int pipe = static_cast<int>(Val(Cellule(index, ColCart::Pipe)));
     p.Etape(131, [&] {
-        if (Setup().CheckComportement[1].Cochee() && TypeSortiePipeAudio && TypeSortiePipeAudio(pipe) == 2)
+        if (Setup().CheckComportement[1].Cochee() && Voisin<AudioCartouches>().TypeSortiePipeAudio(pipe) == 2)
             Machine().ClickBtnPlayGris(static_cast<int16_t>(index));
     });
 }
@@ -108,16 +108,14 @@ void SonExterieur(Procedure& p, int index, const Entree& e) {
 void ChargeEntree(Procedure& p, int index, const Entree& e) {
     const auto on = [&](int position) { return e.options.mid(position - 1, 1) == u"1"; };
     p.Etape(110, [&] { EcritLabelCartoucheCode(index, e.code); });
-    p.Etape(111, [&] {
-        if (AfficherSpectreSpecifique) AfficherSpectreSpecifique(index, true);
-    });
+    p.Etape(111, [&] { Voisin<MurCartouches>().AfficherSpectreSpecifique(index, true); });
     p.Etape(112, [&] {
         Option(index, &TuileCartouche::LabelEjectCartouche, ColCart::Eject, on(1));
         Option(index, &TuileCartouche::LabelLoopCartouche, ColCart::Loop, on(2));
         Cellule(index, ColCart::LoopOff, {});
         Option(index, &TuileCartouche::LabelSoloCartouche, ColCart::Solo, on(3));
         Option(index, &TuileCartouche::LabelHookCartouche, ColCart::Hook, on(4));
-        if (on(4) && AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(index);
+        if (on(4)) Voisin<MurCartouches>().AfficheDureeDeJeuCartouche(index);
         Option(index, &TuileCartouche::LabelLinkCartouche, ColCart::Link, on(5));
         Cellule(index, ColCart::LinkOn, {});
         Cellule(index, ColCart::TimingAnalyse, {});
@@ -213,7 +211,7 @@ void ComboBanque_Click() {
         ChargementBanqueEnCours = false;
         BanqueCourante = banque;
         p.Etape(100, [&] {
-            if (GestionMaitreEsclave) GestionMaitreEsclave(0, QStringLiteral("Change"), banque);
+            Voisin<ReseauCartouches>().GestionMaitreEsclave(0, QStringLiteral("Change"), banque);
         });
         BanqueEnChargement = false;
     }

@@ -176,7 +176,7 @@ void CodeEjecter(Procedure& p, int16_t noCartouche, int ligne, int pipe) {
             MettreFocusSurCartouche(noCartouche);
     });
     p.Etape(46, [&] {
-        if (GestionMaitreEsclave) GestionMaitreEsclave(noCartouche, QStringLiteral("UnLoad"), -1);
+        Voisin<ReseauCartouches>().GestionMaitreEsclave(noCartouche, QStringLiteral("UnLoad"), -1);
     });
 }
 
@@ -230,9 +230,7 @@ void GestionBtnMur(int16_t noCartouche, int16_t noTypeBtn) {
         break;
     case CodeBtn::PlayGris:
         p.Etape(100, [&] { ImagesPlay(noCartouche, false); });
-        p.Etape(101, [&] {
-            if (AfficherSpectreSpecifique) AfficherSpectreSpecifique(noCartouche, true);
-        });
+        p.Etape(101, [&] { Voisin<MurCartouches>().AfficherSpectreSpecifique(noCartouche, true); });
         break;
     default:
         const auto o = OptionDuCode(noTypeBtn);

@@ -235,7 +235,7 @@ void Cartouche_OLEDragDrop(ControleDepot controle, int16_t index, const QMimeDat
     // From here a failing step is passed over without a report.
     Essaie([&] {
         if (!VerrousOptions.at(GenreVerrou::ImportSons)) return;
-        if (ActiveFenetrePrincipale) ActiveFenetrePrincipale();
+        Voisin<FenetreCartouches>().ActiveFenetrePrincipale();
         Informe(QStringLiteral("Import des sons verrouillé"), BoutonsMsg::Information);
         fin = true;
     });

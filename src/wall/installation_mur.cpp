@@ -1,6 +1,7 @@
 #include "wall/installation_mur.h"
 
 #include "audio/flux_carte.h"
+#include "audio/voisins_audio.h"
 #include "carts/services_cartouches.h"
 #include "foundation/erreurs.h"
 #include "foundation/vb.h"
@@ -8,6 +9,8 @@
 #include "state_machine/voisins_machine.h"
 #include "wall/etat_mur.h"
 #include "wall/face_cartouche.h"
+#include "wall/gestion_boutons.h"
+#include "wall/installation_interaction.h"
 #include "wall/mesure_texte.h"
 #include "wall/mur.h"
 #include "wall/mur_machine.h"
@@ -70,39 +73,54 @@ void NiveauCartouche(int i, float niveau, const QString& texte) {
     SignaleTuileModifiee(i);
 }
 
-void SoloCartouche(int i, int slot) {
-    Tuile(i).LabelSoloCartouche.ForeColor =
-        static_cast<uint32_t>(Setup().TexteCouleur[static_cast<size_t>(slot)].Couleur());
-    SignaleTuileModifiee(i);
-}
+// What the cart table and the cart loading ask of the wall.
+class MurPourCartouches final : public MurCartouches {
+public:
+    void AfficheNiveauCartouche(int i, float niveau, const QString& texte) override {
+        NiveauCartouche(i, niveau, texte);
+    }
+    void AfficheDureeDeJeuCartouche(int i) override {
+        Mur::AfficheDureeDeJeuCartouche(static_cast<int16_t>(i));
+    }
+    void CouleurLabelSolo(int i, int slot) override {
+        Tuile(i).LabelSoloCartouche.ForeColor =
+            static_cast<uint32_t>(Setup().TexteCouleur.at(static_cast<size_t>(slot)).Couleur());
+        SignaleTuileModifiee(i);
+    }
+    void GestionBtn(int i, int16_t code) override { GestionBtnMur(static_cast<int16_t>(i), code); }
+    uint32_t CouleurArtisteTitre(const QString& code, uint32_t defaut) override {
+        return Mur::CouleurArtisteTitre(code, defaut);
+    }
+    void AfficheFaceCartouche(int i, const TextesFace& textes) override { FaceCartouche(i, textes); }
+    void AffichePointeurs(int i) override { Mur::AffichePointeurs(static_cast<int16_t>(i)); }
+    void AfficherSpectreSpecifique(int i, bool sens) override {
+        Mur::AfficherSpectreSpecifique(static_cast<int16_t>(i), sens);
+    }
+    void AfficheMarquesCartouche(int i, bool loop, bool hook) override { MarquesCartouche(i, loop, hook); }
+    void MarqueNoteCartouche(int i, const MarqueNote& marque) override { NoteCartouche(i, marque); }
+};
+
+// What the audio back-ends ask of the wall.
+class MurPourAudio final : public MurAudio {
+public:
+    void AfficheDureeDeJeuCartouche(int16_t cartouche) override {
+        Mur::AfficheDureeDeJeuCartouche(cartouche);
+    }
+};
+
 } // namespace
 
 void InstalleMur() {
-    ::AfficherSpectreSpecifique = [](int i, bool sens) {
-        Mur::AfficherSpectreSpecifique(static_cast<int16_t>(i), sens);
-    };
-    ::AffichePointeurs = [](int i) { Mur::AffichePointeurs(static_cast<int16_t>(i)); };
-    ::AfficheDureeDeJeuCartouche = [](int i) { Mur::AfficheDureeDeJeuCartouche(static_cast<int16_t>(i)); };
-    ::CouleurArtisteTitre = &Mur::CouleurArtisteTitre;
-    ::AfficheFaceCartouche = &FaceCartouche;
-    ::MarqueNoteCartouche = &NoteCartouche;
-    ::AfficheMarquesCartouche = &MarquesCartouche;
-    ::AfficheNiveauCartouche = &NiveauCartouche;
-    ::CouleurLabelSolo = &SoloCartouche;
-    Mur::EffaceTeteLectureEditeur = [](int16_t c) { RAZTeteDeLectureStartForm(c, -1, -1); };
-    InstalleMurMachine(&MurPourMachine());
+    static MurPourAudio audio;
+    static MurPourCartouches cartouches;
+    InstalleVoisin<MurAudio>(&audio);
+    InstalleVoisin<MurCartouches>(&cartouches);
+    InstalleVoisin<MurMachine>(&MurPourMachine());
+    InstalleInteractionMur();
 }
 
 void DesinstalleMur() {
-    ::AfficherSpectreSpecifique = nullptr;
-    ::AffichePointeurs = nullptr;
-    ::AfficheDureeDeJeuCartouche = nullptr;
-    ::CouleurArtisteTitre = nullptr;
-    ::AfficheFaceCartouche = nullptr;
-    ::MarqueNoteCartouche = nullptr;
-    ::AfficheMarquesCartouche = nullptr;
-    ::AfficheNiveauCartouche = nullptr;
-    ::CouleurLabelSolo = nullptr;
-    Mur::EffaceTeteLectureEditeur = nullptr;
-    InstalleMurMachine(nullptr);
+    InstalleVoisin<MurAudio>(nullptr);
+    InstalleVoisin<MurCartouches>(nullptr);
+    InstalleVoisin<MurMachine>(nullptr);
 }

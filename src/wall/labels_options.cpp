@@ -66,9 +66,7 @@ void LabelHookCartouche_Click(int16_t index) {
     }
     p.Etape(10, [&] { GestionBtnMur(index, CodeBtn::Hook); });
     p.Etape(20, [&] { SauveCartoucheBanque(index, false); });
-    p.Etape(30, [&] {
-        if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(index);
-    });
+    p.Etape(30, [&] { Voisin<MurCartouches>().AfficheDureeDeJeuCartouche(index); });
 }
 
 void LabelLoopCartouche_Click(int16_t index) {

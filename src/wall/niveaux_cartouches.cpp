@@ -49,7 +49,7 @@ void Log(int index, const QString& texte) {
 bool Applique(int index, float& niveau) {
     const int pipe = static_cast<int>(Val(Cellule(index, ColCart::Pipe)));
     const int stream = static_cast<int>(Val(Cellule(index, ColCart::Stream)));
-    const int type = TypeSortiePipeAudio ? TypeSortiePipeAudio(pipe) : 0;
+    const int type = Voisin<AudioCartouches>().TypeSortiePipeAudio(pipe);
     if (type == 1) {
         const float analogique =
             pipe >= 0 && pipe < 4 ? static_cast<float>(Setup().SliderAnalogLevelOut[pipe].Valeur()) : 0;

@@ -136,15 +136,15 @@ void EcritSonExterieur(int16_t index, const Cartouche& source) {
 
 void Redessine(Procedure& p, int16_t index) {
     p.Etape(105, [&] {
-        if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(index);
-        if (AffichePointeurs) AffichePointeurs(index);
+        Voisin<MurCartouches>().AfficheDureeDeJeuCartouche(index);
+        Voisin<MurCartouches>().AffichePointeurs(index);
     });
     p.Etape(106, [&] {
         if (CartoucheFocusCourante && CartoucheFocusCourante() == index && MettreFocusSurCartouche)
             MettreFocusSurCartouche(index);
     });
     p.Etape(107, [&] {
-        if (AfficherSpectreSpecifique) AfficherSpectreSpecifique(index, true);
+        Voisin<MurCartouches>().AfficherSpectreSpecifique(index, true);
         AfficherNiveauxCartouche(index, static_cast<int16_t>(Val(Cellule(index, ColCart::Etat))));
     });
 }

@@ -39,7 +39,7 @@ void InstalleMurDesTests(VoisinsFactices& voisins) {
     static MurDesTests mur;
     static FenetreDesTests fenetre;
     mur.voisins = &voisins;
-    InstalleMurMachine(&mur);
-    InstalleFenetreMachine(&fenetre);
+    InstalleVoisin<MurMachine>(&mur);
+    InstalleVoisin<FenetreMachine>(&fenetre);
     Mur::CartoucheFocusCourante = [] { return CartoucheFocus; };
 }

@@ -3,9 +3,8 @@
 #include "audio/choix_sorties.h"
 #include "audio/controles_entree.h"
 #include "audio/flux_web.h"
-#include "audio/voisins_carte.h"
-#include "audio/voisins_players.h"
-#include "carts/services_cartouches.h"
+#include "audio/voisins_audio.h"
+#include "carts/voisins_cartouches.h"
 #include "main_window/demarrage.h"
 #include "main_window/fermeture.h"
 #include "main_window/menus_barre.h"
@@ -36,80 +35,99 @@ template <class C, class R, class... A> const void* Corps(C* objet, R (C::*metho
 
 // An interface's methods: answered when the installed object's body differs from the default's.
 template <class C> struct Interface {
+    Interface(std::vector<Crochet>& l, const char* n, C* i = nullptr)
+        : liste(l), nom(QString::fromLatin1(n)), installe(i ? i : &Voisin<C>()) {}
     std::vector<Crochet>& liste;
     const QString nom;
     C* installe;
-    C* defaut;
+    C defaut;
     template <class M> void Methode(const char* methode, M m) {
         liste.push_back({nom + QStringLiteral("::") + QString::fromLatin1(methode),
-                         Corps(installe, m) != Corps(defaut, m)});
+                         Corps(installe, m) != Corps(&defaut, m)});
     }
 };
 
 } // namespace
 
 #define H(hook) liste.push_back({QStringLiteral(#hook), static_cast<bool>(hook)})
+// One method of an interface read by the census.
+#define M(interface, classe, methode) interface.Methode(#methode, &classe::methode)
 
 std::vector<Crochet> RecenseCrochets() {
     std::vector<Crochet> liste;
     // ---- Cart table and cart loading ---------------------------------------------------------------
-    H(VerificationDureeSon);
-    H(AfficheNiveauCartouche);
-    H(AfficheDureeDeJeuCartouche);
-    H(MAJLigneListeMorceaux);
-    H(CodeMorceauEnregistreur);
-    H(AfficheChronoEnregistreur);
-    H(CouleurLabelSolo);
-    H(GestionEtatCartouche);
-    H(ClickBtnPlayGris);
-    H(AnalyseMorceauInRecorder);
-    H(SendUDPStatus);
-    H(GestionMaitreEsclave);
-    H(GestionBtn);
-    H(CouleurArtisteTitre);
-    H(AfficheFaceCartouche);
-    H(AffichePointeurs);
-    H(AfficherSpectreSpecifique);
-    H(ActiveFenetrePrincipale);
-    H(AfficheMarquesCartouche);
-    H(MarqueNoteCartouche);
-    H(TypeSortiePipeAudio);
-    H(AfficheTitreEnregistreur);
-    H(GetWMATags);
-    H(ConvertSonInit);
+    Interface<MachineCartouches> machineCartouches(liste, "MachineCartouches");
+    M(machineCartouches, MachineCartouches, VerificationDureeSon);
+    M(machineCartouches, MachineCartouches, GestionEtatCartouche);
+    M(machineCartouches, MachineCartouches, ClickBtnPlayGris);
+    M(machineCartouches, MachineCartouches, AnalyseMorceauInRecorder);
+    Interface<MurCartouches> murCartouches(liste, "MurCartouches");
+    M(murCartouches, MurCartouches, AfficheNiveauCartouche);
+    M(murCartouches, MurCartouches, AfficheDureeDeJeuCartouche);
+    M(murCartouches, MurCartouches, CouleurLabelSolo);
+    M(murCartouches, MurCartouches, GestionBtn);
+    M(murCartouches, MurCartouches, CouleurArtisteTitre);
+    M(murCartouches, MurCartouches, AfficheFaceCartouche);
+    M(murCartouches, MurCartouches, AffichePointeurs);
+    M(murCartouches, MurCartouches, AfficherSpectreSpecifique);
+    M(murCartouches, MurCartouches, AfficheMarquesCartouche);
+    M(murCartouches, MurCartouches, MarqueNoteCartouche);
+    Interface<FenetreCartouches> fenetreCartouches(liste, "FenetreCartouches");
+    M(fenetreCartouches, FenetreCartouches, ActiveFenetrePrincipale);
+    Interface<AudioCartouches> audioCartouches(liste, "AudioCartouches");
+    M(audioCartouches, AudioCartouches, TypeSortiePipeAudio);
+    Interface<ReseauCartouches> reseauCartouches(liste, "ReseauCartouches");
+    M(reseauCartouches, ReseauCartouches, SendUDPStatus);
+    M(reseauCartouches, ReseauCartouches, GestionMaitreEsclave);
+    Interface<ListesCartouches> listesCartouches(liste, "ListesCartouches");
+    M(listesCartouches, ListesCartouches, MAJLigneListeMorceaux);
+    Interface<EnregistreurCartouches> enregistreurCartouches(liste, "EnregistreurCartouches");
+    M(enregistreurCartouches, EnregistreurCartouches, CodeMorceauEnregistreur);
+    M(enregistreurCartouches, EnregistreurCartouches, AfficheChronoEnregistreur);
+    M(enregistreurCartouches, EnregistreurCartouches, AfficheTitreEnregistreur);
+    Interface<ConversionCartouches> conversionCartouches(liste, "ConversionCartouches");
+    M(conversionCartouches, ConversionCartouches, GetWMATags);
+    M(conversionCartouches, ConversionCartouches, ConvertSonInit);
 
     // ---- Audio back-ends ---------------------------------------------------------------------------
-    H(VoisinsAudio.NbLignes);
-    H(VoisinsAudio.Cellule);
-    H(VoisinsAudio.EcritCellule);
-    H(VoisinsAudio.LabelCartoucheCode);
-    H(VoisinsAudio.LabelRecordCode);
-    H(VoisinsAudio.SelectionFichierSon);
-    H(VoisinsAudio.TriggerRemove);
-    H(VoisinsAudio.PlayNext);
-    H(VoisinsAudio.CartoucheONAIR_Off);
-    H(VoisinsAudio.CartoucheONAIR_OnTrigger);
-    H(VoisinsAudio.CheckStreamStatus);
-    H(VoisinsAudio.GestionEtatCartouche);
-    H(VoisinsAudio.StopperPlayers);
-    H(VoisinsAudio.AfficheDureeDeJeuCartouche);
-    H(VoisinsAudio.GestionFinContactContinu);
-    H(VoisinsAudio.FermeRelaisP8R8);
-    H(VoisinsAudio.LabelTeteLecture);
-    H(VoisinsAudio.StreamVolumeSet);
-    H(VoisinsAudio.AfficherErreurRURidaza);
-    H(VoisinsAudio.NiveauEntreeRecorder);
-    H(VoisinsPlayers.InitDirectXOut);
-    H(VoisinsPlayers.InitGeneralDirectX);
-    H(VoisinsPlayers.InitDirectXPreEcoute);
-    H(VoisinsPlayers.RAZTeteDeLectureStartForm);
-    H(VoisinsPlayers.Amp3dj1_SoundStopped);
-    H(VoisinsPlayers.Amp3dj1_TriggerReached);
-    H(VoisinsPlayers.Amp3dj1_RangeLoopDone);
-    H(VoisinsReInitPipe.ComboBanque_Click);
-    H(VoisinsReInitPipe.CartoucheDesarmer);
-    H(VoisinsReInitPipe.CartoucheArmer);
-    H(VoisinsFluxWeb.OngletDataOuvert);
+    Interface<CartouchesAudio> cartouchesAudio(liste, "CartouchesAudio");
+    M(cartouchesAudio, CartouchesAudio, NbLignes);
+    M(cartouchesAudio, CartouchesAudio, Cellule);
+    M(cartouchesAudio, CartouchesAudio, EcritCellule);
+    M(cartouchesAudio, CartouchesAudio, LabelCartoucheCode);
+    M(cartouchesAudio, CartouchesAudio, LabelRecordCode);
+    M(cartouchesAudio, CartouchesAudio, SelectionFichierSon);
+    Interface<MachineAudio> machineAudio(liste, "MachineAudio");
+    M(machineAudio, MachineAudio, TriggerRemove);
+    M(machineAudio, MachineAudio, PlayNext);
+    M(machineAudio, MachineAudio, CartoucheONAIR_Off);
+    M(machineAudio, MachineAudio, CartoucheONAIR_OnTrigger);
+    M(machineAudio, MachineAudio, CheckStreamStatus);
+    M(machineAudio, MachineAudio, GestionEtatCartouche);
+    M(machineAudio, MachineAudio, StopperPlayers);
+    M(machineAudio, MachineAudio, GestionFinContactContinu);
+    M(machineAudio, MachineAudio, Amp3dj1_SoundStopped);
+    M(machineAudio, MachineAudio, Amp3dj1_TriggerReached);
+    M(machineAudio, MachineAudio, Amp3dj1_RangeLoopDone);
+    M(machineAudio, MachineAudio, CartoucheDesarmer);
+    M(machineAudio, MachineAudio, CartoucheArmer);
+    Interface<MurAudio> murAudio(liste, "MurAudio");
+    M(murAudio, MurAudio, AfficheDureeDeJeuCartouche);
+    Interface<FenetreAudio> fenetreAudio(liste, "FenetreAudio");
+    M(fenetreAudio, FenetreAudio, ComboBanque_Click);
+    M(fenetreAudio, FenetreAudio, OngletDataOuvert);
+    Interface<GPIOAudio> gPIOAudio(liste, "GPIOAudio");
+    M(gPIOAudio, GPIOAudio, FermeRelaisP8R8);
+    Interface<EditeurAudio> editeurAudio(liste, "EditeurAudio");
+    M(editeurAudio, EditeurAudio, LabelTeteLecture);
+    M(editeurAudio, EditeurAudio, RAZTeteDeLectureStartForm);
+    Interface<ServicesAudio> servicesAudio(liste, "ServicesAudio");
+    M(servicesAudio, ServicesAudio, InitDirectXOut);
+    M(servicesAudio, ServicesAudio, InitGeneralDirectX);
+    M(servicesAudio, ServicesAudio, InitDirectXPreEcoute);
+    M(servicesAudio, ServicesAudio, StreamVolumeSet);
+    M(servicesAudio, ServicesAudio, AfficherErreurRURidaza);
+    M(servicesAudio, ServicesAudio, NiveauEntreeRecorder);
     H(PageEntree().InitZEDOvudaIn);
     H(PageEntree().GestionCartesPCXIn);
     H(PageEntree().InitGeneralZEDOvudaPipeIn);
@@ -188,55 +206,46 @@ std::vector<Crochet> RecenseCrochets() {
     H(OuvreAdresseWeb);
 
     // ---- Cart state machine ------------------------------------------------------------------------
-    VoisinsMachineEtats& m = VoisinsMachine();
-    MurMachine mur;
-    Interface<MurMachine> mm{liste, QStringLiteral("MurMachine"), m.mur, &mur};
-    mm.Methode("AfficheEtatCartouche", &MurMachine::AfficheEtatCartouche);
-    mm.Methode("MarqueEnregistrementCartouche", &MurMachine::MarqueEnregistrementCartouche);
-    mm.Methode("MarqueurEnregistreur", &MurMachine::MarqueurEnregistreur);
-    mm.Methode("VideEnregistreur", &MurMachine::VideEnregistreur);
-    mm.Methode("LabelIdCartouche", &MurMachine::LabelIdCartouche);
-    mm.Methode("NumeroteCartoucheArmee", &MurMachine::NumeroteCartoucheArmee);
-    mm.Methode("SouligneLienCartouche", &MurMachine::SouligneLienCartouche);
-    mm.Methode("LabelStartCartoucheActif", &MurMachine::LabelStartCartoucheActif);
-    mm.Methode("InfoBullePlay", &MurMachine::InfoBullePlay);
-    mm.Methode("EcritLabelCartoucheLevel", &MurMachine::EcritLabelCartoucheLevel);
-    mm.Methode("LabelStartCartouche_Click", &MurMachine::LabelStartCartouche_Click);
-    mm.Methode("AfficheDureeDeJeuCartouche", &MurMachine::AfficheDureeDeJeuCartouche);
-    mm.Methode("AfficherSpectreSpecifique", &MurMachine::AfficherSpectreSpecifique);
-    mm.Methode("GestionBtn", &MurMachine::GestionBtn);
-    FenetreMachine fenetre;
-    Interface<FenetreMachine> mf{liste, QStringLiteral("FenetreMachine"), m.fenetre, &fenetre};
-    mf.Methode("QuitterDemande", &FenetreMachine::QuitterDemande);
-    GPIOMachine gpioMachine;
-    Interface<GPIOMachine> mg{liste, QStringLiteral("GPIOMachine"), m.gpio, &gpioMachine};
-    mg.Methode("LeveSortieP8R8", &GPIOMachine::LeveSortieP8R8);
-    mg.Methode("LeveSortieAxia", &GPIOMachine::LeveSortieAxia);
-    mg.Methode("LeveSortieWheatstone", &GPIOMachine::LeveSortieWheatstone);
-    mg.Methode("GestionFinContactContinu", &GPIOMachine::GestionFinContactContinu);
-    mg.Methode("OublieCartoucheContactPipe", &GPIOMachine::OublieCartoucheContactPipe);
-    mg.Methode("ConsoleRAMIConnectee", &GPIOMachine::ConsoleRAMIConnectee);
-    mg.Methode("LampeRAMIAllumee", &GPIOMachine::LampeRAMIAllumee);
-    mg.Methode("BasculeLampeRAMI", &GPIOMachine::BasculeLampeRAMI);
-    mg.Methode("DernierBoutonRAMI", &GPIOMachine::DernierBoutonRAMI);
-    ReseauMachine reseauMachine;
-    Interface<ReseauMachine> mr{liste, QStringLiteral("ReseauMachine"), m.reseau, &reseauMachine};
-    mr.Methode("SendUDPONAIR", &ReseauMachine::SendUDPONAIR);
-    mr.Methode("SendUDPInfosOnAir", &ReseauMachine::SendUDPInfosOnAir);
-    mr.Methode("SendUDPStatus", &ReseauMachine::SendUDPStatus);
-    mr.Methode("GestionMaitreEsclave", &ReseauMachine::GestionMaitreEsclave);
-    ConducteurMachine conducteur;
-    Interface<ConducteurMachine> mc{liste, QStringLiteral("ConducteurMachine"), m.conducteur, &conducteur};
-    mc.Methode("ConducteurAffiche", &ConducteurMachine::ConducteurAffiche);
-    mc.Methode("ConducteurColorise", &ConducteurMachine::ConducteurColorise);
-    mc.Methode("ReconciliationHistorisation", &ConducteurMachine::ReconciliationHistorisation);
-    EnregistreurMachine enregistreur;
-    Interface<EnregistreurMachine> me{liste, QStringLiteral("EnregistreurMachine"), m.enregistreur,
-                                      &enregistreur};
-    me.Methode("CodeMorceauEnregistreur", &EnregistreurMachine::CodeMorceauEnregistreur);
+    Interface<MurMachine> murMachine(liste, "MurMachine");
+    M(murMachine, MurMachine, AfficheEtatCartouche);
+    M(murMachine, MurMachine, MarqueEnregistrementCartouche);
+    M(murMachine, MurMachine, MarqueurEnregistreur);
+    M(murMachine, MurMachine, VideEnregistreur);
+    M(murMachine, MurMachine, LabelIdCartouche);
+    M(murMachine, MurMachine, NumeroteCartoucheArmee);
+    M(murMachine, MurMachine, SouligneLienCartouche);
+    M(murMachine, MurMachine, LabelStartCartoucheActif);
+    M(murMachine, MurMachine, InfoBullePlay);
+    M(murMachine, MurMachine, EcritLabelCartoucheLevel);
+    M(murMachine, MurMachine, LabelStartCartouche_Click);
+    M(murMachine, MurMachine, AfficheDureeDeJeuCartouche);
+    M(murMachine, MurMachine, AfficherSpectreSpecifique);
+    M(murMachine, MurMachine, GestionBtn);
+    Interface<FenetreMachine> fenetreMachine(liste, "FenetreMachine");
+    M(fenetreMachine, FenetreMachine, QuitterDemande);
+    Interface<GPIOMachine> gPIOMachine(liste, "GPIOMachine");
+    M(gPIOMachine, GPIOMachine, LeveSortieP8R8);
+    M(gPIOMachine, GPIOMachine, LeveSortieAxia);
+    M(gPIOMachine, GPIOMachine, LeveSortieWheatstone);
+    M(gPIOMachine, GPIOMachine, GestionFinContactContinu);
+    M(gPIOMachine, GPIOMachine, OublieCartoucheContactPipe);
+    M(gPIOMachine, GPIOMachine, ConsoleRAMIConnectee);
+    M(gPIOMachine, GPIOMachine, LampeRAMIAllumee);
+    M(gPIOMachine, GPIOMachine, BasculeLampeRAMI);
+    M(gPIOMachine, GPIOMachine, DernierBoutonRAMI);
+    Interface<ReseauMachine> reseauMachine(liste, "ReseauMachine");
+    M(reseauMachine, ReseauMachine, SendUDPONAIR);
+    M(reseauMachine, ReseauMachine, SendUDPInfosOnAir);
+    M(reseauMachine, ReseauMachine, SendUDPStatus);
+    M(reseauMachine, ReseauMachine, GestionMaitreEsclave);
+    Interface<ConducteurMachine> conducteurMachine(liste, "ConducteurMachine");
+    M(conducteurMachine, ConducteurMachine, ConducteurAffiche);
+    M(conducteurMachine, ConducteurMachine, ConducteurColorise);
+    M(conducteurMachine, ConducteurMachine, ReconciliationHistorisation);
+    Interface<EnregistreurMachine> enregistreurMachine(liste, "EnregistreurMachine");
+    M(enregistreurMachine, EnregistreurMachine, CodeMorceauEnregistreur);
     // The state machine's commands: its own procedures, which tests replace.
-    MachineEtats commandes;
-    Interface<MachineEtats> mo{liste, QStringLiteral("MachineEtats"), &Machine(), &commandes};
+    Interface<MachineEtats> mo(liste, "MachineEtats", &Machine());
     mo.Methode("CartoucheONAIR_On", &MachineEtats::CartoucheONAIR_On);
     mo.Methode("CartoucheONAIR_Off", &MachineEtats::CartoucheONAIR_Off);
     mo.Methode("CartoucheArmer", &MachineEtats::CartoucheArmer);
@@ -252,8 +261,7 @@ std::vector<Crochet> RecenseCrochets() {
 
     // ---- The settings store's neighbours ---------------------------------------------------------------
     VoisinsSetup& v = Voisins();
-    AudioSetup audio;
-    Interface<AudioSetup> a{liste, QStringLiteral("AudioSetup"), v.audio, &audio};
+    Interface<AudioSetup> a(liste, "AudioSetup", v.audio);
     a.Methode("ZEDOvudaEnregistre", &AudioSetup::ZEDOvudaEnregistre);
     a.Methode("PCXNbSorties", &AudioSetup::PCXNbSorties);
     a.Methode("TypeSortiePipe", &AudioSetup::TypeSortiePipe);
@@ -273,8 +281,7 @@ std::vector<Crochet> RecenseCrochets() {
     a.Methode("SliderAnalogLevelOut_Scroll", &AudioSetup::SliderAnalogLevelOut_Scroll);
     a.Methode("SliderDigitalLevelOut_Scroll", &AudioSetup::SliderDigitalLevelOut_Scroll);
     a.Methode("CommandReInitPipeOut_Click", &AudioSetup::CommandReInitPipeOut_Click);
-    LiensGPIO gpio;
-    Interface<LiensGPIO> g{liste, QStringLiteral("LiensGPIO"), v.gpio, &gpio};
+    Interface<LiensGPIO> g(liste, "LiensGPIO", v.gpio);
     g.Methode("CommandGPIOAxia_Click", &LiensGPIO::CommandGPIOAxia_Click);
     g.Methode("CommandGPIOWheatstone_Click", &LiensGPIO::CommandGPIOWheatstone_Click);
     g.Methode("CommandRAMICartII_Click", &LiensGPIO::CommandRAMICartII_Click);
@@ -290,28 +297,22 @@ std::vector<Crochet> RecenseCrochets() {
     g.Methode("ArreteScrutationCarteES", &LiensGPIO::ArreteScrutationCarteES);
     g.Methode("FermePiloteUniDAQ", &LiensGPIO::FermePiloteUniDAQ);
     g.Methode("FermePiloteP16R16", &LiensGPIO::FermePiloteP16R16);
-    LiensReseau reseau;
-    Interface<LiensReseau> r{liste, QStringLiteral("LiensReseau"), v.reseau, &reseau};
+    Interface<LiensReseau> r(liste, "LiensReseau", v.reseau);
     r.Methode("InitUDP", &LiensReseau::InitUDP);
     r.Methode("CheckReseau_Click", &LiensReseau::CheckReseau_Click);
     r.Methode("AfficheModeFonctionnement", &LiensReseau::AfficheModeFonctionnement);
-    Bureau bureau;
-    Interface<Bureau> b{liste, QStringLiteral("Bureau"), v.bureau, &bureau};
+    Interface<Bureau> b(liste, "Bureau", v.bureau);
     b.Methode("AfficherBarreDeTache", &Bureau::AfficherBarreDeTache);
     b.Methode("AfficheMoniteur", &Bureau::AfficheMoniteur);
-    SelecteurCouleur couleur;
-    Interface<SelecteurCouleur> c{liste, QStringLiteral("SelecteurCouleur"), v.couleur, &couleur};
+    Interface<SelecteurCouleur> c(liste, "SelecteurCouleur", v.couleur);
     c.Methode("ChoisitCouleur", &SelecteurCouleur::ChoisitCouleur);
-    PagesVoisines pages;
-    Interface<PagesVoisines> p{liste, QStringLiteral("PagesVoisines"), v.pages, &pages};
+    Interface<PagesVoisines> p(liste, "PagesVoisines", v.pages);
     p.Methode("InitSettingsRecorder", &PagesVoisines::InitSettingsRecorder);
     p.Methode("InitSettingsConvert", &PagesVoisines::InitSettingsConvert);
     p.Methode("InitRegister", &PagesVoisines::InitRegister);
     p.Methode("SaveSettingsConvert", &PagesVoisines::SaveSettingsConvert);
     p.Methode("SaveSettingsRecorder", &PagesVoisines::SaveSettingsRecorder);
-    FenetrePrincipaleSetup principale;
-    Interface<FenetrePrincipaleSetup> f{liste, QStringLiteral("FenetrePrincipaleSetup"), v.principale,
-                                        &principale};
+    Interface<FenetrePrincipaleSetup> f(liste, "FenetrePrincipaleSetup", v.principale);
     f.Methode("Caption", &FenetrePrincipaleSetup::Caption);
     f.Methode("SwapAffichageFrmSetup", &FenetrePrincipaleSetup::SwapAffichageFrmSetup);
 

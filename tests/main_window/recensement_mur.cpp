@@ -39,7 +39,6 @@ std::vector<Crochet> RecenseCrochetsMur() {
     H(Mur::ConvertSon);
     H(Mur::SendDataUDPPlanning);
     H(Mur::ExecuteGlisser);
-    H(Mur::EffaceTeteLectureEditeur);
     H(Mur::PrepareMenuCartouche);
     H(Mur::AfficherMenuIncidents);
     H(Mur::DragDropConducteur);

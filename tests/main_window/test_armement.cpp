@@ -1,10 +1,11 @@
 // Arming loads a cart's sound into a free stream of its pipe at its start point and queues it in the
 // pipe's armed order; disarming puts it back to loaded and out of the queue.
 
+#include "audio/crochets_audio.h"
 #include "audio/lecteurs.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
-#include "audio/voisins_players.h"
+#include "audio/voisins_audio.h"
 #include "carts/selection_fichier_son.h"
 #include "carts/tableur_cartouches.h"
 #include "platform/player/amp3dj.h"
@@ -181,7 +182,7 @@ TEST_F(ArmementTest, LaMiseEnPlaceDiffereeNEstPasUnChangementDesReglages) {
     ::Setup().ListeComportement.DefinitSelectionne(7, true);
     ::Setup().SetupModifie = false;
     TypeSortiePipe[2] = 0;
-    VoisinsPlayers.InitDirectXOut = [this](int16_t pipe, bool forcer) {
+    CrochetsAudio().InitDirectXOut = [this](int16_t pipe, bool forcer) {
         appels << QStringLiteral("InitDirectXOut(%1,%2)").arg(pipe).arg(forcer);
         Amp3dj1(pipe)->InitDJSystemOn(NbFluxPlayer, device);
         DirectXPlayer[size_t(pipe)].Initialise = true;

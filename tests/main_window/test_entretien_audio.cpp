@@ -6,6 +6,7 @@
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
 #include "audio/voisins_carte.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "foundation/systeme_info.h"
 #include "main_window/entretien_timer.h"
@@ -59,7 +60,9 @@ protected:
         PCXPipeInRecord& in = PCXPipeIn[0];
         in.PipeHandle = 5;
         in.RecordPret = in.RecordEnCours = in.RecordDemarre = true;
-        GestionBtn = [this](int c, int16_t code) { boutons << QStringLiteral("%1,%2").arg(c).arg(code); };
+        CrochetsCartouches().GestionBtn = [this](int c, int16_t code) {
+            boutons << QStringLiteral("%1,%2").arg(c).arg(code);
+        };
         VoisinsEntretien.LabelRecordMaxDuration = [this] { return limite; };
         VoisinsEntretien.AfficherVuMetre = [this](int16_t n, int16_t mode, int32_t g, int32_t d) {
             vu << QStringLiteral("%1,%2,%3,%4").arg(n).arg(mode).arg(g).arg(d);
@@ -70,7 +73,7 @@ protected:
         PCXPipeIn = {};
         TypeEntreeRecorder = {};
         ::Carte = TablesCarte{};
-        GestionBtn = nullptr;
+        CrochetsCartouches().GestionBtn = nullptr;
         carte.reset();
         engine.reset();
         TestAvecRacine::TearDown();

@@ -181,15 +181,14 @@ TEST_F(MachineEtatsTest, LInstallationBrancheLesCrochetsDuTableurEtDesMoteurs) {
     AppliqueEtatCartouche(6, 2);
     EXPECT_EQ(Cellule(6, ColCart::LibEtat), QString::fromUtf8("Armé"));
     EXPECT_EQ(Tuile(6).ImageCartouche.Picture, 3);
-    VoisinsAudio.GestionEtatCartouche(6, 3, true);
+    Voisin<MachineAudio>().GestionEtatCartouche(6, 3, true);
     EXPECT_EQ(Cellule(6, ColCart::LibEtat), "On Air");
-    EXPECT_TRUE(::AnalyseMorceauInRecorder);
-    EXPECT_TRUE(::ClickBtnPlayGris);
-    EXPECT_TRUE(VoisinsAudio.CartoucheONAIR_Off);
-    EXPECT_TRUE(VoisinsAudio.StopperPlayers);
+    EXPECT_NE(VoisinInstalle<MachineCartouches>(), nullptr);
+    EXPECT_NE(VoisinInstalle<MachineCartouches>(), nullptr);
+    EXPECT_NE(VoisinInstalle<MachineAudio>(), nullptr) << "the off-air and the stop of the other carts";
     // The back-ends read and write the cart table itself.
-    VoisinsAudio.EcritCellule(7, ColCart::Titre, "T");
-    EXPECT_EQ(VoisinsAudio.Cellule(7, ColCart::Titre), "T");
+    Voisin<CartouchesAudio>().EcritCellule(7, ColCart::Titre, "T");
+    EXPECT_EQ(Voisin<CartouchesAudio>().Cellule(7, ColCart::Titre), "T");
     EXPECT_EQ(Cellule(6, ColCart::Titre), "T");
 }
 

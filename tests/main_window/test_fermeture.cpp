@@ -3,6 +3,7 @@
 // saved or announced by a load that never ended, and the tools-kill program started only when it is
 // a native executable nobody else can change.
 
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/etat_programme.h"
@@ -46,7 +47,7 @@ protected:
     // Every neighbour's unload and the status peer record into `ordre`.
     void Espions() {
         VoisinsEntretienT& v = VoisinsEntretien;
-        SendUDPStatus = [this](const QString& id, int16_t etat) {
+        CrochetsCartouches().SendUDPStatus = [this](const QString& id, int16_t etat) {
             ordre << QStringLiteral("%1 %2").arg(id).arg(etat);
         };
         FrmStartOuvert = true;

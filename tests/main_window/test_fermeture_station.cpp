@@ -2,6 +2,7 @@
 // saves its place, size, left column and import folders, announces every cart as empty, and a second
 // run of the program opens where the first one ended.
 
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "foundation/etat_programme.h"
 #include "foundation/instance_unique.h"
@@ -34,7 +35,7 @@ TEST_F(FermetureStationTest, ASecondRunOpensWhereTheFirstEnded) {
     QStringList annonces;
     int fins = 0;
     FinProgramme = [&](int32_t) { ++fins; };
-    SendUDPStatus = [&](const QString& id, int16_t etat) {
+    CrochetsCartouches().SendUDPStatus = [&](const QString& id, int16_t etat) {
         annonces << QStringLiteral("%1 %2").arg(id).arg(etat);
     };
     fenetre->show();

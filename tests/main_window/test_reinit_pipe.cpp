@@ -3,6 +3,7 @@
 // starts and sounds on the new pipe.
 
 #include "audio/choix_sorties.h"
+#include "audio/crochets_audio.h"
 #include "audio/init_carte.h"
 #include "audio/pipes_carte.h"
 #include "carts/tableur_cartouches.h"
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Armement, ReInitPipeSurMachine, ::testing::Values(false
 // On a player pipe the whole bank is loaded again on the wall by the main window's bank list.
 TEST_F(AntenneTest, UnPipeDeLecteursReinitialiseRechargeLaBanque) {
     int rechargements = 0;
-    VoisinsReInitPipe.ComboBanque_Click = [&] { ++rechargements; };
+    CrochetsAudio().ComboBanque_Click = [&] { ++rechargements; };
     Dialogues_().reponsesMsg = {ReponseMsg::Oui, ReponseMsg::Oui};
     CommandReInitPipeOut_Click(kPipePlayer);
     EXPECT_EQ(rechargements, 1);

@@ -2,11 +2,13 @@
 // cart chaining before it leaves the air, the chrono and title blink, and the delayed closes of faded
 // player streams.
 
+#include "audio/crochets_audio.h"
 #include "audio/declencheurs.h"
 #include "audio/flux_carte.h"
 #include "audio/flux_libre.h"
 #include "audio/lib_directx.h"
 #include "audio/voisins_carte.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "main_window/timer_cartouches.h"
 #include "platform/player/amp3dj.h"
@@ -322,7 +324,7 @@ TEST_F(TimerCarteTest, UneBoucleQuiRepartRedessineLaFace) {
         traits << Trait{intro, de, a, couleur};
     };
     int faces = 0;
-    AfficherSpectreSpecifique = [&](int16_t c, bool) {
+    CrochetsCartouches().AfficherSpectreSpecifique = [&](int16_t c, bool) {
         EXPECT_EQ(c, 0);
         ++faces;
     };
@@ -435,7 +437,7 @@ class TeteTest : public TimerCarteTest, public ::testing::WithParamInterface<Cas
 TEST_P(TeteTest, LaTeteDeLEditeurSuitLeTempsRestant) {
     const CasTete cas = GetParam();
     QStringList tetes;
-    VoisinsAudio.LabelTeteLecture = [&](const QString& t) { tetes << t; };
+    CrochetsAudio().LabelTeteLecture = [&](const QString& t) { tetes << t; };
     VoisinsTimer.LabelNocartoucheEditeur = [&] {
         return cas.autreCartouche ? QStringLiteral("7") : QStringLiteral("0");
     };

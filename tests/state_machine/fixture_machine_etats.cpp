@@ -1,5 +1,6 @@
 #include "fixture_machine_etats.h"
 
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/log_lignes.h"
@@ -34,7 +35,9 @@ void MachineEtatsTest::SetUp() {
     InstalleMachineEtatsCartouches();
     voisins.Installe();
     // The cart loading's button actions (a Loop switched by its command ...) are noted the same way.
-    GestionBtn = [this](int c, int16_t code) { voisins.GestionBtn(static_cast<int16_t>(c), code); };
+    CrochetsCartouches().GestionBtn = [this](int c, int16_t code) {
+        voisins.GestionBtn(static_cast<int16_t>(c), code);
+    };
 }
 
 void MachineEtatsTest::ListesReglages() {

@@ -1,10 +1,11 @@
 #include "fixture_suite.h"
 
 #include "audio/allocation_carte.h"
+#include "audio/crochets_audio.h"
 #include "audio/declencheurs.h"
 #include "audio/lecteurs.h"
+#include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
-#include "audio/voisins_players.h"
 #include "foundation/log_lignes.h"
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
@@ -32,18 +33,18 @@ void SuiteTest::SetUp() {
     s.ComboModeLink.AjouteItem(QStringLiteral("Ordre d'armement"));
     s.ComboModeLink.DefinitListIndex(0);
     InstalleMachineEtatsCartouches();
-    VoisinsAudio.CartoucheONAIR_Off = [this](int16_t c, int16_t p, int16_t f, int32_t fondu, bool seul,
-                                             const QString& sub) {
+    CrochetsAudio().CartoucheONAIR_Off = [this](int16_t c, int16_t p, int16_t f, int32_t fondu, bool seul,
+                                                const QString& sub) {
         espions.CartoucheONAIR_Off(c, p, f, fondu, seul, sub);
     };
     InstalleMachine(&espions);
-    InstalleGPIOMachine(&espions);
+    InstalleVoisin<GPIOMachine>(&espions);
     ListeLog().Vide();
 }
 
 void SuiteTest::TearDown() {
     InstalleMachine(nullptr);
-    InstalleGPIOMachine(nullptr);
+    InstalleVoisin<GPIOMachine>(nullptr);
     LibereLecteurs();
     HandleZEDOvuda = nullptr;
     carte.reset();

@@ -3,5 +3,5 @@
 #include "voisins_factices.h"
 
 void InstalleMurDesTests(VoisinsFactices& voisins) {
-    InstalleMurMachine(&voisins);
+    InstalleVoisin<MurMachine>(&voisins);
 }

@@ -1,8 +1,9 @@
 // The cart state machine's program-wide values, and those of the subsystems under it that its tests
 // use (cart table, settings store, back-end hooks), go back to their start before and after each test.
 
+#include "audio/crochets_audio.h"
+#include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
-#include "audio/voisins_players.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/clavier.h"
@@ -19,8 +20,7 @@ namespace {
 
 const EnregistreRemise remise([] {
     RemiseAZeroSetup();
-    VoisinsAudio = VoisinsCarte{};
-    VoisinsPlayers = VoisinsLecteurs{};
+    RemetCrochetsAudio();
     FrmStartOuvert = false;
     TableTriggers = {};
     VoisinsFactices::Desinstalle();

@@ -1,9 +1,10 @@
 #include "audio/carte_etat.h"
+#include "audio/crochets_audio.h"
 #include "audio/declencheurs.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
+#include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
-#include "audio/voisins_players.h"
 #include "carts/tableur_cartouches.h"
 #include "state_machine/duree_son.h"
 #include "state_machine/enchainement.h"
@@ -25,8 +26,7 @@ const EnregistreRemise remise([] {
     SortieSendOnEnCours = 0;
     DebutImpulsionSendOn = 0;
     FrmStartOuvert = false;
-    VoisinsAudio = VoisinsCarte{};
-    VoisinsPlayers = VoisinsLecteurs{};
+    RemetCrochetsAudio();
     RAZTablesPlayers();
     RAZEtatCarte();
     PCXPipeOut = {};

@@ -1,10 +1,11 @@
 // The cue-point triggers: where they are set on a card pipe and on a player pipe, what a reached
 // trigger does, and when a player's trigger fires on the offline device under a tempo change.
 
+#include "audio/crochets_audio.h"
 #include "audio/declencheurs.h"
 #include "audio/lib_directx.h"
+#include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
-#include "audio/voisins_players.h"
 #include "fixture_suite.h"
 #include "platform/player/amp3dj.h"
 #include "state_machine/declencheurs_cue.h"
@@ -125,7 +126,9 @@ protected:
         RendPlayers(200);
         appels.clear();
         ListeLog().Vide();
-        VoisinsAudio.FermeRelaisP8R8 = [this](int32_t s) { appels << QStringLiteral("Relais(%1)").arg(s); };
+        CrochetsAudio().FermeRelaisP8R8 = [this](int32_t s) {
+            appels << QStringLiteral("Relais(%1)").arg(s);
+        };
     }
 };
 
@@ -249,7 +252,7 @@ TEST_P(TempoTest, SurLePlayerChaqueDeclencheurTombeASaPosition) {
     Cartouche(2, 0, 1, 2, {{K::FadeIn, "300"}}); // the next cart, armed on stream 1
     Comportement(6, true);                       // the fade-out point leaves the cart playing
     std::map<int, int32_t> vus;
-    VoisinsPlayers.Amp3dj1_TriggerReached = [&](int16_t i, int16_t s, int16_t k) {
+    CrochetsAudio().Amp3dj1_TriggerReached = [&](int16_t i, int16_t s, int16_t k) {
         Amp3dj1_TriggerReached(i, s, k);
         const QString l = TextesLog().filter(QStringLiteral("Trigger event at")).last();
         vus[k] = l.mid(17).section(' ', 0, 0).toInt();

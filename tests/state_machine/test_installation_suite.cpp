@@ -1,8 +1,8 @@
 // The start-up's one call ties the state machine's procedures into the hooks of the cart loading and of
 // the audio back-ends.
 
+#include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
-#include "audio/voisins_players.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "state_machine/installation_machine_etats.h"
@@ -13,17 +13,16 @@ TEST(InstallationSuite, ChaqueCrochetEstBranche) {
     RacineTemporaire racine;
     InitGeneralTableurCartouches();
     InstalleMachineEtatsCartouches();
-    EXPECT_TRUE(VerificationDureeSon && VoisinsAudio.TriggerRemove && VoisinsAudio.PlayNext &&
-                VoisinsAudio.CartoucheONAIR_OnTrigger && VoisinsAudio.CheckStreamStatus &&
-                VoisinsAudio.Cellule && VoisinsAudio.EcritCellule);
-    EXPECT_TRUE(VoisinsPlayers.Amp3dj1_SoundStopped && VoisinsPlayers.Amp3dj1_TriggerReached &&
-                VoisinsPlayers.Amp3dj1_RangeLoopDone);
+    EXPECT_NE(VoisinInstalle<MachineCartouches>(), nullptr);
+    // The back-ends' triggers, chaining, status, player events and the cart table are answered.
+    EXPECT_NE(VoisinInstalle<MachineAudio>(), nullptr);
+    EXPECT_NE(VoisinInstalle<CartouchesAudio>(), nullptr);
     // The playing-cart procedures reach the state machine's own commands.
     EXPECT_TRUE(Machine().ListeArmement(0).isEmpty());
     int32_t f = 5;
-    EXPECT_EQ(VerificationDureeSon(QStringLiteral("C:\\Sons\\absent.wav"), f), 0);
+    EXPECT_EQ(Voisin<MachineCartouches>().VerificationDureeSon(QStringLiteral("C:\\Sons\\absent.wav"), f), 0);
     // The card back-end sees the program's cart table.
-    VoisinsAudio.EcritCellule(3, 7, QStringLiteral("2"));
+    Voisin<CartouchesAudio>().EcritCellule(3, 7, QStringLiteral("2"));
     EXPECT_EQ(Tableur().TextMatrix(3, 7), QStringLiteral("2"));
-    EXPECT_EQ(VoisinsAudio.Cellule(3, 7), QStringLiteral("2"));
+    EXPECT_EQ(Voisin<CartouchesAudio>().Cellule(3, 7), QStringLiteral("2"));
 }

@@ -10,20 +10,20 @@ QString N(double v) {
 } // namespace
 
 void VoisinsFactices::Installe() {
-    InstalleGPIOMachine(this);
-    InstalleReseauMachine(this);
-    InstalleConducteurMachine(this);
-    InstalleEnregistreurMachine(this);
+    InstalleVoisin<GPIOMachine>(this);
+    InstalleVoisin<ReseauMachine>(this);
+    InstalleVoisin<ConducteurMachine>(this);
+    InstalleVoisin<EnregistreurMachine>(this);
     InstalleMurDesTests(*this);
 }
 
 void VoisinsFactices::Desinstalle() {
-    InstalleMurMachine(nullptr);
-    InstalleFenetreMachine(nullptr);
-    InstalleGPIOMachine(nullptr);
-    InstalleReseauMachine(nullptr);
-    InstalleConducteurMachine(nullptr);
-    InstalleEnregistreurMachine(nullptr);
+    InstalleVoisin<MurMachine>(nullptr);
+    InstalleVoisin<FenetreMachine>(nullptr);
+    InstalleVoisin<GPIOMachine>(nullptr);
+    InstalleVoisin<ReseauMachine>(nullptr);
+    InstalleVoisin<ConducteurMachine>(nullptr);
+    InstalleVoisin<EnregistreurMachine>(nullptr);
 }
 
 QString VoisinsFactices::LabelIdCartouche(int16_t c) {

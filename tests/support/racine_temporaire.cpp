@@ -40,6 +40,7 @@ void RemetEtatAZero() {
     ListeIncidents().Vide();
     ListeDebug().Vide();
     OublieNonRepondus();
+    RemetVoisins();
     DefinitSourceLimiteLog([] { return QStringLiteral("200"); });
     ErreurCourante = EnregErreur{};
     ErreurLogOccupe = false;

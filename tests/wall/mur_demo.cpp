@@ -1,5 +1,6 @@
 #include "mur_demo.h"
 
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "catalogue/btrieve.h"
@@ -27,7 +28,7 @@ void MurSansBase::SetUp() {
     ::Setup().TexteCouleur[19].DefinitCouleur(Id);
     ::Setup().TexteCouleur[20].DefinitCouleur(Off);
     ::Setup().TexteCouleur[21].DefinitCouleur(On);
-    GestionMaitreEsclave = [this](int i, const QString& action, int16_t banque) {
+    CrochetsCartouches().GestionMaitreEsclave = [this](int i, const QString& action, int16_t banque) {
         appels << QStringLiteral("%1 %2 %3").arg(action).arg(i).arg(banque);
     };
     CartoucheFocusCourante = [this] { return focus; };
@@ -46,7 +47,7 @@ void MurSansBase::SetUp() {
     LabelFrmStartModifie = [this](const QString& label, const QString& texte) {
         appels << label + u'=' + texte;
     };
-    AfficherSpectreSpecifique = [this](int i, bool sens) {
+    CrochetsCartouches().AfficherSpectreSpecifique = [this](int i, bool sens) {
         appels << QStringLiteral("face %1 %2").arg(i).arg(sens);
     };
 }

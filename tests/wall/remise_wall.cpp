@@ -21,7 +21,6 @@ const EnregistreRemise remise([] {
     TuileModifiee = nullptr;
     ReinitialiseCacheEnergie();
     ReinitialiseDessinEnergie();
-    Mur::EffaceTeteLectureEditeur = nullptr;
     IdentifiantPlateforme = 2;
     RemetTableurCartouchesAZero();
     RemiseAZeroSetup();

@@ -19,7 +19,7 @@
 #include "wall/appels_interaction.h"
 #include "wall/banques_mur.h"
 #include "wall/gestion_boutons.h"
-#include "wall/installation_interaction.h"
+#include "wall/installation_mur.h"
 #include "wall/labels_options.h"
 #include "wall/niveaux_cartouches.h"
 #include "wall/tuile_cartouche.h"
@@ -34,7 +34,7 @@ class Banques : public MurDemo {
 protected:
     void SetUp() override {
         MurDemo::SetUp();
-        InstalleInteractionMur();
+        InstalleMur();
         InitCartouches();
         IndexListeBanques = [this] { return index; };
         DefinitIndexListeBanques = [this](int16_t i) { appels << QStringLiteral("liste %1").arg(i); };

@@ -26,7 +26,7 @@
 #include "wall/codes_enregistreur.h"
 #include "wall/colonne_gauche.h"
 #include "wall/gestion_boutons.h"
-#include "wall/installation_interaction.h"
+#include "wall/installation_mur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QFile>
@@ -81,7 +81,7 @@ protected:
     void SetUp() override {
         MurSansBase::SetUp();
         LogActif = true;
-        InstalleInteractionMur();
+        InstalleMur();
         PanneauAuRepos();
         TypeEntreeRecorder[0] = 2;
         racine.CreeDossier(QStringLiteral("C:\\Sons"));
@@ -287,7 +287,7 @@ protected:
     void SetUp() override {
         MurDemo::SetUp();
         LogActif = true;
-        InstalleInteractionMur();
+        InstalleMur();
         PanneauAuRepos();
         InstalleProcessus(&processus);
         audioengine::EngineOptions o;

@@ -12,7 +12,7 @@
 
 using namespace Mur;
 #include "wall/gestion_boutons.h"
-#include "wall/installation_interaction.h"
+#include "wall/installation_mur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QFile>
@@ -162,7 +162,7 @@ TEST_F(MurSansBase, RecorderAndWebStreamCodesGoToTheirSubsystems) {
 }
 
 TEST_F(MurSansBase, TheInstallerPutsTheDispatcherBehindTheCartsHook) {
-    InstalleInteractionMur();
+    InstalleMur();
     Tuile(9).LabelHookCartouche.ForeColor = Off;
     ActionBoutonCartouche(9, CodeBtn::Hook);
     EXPECT_EQ(Tuile(9).LabelHookCartouche.ForeColor, On);

@@ -3,6 +3,7 @@
 // forgotten at the end of every drag.
 
 #include "carts/boite_code_cartouche.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "evenements_test.h"
@@ -34,7 +35,7 @@ protected:
         OublieGlisser();
         for (int i = 0; i < NbTuiles; ++i)
             Vide(i);
-        VerificationDureeSon = [](const QString&, int32_t& frequence) {
+        CrochetsCartouches().VerificationDureeSon = [](const QString&, int32_t& frequence) {
             frequence = 44100;
             return int32_t(3000);
         };
@@ -44,7 +45,7 @@ protected:
     void TearDown() override {
         DragDropConducteur = nullptr;
         ExecuteGlisser = nullptr;
-        VerificationDureeSon = nullptr;
+        CrochetsCartouches().VerificationDureeSon = nullptr;
         OublieGlisser();
         MurDemo::TearDown();
     }
@@ -211,14 +212,14 @@ INSTANTIATE_TEST_SUITE_P(Cas, Bureau,
 TEST_F(Glisser, DesktopFilesWhileImportsAreLockedAreRefused) {
     VerrousOptions[1] = true;
     int activations = 0;
-    ActiveFenetrePrincipale = [&] { ++activations; };
+    CrochetsCartouches().ActiveFenetrePrincipale = [&] { ++activations; };
     racine.EcritFichier("C:\\Sons\\Bureau\\jingle.wav", QByteArray(4096, '\0'));
     const auto d = Fichiers({Url("C:\\Sons\\Bureau\\jingle.wav")});
     Glisse(vue, *d, {Centre(2, &TuileCartouche::LabelCartoucheTitre)});
     EXPECT_EQ(Messages(), QStringList{"Import des sons verrouillé"});
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(Cellule(2, ColCart::Morceau), "");
-    ActiveFenetrePrincipale = nullptr;
+    CrochetsCartouches().ActiveFenetrePrincipale = nullptr;
 }
 
 TEST_F(Glisser, AFileFromTheSoundBrowserIsImported) {

@@ -12,7 +12,7 @@
 
 using namespace Mur;
 #include "wall/gestion_boutons.h"
-#include "wall/installation_interaction.h"
+#include "wall/installation_mur.h"
 #include "wall/labels_options.h"
 #include "wall/tuile_cartouche.h"
 
@@ -22,7 +22,7 @@ class Labels : public MurDemo {
 protected:
     void SetUp() override {
         MurDemo::SetUp();
-        InstalleInteractionMur();
+        InstalleMur();
         InitCartouches();
         code = StationDemo::CodeMorceau(1, 1);
         EcritLabelCartoucheCode(0, code);

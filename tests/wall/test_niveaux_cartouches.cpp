@@ -1,6 +1,7 @@
 // The level faders: the scale both ways, the level mailbox on each back-end, the drag of an armed
 // cart and the Ctrl+click back to the reference level.
 
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "mur_demo.h"
@@ -24,7 +25,7 @@ protected:
         ::Setup().SliderAnalogLevelOut[0].DefinitValeur(0);
         Tuile(0).PictureLevelFond = ControleTuile(100, 0, 780, 100);
         Tuile(0).PictureLevelBtn = ControleTuile(700, 0, 60, 100);
-        TypeSortiePipeAudio = [this](int) { return type; };
+        CrochetsCartouches().TypeSortiePipeAudio = [this](int) { return type; };
         VolumeFluxLecteur = [this](int pipe, int stream, float niveau) {
             appels << QStringLiteral("volume %1 %2 %3").arg(pipe).arg(stream).arg(QString::number(niveau));
             return resultatLecteur;

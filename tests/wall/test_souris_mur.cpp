@@ -2,6 +2,7 @@
 // focus mark or clicks a play image; the whole-wall arm and disarm walks over recording doubles.
 
 #include "audio/tables_players.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "evenements_test.h"
@@ -252,7 +253,7 @@ protected:
         machine.surListe = [this](int16_t pipe, int16_t i, bool ajouter) {
             appels << QStringLiteral("liste %1 %2 %3").arg(pipe).arg(i).arg(ajouter);
         };
-        GestionBtn = nullptr;
+        CrochetsCartouches().GestionBtn = nullptr;
     }
     void Etat(int i, int etat) {
         Cellule(i, ColCart::Morceau, etat == 0 ? QString() : QStringLiteral("0000000%1").arg(i % 10));
