@@ -8,7 +8,8 @@
 //     InstalleVoisin<GPIOMachine>(&gpio);       // the answering subsystem's installer
 //     Voisin<GPIOMachine>().LeveSortieP8R8(3);  // the asking subsystem's call
 //
-// Tests install their doubles the same way; RemetVoisins puts every default back.
+// Tests put their doubles over the installed objects with SurchargeVoisin; RemetVoisins puts every
+// default back.
 
 #include <QString>
 
@@ -28,36 +29,50 @@ template <class I> struct Place {
         static I defaut;
         return defaut;
     }
-    static I*& Installe() {
-        static I* installe = (RetientRemise(&Remet), &Defaut());
-        return installe;
+    static I*& Programme() { return Pointeurs().programme; }
+    static I*& Dessus() { return Pointeurs().dessus; }
+
+private:
+    struct Paire {
+        I* programme = nullptr; // the answering subsystem's object
+        I* dessus = nullptr;    // a test's double over it
+    };
+    static Paire& Pointeurs() {
+        static Paire paire = (RetientRemise([] { Pointeurs() = Paire{}; }), Paire{});
+        return paire;
     }
-    static void Remet() { Installe() = &Defaut(); }
 };
 
 } // namespace voisins_detail
 
-// The neighbour in use: the installed object, else the class's own defaults.
+// The neighbour in use: a test's double when one is over it, else the installed object, else the
+// class's own defaults.
 template <class I> I& Voisin() {
-    return *voisins_detail::Place<I>::Installe();
+    using P = voisins_detail::Place<I>;
+    if (I* dessus = P::Dessus()) return *dessus;
+    return P::Programme() ? *P::Programme() : P::Defaut();
 }
 
-// Installs the neighbour; nullptr puts the defaults back. The caller keeps ownership.
+// Installs the answering subsystem's object; nullptr puts the defaults back. The caller keeps
+// ownership.
 template <class I> void InstalleVoisin(I* voisin) {
-    voisins_detail::Place<I>::Installe() = voisin ? voisin : &voisins_detail::Place<I>::Defaut();
+    voisins_detail::Place<I>::Programme() = voisin;
 }
 
 // The installed object, nullptr while the defaults answer (a census, a test).
 template <class I> I* VoisinInstalle() {
-    I* installe = voisins_detail::Place<I>::Installe();
-    return installe == &voisins_detail::Place<I>::Defaut() ? nullptr : installe;
+    return voisins_detail::Place<I>::Programme();
 }
 
-// Installs the neighbour unless one is installed already: a test's double, put in before the program's
-// load, stays.
-template <class I> void InstalleVoisinSiLibre(I* voisin) {
-    if (!VoisinInstalle<I>()) InstalleVoisin(voisin);
+// Tests: a double over whatever the program installs (before or after it), and what it covers: the
+// installed object, else the defaults. nullptr takes the double away.
+template <class I> void SurchargeVoisin(I* double_) {
+    voisins_detail::Place<I>::Dessus() = double_;
+}
+template <class I> I& VoisinDuProgramme() {
+    using P = voisins_detail::Place<I>;
+    return P::Programme() ? *P::Programme() : P::Defaut();
 }
 
-// Every neighbour reached so far back to its defaults (tests).
+// Every neighbour reached so far back to its defaults, doubles taken away (tests).
 void RemetVoisins();

@@ -22,7 +22,7 @@
 #include "main_window/voisins_demarrage.h"
 #include "settings/tables_setup.h"
 #include "wall/appels_interaction.h"
-#include "wall/appels_souris.h"
+#include "wall/voisins_mur.h"
 #include "wall/banques_mur.h"
 #include "wall/colonne_gauche.h"
 #include "wall/couleurs_mur.h"
@@ -111,18 +111,8 @@ public:
 void BrancheFenetre() {
     static FenetrePourAudio audio;
     static FenetrePourCartouches cartouches;
-    InstalleVoisinSiLibre<FenetreAudio>(&audio);
-    InstalleVoisinSiLibre<FenetreCartouches>(&cartouches);
-    // Every layout of the left column sets the web-stream panel up (the stream's first time only).
-    InstalleSiVide(Mur::InitFluxWeb, [] { InitGeneralFluxWeb(0); });
-    // The focus mark's hooks are the window utilities' (installed with the main timer's housekeeping).
-    InstalleSiVide(Mur::IndexListeBanques, []() -> int16_t {
-        Frm_Main* f = FenetreFrmMain();
-        return f ? static_cast<int16_t>(f->ComboBanque().ListIndex()) : int16_t(-1);
-    });
-    InstalleSiVide(Mur::DefinitIndexListeBanques, [](int16_t index) {
-        if (Frm_Main* f = FenetreFrmMain()) f->ComboBanque().DefinitListIndex(index);
-    });
+    InstalleVoisin<FenetreAudio>(&audio);
+    InstalleVoisin<FenetreCartouches>(&cartouches);
     auto& v = VoisinsFenetrePrincipale();
     InstalleSiVide(v.AfficherMur, AfficheMurFenetre);
     InstalleSiVide(v.AfficherNiveaux, [] { Mur::AfficherNiveaux(); });
@@ -131,8 +121,6 @@ void BrancheFenetre() {
 }
 
 void BrancheMachineEtats() {
-    InstalleSiVide(Mur::PrepareMenuCartouche,
-                   [](QMenu& menu, int16_t c) { FrmMain::PrepareMenuCartouche(menu, c); });
     InstalleSiVide(VoisinsTimer.AfficherChrono, [](int16_t c, int32_t secondes) {
         Mur::AfficherChrono(Tuile(c).LabelCartoucheChrono, secondes, c);
         SignaleTuileModifiee(c);
@@ -145,16 +133,18 @@ bool PipeCarte(int pipe, int flux) {
            flux < int(PCXPipeOut[size_t(pipe)].StreamHwnd.size());
 }
 
-void BrancheAudio() {
-    InstalleSiVide(Mur::VolumeFluxLecteur, [](int pipe, int flux, float niveau) -> int32_t {
+// The audio back-ends' levels as the wall's faders set them.
+class AudioPourMur final : public AudioMur {
+public:
+    int32_t VolumeFluxLecteur(int pipe, int flux, float niveau) override {
         const int32_t code =
             ::VolumeFluxLecteur(static_cast<int16_t>(pipe), static_cast<int16_t>(flux), niveau);
         if (code != 0)
             AfficherErreurRURidaza(code, static_cast<int16_t>(pipe), static_cast<int16_t>(flux),
                                    QStringLiteral("StreamVolumeSet"), AppelantNiveau, true);
         return code;
-    });
-    InstalleSiVide(Mur::NiveauNumeriqueFluxCarte, [](int pipe, int flux, float niveau) {
+    }
+    bool NiveauNumeriqueFluxCarte(int pipe, int flux, float niveau) override {
         if (!PipeCarte(pipe, flux)) return false;
         const PCXPipeOutRecord& p = PCXPipeOut[size_t(pipe)];
         RetourTOOL =
@@ -163,13 +153,18 @@ void BrancheAudio() {
         GestionErreurZEDOvuda(static_cast<int16_t>(pipe), AppelantNiveau,
                               QStringLiteral("TOOLStreamSetDigitalLevel |OUT"));
         return false;
-    });
+    }
     // The LCM models take no stream level.
-    InstalleSiVide(Mur::CarteSansNiveauNumerique, [](int pipe) {
+    bool CarteSansNiveauNumerique(int pipe) override {
         const auto audio = static_cast<size_t>(FirstAudioOfPipe(static_cast<int16_t>(pipe)));
         const int16_t type = Carte.BoardInfoOut.at(audio).BoardType;
         return type == 30 || type == 31 || (type >= 33 && type <= 36);
-    });
+    }
+};
+
+void BrancheAudio() {
+    static AudioPourMur audio;
+    InstalleVoisin<AudioMur>(&audio);
 }
 
 } // namespace

@@ -117,7 +117,7 @@ void FermeEditeurs(Procedure& p) {
     p.Etape(50, [] {
         if (!FrmStartOuvert) return;
         Trace(QStringLiteral("Unload: FrmStart"));
-        Appelle(Mur::DechargeFrmStart);
+        Voisin<EditeurMur>().DechargeFrmStart();
         FrmStartOuvert = false;
     });
     p.Etape(60, [] {

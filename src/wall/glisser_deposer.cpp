@@ -12,7 +12,7 @@
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
 #include "wall/appels_interaction.h"
-#include "wall/appels_souris.h"
+#include "wall/voisins_mur.h"
 #include "wall/permutation_cartouches.h"
 #include "wall/spectre_cartouche.h"
 
@@ -188,10 +188,7 @@ void Cartouche_DragDrop(ControleDepot controle, int16_t index) {
     });
     p.Etape(20, [&] {
         if (!TrimBlancs(DragDropCodeConducteur).isEmpty()) {
-            if (DragDropConducteur)
-                DragDropConducteur(index);
-            else
-                DragDropConducteurMur(index);
+            Voisin<ConducteurMur>().DragDropConducteur(index);
             return;
         }
         const int16_t source = DragDropCartoucheSource, cible = DragDropCartoucheCible;

@@ -10,7 +10,9 @@
 #include "wall/etat_mur.h"
 #include "wall/face_cartouche.h"
 #include "wall/gestion_boutons.h"
-#include "wall/installation_interaction.h"
+#include "wall/codes_enregistreur.h"
+#include "wall/voisins_mur.h"
+#include "audio/flux_web.h"
 #include "wall/mesure_texte.h"
 #include "wall/mur.h"
 #include "wall/mur_machine.h"
@@ -108,6 +110,14 @@ public:
     }
 };
 
+// The button dispatcher's recorder codes (the wall's recorder panel) and web-stream codes (the audio's
+// web stream).
+class CodesPourMur final : public CodesMur {
+public:
+    void CodesEnregistreurTransport(int16_t cartouche, int16_t code) override { CodesEnregistreurMur(cartouche, code); }
+    void CodesFluxWeb(int16_t cartouche, int16_t code) override { GestionBtnFluxWeb(cartouche, code); }
+};
+
 } // namespace
 
 void InstalleMur() {
@@ -115,12 +125,14 @@ void InstalleMur() {
     static MurPourCartouches cartouches;
     InstalleVoisin<MurAudio>(&audio);
     InstalleVoisin<MurCartouches>(&cartouches);
+    static CodesPourMur codes;
     InstalleVoisin<MurMachine>(&MurPourMachine());
-    InstalleInteractionMur();
+    InstalleVoisin<CodesMur>(&codes);
 }
 
 void DesinstalleMur() {
     InstalleVoisin<MurAudio>(nullptr);
     InstalleVoisin<MurCartouches>(nullptr);
     InstalleVoisin<MurMachine>(nullptr);
+    InstalleVoisin<CodesMur>(nullptr);
 }

@@ -86,12 +86,12 @@ void LabelStartCartouche_Click(int16_t index) {
             SignaleTuileModifiee(index);
         });
         p.Etape(20, [&] {
-            if (FrmStartOuvert && DechargeFrmStart) DechargeFrmStart();
+            if (FrmStartOuvert) Voisin<EditeurMur>().DechargeFrmStart();
         });
         return;
     }
     p.Etape(30, [&] {
-        if (FrmStartOuvert && DechargeFrmStart) DechargeFrmStart();
+        if (FrmStartOuvert) Voisin<EditeurMur>().DechargeFrmStart();
     });
     p.Etape(40, [&] {
         for (int ligne = t.FixedRows(); ligne < t.Rows() && ligne <= NbTuiles; ++ligne) {

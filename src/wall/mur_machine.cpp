@@ -58,7 +58,7 @@ void PartiesActives(int16_t cartouche, int16_t etat) {
 }
 
 int16_t Focus() {
-    return Mur::CartoucheFocusCourante ? Mur::CartoucheFocusCourante() : int16_t(-1);
+    return Voisin<FenetreMur>().CartoucheFocusCourante();
 }
 
 } // namespace

@@ -53,16 +53,16 @@ bool Applique(int index, float& niveau) {
     if (type == 1) {
         const float analogique =
             pipe >= 0 && pipe < 4 ? static_cast<float>(Setup().SliderAnalogLevelOut[pipe].Valeur()) : 0;
-        return !VolumeFluxLecteur || VolumeFluxLecteur(pipe, stream, niveau + analogique) == 0;
+        return Voisin<AudioMur>().VolumeFluxLecteur(pipe, stream, niveau + analogique) == 0;
     }
     if (type != 2) return true;
-    if (CarteSansNiveauNumerique && CarteSansNiveauNumerique(pipe)) return false;
+    if (Voisin<AudioMur>().CarteSansNiveauNumerique(pipe)) return false;
     if (niveau > static_cast<float>(NiveauMaxCarte)) {
         Log(index, QStringLiteral("Err: Digital Level out of range. Change from ") + TexteNiveau(niveau) +
                        QStringLiteral(" to 18.1"));
         niveau = static_cast<float>(NiveauMaxCarte);
     }
-    if (NiveauNumeriqueFluxCarte && !NiveauNumeriqueFluxCarte(pipe, stream, niveau)) return false;
+    if (!Voisin<AudioMur>().NiveauNumeriqueFluxCarte(pipe, stream, niveau)) return false;
     Log(index, QStringLiteral("TOOLStreamSetDigitalLevel: Level change to: ") + TexteNiveau(niveau) +
                    QStringLiteral(" |PvBForceLevelChange: ") +
                    (PvBForceLevelChange ? QStringLiteral("True") : QStringLiteral("False")));
@@ -148,7 +148,7 @@ void PictureLevelBtn_MouseDown(int16_t index, int16_t bouton, float) {
     if (bouton != 1 || index < 0 || index >= NbTuiles) return;
     if (!ToucheCtrlNiveau) {
         PvBLevelDrag = true;
-        if (GestionCurseur) GestionCurseur(index);
+        Voisin<FenetreMur>().GestionCurseur(index);
         return;
     }
     p.Etape(10, [&] {
@@ -190,7 +190,7 @@ void PictureLevelBtn_MouseMove(int16_t index, int16_t bouton, float xSouris) {
 
 void PictureLevelBtn_MouseUp(int16_t index, int16_t bouton) {
     Procedure p(QStringLiteral("FrmMain:PictureLevelBtn_MouseUp"));
-    if (LibereCurseur) LibereCurseur();
+    Voisin<FenetreMur>().LibereCurseur();
     if (index < 0 || index >= NbTuiles) return;
     SignaleTuileModifiee(index);
     if (bouton != 1 || !PvBLevelDrag) return;

@@ -140,8 +140,8 @@ void Redessine(Procedure& p, int16_t index) {
         Voisin<MurCartouches>().AffichePointeurs(index);
     });
     p.Etape(106, [&] {
-        if (CartoucheFocusCourante && CartoucheFocusCourante() == index && MettreFocusSurCartouche)
-            MettreFocusSurCartouche(index);
+        if (Voisin<FenetreMur>().CartoucheFocusCourante() == index)
+            Voisin<FenetreMur>().MettreFocusSurCartouche(index);
     });
     p.Etape(107, [&] {
         Voisin<MurCartouches>().AfficherSpectreSpecifique(index, true);

@@ -12,7 +12,7 @@
 #include "settings/setup.h"
 #include "state_machine/machine_etats.h"
 #include "wall/appels_interaction.h"
-#include "wall/appels_souris.h"
+#include "wall/voisins_mur.h"
 #include "wall/gestion_boutons.h"
 #include "wall/spectre_cartouche.h"
 
@@ -32,8 +32,8 @@ QString Cellule(int ligne, int colonne) {
 
 // The focus mark follows the mouse only when the behaviour asks for it.
 void FocusSiDemande(int16_t index) {
-    if (Setup().CheckComportement[OptionFocusCentral].Cochee() && MettreFocusSurCartouche)
-        MettreFocusSurCartouche(index);
+    if (Setup().CheckComportement[OptionFocusCentral].Cochee())
+        Voisin<FenetreMur>().MettreFocusSurCartouche(index);
 }
 
 // The picture's and the title's buttons: right the cart menu, middle the focus mark.
@@ -97,16 +97,7 @@ void ListeIncidents_MouseDown(int16_t bouton, const QPoint& ecran) {
     Procedure p(QStringLiteral("FrmMain:ListeIncidents_MouseDown"));
     p.Etape(10, [&] {
         if (bouton != Bouton::Droit) return;
-        if (AfficherMenuIncidents) {
-            AfficherMenuIncidents(ecran);
-            return;
-        }
-        auto* menu = new QMenu;
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->setObjectName(QStringLiteral("MnU07"));
-        QObject::connect(menu->addAction(QStringLiteral("Vider la liste des incidents")), &QAction::triggered,
-                         [] { MnU07ViderListeIncidents_Click(); });
-        menu->popup(ecran);
+        Voisin<MenusMur>().AfficherMenuIncidents(ecran);
     });
 }
 
@@ -140,7 +131,7 @@ void AfficherMenu04(int16_t cartouche) {
         auto* menu = new QMenu;
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->setObjectName(QStringLiteral("Mnu04"));
-        if (PrepareMenuCartouche) PrepareMenuCartouche(*menu, cartouche);
+        Voisin<FenetreMur>().PrepareMenuCartouche(*menu, cartouche);
         if (menu->isEmpty()) {
             delete menu;
             return;

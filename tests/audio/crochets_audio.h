@@ -1,8 +1,8 @@
 #pragma once
-// What the audio back-ends ask of their neighbours, as a test sets it: one function per method, named as
-// the method; a method whose function is not set goes to the neighbour installed before the doubles
-// (the program's own answer, or the interface's default). CrochetsAudio() installs the doubles over what
-// is installed now; every test starts with an empty table.
+// What the audio back-ends ask of their neighbours, as a test sets it: one function per method, named as the
+// method. CrochetsAudio() puts its doubles over what the program installs (SurchargeVoisin); a method whose
+// function is not set goes to the program's own answer, or to the interface's default. Every test starts
+// with an empty table.
 
 #include "audio/voisins_audio.h"
 #include "support/remise_a_zero.h"
@@ -51,32 +51,31 @@ inline CrochetsAudioT& Table() {
 }
 class CartouchesAudioCrochets final : public CartouchesAudio {
 public:
-    CartouchesAudio* avant = nullptr;
     int NbLignes() override {
         if (const auto& f = Table().NbLignes) return f();
-        return avant->NbLignes();
+        return VoisinDuProgramme<CartouchesAudio>().NbLignes();
     }
     QString Cellule(int lig, int col) override {
         if (const auto& f = Table().Cellule) return f(lig, col);
-        return avant->Cellule(lig, col);
+        return VoisinDuProgramme<CartouchesAudio>().Cellule(lig, col);
     }
     void EcritCellule(int lig, int col, const QString& texte) override {
         if (const auto& f = Table().EcritCellule)
             f(lig, col, texte);
         else
-            avant->EcritCellule(lig, col, texte);
+            VoisinDuProgramme<CartouchesAudio>().EcritCellule(lig, col, texte);
     }
     QString LabelCartoucheCode(int cartouche) override {
         if (const auto& f = Table().LabelCartoucheCode) return f(cartouche);
-        return avant->LabelCartoucheCode(cartouche);
+        return VoisinDuProgramme<CartouchesAudio>().LabelCartoucheCode(cartouche);
     }
     QString LabelRecordCode() override {
         if (const auto& f = Table().LabelRecordCode) return f();
-        return avant->LabelRecordCode();
+        return VoisinDuProgramme<CartouchesAudio>().LabelRecordCode();
     }
     QString SelectionFichierSon(int16_t lig, bool forcerServeur, bool& relireDuree) override {
         if (const auto& f = Table().SelectionFichierSon) return f(lig, forcerServeur, relireDuree);
-        return avant->SelectionFichierSon(lig, forcerServeur, relireDuree);
+        return VoisinDuProgramme<CartouchesAudio>().SelectionFichierSon(lig, forcerServeur, relireDuree);
     }
 };
 inline CartouchesAudioCrochets& DoubleCartouchesAudio() {
@@ -85,85 +84,84 @@ inline CartouchesAudioCrochets& DoubleCartouchesAudio() {
 }
 class MachineAudioCrochets final : public MachineAudio {
 public:
-    MachineAudio* avant = nullptr;
     void TriggerRemove(int16_t pipe, int16_t flux, int16_t genre, bool razData, const QString& sub) override {
         if (const auto& f = Table().TriggerRemove)
             f(pipe, flux, genre, razData, sub);
         else
-            avant->TriggerRemove(pipe, flux, genre, razData, sub);
+            VoisinDuProgramme<MachineAudio>().TriggerRemove(pipe, flux, genre, razData, sub);
     }
     void PlayNext(int16_t pipe, int16_t cartouche, const QString& sub) override {
         if (const auto& f = Table().PlayNext)
             f(pipe, cartouche, sub);
         else
-            avant->PlayNext(pipe, cartouche, sub);
+            VoisinDuProgramme<MachineAudio>().PlayNext(pipe, cartouche, sub);
     }
     void CartoucheONAIR_Off(int16_t cartouche, int16_t pipe, int16_t flux, int32_t fondu, bool fadeSeul,
                             const QString& sub) override {
         if (const auto& f = Table().CartoucheONAIR_Off)
             f(cartouche, pipe, flux, fondu, fadeSeul, sub);
         else
-            avant->CartoucheONAIR_Off(cartouche, pipe, flux, fondu, fadeSeul, sub);
+            VoisinDuProgramme<MachineAudio>().CartoucheONAIR_Off(cartouche, pipe, flux, fondu, fadeSeul, sub);
     }
     void CartoucheONAIR_OnTrigger(int16_t lig, int16_t pipe, int16_t flux) override {
         if (const auto& f = Table().CartoucheONAIR_OnTrigger)
             f(lig, pipe, flux);
         else
-            avant->CartoucheONAIR_OnTrigger(lig, pipe, flux);
+            VoisinDuProgramme<MachineAudio>().CartoucheONAIR_OnTrigger(lig, pipe, flux);
     }
     void CheckStreamStatus(int16_t pipe, int16_t flux, int16_t statut, const QString& sub) override {
         if (const auto& f = Table().CheckStreamStatus)
             f(pipe, flux, statut, sub);
         else
-            avant->CheckStreamStatus(pipe, flux, statut, sub);
+            VoisinDuProgramme<MachineAudio>().CheckStreamStatus(pipe, flux, statut, sub);
     }
     void GestionEtatCartouche(int16_t cartouche, int16_t etat, bool changerLook) override {
         if (const auto& f = Table().GestionEtatCartouche)
             f(cartouche, etat, changerLook);
         else
-            avant->GestionEtatCartouche(cartouche, etat, changerLook);
+            VoisinDuProgramme<MachineAudio>().GestionEtatCartouche(cartouche, etat, changerLook);
     }
     void StopperPlayers(int16_t pipe, int16_t ligAGarder, const QString& sub) override {
         if (const auto& f = Table().StopperPlayers)
             f(pipe, ligAGarder, sub);
         else
-            avant->StopperPlayers(pipe, ligAGarder, sub);
+            VoisinDuProgramme<MachineAudio>().StopperPlayers(pipe, ligAGarder, sub);
     }
     void GestionFinContactContinu(int16_t pipe, int16_t flux, int16_t lig, const QString& sub) override {
         if (const auto& f = Table().GestionFinContactContinu)
             f(pipe, flux, lig, sub);
         else
-            avant->GestionFinContactContinu(pipe, flux, lig, sub);
+            VoisinDuProgramme<MachineAudio>().GestionFinContactContinu(pipe, flux, lig, sub);
     }
     void Amp3dj1_SoundStopped(int16_t instance, int16_t flux) override {
         if (const auto& f = Table().Amp3dj1_SoundStopped)
             f(instance, flux);
         else
-            avant->Amp3dj1_SoundStopped(instance, flux);
+            VoisinDuProgramme<MachineAudio>().Amp3dj1_SoundStopped(instance, flux);
     }
     void Amp3dj1_TriggerReached(int16_t instance, int16_t flux, int16_t genre) override {
         if (const auto& f = Table().Amp3dj1_TriggerReached)
             f(instance, flux, genre);
         else
-            avant->Amp3dj1_TriggerReached(instance, flux, genre);
+            VoisinDuProgramme<MachineAudio>().Amp3dj1_TriggerReached(instance, flux, genre);
     }
     void Amp3dj1_RangeLoopDone(int16_t instance, int16_t flux, int32_t valeur) override {
         if (const auto& f = Table().Amp3dj1_RangeLoopDone)
             f(instance, flux, valeur);
         else
-            avant->Amp3dj1_RangeLoopDone(instance, flux, valeur);
+            VoisinDuProgramme<MachineAudio>().Amp3dj1_RangeLoopDone(instance, flux, valeur);
     }
     void CartoucheDesarmer(int16_t cartouche) override {
         if (const auto& f = Table().CartoucheDesarmer)
             f(cartouche);
         else
-            avant->CartoucheDesarmer(cartouche);
+            VoisinDuProgramme<MachineAudio>().CartoucheDesarmer(cartouche);
     }
     void CartoucheArmer(int16_t cartouche) override {
         if (const auto& f = Table().CartoucheArmer)
             f(cartouche);
         else
-            avant->CartoucheArmer(cartouche);
+            VoisinDuProgramme<MachineAudio>().CartoucheArmer(cartouche);
     }
 };
 inline MachineAudioCrochets& DoubleMachineAudio() {
@@ -172,12 +170,11 @@ inline MachineAudioCrochets& DoubleMachineAudio() {
 }
 class MurAudioCrochets final : public MurAudio {
 public:
-    MurAudio* avant = nullptr;
     void AfficheDureeDeJeuCartouche(int16_t cartouche) override {
         if (const auto& f = Table().AfficheDureeDeJeuCartouche)
             f(cartouche);
         else
-            avant->AfficheDureeDeJeuCartouche(cartouche);
+            VoisinDuProgramme<MurAudio>().AfficheDureeDeJeuCartouche(cartouche);
     }
 };
 inline MurAudioCrochets& DoubleMurAudio() {
@@ -186,16 +183,15 @@ inline MurAudioCrochets& DoubleMurAudio() {
 }
 class FenetreAudioCrochets final : public FenetreAudio {
 public:
-    FenetreAudio* avant = nullptr;
     void ComboBanque_Click() override {
         if (const auto& f = Table().ComboBanque_Click)
             f();
         else
-            avant->ComboBanque_Click();
+            VoisinDuProgramme<FenetreAudio>().ComboBanque_Click();
     }
     bool OngletDataOuvert() override {
         if (const auto& f = Table().OngletDataOuvert) return f();
-        return avant->OngletDataOuvert();
+        return VoisinDuProgramme<FenetreAudio>().OngletDataOuvert();
     }
 };
 inline FenetreAudioCrochets& DoubleFenetreAudio() {
@@ -204,12 +200,11 @@ inline FenetreAudioCrochets& DoubleFenetreAudio() {
 }
 class GPIOAudioCrochets final : public GPIOAudio {
 public:
-    GPIOAudio* avant = nullptr;
     void FermeRelaisP8R8(int32_t sortie) override {
         if (const auto& f = Table().FermeRelaisP8R8)
             f(sortie);
         else
-            avant->FermeRelaisP8R8(sortie);
+            VoisinDuProgramme<GPIOAudio>().FermeRelaisP8R8(sortie);
     }
 };
 inline GPIOAudioCrochets& DoubleGPIOAudio() {
@@ -218,18 +213,17 @@ inline GPIOAudioCrochets& DoubleGPIOAudio() {
 }
 class EditeurAudioCrochets final : public EditeurAudio {
 public:
-    EditeurAudio* avant = nullptr;
     void LabelTeteLecture(const QString& texte) override {
         if (const auto& f = Table().LabelTeteLecture)
             f(texte);
         else
-            avant->LabelTeteLecture(texte);
+            VoisinDuProgramme<EditeurAudio>().LabelTeteLecture(texte);
     }
     void RAZTeteDeLectureStartForm(int16_t cartouche, int16_t pipe, int16_t flux) override {
         if (const auto& f = Table().RAZTeteDeLectureStartForm)
             f(cartouche, pipe, flux);
         else
-            avant->RAZTeteDeLectureStartForm(cartouche, pipe, flux);
+            VoisinDuProgramme<EditeurAudio>().RAZTeteDeLectureStartForm(cartouche, pipe, flux);
     }
 };
 inline EditeurAudioCrochets& DoubleEditeurAudio() {
@@ -238,41 +232,41 @@ inline EditeurAudioCrochets& DoubleEditeurAudio() {
 }
 class ServicesAudioCrochets final : public ServicesAudio {
 public:
-    ServicesAudio* avant = nullptr;
     void InitDirectXOut(int16_t pipe, bool forcer) override {
         if (const auto& f = Table().InitDirectXOut)
             f(pipe, forcer);
         else
-            avant->InitDirectXOut(pipe, forcer);
+            VoisinDuProgramme<ServicesAudio>().InitDirectXOut(pipe, forcer);
     }
     void InitGeneralDirectX(bool forcer) override {
         if (const auto& f = Table().InitGeneralDirectX)
             f(forcer);
         else
-            avant->InitGeneralDirectX(forcer);
+            VoisinDuProgramme<ServicesAudio>().InitGeneralDirectX(forcer);
     }
     void InitDirectXPreEcoute(bool forcer) override {
         if (const auto& f = Table().InitDirectXPreEcoute)
             f(forcer);
         else
-            avant->InitDirectXPreEcoute(forcer);
+            VoisinDuProgramme<ServicesAudio>().InitDirectXPreEcoute(forcer);
     }
     int32_t StreamVolumeSet(int16_t pipe, int16_t flux, float volume) override {
         if (const auto& f = Table().StreamVolumeSet) return f(pipe, flux, volume);
-        return avant->StreamVolumeSet(pipe, flux, volume);
+        return VoisinDuProgramme<ServicesAudio>().StreamVolumeSet(pipe, flux, volume);
     }
     void AfficherErreurRURidaza(int32_t code, int16_t pipe, int16_t flux, const QString& membre,
                                 const QString& appelant, bool incident) override {
         if (const auto& f = Table().AfficherErreurRURidaza)
             f(code, pipe, flux, membre, appelant, incident);
         else
-            avant->AfficherErreurRURidaza(code, pipe, flux, membre, appelant, incident);
+            VoisinDuProgramme<ServicesAudio>().AfficherErreurRURidaza(code, pipe, flux, membre, appelant,
+                                                                      incident);
     }
     void NiveauEntreeRecorder(int16_t recorder, int16_t niveau) override {
         if (const auto& f = Table().NiveauEntreeRecorder)
             f(recorder, niveau);
         else
-            avant->NiveauEntreeRecorder(recorder, niveau);
+            VoisinDuProgramme<ServicesAudio>().NiveauEntreeRecorder(recorder, niveau);
     }
 };
 inline ServicesAudioCrochets& DoubleServicesAudio() {
@@ -280,52 +274,38 @@ inline ServicesAudioCrochets& DoubleServicesAudio() {
     return d;
 }
 inline void Installe() {
-    if (&Voisin<CartouchesAudio>() != &DoubleCartouchesAudio()) {
-        DoubleCartouchesAudio().avant = &Voisin<CartouchesAudio>();
-        InstalleVoisin<CartouchesAudio>(&DoubleCartouchesAudio());
-    }
-    if (&Voisin<MachineAudio>() != &DoubleMachineAudio()) {
-        DoubleMachineAudio().avant = &Voisin<MachineAudio>();
-        InstalleVoisin<MachineAudio>(&DoubleMachineAudio());
-    }
-    if (&Voisin<MurAudio>() != &DoubleMurAudio()) {
-        DoubleMurAudio().avant = &Voisin<MurAudio>();
-        InstalleVoisin<MurAudio>(&DoubleMurAudio());
-    }
-    if (&Voisin<FenetreAudio>() != &DoubleFenetreAudio()) {
-        DoubleFenetreAudio().avant = &Voisin<FenetreAudio>();
-        InstalleVoisin<FenetreAudio>(&DoubleFenetreAudio());
-    }
-    if (&Voisin<GPIOAudio>() != &DoubleGPIOAudio()) {
-        DoubleGPIOAudio().avant = &Voisin<GPIOAudio>();
-        InstalleVoisin<GPIOAudio>(&DoubleGPIOAudio());
-    }
-    if (&Voisin<EditeurAudio>() != &DoubleEditeurAudio()) {
-        DoubleEditeurAudio().avant = &Voisin<EditeurAudio>();
-        InstalleVoisin<EditeurAudio>(&DoubleEditeurAudio());
-    }
-    if (&Voisin<ServicesAudio>() != &DoubleServicesAudio()) {
-        DoubleServicesAudio().avant = &Voisin<ServicesAudio>();
-        InstalleVoisin<ServicesAudio>(&DoubleServicesAudio());
-    }
+    SurchargeVoisin<CartouchesAudio>(&DoubleCartouchesAudio());
+    SurchargeVoisin<MachineAudio>(&DoubleMachineAudio());
+    SurchargeVoisin<MurAudio>(&DoubleMurAudio());
+    SurchargeVoisin<FenetreAudio>(&DoubleFenetreAudio());
+    SurchargeVoisin<GPIOAudio>(&DoubleGPIOAudio());
+    SurchargeVoisin<EditeurAudio>(&DoubleEditeurAudio());
+    SurchargeVoisin<ServicesAudio>(&DoubleServicesAudio());
 }
 inline const EnregistreRemise remise([] { Table() = CrochetsAudioT{}; });
 } // namespace detail_CrochetsAudio
 
-// The table, its doubles installed over what is installed now.
+// The table, its doubles put over what the program installs.
 inline CrochetsAudioT& CrochetsAudio() {
     detail_CrochetsAudio::Installe();
     return detail_CrochetsAudio::Table();
 }
 
-// The table emptied and the defaults put back.
+// The table emptied, the doubles taken away and the defaults put back.
 inline void RemetCrochetsAudio() {
     detail_CrochetsAudio::Table() = CrochetsAudioT{};
+    SurchargeVoisin<CartouchesAudio>(nullptr);
     InstalleVoisin<CartouchesAudio>(nullptr);
+    SurchargeVoisin<MachineAudio>(nullptr);
     InstalleVoisin<MachineAudio>(nullptr);
+    SurchargeVoisin<MurAudio>(nullptr);
     InstalleVoisin<MurAudio>(nullptr);
+    SurchargeVoisin<FenetreAudio>(nullptr);
     InstalleVoisin<FenetreAudio>(nullptr);
+    SurchargeVoisin<GPIOAudio>(nullptr);
     InstalleVoisin<GPIOAudio>(nullptr);
+    SurchargeVoisin<EditeurAudio>(nullptr);
     InstalleVoisin<EditeurAudio>(nullptr);
+    SurchargeVoisin<ServicesAudio>(nullptr);
     InstalleVoisin<ServicesAudio>(nullptr);
 }

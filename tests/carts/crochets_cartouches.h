@@ -1,8 +1,8 @@
 #pragma once
 // What the cart table and the cart loading ask of their neighbours, as a test sets it: one function per
-// method, named as the method; a method whose function is not set goes to the neighbour installed before
-// the doubles (the program's own answer, or the interface's default). CrochetsCartouches() installs the
-// doubles over what is installed now; every test starts with an empty table.
+// method, named as the method. CrochetsCartouches() puts its doubles over what the program installs
+// (SurchargeVoisin); a method whose function is not set goes to the program's own answer, or to the
+// interface's default. Every test starts with an empty table.
 
 #include "carts/services_cartouches.h"
 #include "support/remise_a_zero.h"
@@ -43,28 +43,27 @@ inline CrochetsCartouchesT& Table() {
 }
 class MachineCartouchesCrochets final : public MachineCartouches {
 public:
-    MachineCartouches* avant = nullptr;
     int32_t VerificationDureeSon(const QString& fichier, int32_t& frequence) override {
         if (const auto& f = Table().VerificationDureeSon) return f(fichier, frequence);
-        return avant->VerificationDureeSon(fichier, frequence);
+        return VoisinDuProgramme<MachineCartouches>().VerificationDureeSon(fichier, frequence);
     }
     void GestionEtatCartouche(int indexCartouche, int16_t etat) override {
         if (const auto& f = Table().GestionEtatCartouche)
             f(indexCartouche, etat);
         else
-            avant->GestionEtatCartouche(indexCartouche, etat);
+            VoisinDuProgramme<MachineCartouches>().GestionEtatCartouche(indexCartouche, etat);
     }
     void ClickBtnPlayGris(int indexCartouche) override {
         if (const auto& f = Table().ClickBtnPlayGris)
             f(indexCartouche);
         else
-            avant->ClickBtnPlayGris(indexCartouche);
+            VoisinDuProgramme<MachineCartouches>().ClickBtnPlayGris(indexCartouche);
     }
     void AnalyseMorceauInRecorder(int recorder) override {
         if (const auto& f = Table().AnalyseMorceauInRecorder)
             f(recorder);
         else
-            avant->AnalyseMorceauInRecorder(recorder);
+            VoisinDuProgramme<MachineCartouches>().AnalyseMorceauInRecorder(recorder);
     }
 };
 inline MachineCartouchesCrochets& DoubleMachineCartouches() {
@@ -73,64 +72,63 @@ inline MachineCartouchesCrochets& DoubleMachineCartouches() {
 }
 class MurCartouchesCrochets final : public MurCartouches {
 public:
-    MurCartouches* avant = nullptr;
     void AfficheNiveauCartouche(int indexCartouche, float niveau, const QString& texte) override {
         if (const auto& f = Table().AfficheNiveauCartouche)
             f(indexCartouche, niveau, texte);
         else
-            avant->AfficheNiveauCartouche(indexCartouche, niveau, texte);
+            VoisinDuProgramme<MurCartouches>().AfficheNiveauCartouche(indexCartouche, niveau, texte);
     }
     void AfficheDureeDeJeuCartouche(int indexCartouche) override {
         if (const auto& f = Table().AfficheDureeDeJeuCartouche)
             f(indexCartouche);
         else
-            avant->AfficheDureeDeJeuCartouche(indexCartouche);
+            VoisinDuProgramme<MurCartouches>().AfficheDureeDeJeuCartouche(indexCartouche);
     }
     void CouleurLabelSolo(int indexCartouche, int slotCouleur) override {
         if (const auto& f = Table().CouleurLabelSolo)
             f(indexCartouche, slotCouleur);
         else
-            avant->CouleurLabelSolo(indexCartouche, slotCouleur);
+            VoisinDuProgramme<MurCartouches>().CouleurLabelSolo(indexCartouche, slotCouleur);
     }
     void GestionBtn(int indexCartouche, int16_t code) override {
         if (const auto& f = Table().GestionBtn)
             f(indexCartouche, code);
         else
-            avant->GestionBtn(indexCartouche, code);
+            VoisinDuProgramme<MurCartouches>().GestionBtn(indexCartouche, code);
     }
     uint32_t CouleurArtisteTitre(const QString& codeMorceau, uint32_t defaut) override {
         if (const auto& f = Table().CouleurArtisteTitre) return f(codeMorceau, defaut);
-        return avant->CouleurArtisteTitre(codeMorceau, defaut);
+        return VoisinDuProgramme<MurCartouches>().CouleurArtisteTitre(codeMorceau, defaut);
     }
     void AfficheFaceCartouche(int indexCartouche, const TextesFace& textes) override {
         if (const auto& f = Table().AfficheFaceCartouche)
             f(indexCartouche, textes);
         else
-            avant->AfficheFaceCartouche(indexCartouche, textes);
+            VoisinDuProgramme<MurCartouches>().AfficheFaceCartouche(indexCartouche, textes);
     }
     void AffichePointeurs(int indexCartouche) override {
         if (const auto& f = Table().AffichePointeurs)
             f(indexCartouche);
         else
-            avant->AffichePointeurs(indexCartouche);
+            VoisinDuProgramme<MurCartouches>().AffichePointeurs(indexCartouche);
     }
     void AfficherSpectreSpecifique(int indexCartouche, bool avecSpectre) override {
         if (const auto& f = Table().AfficherSpectreSpecifique)
             f(indexCartouche, avecSpectre);
         else
-            avant->AfficherSpectreSpecifique(indexCartouche, avecSpectre);
+            VoisinDuProgramme<MurCartouches>().AfficherSpectreSpecifique(indexCartouche, avecSpectre);
     }
     void AfficheMarquesCartouche(int indexCartouche, bool loop, bool hook) override {
         if (const auto& f = Table().AfficheMarquesCartouche)
             f(indexCartouche, loop, hook);
         else
-            avant->AfficheMarquesCartouche(indexCartouche, loop, hook);
+            VoisinDuProgramme<MurCartouches>().AfficheMarquesCartouche(indexCartouche, loop, hook);
     }
     void MarqueNoteCartouche(int indexCartouche, const MarqueNote& marque) override {
         if (const auto& f = Table().MarqueNoteCartouche)
             f(indexCartouche, marque);
         else
-            avant->MarqueNoteCartouche(indexCartouche, marque);
+            VoisinDuProgramme<MurCartouches>().MarqueNoteCartouche(indexCartouche, marque);
     }
 };
 inline MurCartouchesCrochets& DoubleMurCartouches() {
@@ -139,12 +137,11 @@ inline MurCartouchesCrochets& DoubleMurCartouches() {
 }
 class FenetreCartouchesCrochets final : public FenetreCartouches {
 public:
-    FenetreCartouches* avant = nullptr;
     void ActiveFenetrePrincipale() override {
         if (const auto& f = Table().ActiveFenetrePrincipale)
             f();
         else
-            avant->ActiveFenetrePrincipale();
+            VoisinDuProgramme<FenetreCartouches>().ActiveFenetrePrincipale();
     }
 };
 inline FenetreCartouchesCrochets& DoubleFenetreCartouches() {
@@ -153,10 +150,9 @@ inline FenetreCartouchesCrochets& DoubleFenetreCartouches() {
 }
 class AudioCartouchesCrochets final : public AudioCartouches {
 public:
-    AudioCartouches* avant = nullptr;
     int TypeSortiePipeAudio(int pipe) override {
         if (const auto& f = Table().TypeSortiePipeAudio) return f(pipe);
-        return avant->TypeSortiePipeAudio(pipe);
+        return VoisinDuProgramme<AudioCartouches>().TypeSortiePipeAudio(pipe);
     }
 };
 inline AudioCartouchesCrochets& DoubleAudioCartouches() {
@@ -165,18 +161,17 @@ inline AudioCartouchesCrochets& DoubleAudioCartouches() {
 }
 class ReseauCartouchesCrochets final : public ReseauCartouches {
 public:
-    ReseauCartouches* avant = nullptr;
     void SendUDPStatus(const QString& idCartouche, int16_t etat) override {
         if (const auto& f = Table().SendUDPStatus)
             f(idCartouche, etat);
         else
-            avant->SendUDPStatus(idCartouche, etat);
+            VoisinDuProgramme<ReseauCartouches>().SendUDPStatus(idCartouche, etat);
     }
     void GestionMaitreEsclave(int indexCartouche, const QString& action, int16_t banque) override {
         if (const auto& f = Table().GestionMaitreEsclave)
             f(indexCartouche, action, banque);
         else
-            avant->GestionMaitreEsclave(indexCartouche, action, banque);
+            VoisinDuProgramme<ReseauCartouches>().GestionMaitreEsclave(indexCartouche, action, banque);
     }
 };
 inline ReseauCartouchesCrochets& DoubleReseauCartouches() {
@@ -185,13 +180,12 @@ inline ReseauCartouchesCrochets& DoubleReseauCartouches() {
 }
 class ListesCartouchesCrochets final : public ListesCartouches {
 public:
-    ListesCartouches* avant = nullptr;
     void MAJLigneListeMorceaux(const QString& codeMorceau, const QString& texteDuree,
                                const QString& titre) override {
         if (const auto& f = Table().MAJLigneListeMorceaux)
             f(codeMorceau, texteDuree, titre);
         else
-            avant->MAJLigneListeMorceaux(codeMorceau, texteDuree, titre);
+            VoisinDuProgramme<ListesCartouches>().MAJLigneListeMorceaux(codeMorceau, texteDuree, titre);
     }
 };
 inline ListesCartouchesCrochets& DoubleListesCartouches() {
@@ -200,22 +194,21 @@ inline ListesCartouchesCrochets& DoubleListesCartouches() {
 }
 class EnregistreurCartouchesCrochets final : public EnregistreurCartouches {
 public:
-    EnregistreurCartouches* avant = nullptr;
     QString CodeMorceauEnregistreur() override {
         if (const auto& f = Table().CodeMorceauEnregistreur) return f();
-        return avant->CodeMorceauEnregistreur();
+        return VoisinDuProgramme<EnregistreurCartouches>().CodeMorceauEnregistreur();
     }
     void AfficheChronoEnregistreur(const QString& texte) override {
         if (const auto& f = Table().AfficheChronoEnregistreur)
             f(texte);
         else
-            avant->AfficheChronoEnregistreur(texte);
+            VoisinDuProgramme<EnregistreurCartouches>().AfficheChronoEnregistreur(texte);
     }
     void AfficheTitreEnregistreur(const QString& titre) override {
         if (const auto& f = Table().AfficheTitreEnregistreur)
             f(titre);
         else
-            avant->AfficheTitreEnregistreur(titre);
+            VoisinDuProgramme<EnregistreurCartouches>().AfficheTitreEnregistreur(titre);
     }
 };
 inline EnregistreurCartouchesCrochets& DoubleEnregistreurCartouches() {
@@ -224,16 +217,15 @@ inline EnregistreurCartouchesCrochets& DoubleEnregistreurCartouches() {
 }
 class ConversionCartouchesCrochets final : public ConversionCartouches {
 public:
-    ConversionCartouches* avant = nullptr;
     bool GetWMATags(const QString& fichier, QString& titre, QString& artiste) override {
         if (const auto& f = Table().GetWMATags) return f(fichier, titre, artiste);
-        return avant->GetWMATags(fichier, titre, artiste);
+        return VoisinDuProgramme<ConversionCartouches>().GetWMATags(fichier, titre, artiste);
     }
     void ConvertSonInit(int indexCartouche, int pipe, QString& source) override {
         if (const auto& f = Table().ConvertSonInit)
             f(indexCartouche, pipe, source);
         else
-            avant->ConvertSonInit(indexCartouche, pipe, source);
+            VoisinDuProgramme<ConversionCartouches>().ConvertSonInit(indexCartouche, pipe, source);
     }
 };
 inline ConversionCartouchesCrochets& DoubleConversionCartouches() {
@@ -241,57 +233,41 @@ inline ConversionCartouchesCrochets& DoubleConversionCartouches() {
     return d;
 }
 inline void Installe() {
-    if (&Voisin<MachineCartouches>() != &DoubleMachineCartouches()) {
-        DoubleMachineCartouches().avant = &Voisin<MachineCartouches>();
-        InstalleVoisin<MachineCartouches>(&DoubleMachineCartouches());
-    }
-    if (&Voisin<MurCartouches>() != &DoubleMurCartouches()) {
-        DoubleMurCartouches().avant = &Voisin<MurCartouches>();
-        InstalleVoisin<MurCartouches>(&DoubleMurCartouches());
-    }
-    if (&Voisin<FenetreCartouches>() != &DoubleFenetreCartouches()) {
-        DoubleFenetreCartouches().avant = &Voisin<FenetreCartouches>();
-        InstalleVoisin<FenetreCartouches>(&DoubleFenetreCartouches());
-    }
-    if (&Voisin<AudioCartouches>() != &DoubleAudioCartouches()) {
-        DoubleAudioCartouches().avant = &Voisin<AudioCartouches>();
-        InstalleVoisin<AudioCartouches>(&DoubleAudioCartouches());
-    }
-    if (&Voisin<ReseauCartouches>() != &DoubleReseauCartouches()) {
-        DoubleReseauCartouches().avant = &Voisin<ReseauCartouches>();
-        InstalleVoisin<ReseauCartouches>(&DoubleReseauCartouches());
-    }
-    if (&Voisin<ListesCartouches>() != &DoubleListesCartouches()) {
-        DoubleListesCartouches().avant = &Voisin<ListesCartouches>();
-        InstalleVoisin<ListesCartouches>(&DoubleListesCartouches());
-    }
-    if (&Voisin<EnregistreurCartouches>() != &DoubleEnregistreurCartouches()) {
-        DoubleEnregistreurCartouches().avant = &Voisin<EnregistreurCartouches>();
-        InstalleVoisin<EnregistreurCartouches>(&DoubleEnregistreurCartouches());
-    }
-    if (&Voisin<ConversionCartouches>() != &DoubleConversionCartouches()) {
-        DoubleConversionCartouches().avant = &Voisin<ConversionCartouches>();
-        InstalleVoisin<ConversionCartouches>(&DoubleConversionCartouches());
-    }
+    SurchargeVoisin<MachineCartouches>(&DoubleMachineCartouches());
+    SurchargeVoisin<MurCartouches>(&DoubleMurCartouches());
+    SurchargeVoisin<FenetreCartouches>(&DoubleFenetreCartouches());
+    SurchargeVoisin<AudioCartouches>(&DoubleAudioCartouches());
+    SurchargeVoisin<ReseauCartouches>(&DoubleReseauCartouches());
+    SurchargeVoisin<ListesCartouches>(&DoubleListesCartouches());
+    SurchargeVoisin<EnregistreurCartouches>(&DoubleEnregistreurCartouches());
+    SurchargeVoisin<ConversionCartouches>(&DoubleConversionCartouches());
 }
 inline const EnregistreRemise remise([] { Table() = CrochetsCartouchesT{}; });
 } // namespace detail_CrochetsCartouches
 
-// The table, its doubles installed over what is installed now.
+// The table, its doubles put over what the program installs.
 inline CrochetsCartouchesT& CrochetsCartouches() {
     detail_CrochetsCartouches::Installe();
     return detail_CrochetsCartouches::Table();
 }
 
-// The table emptied and the defaults put back.
+// The table emptied, the doubles taken away and the defaults put back.
 inline void RemetCrochetsCartouches() {
     detail_CrochetsCartouches::Table() = CrochetsCartouchesT{};
+    SurchargeVoisin<MachineCartouches>(nullptr);
     InstalleVoisin<MachineCartouches>(nullptr);
+    SurchargeVoisin<MurCartouches>(nullptr);
     InstalleVoisin<MurCartouches>(nullptr);
+    SurchargeVoisin<FenetreCartouches>(nullptr);
     InstalleVoisin<FenetreCartouches>(nullptr);
+    SurchargeVoisin<AudioCartouches>(nullptr);
     InstalleVoisin<AudioCartouches>(nullptr);
+    SurchargeVoisin<ReseauCartouches>(nullptr);
     InstalleVoisin<ReseauCartouches>(nullptr);
+    SurchargeVoisin<ListesCartouches>(nullptr);
     InstalleVoisin<ListesCartouches>(nullptr);
+    SurchargeVoisin<EnregistreurCartouches>(nullptr);
     InstalleVoisin<EnregistreurCartouches>(nullptr);
+    SurchargeVoisin<ConversionCartouches>(nullptr);
     InstalleVoisin<ConversionCartouches>(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "main_window/etat_fenetre_principale.h"
 #include "state_machine/voisins_factices.h"
 #include "wall/appels_interaction.h"
+#include "wall/crochets_mur.h"
 #include "wall/mur_machine.h"
 
 namespace {
@@ -41,5 +42,5 @@ void InstalleMurDesTests(VoisinsFactices& voisins) {
     mur.voisins = &voisins;
     InstalleVoisin<MurMachine>(&mur);
     InstalleVoisin<FenetreMachine>(&fenetre);
-    Mur::CartoucheFocusCourante = [] { return CartoucheFocus; };
+    CrochetsMur().CartoucheFocusCourante = [] { return CartoucheFocus; };
 }

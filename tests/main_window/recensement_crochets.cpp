@@ -14,11 +14,18 @@
 #include "main_window/voisins_demarrage.h"
 #include "main_window/voisins_entretien.h"
 #include "settings/voisins_setup.h"
+#include "wall/appels_interaction.h"
+#include "wall/voisins_mur.h"
+#include "wall/colonne_gauche.h"
+#include "wall/dessin_energie.h"
+#include "wall/face_cartouche.h"
+#include "wall/gestion_boutons.h"
+#include "wall/glisser_deposer.h"
+#include "wall/mesure_texte.h"
+#include "wall/spectre_cartouche.h"
+#include "wall/tuile_cartouche.h"
 #include "state_machine/machine_etats.h"
 #include "state_machine/voisins_machine.h"
-
-// The wall's hooks are listed apart: some of them share a name with a procedure of another folder.
-std::vector<Crochet> RecenseCrochetsMur();
 
 namespace {
 
@@ -316,7 +323,48 @@ std::vector<Crochet> RecenseCrochets() {
     f.Methode("Caption", &FenetrePrincipaleSetup::Caption);
     f.Methode("SwapAffichageFrmSetup", &FenetrePrincipaleSetup::SwapAffichageFrmSetup);
 
-    for (Crochet& crochet : RecenseCrochetsMur())
-        liste.push_back(std::move(crochet));
+    // ---- Wall --------------------------------------------------------------------------------------
+    Interface<FenetreMur> fenetreMur(liste, "FenetreMur");
+    M(fenetreMur, FenetreMur, CartoucheFocusCourante);
+    M(fenetreMur, FenetreMur, MettreFocusSurCartouche);
+    M(fenetreMur, FenetreMur, SetFocusOnList);
+    M(fenetreMur, FenetreMur, IndexListeBanques);
+    M(fenetreMur, FenetreMur, DefinitIndexListeBanques);
+    M(fenetreMur, FenetreMur, GestionCurseur);
+    M(fenetreMur, FenetreMur, LibereCurseur);
+    M(fenetreMur, FenetreMur, PrepareMenuCartouche);
+    M(fenetreMur, FenetreMur, InitFluxWeb);
+    Interface<MenusMur> menusMur(liste, "MenusMur");
+    M(menusMur, MenusMur, AfficherMenuIncidents);
+    M(menusMur, MenusMur, MenuFenetreFlottante);
+    Interface<AudioMur> audioMur(liste, "AudioMur");
+    M(audioMur, AudioMur, VolumeFluxLecteur);
+    M(audioMur, AudioMur, NiveauNumeriqueFluxCarte);
+    M(audioMur, AudioMur, CarteSansNiveauNumerique);
+    Interface<EditeurMur> editeurMur(liste, "EditeurMur");
+    M(editeurMur, EditeurMur, ChargeFrmStart);
+    M(editeurMur, EditeurMur, DechargeFrmStart);
+    M(editeurMur, EditeurMur, LabelFrmStartModifie);
+    Interface<EnregistreurMur> enregistreurMur(liste, "EnregistreurMur");
+    M(enregistreurMur, EnregistreurMur, DetermineNomDuFichierAEnregistrer);
+    M(enregistreurMur, EnregistreurMur, ZEDOvudaInSetRecordFormat);
+    M(enregistreurMur, EnregistreurMur, ZEDOvudaInRecordFile);
+    M(enregistreurMur, EnregistreurMur, ZEDOvudaInPipeStart);
+    M(enregistreurMur, EnregistreurMur, ZEDOvudaInStreamStart);
+    M(enregistreurMur, EnregistreurMur, ZEDOvudaInStopPipe);
+    M(enregistreurMur, EnregistreurMur, AfficherVuMetre);
+    Interface<ConversionMur> conversionMur(liste, "ConversionMur");
+    M(conversionMur, ConversionMur, ConvertSon);
+    Interface<ReseauMur> reseauMur(liste, "ReseauMur");
+    M(reseauMur, ReseauMur, SendDataUDPPlanning);
+    Interface<ConducteurMur> conducteurMur(liste, "ConducteurMur");
+    M(conducteurMur, ConducteurMur, DragDropConducteur);
+    Interface<CodesMur> codesMur(liste, "CodesMur");
+    M(codesMur, CodesMur, CodesEnregistreurTransport);
+    M(codesMur, CodesMur, CodesFluxWeb);
+    H(Mur::ExecuteGlisser);
+    H(CreationImagePersistante);
+    H(MesureurTexte);
+    H(TuileModifiee);
     return liste;
 }

@@ -18,10 +18,5 @@ const EnregistreRemise remise([] {
     DebutImpulsionSendOn = 0;
     SortieSendOnEnCours = 0;
     CarteP8R8Initialisee = false;
-    Mur::MettreFocusSurCartouche = nullptr;
-    Mur::SetFocusOnList = nullptr;
-    Mur::CartoucheFocusCourante = nullptr;
-    Mur::GestionCurseur = nullptr;
-    Mur::LibereCurseur = nullptr;
 });
 } // namespace

@@ -19,6 +19,7 @@
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 #include "wall/appels_interaction.h"
+#include "wall/crochets_mur.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,7 @@ protected:
             ordre << QStringLiteral("%1 %2").arg(id).arg(etat);
         };
         FrmStartOuvert = true;
-        Mur::DechargeFrmStart = [this] { ordre << "FrmStart"; };
+        CrochetsMur().DechargeFrmStart = [this] { ordre << "FrmStart"; };
         v.FrmMorceauOuvert = [] { return true; };
         v.DechargeFrmMorceau = [this] { ordre << "FrmMorceau"; };
         v.DechargeFrmPitch = [this] { ordre << "FrmPitch"; };

@@ -20,6 +20,7 @@
 #include "support/doublures.h"
 #include "support/racine_temporaire.h"
 #include "wall/colonne_gauche.h"
+#include "wall/crochets_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/gestion_boutons.h"
 
@@ -154,14 +155,14 @@ TEST_F(MenusTest, LesEntreesDuMenuDeCartoucheEtUnIndexHorsMurNeMontrentRien) {
 TEST_F(MenusTest, LeMenuQueLeMurMontreRecoitLesEntreesPrepareesPourSaCartouche) {
     Cel(7, ColCart::CleConducteur, "2016122609ABC4500");
     QMenu menu;
-    PrepareMenuCartouche(menu, 7);
+    Voisin<FenetreMur>().PrepareMenuCartouche(menu, 7);
     EXPECT_EQ(CartoucheMenu04, 7);
     ASSERT_EQ(menu.actions().size(), 9);
     EXPECT_EQ(menu.actions()[4]->text(), QString::fromUtf8("Théo: 09H45:00"));
     Dialogues_().reponsesMsg = {ReponseMsg::Non};
     menu.actions()[2]->trigger();
     EXPECT_EQ(Messages(), QStringList{"Voulez-vous insérer une cartouche vide ?"});
-    PrepareMenuCartouche(menu, 40);
+    Voisin<FenetreMur>().PrepareMenuCartouche(menu, 40);
     EXPECT_EQ(CartoucheMenu04, 7);
 }
 
@@ -231,14 +232,14 @@ TEST_F(MenusTest, LesCommandesVontAuxProceduresOuAuMenu) {
 // its question), and the level faders are switched and the choice kept.
 TEST_F(MenusTest, LesEntreesConstruitesVontAleurProcedure) {
     QStringList codes;
-    CodesEnregistreurTransport = [&](int16_t c, int16_t code) {
+    CrochetsMur().CodesEnregistreurTransport = [&](int16_t c, int16_t code) {
         codes << QStringLiteral("%1:%2").arg(c).arg(code);
     };
     CartoucheMenu04 = 4;
     E("Mnu04_Pause")->trigger();
     E("Mnu04_Resume")->trigger();
     EXPECT_EQ(codes, (QStringList{"4:17", "4:18"}));
-    CodesEnregistreurTransport = nullptr;
+    CrochetsMur().CodesEnregistreurTransport = nullptr;
 
     Dialogues_().reponsesMsg = {ReponseMsg::Non};
     E("Mnu04_InsererVide")->trigger();

@@ -29,6 +29,7 @@
 #include "support/impression_qt.h"
 #include "wall/appels_interaction.h"
 #include "wall/colonne_gauche.h"
+#include "wall/crochets_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/evenements_test.h"
 #include "wall/tuile_cartouche.h"
@@ -424,7 +425,7 @@ TEST_F(ChargementStationTest, TheRecorderInputIsSetUpAtStartAndTheRecordCodeReco
     ASSERT_EQ(TypeEntreeRecorder[0], 1);
     // The recording's file name is the recorder's to give; here a file of the test's.
     const QString fichier = QStringLiteral("C:\\Velmora\\Enregistrement.wav");
-    Mur::DetermineNomDuFichierAEnregistrer = [&](int16_t, QString& nom) {
+    CrochetsMur().DetermineNomDuFichierAEnregistrer = [&](int16_t, QString& nom) {
         nom = fichier;
         return true;
     };
@@ -432,7 +433,7 @@ TEST_F(ChargementStationTest, TheRecorderInputIsSetUpAtStartAndTheRecordCodeReco
     Voisin<MurCartouches>().GestionBtn(0, 11);
     EXPECT_TRUE(PCXPipeIn[0].RecordEnCours) << "recording";
     EXPECT_TRUE(ColonneGauche().ImageRecordJaune.Visible) << "the lit record image";
-    Mur::DetermineNomDuFichierAEnregistrer = nullptr;
+    CrochetsMur().DetermineNomDuFichierAEnregistrer = nullptr;
 }
 
 } // namespace

@@ -59,14 +59,14 @@ TEST_F(UtilitairesTest, TheFaderDragHoldsThePointerOverTheTrackUntilReleased) {
 // The wall's focus mark and fader knob reach the window's procedures once its utilities are bound.
 TEST_F(UtilitairesTest, TheWallsHooksLeadToTheWindowsProcedures) {
     InstalleEntretienFenetre();
-    ASSERT_TRUE(Mur::MettreFocusSurCartouche);
-    Mur::MettreFocusSurCartouche(4);
-    EXPECT_EQ(Mur::CartoucheFocusCourante(), 4);
+    ASSERT_NE(VoisinInstalle<FenetreMur>(), nullptr);
+    Voisin<FenetreMur>().MettreFocusSurCartouche(4);
+    EXPECT_EQ(Voisin<FenetreMur>().CartoucheFocusCourante(), 4);
     EXPECT_EQ(CartoucheFocus, 4);
-    ASSERT_TRUE(Mur::GestionCurseur);
-    Mur::GestionCurseur(4);
+    ASSERT_NE(VoisinInstalle<FenetreMur>(), nullptr);
+    Voisin<FenetreMur>().GestionCurseur(4);
     EXPECT_TRUE(souris.zone.has_value());
-    Mur::LibereCurseur();
+    Voisin<FenetreMur>().LibereCurseur();
     EXPECT_FALSE(souris.zone.has_value());
 }
 

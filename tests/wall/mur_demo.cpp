@@ -12,6 +12,7 @@
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
+#include "wall/crochets_mur.h"
 
 using namespace Mur;
 
@@ -31,20 +32,20 @@ void MurSansBase::SetUp() {
     CrochetsCartouches().GestionMaitreEsclave = [this](int i, const QString& action, int16_t banque) {
         appels << QStringLiteral("%1 %2 %3").arg(action).arg(i).arg(banque);
     };
-    CartoucheFocusCourante = [this] { return focus; };
-    MettreFocusSurCartouche = [this](int i) {
+    CrochetsMur().CartoucheFocusCourante = [this] { return focus; };
+    CrochetsMur().MettreFocusSurCartouche = [this](int i) {
         appels << QStringLiteral("focus %1").arg(i);
         focus = focus == i ? -1 : static_cast<int16_t>(i);
     };
-    ChargeFrmStart = [this] {
+    CrochetsMur().ChargeFrmStart = [this] {
         appels << QStringLiteral("charge");
         FrmStartOuvert = true;
     };
-    DechargeFrmStart = [this] {
+    CrochetsMur().DechargeFrmStart = [this] {
         appels << QStringLiteral("decharge");
         FrmStartOuvert = false;
     };
-    LabelFrmStartModifie = [this](const QString& label, const QString& texte) {
+    CrochetsMur().LabelFrmStartModifie = [this](const QString& label, const QString& texte) {
         appels << label + u'=' + texte;
     };
     CrochetsCartouches().AfficherSpectreSpecifique = [this](int i, bool sens) {

@@ -18,6 +18,7 @@
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
 #include "wall/banques_mur.h"
+#include "wall/crochets_mur.h"
 #include "wall/gestion_boutons.h"
 #include "wall/installation_mur.h"
 #include "wall/labels_options.h"
@@ -36,8 +37,8 @@ protected:
         MurDemo::SetUp();
         InstalleMur();
         InitCartouches();
-        IndexListeBanques = [this] { return index; };
-        DefinitIndexListeBanques = [this](int16_t i) { appels << QStringLiteral("liste %1").arg(i); };
+        CrochetsMur().IndexListeBanques = [this] { return index; };
+        CrochetsMur().DefinitIndexListeBanques = [this](int16_t i) { appels << QStringLiteral("liste %1").arg(i); };
         a = StationDemo::CodeMorceau(1, 1);
         b = StationDemo::CodeMorceau(2, 2);
         for (int i = 0; i < 32; ++i)
@@ -105,7 +106,7 @@ TEST_F(Banques, TheIndexIsReadOnceForTheWholeChange) {
     AjouteEntree("CTBBA", a, "00000+00.00");
     AjouteEntree("CTCBA", b, "00000+00.00");
     int lectures = 0;
-    IndexListeBanques = [&] { return static_cast<int16_t>(++lectures == 1 ? 1 : 2); };
+    CrochetsMur().IndexListeBanques = [&] { return static_cast<int16_t>(++lectures == 1 ? 1 : 2); };
     ComboBanque_Click();
     EXPECT_EQ(lectures, 1);
     EXPECT_EQ(Cellule(1, ColCart::Morceau), a);

@@ -167,8 +167,9 @@ TEST(AfficherChrono, MinutesAndTwoDigitSeconds) {
 }
 
 TEST(AfficherChrono, ANegativeTimeClearsTheEditorsPlayHeadOfThatCartOnly) {
-    // Carts 6 and 7 are the editor's (column 22); the editor's play-head label is emptied for each
-    // cart whose play head goes back.
+    // The editor is open on carts 6 and 7 (column 22); its play-head label is emptied for each cart
+    // whose play head goes back.
+    FrmStartOuvert = true;
     QList<int> lues;
     CrochetsAudio().Cellule = [&](int lig, int col) {
         if (col == 22) lues << lig - 1;
@@ -180,6 +181,7 @@ TEST(AfficherChrono, ANegativeTimeClearsTheEditorsPlayHeadOfThatCartOnly) {
     Mur::AfficherChrono(label, -5, 6);
     Mur::AfficherChrono(label, -1, -1);
     Mur::AfficherChrono(label, 0, 7);
+    FrmStartOuvert = false;
     EXPECT_EQ(lues, QList<int>{6});
     EXPECT_EQ(effacements, 1);
 }

@@ -14,7 +14,8 @@
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
-#include "wall/appels_souris.h"
+#include "wall/crochets_mur.h"
+#include "wall/voisins_mur.h"
 #include "wall/evenements_mur.h"
 #include "wall/glisser_deposer.h"
 
@@ -43,7 +44,7 @@ protected:
         appels.clear();
     }
     void TearDown() override {
-        DragDropConducteur = nullptr;
+        CrochetsMur().DragDropConducteur = nullptr;
         ExecuteGlisser = nullptr;
         CrochetsCartouches().VerificationDureeSon = nullptr;
         OublieGlisser();
@@ -355,7 +356,7 @@ TEST_F(Glisser, AnArmedCartsArtistIsNoDragSourceButItsTitleIs) {
 
 TEST_F(Glisser, ARunningOrderLineGoesToTheRunningOrderWhateverItPassedOver) {
     QList<int16_t> vus;
-    DragDropConducteur = [&](int16_t i) { vus << i; };
+    CrochetsMur().DragDropConducteur = [&](int16_t i) { vus << i; };
     std::unique_ptr<QMimeData> d(Donnees(TypeGlisser::Conducteur, code + "\nK1"));
     EXPECT_TRUE(Glisse(vue, *d,
                        {Centre(0, &TuileCartouche::LabelCartoucheTitre),

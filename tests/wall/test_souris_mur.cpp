@@ -14,7 +14,8 @@
 #include "settings/setup.h"
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
-#include "wall/appels_souris.h"
+#include "wall/crochets_mur.h"
+#include "wall/voisins_mur.h"
 #include "wall/evenements_mur.h"
 #include "wall/gestion_boutons.h"
 #include "wall/niveaux_cartouches.h"
@@ -35,7 +36,7 @@ protected:
         PoseTuiles();
         Mur::OubliePression();
         machine.surEjecter = [this](int16_t i) { appels << QStringLiteral("eject %1").arg(i); };
-        Mur::PrepareMenuCartouche = [this](QMenu& menu, int16_t i) {
+        CrochetsMur().PrepareMenuCartouche = [this](QMenu& menu, int16_t i) {
             appels << QStringLiteral("menu %1").arg(i);
             menu.addAction(QStringLiteral("Entrée"));
         };
@@ -45,8 +46,8 @@ protected:
         machine.surJaune = [this](int16_t i) { appels << QStringLiteral("jaune %1").arg(i); };
     }
     void TearDown() override {
-        Mur::PrepareMenuCartouche = nullptr;
-        Mur::AfficherMenuIncidents = nullptr;
+        CrochetsMur().PrepareMenuCartouche = nullptr;
+        CrochetsMur().AfficherMenuIncidents = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QMenu*>(w)) delete w;
         MurSansBase::TearDown();
@@ -190,7 +191,7 @@ TEST_F(SourisMur, TheCartMenuPopsUpWithTheEntriesTheMainWindowGivesIt) {
     EXPECT_EQ(Mur::CartoucheMenu04, 10);
     EXPECT_EQ(MenusOuverts(), QStringList{"Mnu04"});
     // Without entries there is nothing to show.
-    Mur::PrepareMenuCartouche = nullptr;
+    CrochetsMur().PrepareMenuCartouche = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<QMenu*>(w)) delete w;
     Mur::AfficherMenu04(2);
@@ -218,7 +219,7 @@ TEST_F(SourisMur, TheIncidentMenuEmptiesTheListAfterAYes) {
     EXPECT_EQ(Dialogues_().questions.first().texte, "Voulez-vous purger la liste des incidents ?");
     // The main window's own menu when it has bound one.
     QPoint vu;
-    Mur::AfficherMenuIncidents = [&](const QPoint& p) { vu = p; };
+    CrochetsMur().AfficherMenuIncidents = [&](const QPoint& p) { vu = p; };
     Mur::ListeIncidents_MouseDown(Mur::Bouton::Droit, {30, 40});
     EXPECT_EQ(vu, QPoint(30, 40));
 }
