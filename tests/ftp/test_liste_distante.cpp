@@ -8,6 +8,7 @@
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -236,4 +237,160 @@ TEST_F(ListeDistante, NamesCrossInTheServersEncoding) {
         ASSERT_TRUE(liste->Item(QStringLiteral("Générique été.mp2")));
         EXPECT_EQ(client.GetFTPFileSize(QStringLiteral("Générique été.mp2")), 3);
     }
+}
+
+namespace {
+
+// Closes the client's connection at its first time conversion: the listing's walk then fails part-way.
+class ConversionQuiDeconnecte : public ConversionHeureFichier {
+public:
+    explicit ConversionQuiDeconnecte(cFTP& client) : client_(client) {}
+    std::optional<uint64_t> VersHeureLocale(uint64_t heureUtc, uint32_t& erreur) const override {
+        if (client_.IsOpenConnection()) client_.CloseConnection();
+        return ConversionHeureFichier::VersHeureLocale(heureUtc, erreur);
+    }
+
+private:
+    cFTP& client_;
+};
+
+// Sets a file's modification time under the server's root.
+void DateFichier(const ServeurFTP& serveur, const QString& nom, const QDateTime& quand) {
+    QFile f(serveur.Chemin(nom));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(quand, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+TEST_F(ListeDistante, AFolderThatIsGoneFailsTheListingWithTheServersReply) {
+    ServeurFTP serveur;
+    serveur.EcritFichier("Pubs/pub.mp2", "pub");
+    cFTP client;
+    ASSERT_TRUE(Connecte(client, serveur));
+    ASSERT_TRUE(client.SetFTPDirectory("Pubs"));
+    ASSERT_TRUE(client.GetDirectoryListing("*.*"));
+    ASSERT_TRUE(QDir(serveur.Chemin("Pubs")).removeRecursively());
+    ListeLog().Vide();
+    ErreurFTP = false;
+    EXPECT_EQ(client.GetDirectoryListing("*.*"), nullptr);
+    EXPECT_TRUE(ErreurFTP);
+    // pyftpdlib's refusal of MLSD on a folder it cannot find.
+    const QString reponse = QStringLiteral("501 No such directory.");
+    EXPECT_EQ(client.GetLastErrorMessage(), reponse);
+    EXPECT_EQ(TextesLog(),
+              Encadre(QStringLiteral("Err: FTP: FtpFindFirstFile: GetDirectoryListing: ") + reponse));
+    // The list of the earlier listing went with the failure.
+    EXPECT_EQ(client.Directory()->Count(), 0);
+}
+
+TEST_F(ListeDistante, AListingThatFailsPartWayKeepsTheEntriesReadBefore) {
+    ServeurFTP serveur;
+    for (const char* nom : {"a.mp2", "b.mp2", "c.mp2"})
+        serveur.EcritFichier(nom, nom);
+    cFTP client;
+    ASSERT_TRUE(Connecte(client, serveur));
+    ConversionQuiDeconnecte coupure(client);
+    InstalleConversionHeure(&coupure);
+    ListeLog().Vide();
+    const auto liste = client.GetDirectoryListing("*.*");
+    InstalleConversionHeure(nullptr);
+    EXPECT_EQ(liste, nullptr);
+    EXPECT_TRUE(ErreurFTP);
+    const QString texte =
+        QStringLiteral("InternetFindNextFile Err: 12017 Message: The operation was cancelled");
+    EXPECT_EQ(client.GetLastErrorMessage(), texte);
+    EXPECT_EQ(TextesLog(), Encadre(QStringLiteral("Err: FTP: InternetFindNextFile: ") + texte));
+    ASSERT_EQ(client.Directory()->Count(), 1);
+    EXPECT_EQ(client.Directory()->Item(1)->FileSize, 5);
+}
+
+TEST_F(ListeDistante, ASubfolderIsListedAfterEnteringItOrThroughAPatternWithItsFolder) {
+    ServeurFTP serveur;
+    serveur.EcritFichier("racine.mp2", "r");
+    serveur.EcritFichier("Pubs/pub 1.mp2", QByteArray(11, 'p'));
+    serveur.EcritFichier("Pubs/pub 2.wav", QByteArray(22, 'p'));
+    serveur.CreeDossier("Pubs/Anciennes");
+    serveur.CreeDossier("Vide");
+    for (const bool passif : {false, true}) {
+        SCOPED_TRACE(passif ? "passive" : "active");
+        cFTP client;
+        ASSERT_TRUE(Connecte(client, serveur, passif));
+        // From the root, a pattern naming the folder lists that folder.
+        const auto mp2 = client.GetDirectoryListing("Pubs/*.mp2");
+        ASSERT_TRUE(mp2);
+        ASSERT_EQ(mp2->Count(), 1);
+        EXPECT_EQ(mp2->Item(1)->FileName, "pub 1.mp2");
+        EXPECT_EQ(client.GetFTPFileSize("Pubs/pub 2.wav"), 22);
+
+        ASSERT_TRUE(client.SetFTPDirectory("Pubs"));
+        const auto liste = client.GetDirectoryListing("*.*");
+        ASSERT_TRUE(liste);
+        QStringList noms;
+        for (const auto& e : *liste)
+            noms << e->FileName;
+        noms.sort();
+        EXPECT_EQ(noms, (QStringList{"Anciennes", "pub 1.mp2", "pub 2.wav"}));
+        EXPECT_TRUE(liste->Item("Anciennes")->Directory);
+        EXPECT_EQ(liste->Item("pub 2.wav")->FileSize, 22);
+        EXPECT_EQ(client.GetFTPFileSize("racine.mp2"), -1);
+
+        // An empty folder holds nothing that matches: no list, no line, no error.
+        ListeLog().Vide();
+        ASSERT_TRUE(client.SetFTPDirectory("/Vide"));
+        ListeLog().Vide();
+        EXPECT_EQ(client.GetDirectoryListing("*.*"), nullptr);
+        EXPECT_TRUE(TextesLog().isEmpty());
+        EXPECT_FALSE(ErreurFTP);
+    }
+}
+
+TEST_F(ListeDistante, ListLinesGiveFoldersSizesAndTimesInBothOfTheirForms) {
+    ServeurFTP serveur({.sansMlsd = true});
+    serveur.EcritFichier("Pubs/recent.mp2", QByteArray(1500, 'r'));
+    serveur.EcritFichier("Pubs/ancien.mp2", QByteArray(25, 'a'));
+    serveur.CreeDossier("Pubs/Archives");
+    // Within the last months LIST gives the time of day; further back, the year alone.
+    const QDateTime recent(QDateTime::currentDateTimeUtc().addDays(-3).date(), QTime(8, 45),
+                           QTimeZone::utc());
+    const QDateTime ancien(QDate(2019, 6, 5), QTime(17, 30, 12), QTimeZone::utc());
+    DateFichier(serveur, "Pubs/recent.mp2", recent);
+    DateFichier(serveur, "Pubs/ancien.mp2", ancien);
+    cFTP client;
+    ASSERT_TRUE(Connecte(client, serveur));
+    ASSERT_TRUE(client.SetFTPDirectory("Pubs"));
+    const auto liste = client.GetDirectoryListing("*.*");
+    ASSERT_TRUE(liste);
+    EXPECT_EQ(liste->Count(), 3);
+    const auto archives = liste->Item("Archives");
+    ASSERT_TRUE(archives);
+    EXPECT_TRUE(archives->Directory);
+    EXPECT_EQ(FrmSetupFTPUpload::TexteAttributs(*archives), " - - D - - - - - -");
+    const auto r = liste->Item("recent.mp2");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->FileSize, 1500);
+    EXPECT_TRUE(r->Normal);
+    EXPECT_NEAR(r->LastWriteTime, JoursLocaux(recent), 1e-7);
+    const auto a = liste->Item("ancien.mp2");
+    ASSERT_TRUE(a);
+    EXPECT_NEAR(a->LastWriteTime, JoursLocaux(QDateTime(ancien.date(), QTime(0, 0), QTimeZone::utc())), 1e-7);
+    // The exact name's size, and a pattern, from LIST lines too.
+    EXPECT_EQ(client.GetFTPFileSize("ancien.mp2"), 25);
+    const auto recents = client.GetDirectoryListing("rec*");
+    ASSERT_TRUE(recents);
+    EXPECT_EQ(recents->Count(), 1);
+}
+
+TEST_F(ListeDistante, AServerWithoutMlsdListsNamesInItsEncodingToo) {
+    ServeurFTP serveur({.cp1252 = true, .sansMlsd = true});
+    serveur.EcritFichier(QStringLiteral("Générique été.mp2"), "ete");
+    cFTP client;
+    ASSERT_TRUE(Connecte(client, serveur));
+    const auto liste = client.GetDirectoryListing("*.*");
+    ASSERT_TRUE(liste);
+    ASSERT_EQ(liste->Count(), 1);
+    EXPECT_EQ(liste->Item(1)->FileName, QStringLiteral("Générique été.mp2"));
+    racine.CreeDossier("C:\\Recu");
+    EXPECT_TRUE(client.FTPDownloadFile("C:\\Recu\\ete.mp2", QStringLiteral("Générique été.mp2")));
+    EXPECT_EQ(racine.LitFichier("C:\\Recu\\ete.mp2"), "ete");
 }
