@@ -28,10 +28,13 @@ namespace {
 const QString Parent = QStringLiteral("..");
 const QString TexteDossier = QStringLiteral("<Dossier>");
 
-// Seconds from a start tick to now, in the "###,##0.00" form of the operator's number format.
+// Seconds from a start tick to now, in the "###,##0.00" form of the operator's number format: thousands
+// grouped whatever the locale's default.
 QString SecondesEcoulees(int64_t debut) {
     const double secondes = static_cast<double>(GetTickCount64() - debut) / 1000.0;
-    return QLocale().toString(secondes, 'f', 2);
+    QLocale regional;
+    regional.setNumberOptions(regional.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return regional.toString(secondes, 'f', 2);
 }
 
 int16_t Entier16(const QString& texte) {
@@ -229,7 +232,7 @@ void FrmSetupFTPUpload::AjouteLigne(const QString& nom, bool dossier, const QStr
 
 void FrmSetupFTPUpload::RafraichirListeView() {
     Procedure p(QStringLiteral("FrmSetupFTPUpload:RafraichirListeView"));
-    p.Etape(10, [&] { TextDossierFTP->setText(PvTFTP->GetFTPDirectory().trimmed()); });
+    p.Etape(10, [&] { TextDossierFTP->setText(TrimBlancs(PvTFTP->GetFTPDirectory())); });
     if (ErreurFTP) return;
     p.Etape(20, [&] { PvTFTP->GetDirectoryListing(QStringLiteral("*.*")); });
     if (ErreurFTP) return;

@@ -402,3 +402,48 @@ TEST_F(FenetreFTP, PathAndErrorTextHelpers) {
     EXPECT_EQ(FrmSetupFTPUpload::NettoieLibErr(QStringLiteral("a\r\nb")), "a  b");
     EXPECT_EQ(FrmSetupFTPUpload::NettoieLibErr(QString("x") + QChar(u'\0') + "\ty"), "x \ty");
 }
+
+TEST_F(FenetreFTP, AnEmptyFolderListsTheParentRowAlone) {
+    serveur.CreeDossier("Vide");
+    Remplit();
+    f->TextDossierFTP->setText("Vide");
+    f->CommandFTP_Click(0);
+    EXPECT_EQ(f->TextDossierFTP->text(), "/Vide");
+    EXPECT_EQ(Noms(), QStringList{".."});
+    EXPECT_FALSE(ErreurFTP);
+}
+
+TEST_F(FenetreFTP, UploaderSendsTheHiddenFileIntoTheTargetFolderAndLogsTheOutcome) {
+    racine.EcritFichier("C:\\Envoi\\spot.mp2", QByteArray(300, 's'));
+    Remplit();
+    f->CommandFTP_Click(0);
+    // With no file named the command only applies the mode and refreshes.
+    f->OptionCnx[0]->click();
+    ListeLog().Vide();
+    f->CommandFTP_Click(2);
+    EXPECT_TRUE(TextesLog().isEmpty());
+    EXPECT_EQ(Noms().size(), 3);
+
+    f->TxtFichier->setText("C:\\Envoi\\spot.mp2");
+    f->TextDossierCible->setText("\\Pubs\\");
+    f->CommandFTP[2]->click();
+    EXPECT_EQ(serveur.LitFichier("Pubs/spot.mp2"), QByteArray(300, 's'));
+    EXPECT_EQ(f->TextDossierFTP->text(), "/Pubs");
+    EXPECT_TRUE(Noms().contains("spot.mp2"));
+    EXPECT_TRUE(QRegularExpression(R"(^Upload: C:\\Envoi\\spot\.mp2: upload in: \d+[.,]\d\d s\.$)")
+                    .match(TextesLog().last())
+                    .hasMatch())
+        << TextesLog().join(u'\n').toStdString();
+
+    // Refused by the server: the client's error, cleaned, framed.
+    f->TxtUser->setText("lecteur");
+    f->TxtPassword->setText("lecture");
+    f->TextDossierFTP->clear();
+    f->CommandFTP_Click(0);
+    f->TextDossierCible->clear();
+    ListeLog().Vide();
+    f->CommandFTP_Click(2);
+    EXPECT_EQ(TextesLog().mid(TextesLog().size() - 3),
+              Encadre(QStringLiteral("Err: Upload: 550 Not enough privileges.")));
+    EXPECT_EQ(serveur.LitFichier("spot.mp2"), QByteArray());
+}
