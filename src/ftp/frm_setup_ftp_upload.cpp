@@ -105,6 +105,8 @@ void FrmSetupFTPUpload::ConstruitParametrage(QWidget* onglet) {
     TxtUser = Champ(QStringLiteral("TxtUser"));
     TxtPassword = Champ(QStringLiteral("TxtPassword"));
     TxtPassword->setEchoMode(QLineEdit::Password);
+    // Each character shown as "*".
+    TxtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     TextDossierFTP = Champ(QStringLiteral("TextDossierFTP"), true);
     TextFichierFTP = Champ(QStringLiteral("TextFichierFTP"), true);
     for (int i = 0; i < 2; ++i) {
@@ -197,9 +199,8 @@ void FrmSetupFTPUpload::ConstruitDownload(QWidget* onglet) {
 
     Frame1 = new QGroupBox(QStringLiteral("Téléchargement"));
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    QFont gras = Frame1->font();
-    gras.setBold(true);
-    Frame1->setFont(gras);
+    // The caption alone in bold: a style sheet's font does not pass to the boxes inside.
+    Frame1->setStyleSheet(QStringLiteral("QGroupBox#Frame1 { font-weight: bold; }"));
     auto* progression = new QGridLayout(Frame1);
     const char* titres[] = {"Fichier en cours", "Ensemble des fichiers"};
     // Left to right under each bar: the file's boxes 2, 0, 1, 3, 4; the batch's 0, 1, 3, 4.

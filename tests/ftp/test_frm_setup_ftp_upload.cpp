@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QThread>
@@ -108,6 +109,9 @@ TEST_F(FenetreFTP, LoadsWithItsCaptionSizeTabsAndControlsAtRest) {
     EXPECT_EQ(f->LabelNocartouche->text(), "-1");
     EXPECT_EQ(f->LabelOrigine->text(), "-1");
     EXPECT_EQ(f->TxtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(
+        f->TxtPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, f->TxtPassword),
+        '*');
     const QStringList titres{"Connecter", "Actualiser", "Uploader", "Downloader", "Détruire", "Déconnecter"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(f->CommandFTP[i]->text(), titres[i]);
