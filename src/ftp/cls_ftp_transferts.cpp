@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <unistd.h>
 
 using namespace inet;
 
@@ -20,6 +21,9 @@ namespace {
 constexpr uint32_t TailleBloc = 256;
 // The pause of the upload after each block, in milliseconds.
 constexpr int32_t PauseEnvoi = 100;
+// A download's bytes go to the disk every so many, so that the sync of the finished file, which the
+// program waits for without yielding, stays short whatever the file's size.
+constexpr int64_t PasSynchro = 1 << 20;
 
 QString Natif(const QString& chemin, OperationFichier operation) {
     const std::optional<QString> natif = CheminNatif(chemin);
@@ -46,6 +50,10 @@ void Lit(QFile& fichier, char* tampon, qint64 taille) {
 
 void Ecrit(QSaveFile& fichier, const char* tampon, qint64 taille) {
     if (fichier.write(tampon, taille) != taille) throw ErreurVB(NumErreur::ErreurES);
+}
+
+void Synchronise(QSaveFile& fichier) {
+    if (!fichier.flush() || ::fdatasync(fichier.handle()) != 0) throw ErreurVB(NumErreur::ErreurES);
 }
 
 } // namespace
@@ -144,7 +152,10 @@ bool cFTP::FTPDownloadFile(const QString& localBrut, const QString& distantBrut)
             return false;
         }
         if (lus == 0) break;
-        if (!p.Etape(50, [&] { Ecrit(sortie, bloc, lus); })) {
+        if (!p.Etape(50, [&] {
+                Ecrit(sortie, bloc, lus);
+                if ((recus + lus) / PasSynchro != recus / PasSynchro) Synchronise(sortie);
+            })) {
             sortie.cancelWriting();
             InternetCloseHandle(transfert);
             return false;
