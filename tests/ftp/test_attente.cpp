@@ -3,51 +3,15 @@
 
 #include "foundation/cession.h"
 #include "ftp/fixture_ftp.h"
+#include "ftp/serveur_scripte.h"
 #include "platform/inet/wininet.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 
-#include <QMap>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-// A scripted FTP server on 127.0.0.1: it greets (unless told not to), answers the commands of its table
-// by their verb, and leaves any other command unanswered.
-class ServeurScripte : public QObject {
-public:
-    explicit ServeurScripte(bool salue = true) : salue_(salue) {
-        reponses_ = {{"USER", "331 Password required."},
-                     {"PASS", "230 Logged in."},
-                     {"PWD", "257 \"/\" is the current directory."},
-                     {"FEAT", "211 No features."},
-                     {"AUTH", "500 AUTH not understood."},
-                     {"TYPE", "200 Type set."}};
-        serveur_.listen(QHostAddress::LocalHost);
-        QObject::connect(&serveur_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = serveur_.nextPendingConnection()) {
-                if (salue_) s->write("220 Scripted server.\r\n");
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    while (s->canReadLine()) {
-                        const QByteArray ligne = s->readLine().trimmed();
-                        commandes_ << ligne;
-                        const QByteArray verbe = ligne.split(' ').first().toUpper();
-                        if (reponses_.contains(verbe)) s->write(reponses_.value(verbe) + "\r\n");
-                    }
-                });
-            }
-        });
-    }
-    QString TextePort() const { return QString::number(serveur_.serverPort()); }
-    QList<QByteArray> commandes_;
-    QMap<QByteArray, QByteArray> reponses_;
-
-private:
-    bool salue_;
-    QTcpServer serveur_;
-};
 
 class Attente : public TestFTP {
 protected:
@@ -96,7 +60,7 @@ TEST_F(Attente, AServerThatStopsAnsweringEndsTheCallWithATimeOut) {
     ServeurScripte script;
     cFTP client;
     ASSERT_TRUE(client.OpenConnection("127.0.0.1", script.TextePort(), "station", "secret"))
-        << client.GetLastErrorMessage().toStdString() << " " << script.commandes_.join(' ').toStdString();
+        << client.GetLastErrorMessage().toStdString() << " " << script.commandes.join(' ').toStdString();
     ListeLog().Vide();
     battements = 0;
     // CWD is not in the script: the server keeps silent.
@@ -106,16 +70,81 @@ TEST_F(Attente, AServerThatStopsAnsweringEndsTheCallWithATimeOut) {
     EXPECT_EQ(client.GetLastErrorMessage(), texte);
     EXPECT_EQ(TextesLog(), Encadre(QStringLiteral("Err: FTP: FtpSetCurrentDirectory: Jingles: ") + texte));
     EXPECT_GE(battements, 30);
-    EXPECT_TRUE(script.commandes_.contains("CWD /"));
+    EXPECT_TRUE(script.commandes.contains("CWD /"));
 }
 
 TEST_F(Attente, AServerReplyCarriesNoControlCharacterIntoTheLog) {
     ServeurScripte script;
-    script.reponses_.insert("CWD", "550 Refus\x1b[31m rouge\x07 ici.");
+    script.reponses.insert("CWD", "550 Refus\x1b[31m rouge\x07 ici.");
     cFTP client;
     ASSERT_TRUE(client.OpenConnection("127.0.0.1", script.TextePort(), "station", "secret"));
     ListeLog().Vide();
     EXPECT_FALSE(client.SetFTPDirectory("Jingles"));
     EXPECT_EQ(TextesLog(), Encadre(QStringLiteral(
                                "Err: FTP: FtpSetCurrentDirectory: Jingles: 550 Refus [31m rouge  ici.")));
+}
+
+namespace {
+
+// A station's scripted server whose LIST names one file of 5000 bytes, sent as the test says.
+class DonneesScriptees : public Attente {
+protected:
+    void SetUp() override {
+        Attente::SetUp();
+        script.liste = "-rw-r--r--   1 radio    radio        5000 Mar  1 10:00 spot.mp2\r\n";
+        racine.EcritFichier("C:\\Recu\\spot.mp2", "version precedente");
+        client.SetModePassive();
+        client.SetTransferBinary();
+        ASSERT_TRUE(client.OpenConnection("127.0.0.1", script.TextePort(), "station", "secret"));
+        ListeLog().Vide();
+        battements = 0;
+    }
+    ServeurScripte::Donnees Envoi(ServeurScripte::Fin fin) const {
+        return {QByteArray(5000, 's'), fin, 1000};
+    }
+    ServeurScripte script;
+    cFTP client;
+};
+
+} // namespace
+
+TEST_F(DonneesScriptees, AWholeTransferArrives) {
+    script.fichiers.insert("spot.mp2", Envoi(ServeurScripte::Fin::Entiere));
+    script.fichiers["spot.mp2"].envoyes = -1;
+    EXPECT_TRUE(client.FTPDownloadFile("C:\\Recu\\spot.mp2", "spot.mp2"));
+    EXPECT_EQ(racine.LitFichier("C:\\Recu\\spot.mp2"), QByteArray(5000, 's'));
+}
+
+TEST_F(DonneesScriptees, AStalledDataConnectionEndsTheReadWithATimeOutAndKeepsTheEarlierFile) {
+    script.fichiers.insert("spot.mp2", Envoi(ServeurScripte::Fin::Bloquee));
+    EXPECT_FALSE(client.FTPDownloadFile("C:\\Recu\\spot.mp2", "spot.mp2"));
+    const QString texte =
+        QStringLiteral("InternetReadFile Err: 12002 Message: The server did not answer in time");
+    EXPECT_EQ(client.GetLastErrorMessage(), texte);
+    EXPECT_EQ(TextesLog(), Encadre(QStringLiteral("Err: FTP: InternetReadFile: ") + texte));
+    EXPECT_TRUE(ErreurFTP);
+    EXPECT_GE(battements, 30);
+    EXPECT_EQ(racine.LitFichier("C:\\Recu\\spot.mp2"), "version precedente");
+    EXPECT_EQ(QDir(Natif("C:\\Recu")).entryList(QDir::Files | QDir::Hidden), QStringList{"spot.mp2"});
+}
+
+TEST_F(DonneesScriptees, ATransferCutShortFailsBothDownloadsAndLeavesNoCutFile) {
+    script.fichiers.insert("spot.mp2", Envoi(ServeurScripte::Fin::Coupee));
+    EXPECT_FALSE(client.FTPDownloadFile("C:\\Recu\\spot.mp2", "spot.mp2"));
+    EXPECT_TRUE(ErreurFTP);
+    const QString abandon =
+        QStringLiteral("Err: 12030 Message: The connection to the server was ended abnormally");
+    EXPECT_EQ(TextesLog(),
+              Encadre(QStringLiteral("Err: FTP: InternetReadFile: InternetReadFile ") + abandon));
+    EXPECT_EQ(racine.LitFichier("C:\\Recu\\spot.mp2"), "version precedente");
+    ErreurFTP = false;
+    ListeLog().Vide();
+    EXPECT_FALSE(client.SimpleFTPGetFile("C:\\Recu\\spot.mp2", "spot.mp2"));
+    EXPECT_TRUE(ErreurFTP);
+    EXPECT_EQ(TextesLog(),
+              Encadre(QStringLiteral("Err: FTP: SimpleFtpGetFile: C:\\Recu\\spot.mp2 / spot.mp2: "
+                                     "SimpleFtpGetFile ") +
+                      abandon));
+    EXPECT_EQ(racine.LitFichier("C:\\Recu\\spot.mp2"), "version precedente");
+    EXPECT_EQ(QDir(Natif("C:\\Recu")).entryList(QDir::Files | QDir::Hidden), QStringList{"spot.mp2"});
 }

@@ -5,6 +5,7 @@
 #include "ftp/dates_ftp.h"
 #include "ftp/fixture_ftp.h"
 #include "ftp/frm_setup_ftp_upload.h"
+#include "ftp/serveur_scripte.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 
@@ -393,4 +394,28 @@ TEST_F(ListeDistante, AServerWithoutMlsdListsNamesInItsEncodingToo) {
     racine.CreeDossier("C:\\Recu");
     EXPECT_TRUE(client.FTPDownloadFile("C:\\Recu\\ete.mp2", QStringLiteral("Générique été.mp2")));
     EXPECT_EQ(racine.LitFichier("C:\\Recu\\ete.mp2"), "ete");
+}
+
+TEST_F(ListeDistante, AServerOfDosListLinesIsListedWithCaseTwinsAndFoldersKeptApart) {
+    ServeurScripte script;
+    script.liste = "03-01-24  10:26PM       <DIR>          Archives\r\n"
+                   "03-01-24  10:26PM             1234 Jingle.mp2\r\n"
+                   "03-01-24  10:26PM             4321 jingle.mp2\r\n"
+                   "12-31-99  11:59PM       3221225472 nuit.wav\r\n";
+    cFTP client;
+    client.SetModePassive();
+    ASSERT_TRUE(client.OpenConnection("127.0.0.1", script.TextePort(), "station", "secret"));
+    const auto liste = client.GetDirectoryListing("*.*");
+    ASSERT_TRUE(liste);
+    ASSERT_EQ(liste->Count(), 4);
+    EXPECT_TRUE(liste->Item(1)->Directory);
+    EXPECT_EQ(liste->Item(1)->FileName, "Archives");
+    EXPECT_EQ(liste->Item("Jingle.mp2")->FileSize, 1234);
+    EXPECT_EQ(liste->Item("jingle.mp2")->FileSize, 4321);
+    EXPECT_EQ(liste->Item("nuit.wav")->FileSize, 3221225472LL);
+    EXPECT_NEAR(liste->Item("nuit.wav")->LastWriteTime,
+                JoursLocaux(QDateTime(QDate(1999, 12, 31), QTime(23, 59), QTimeZone::utc())), 1e-7);
+    EXPECT_EQ(client.GetFTPFileSize("jingle.mp2"), 4321);
+    EXPECT_FALSE(Signale("Cls_CDirList:Add"));
+    EXPECT_TRUE(script.commandes.contains("LIST /"));
 }
