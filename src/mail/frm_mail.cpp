@@ -79,15 +79,10 @@ QLineEdit* Texte(QWidget* page, ControleTexte& controle, const char* nom, int ha
     return champ;
 }
 
-// The check boxes of the window take the system's 3-D highlight as their background.
 QCheckBox* Case(QWidget* page, ControleCase& controle, const char* nom, const QString& texte, int gauche,
                 int haut) {
     auto* c = Nomme(new QCheckBox(texte, page), nom);
     Place(c, gauche, haut, 6000, kHauteurTexte);
-    QPalette palette = c->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Light));
-    c->setPalette(palette);
-    c->setAutoFillBackground(true);
     Lie(c, controle);
     return c;
 }
@@ -228,6 +223,14 @@ FrmMail* FrmMail::Affiche() {
 
 void FrmMail::Form_Load() {
     Procedure p(QStringLiteral("FrmMail:Form_Load"), Procedure::Trace::EcranSeul);
+    // The check boxes take the system's 3-D highlight as their background.
+    for (QCheckBox* c : findChildren<QCheckBox*>())
+        p.Etape(10, [&] {
+            QPalette palette = c->palette();
+            palette.setColor(QPalette::Window, palette.color(QPalette::Light));
+            c->setPalette(palette);
+            c->setAutoFillBackground(true);
+        });
     p.Etape(20, [&] { SftTabsMail->setCurrentIndex(0); });
     p.Etape(30, [&] { PositionFeuille(this); });
     p.Etape(31, [&] { FeuillePremierPlan(this, -1); });
@@ -260,11 +263,13 @@ void FrmMail::closeEvent(QCloseEvent* evenement) {
 }
 
 void FrmMail::CommandFermer_Click() {
-    close();
+    Procedure p(QStringLiteral("FrmMail:CommandFermer_Click"), Procedure::Trace::EcranSeul);
+    p.Etape(10, [&] { close(); });
 }
 
 void FrmMail::CommandSave_Click() {
-    options_.SaveSettings();
+    Procedure p(QStringLiteral("FrmMail:CommandSave_Click"), Procedure::Trace::EcranSeul);
+    p.Etape(10, [&] { options_.SaveSettings(); });
 }
 
 void FrmMail::Subject_txt_Change() {
