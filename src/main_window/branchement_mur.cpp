@@ -211,7 +211,7 @@ void BrancheMur(Frm_Main& fenetre) {
     TuileModifiee = [vue = Vue()](int indexCartouche) {
         if (vue) vue->MontreTuileModifiee(indexCartouche);
         if (indexCartouche != -1) return;
-        if (Frm_Main* f = FenetreFrmMain()) PlaceColonneGauche(*f);
+        MontreColonneGauche();
     };
     BrancheFenetre();
     BrancheMachineEtats();

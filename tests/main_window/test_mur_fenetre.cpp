@@ -9,11 +9,13 @@
 #include "foundation/vb.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/demarrage.h"
+#include "main_window/entretien_timer.h"
 #include "main_window/donnees_station.h"
 #include "main_window/station_chargement.h"
 #include "platform/audioengine/offline_device.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "support/doublures.h"
 #include "support/impression_qt.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
@@ -134,7 +136,7 @@ TEST_F(ChargementStationTest, ThePanelsShowTheirLitImagesTitleAndChrono) {
     PanneauWeb.PlayGris = false;
     PanneauWeb.Titre = QStringLiteral("<b>Radio</b> Matin");
     PanneauWeb.Chrono = QStringLiteral("1:05");
-    MontreEtatFluxWeb();
+    MontreColonneGauche();
     EXPECT_TRUE(c->ImagesFluxWeb[1]->isVisible());
     EXPECT_FALSE(c->ImagesFluxWeb[0]->isVisible());
     EXPECT_EQ(c->LabeFluxWebTitre->text(), QStringLiteral("<b>Radio</b> Matin"));
@@ -283,6 +285,39 @@ TEST_F(MurStationTest, TheSavedBankIsOnTheWallAndAPlayClickStartsACartOnTheOffli
     for (float v : sortie->recordedMix())
         crete = std::max(crete, std::abs(v));
     EXPECT_GT(crete, 0.05f) << "the cart's tone came out";
+}
+
+// The main timer's changes to the left column's model reach the widgets in the same tick: the clock
+// follows the clock of the program, and a caption or a panel image changed by code shows at once.
+TEST_F(ChargementStationTest, EachTickShowsTheLeftColumnsModel) {
+    ASSERT_TRUE(Charge());
+    fenetre->resize(1200, 900);
+    fenetre->show();
+    QApplication::processEvents();
+    ::Setup().ListeComportement.DefinitSelectionne(9, true);
+    ::Setup().ListeComportement.DefinitSelectionne(10, false);
+    ControlesColonneGauche* c = ControlesColonne();
+    ASSERT_NE(c, nullptr);
+
+    const auto heure = [] { return Horloge_().Maintenant().toString(QStringLiteral("HH:mm:ss")); };
+    TimerMain_Timer();
+    EXPECT_EQ(c->LabelHorloge->text(), heure());
+    EXPECT_TRUE(c->LabelHorloge->isVisible());
+    const QString avant = c->LabelHorloge->text();
+    Horloge_().Avance(1000);
+    TimerMain_Timer();
+    EXPECT_EQ(c->LabelHorloge->text(), heure());
+    EXPECT_NE(c->LabelHorloge->text(), avant);
+
+    // The clock switched off in the behaviour options: the next tick hides it.
+    ::Setup().ListeComportement.DefinitSelectionne(9, false);
+    TimerMain_Timer();
+    EXPECT_FALSE(c->LabelHorloge->isVisible());
+
+    // Any field of the model, not the clock alone.
+    ColonneGauche().LabelMenu01[1].Caption = QStringLiteral("Classeurs");
+    TimerMain_Timer();
+    EXPECT_EQ(fenetre->LabelMenu01[1]->text(), QStringLiteral("Classeurs"));
 }
 
 } // namespace
