@@ -82,7 +82,7 @@ QLineEdit* Texte(QWidget* page, ControleTexte& controle, const char* nom, int ha
 QCheckBox* Case(QWidget* page, ControleCase& controle, const char* nom, const QString& texte, int gauche,
                 int haut) {
     auto* c = Nomme(new QCheckBox(texte, page), nom);
-    Place(c, gauche, haut, 6000, kHauteurTexte);
+    Place(c, gauche, haut, 6255 - gauche, kHauteurTexte);
     Lie(c, controle);
     return c;
 }
@@ -97,6 +97,10 @@ FrmMail::FrmMail(QWidget* proprietaire)
     setWindowTitle(QStringLiteral("Envoi de mails"));
     setModal(false);
     setFixedSize(TwipsVersPixels(6390), TwipsVersPixels(6780));
+    // The places are those of an 8-point type.
+    QFont police = font();
+    police.setPointSizeF(8);
+    setFont(police);
     SftTabsMail = Nomme(new QTabWidget(this), "SftTabsMail");
     SftTabsMail->setGeometry(0, 0, TwipsVersPixels(6375), TwipsVersPixels(6285));
     auto* envoi = new QWidget;

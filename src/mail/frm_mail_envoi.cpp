@@ -93,6 +93,8 @@ void FrmMail::Send_btn_Click() {
     p.Etape(70, [&] {
         const QStringList lignes = Lignes();
         if (lignes.isEmpty()) return;
+        // The build lets the window live: a second "Envoyer" must not start meanwhile.
+        Send_btn->setEnabled(false);
         archive = DossierLog +
                   FormatDateHeure(HorlogeCourante().Maintenant(), QStringLiteral("YYYYMMDD_HHmmSS")) +
                   QStringLiteral(".Zip");
