@@ -85,14 +85,14 @@ QByteArray QuotedPrintableLine(const QByteArray& line) {
         const auto b = static_cast<unsigned char>(line[i]);
         const bool last = i == line.size() - 1;
         const bool literal = (b >= 33 && b <= 126 && b != '=') || ((b == ' ' || b == '\t') && !last);
-        const QByteArray piece = literal ? QByteArray(1, static_cast<char>(b))
+        const QByteArray token = literal ? QByteArray(1, static_cast<char>(b))
                                          : "=" + QByteArray::number(b, 16).rightJustified(2, '0').toUpper();
-        if (length + piece.size() > kMaxLine - 1) {
+        if (length + token.size() > kMaxLine - 1) {
             out += "=\r\n";
             length = 0;
         }
-        out += piece;
-        length += static_cast<int>(piece.size());
+        out += token;
+        length += static_cast<int>(token.size());
     }
     return out;
 }
