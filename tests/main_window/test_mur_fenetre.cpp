@@ -6,11 +6,13 @@
 #include "carts/tableur_cartouches.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/log_lignes.h"
 #include "foundation/vb.h"
+#include "main_window/appels_machine_etats.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/demarrage.h"
-#include "main_window/entretien_timer.h"
 #include "main_window/donnees_station.h"
+#include "main_window/entretien_timer.h"
 #include "main_window/station_chargement.h"
 #include "platform/audioengine/offline_device.h"
 #include "settings/setup.h"
@@ -318,6 +320,26 @@ TEST_F(ChargementStationTest, EachTickShowsTheLeftColumnsModel) {
     ColonneGauche().LabelMenu01[1].Caption = QStringLiteral("Classeurs");
     TimerMain_Timer();
     EXPECT_EQ(fenetre->LabelMenu01[1]->text(), QStringLiteral("Classeurs"));
+}
+
+// The start writes the cart's level again on its new stream even when the level box already holds it:
+// the level reaches the stream, it is not taken for "no change".
+TEST_F(MurStationTest, AStartedCartsLevelIsForcedOntoItsStream) {
+    JoueursHorsLigne();
+    ASSERT_TRUE(Charge());
+    // The wall's level mailbox, as the state machine writes it.
+    ASSERT_TRUE(EcritLabelCartoucheLevel);
+    EcritLabelCartoucheLevel(1, QStringLiteral("-6"));
+    ASSERT_EQ(Cellule(1, ColCart::Level), QStringLiteral("-6"));
+    ListeLog().Vide();
+    ClickBtnPlayGris(1);
+    ASSERT_EQ(Cellule(1, ColCart::Etat), QStringLiteral("3")) << "on air";
+    const QStringList lignes = ListeLog().Items();
+    EXPECT_TRUE(lignes.filter(QStringLiteral("Level <<no change>>")).isEmpty())
+        << lignes.join(u'\n').toStdString();
+    EXPECT_EQ(lignes.filter(QStringLiteral("Level change to -6 dB")).size(), 1)
+        << lignes.join(u'\n').toStdString();
+    EXPECT_FALSE(PvBForceLevelChange);
 }
 
 } // namespace
