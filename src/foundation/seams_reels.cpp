@@ -148,8 +148,7 @@ std::optional<QStringList> DialoguesQt::ChoixFichiers(const DemandeFichier& dema
     QString choisi = filtre.split(QStringLiteral(";;")).value(demande.indexFiltre - 1);
     const QStringList natifs = QFileDialog::getOpenFileNames(
         nullptr, demande.titre, CheminNatif(demande.dossierInitial).value_or(QString()), filtre, &choisi);
-    if (natifs.isEmpty())
-        return std::nullopt;
+    if (natifs.isEmpty()) return std::nullopt;
     QStringList textes;
     for (const QString& natif : natifs)
         textes << TexteDepuisNatif(natif);

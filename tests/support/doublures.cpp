@@ -59,8 +59,7 @@ std::optional<QString> DialoguesFactices::ChoixFichier(const DemandeFichier& dem
 std::optional<QStringList> DialoguesFactices::ChoixFichiers(const DemandeFichier& demande) {
     demandesFichier.append(demande);
     Pose({QStringLiteral("ChoixFichiers"), demande.dossierInitial, demande.titre, 0});
-    if (reponsesFichiers.empty())
-        return std::nullopt;
+    if (reponsesFichiers.empty()) return std::nullopt;
     auto r = reponsesFichiers.front();
     reponsesFichiers.pop_front();
     return r;
