@@ -3,6 +3,7 @@
 #include "audio/carte_etat.h"
 #include "audio/erreurs_carte.h"
 #include "audio/flux_carte.h"
+#include "audio/lib_directx.h"
 #include "audio/pipes_carte.h"
 #include "audio/voisins_carte.h"
 #include "foundation/erreurs.h"
@@ -105,7 +106,7 @@ void GestionPitch(int16_t NoPipe, float Valeur) {
     if (NoPipe < 0 || NoPipe > 4) return;
     switch (TypeSortiePipe[size_t(NoPipe)]) {
     case 1:
-        if (VoisinsAudio.DirectXOutPitch) VoisinsAudio.DirectXOutPitch(NoPipe, Valeur);
+        DirectXOutPitch(NoPipe, Valeur);
         break;
     case 2:
         ZEDOvudaOutPitch(NoPipe, Valeur);

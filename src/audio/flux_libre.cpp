@@ -13,15 +13,13 @@
 
 namespace {
 
-constexpr int kLignesCartes = 32;
-
 // The streams of the pipe that something holds, as the texts that name them.
 QSet<QString> FluxTenus(int16_t NoPipe) {
     QSet<QString> tenus;
     const QString pipe = QString::number(NoPipe);
     if (LabelNoPipePreEcoute.trimmed() == pipe && !LabelNoStreamPreEcoute.trimmed().isEmpty())
         tenus.insert(LabelNoStreamPreEcoute.trimmed());
-    for (int lig = 1; lig <= kLignesCartes; ++lig) {
+    for (int lig = 1; lig <= LignesCarte(); ++lig) {
         const QString flux = CelluleCarte(lig, 8).trimmed();
         if (CelluleCarte(lig, 7) == pipe && !flux.isEmpty()) tenus.insert(flux);
     }

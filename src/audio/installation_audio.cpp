@@ -13,6 +13,7 @@
 #include "audio/niveaux_carte.h"
 #include "audio/peripheriques_carte.h"
 #include "audio/pipes_carte.h"
+#include "audio/setup_entree.h"
 #include "audio/tables_players.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -39,8 +40,9 @@ std::unique_ptr<soundcard::EngineCardTools>& OutilsCarte() {
     return outils;
 }
 
-// The settings store's audio neighbour: the set-up's procedures behind the settings page's controls.
-class AudioSetupMoteur final : public AudioSetup {
+// The settings store's audio neighbour: the set-up's procedures behind the settings page's controls,
+// the record input's with them.
+class AudioSetupMoteur final : public SetupEntreeRecorder {
 public:
     bool ZEDOvudaEnregistre() const override { return ZEDOvudaDisponible; }
     int PCXNbSorties() const override { return Carte.NbMonoOutput; }

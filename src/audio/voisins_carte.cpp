@@ -1,5 +1,7 @@
 #include "audio/voisins_carte.h"
 
+#include <algorithm>
+
 QString CelluleCarte(int lig, int col) {
     return VoisinsAudio.Cellule ? VoisinsAudio.Cellule(lig, col) : QString();
 }
@@ -8,9 +10,13 @@ void EcritCelluleCarte(int lig, int col, const QString& texte) {
     if (VoisinsAudio.EcritCellule) VoisinsAudio.EcritCellule(lig, col, texte);
 }
 
+int LignesCarte() {
+    return VoisinsAudio.NbLignes ? std::min(32, VoisinsAudio.NbLignes()) : 32;
+}
+
 int LigneDuFlux(int16_t pipe, int16_t flux) {
     const QString p = QString::number(pipe), s = QString::number(flux);
-    for (int lig = 1; lig <= 32; ++lig)
+    for (int lig = 1; lig <= LignesCarte(); ++lig)
         if (CelluleCarte(lig, 7) == p && CelluleCarte(lig, 8) == s) return lig;
     return 0;
 }

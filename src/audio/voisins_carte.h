@@ -38,7 +38,9 @@ inline std::array<std::array<std::array<int32_t, 6>, 24>, 4> TableTriggers{};
 inline std::array<std::array<int32_t, 24>, 4> TableTriggersSortie{};
 
 struct VoisinsCarte {
-    // Cart table: cells of data rows 1 to 32 (row = cart index + 1).
+    // Cart table: its data rows (none before the table is made; 32 when not installed), and the cells
+    // of data rows 1 to 32 (row = cart index + 1).
+    std::function<int()> NbLignes;
     std::function<QString(int lig, int col)> Cellule;
     std::function<void(int lig, int col, const QString& texte)> EcritCellule;
     std::function<QString(int cartouche)> LabelCartoucheCode;
@@ -55,12 +57,11 @@ struct VoisinsCarte {
     std::function<void(int16_t pipe, int16_t flux, int16_t statut, const QString& sub)> CheckStreamStatus;
     std::function<void(int16_t cartouche, int16_t etat, bool changerLook)> GestionEtatCartouche;
     std::function<void(int16_t pipe, int16_t ligAGarder, const QString& sub)> StopperPlayers;
-    // Wall, GPIO, cue editor, player back-end.
+    // Wall, GPIO, cue editor.
     std::function<void(int16_t cartouche)> AfficheDureeDeJeuCartouche;
     std::function<void(int16_t pipe, int16_t flux, int16_t lig, const QString& sub)> GestionFinContactContinu;
     std::function<void(int32_t sortie)> FermeRelaisP8R8;
     std::function<void(const QString& texte)> LabelTeteLecture;
-    std::function<int16_t(int16_t pipe, float pourcentage)> DirectXOutPitch;
     // Player and recorder controls: a stream's volume (the control's answer, 0 done), the control
     // failure report, the recorder's input level (0 to 100).
     std::function<int32_t(int16_t pipe, int16_t flux, float volume)> StreamVolumeSet;
@@ -74,6 +75,8 @@ inline VoisinsCarte VoisinsAudio;
 // Helpers that call a hook only when it is installed.
 QString CelluleCarte(int lig, int col);
 void EcritCelluleCarte(int lig, int col, const QString& texte);
+// The cart table's data rows: 0 until the table is made, so that nothing reads a row it does not hold.
+int LignesCarte();
 // "code:title" of a cart row (columns 14 and 18, each trimmed).
 QString TitreCartouche(int lig);
 // The first data row holding the stream (columns 7 and 8 equal to the numbers as text), 0 when none.

@@ -287,7 +287,7 @@ void InitGeneralPath(int16_t position) {
     });
 }
 
-bool InitGeneralSite() {
+bool ChoixBaseAuDemarrage() {
     Procedure p(QStringLiteral("Lib_Site:InitGeneralSite"));
     bool continuer = true;
     BaseChoisie = 0;
@@ -301,10 +301,17 @@ bool InitGeneralSite() {
             NombreBases = 1;
         }
     });
-    if (NombreBases >= 2) {
-        p.Etape(30, [&] { continuer = ChoixDeLaBase(); });
-        if (!continuer) return false;
-    }
+    if (NombreBases >= 2) p.Etape(30, [&] { continuer = ChoixDeLaBase(); });
+    BaseDeLaSessionChoisie = continuer;
+    return continuer;
+}
+
+bool InitGeneralSite() {
+    // The base is chosen before the start-up reads any of its files; a load that did not choose it
+    // first chooses it now.
+    if (!BaseDeLaSessionChoisie && !ChoixBaseAuDemarrage()) return false;
+    Procedure p(QStringLiteral("Lib_Site:InitGeneralSite"));
+    bool continuer = true;
     p.Etape(40, [] {
         DossierSettingsLocal =
             AjouteBackslash(LectureIni(FichierConfigSite, Site, QStringLiteral("Settings_Local_Folder"),

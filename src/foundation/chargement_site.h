@@ -58,6 +58,15 @@ QString DetermineFichierSysteme(int16_t position);
 // Fills the position's entry of TableDossiersConfig from the site configuration file.
 void InitGeneralPath(int16_t position);
 
-// Loads the site, once during the start-up. False when the operator stopped the start-up (abandoned
-// base choice, Cancel at the database question): the program has then been asked to end at once.
+// The base of the session: the number of bases in force and, on a site of several, the operator's
+// choice, recorded in the site file before anything reads the base's files (its settings, folders and
+// database follow the site file). False when the operator abandoned: the program has then been asked
+// to end at once.
+bool ChoixBaseAuDemarrage();
+// Set once the base of the session is chosen (or the site has one base).
+inline bool BaseDeLaSessionChoisie = false;
+
+// Loads the site, once during the start-up, choosing its base first when ChoixBaseAuDemarrage has not.
+// False when the operator stopped the start-up (abandoned base choice, Cancel at the database
+// question): the program has then been asked to end at once.
 bool InitGeneralSite();

@@ -181,38 +181,30 @@ int16_t CartoucheArmer(int16_t NoLig, int16_t NoCartouche, int16_t NoStream, boo
 int16_t CartoucheDesarmer(int16_t NoLig, int16_t NoCartouche) {
     Procedure p(QStringLiteral("FrmMain:CartoucheDesarmer"));
     int16_t resultat = 0;
-    int16_t pipe = 0, flux = 0;
+    int16_t pipe = 0, flux = -1;
     p.Etape(10, [&] {
         pipe = static_cast<int16_t>(Nombre(NoLig, ColCart::Pipe));
-        flux = static_cast<int16_t>(Nombre(NoLig, ColCart::Stream));
+        if (!Cellule(NoLig, ColCart::Stream).trimmed().isEmpty())
+            flux = static_cast<int16_t>(Nombre(NoLig, ColCart::Stream));
     });
     p.Etape(20, [&] { GestionEtatCartouche(NoCartouche, 1, true); });
+    // Every disarmed cart gives its stream back, whatever the mode: a stream kept by a loaded cart is
+    // lost to the pipe, and a few disarms would leave no stream for any cart.
+    if (flux < 0) {
+        p.Etape(50, [&] { GestionListeArmement(pipe, NoCartouche, false); });
+        return resultat;
+    }
     p.Etape(30, [&] {
-        if (Cellule(NoLig, ColCart::RecArme) != QStringLiteral("1")) return;
-        switch (ModeStartStop()) {
-        case START_STOP_GPIO_P8R8:
-        case START_STOP_GPIO_AXIA:
-        case START_STOP_RAMI_CART_II:
-            resultat = -1;
-            break;
-        case START_STOP_SOURIS:
-        case START_STOP_CLAVIER_SANS_ARMER:
-        case START_STOP_SOURIS_SANS_ARMER: {
-            const int16_t type = TypeSortieDuPipe(pipe);
-            if (type == 1)
-                resultat = DirectXOutStopSound(pipe, flux, 0) ? -1 : 0;
-            else if (type == 2)
-                resultat = ZEDOvudaOutStopSound(pipe, flux, 0);
-            break;
-        }
-        default:
-            break;
-        }
+        const int16_t type = TypeSortieDuPipe(pipe);
+        if (type == 1)
+            DirectXOutStopSound(pipe, flux, 0);
+        else if (type == 2)
+            ZEDOvudaOutStopSound(pipe, flux, 0);
     });
     p.Etape(40, [&] {
-        if (resultat != -1) return;
         for (int c : {ColCart::Stream, ColCart::Statut, ColCart::LibStatut})
             Ecrit(NoLig, c, QString());
+        resultat = -1;
         if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(NoCartouche);
         if (AfficherSpectreSpecifique) AfficherSpectreSpecifique(NoCartouche, false);
     });

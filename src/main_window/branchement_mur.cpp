@@ -32,6 +32,7 @@
 #include "wall/etat_mur.h"
 #include "wall/face_cartouche.h"
 #include "wall/mur.h"
+#include "wall/spectre_cartouche.h"
 #include "wall/vue_mur.h"
 
 #include <QGuiApplication>
@@ -141,6 +142,8 @@ void BrancheMachineEtats() {
     InstalleSiVide(Mur::PrepareMenuCartouche,
                    [](QMenu& menu, int16_t c) { FrmMain::PrepareMenuCartouche(menu, c); });
     InstalleSiVide(Mur::GestionLoop, [](int c) { ::GestionLoop(static_cast<int16_t>(c)); });
+    // The id label's click and the missing sound file's "remove the cart" answer.
+    InstalleSiVide(Mur::EjecterCartouche, [](int16_t c) { ::EjecterCartouche(c); });
     InstalleSiVide(Mur::ClickBtnPlayJaune, [](int c) {
         int16_t forcerStop = 0;
         FrmMain::ClickBtnPlayJaune(static_cast<int16_t>(c), forcerStop);
@@ -211,7 +214,7 @@ void BrancheMur(Frm_Main& fenetre) {
     TuileModifiee = [vue = Vue()](int indexCartouche) {
         if (vue) vue->MontreTuileModifiee(indexCartouche);
         if (indexCartouche != -1) return;
-        if (Frm_Main* f = FenetreFrmMain()) PlaceColonneGauche(*f);
+        MontreColonneGauche();
     };
     BrancheFenetre();
     BrancheMachineEtats();

@@ -138,6 +138,12 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
         // The main timer's whole tick and the window's utilities, unless a test put its own there.
         InstalleEntretienFenetre();
     });
+    // On a site of several bases the operator chooses the base before anything of it is read: the
+    // settings, the station folders and the database that the general initialisation opens are then
+    // the chosen base's.
+    bool base = true;
+    p.Etape(78, [&] { base = ChoixBaseAuDemarrage(); });
+    if (!base) return false;
     const int64_t tick = GetTickCount64();
     p.Etape(80, [&] { InitGeneral(*this, tick); });
     p.Etape(90, [] { Appelle(VoisinsFenetrePrincipale().ChargeFrmMainBis); });

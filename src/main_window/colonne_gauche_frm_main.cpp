@@ -59,14 +59,17 @@ void Montre(QWidget* w, const ControleTuile& c, bool aussi = true) {
     w->setVisible(aussi && Place(c));
 }
 
+// The model is shown again at every tick of the main timer: a widget is only touched where its value
+// changed, so that an unchanged column costs no repaint.
 void Police(QWidget* w, const ControleTuile& c) {
-    if (w && !c.FontName.isEmpty() && c.FontSize > 0)
-        w->setFont(PoliceQt(c.FontName, c.FontSize, c.FontBold, c.FontItalic, c.FontUnderline));
+    if (!w || c.FontName.isEmpty() || c.FontSize <= 0) return;
+    const QFont police = PoliceQt(c.FontName, c.FontSize, c.FontBold, c.FontItalic, c.FontUnderline);
+    if (w->font() != police) w->setFont(police);
 }
 
 void Texte(QLabel* l, const ControleTuile& c) {
     if (!l) return;
-    l->setText(c.Caption);
+    if (l->text() != c.Caption) l->setText(c.Caption);
     Police(l, c);
 }
 
@@ -91,7 +94,11 @@ QWidget* Zone(const QString& nom, QWidget* parent, uint32_t fond) {
 // A bar painted from its gradient image (the layout paints it into the control's persistent image).
 void Fond(QLabel* barre, const ControleTuile& c) {
     if (!barre || c.Image.isNull()) return;
+    // The image's key changes with each new drawing into it.
+    const QVariant cle = barre->property("cleImage");
+    if (cle.isValid() && cle.toLongLong() == c.Image.cacheKey()) return;
     barre->setPixmap(QPixmap::fromImage(c.Image));
+    barre->setProperty("cleImage", c.Image.cacheKey());
 }
 
 // The grey image of a button and its lit one over it, as the panels' play, pause and stop.
@@ -301,12 +308,16 @@ void PlaceRecorder(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
 void PlaceHistorique(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
     const bool affiche = Place(g.FrameHistorique);
     Montre(c.FrameHistorique, g.FrameHistorique, affiche);
-    if (!affiche) return;
+    if (affiche) Geometrie(c.MSFlexGridHisto, g.MSFlexGridHisto);
+}
+
+// The grid's rows and columns as the layout sized them (the operator may widen a column in between).
+void DimensionneHistorique(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
+    if (!Place(g.FrameHistorique)) return;
     QTableWidget* grille = c.MSFlexGridHisto;
-    Geometrie(grille, g.MSFlexGridHisto);
     const GrilleHistorique& h = g.Grille;
-    grille->setRowCount(h.Rows);
-    grille->setColumnCount(h.Cols);
+    if (grille->rowCount() != h.Rows) grille->setRowCount(h.Rows);
+    if (grille->columnCount() != h.Cols) grille->setColumnCount(h.Cols);
     for (int k = 0; k < h.Cols && k < int(h.ColWidth.size()); ++k)
         grille->setColumnWidth(k, TwipsVersPixels(h.ColWidth[size_t(k)]));
     for (int k = 0; k < h.Rows && k < int(h.RowHeight.size()); ++k)
@@ -347,21 +358,23 @@ ControlesColonneGauche* ControlesColonne() {
     return Proprietaire() ? Controles().get() : nullptr;
 }
 
-void MontreEtatFluxWeb() {
+void MontreColonneGauche() {
     ControlesColonneGauche* c = ControlesColonne();
-    if (!c || !Proprietaire()) return;
+    Frm_Main* fenetre = Proprietaire();
+    if (!c || !fenetre) return;
     const ColonneGaucheMur& g = ColonneGauche();
-    EtatFluxWeb(*c, g, Place(g.ShapeFluxWeb));
+    PlaceBarres(*c, *fenetre, g);
+    PlaceFluxWeb(*c, g);
+    PlaceRecorder(*c, g);
+    PlaceHistorique(*c, g);
+    PlaceIncidents(*c);
 }
 
 void PlaceColonneGauche(Frm_Main& fenetre) {
     ControlesColonneGauche* c = ControlesColonne();
     if (!c || Proprietaire() != &fenetre) return;
     const ColonneGaucheMur& g = ColonneGauche();
-    PlaceBarres(*c, fenetre, g);
     PlaceListes(fenetre, g);
-    PlaceFluxWeb(*c, g);
-    PlaceRecorder(*c, g);
-    PlaceHistorique(*c, g);
-    PlaceIncidents(*c);
+    DimensionneHistorique(*c, g);
+    MontreColonneGauche();
 }

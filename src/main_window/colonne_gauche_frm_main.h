@@ -54,7 +54,10 @@ ControlesColonneGauche& CreeControlesColonneGauche(Frm_Main& fenetre);
 // The widgets of the main window that exists, nullptr before they are made.
 ControlesColonneGauche* ControlesColonne();
 
-// Moves every widget of the column, and the incident list, to the last layout's places.
+// Moves every widget of the column, and the incident list, to the last layout's places, with the
+// columns of the lists and of the history grid as the layout sized them.
 void PlaceColonneGauche(Frm_Main& fenetre);
-// The web stream's images, title and chrono as its panel holds them now (the main timer's tick).
-void MontreEtatFluxWeb();
+// Shows the column's model as it stands now: captions, fonts, colours, images, what shows and where
+// (the web stream's state is its panel's). The one way from the model to the widgets: the layout runs
+// it, and so do every tick of the main timer and every change a code signals.
+void MontreColonneGauche();

@@ -19,6 +19,7 @@
 #include "main_window/cellules_cartouche.h"
 #include "main_window/sortie_pipe.h"
 #include "settings/setup.h"
+#include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <cmath>

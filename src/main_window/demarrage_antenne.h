@@ -12,8 +12,6 @@ namespace FrmMain {
 inline std::array<int64_t, 4> DernierLancementPipe{};
 // A start is under way on the pipe: a cart of the pipe leaving the air leaves the on-air output alone.
 inline std::array<bool, 4> LancementEnCoursPipe{};
-// Raised while the start writes the cart's level label, so that an equal level is applied too.
-inline bool PvBForceLevelChange = false;
 
 // True when the back-end started the sound. NoPipe, NoStream: -1 takes the cart's own.
 // StopperImmediatementLesAutresCartouches: a Solo cart stops the pipe's other carts (the operator's

@@ -179,11 +179,7 @@ void TimerMain_Timer() {
     p.Etape(50, [] { TimerMainCartouches(); });
     EnregistreurTimer(p);
     p.Etape(80, [] { HorlogeFenetre(); });
-    p.Etape(90, [] {
-        ChronoFluxWeb();
-        // The chrono, and the title and images the stream's events changed since the last tick.
-        MontreEtatFluxWeb();
-    });
+    p.Etape(90, [] { ChronoFluxWeb(); });
     p.Etape(100, [] { ClignoteIncident(); });
     p.Etape(110, [] { FinImpulsionRelais(); });
     p.Etape(120, [] { Conducteur(); });
@@ -192,6 +188,8 @@ void TimerMain_Timer() {
     p.Etape(140, [] { FinConversion(); });
     p.Etape(150, [] { HeurePoste(); });
     Lecteurs(p);
+    // Whatever this tick changed in the left column's model reaches its widgets now.
+    p.Etape(170, [] { MontreColonneGauche(); });
 }
 
 void ReinitialiseEntretienTimer() {

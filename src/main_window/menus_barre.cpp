@@ -5,6 +5,8 @@
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/erreurs.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "foundation/menu_log.h"
 #include "foundation/verrous.h"
@@ -16,6 +18,10 @@
 #include "settings/setup.h"
 #include "wall/banques_mur.h"
 #include "wall/colonne_gauche.h"
+#include "wall/etat_mur.h"
+#include "wall/gestion_boutons.h"
+#include "wall/mur.h"
+#include "wall/permutation_cartouches.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -282,6 +288,16 @@ void LabelMenu01_Click(int16_t Index) {
     });
 }
 
+void Mnulevel_Click() {
+    Procedure p(QStringLiteral("FrmMenu:Mnulevel_Click"));
+    p.Etape(10, [] {
+        NiveauxVisibles = !NiveauxVisibles;
+        EcritureIni(NomFichierSettings(), QStringLiteral("General_Out"), QStringLiteral("AfficherNiveaux"),
+                    NiveauxVisibles ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+    p.Etape(20, [] { Mur::AfficherNiveaux(); });
+}
+
 void CommandeMenu(const QString& entree) {
     Procedure p(QStringLiteral("FrmMenu:CommandeMenu"));
     VoisinsClavierMenus& v = VoisinsClavier();
@@ -306,8 +322,16 @@ void CommandeMenu(const QString& entree) {
             Appelle(v.CreationMorceau);
         else if (entree == u"Mnu01_LogTechnique")
             MnuLog_Click();
+        else if (entree == u"Mnu01_Niveaux")
+            Mnulevel_Click();
         else if (entree == u"Mnu04_Ejecter")
             EjecterCartouche(CartoucheMenu04);
+        else if (entree == u"Mnu04_InsererVide")
+            InsererCartoucheVide(CartoucheMenu04);
+        else if (entree == u"Mnu04_Pause")
+            GestionBtnMur(CartoucheMenu04, 17);
+        else if (entree == u"Mnu04_Resume")
+            GestionBtnMur(CartoucheMenu04, 18);
         else if (v.CommandeMenu)
             v.CommandeMenu(entree);
     });

@@ -58,6 +58,9 @@ void AfficherMenuInterrogation();
 // Ticks or clears the entry of that name.
 void Coche(const QString& nom, bool coche);
 
+// "Niveau des cartouches": the level faders shown or hidden, the choice kept in the settings file.
+void Mnulevel_Click();
+
 // A menu entry's command, by the entry's name.
 void CommandeMenu(const QString& entree);
 

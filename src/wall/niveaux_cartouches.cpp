@@ -12,6 +12,7 @@
 #include "foundation/vb.h"
 #include "settings/setup.h"
 #include "wall/appels_interaction.h"
+#include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <array>

@@ -25,8 +25,6 @@ BoiteNiveau& LabelCartoucheLevel(int indexCartouche);
 void EcritLabelCartoucheLevel(int indexCartouche, const QString& texte);
 void LabelCartoucheLevel_Change(int indexCartouche);
 
-// The on-air start sets it while it rewrites the level: the mailbox then sends an unchanged level.
-inline bool PvBForceLevelChange = false;
 // True from a plain left press on a knob to the left release.
 inline bool PvBLevelDrag = false;
 // True while Ctrl is held.

@@ -1,7 +1,9 @@
 // Starting, pausing and the tempo of player streams.
 
 #include "audio/declencheurs.h"
+#include "audio/flux_carte.h"
 #include "audio/lib_directx.h"
+#include "audio/tables_players.h"
 #include "audio/voisins_carte.h"
 #include "audio/voisins_players.h"
 #include "fixture_audio.h"
@@ -98,6 +100,14 @@ TEST_F(ControleTest, LeMemeTempoNeFaitRienEtLeLogDuTempoEstEspace) {
     Horloge_().Avance(501);
     EXPECT_TRUE(DirectXOutPitch(1, 0.0f));
     EXPECT_EQ(TextesLog().last(), "Pitch set to 1 |Previous value: 0.95");
+}
+
+// The pitch command of the main window reaches the players of a player pipe.
+TEST_F(ControleTest, LePitchDUnPipeDeLecteursVaAuxLecteurs) {
+    TypeSortiePipe[1] = 1;
+    GestionPitch(1, 10.0f);
+    EXPECT_EQ(Journal(1).filter("SetTempoPerc").size(), 4);
+    EXPECT_FLOAT_EQ(RatioPitch[1], 1.1f);
 }
 
 TEST_F(ControleTest, LeFluxWebGardeSonTempoEtLePipeSuitLePremierFluxChange) {

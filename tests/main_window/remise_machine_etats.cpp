@@ -12,6 +12,7 @@
 #include "main_window/mode_start_stop.h"
 #include "settings/setup.h"
 #include "support/remise_a_zero.h"
+#include "wall/etat_mur.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ const EnregistreRemise remise([] {
     FrmMain::ViderListesArmement();
     FrmMain::DernierLancementPipe = {};
     FrmMain::LancementEnCoursPipe = {};
-    FrmMain::PvBForceLevelChange = false;
+    ::PvBForceLevelChange = false;
     FrmMain::ModeForce.reset();
 });
 

@@ -13,6 +13,7 @@
 #include "main_window/demarrage_antenne.h"
 #include "main_window/etats_cartouche.h"
 #include "settings/setup.h"
+#include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QMap>

@@ -110,7 +110,7 @@ TEST_F(ArmementTest, UneCartoucheQuittantLEtatArmeQuitteLaFile) {
         ASSERT_EQ(Arme(c), -1);
     }
     EXPECT_EQ(TeteListeArmement(1), 8);
-    EXPECT_EQ(CartoucheDesarmer(9, 8), 0);
+    EXPECT_EQ(CartoucheDesarmer(9, 8), -1);
     FrmMain::GestionEtatCartouche(9, 0, true);
     EXPECT_EQ(ComboListeArmement[1], (QStringList{"10"}));
     EXPECT_EQ(TeteListeArmement(1), 10);
@@ -204,39 +204,51 @@ TEST_F(ArmementTest, LaMiseEnPlaceDiffereeNEstPasUnChangementDesReglages) {
     EXPECT_EQ(Cellule(24, ColCart::Etat), "1");
 }
 
-struct CasDesarme {
-    int indexListe; // ComboModeStart item
-    int16_t resultat;
-};
+class DesarmeEnEnregistrement : public ArmementTest, public ::testing::WithParamInterface<int> {};
 
-class DesarmeEnEnregistrement : public ArmementTest, public ::testing::WithParamInterface<CasDesarme> {};
-
-TEST_P(DesarmeEnEnregistrement, LeModeDitSiLeFluxEstRendu) {
-    const CasDesarme c = GetParam();
+// Armed on the file being recorded or not, in every start/stop mode: the disarm gives the stream back.
+TEST_P(DesarmeEnEnregistrement, ToutModeRendLeFlux) {
     for (const char* item : {"Axia", "RAMI", "SLIO"})
         ::Setup().ComboModeStart.AjouteItem(item);
-    ::Setup().ComboModeStart.DefinitListIndex(c.indexListe);
-    Charge(0, "00000001", fichier, 3000);
-    ASSERT_EQ(Arme(0), -1);
-    Ecrit(0, ColCart::RecArme, "1");
-    const QString flux = Cellule(0, ColCart::Stream);
-    EXPECT_EQ(CartoucheDesarmer(1, 0), c.resultat);
-    EXPECT_EQ(Cellule(0, ColCart::Etat), "1");
-    EXPECT_EQ(Cellule(0, ColCart::Stream), c.resultat == -1 ? QString() : flux);
-    EXPECT_TRUE(ComboListeArmement[0].isEmpty());
+    ::Setup().ComboModeStart.DefinitListIndex(GetParam());
+    for (const char* enregistrement : {"1", ""}) {
+        Charge(0, "00000001", fichier, 3000);
+        ASSERT_EQ(Arme(0), -1);
+        Ecrit(0, ColCart::RecArme, enregistrement);
+        EXPECT_EQ(CartoucheDesarmer(1, 0), -1) << enregistrement;
+        EXPECT_EQ(Cellule(0, ColCart::Etat), "1");
+        EXPECT_EQ(Cellule(0, ColCart::Stream), QString()) << enregistrement;
+        EXPECT_TRUE(ComboListeArmement[0].isEmpty());
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DesarmeEnEnregistrement,
-                         ::testing::Values(CasDesarme{0, -1}, CasDesarme{1, 0}, CasDesarme{2, -1},
-                                           CasDesarme{3, -1}, CasDesarme{4, -1}, CasDesarme{5, 0}));
+INSTANTIATE_TEST_SUITE_P(Modes, DesarmeEnEnregistrement, ::testing::Values(0, 1, 2, 3, 4, 5));
 
-TEST_F(ArmementTest, UnDesarmementOrdinaireGardeLeFlux) {
+// Arming and disarming never wears a pipe out: a hundred rounds on the player pipe's four streams,
+// then a cart still arms and plays.
+TEST_F(ArmementTest, ArmerEtDesarmerCentFoisLaisseLesFluxLibres) {
+    for (int c : {8, 9, 10, 11, 12})
+        Charge(c, "00000001", fichier, 3000);
+    for (int tour = 0; tour < 100; ++tour)
+        for (int c : {8, 9, 10, 11}) {
+            ASSERT_EQ(Arme(c), -1) << "round " << tour << ", cart " << c;
+            ASSERT_EQ(CartoucheDesarmer(int16_t(c + 1), int16_t(c)), -1);
+        }
+    ASSERT_EQ(Arme(12), -1);
+    ASSERT_TRUE(CartoucheONAIR_On(12, -1, -1, false, "Test"));
+    Rend(50);
+    ASSERT_FALSE(SortiePlayer().empty());
+    EXPECT_NEAR(double(IndexDe(SortiePlayer()[0])), 0, 1);
+}
+
+TEST_F(ArmementTest, UnDesarmementOrdinaireRendLeFlux) {
     Charge(0, "00000001", fichier, 3000);
     ASSERT_EQ(Arme(0), -1);
-    const QString flux = Cellule(0, ColCart::Stream);
-    EXPECT_EQ(CartoucheDesarmer(1, 0), 0);
+    EXPECT_EQ(CartoucheDesarmer(1, 0), -1);
     EXPECT_EQ(Cellule(0, ColCart::Etat), "1");
-    EXPECT_EQ(Cellule(0, ColCart::Stream), flux);
+    EXPECT_EQ(Cellule(0, ColCart::Stream), QString());
+    // A cart that holds no stream has nothing to give back.
+    EXPECT_EQ(CartoucheDesarmer(1, 0), 0);
 }
 
 } // namespace

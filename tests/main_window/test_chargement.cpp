@@ -1,4 +1,7 @@
 #include "carts/tableur_cartouches.h"
+#include "foundation/chargement_site.h"
+#include "foundation/choix_base.h"
+#include "foundation/controles.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -16,9 +19,13 @@
 #include "support/doublures.h"
 #include "wall/etat_mur.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLockFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -175,6 +182,73 @@ TEST_F(ChargementStationTest, MissingComponentsEndTheLoadAtOnce) {
     EXPECT_FALSE(Charge());
     EXPECT_TRUE(ListeLog().Items().isEmpty());
     EXPECT_FALSE(QFile::exists(FichierVerrouInstance())) << "no lock is taken";
+}
+
+// A clean start on the demo station, whose pipes play on players, reports nothing: no error line in
+// the log and nothing in the incident list.
+TEST_F(ChargementStationTest, ACleanStartLogsNoErrorAndNoIncident) {
+    ASSERT_TRUE(Charge());
+    QStringList erreurs;
+    for (const QString& t : LignesJournal())
+        if (t.contains(QStringLiteral("Err:"))) erreurs << t;
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join(u'\n').toStdString();
+    EXPECT_TRUE(ListeIncidents().Items().isEmpty()) << ListeIncidents().Items().join(u'\n').toStdString();
+}
+
+// A site of two bases: the first without a bank on its wall, the second (its own configuration and
+// data folders) with the demo's first bank. The operator chooses the second.
+class DeuxBasesTest : public ChargementStationTest {
+protected:
+    DeuxBasesTest() {
+        optionsDemo = {QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--secondes"),
+                       QStringLiteral("1"), QStringLiteral("--sans-banque")};
+    }
+    // Base 2 is a copy of a station laid out with its bank, moved into folders of its own.
+    void AjouteDeuxiemeBase() {
+        QTemporaryDir autre;
+        QProcess outil;
+        outil.start(QStringLiteral(ZQ3_STATION_DEMO), {autre.path(), QStringLiteral("--morceaux"),
+                                                       QStringLiteral("2"), QStringLiteral("--sans-sons")});
+        ASSERT_TRUE(outil.waitForFinished(300000));
+        ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardError().toStdString();
+        Copie(autre.path() + "/C/Quenbrel/Velmora/Config", racine.Racine() + "/C/Quenbrel/Velmora/Config2");
+        Copie(autre.path() + "/C/Velmora/Data", racine.Racine() + "/C/Velmora/Data2");
+        const QString config2 = QStringLiteral("C:\\Quenbrel\\Velmora\\Config2\\");
+        const QString donnees2 = QStringLiteral("C:\\Velmora\\Data2\\");
+        ASSERT_TRUE(EcritureIni(config2 + "QB_SYS.ini", "Repertoires", "REPBTR", donnees2));
+        ASSERT_TRUE(EcritureIni(config2 + "ZQ3_Systeme.ini", "Base_01", "Dossier_Data", donnees2));
+        ASSERT_TRUE(EcritureIni(config2 + "ZQ3_Systeme.ini", "Base_02", "Lib", "Radio Deux"));
+        const QString site = QStringLiteral("C:\\Quenbrel\\Velmora\\Settings\\ZQ3_Config.ini");
+        ASSERT_TRUE(EcritureIni(site, "Site", "NbBase", "2"));
+        ASSERT_TRUE(EcritureIni(site, "Base_02", "Dossier_Config_Global", config2));
+    }
+    static void Copie(const QString& de, const QString& vers) {
+        QDir().mkpath(vers);
+        for (const QFileInfo& f : QDir(de).entryInfoList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(f.absoluteFilePath(), vers + "/" + f.fileName()))
+                << f.fileName().toStdString();
+    }
+};
+
+class ChoixDeuxiemeBase : public FenetreChoixBase {
+public:
+    ControleCombo& ComboBase() override { return liste; }
+    void AfficheModal() override { ChoixBase = static_cast<int16_t>(liste.ItemData(1)); }
+    ControleCombo liste;
+};
+
+// The base chosen is the one whose database is open when the wall loads: its carts are on the wall,
+// and the choice is kept in the site file for the next start.
+TEST_F(DeuxBasesTest, TheChosenBasesDatabaseLoadsTheWall) {
+    AjouteDeuxiemeBase();
+    InstalleFenetreChoixBase([] { return std::make_unique<ChoixDeuxiemeBase>(); });
+    ASSERT_TRUE(Charge());
+    const QString site = QStringLiteral("C:\\Quenbrel\\Velmora\\Settings\\ZQ3_Config.ini");
+    EXPECT_EQ(LectureIni(site, "Site", "NoBase", ""), "2");
+    EXPECT_EQ(LectureIni(site, "Site", "Dossier_Config_Global", ""), "C:\\Quenbrel\\Velmora\\Config2\\");
+    EXPECT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Morceau).trimmed(), "00010001")
+        << "the second base's bank";
+    EXPECT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(8), ColCart::Morceau).trimmed(), "JIN00001");
 }
 
 } // namespace

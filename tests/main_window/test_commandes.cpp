@@ -171,7 +171,7 @@ TEST_F(CommandesTest, LesTracesDuDispatcherNommentLaBranche) {
     Prepare(1, 2);
     Execute(1, Commande::Click);
     EXPECT_EQ(LogAvec("--> CartoucheDesarmer"),
-              (QStringList{"--> CartoucheDesarmer: Start /A", "--> CartoucheDesarmer: End /A |Ok: False"}));
+              (QStringList{"--> CartoucheDesarmer: Start /A", "--> CartoucheDesarmer: End /A |Ok: True"}));
     // Start without arming ticked: the face keeps its look until the start.
     Mode(2, true);
     ::Setup().CheckComportement[1].DefinitValeur(0);

@@ -4,6 +4,7 @@
 #include "carts/boite_code_cartouche.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "foundation/boites_messages.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -20,6 +21,7 @@
 #include "support/racine_temporaire.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
+#include "wall/gestion_boutons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,8 +158,9 @@ TEST_F(MenusTest, LeMenuQueLeMurMontreRecoitLesEntreesPrepareesPourSaCartouche) 
     EXPECT_EQ(CartoucheMenu04, 7);
     ASSERT_EQ(menu.actions().size(), 9);
     EXPECT_EQ(menu.actions()[4]->text(), QString::fromUtf8("Théo: 09H45:00"));
+    Dialogues_().reponsesMsg = {ReponseMsg::Non};
     menu.actions()[2]->trigger();
-    EXPECT_EQ(appels, QStringList{"CommandeMenu Mnu04_InsererVide"});
+    EXPECT_EQ(Messages(), QStringList{"Voulez-vous insérer une cartouche vide ?"});
     PrepareMenuCartouche(menu, 40);
     EXPECT_EQ(CartoucheMenu04, 7);
 }
@@ -218,12 +221,37 @@ TEST_F(MenusTest, LesCommandesVontAuxProceduresOuAuMenu) {
     E("Mnu01_Options")->trigger();
     E("Mnu01_CreerListeRecherche")->trigger();
     E("Mnu05_APropos")->trigger();
+    EXPECT_EQ(appels, (QStringList{"Quitter", "SwapAffichageFrmSetup", "FrmListeRecherche 1",
+                                   "ViderLabelCodeListe", "CommandeMenu Mnu05_APropos"}));
+    EXPECT_EQ(ListeLog().Items().filter("GestionMenuData: From Sub: FrmMenu:Mnu01_Click").size(), 1);
+}
+
+// The entries whose procedures are built run them: the cart menu's pause and resume go to the button
+// dispatcher with codes 17 and 18 for the cart of the menu, the empty cart is inserted there (after
+// its question), and the level faders are switched and the choice kept.
+TEST_F(MenusTest, LesEntreesConstruitesVontAleurProcedure) {
+    QStringList codes;
+    CodesEnregistreurTransport = [&](int16_t c, int16_t code) {
+        codes << QStringLiteral("%1:%2").arg(c).arg(code);
+    };
     CartoucheMenu04 = 4;
     E("Mnu04_Pause")->trigger();
-    EXPECT_EQ(appels,
-              (QStringList{"Quitter", "SwapAffichageFrmSetup", "FrmListeRecherche 1", "ViderLabelCodeListe",
-                           "CommandeMenu Mnu05_APropos", "CommandeMenu Mnu04_Pause"}));
-    EXPECT_EQ(ListeLog().Items().filter("GestionMenuData: From Sub: FrmMenu:Mnu01_Click").size(), 1);
+    E("Mnu04_Resume")->trigger();
+    EXPECT_EQ(codes, (QStringList{"4:17", "4:18"}));
+    CodesEnregistreurTransport = nullptr;
+
+    Dialogues_().reponsesMsg = {ReponseMsg::Non};
+    E("Mnu04_InsererVide")->trigger();
+    EXPECT_EQ(Messages(), QStringList{"Voulez-vous insérer une cartouche vide ?"});
+
+    NiveauxVisibles = false;
+    E("Mnu01_Niveaux")->trigger();
+    EXPECT_TRUE(NiveauxVisibles);
+    EXPECT_EQ(LectureIni(NomFichierSettings(), "General_Out", "AfficherNiveaux", "absent"), "True");
+    E("Mnu01_Niveaux")->trigger();
+    EXPECT_FALSE(NiveauxVisibles);
+    EXPECT_EQ(LectureIni(NomFichierSettings(), "General_Out", "AfficherNiveaux", "absent"), "False");
+    EXPECT_TRUE(appels.isEmpty()) << "none reached the menu window's hook";
 }
 
 // ---- Data-menu buttons -------------------------------------------------------------------------------

@@ -175,7 +175,5 @@ TEST_P(MurEntierTest, TroisCartouchesSEnchainentEtSeFontEntendreChacuneASonTour)
     EXPECT_EQ(Tons(s, debut + arriveeC + 1600), "") << "its re-arming plays nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(DeuxSorties, MurEntierTest,
-                         ::testing::Values(Back{"carte", 0},
-                                           Back{"player", 1}),
+INSTANTIATE_TEST_SUITE_P(DeuxSorties, MurEntierTest, ::testing::Values(Back{"carte", 0}, Back{"player", 1}),
                          [](const auto& i) { return std::string(i.param.nom); });

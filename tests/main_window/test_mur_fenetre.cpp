@@ -6,14 +6,18 @@
 #include "carts/tableur_cartouches.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/log_lignes.h"
 #include "foundation/vb.h"
+#include "main_window/appels_machine_etats.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/demarrage.h"
 #include "main_window/donnees_station.h"
+#include "main_window/entretien_timer.h"
 #include "main_window/station_chargement.h"
 #include "platform/audioengine/offline_device.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "support/doublures.h"
 #include "support/impression_qt.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
@@ -134,7 +138,7 @@ TEST_F(ChargementStationTest, ThePanelsShowTheirLitImagesTitleAndChrono) {
     PanneauWeb.PlayGris = false;
     PanneauWeb.Titre = QStringLiteral("<b>Radio</b> Matin");
     PanneauWeb.Chrono = QStringLiteral("1:05");
-    MontreEtatFluxWeb();
+    MontreColonneGauche();
     EXPECT_TRUE(c->ImagesFluxWeb[1]->isVisible());
     EXPECT_FALSE(c->ImagesFluxWeb[0]->isVisible());
     EXPECT_EQ(c->LabeFluxWebTitre->text(), QStringLiteral("<b>Radio</b> Matin"));
@@ -283,6 +287,59 @@ TEST_F(MurStationTest, TheSavedBankIsOnTheWallAndAPlayClickStartsACartOnTheOffli
     for (float v : sortie->recordedMix())
         crete = std::max(crete, std::abs(v));
     EXPECT_GT(crete, 0.05f) << "the cart's tone came out";
+}
+
+// The main timer's changes to the left column's model reach the widgets in the same tick: the clock
+// follows the clock of the program, and a caption or a panel image changed by code shows at once.
+TEST_F(ChargementStationTest, EachTickShowsTheLeftColumnsModel) {
+    ASSERT_TRUE(Charge());
+    fenetre->resize(1200, 900);
+    fenetre->show();
+    QApplication::processEvents();
+    ::Setup().ListeComportement.DefinitSelectionne(9, true);
+    ::Setup().ListeComportement.DefinitSelectionne(10, false);
+    ControlesColonneGauche* c = ControlesColonne();
+    ASSERT_NE(c, nullptr);
+
+    const auto heure = [] { return Horloge_().Maintenant().toString(QStringLiteral("HH:mm:ss")); };
+    TimerMain_Timer();
+    EXPECT_EQ(c->LabelHorloge->text(), heure());
+    EXPECT_TRUE(c->LabelHorloge->isVisible());
+    const QString avant = c->LabelHorloge->text();
+    Horloge_().Avance(1000);
+    TimerMain_Timer();
+    EXPECT_EQ(c->LabelHorloge->text(), heure());
+    EXPECT_NE(c->LabelHorloge->text(), avant);
+
+    // The clock switched off in the behaviour options: the next tick hides it.
+    ::Setup().ListeComportement.DefinitSelectionne(9, false);
+    TimerMain_Timer();
+    EXPECT_FALSE(c->LabelHorloge->isVisible());
+
+    // Any field of the model, not the clock alone.
+    ColonneGauche().LabelMenu01[1].Caption = QStringLiteral("Classeurs");
+    TimerMain_Timer();
+    EXPECT_EQ(fenetre->LabelMenu01[1]->text(), QStringLiteral("Classeurs"));
+}
+
+// The start writes the cart's level again on its new stream even when the level box already holds it:
+// the level reaches the stream, it is not taken for "no change".
+TEST_F(MurStationTest, AStartedCartsLevelIsForcedOntoItsStream) {
+    JoueursHorsLigne();
+    ASSERT_TRUE(Charge());
+    // The wall's level mailbox, as the state machine writes it.
+    ASSERT_TRUE(EcritLabelCartoucheLevel);
+    EcritLabelCartoucheLevel(1, QStringLiteral("-6"));
+    ASSERT_EQ(Cellule(1, ColCart::Level), QStringLiteral("-6"));
+    ListeLog().Vide();
+    ClickBtnPlayGris(1);
+    ASSERT_EQ(Cellule(1, ColCart::Etat), QStringLiteral("3")) << "on air";
+    const QStringList lignes = ListeLog().Items();
+    EXPECT_TRUE(lignes.filter(QStringLiteral("Level <<no change>>")).isEmpty())
+        << lignes.join(u'\n').toStdString();
+    EXPECT_EQ(lignes.filter(QStringLiteral("Level change to -6 dB")).size(), 1)
+        << lignes.join(u'\n').toStdString();
+    EXPECT_FALSE(PvBForceLevelChange);
 }
 
 } // namespace

@@ -80,6 +80,7 @@ void RemetEtatAZero() {
     FichierConfigSite.clear();
     NombreBases = 0;
     ChoixBase = 0;
+    BaseDeLaSessionChoisie = false;
     DossierSettingsLocal.clear();
     InfosBases = {};
     InstalleFenetreChoixBase(nullptr);

@@ -7,6 +7,7 @@
 #include "settings/setup.h"
 #include "support/lignes_log.h"
 #include "wall/appels_interaction.h"
+#include "wall/etat_mur.h"
 #include "wall/niveaux_cartouches.h"
 #include "wall/tuile_cartouche.h"
 
