@@ -2,13 +2,17 @@
 // every resize, the left column's widgets at the column's places, the saved bank on the wall.
 
 #include "audio/flux_web.h"
+#include "audio/pipes_carte.h"
+#include "audio/tables_players.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "foundation/boites_messages.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "foundation/vb.h"
 #include "main_window/appels_machine_etats.h"
+#include "main_window/armement.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/demarrage.h"
 #include "main_window/donnees_station.h"
@@ -17,15 +21,21 @@
 #include "platform/audioengine/offline_device.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "settings/voisins_setup.h"
+#include "station_demo.h"
 #include "support/doublures.h"
 #include "support/impression_qt.h"
+#include "wall/appels_interaction.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
+#include "wall/evenements_test.h"
 #include "wall/tuile_cartouche.h"
 #include "wall/vue_mur.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -340,6 +350,86 @@ TEST_F(MurStationTest, AStartedCartsLevelIsForcedOntoItsStream) {
     EXPECT_EQ(lignes.filter(QStringLiteral("Level change to -6 dB")).size(), 1)
         << lignes.join(u'\n').toStdString();
     EXPECT_FALSE(PvBForceLevelChange);
+}
+
+// Re-Init of a player pipe while a cart is armed on it: the engine starts afresh, the bank is loaded
+// again on the wall, and the cart then starts and sounds on its pipe with nothing reported.
+TEST_F(MurStationTest, AfterReInitOfAPlayerPipeAnArmedCartStartsAndSounds) {
+    JoueursHorsLigne();
+    ASSERT_TRUE(Charge());
+    ASSERT_EQ(FrmMain::CartoucheArmer(1, 0, -1, true), -1);
+    ASSERT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("2"));
+    ListeIncidents().Vide();
+    Dialogues_().reponsesMsg = {ReponseMsg::Oui, ReponseMsg::Oui};
+    Voisins().audio->CommandReInitPipeOut_Click(0);
+    EXPECT_EQ(Cellule(0, ColCart::Morceau).trimmed(), QStringLiteral("00010001")) << "the bank loaded again";
+
+    auto* sortie =
+        dynamic_cast<audioengine::OfflineDevice*>(services->Moteur().openedDevice(HorsLigne).get());
+    ASSERT_NE(sortie, nullptr);
+    sortie->setRecording(true);
+    ClickBtnPlayGris(0);
+    EXPECT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("3")) << "on air";
+    sortie->renderMs(300);
+    float crete = 0;
+    for (float v : sortie->recordedMix())
+        crete = std::max(crete, std::abs(v));
+    EXPECT_GT(crete, 0.05f) << "the cart's tone came out";
+    EXPECT_TRUE(ListeIncidents().Items().isEmpty()) << ListeIncidents().Items().join(u'\n').toStdString();
+}
+
+// A left click on a cart's id label ejects the cart.
+TEST_F(MurStationTest, AClickOnACartsIdLabelEjectsIt) {
+    ASSERT_TRUE(Charge());
+    fenetre->resize(1280, 800);
+    fenetre->show();
+    QApplication::processEvents();
+    auto* vue = fenetre->PlaceMur()->findChild<VueMur*>();
+    ASSERT_NE(vue, nullptr);
+    ASSERT_EQ(Cellule(1, ColCart::Morceau).trimmed(), QStringLiteral("00010002"));
+    // The view's origin is the wall's left edge, past the left column.
+    const QPointF origine(static_cast<float>(FenetreMur().LargeurMenu + 30) / 15, 0);
+    evenements_test::Clic(*vue, evenements_test::Centre(1, &TuileCartouche::LabelIdCartouche) - origine);
+    EXPECT_TRUE(Cellule(1, ColCart::Morceau).trimmed().isEmpty());
+    EXPECT_EQ(Cellule(1, ColCart::Etat).toInt(), 0);
+}
+
+// A loaded cart whose sound file can no longer be reached when its face is drawn again: the operator
+// is asked, and "Oui" removes the cart.
+TEST_F(MurStationTest, AMissingSoundFilesQuestionAnsweredYesEjectsTheCart) {
+    ASSERT_TRUE(Charge());
+    ASSERT_EQ(Cellule(8, ColCart::Morceau).trimmed(), QStringLiteral("JIN00001"));
+    ASSERT_TRUE(QFile::remove(racine.Natif(StationDemo::DossierNature(1) + QStringLiteral("JIN00001.s48"))));
+    ASSERT_TRUE(AfficherSpectreSpecifique);
+    AfficherSpectreSpecifique(8, true);
+    QStringList questions;
+    for (const auto& q : Dialogues_().questions)
+        questions << q.texte;
+    EXPECT_EQ(questions.filter(QStringLiteral("Voulez-vous supprimer la cartouche ?")).size(), 1)
+        << questions.join(u'\n').toStdString();
+    EXPECT_TRUE(Cellule(8, ColCart::Morceau).trimmed().isEmpty());
+    EXPECT_EQ(Cellule(8, ColCart::Etat).toInt(), 0);
+}
+
+// A station whose recorder records through the recorder control ("[In] Nature=1"): the start-up lists
+// the input devices, and the record code starts a recording on the machine's input.
+TEST_F(ChargementStationTest, TheRecorderInputIsSetUpAtStartAndTheRecordCodeRecords) {
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
+                            QStringLiteral("1")));
+    ASSERT_TRUE(Charge());
+    EXPECT_GT(::Setup().ComboPeripheriqueIn.NbItems(), 0) << "the input devices listed";
+    ASSERT_EQ(TypeEntreeRecorder[0], 1);
+    // The recording's file name is the recorder's to give; here a file of the test's.
+    const QString fichier = QStringLiteral("C:\\Velmora\\Enregistrement.wav");
+    Mur::DetermineNomDuFichierAEnregistrer = [&](int16_t, QString& nom) {
+        nom = fichier;
+        return true;
+    };
+    ASSERT_TRUE(GestionBtn);
+    GestionBtn(0, 11);
+    EXPECT_TRUE(PCXPipeIn[0].RecordEnCours) << "recording";
+    EXPECT_TRUE(ColonneGauche().ImageRecordJaune.Visible) << "the lit record image";
+    Mur::DetermineNomDuFichierAEnregistrer = nullptr;
 }
 
 } // namespace
