@@ -68,6 +68,9 @@ public:
                                             std::optional<QPoint> position = std::nullopt) = 0;
     // A path text, or nothing when cancelled.
     virtual std::optional<QString> ChoixFichier(const DemandeFichier& demande) = 0;
+    // Several existing files chosen at once (path texts, in the chooser's order), or nothing when
+    // cancelled.
+    virtual std::optional<QStringList> ChoixFichiers(const DemandeFichier& demande) = 0;
     virtual std::optional<QString> ChoixDossier(const QString& titre, const QString& dossierInitial) = 0;
 };
 

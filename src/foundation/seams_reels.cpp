@@ -143,6 +143,18 @@ std::optional<QString> DialoguesQt::ChoixFichier(const DemandeFichier& demande) 
     return TexteDepuisNatif(natif);
 }
 
+std::optional<QStringList> DialoguesQt::ChoixFichiers(const DemandeFichier& demande) {
+    const QString filtre = FiltreQt(demande.filtre);
+    QString choisi = filtre.split(QStringLiteral(";;")).value(demande.indexFiltre - 1);
+    const QStringList natifs = QFileDialog::getOpenFileNames(
+        nullptr, demande.titre, CheminNatif(demande.dossierInitial).value_or(QString()), filtre, &choisi);
+    if (natifs.isEmpty()) return std::nullopt;
+    QStringList textes;
+    for (const QString& natif : natifs)
+        textes << TexteDepuisNatif(natif);
+    return textes;
+}
+
 std::optional<QString> DialoguesQt::ChoixDossier(const QString& titre, const QString& dossierInitial) {
     const QString natif =
         QFileDialog::getExistingDirectory(nullptr, titre, CheminNatif(dossierInitial).value_or(QString()));

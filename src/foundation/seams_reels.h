@@ -20,6 +20,7 @@ public:
     std::optional<QString> InputBox(const QString& invite, const QString& titre, const QString& defaut,
                                     bool masque, std::optional<QPoint> position = std::nullopt) override;
     std::optional<QString> ChoixFichier(const DemandeFichier& demande) override;
+    std::optional<QStringList> ChoixFichiers(const DemandeFichier& demande) override;
     std::optional<QString> ChoixDossier(const QString& titre, const QString& dossierInitial) override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "accessories/frm_debug_ecran.h"
 #include "accessories/frm_select_base.h"
+#include "colour_picker/selecteur_frm_color_picker.h"
 #include "foundation/instance_unique.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
@@ -13,6 +14,7 @@
 void InstalleSousSystemes() {
     FrmSelectBase::Installe();
     InstalleFenetresAccessoires();
+    InstalleSelecteurCouleurPicker();
 }
 
 std::optional<int> ExecuteFenetrePrincipale(const QString& ligneCommande,

@@ -1,6 +1,7 @@
 #include "settings/liaisons_setup.h"
 
 #include "foundation/erreurs.h"
+#include "settings/setup.h"
 
 #include <QLabel>
 #include <QSignalBlocker>
@@ -19,7 +20,7 @@ void Suit(QWidget* widget, Controle& controle) {
 
 void Lie(QWidget* case_, ControleCouleur& controle) {
     auto montre = [case_, &controle] {
-        const int32_t c = controle.Couleur();
+        const int32_t c = CouleurRGB(controle.Couleur());
         case_->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3);")
                                  .arg(c & 0xFF)
                                  .arg((c >> 8) & 0xFF)

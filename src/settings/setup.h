@@ -326,7 +326,8 @@ private:
 // The store of the run. It is created at first use; the log reads its buffer limit from it.
 FrmSetup& Setup();
 
-// A colour as plain RGB (red + 256 * green + 65536 * blue); system colours become the desktop's.
+// A colour as plain RGB (red + 256 * green + 65536 * blue): system colours become the desktop's, -1 and
+// any other value that is not a colour black.
 int32_t CouleurRGB(int32_t couleur);
 
 // Puts a fresh store in place (a test's fresh start; the program keeps one store for its run).

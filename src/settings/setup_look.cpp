@@ -4,12 +4,10 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
+#include "platform/ole/colour.h"
 #include "settings/setup.h"
 #include "settings/valeurs_setup.h"
 #include "settings/voisins_setup.h"
-
-#include <QGuiApplication>
-#include <QPalette>
 
 namespace {
 
@@ -171,30 +169,9 @@ void FrmSetup::CommandRAZCouleurs_Click() {
     MarqueLookModifie();
 }
 
-// A colour as plain RGB: a system colour (high bit set) becomes the desktop's colour of that role, and
-// -1 (no colour) black.
+// A colour as plain RGB: -1 (no colour) is black, any other value goes through the one colour
+// translation.
 int32_t CouleurRGB(int32_t couleur) {
-    if (couleur >= 0) return couleur & 0xFFFFFF;
     if (couleur == -1) return 0;
-    QPalette::ColorRole role = QPalette::Window;
-    switch (couleur & 0xFF) {
-    case 5:
-        role = QPalette::Base;
-        break;
-    case 8:
-    case 18:
-        role = QPalette::WindowText;
-        break;
-    case 13:
-        role = QPalette::Highlight;
-        break;
-    case 14:
-        role = QPalette::HighlightedText;
-        break;
-    default:
-        role = QPalette::Button;
-        break;
-    }
-    const QColor c = QGuiApplication::palette().color(role);
-    return c.red() + 256 * c.green() + 65536 * c.blue();
+    return static_cast<int32_t>(ole::OleTranslateColor(static_cast<uint32_t>(couleur)).value_or(0));
 }

@@ -8,8 +8,6 @@
 #include "foundation/reseau.h"
 #include "settings/setup.h"
 
-#include <QColorDialog>
-#include <QScopeGuard>
 #include <QWidget>
 
 namespace {
@@ -69,13 +67,14 @@ void Bureau::AfficherBarreDeTache(bool afficher) {
     ::AfficherBarreDeTache(afficher);
 }
 
-std::optional<int32_t> SelecteurCouleur::ChoisitCouleur(QWidget* proprietaire, int32_t couleur) {
-    FeuillesPremierPlan(-1);
-    const auto remet = qScopeGuard([] { FeuillesPremierPlan(0); });
-    const QColor depart(couleur & 0xFF, (couleur >> 8) & 0xFF, (couleur >> 16) & 0xFF);
-    const QColor choisie = QColorDialog::getColor(depart, proprietaire);
-    if (!choisie.isValid()) return std::nullopt;
-    return choisie.red() + 256 * choisie.green() + 65536 * choisie.blue();
+// Until the colour picker is installed there is no dialog to ask: the slot keeps its colour.
+std::optional<int32_t> SelecteurCouleur::ChoisitCouleur(QWidget*, int32_t) {
+    static bool signale = false;
+    if (!signale)
+        TraceLog(-1, -1, -1, QStringLiteral("SelecteurCouleur:ChoisitCouleur: no colour picker installed"),
+                 false, true);
+    signale = true;
+    return std::nullopt;
 }
 
 QString FenetrePrincipaleSetup::Caption() const {

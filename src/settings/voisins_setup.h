@@ -161,7 +161,8 @@ class SelecteurCouleur {
 public:
     virtual ~SelecteurCouleur() = default;
     // The colour the operator chose, starting from the one given (Windows colour numbers: red + 256 *
-    // green + 65536 * blue); nothing when the operator gave up. By default the desktop's colour dialog.
+    // green + 65536 * blue); nothing when the operator gave up. By default nothing, with one line in
+    // the log: the colour picker installs itself at start-up.
     virtual std::optional<int32_t> ChoisitCouleur(QWidget* proprietaire, int32_t couleur);
 };
 

@@ -1,6 +1,7 @@
 #include "wall/degrade.h"
 
 #include "foundation/vb.h"
+#include "platform/drawing/line.h"
 #include "wall/couleurs_mur.h"
 #include "wall/dessin_energie.h"
 
@@ -8,26 +9,6 @@
 #include <cmath>
 
 namespace {
-// A line from a to b without its end pixel, clipped to the image.
-void Ligne(QImage& image, QPoint a, QPoint b, QRgb couleur) {
-    int x = a.x(), y = a.y();
-    const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
-    const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
-    int erreur = dx + dy;
-    while (x != b.x() || y != b.y()) {
-        if (x >= 0 && y >= 0 && x < image.width() && y < image.height())
-            reinterpret_cast<QRgb*>(image.scanLine(y))[x] = couleur;
-        const int e2 = 2 * erreur;
-        if (e2 >= dy) {
-            erreur += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            erreur += dx;
-            y += sy;
-        }
-    }
-}
 
 QPoint Arrondi(const QPointF& p) {
     return {static_cast<int>(ArrondiEntier(p.x())), static_cast<int>(ArrondiEntier(p.y()))};
@@ -94,7 +75,7 @@ void DessinerDegrade(QImage& image, int largeur, int hauteur, uint32_t couleur1,
     std::vector<uint32_t> table;
     TableDegrade(couleur1, couleur2, static_cast<int32_t>(ArrondiEntier(points.size() / 2.0)), table);
     for (size_t i = 0; i + 1 < points.size(); i += 2)
-        Ligne(image, points[i], points[i + 1], CouleurQt(table[i / 2]).rgb());
+        drawing::LineTo(image, points[i], points[i + 1], CouleurQt(table[i / 2]).rgb());
 }
 
 void TableDegrade(uint32_t couleur1, uint32_t couleur2, int32_t n, std::vector<uint32_t>& table) {

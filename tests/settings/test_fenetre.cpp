@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -143,6 +144,13 @@ TEST_F(Fenetre, TheNetworkAndFTPPagesShowTheStoreWithThePasswordMasked) {
 TEST_F(Fenetre, TheLookWebStreamAndBankPagesShowTheStore) {
     EXPECT_TRUE(W_<QLabel>("TexteCouleur_21")->styleSheet().contains("rgb(255, 0, 0)"));
     EXPECT_TRUE(W_<QLabel>("TexteCouleur_107")->styleSheet().contains("rgb(255, 239, 178)"));
+    // A system colour shows as the desktop's colour of its role (here the button face).
+    s().TexteCouleur[19].DefinitCouleur(-2147483633);
+    const QColor face = QGuiApplication::palette().color(QPalette::Button);
+    EXPECT_TRUE(
+        W_<QLabel>("TexteCouleur_19")
+            ->styleSheet()
+            .contains(QStringLiteral("rgb(%1, %2, %3)").arg(face.red()).arg(face.green()).arg(face.blue())));
     EXPECT_EQ(TexteCombo("ComboTaillePoliceID"), "12");
     EXPECT_TRUE(Coche("CheckOngletsMenu_2"));
     EXPECT_EQ(TexteLigne("TexteFluxWebLibelle_3"), "Radio trois");

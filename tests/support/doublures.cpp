@@ -56,6 +56,15 @@ std::optional<QString> DialoguesFactices::ChoixFichier(const DemandeFichier& dem
     return Suivante(reponsesTexte);
 }
 
+std::optional<QStringList> DialoguesFactices::ChoixFichiers(const DemandeFichier& demande) {
+    demandesFichier.append(demande);
+    Pose({QStringLiteral("ChoixFichiers"), demande.dossierInitial, demande.titre, 0});
+    if (reponsesFichiers.empty()) return std::nullopt;
+    auto r = reponsesFichiers.front();
+    reponsesFichiers.pop_front();
+    return r;
+}
+
 std::optional<QString> DialoguesFactices::ChoixDossier(const QString& titre, const QString& dossierInitial) {
     Pose({QStringLiteral("ChoixDossier"), dossierInitial, titre, 0});
     return Suivante(reponsesTexte);

@@ -58,15 +58,18 @@ public:
     std::optional<QString> InputBox(const QString& invite, const QString& titre, const QString& defaut,
                                     bool masque, std::optional<QPoint> position = std::nullopt) override;
     std::optional<QString> ChoixFichier(const DemandeFichier& demande) override;
+    std::optional<QStringList> ChoixFichiers(const DemandeFichier& demande) override;
     std::optional<QString> ChoixDossier(const QString& titre, const QString& dossierInitial) override;
 
     // Answers given in turn; when none is left a message box answers OK (or its first button) and the
     // other dialogs are cancelled.
     std::deque<int> reponsesMsg;
     std::deque<std::optional<QString>> reponsesTexte;
+    // The several-files chooser's answers, in turn; cancelled when none is left.
+    std::deque<std::optional<QStringList>> reponsesFichiers;
 
     struct Question {
-        QString genre; // "MsgBox", "InputBox", "ChoixFichier", "ChoixDossier"
+        QString genre; // "MsgBox", "InputBox", "ChoixFichier", "ChoixFichiers", "ChoixDossier"
         QString texte;
         QString titre;
         int style = 0;
