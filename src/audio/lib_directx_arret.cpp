@@ -11,7 +11,7 @@
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
 
-using namespace lib_directx;
+using namespace Lib_DirectX;
 
 bool DirectXOutStopSound(int16_t NoPipe, int16_t NoStream, int32_t FadeOutDuration) {
     const QString sub = QStringLiteral("Lib_DirectX:DirectXOutStopSound");

@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-using namespace lib_directx;
+using namespace Lib_DirectX;
 
 namespace {
 

@@ -19,10 +19,9 @@
 #include "main_window/initialisation_generale.h"
 #include "main_window/menus_barre.h"
 #include "main_window/timer_cartouches.h"
-#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_fenetre.h"
 #include "settings/tables_setup.h"
 #include "wall/appels_interaction.h"
-#include "wall/voisins_mur.h"
 #include "wall/banques_mur.h"
 #include "wall/colonne_gauche.h"
 #include "wall/couleurs_mur.h"
@@ -31,6 +30,7 @@
 #include "wall/labels_options.h"
 #include "wall/mur.h"
 #include "wall/spectre_cartouche.h"
+#include "wall/voisins_mur.h"
 #include "wall/vue_mur.h"
 
 #include <QGuiApplication>
@@ -44,11 +44,6 @@ namespace {
 // window's own measures include its frame.
 constexpr int BordsFenetre = 120;
 const QString AppelantNiveau = QStringLiteral("FrmMain:LabelCartoucheLevel_Change");
-
-// A hook takes the procedure unless a test put its own there first.
-template <class Hook, class F> void InstalleSiVide(Hook& hook, F&& procedure) {
-    if (!hook) hook = std::forward<F>(procedure);
-}
 
 QPointer<VueMur>& Vue() {
     static QPointer<VueMur> vue;
@@ -90,9 +85,7 @@ void ChangementBanque() {
 class FenetrePourAudio final : public FenetreAudio {
 public:
     // The Re-Init of an output pipe reloads the bank shown.
-    void ComboBanque_Click() override {
-        if (const auto& clic = VoisinsFenetrePrincipale().ComboBanque_Click) clic();
-    }
+    void ComboBanque_Click() override { Voisin<MurFenetre>().ComboBanque_Click(); }
     bool OngletDataOuvert() override { return FenetreMur().TagOngletData[0] == QLatin1String("ON"); }
 };
 
@@ -113,19 +106,25 @@ void BrancheFenetre() {
     static FenetrePourCartouches cartouches;
     InstalleVoisin<FenetreAudio>(&audio);
     InstalleVoisin<FenetreCartouches>(&cartouches);
-    auto& v = VoisinsFenetrePrincipale();
-    InstalleSiVide(v.AfficherMur, AfficheMurFenetre);
-    InstalleSiVide(v.AfficherNiveaux, [] { Mur::AfficherNiveaux(); });
-    InstalleSiVide(v.ComboBanque_Click, ChangementBanque);
-    InstalleSiVide(v.InitCartouches, [] { ::InitCartouches(); });
 }
 
+// What the main window asks of the wall: the layout, the faders, the bank's load, the option labels'
+// colours and the timer's waveform progress. The chrono, the bank and all-carts commands stay the
+// interface's own (the wall's procedures).
+class MurPourFenetre final : public MurFenetre {
+public:
+    void InitCartouches() override { ::InitCartouches(); }
+    void ComboBanque_Click() override { ChangementBanque(); }
+    void AfficherNiveaux() override { Mur::AfficherNiveaux(); }
+    void AfficherMur() override { AfficheMurFenetre(); }
+    void DessineProgression(int16_t c, bool intro, int32_t de, int32_t a, uint32_t couleur) override {
+        ::DessineProgression(c, intro, de, a, couleur);
+    }
+};
+
 void BrancheMachineEtats() {
-    InstalleSiVide(VoisinsTimer.AfficherChrono, [](int16_t c, int32_t secondes) {
-        Mur::AfficherChrono(Tuile(c).LabelCartoucheChrono, secondes, c);
-        SignaleTuileModifiee(c);
-    });
-    InstalleSiVide(VoisinsTimer.DessineProgression, DessineProgression);
+    static MurPourFenetre mur;
+    InstalleVoisin<MurFenetre>(&mur);
 }
 
 bool PipeCarte(int pipe, int flux) {

@@ -1,17 +1,16 @@
 #include "main_window/installation_entretien.h"
 
+#include "audio/flux_web.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
-#include "main_window/mise_en_veille.h"
-#include "main_window/utilitaires_fenetre.h"
-#include "main_window/voisins_clavier_menus.h"
-#include "main_window/voisins_demarrage.h"
-#include "main_window/voisins_entretien.h"
-#include "state_machine/voisins_machine.h"
-#include "audio/flux_web.h"
 #include "main_window/menus_barre.h"
+#include "main_window/mise_en_veille.h"
+#include "main_window/onglets_donnees.h"
+#include "main_window/utilitaires_fenetre.h"
+#include "main_window/voisins_fenetre.h"
+#include "state_machine/voisins_machine.h"
 #include "wall/voisins_mur.h"
 
 namespace {
@@ -24,7 +23,7 @@ public:
 
 // What the wall asks of the main window: the focus mark, the fader's pointer, the bank list, the cart
 // menu and the web-stream panel.
-class FenetrePourMur final : public FenetreMur {
+class FenetrePourMur final : public FrmMainMur {
 public:
     int16_t CartoucheFocusCourante() override { return CartoucheFocus; }
     void MettreFocusSurCartouche(int c) override { FrmMain::MettreFocusSurCartouche(int16_t(c)); }
@@ -43,29 +42,30 @@ public:
     void InitFluxWeb() override { InitGeneralFluxWeb(0); }
 };
 
+// The main window's own commands, which its keyboard, menus, timer and load reach through the seam.
+class CommandesPourFenetre final : public CommandesFenetre {
+public:
+    void TimerMain_Timer() override { ::TimerMain_Timer(); }
+    void MiseEnVeilleForcee() override { FrmMain::MiseEnVeilleForcee(); }
+    void MiseEnVeille(bool toutMasquer, const QString& infobulle) override {
+        MiseEnVeilleBureau(toutMasquer, infobulle);
+    }
+    void GestionOngletData(int16_t onglet) override { FrmMain::GestionOngletData(onglet); }
+    void Quitter() override { ::Quitter(); }
+    void SwapAffichageFrmSetup() override {
+        if (Frm_Main* f = FenetreFrmMain()) f->SwapAffichageFrmSetup();
+    }
+    void StartBox() override { FrmMain::StartBox(); }
+};
+
 } // namespace
 
 void InstalleEntretienFenetre() {
     static FenetrePourMachine fenetre;
     InstalleVoisin<FenetreMachine>(&fenetre);
-    VoisinsDemarrage& v = VoisinsFenetrePrincipale();
-    if (!v.TimerMain_Timer) v.TimerMain_Timer = [] { TimerMain_Timer(); };
-    if (!v.MiseEnVeilleForcee) v.MiseEnVeilleForcee = [] { FrmMain::MiseEnVeilleForcee(); };
-    if (!VoisinsEntretien.MiseEnVeille) VoisinsEntretien.MiseEnVeille = MiseEnVeilleBureau;
+    static CommandesPourFenetre commandes;
+    InstalleVoisin<CommandesFenetre>(&commandes);
     // The wall's calls.
     static FenetrePourMur mur;
-    InstalleVoisin<FenetreMur>(&mur);
-    // The keyboard's and menus' calls.
-    VoisinsClavierMenus& k = VoisinsClavier();
-    if (!k.Quitter) k.Quitter = [] { Quitter(); };
-    if (!k.SwapAffichageFrmSetup)
-        k.SwapAffichageFrmSetup = [] {
-            if (Frm_Main* f = FenetreFrmMain()) f->SwapAffichageFrmSetup();
-        };
-    if (!k.StartBox) k.StartBox = [] { FrmMain::StartBox(); };
-    if (!k.MiseEnVeilleForcee) k.MiseEnVeilleForcee = [] { FrmMain::MiseEnVeilleForcee(); };
-}
-
-void ReinitialiseVoisinsEntretien() {
-    VoisinsEntretien = VoisinsEntretienT{};
+    InstalleVoisin<FrmMainMur>(&mur);
 }

@@ -1,7 +1,9 @@
 #include "main_window/voisins_fenetre.h"
 
 #include "wall/banques_mur.h"
+#include "wall/face_cartouche.h"
 #include "wall/souris_mur.h"
+#include "wall/tuile_cartouche.h"
 
 void ServicesFenetre::InstalleServices() {
     NonRepondu("ServicesFenetre::InstalleServices");
@@ -18,8 +20,9 @@ void MurFenetre::AfficherNiveaux() {
 void MurFenetre::AfficherMur() {
     NonRepondu("MurFenetre::AfficherMur");
 }
-void MurFenetre::AfficherChrono(int16_t, int32_t) {
-    NonRepondu("MurFenetre::AfficherChrono");
+void MurFenetre::AfficherChrono(int16_t cartouche, int32_t secondes) {
+    Mur::AfficherChrono(Tuile(cartouche).LabelCartoucheChrono, secondes, cartouche);
+    SignaleTuileModifiee(cartouche);
 }
 void MurFenetre::DessineProgression(int16_t, bool, int32_t, int32_t, uint32_t) {
     NonRepondu("MurFenetre::DessineProgression");
@@ -203,7 +206,7 @@ void EditeursFenetre::PlaySong(int16_t, int32_t) {
 void EditeursFenetre::StopSong() {
     NonRepondu("EditeursFenetre::StopSong");
 }
-QString EditeursFenetre::LabelNocartoucheEditeur() {
+std::optional<QString> EditeursFenetre::LabelNocartoucheEditeur() {
     NonRepondu("EditeursFenetre::LabelNocartoucheEditeur");
-    return {};
+    return std::nullopt;
 }

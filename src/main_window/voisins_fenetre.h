@@ -21,6 +21,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // The program's services.
 class ServicesFenetre {
@@ -43,7 +44,8 @@ public:
     virtual void AfficherNiveaux();
     // The whole window laid out (wall and left column) at the current left-column width.
     virtual void AfficherMur();
-    // Writes "m:ss" of a whole number of seconds into the cart's chrono ("0:00" when negative).
+    // Writes "m:ss" of a whole number of seconds into the cart's chrono ("0:00" when negative); the
+    // wall's own procedure unless something else answers.
     virtual void AfficherChrono(int16_t cartouche, int32_t secondes);
     // Paints the played stretch [de, a] of the waveform (intro: of its intro view) in the colour.
     virtual void DessineProgression(int16_t cartouche, bool intro, int32_t de, int32_t a, uint32_t couleur);
@@ -186,6 +188,7 @@ public:
     virtual bool PreEcouteEditeurEnCours();
     virtual void PlaySong(int16_t index, int32_t debut);
     virtual void StopSong();
-    // The cart index the cue editor shows (its LabelNocartouche caption).
-    virtual QString LabelNocartoucheEditeur();
+    // The cart index the cue editor shows (its LabelNocartouche caption); nothing when no editor
+    // answers (the play head then follows the playing cart).
+    virtual std::optional<QString> LabelNocartoucheEditeur();
 };

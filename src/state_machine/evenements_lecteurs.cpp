@@ -101,7 +101,7 @@ void Amp3dj1_RangeLoopDone(int16_t Index, int16_t NoStream, int32_t) {
     auto ligne = [&](const QString& t) { TraceLog(-1, Index, NoStream, t, false, true); };
     if (volumes) {
         volume = a->StreamVolumeGet(NoStream, 1);
-        ligne(QStringLiteral("PlaySoundRange: StreamVolumeGet: ") + lib_directx::TexteReel(volume));
+        ligne(QStringLiteral("PlaySoundRange: StreamVolumeGet: ") + Lib_DirectX::TexteReel(volume));
     }
     const int32_t r = a->PlaySoundRange(NoStream, finBoucle, duree);
     if (r != 0)
@@ -113,7 +113,7 @@ void Amp3dj1_RangeLoopDone(int16_t Index, int16_t NoStream, int32_t) {
     if (v != 0)
         AfficherErreurRURidaza(v, Index, NoStream, QStringLiteral("StreamVolumeSet"), kBoucle, true);
     else
-        ligne(QStringLiteral("PlaySoundRange: StreamVolumeSet: ") + lib_directx::TexteReel(volume));
+        ligne(QStringLiteral("PlaySoundRange: StreamVolumeSet: ") + Lib_DirectX::TexteReel(volume));
 }
 
 void RAZEvenementsLecteurs() {

@@ -59,7 +59,7 @@ void Refuse() {
     MessageBoiteSimple(QStringLiteral("Cartouche en cours de jeu: Impossible de changer de banque"),
                        BoutonsMsg::Exclamation | BoutonsMsg::PremierPlan, CaptionFenetrePrincipale);
     FeuillesPremierPlan(0);
-    Voisin<FenetreMur>().DefinitIndexListeBanques(BanqueCourante);
+    Voisin<FrmMainMur>().DefinitIndexListeBanques(BanqueCourante);
 }
 
 // Empties the cart, running the unload even when it was empty already.
@@ -216,7 +216,7 @@ void ComboBanque_Click() {
         BanqueEnChargement = false;
     }
     changementEnCours = false;
-    Voisin<FenetreMur>().SetFocusOnList();
+    Voisin<FrmMainMur>().SetFocusOnList();
 }
 
 void ViderBanque() {

@@ -208,7 +208,8 @@ SonEnregistre SonDuControle(Procedure& p) {
     const int32_t frequence =
         PCXPipeOut[pipe].Frequency != 0 ? PCXPipeOut[pipe].Frequency : FrequenceParDefaut;
     bool converti = false;
-    p.Etape(170, [&] { converti = Voisin<ConversionMur>().ConvertSon(frequence, rec, morceau, true, false); });
+    p.Etape(170,
+            [&] { converti = Voisin<ConversionMur>().ConvertSon(frequence, rec, morceau, true, false); });
     if (converti && File_Exist(morceau, Nom)) return {morceau, true};
     // The recording itself stays playable: the song points at it, but nobody is told it is in place.
     Ligne(QStringLiteral("Recorder: Conversion failed: ") + rec);
@@ -232,9 +233,7 @@ void Avertit(Procedure& p, const QString& code) {
         const QString hote = TrimBlancs(s.TexteUDPIPCibleAvertir[i].Texte());
         const QString port = TrimBlancs(s.TexteUDPPortCibleAvertir[i].Texte());
         if (hote.isEmpty() || port.isEmpty()) continue;
-        p.Etape(190, [&] {
-            Voisin<ReseauMur>().SendDataUDPPlanning(hote, port, message);
-        });
+        p.Etape(190, [&] { Voisin<ReseauMur>().SendDataUDPPlanning(hote, port, message); });
     }
 }
 

@@ -9,6 +9,7 @@
 #include "settings/setup.h"
 #include "wall/degrade.h"
 #include "wall/etat_mur.h"
+#include "wall/voisins_mur.h"
 
 namespace {
 constexpr float Cache = -10000;
@@ -385,7 +386,7 @@ void AfficherMurColonneGauche(int32_t largeur) {
     p.Etape(30, [&] { Voisin<MenusMur>().MenuFenetreFlottante(flottant); });
     const int32_t hauteurBarre = flottant ? 0 : Pres(g.PictureMenuHaut.Height);
     if (!Setup().ListeComportement.Selectionne(OptionActivationDifferee))
-        p.Etape(40, [&] { Voisin<FenetreMur>().InitFluxWeb(); });
+        p.Etape(40, [&] { Voisin<FrmMainMur>().InitFluxWeb(); });
     const int32_t panneaux = (HistoriqueAffiche() ? HauteurHistorique : 0) +
                              (RecorderAffiche() ? HauteurRecorder : 0) +
                              (FluxWebAffiche() ? HauteurFluxWeb : 0);

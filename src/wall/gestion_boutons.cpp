@@ -171,8 +171,8 @@ void CodeEjecter(Procedure& p, int16_t noCartouche, int ligne, int pipe) {
         EcritLabelCartoucheCode(noCartouche, QString());
     });
     p.Etape(45, [&] {
-        if (Voisin<FenetreMur>().CartoucheFocusCourante() == noCartouche)
-            Voisin<FenetreMur>().MettreFocusSurCartouche(noCartouche);
+        if (Voisin<FrmMainMur>().CartoucheFocusCourante() == noCartouche)
+            Voisin<FrmMainMur>().MettreFocusSurCartouche(noCartouche);
     });
     p.Etape(46, [&] {
         Voisin<ReseauCartouches>().GestionMaitreEsclave(noCartouche, QStringLiteral("UnLoad"), -1);

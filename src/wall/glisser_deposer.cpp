@@ -12,9 +12,9 @@
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
 #include "wall/appels_interaction.h"
-#include "wall/voisins_mur.h"
 #include "wall/permutation_cartouches.h"
 #include "wall/spectre_cartouche.h"
+#include "wall/voisins_mur.h"
 
 #include <QDrag>
 #include <QFileInfo>

@@ -1,24 +1,24 @@
 #include "wall/installation_mur.h"
 
 #include "audio/flux_carte.h"
+#include "audio/flux_web.h"
 #include "audio/voisins_audio.h"
 #include "carts/services_cartouches.h"
 #include "foundation/erreurs.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
 #include "state_machine/voisins_machine.h"
+#include "wall/codes_enregistreur.h"
 #include "wall/etat_mur.h"
 #include "wall/face_cartouche.h"
 #include "wall/gestion_boutons.h"
-#include "wall/codes_enregistreur.h"
-#include "wall/voisins_mur.h"
-#include "audio/flux_web.h"
 #include "wall/mesure_texte.h"
 #include "wall/mur.h"
 #include "wall/mur_machine.h"
 #include "wall/niveaux_cartouches.h"
 #include "wall/spectre_cartouche.h"
 #include "wall/tuile_cartouche.h"
+#include "wall/voisins_mur.h"
 
 namespace {
 // A newly filled cart's texts, fitted as the last layout fits them.
@@ -114,7 +114,9 @@ public:
 // web stream).
 class CodesPourMur final : public CodesMur {
 public:
-    void CodesEnregistreurTransport(int16_t cartouche, int16_t code) override { CodesEnregistreurMur(cartouche, code); }
+    void CodesEnregistreurTransport(int16_t cartouche, int16_t code) override {
+        CodesEnregistreurMur(cartouche, code);
+    }
     void CodesFluxWeb(int16_t cartouche, int16_t code) override { GestionBtnFluxWeb(cartouche, code); }
 };
 

@@ -58,7 +58,7 @@ void PartiesActives(int16_t cartouche, int16_t etat) {
 }
 
 int16_t Focus() {
-    return Voisin<FenetreMur>().CartoucheFocusCourante();
+    return Voisin<FrmMainMur>().CartoucheFocusCourante();
 }
 
 } // namespace

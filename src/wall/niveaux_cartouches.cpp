@@ -148,7 +148,7 @@ void PictureLevelBtn_MouseDown(int16_t index, int16_t bouton, float) {
     if (bouton != 1 || index < 0 || index >= NbTuiles) return;
     if (!ToucheCtrlNiveau) {
         PvBLevelDrag = true;
-        Voisin<FenetreMur>().GestionCurseur(index);
+        Voisin<FrmMainMur>().GestionCurseur(index);
         return;
     }
     p.Etape(10, [&] {
@@ -190,7 +190,7 @@ void PictureLevelBtn_MouseMove(int16_t index, int16_t bouton, float xSouris) {
 
 void PictureLevelBtn_MouseUp(int16_t index, int16_t bouton) {
     Procedure p(QStringLiteral("FrmMain:PictureLevelBtn_MouseUp"));
-    Voisin<FenetreMur>().LibereCurseur();
+    Voisin<FrmMainMur>().LibereCurseur();
     if (index < 0 || index >= NbTuiles) return;
     SignaleTuileModifiee(index);
     if (bouton != 1 || !PvBLevelDrag) return;

@@ -140,8 +140,8 @@ void Redessine(Procedure& p, int16_t index) {
         Voisin<MurCartouches>().AffichePointeurs(index);
     });
     p.Etape(106, [&] {
-        if (Voisin<FenetreMur>().CartoucheFocusCourante() == index)
-            Voisin<FenetreMur>().MettreFocusSurCartouche(index);
+        if (Voisin<FrmMainMur>().CartoucheFocusCourante() == index)
+            Voisin<FrmMainMur>().MettreFocusSurCartouche(index);
     });
     p.Etape(107, [&] {
         Voisin<MurCartouches>().AfficherSpectreSpecifique(index, true);

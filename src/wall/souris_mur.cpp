@@ -12,9 +12,9 @@
 #include "settings/setup.h"
 #include "state_machine/machine_etats.h"
 #include "wall/appels_interaction.h"
-#include "wall/voisins_mur.h"
 #include "wall/gestion_boutons.h"
 #include "wall/spectre_cartouche.h"
+#include "wall/voisins_mur.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -33,7 +33,7 @@ QString Cellule(int ligne, int colonne) {
 // The focus mark follows the mouse only when the behaviour asks for it.
 void FocusSiDemande(int16_t index) {
     if (Setup().CheckComportement[OptionFocusCentral].Cochee())
-        Voisin<FenetreMur>().MettreFocusSurCartouche(index);
+        Voisin<FrmMainMur>().MettreFocusSurCartouche(index);
 }
 
 // The picture's and the title's buttons: right the cart menu, middle the focus mark.
@@ -131,7 +131,7 @@ void AfficherMenu04(int16_t cartouche) {
         auto* menu = new QMenu;
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->setObjectName(QStringLiteral("Mnu04"));
-        Voisin<FenetreMur>().PrepareMenuCartouche(*menu, cartouche);
+        Voisin<FrmMainMur>().PrepareMenuCartouche(*menu, cartouche);
         if (menu->isEmpty()) {
             delete menu;
             return;

@@ -8,31 +8,31 @@
 #include <QAction>
 #include <QMenu>
 
-int16_t FenetreMur::CartoucheFocusCourante() {
-    NonRepondu("FenetreMur::CartoucheFocusCourante");
+int16_t FrmMainMur::CartoucheFocusCourante() {
+    NonRepondu("FrmMainMur::CartoucheFocusCourante");
     return -1;
 }
-void FenetreMur::MettreFocusSurCartouche(int) {
-    NonRepondu("FenetreMur::MettreFocusSurCartouche");
+void FrmMainMur::MettreFocusSurCartouche(int) {
+    NonRepondu("FrmMainMur::MettreFocusSurCartouche");
 }
-void FenetreMur::SetFocusOnList() {
-    NonRepondu("FenetreMur::SetFocusOnList");
+void FrmMainMur::SetFocusOnList() {
+    NonRepondu("FrmMainMur::SetFocusOnList");
 }
-int16_t FenetreMur::IndexListeBanques() {
-    NonRepondu("FenetreMur::IndexListeBanques");
+int16_t FrmMainMur::IndexListeBanques() {
+    NonRepondu("FrmMainMur::IndexListeBanques");
     return BanqueCourante;
 }
-void FenetreMur::DefinitIndexListeBanques(int16_t) {
-    NonRepondu("FenetreMur::DefinitIndexListeBanques");
+void FrmMainMur::DefinitIndexListeBanques(int16_t) {
+    NonRepondu("FrmMainMur::DefinitIndexListeBanques");
 }
-void FenetreMur::GestionCurseur(int) {
-    NonRepondu("FenetreMur::GestionCurseur");
+void FrmMainMur::GestionCurseur(int) {
+    NonRepondu("FrmMainMur::GestionCurseur");
 }
-void FenetreMur::LibereCurseur() {
-    NonRepondu("FenetreMur::LibereCurseur");
+void FrmMainMur::LibereCurseur() {
+    NonRepondu("FrmMainMur::LibereCurseur");
 }
-void FenetreMur::PrepareMenuCartouche(QMenu&, int16_t) {
-    NonRepondu("FenetreMur::PrepareMenuCartouche");
+void FrmMainMur::PrepareMenuCartouche(QMenu&, int16_t) {
+    NonRepondu("FrmMainMur::PrepareMenuCartouche");
 }
 void MenusMur::AfficherMenuIncidents(const QPoint& ecran) {
     NonRepondu("MenusMur::AfficherMenuIncidents");
@@ -43,8 +43,8 @@ void MenusMur::AfficherMenuIncidents(const QPoint& ecran) {
                      [] { Mur::MnU07ViderListeIncidents_Click(); });
     menu->popup(ecran);
 }
-void FenetreMur::InitFluxWeb() {
-    NonRepondu("FenetreMur::InitFluxWeb");
+void FrmMainMur::InitFluxWeb() {
+    NonRepondu("FrmMainMur::InitFluxWeb");
 }
 void MenusMur::MenuFenetreFlottante(bool) {
     NonRepondu("MenusMur::MenuFenetreFlottante");

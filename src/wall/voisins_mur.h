@@ -5,15 +5,16 @@
 // InstalleVoisin (foundation/voisins.h); until then each method logs one line the first time it is
 // called and does what its comment says.
 //
-//   FenetreMur     the main window (InstalleEntretienFenetre, in the main window's load)
-//   MenusMur       the menu window (not built: the wall pops up the incident list's menu itself)
-//   AudioMur       the audio back-ends' levels, bound by the main window (BrancheMur)
-//   EditeurMur     the cue-point editor (not built)
-//   EnregistreurMur the recorder (not built)
-//   ConversionMur  the conversion (not built: the wall's own converter answers)
-//   ReseauMur      the station network (not built)
-//   ConducteurMur  the running order (not built: the wall loads the dropped line itself)
-//   CodesMur       the button dispatcher's recorder and web-stream codes (InstalleMur)
+//   FrmMainMur       the main window (InstalleEntretienFenetre, in the main window's load); FenetreMur()
+//                    (etat_mur.h) is the wall's copy of the window's measures
+//   MenusMur         the menu window (not built: the wall pops up the incident list's menu itself)
+//   AudioMur         the audio back-ends' levels, bound by the main window (BrancheMur)
+//   EditeurMur       the cue-point editor (not built)
+//   EnregistreurMur  the recorder (not built)
+//   ConversionMur    the conversion (not built: the wall's own converter answers)
+//   ReseauMur        the station network (not built)
+//   ConducteurMur    the running order (not built: the wall loads the dropped line itself)
+//   CodesMur         the button dispatcher's recorder and web-stream codes (InstalleMur)
 
 #include "foundation/voisins.h"
 
@@ -24,9 +25,9 @@ class QMenu;
 class QPoint;
 
 // The main window.
-class FenetreMur {
+class FrmMainMur {
 public:
-    virtual ~FenetreMur() = default;
+    virtual ~FrmMainMur() = default;
     // The cart that holds the keyboard focus mark, -1 when none (and unanswered).
     virtual int16_t CartoucheFocusCourante();
     // Moves the keyboard focus mark: off the cart that holds it, onto the given cart unless it held it.

@@ -9,6 +9,7 @@
 #include "platform/audioengine/engine.h"
 #include "platform/audioengine/offline_device.h"
 #include "platform/player/amp3dj.h"
+#include "settings/setup.h"
 #include "support/lignes_log.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,8 @@ QString N(double v) {
 
 void AudioTest::SetUp() {
     TestAvecRacine::SetUp();
+    // Each test starts from a fresh settings store: the recorder page and the back-ends read it.
+    RemiseAZeroSetup();
     RemetVoisinsAudio();
     LogActif = true;
     Version(7.0f);

@@ -11,11 +11,15 @@
 #include "carts/tableur_cartouches.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/table_fichiers_base.h"
+#include "settings/setup.h"
 #include "support/remise_a_zero.h"
 
 namespace {
 
 const EnregistreRemise remise([] {
+    // The carts' rules read the settings store (the Solo default, the behaviour options): each test
+    // starts from a fresh one.
+    RemiseAZeroSetup();
     DechargeDetailDonnees();
     RemetTableurCartouchesAZero();
     RemetGrillesDetailAZero();

@@ -10,12 +10,11 @@
 #include "main_window/menus_barre.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/timer_cartouches.h"
-#include "main_window/voisins_clavier_menus.h"
-#include "main_window/voisins_demarrage.h"
-#include "main_window/voisins_entretien.h"
+#include "main_window/voisins_fenetre.h"
 #include "settings/voisins_setup.h"
+#include "state_machine/machine_etats.h"
+#include "state_machine/voisins_machine.h"
 #include "wall/appels_interaction.h"
-#include "wall/voisins_mur.h"
 #include "wall/colonne_gauche.h"
 #include "wall/dessin_energie.h"
 #include "wall/face_cartouche.h"
@@ -24,8 +23,7 @@
 #include "wall/mesure_texte.h"
 #include "wall/spectre_cartouche.h"
 #include "wall/tuile_cartouche.h"
-#include "state_machine/machine_etats.h"
-#include "state_machine/voisins_machine.h"
+#include "wall/voisins_mur.h"
 
 namespace {
 
@@ -43,7 +41,7 @@ template <class C, class R, class... A> const void* Corps(C* objet, R (C::*metho
 // An interface's methods: answered when the installed object's body differs from the default's.
 template <class C> struct Interface {
     Interface(std::vector<Crochet>& l, const char* n, C* i = nullptr)
-        : liste(l), nom(QString::fromLatin1(n)), installe(i ? i : &Voisin<C>()) {}
+        : liste(l), nom(QString::fromLatin1(n)), installe(i ? i : &VoisinDuProgramme<C>()) {}
     std::vector<Crochet>& liste;
     const QString nom;
     C* installe;
@@ -140,72 +138,80 @@ std::vector<Crochet> RecenseCrochets() {
     H(PageEntree().InitGeneralZEDOvudaPipeIn);
 
     // ---- Main window -------------------------------------------------------------------------------
-    H(VoisinsFenetrePrincipale().InstalleServices);
-    H(VoisinsFenetrePrincipale().ChargeFrmPitch);
-    H(VoisinsFenetrePrincipale().ChargeFrmSetupModeFonctionnement);
-    H(VoisinsFenetrePrincipale().ChargeFrmListeRecherche);
-    H(VoisinsFenetrePrincipale().InitGeneralRecorder);
-    H(VoisinsFenetrePrincipale().TriColonneListView);
-    H(VoisinsFenetrePrincipale().InitGeneralTableurConducteur);
-    H(VoisinsFenetrePrincipale().InitGeneralTableurHisto);
-    H(VoisinsFenetrePrincipale().ReInitData);
-    H(VoisinsFenetrePrincipale().ChargeFrmMainBis);
-    H(VoisinsFenetrePrincipale().InitCartouches);
-    H(VoisinsFenetrePrincipale().ComboBanque_Click);
-    H(VoisinsFenetrePrincipale().ComboNature_Click);
-    H(VoisinsFenetrePrincipale().AfficherNiveaux);
-    H(VoisinsFenetrePrincipale().MiseEnVeilleForcee);
-    H(VoisinsFenetrePrincipale().GestionOngletData);
-    H(VoisinsFenetrePrincipale().AfficherMur);
-    H(VoisinsFenetrePrincipale().TimerMain_Timer);
-    H(VoisinsEntretien.LabelRecordMaxDuration);
-    H(VoisinsEntretien.LabelRecordFichierSon);
-    H(VoisinsEntretien.AfficherVuMetre);
-    H(VoisinsEntretien.DecocheRelaisP8R8);
-    H(VoisinsEntretien.DataSendedRAMI);
-    H(VoisinsEntretien.ConducteurDetermineLignesJouees);
-    H(VoisinsEntretien.ConducteurAfficherElementsDiffuses);
-    H(VoisinsEntretien.InitNouveauJour);
-    H(VoisinsEntretien.PlanningFinConvert);
-    H(VoisinsEntretien.FrmMorceauOuvert);
-    H(VoisinsEntretien.DechargeFrmMorceau);
-    H(VoisinsEntretien.DechargeFrmConducteur);
-    H(VoisinsEntretien.DechargeFrmPitch);
-    H(VoisinsEntretien.FrmRechercheDureeOuvert);
-    H(VoisinsEntretien.DechargeFrmRechercheDuree);
-    H(VoisinsEntretien.FrmListeRechercheOuvert);
-    H(VoisinsEntretien.DechargeFrmListeRecherche);
-    H(VoisinsEntretien.DechargeFrmSetupModeFonctionnement);
-    H(VoisinsEntretien.MiseEnVeille);
-    H(VoisinsEntretien.FrmStartBoxOuvert);
-    H(VoisinsEntretien.IndexStartBox);
-    H(VoisinsEntretien.NbEntreesStartBox);
-    H(VoisinsEntretien.DefinitIndexStartBox);
-    H(VoisinsClavier().Quitter);
-    H(VoisinsClavier().SwapAffichageFrmSetup);
-    H(VoisinsClavier().FrmStartBoxOuvert);
-    H(VoisinsClavier().StartBox);
-    H(VoisinsClavier().MiseEnVeilleForcee);
-    H(VoisinsClavier().ViderBanque);
-    H(VoisinsClavier().ToutArmer);
-    H(VoisinsClavier().ToutDesarmer);
-    H(VoisinsClavier().ConducteurAfficher);
-    H(VoisinsClavier().RefreshDonnees);
-    H(VoisinsClavier().RechercheTitreDansBase);
-    H(VoisinsClavier().FrmListeRechercheVisible);
-    H(VoisinsClavier().AfficheFrmListeRecherche);
-    H(VoisinsClavier().ViderLabelCodeListe);
-    H(VoisinsClavier().AfficheFrmRechercheDuree);
-    H(VoisinsClavier().CreationMorceau);
-    H(VoisinsClavier().PreEcouteEditeurEnCours);
-    H(VoisinsClavier().PlaySong);
-    H(VoisinsClavier().StopSong);
-    H(VoisinsClavier().SendUDPInfoClavier);
-    H(VoisinsClavier().CommandeMenu);
-    H(VoisinsClavier().EntreeMenuCochee);
-    H(VoisinsTimer.AfficherChrono);
-    H(VoisinsTimer.DessineProgression);
-    H(VoisinsTimer.LabelNocartoucheEditeur);
+    Interface<ServicesFenetre> servicesFenetre(liste, "ServicesFenetre");
+    M(servicesFenetre, ServicesFenetre, InstalleServices);
+    Interface<MurFenetre> murFenetre(liste, "MurFenetre");
+    M(murFenetre, MurFenetre, InitCartouches);
+    M(murFenetre, MurFenetre, ComboBanque_Click);
+    M(murFenetre, MurFenetre, AfficherNiveaux);
+    M(murFenetre, MurFenetre, AfficherMur);
+    M(murFenetre, MurFenetre, AfficherChrono);
+    M(murFenetre, MurFenetre, DessineProgression);
+    M(murFenetre, MurFenetre, ViderBanque);
+    M(murFenetre, MurFenetre, ToutArmer);
+    M(murFenetre, MurFenetre, ToutDesarmer);
+    Interface<CommandesFenetre> commandesFenetre(liste, "CommandesFenetre");
+    M(commandesFenetre, CommandesFenetre, TimerMain_Timer);
+    M(commandesFenetre, CommandesFenetre, MiseEnVeilleForcee);
+    M(commandesFenetre, CommandesFenetre, MiseEnVeille);
+    M(commandesFenetre, CommandesFenetre, GestionOngletData);
+    M(commandesFenetre, CommandesFenetre, Quitter);
+    M(commandesFenetre, CommandesFenetre, SwapAffichageFrmSetup);
+    M(commandesFenetre, CommandesFenetre, StartBox);
+    Interface<AccessoiresFenetre> accessoiresFenetre(liste, "AccessoiresFenetre");
+    M(accessoiresFenetre, AccessoiresFenetre, ChargeFrmPitch);
+    M(accessoiresFenetre, AccessoiresFenetre, DechargeFrmPitch);
+    M(accessoiresFenetre, AccessoiresFenetre, FrmStartBoxOuvert);
+    M(accessoiresFenetre, AccessoiresFenetre, IndexStartBox);
+    M(accessoiresFenetre, AccessoiresFenetre, NbEntreesStartBox);
+    M(accessoiresFenetre, AccessoiresFenetre, DefinitIndexStartBox);
+    M(accessoiresFenetre, AccessoiresFenetre, CommandeMenu);
+    M(accessoiresFenetre, AccessoiresFenetre, EntreeMenuCochee);
+    Interface<ReseauFenetre> reseauFenetre(liste, "ReseauFenetre");
+    M(reseauFenetre, ReseauFenetre, ChargeFrmSetupModeFonctionnement);
+    M(reseauFenetre, ReseauFenetre, DechargeFrmSetupModeFonctionnement);
+    M(reseauFenetre, ReseauFenetre, ChargeFrmMainBis);
+    M(reseauFenetre, ReseauFenetre, PlanningFinConvert);
+    M(reseauFenetre, ReseauFenetre, SendUDPInfoClavier);
+    Interface<ListesFenetre> listesFenetre(liste, "ListesFenetre");
+    M(listesFenetre, ListesFenetre, ChargeFrmListeRecherche);
+    M(listesFenetre, ListesFenetre, TriColonneListView);
+    M(listesFenetre, ListesFenetre, ReInitData);
+    M(listesFenetre, ListesFenetre, ComboNature_Click);
+    M(listesFenetre, ListesFenetre, RefreshDonnees);
+    M(listesFenetre, ListesFenetre, RechercheTitreDansBase);
+    M(listesFenetre, ListesFenetre, FrmListeRechercheOuvert);
+    M(listesFenetre, ListesFenetre, DechargeFrmListeRecherche);
+    M(listesFenetre, ListesFenetre, FrmListeRechercheVisible);
+    M(listesFenetre, ListesFenetre, AfficheFrmListeRecherche);
+    M(listesFenetre, ListesFenetre, ViderLabelCodeListe);
+    M(listesFenetre, ListesFenetre, FrmRechercheDureeOuvert);
+    M(listesFenetre, ListesFenetre, DechargeFrmRechercheDuree);
+    M(listesFenetre, ListesFenetre, AfficheFrmRechercheDuree);
+    Interface<EnregistreurFenetre> enregistreurFenetre(liste, "EnregistreurFenetre");
+    M(enregistreurFenetre, EnregistreurFenetre, InitGeneralRecorder);
+    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordMaxDuration);
+    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordFichierSon);
+    M(enregistreurFenetre, EnregistreurFenetre, AfficherVuMetre);
+    Interface<ConducteurFenetre> conducteurFenetre(liste, "ConducteurFenetre");
+    M(conducteurFenetre, ConducteurFenetre, InitGeneralTableurConducteur);
+    M(conducteurFenetre, ConducteurFenetre, InitGeneralTableurHisto);
+    M(conducteurFenetre, ConducteurFenetre, ConducteurDetermineLignesJouees);
+    M(conducteurFenetre, ConducteurFenetre, ConducteurAfficherElementsDiffuses);
+    M(conducteurFenetre, ConducteurFenetre, InitNouveauJour);
+    M(conducteurFenetre, ConducteurFenetre, DechargeFrmConducteur);
+    M(conducteurFenetre, ConducteurFenetre, ConducteurAfficher);
+    Interface<GPIOFenetre> gPIOFenetre(liste, "GPIOFenetre");
+    M(gPIOFenetre, GPIOFenetre, DecocheRelaisP8R8);
+    M(gPIOFenetre, GPIOFenetre, DataSendedRAMI);
+    Interface<EditeursFenetre> editeursFenetre(liste, "EditeursFenetre");
+    M(editeursFenetre, EditeursFenetre, FrmMorceauOuvert);
+    M(editeursFenetre, EditeursFenetre, DechargeFrmMorceau);
+    M(editeursFenetre, EditeursFenetre, CreationMorceau);
+    M(editeursFenetre, EditeursFenetre, PreEcouteEditeurEnCours);
+    M(editeursFenetre, EditeursFenetre, PlaySong);
+    M(editeursFenetre, EditeursFenetre, StopSong);
+    M(editeursFenetre, EditeursFenetre, LabelNocartoucheEditeur);
     H(FrmMain::OngletsModifies);
     H(FrmMain::MontreMenu);
     H(FinProgramme);
@@ -324,16 +330,16 @@ std::vector<Crochet> RecenseCrochets() {
     f.Methode("SwapAffichageFrmSetup", &FenetrePrincipaleSetup::SwapAffichageFrmSetup);
 
     // ---- Wall --------------------------------------------------------------------------------------
-    Interface<FenetreMur> fenetreMur(liste, "FenetreMur");
-    M(fenetreMur, FenetreMur, CartoucheFocusCourante);
-    M(fenetreMur, FenetreMur, MettreFocusSurCartouche);
-    M(fenetreMur, FenetreMur, SetFocusOnList);
-    M(fenetreMur, FenetreMur, IndexListeBanques);
-    M(fenetreMur, FenetreMur, DefinitIndexListeBanques);
-    M(fenetreMur, FenetreMur, GestionCurseur);
-    M(fenetreMur, FenetreMur, LibereCurseur);
-    M(fenetreMur, FenetreMur, PrepareMenuCartouche);
-    M(fenetreMur, FenetreMur, InitFluxWeb);
+    Interface<FrmMainMur> fenetreMur(liste, "FrmMainMur");
+    M(fenetreMur, FrmMainMur, CartoucheFocusCourante);
+    M(fenetreMur, FrmMainMur, MettreFocusSurCartouche);
+    M(fenetreMur, FrmMainMur, SetFocusOnList);
+    M(fenetreMur, FrmMainMur, IndexListeBanques);
+    M(fenetreMur, FrmMainMur, DefinitIndexListeBanques);
+    M(fenetreMur, FrmMainMur, GestionCurseur);
+    M(fenetreMur, FrmMainMur, LibereCurseur);
+    M(fenetreMur, FrmMainMur, PrepareMenuCartouche);
+    M(fenetreMur, FrmMainMur, InitFluxWeb);
     Interface<MenusMur> menusMur(liste, "MenusMur");
     M(menusMur, MenusMur, AfficherMenuIncidents);
     M(menusMur, MenusMur, MenuFenetreFlottante);

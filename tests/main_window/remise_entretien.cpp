@@ -1,7 +1,7 @@
 #include "audio/voisins_carte.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
-#include "main_window/voisins_entretien.h"
 #include "platform/pointer/pointer.h"
 #include "settings/tables_setup.h"
 #include "support/remise_a_zero.h"
@@ -10,7 +10,6 @@
 namespace {
 const EnregistreRemise remise([] {
     ReinitialiseEntretienTimer();
-    ReinitialiseVoisinsEntretien();
     pointer::Install(nullptr);
     FinProgramme = nullptr;
     RefreshAutoActif = {};

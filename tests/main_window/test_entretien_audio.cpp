@@ -9,8 +9,8 @@
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "foundation/systeme_info.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/entretien_timer.h"
-#include "main_window/voisins_entretien.h"
 #include "platform/audioengine/clock.h"
 #include "platform/audioengine/engine.h"
 #include "platform/soundcard/sim_card_tools.h"
@@ -63,8 +63,8 @@ protected:
         CrochetsCartouches().GestionBtn = [this](int c, int16_t code) {
             boutons << QStringLiteral("%1,%2").arg(c).arg(code);
         };
-        VoisinsEntretien.LabelRecordMaxDuration = [this] { return limite; };
-        VoisinsEntretien.AfficherVuMetre = [this](int16_t n, int16_t mode, int32_t g, int32_t d) {
+        CrochetsFenetre().LabelRecordMaxDuration = [this] { return limite; };
+        CrochetsFenetre().AfficherVuMetre = [this](int16_t n, int16_t mode, int32_t g, int32_t d) {
             vu << QStringLiteral("%1,%2,%3,%4").arg(n).arg(mode).arg(g).arg(d);
         };
     }
@@ -146,7 +146,7 @@ class ImpulsionTest : public TestAvecRacine, public ::testing::WithParamInterfac
 TEST_P(ImpulsionTest, TheSendOnRelayIsReleasedAfterMoreThan300msWhileTheCardServes) {
     const CasImpulsion c = GetParam();
     QList<int32_t> relaches;
-    VoisinsEntretien.DecocheRelaisP8R8 = [&](int32_t r) { relaches << r; };
+    CrochetsFenetre().DecocheRelaisP8R8 = [&](int32_t r) { relaches << r; };
     CarteP8R8Initialisee = c.enService;
     SortieSendOnEnCours = 7;
     DebutImpulsionSendOn = GetTickCount64();
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, ImpulsionTest,
 
 TEST_F(ImpulsionSeuleTest, APulseWhoseCardWentOutOfServiceWaitsForItsReturn) {
     QList<int32_t> relaches;
-    VoisinsEntretien.DecocheRelaisP8R8 = [&](int32_t r) { relaches << r; };
+    CrochetsFenetre().DecocheRelaisP8R8 = [&](int32_t r) { relaches << r; };
     CarteP8R8Initialisee = true;
     DebutImpulsionSendOn = GetTickCount64();
     CarteP8R8Initialisee = false;

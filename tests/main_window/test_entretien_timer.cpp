@@ -8,11 +8,12 @@
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
+#include "main_window/crochets_fenetre.h"
+#include "main_window/drapeaux_entretien.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
-#include "main_window/voisins_entretien.h"
 #include "pointeur_factice.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
@@ -169,8 +170,8 @@ TEST_F(EntretienTimerTest, TheRunningOrderIsRefreshedWhenItsNextLineIsDue) {
     bool affiche = false;
     VoisinsFactices voisins(appels);
     voisins.Installe();
-    VoisinsEntretien.ConducteurDetermineLignesJouees = [&] { appels << "Determine"; };
-    VoisinsEntretien.ConducteurAfficherElementsDiffuses = [&] { appels << "Affiche"; };
+    CrochetsFenetre().ConducteurDetermineLignesJouees = [&] { appels << "Determine"; };
+    CrochetsFenetre().ConducteurAfficherElementsDiffuses = [&] { appels << "Affiche"; };
     voisins.conducteurAffiche = [&] { return affiche; };
     ConducteurRafraichir = true;
     ConducteurProchaineLigne = Horloge_().maintenant.addSecs(2);
@@ -205,7 +206,7 @@ TEST_F(EntretienTimerTest, ALateRefreshSlotCatchesUpOneHourATick) {
 
 TEST_F(EntretienTimerTest, AnEndedConversionIsFinishedOnce) {
     int fins = 0;
-    VoisinsEntretien.PlanningFinConvert = [&] { ++fins; };
+    CrochetsFenetre().PlanningFinConvert = [&] { ++fins; };
     TimerMain_Timer();
     ConversionTerminee = true;
     TimerMain_Timer();

@@ -10,9 +10,9 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
-#include "main_window/voisins_entretien.h"
 #include "state_machine/fixture_suite.h"
 #include "state_machine/voisins_factices.h"
 #include "support/doublures.h"
@@ -47,7 +47,7 @@ protected:
     }
     // Every neighbour's unload and the status peer record into `ordre`.
     void Espions() {
-        VoisinsEntretienT& v = VoisinsEntretien;
+        CrochetsFenetreT& v = CrochetsFenetre();
         CrochetsCartouches().SendUDPStatus = [this](const QString& id, int16_t etat) {
             ordre << QStringLiteral("%1 %2").arg(id).arg(etat);
         };

@@ -7,12 +7,12 @@
 #include "foundation/etat_programme.h"
 #include "foundation/instance_unique.h"
 #include "foundation/log_lignes.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
 #include "main_window/station_chargement.h"
-#include "main_window/voisins_demarrage.h"
 #include "support/doublures.h"
 
 namespace {

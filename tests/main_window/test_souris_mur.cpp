@@ -12,10 +12,10 @@
 #include "state_machine/fixture_antenne.h"
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
-#include "wall/voisins_mur.h"
 #include "wall/evenements_mur.h"
 #include "wall/evenements_test.h"
 #include "wall/souris_mur.h"
+#include "wall/voisins_mur.h"
 
 #include <algorithm>
 

@@ -10,6 +10,7 @@
 #include "audio/voisins_carte.h"
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/timer_cartouches.h"
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
@@ -280,7 +281,8 @@ struct Trait {
 // sound on the main view; nothing is painted twice.
 TEST_F(TimerCarteTest, LaPartieJoueeSePeintParTronconsSansRecouvrement) {
     QList<Trait> traits;
-    VoisinsTimer.DessineProgression = [&](int16_t c, bool intro, int32_t de, int32_t a, uint32_t couleur) {
+    CrochetsFenetre().DessineProgression = [&](int16_t c, bool intro, int32_t de, int32_t a,
+                                               uint32_t couleur) {
         EXPECT_EQ(c, 0);
         traits << Trait{intro, de, a, couleur};
     };
@@ -320,7 +322,7 @@ TEST_F(TimerCarteTest, LaPartieJoueeSePeintParTronconsSansRecouvrement) {
 // painting starts over from the left.
 TEST_F(TimerCarteTest, UneBoucleQuiRepartRedessineLaFace) {
     QList<Trait> traits;
-    VoisinsTimer.DessineProgression = [&](int16_t, bool intro, int32_t de, int32_t a, uint32_t couleur) {
+    CrochetsFenetre().DessineProgression = [&](int16_t, bool intro, int32_t de, int32_t a, uint32_t couleur) {
         traits << Trait{intro, de, a, couleur};
     };
     int faces = 0;
@@ -346,7 +348,7 @@ TEST_F(TimerCarteTest, UneBoucleQuiRepartRedessineLaFace) {
 // no played part: the timer paints it again from the left, not from where it had got to.
 TEST_F(TimerCarteTest, UneFaceRedessineeEnCoursDeJeuRepeintDepuisLaGauche) {
     QList<Trait> traits;
-    VoisinsTimer.DessineProgression = [&](int16_t, bool intro, int32_t de, int32_t a, uint32_t couleur) {
+    CrochetsFenetre().DessineProgression = [&](int16_t, bool intro, int32_t de, int32_t a, uint32_t couleur) {
         traits << Trait{intro, de, a, couleur};
     };
     Tuile(0).PictureBMPCartouche.Width = 300;
@@ -438,7 +440,7 @@ TEST_P(TeteTest, LaTeteDeLEditeurSuitLeTempsRestant) {
     const CasTete cas = GetParam();
     QStringList tetes;
     CrochetsAudio().LabelTeteLecture = [&](const QString& t) { tetes << t; };
-    VoisinsTimer.LabelNocartoucheEditeur = [&] {
+    CrochetsFenetre().LabelNocartoucheEditeur = [&] {
         return cas.autreCartouche ? QStringLiteral("7") : QStringLiteral("0");
     };
     FrmStartOuvert = true;

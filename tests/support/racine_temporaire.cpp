@@ -17,6 +17,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/menu_log.h"
 #include "foundation/partages.h"
+#include "foundation/remise_tick.h"
 #include "foundation/reseau.h"
 #include "foundation/systeme_info.h"
 #include "foundation/verrous.h"
@@ -91,6 +92,7 @@ void RemetEtatAZero() {
     DefinitSourceTemporisationRedemarrage(nullptr);
     LibereVerrouInstance();
     Horloge_() = HorlogeFactice{};
+    RAZTickCount64();
     Fautes_().Vide();
     Dialogues_() = DialoguesFactices{};
     Processus_() = ProcessusFactice{};

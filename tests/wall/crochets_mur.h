@@ -46,57 +46,57 @@ inline CrochetsMurT& Table() {
     static CrochetsMurT table;
     return table;
 }
-class FenetreMurCrochets final : public FenetreMur {
+class FenetreMurCrochets final : public FrmMainMur {
 public:
     int16_t CartoucheFocusCourante() override {
         if (const auto& f = Table().CartoucheFocusCourante) return f();
-        return VoisinDuProgramme<FenetreMur>().CartoucheFocusCourante();
+        return VoisinDuProgramme<FrmMainMur>().CartoucheFocusCourante();
     }
     void MettreFocusSurCartouche(int indexCartouche) override {
         if (const auto& f = Table().MettreFocusSurCartouche)
             f(indexCartouche);
         else
-            VoisinDuProgramme<FenetreMur>().MettreFocusSurCartouche(indexCartouche);
+            VoisinDuProgramme<FrmMainMur>().MettreFocusSurCartouche(indexCartouche);
     }
     void SetFocusOnList() override {
         if (const auto& f = Table().SetFocusOnList)
             f();
         else
-            VoisinDuProgramme<FenetreMur>().SetFocusOnList();
+            VoisinDuProgramme<FrmMainMur>().SetFocusOnList();
     }
     int16_t IndexListeBanques() override {
         if (const auto& f = Table().IndexListeBanques) return f();
-        return VoisinDuProgramme<FenetreMur>().IndexListeBanques();
+        return VoisinDuProgramme<FrmMainMur>().IndexListeBanques();
     }
     void DefinitIndexListeBanques(int16_t index) override {
         if (const auto& f = Table().DefinitIndexListeBanques)
             f(index);
         else
-            VoisinDuProgramme<FenetreMur>().DefinitIndexListeBanques(index);
+            VoisinDuProgramme<FrmMainMur>().DefinitIndexListeBanques(index);
     }
     void GestionCurseur(int indexCartouche) override {
         if (const auto& f = Table().GestionCurseur)
             f(indexCartouche);
         else
-            VoisinDuProgramme<FenetreMur>().GestionCurseur(indexCartouche);
+            VoisinDuProgramme<FrmMainMur>().GestionCurseur(indexCartouche);
     }
     void LibereCurseur() override {
         if (const auto& f = Table().LibereCurseur)
             f();
         else
-            VoisinDuProgramme<FenetreMur>().LibereCurseur();
+            VoisinDuProgramme<FrmMainMur>().LibereCurseur();
     }
     void PrepareMenuCartouche(QMenu& menu, int16_t cartouche) override {
         if (const auto& f = Table().PrepareMenuCartouche)
             f(menu, cartouche);
         else
-            VoisinDuProgramme<FenetreMur>().PrepareMenuCartouche(menu, cartouche);
+            VoisinDuProgramme<FrmMainMur>().PrepareMenuCartouche(menu, cartouche);
     }
     void InitFluxWeb() override {
         if (const auto& f = Table().InitFluxWeb)
             f();
         else
-            VoisinDuProgramme<FenetreMur>().InitFluxWeb();
+            VoisinDuProgramme<FrmMainMur>().InitFluxWeb();
     }
 };
 inline FenetreMurCrochets& DoubleFenetreMur() {
@@ -262,7 +262,7 @@ inline CodesMurCrochets& DoubleCodesMur() {
     return d;
 }
 inline void Installe() {
-    SurchargeVoisin<FenetreMur>(&DoubleFenetreMur());
+    SurchargeVoisin<FrmMainMur>(&DoubleFenetreMur());
     SurchargeVoisin<MenusMur>(&DoubleMenusMur());
     SurchargeVoisin<AudioMur>(&DoubleAudioMur());
     SurchargeVoisin<EditeurMur>(&DoubleEditeurMur());
@@ -284,8 +284,8 @@ inline CrochetsMurT& CrochetsMur() {
 // The table emptied, the doubles taken away and the defaults put back.
 inline void RemetCrochetsMur() {
     detail_CrochetsMur::Table() = CrochetsMurT{};
-    SurchargeVoisin<FenetreMur>(nullptr);
-    InstalleVoisin<FenetreMur>(nullptr);
+    SurchargeVoisin<FrmMainMur>(nullptr);
+    InstalleVoisin<FrmMainMur>(nullptr);
     SurchargeVoisin<MenusMur>(nullptr);
     InstalleVoisin<MenusMur>(nullptr);
     SurchargeVoisin<AudioMur>(nullptr);

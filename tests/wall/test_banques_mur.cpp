@@ -38,7 +38,9 @@ protected:
         InstalleMur();
         InitCartouches();
         CrochetsMur().IndexListeBanques = [this] { return index; };
-        CrochetsMur().DefinitIndexListeBanques = [this](int16_t i) { appels << QStringLiteral("liste %1").arg(i); };
+        CrochetsMur().DefinitIndexListeBanques = [this](int16_t i) {
+            appels << QStringLiteral("liste %1").arg(i);
+        };
         a = StationDemo::CodeMorceau(1, 1);
         b = StationDemo::CodeMorceau(2, 2);
         for (int i = 0; i < 32; ++i)

@@ -98,7 +98,9 @@ protected:
             return !echecs.contains(nom);
         };
         CrochetsMur().ZEDOvudaInSetRecordFormat = [=](int16_t, int16_t) { return appel("format"); };
-        CrochetsMur().ZEDOvudaInRecordFile = [=](int16_t, int16_t, const QString&) { return appel("fichier"); };
+        CrochetsMur().ZEDOvudaInRecordFile = [=](int16_t, int16_t, const QString&) {
+            return appel("fichier");
+        };
         CrochetsMur().ZEDOvudaInPipeStart = [=](int16_t) { return appel("pipe"); };
         CrochetsMur().ZEDOvudaInStreamStart = [=](int16_t, int16_t) { return appel("stream"); };
         CrochetsMur().ZEDOvudaInStopPipe = [=](int16_t) { return appel("stop"); };

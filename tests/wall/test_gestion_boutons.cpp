@@ -156,7 +156,9 @@ TEST_F(MurSansBase, RecorderAndWebStreamCodesGoToTheirSubsystems) {
     CrochetsMur().CodesEnregistreurTransport = [&](int16_t i, int16_t c) {
         codes << QStringLiteral("R%1:%2").arg(i).arg(c);
     };
-    CrochetsMur().CodesFluxWeb = [&](int16_t i, int16_t c) { codes << QStringLiteral("W%1:%2").arg(i).arg(c); };
+    CrochetsMur().CodesFluxWeb = [&](int16_t i, int16_t c) {
+        codes << QStringLiteral("W%1:%2").arg(i).arg(c);
+    };
     for (int16_t c : {11, 15, 16, 17, 18, 19, 24})
         GestionBtnMur(0, c);
     EXPECT_EQ(codes, QStringList({"R0:11", "R0:15", "R0:16", "R0:17", "R0:18", "W0:19", "W0:24"}));

@@ -15,9 +15,9 @@
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
 #include "wall/crochets_mur.h"
-#include "wall/voisins_mur.h"
 #include "wall/evenements_mur.h"
 #include "wall/glisser_deposer.h"
+#include "wall/voisins_mur.h"
 
 #include <QDrag>
 #include <QUrl>

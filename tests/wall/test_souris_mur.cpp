@@ -15,12 +15,12 @@
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
 #include "wall/crochets_mur.h"
-#include "wall/voisins_mur.h"
 #include "wall/evenements_mur.h"
 #include "wall/gestion_boutons.h"
 #include "wall/niveaux_cartouches.h"
 #include "wall/souris_mur.h"
 #include "wall/spectre_cartouche.h"
+#include "wall/voisins_mur.h"
 
 #include <QApplication>
 #include <QMenu>
