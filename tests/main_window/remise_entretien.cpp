@@ -17,7 +17,7 @@ const EnregistreRemise remise([] {
     RefreshAutoHeure = {};
     DebutImpulsionSendOn = 0;
     SortieSendOnEnCours = 0;
-    CarteP8R8Initialisee = false;
+    CarteP8R8Active = false;
     Mur::MettreFocusSurCartouche = nullptr;
     Mur::SetFocusOnList = nullptr;
     Mur::CartoucheFocusCourante = nullptr;
