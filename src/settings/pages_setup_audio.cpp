@@ -183,8 +183,10 @@ QGroupBox* CadreCarte(FrmSetup& s) {
     QGridLayout* etat;
     QGroupBox* connecteurs = Cadre(QStringLiteral("Etat des connecteurs"), etat);
     Suit(connecteurs, s.FrameP8R8[0]);
-    etat->addWidget(CadreBoites(QStringLiteral("Out"), s.FrameP8R8[1], s.ChckBoxP8R8Out, "ChckBoxP8R8Out"), 0, 0);
-    etat->addWidget(CadreBoites(QStringLiteral("In"), s.FrameP8R8[2], s.ChckBoxP8R8In, "ChckBoxP8R8In"), 1, 0);
+    etat->addWidget(CadreBoites(QStringLiteral("Out"), s.FrameP8R8[1], s.ChckBoxP8R8Out, "ChckBoxP8R8Out"), 0,
+                    0);
+    etat->addWidget(CadreBoites(QStringLiteral("In"), s.FrameP8R8[2], s.ChckBoxP8R8In, "ChckBoxP8R8In"), 1,
+                    0);
     g->addWidget(connecteurs, 2, 0, 1, 4);
     return cadre;
 }
@@ -258,7 +260,8 @@ QWidget* PageGPIO(FrmSetup& s) {
     v->addWidget(CadreLien(QStringLiteral("GPIO Wheatstone"), s.CheckGPIOWheatstone[0], "CheckGPIOWheatstone",
                            s.TexteGPIOWheatstone, "TexteGPIOWheatstone", "CommandGPIOWheatstone",
                            [&s] { s.CommandGPIOWheatstone_Click(0); }));
-    v->addWidget(CadreLignes(QStringLiteral("SLIO"), s.CheckGPIOInOutWheatstone, "CheckGPIOInOutWheatstone", 16));
+    v->addWidget(
+        CadreLignes(QStringLiteral("SLIO"), s.CheckGPIOInOutWheatstone, "CheckGPIOInOutWheatstone", 16));
     v->addWidget(CadreLien(QStringLiteral("Cartridge II RAMI"), s.CheckRAMICART[0], "CheckRAMICART",
                            s.TexteRAMICartII, "TexteRAMICartII", "CommandRAMICartII",
                            [&s] { s.CommandRAMICartII_Click(0); }));

@@ -64,7 +64,8 @@ public:
     // ---- UniDAQ driver ------------------------------------------------------------------------------
     virtual void Ixud_DriverInit(int16_t& cardCount) = 0;
     virtual void Ixud_DriverClose() = 0;
-    virtual void Ixud_GetCardInfo(int16_t card, DeviceRecord& device, CardRecord& record, ModelName& name) = 0;
+    virtual void Ixud_GetCardInfo(int16_t card, DeviceRecord& device, CardRecord& record,
+                                  ModelName& name) = 0;
     // Bit p of the mask set: configurable port p is an output; the others are inputs.
     virtual void Ixud_SetDIOModes32(int16_t card, int32_t mask) = 0;
     // 0 when the port was read.

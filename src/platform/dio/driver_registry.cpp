@@ -72,8 +72,9 @@ DriverRegistry& Drivers() {
     return registry;
 }
 
-QString DefaultSocket(const QString& iniFile) {
-    return QFileInfo(iniFile).absolutePath() + QStringLiteral("/CarteES.sock");
+QString SimulationSocket(const QString& iniFile) {
+    const QString socket = ReadIni(iniFile).value(QStringLiteral("drivers")).value(QStringLiteral("socket"));
+    return socket.isEmpty() ? QFileInfo(iniFile).absolutePath() + QStringLiteral("/CarteES.sock") : socket;
 }
 
 Simulation LoadSimulation(const QString& iniFile, DriverRegistry& registry) {
@@ -103,8 +104,7 @@ Simulation LoadSimulation(const QString& iniFile, DriverRegistry& registry) {
         registry.add(uniDaq, simulation.cards, drivers.value(QStringLiteral("unidaqversion")));
     if (!p16r16.isEmpty())
         registry.add(p16r16, simulation.cards, drivers.value(QStringLiteral("p16r16version")));
-    simulation.socket = drivers.value(QStringLiteral("socket"));
-    if (simulation.socket.isEmpty()) simulation.socket = DefaultSocket(iniFile);
+    simulation.socket = SimulationSocket(iniFile);
     return simulation;
 }
 

@@ -53,7 +53,7 @@ struct Simulation {
 // or empty file sets nothing up.
 Simulation LoadSimulation(const QString& iniFile, DriverRegistry& registry);
 
-// The helper's socket when the file names none: "CarteES.sock" beside the file.
-QString DefaultSocket(const QString& iniFile);
+// The helper's socket that the file sets up: its "Socket", else "CarteES.sock" beside the file.
+QString SimulationSocket(const QString& iniFile);
 
 } // namespace dio

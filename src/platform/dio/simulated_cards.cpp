@@ -35,12 +35,14 @@ bool SimulatedCards::setInputWord(int card, int port, int32_t word) {
 
 bool SimulatedCards::closeInput(int card, int port, int bit) {
     if (bit < 0 || bit > 31) return false;
-    return setInputWord(card, port, static_cast<int32_t>(static_cast<uint32_t>(inputWord(card, port)) | (1u << bit)));
+    return setInputWord(card, port,
+                        static_cast<int32_t>(static_cast<uint32_t>(inputWord(card, port)) | (1u << bit)));
 }
 
 bool SimulatedCards::openInput(int card, int port, int bit) {
     if (bit < 0 || bit > 31) return false;
-    return setInputWord(card, port, static_cast<int32_t>(static_cast<uint32_t>(inputWord(card, port)) & ~(1u << bit)));
+    return setInputWord(card, port,
+                        static_cast<int32_t>(static_cast<uint32_t>(inputWord(card, port)) & ~(1u << bit)));
 }
 
 int32_t SimulatedCards::inputWord(int card, int port) const {
@@ -59,7 +61,8 @@ int32_t SimulatedCards::dioModes(int card) const {
 
 void SimulatedCards::check(const char* library) const {
     if (!loadable_)
-        throw DriverError(kErrorLoadingLibrary, QStringLiteral("Error in loading DLL"), QLatin1String(library));
+        throw DriverError(kErrorLoadingLibrary, QStringLiteral("Error in loading DLL"),
+                          QLatin1String(library));
 }
 
 void SimulatedCards::read(const char* library) {
@@ -82,17 +85,25 @@ int32_t SimulatedCards::widthMask(int card) const {
 
 // ---- P16R16 ----------------------------------------------------------------------------------------
 
-void SimulatedCards::PCI_DriverInit(int16_t& cardCount) {
-    check(kP16R16);
+void SimulatedCards::open(const char* library, int16_t& cardCount) {
+    check(library);
     ++initCalls_;
     open_ = true;
     cardCount = static_cast<int16_t>(cards_.size());
 }
 
-void SimulatedCards::PCI_DriverClose() {
-    check(kP16R16);
+void SimulatedCards::close(const char* library) {
+    check(library);
     ++closeCalls_;
     open_ = false;
+}
+
+void SimulatedCards::PCI_DriverInit(int16_t& cardCount) {
+    open(kP16R16, cardCount);
+}
+
+void SimulatedCards::PCI_DriverClose() {
+    close(kP16R16);
 }
 
 void SimulatedCards::PCI_GetConfigAddressSpace(int16_t board, int16_t& out1, int16_t& out2, int16_t& out3,
@@ -133,19 +144,15 @@ void SimulatedCards::PCI_DO8(int32_t address, int16_t word) {
 // ---- UniDAQ ----------------------------------------------------------------------------------------
 
 void SimulatedCards::Ixud_DriverInit(int16_t& cardCount) {
-    check(kUniDAQ);
-    ++initCalls_;
-    open_ = true;
-    cardCount = static_cast<int16_t>(cards_.size());
+    open(kUniDAQ, cardCount);
 }
 
 void SimulatedCards::Ixud_DriverClose() {
-    check(kUniDAQ);
-    ++closeCalls_;
-    open_ = false;
+    close(kUniDAQ);
 }
 
-void SimulatedCards::Ixud_GetCardInfo(int16_t card, DeviceRecord& device, CardRecord& record, ModelName& name) {
+void SimulatedCards::Ixud_GetCardInfo(int16_t card, DeviceRecord& device, CardRecord& record,
+                                      ModelName& name) {
     check(kUniDAQ);
     device.fill(0);
     record.fill(0);

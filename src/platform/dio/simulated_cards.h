@@ -84,6 +84,8 @@ private:
         int32_t modes = -1;
     };
     void check(const char* library) const;
+    void open(const char* library, int16_t& cardCount);
+    void close(const char* library);
     void read(const char* library);
     int cardAt(int32_t address) const;
     int32_t widthMask(int card) const;

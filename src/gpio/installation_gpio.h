@@ -1,0 +1,39 @@
+#pragma once
+// The GPIO links installed for the program's run: the card, the answers to the settings store's
+// LiensGPIO and to the state machine's, the card back-end's and the main timer's GPIO hooks, and the
+// site's simulated I/O cards ("CarteES.ini" in the site root) with their helper's socket. Made before
+// the main window loads (src/app/main.cpp, the capture tool, test fixtures); its end empties every
+// hook it filled.
+
+#include <memory>
+
+namespace dio {
+class SimulatedCards;
+}
+
+namespace Gpio {
+
+class CarteES;
+class LiensGPIOCartes;
+
+class InstallationGPIO {
+public:
+    InstallationGPIO();
+    ~InstallationGPIO();
+    InstallationGPIO(const InstallationGPIO&) = delete;
+    InstallationGPIO& operator=(const InstallationGPIO&) = delete;
+
+    CarteES& Carte() { return *carte_; }
+    // The site's simulated cards, null when its file sets none up.
+    dio::SimulatedCards* CartesSimulees() const;
+
+private:
+    struct Simulation;
+    std::unique_ptr<Simulation> simulation_;
+    std::unique_ptr<CarteES> carte_;
+    std::unique_ptr<LiensGPIOCartes> liens_;
+};
+
+std::unique_ptr<InstallationGPIO> InstalleGPIO();
+
+} // namespace Gpio
