@@ -30,7 +30,12 @@ void StationGPIOTest::TearDown() {
 }
 
 void StationGPIOTest::JoueursHorsLigne() {
+    // The current layout (no migration of the older one at the load).
+    Reglage(QStringLiteral("General_Out"), QStringLiteral("NoStation"), QStringLiteral("1"));
     for (int p = 0; p < 4; ++p) {
+        // One wall column a pipe: cart 8 is pipe 1's first.
+        Reglage(QStringLiteral("General_Out"), QStringLiteral("Pipe_%1_NbTranches").arg(p),
+                QStringLiteral("1"));
         Reglage(QStringLiteral("General_Out"), QStringLiteral("Pipe_%1_Nature").arg(p), QStringLiteral("1"));
         Reglage(QStringLiteral("DirectX_Player_0%1").arg(p), QStringLiteral("Device"),
                 QString::number(kHorsLigne));

@@ -20,7 +20,7 @@ class StationGPIOTest : public ChargementStationTest {
 protected:
     StationGPIOTest();
     void TearDown() override;
-    // Every pipe a player on the offline device.
+    // Every pipe a player on the offline device, with one wall column each.
     static void JoueursHorsLigne();
     // One key of the main settings file, before the load.
     static void Reglage(const QString& section, const QString& cle, const QString& valeur);

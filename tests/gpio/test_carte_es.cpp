@@ -45,6 +45,12 @@ protected:
         return pilote;
     }
     FrmSetup& s() { return ::Setup(); }
+    // The presence box ticked as the settings' load ticks it.
+    void Presente() {
+        s().SetupEnChargement = true;
+        s().CheckP8R8Presente.DefinitValeur(1);
+        s().SetupEnChargement = false;
+    }
 
     dio::DriverRegistry registre;
     Gpio::CarteES carte{registre};
@@ -112,7 +118,10 @@ TEST_P(DemarrageCarte, LeDemarrageDonneLEtatDeLaCarte) {
         auto p = Pilote(cartes, pilote == u"syswow64" ? kSysWOW64 : kSysteme);
         p->setLoadable(pilote != u"inchargeable");
     }
+    // As the settings' load sets it.
+    s().SetupEnChargement = true;
     s().CheckP8R8Presente.DefinitValeur(c.presente ? 1 : 0);
+    s().SetupEnChargement = false;
     ListeLog().Vide();
     ListeIncidents().Vide();
     Voisins().gpio->OuvreCarteES();
@@ -137,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Etats, DemarrageCarte, ::testing::ValuesIn(kDemarrages)
 // A start that finds no card while one is expected: ten more starts, 45 s apart, then the timer stops.
 TEST_F(CarteTest, DixEssaisPuisLeTimerSArrete) {
     Pilote({});
-    s().CheckP8R8Presente.DefinitValeur(1);
+    Presente();
     carte.InitP8R8();
     ASSERT_TRUE(carte.TimerP8R8ErrInit.isActive());
     EXPECT_EQ(carte.TimerP8R8ErrInit.interval(), 45000);
@@ -160,7 +169,7 @@ TEST_F(CarteTest, DixEssaisPuisLeTimerSArrete) {
 // The card shows up at the third retry: that start activates it, and later ticks do nothing.
 TEST_F(CarteTest, UneCarteTrouveeAuTroisiemeEssai) {
     Pilote({});
-    s().CheckP8R8Presente.DefinitValeur(1);
+    Presente();
     carte.InitP8R8();
     carte.TimerP8R8ErrInit_Timer();
     carte.TimerP8R8ErrInit_Timer();
@@ -282,7 +291,7 @@ namespace {
 // card writes every relay, the earlier boxes included.
 TEST_F(CarteTest, LesRelaisAvantLaCarteSontEcritsAuPremierChangementApres) {
     Pilote({});
-    s().CheckP8R8Presente.DefinitValeur(1);
+    Presente();
     carte.InitP8R8();
     s().ChckBoxP8R8Out[1].DefinitValeur(1);
     auto pilote = Pilote({Carte("PCI-P16R16")});

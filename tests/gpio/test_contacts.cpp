@@ -5,6 +5,7 @@
 
 #include "carts/tableur_cartouches.h"
 #include "fixture_contacts.h"
+#include "gpio/boites_liens.h"
 #include "gpio/contacts.h"
 #include "main_window/arret_antenne.h"
 #include "main_window/enchainement.h"
@@ -93,7 +94,7 @@ const CasContact kCas[] = {
     {"ImpulsionStopOnAir", 3, 0, kLibre, "2:3", "",
      {-1, -1, -1, 2}, "2:1", "2:21", "", {"Receipt on {F}: Stop cart #2"}, 0, ""},
     {"ImpulsionStopLaPlusPetite", 3, 0, Tenu(2), "4:3,2:3", "2:19",
-     {-1, -1, 2, 2}, "2:1,4:3", "2:19,2:21", "", {"Receipt on {F}: Stop cart #2"}, 6, "2"},
+     {-1, -1, 2, 2}, "2:1,4:3", "2:21", "", {"Receipt on {F}: Stop cart #2"}, 6, "2"},
     {"ImpulsionStopSansCarte", 3, 0, kLibre, "1:2", "",
      kLibre, "1:2", "", "", {"{STOP}"}, 0, ""},
     {"SansModeRafraichitSeulement", -1, 0, Tenu(2), "1:2,2:3", "2:19",
@@ -290,6 +291,38 @@ TEST_F(ContactsTest, LArretDeLOperateurOublieLaCartoucheDuContact) {
     EXPECT_EQ(EtatContactPipe[0].NoCartoucheStart, -1);
     EXPECT_EQ(EtatContactPipe[0].NoPeriphEnCours, 3);
     EXPECT_EQ(Cellule(1, ColCart::Contact), "");
+}
+
+} // namespace
+
+namespace {
+
+// A SLIO line's box reports its change to the Wheatstone handler, whoever changed it.
+TEST_F(ContactsTest, UneCaseSLIORapporteSonChangement) {
+    EntreesGPIOWheatstone[2] = EntreeGPIO{1, 0};
+    Prepare(1, 2);
+    ::Setup().CheckGPIOInOutWheatstone[2].DefinitValeur(1);
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "3");
+    ::Setup().CheckGPIOInOutWheatstone[2].DefinitValeur(0);
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "1");
+    EXPECT_EQ(LogContacts(), (QStringList{"Wheatstone: Receipt on peripheral: 2 |Contact On  |Pipe: 0",
+                                          "Receipt on Wheatstone: Start cart #1",
+                                          "Wheatstone: Receipt on peripheral: 2 |Contact Off |Pipe: 0",
+                                          "Receipt off Wheatstone: Stop cart #1"}));
+}
+
+// An Axia output box builds its port's command while the link is in use; the trace follows its option.
+TEST_F(ContactsTest, UneCaseDeSortieAxiaConstruitLaCommandeDeSonPort) {
+    ::Setup().CheckGPIOAxiaOut[7].DefinitValeur(1);
+    EXPECT_TRUE(Gpio::CommandesAxiaEnAttente().isEmpty()) << "the link is not in use";
+    ::Setup().CheckGPIOAxia[0].DefinitValeur(1);
+    TraceGPIOAxia = true;
+    ::Setup().CheckGPIOAxiaOut[9].DefinitValeur(1);
+    ::Setup().CheckGPIOAxiaOut[7].DefinitValeur(0);
+    EXPECT_EQ(Gpio::CommandesAxiaEnAttente(), (QStringList{"GPI 2 hhlhl", "GPI 2 hhhhl"}));
+    EXPECT_EQ(LogAvec("CheckGPIOAxiaOut"),
+              (QStringList{"GPIO Axia: Check CheckGPIOAxiaOut: Index: 9 Value: 1",
+                           "GPIO Axia: Check CheckGPIOAxiaOut: Index: 7 Value: 0"}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "gpio/contacts.h"
 #include "main_window/armement.h"
 #include "main_window/etat_fenetre_principale.h"
+#include "main_window/voisins_entretien.h"
 #include "platform/dio/driver_registry.h"
 #include "platform/dio/simulated_cards.h"
 #include "settings/setup.h"
@@ -141,9 +142,9 @@ TEST_F(ScrutationTest, UneLectureEchoueeArreteLaCarte) {
     pilote->failNextRead();
     pilote->closeInput(0, 0, 3);
     Polls(1);
-    EXPECT_EQ(TextesLog(), (QStringList{"=================================================",
-                                        "Err: P8R8: 57 (Device I/O error)(Source: UniDAQ.dll)",
-                                        "================================================="}));
+    const QString erreur = QStringLiteral("Err: P8R8: 57 (Device I/O error)(Source: UniDAQ.dll)");
+    const QString cadre(erreur.size(), u'=');
+    EXPECT_EQ(TextesLog(), (QStringList{cadre, erreur, cadre}));
     EXPECT_FALSE(CarteP8R8Active);
     EXPECT_FALSE(::Setup().CheckP8R8Active.Active());
     EXPECT_EQ(::Setup().CheckP8R8Active.Caption(), "Active");
@@ -164,6 +165,24 @@ TEST_F(ScrutationTest, AvantLaFinDuDemarrageLaScrutationNeFaitRien) {
     Polls(1);
     EXPECT_FALSE(::Setup().ChckBoxP8R8In[3].Cochee());
     EXPECT_TRUE(LogCarte().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The cart's send-on pulse closes its relay and the main timer opens it again; a relay the card has not
+// is reported.
+TEST_F(ScrutationTest, LImpulsionSendOnFermePuisOuvreSonRelais) {
+    ASSERT_TRUE(VoisinsAudio.FermeRelaisP8R8);
+    ASSERT_TRUE(VoisinsEntretien.DecocheRelaisP8R8);
+    VoisinsAudio.FermeRelaisP8R8(5);
+    EXPECT_EQ(pilote->outputWord(0, 0), 32);
+    VoisinsEntretien.DecocheRelaisP8R8(5);
+    EXPECT_EQ(pilote->outputWord(0, 0), 0);
+    VoisinsAudio.FermeRelaisP8R8(20);
+    EXPECT_EQ(TextesIncidents().filter("FrmMain:FermeRelaisP8R8").size(), 1);
+    EXPECT_EQ(pilote->writes().size(), 2);
 }
 
 } // namespace

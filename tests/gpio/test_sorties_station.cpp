@@ -9,6 +9,7 @@
 #include "gpio/contacts.h"
 #include "platform/dio/simulated_cards.h"
 #include "settings/setup.h"
+#include "settings/tables_setup.h"
 #include "support/lignes_log.h"
 
 #include <algorithm>
@@ -54,9 +55,9 @@ TEST_F(SortiesStation, DeuxCartouchesDUnPipeGardentLeRelaisJusquALaSeconde) {
     ASSERT_TRUE(JoueJusqua([&] { return Arrete(0); }));
     EXPECT_TRUE(Relais3()) << "the second cart still plays";
     EXPECT_EQ(Cellule(0, ColCart::SortieOnAir), "");
-    EXPECT_FALSE(LogAvec("Peripheral: At least one stream playing: ").isEmpty());
+    EXPECT_FALSE(TextesLogAvec("Peripheral: At least one stream playing: ").isEmpty());
     ASSERT_TRUE(JoueJusqua([&] { return !Relais3(); }));
-    EXPECT_EQ(LogAvec("P8R8: Send Off on peripheral 3 |").size(), 1);
+    EXPECT_EQ(TextesLogAvec("P8R8: Send Off on peripheral 3 |").size(), 1);
     EXPECT_EQ(Cellule(1, ColCart::SortieOnAir), "");
     EXPECT_EQ(Cellule(1, ColCart::NoSortieOnAir), "");
     EXPECT_TRUE(ListeIncidents().Items().isEmpty()) << ListeIncidents().Items().join(u'\n').toStdString();
@@ -86,7 +87,7 @@ TEST_F(SortiesStation, UnPointDEnchainementSansSuivanteRelacheAuPoint) {
     ASSERT_TRUE(Lance(0));
     ASSERT_TRUE(JoueJusqua([&] { return !Relais3(); }));
     EXPECT_EQ(Cellule(0, ColCart::Etat), "3") << "the cart still sounds";
-    EXPECT_FALSE(LogAvec("P8R8: Send Off on peripheral 3 |FrmMain:Amp3dj1_TriggerReached").isEmpty());
+    EXPECT_FALSE(TextesLogAvec("P8R8: Send Off on peripheral 3 |FrmMain:Amp3dj1_TriggerReached").isEmpty());
 }
 
 // A solo start stops the pipe's other cart, which keeps its marks; the output follows the new cart.
@@ -104,7 +105,7 @@ TEST_F(SortiesStation, UnDepartSoloLaisseSesMarquesALaCartoucheArretee) {
     EXPECT_TRUE(Relais3());
     EXPECT_TRUE(JamaisRelache());
     ASSERT_TRUE(JoueJusqua([&] { return !Relais3(); }));
-    EXPECT_TRUE(Arrete(1));
+    EXPECT_TRUE(JoueJusqua([&] { return Arrete(1); }));
 }
 
 TEST_F(SortiesStation, UnPipeSansSortieActiveNeMarqueRien) {
@@ -126,7 +127,7 @@ TEST_F(SortiesStation, LaSortie120NeDerangePasLeDepart) {
     Arme(0);
     ASSERT_TRUE(Lance(0));
     EXPECT_EQ(Cellule(0, ColCart::Etat), "3");
-    EXPECT_EQ(LogAvec("Wheatstone: Send On on peripheral: 64").size(), 1);
+    EXPECT_EQ(TextesLogAvec("Wheatstone: Send On on peripheral: 64").size(), 1);
     EXPECT_FALSE(ListeIncidents().Items().filter("FrmMain:CartoucheONAIR_On").isEmpty());
     ASSERT_TRUE(JoueJusqua([&] { return Arrete(0); }));
     EXPECT_EQ(Cellule(0, ColCart::SortieOnAir), "");
@@ -159,9 +160,10 @@ TEST_F(SortiesStation, UneSortiePartageeResteLeveeJusquALaDerniereCartouche) {
     ASSERT_TRUE(Lance(8));
     ASSERT_TRUE(JoueJusqua([&] { return Arrete(0); }));
     EXPECT_TRUE(Relais3()) << "pipe 1 still plays";
-    EXPECT_FALSE(LogAvec("Peripheral: Output 3 still raised by pipe 1").isEmpty());
-    ASSERT_TRUE(JoueJusqua([&] { return !Relais3(); }));
+    EXPECT_FALSE(TextesLogAvec("Peripheral: Output 3 still raised by pipe 1").isEmpty());
     EXPECT_TRUE(JamaisRelache());
+    ASSERT_TRUE(JoueJusqua([&] { return !Relais3(); }));
+    EXPECT_EQ(Cellule(8, ColCart::SortieOnAir), "");
 }
 
 // An Axia output: its pin's box follows the pipe; the port's command is kept for the link.
@@ -173,7 +175,7 @@ TEST_F(SortiesStation, UneSortieAxia) {
     EXPECT_TRUE(::Setup().CheckGPIOAxiaOut[7].Cochee());
     ASSERT_TRUE(JoueJusqua([&] { return !::Setup().CheckGPIOAxiaOut[7].Cochee(); }));
     EXPECT_EQ(Gpio::CommandesAxiaEnAttente(), (QStringList{"GPI 2 hhlhh", "GPI 2 hhhhh"}));
-    EXPECT_EQ(LogAvec("GPIO Axia: Send Off on peripheral 7 |").size(), 1);
+    EXPECT_EQ(TextesLogAvec("GPIO Axia: Send Off on peripheral 7 |").size(), 1);
 }
 
 // A Wheatstone output (line 5): its box ticked reports a closing of line 5, which starts the armed cart of
@@ -192,8 +194,8 @@ TEST_F(SortiesStation, UneSortieWheatstoneEstRelacheeEtSonOuvertureArreteLaCarto
     EXPECT_EQ(Cellule(8, ColCart::Etat), "3") << "the line's closing started pipe 1's cart";
     EXPECT_EQ(Cellule(8, ColCart::Contact), "1");
     ASSERT_TRUE(JoueJusqua([&] { return !::Setup().CheckGPIOInOutWheatstone[4].Cochee(); }));
-    EXPECT_EQ(LogAvec("Wheatstone: Send Off on peripheral 4 |").size(), 1);
-    EXPECT_EQ(LogAvec("Receipt off Wheatstone: Stop cart #8").size(), 1);
+    EXPECT_EQ(TextesLogAvec("Wheatstone: Send Off on peripheral 4 |").size(), 1);
+    EXPECT_EQ(TextesLogAvec("Receipt off Wheatstone: Stop cart #8").size(), 1);
     EXPECT_TRUE(Arrete(8));
 }
 
