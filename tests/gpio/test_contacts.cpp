@@ -10,6 +10,7 @@
 #include "main_window/arret_antenne.h"
 #include "main_window/enchainement.h"
 #include "main_window/etats_cartouche.h"
+#include "main_window/installation_suite.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 
@@ -201,8 +202,8 @@ TEST_F(ContactsTest, UneEntreeSansPipeNeFaitQueLeLogDeReception) {
     Gpio::ContactRecuP8R8(0, 7);
     Gpio::ContactRecuAxia(0, 7);
     Gpio::ContactRecuWheatstone(1, 7);
-    EXPECT_EQ(LogContacts(), (QStringList{"GPIO Axia: Receipt on peripheral: 7 |Contact On  |Pipe: ",
-                                          "Wheatstone: Receipt on peripheral: 7 |Contact Off |Pipe: "}));
+    EXPECT_EQ(LogContacts(), (QStringList{"GPIO Axia: Receipt on peripheral: 7 |Contact On  |Pipe: -1",
+                                          "Wheatstone: Receipt on peripheral: 7 |Contact Off |Pipe: -1"}));
     EXPECT_EQ(Cellule(1, ColCart::Etat), "2");
     EXPECT_EQ(EtatContactPipe[0].NoPeriphAffiche, 5);
     for (int g : {1, 3, 4})
@@ -265,6 +266,7 @@ TEST_F(ContactsTest, DeuxContactsContinusSurUnPipe) {
 // A cart held by a continuous contact and chained by play-next: the chained cart carries the contact's
 // mark, and the contact's opening stops it.
 TEST_F(ContactsTest, UneCartoucheEnchaineeEstArreteeParLOuverture) {
+    InstalleMachineEtatsSuite();
     Prepare(1, 2);
     Prepare(2, 2);
     EntreesGPIOP8R8[3] = EntreeGPIO{1, 0};
