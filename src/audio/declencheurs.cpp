@@ -68,7 +68,7 @@ QString TexteEvenementTrigger(int32_t position, int16_t genre, bool utilise) {
 void DemarreImpulsionSendOn(int16_t NoPipe, int16_t NoStream) {
     if (!Tenu(NoPipe) || NoStream < 0 || NoStream >= int16_t(TableTriggersSortie[0].size())) return;
     SortieSendOnEnCours = TableTriggersSortie[size_t(NoPipe)][size_t(NoStream)];
-    if (!CarteP8R8Initialisee) return;
+    if (!CarteP8R8Active) return;
     Voisin<GPIOAudio>().FermeRelaisP8R8(SortieSendOnEnCours);
     DebutImpulsionSendOn = GetTickCount64();
 }

@@ -29,7 +29,9 @@ inline ReglagesCarte Reglages;
 inline bool FrmStartOuvert = false;
 inline bool FrmPitchVisible = false;
 inline std::array<int, 4> SliderPitch{};
-inline bool CarteP8R8Initialisee = false;
+// The digital I/O card was found at its last start and no poll has failed since: its relays follow
+// their boxes (the GPIO card writes it).
+inline bool CarteP8R8Active = false;
 inline int32_t SortieSendOnEnCours = 0;
 inline int64_t DebutImpulsionSendOn = 0;
 

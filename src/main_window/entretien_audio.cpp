@@ -71,7 +71,7 @@ void EnregistreurTimer(Procedure& p) {
 // The send-on relay is released a little over 300 ms after it closed, while the card is in service.
 void FinImpulsionRelais() {
     if (DebutImpulsionSendOn <= 0 || std::abs(GetTickCount64() - DebutImpulsionSendOn) <= kDureeImpulsion ||
-        !CarteP8R8Initialisee)
+        !CarteP8R8Active)
         return;
     DebutImpulsionSendOn = 0;
     Voisin<GPIOFenetre>().DecocheRelaisP8R8(SortieSendOnEnCours);

@@ -40,10 +40,6 @@ void TexteAttente(Frm_Main& fenetre, const QString& texte) {
     Cede();
 }
 
-void Appelle(const std::function<void()>& f) {
-    if (f) f();
-}
-
 bool VerrouPose(const QString& cle) {
     QString valeur;
     Reg_GetValue(registry::HKEY_LOCAL_MACHINE, cle, QStringLiteral("PW"), valeur);

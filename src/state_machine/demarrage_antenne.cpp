@@ -107,8 +107,9 @@ void SortieOnAir(Procedure& p, int16_t pipe, int16_t flux, int ligne) {
     const FrmSetup& s = Setup();
     if (!s.CheckContactSurOnAir.at(static_cast<size_t>(pipe)).Cochee()) return;
     const int k = s.ComboContactOnAir.at(static_cast<size_t>(pipe)).ListIndex();
-    Ecrit(ligne, ColCart::SortieOnAir, QStringLiteral("1"));
+    // A number outside the outputs marks nothing: the release would read the empty number as relay 0.
     if (k < 0 || k > 183) return;
+    Ecrit(ligne, ColCart::SortieOnAir, QStringLiteral("1"));
     Ecrit(ligne, ColCart::NoSortieOnAir, QString::number(k));
     auto log = [&](const QString& texte, int n) {
         TraceLog(-1, pipe, flux, texte + QString::number(n), false, true);

@@ -29,7 +29,7 @@ protected:
         FrmStartOuvert = false;
         FrmPitchVisible = false;
         SliderPitch = {};
-        CarteP8R8Initialisee = false;
+        CarteP8R8Active = false;
         SortieSendOnEnCours = 0;
         TableTriggers = {};
         TableTriggersSortie = {};

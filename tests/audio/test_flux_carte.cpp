@@ -421,7 +421,7 @@ TEST_F(FluxCarteTest, LeSendOnNoteSaSortieEtNeFermeLeRelaisQueSiLaCarteEstPrete)
     ZEDOvudaOutTriggerReached(0, 0, 4, 100);
     EXPECT_EQ(SortieSendOnEnCours, 5);
     EXPECT_TRUE(relais.isEmpty());
-    CarteP8R8Initialisee = true;
+    CarteP8R8Active = true;
     ZEDOvudaOutTriggerReached(0, 0, 4, 100);
     EXPECT_EQ(relais, QList<int32_t>{5});
     EXPECT_EQ(DebutImpulsionSendOn, GetTickCount64());

@@ -310,6 +310,13 @@ std::vector<Crochet> RecenseCrochets() {
     g.Methode("ArreteScrutationCarteES", &LiensGPIO::ArreteScrutationCarteES);
     g.Methode("FermePiloteUniDAQ", &LiensGPIO::FermePiloteUniDAQ);
     g.Methode("FermePiloteP16R16", &LiensGPIO::FermePiloteP16R16);
+    g.Methode("cbCardType_Click", &LiensGPIO::cbCardType_Click);
+    g.Methode("ComboP8R8Port_Click", &LiensGPIO::ComboP8R8Port_Click);
+    g.Methode("CheckP8R8Active_Click", &LiensGPIO::CheckP8R8Active_Click);
+    g.Methode("ChckBoxP8R8In_Click", &LiensGPIO::ChckBoxP8R8In_Click);
+    g.Methode("ChckBoxP8R8Out_Click", &LiensGPIO::ChckBoxP8R8Out_Click);
+    g.Methode("CheckGPIOAxiaOut_Click", &LiensGPIO::CheckGPIOAxiaOut_Click);
+    g.Methode("CheckGPIOInOutWheatstone_Click", &LiensGPIO::CheckGPIOInOutWheatstone_Click);
     Interface<LiensReseau> r(liste, "LiensReseau", v.reseau);
     r.Methode("InitUDP", &LiensReseau::InitUDP);
     r.Methode("CheckReseau_Click", &LiensReseau::CheckReseau_Click);

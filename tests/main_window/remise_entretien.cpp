@@ -16,6 +16,6 @@ const EnregistreRemise remise([] {
     RefreshAutoHeure = {};
     DebutImpulsionSendOn = 0;
     SortieSendOnEnCours = 0;
-    CarteP8R8Initialisee = false;
+    CarteP8R8Active = false;
 });
 } // namespace

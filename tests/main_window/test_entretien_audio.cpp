@@ -147,7 +147,7 @@ TEST_P(ImpulsionTest, TheSendOnRelayIsReleasedAfterMoreThan300msWhileTheCardServ
     const CasImpulsion c = GetParam();
     QList<int32_t> relaches;
     CrochetsFenetre().DecocheRelaisP8R8 = [&](int32_t r) { relaches << r; };
-    CarteP8R8Initialisee = c.enService;
+    CarteP8R8Active = c.enService;
     SortieSendOnEnCours = 7;
     DebutImpulsionSendOn = GetTickCount64();
     Horloge_().Avance(c.ecoule);
@@ -163,13 +163,13 @@ INSTANTIATE_TEST_SUITE_P(Cas, ImpulsionTest,
 TEST_F(ImpulsionSeuleTest, APulseWhoseCardWentOutOfServiceWaitsForItsReturn) {
     QList<int32_t> relaches;
     CrochetsFenetre().DecocheRelaisP8R8 = [&](int32_t r) { relaches << r; };
-    CarteP8R8Initialisee = true;
+    CarteP8R8Active = true;
     DebutImpulsionSendOn = GetTickCount64();
-    CarteP8R8Initialisee = false;
+    CarteP8R8Active = false;
     Horloge_().Avance(1000);
     TimerMain_Timer();
     EXPECT_TRUE(relaches.isEmpty());
-    CarteP8R8Initialisee = true;
+    CarteP8R8Active = true;
     TimerMain_Timer();
     EXPECT_EQ(relaches.size(), 1);
 }

@@ -7,6 +7,7 @@
 #include "settings/setup.h"
 #include "state_machine/etats_cartouche.h"
 #include "state_machine/installation_machine_etats.h"
+#include "support/lignes_log.h"
 
 namespace {
 QString N(double v) {
@@ -80,13 +81,8 @@ QStringList MachineEtatsTest::Appels(const QString& nom) const {
 
 QStringList MachineEtatsTest::Log() {
     QStringList r;
-    for (const QString& l : ListeLog().Items()) {
-        // "HH:MM:SS:mmm :" then three tag fields each closed by ":".
-        int pos = l.indexOf(QStringLiteral(" :")) + 2;
-        for (int i = 0; i < 3 && pos > 1; ++i)
-            pos = l.indexOf(QLatin1Char(':'), pos) + 1;
-        r << l.mid(pos);
-    }
+    for (const QString& l : ListeLog().Items())
+        r << TexteLigneLog(l);
     return r;
 }
 

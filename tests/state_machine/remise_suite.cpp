@@ -22,7 +22,7 @@ const EnregistreRemise remise([] {
     TableTriggers = {};
     TableTriggersActif = {};
     TableTriggersSortie = {};
-    CarteP8R8Initialisee = false;
+    CarteP8R8Active = false;
     SortieSendOnEnCours = 0;
     DebutImpulsionSendOn = 0;
     FrmStartOuvert = false;

@@ -150,6 +150,19 @@ INSTANTIATE_TEST_SUITE_P(Sorties, SortieOnAir,
                                            // Only 32 Wheatstone outputs exist: reported, nothing raised.
                                            CasSortie{100, "", "100"}));
 
+// A pipe whose output list has no choice (a number outside 0 to 183): nothing is marked, so the
+// release cannot take the empty number for relay 0.
+TEST_F(OnAirTest, UnNumeroDeSortieHorsDesSortiesNeMarqueRien) {
+    ::Setup().CheckContactSurOnAir[0].DefinitValeur(1);
+    ::Setup().ComboContactOnAir[0].DefinitListIndex(-1);
+    Arme(0, constant);
+    ASSERT_TRUE(Lance(0));
+    EXPECT_EQ(Cellule(0, ColCart::SortieOnAir), "");
+    EXPECT_EQ(Cellule(0, ColCart::NoSortieOnAir), "");
+    EXPECT_TRUE(
+        (Appels("LeveSortieP8R8") + Appels("LeveSortieAxia") + Appels("LeveSortieWheatstone")).isEmpty());
+}
+
 TEST_F(OnAirTest, UneSortieWheatstoneInexistanteEstSignaleeEtLeDepartContinue) {
     ::Setup().CheckContactSurOnAir[0].DefinitValeur(1);
     ::Setup().ComboContactOnAir[0].DefinitListIndex(88);

@@ -186,7 +186,7 @@ TEST_P(ActionsTest, ChaqueGenreFaitSonAction) {
     Tableur().DefinitTextMatrix(1, K::Link, c.lie ? QStringLiteral("1") : QString());
     Tableur().DefinitTextMatrix(1, K::Hook, c.hook ? QStringLiteral("1") : QString());
     Comportement(6, c.toutJouer);
-    CarteP8R8Initialisee = true;
+    CarteP8R8Active = true;
     TableTriggersSortie[0][1] = 6;
     Amp3dj1_TriggerReached(0, 1, c.genre);
     EXPECT_EQ(appels, c.attendus);
