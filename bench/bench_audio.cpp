@@ -162,15 +162,14 @@ void Rendu96FluxMp3a48(benchmark::State& state) {
                 "render_96_streams_mp3_48k", 4.0);
 }
 
-// LoadSoundFast of a 4-minute MP3, ready to start.
-void ChargementRapideMp3(benchmark::State& state) {
+// LoadSoundFast of a 4-minute file, ready to start.
+void ChargementRapide(benchmark::State& state, const QString& son, const std::string& nom) {
     audioengine::EngineOptions o;
     o.realDevices = false;
     audioengine::Engine engine(o);
     auto device = std::make_shared<audioengine::OfflineDevice>(engine, 256);
     Amp3dj player(0, engine);
     player.InitDJSystemOn(4, device);
-    const QString son = Genere("quatre_minutes.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 240, 44100);
     double total = 0, pire = 0;
     int n = 0;
     for (auto _ : state) {
@@ -187,10 +186,21 @@ void ChargementRapideMp3(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    Note("load_sound_fast_mp3_4min_mean", total / std::max(1, n), "ms", total / std::max(1, n) <= 20.0);
-    Note("load_sound_fast_mp3_4min_worst", pire, "ms", true);
+    Note(nom + "_mean", total / std::max(1, n), "ms", total / std::max(1, n) <= 20.0);
+    Note(nom + "_worst", pire, "ms", true);
+}
+
+void ChargementRapideMp3(benchmark::State& state) {
+    ChargementRapide(state, Genere("quatre_minutes.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 240, 44100),
+                     "load_sound_fast_mp3_4min");
 }
 BENCHMARK(ChargementRapideMp3)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void ChargementRapideWav(benchmark::State& state) {
+    ChargementRapide(state, Genere("quatre_minutes.wav", {"-c:a", "pcm_s16le"}, 240, 48000),
+                     "load_sound_fast_wav_4min");
+}
+BENCHMARK(ChargementRapideWav)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // Memory of a loaded stream: 96 streams loaded with a 4-minute MP3 and a 70 s WAV, resident memory
 // before and after.
