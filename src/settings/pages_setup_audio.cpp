@@ -105,6 +105,8 @@ QGroupBox* CadreFormats(FrmSetup& s) {
     g->addWidget(codecs, 2, 0, 1, 2);
     g->addWidget(Etiquette(QStringLiteral("Taille du buffer (ms)")), 3, 0);
     g->addWidget(Texte(s.TexteTailleBuffer, NomControle("TexteTailleBuffer")), 3, 1);
+    g->addWidget(Etiquette(QString::fromUtf8("Période du moteur (trames)")), 4, 0);
+    g->addWidget(Combo(s.ComboTramesParPeriode, NomControle("ComboTramesParPeriode")), 4, 1);
     return cadre;
 }
 

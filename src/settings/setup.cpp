@@ -2,6 +2,7 @@
 
 #include "foundation/log_lignes.h"
 #include "settings/cles_setup.h"
+#include "settings/periode_moteur.h"
 
 #include <QTcpSocket>
 #include <memory>
@@ -90,6 +91,8 @@ void FrmSetup::CreeListesFixes() {
              "Tracer les GPIO Axia"});
     Remplit(ComboFormatVersion, {"dd/MM/yyyy hh:mm:ss", "dd/MM hh:mm:ss", "hh:mm:ss", "hh:mm", "ddd hh:mm"});
     Remplit(ComboPipePreEcoute[0], Nombres(0, 3));
+    for (const int trames : TramesParPeriodePossibles)
+        ComboTramesParPeriode.AjouteItem(QString::number(trames));
     const QStringList natures{"________", "DirectX", "ZEDOvuda"};
     Remplit(ComboNatureIn, natures);
     Remplit(ComboForcerCarteIn, Nombres(0, 4));
@@ -182,6 +185,7 @@ void FrmSetup::BrancheEvenements() {
     Sur(ListeFormats, marque);
     Sur(CheckUsePCCodec, marque);
     Sur(TexteTailleBuffer, marque);
+    Sur(ComboTramesParPeriode, marque);
     Sur(ListeComportement, marque);
     Sur(CheckCtrl, marque);
     Sur(CheckAlt, marque);

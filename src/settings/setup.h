@@ -82,6 +82,7 @@ public:
     std::array<ControleListe, 2> ListeFormats;   // sound formats allowed in (0) and out (1)
     std::array<ControleCase, 4> CheckUsePCCodec; // the PC codecs per pipe
     ControleTexte TexteTailleBuffer;             // the player's buffer size
+    ControleCombo ComboTramesParPeriode;         // the engine's frames per period, "64" to "1024"
     // The level sliders and the card's re-initialisation buttons; the card's set-up fills the clock
     // and source lists above and loads them at start.
     std::array<ControleCurseur, 4> SliderAnalogLevelOut{{{-100, 0}, {-100, 0}, {-100, 0}, {-100, 0}}};
