@@ -2,6 +2,7 @@
 // long MP3 is ready to start, and what a loaded stream costs in memory. Each figure is printed as
 // "name: value unit"; the program fails when one misses its target.
 
+#include "boucle_ffmpeg.h"
 #include "fixtures/sons_test.h"
 #include "platform/audioengine/device.h"
 #include "platform/audioengine/engine.h"
@@ -148,6 +149,14 @@ void Rendu96Flux(benchmark::State& state, const QString& son, const std::string&
         for (int s = 0; s < 24; ++s)
             sousRemplissages += p->stream(s).underruns();
     Note(nom, 60.0 / secondes, "x_realtime", 60.0 / secondes >= cible && sousRemplissages == 0);
+    // The plain FFmpeg loop over the same file, in the same process and on the same core.
+    const double boucle = BoucleDecodageMixage(son, 96, 60.0, 256);
+    if (boucle <= 0) {
+        Note(nom + "_plain_ffmpeg_loop", 0, "x_realtime", false);
+        return;
+    }
+    Note(nom + "_plain_ffmpeg_loop", 60.0 / boucle, "x_realtime", true);
+    Note(nom + "_share_of_loop", boucle / secondes, "", true);
 }
 
 void Rendu96FluxWav(benchmark::State& state) {
