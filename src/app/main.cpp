@@ -2,6 +2,7 @@
 
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
+#include "network/installation_reseau.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ QString LigneCommande(const QStringList& arguments) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZQ3_Rotalier"));
+    InstalleReseau();
     return ExecuteFenetrePrincipale(LigneCommande(QApplication::arguments()),
                                     [](Frm_Main& fenetre) {
                                         if (!fenetre.DemandeVeille) fenetre.show();

@@ -10,6 +10,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/menu_log.h"
 #include "foundation/verrous.h"
+#include "main_window/appels_machine_etats.h"
 #include "main_window/boucle_ejection.h"
 #include "main_window/cellules_cartouche.h"
 #include "main_window/frm_main.h"
@@ -298,6 +299,16 @@ void Mnulevel_Click() {
     p.Etape(20, [] { Mur::AfficherNiveaux(); });
 }
 
+// "Envoyer les informations On Air au Pulsaire": cart starts send the on-air information, or stop.
+void Mnu01EnvoiPulsaires_Click() {
+    Procedure p(QStringLiteral("FrmMenu:Mnu01EnvoiPulsaires_Click"));
+    p.Etape(10, [] {
+        PbBSendInfoOnAirPulsaires = !PbBSendInfoOnAirPulsaires;
+        EcritureIni(NomFichierSettings(), QStringLiteral("General_Out"), QStringLiteral("SendInfoONAIR"),
+                    PbBSendInfoOnAirPulsaires ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+}
+
 void CommandeMenu(const QString& entree) {
     Procedure p(QStringLiteral("FrmMenu:CommandeMenu"));
     VoisinsClavierMenus& v = VoisinsClavier();
@@ -324,6 +335,8 @@ void CommandeMenu(const QString& entree) {
             MnuLog_Click();
         else if (entree == u"Mnu01_Niveaux")
             Mnulevel_Click();
+        else if (entree == u"Mnu01_InfosOnAir")
+            Mnu01EnvoiPulsaires_Click();
         else if (entree == u"Mnu04_Ejecter")
             EjecterCartouche(CartoucheMenu04);
         else if (entree == u"Mnu04_InsererVide")

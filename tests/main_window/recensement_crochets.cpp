@@ -255,6 +255,7 @@ std::vector<Crochet> RecenseCrochets() {
     Interface<LiensReseau> r{liste, QStringLiteral("LiensReseau"), v.reseau, &reseau};
     r.Methode("InitUDP", &LiensReseau::InitUDP);
     r.Methode("CheckReseau_Click", &LiensReseau::CheckReseau_Click);
+    r.Methode("BtnUDPSend_Click", &LiensReseau::BtnUDPSend_Click);
     r.Methode("AfficheModeFonctionnement", &LiensReseau::AfficheModeFonctionnement);
     Bureau bureau;
     Interface<Bureau> b{liste, QStringLiteral("Bureau"), v.bureau, &bureau};

@@ -9,6 +9,7 @@
 #include "main_window/programme.h"
 #include "main_window/recensement_crochets.h"
 #include "main_window/station_chargement.h"
+#include "network/installation_reseau.h"
 
 #include <QFile>
 #include <QMap>
@@ -40,6 +41,8 @@ class RecensementTest : public ChargementStationTest {};
 
 TEST_F(RecensementTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
     InstalleSousSystemes();
+    // The station network installs itself beside the main window (the program's main does the same).
+    InstalleReseau();
     ASSERT_TRUE(Charge());
     const QMap<QString, Ligne> table = LitTable();
     ASSERT_FALSE(table.isEmpty()) << "the table " << ZQ3_RECENSEMENT;
