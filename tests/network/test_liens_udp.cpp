@@ -244,6 +244,38 @@ TEST_F(ReceptionTest, ANamedPeerIsResolvedWhenTheLinkBinds) {
     EXPECT_TRUE(PairsLien(1).contains("127.0.0.1"));
 }
 
+TEST_F(ReceptionTest, APeerNamedLaterIsResolvedWhenItsBoxChanges) {
+    PairUdp ici("127.0.0.1");
+    s().TexteUDPPostesAutorises[1].DefinitTexte("127.0.0.4");
+    const int port = Ecoute(1);
+    s().TexteUDPPostesAutorises[1].DefinitTexte("localhost");
+    ASSERT_TRUE(Jusqua([] { return PairsLien(1).contains("127.0.0.1"); }));
+    ici.Envoie("<Do:Change><Bank:6>", port);
+    ASSERT_TRUE(Jusqua([&] { return doublure.appels.size() == 1; }));
+}
+
+TEST_F(ReceptionTest, TheWallSizeGoesToTheLinksTargetAndTheLinksTextStaysAsItWas) {
+    PairUdp station("127.0.0.2");
+    Remplit(s().ComboNbTranches, {"1", "2", "3", "4"});
+    Remplit(s().ComboNbCartouchesParTranche, {"1", "2", "3", "4", "5", "6", "7", "8"});
+    s().ComboNbTranches.DefinitTexte("4");
+    s().ComboNbCartouchesParTranche.DefinitTexte("8");
+    Cible(0, "127.0.0.2", station.PortTexte(), "<Operator:text>");
+    const int port = Ecoute(0);
+    s().SetupModifie = false;
+    ListeLog().Vide();
+    station.Envoie("<Do:SendCfg>", port);
+    ASSERT_TRUE(station.Attend(3));
+    EXPECT_EQ(station.Textes(), QStringList({"<Cfg:Cart:Start>", "<NbCol:4><NbLig:8>", "<Cfg:Cart:End>"}));
+    EXPECT_EQ(station.expediteurs.first(), "127.0.0.1:" + QString::number(port)) << "through link 0's socket";
+    EXPECT_EQ(s().TexteUDPSend[0].Texte(), "<Operator:text>");
+    EXPECT_FALSE(s().SetupModifie);
+    const QString vers = " |To: 127.0.0.2:" + station.PortTexte() + " |SocketRAMITCP: 0";
+    EXPECT_EQ(Lignes("UDP: Send Data:"),
+              QStringList({"UDP: Send Data: <Cfg:Cart:Start>" + vers, "UDP: Send Data: <NbCol:4><NbLig:8>" + vers,
+                           "UDP: Send Data: <Cfg:Cart:End>" + vers}));
+}
+
 TEST_F(ReceptionTest, AProbeIsAnsweredToItsSenderAndTheLinkIsLeftAsItWas) {
     PairUdp station("127.0.0.2");
     Cible(0, "127.0.0.2", "9999", "<Operator:text>");
