@@ -271,9 +271,9 @@ TEST_F(ReceptionTest, TheWallSizeGoesToTheLinksTargetAndTheLinksTextStaysAsItWas
     EXPECT_EQ(s().TexteUDPSend[0].Texte(), "<Operator:text>");
     EXPECT_FALSE(s().SetupModifie);
     const QString vers = " |To: 127.0.0.2:" + station.PortTexte() + " |SocketRAMITCP: 0";
-    EXPECT_EQ(Lignes("UDP: Send Data:"),
-              QStringList({"UDP: Send Data: <Cfg:Cart:Start>" + vers, "UDP: Send Data: <NbCol:4><NbLig:8>" + vers,
-                           "UDP: Send Data: <Cfg:Cart:End>" + vers}));
+    EXPECT_EQ(Lignes("UDP: Send Data:"), QStringList({"UDP: Send Data: <Cfg:Cart:Start>" + vers,
+                                                      "UDP: Send Data: <NbCol:4><NbLig:8>" + vers,
+                                                      "UDP: Send Data: <Cfg:Cart:End>" + vers}));
 }
 
 TEST_F(ReceptionTest, AProbeIsAnsweredToItsSenderAndTheLinkIsLeftAsItWas) {
