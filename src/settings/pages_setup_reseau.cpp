@@ -77,7 +77,7 @@ QWidget* OngletReception(FrmSetup& s) {
         g->addWidget(Case(s.CheckReseau[i], NomControle("CheckReseau", i), QStringLiteral("Activer")), i + 1,
                      4);
         QLineEdit* postes = Texte(s.TexteUDPPostesAutorises[i], NomControle("TexteUDPPostesAutorises", i));
-        postes->setPlaceholderText(QString::fromUtf8("la cible du lien et les postes à avertir"));
+        postes->setPlaceholderText(QString::fromUtf8("cible et postes à avertir"));
         g->addWidget(postes, i + 1, 5);
     }
     return Onglet(cadre);
