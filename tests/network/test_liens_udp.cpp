@@ -391,4 +391,41 @@ TEST_F(ReceptionTest, ABlankDatagramDoesNothingAtAll) {
     EXPECT_EQ(Lignes("UDP: <From:").size(), 1);
 }
 
+TEST_F(ReceptionTest, APlanningErrorEventIsFramedAndClosesTheSocketWhichTheNextSendOpensAgain) {
+    PairUdp cible("127.0.0.2");
+    Mur::SendDataUDPPlanning("127.0.0.2", cible.PortTexte(), "<Info:Recorded><Song:00000001>");
+    ASSERT_TRUE(cible.Attend(1));
+    ASSERT_EQ(f().SocketUDPPlanning.State(), sockets::EtatSocket::Ouvert);
+    ListeLog().Vide();
+    f().SocketUDPPlanning.DeclencheErreur(10054, "Connection reset by peer");
+    const QString ligne =
+        "Err: SocketUDPPlanning UDP: Err: 10054 Connection reset by peer |SocketUDPPlanning";
+    EXPECT_EQ(TextesLog(), QStringList({QString(ligne.size(), u'='), ligne, QString(ligne.size(), u'=')}));
+    EXPECT_TRUE(TextesIncidents().isEmpty());
+    EXPECT_EQ(f().SocketUDPPlanning.State(), sockets::EtatSocket::Ferme);
+    Mur::SendDataUDPPlanning("127.0.0.2", cible.PortTexte(), "<Info:Recorded><Song:00000002>");
+    ASSERT_TRUE(cible.Attend(2));
+    EXPECT_EQ(cible.Textes().last(), "<Info:Recorded><Song:00000002>");
+}
+
+TEST_F(ReceptionTest, TheWindowsUnloadClosesEverySocketUnlessCancelled) {
+    PairUdp cible("127.0.0.2");
+    Ecoute(0);
+    Cible(5, "127.0.0.2", cible.PortTexte(), "x");
+    EnvoiUDP(5, true);
+    Mur::SendDataUDPPlanning("127.0.0.2", cible.PortTexte(), "y");
+    ASSERT_TRUE(cible.Attend(2));
+    f().Form_Unload(true);
+    EXPECT_EQ(f().SocketUDP[0].State(), sockets::EtatSocket::Ouvert);
+    EXPECT_EQ(f().SocketUDP[5].State(), sockets::EtatSocket::Ouvert);
+    EXPECT_EQ(f().SocketUDPPlanning.State(), sockets::EtatSocket::Ouvert);
+    ListeLog().Vide();
+    f().Form_Unload(false);
+    for (const sockets::Winsock& socket : f().SocketUDP)
+        EXPECT_EQ(socket.State(), sockets::EtatSocket::Ferme);
+    EXPECT_EQ(f().SocketUDPPlanning.State(), sockets::EtatSocket::Ferme);
+    EXPECT_FALSE(f().Ecoute(0));
+    EXPECT_TRUE(Journal().filter("UDP:").isEmpty()) << Journal().join('\n').toStdString();
+}
+
 } // namespace
