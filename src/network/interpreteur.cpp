@@ -9,15 +9,17 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
-#include "main_window/commandes_start_stop.h"
+#include "main_window/frm_main.h"
 #include "main_window/gestion_clavier.h"
 #include "network/boites_arrivee.h"
 #include "network/liens_udp.h"
 #include "network/messages_udp.h"
 #include "settings/setup.h"
 #include "settings/voisins_setup.h"
-#include "wall/appels_interaction.h"
+#include "state_machine/commandes_start_stop.h"
 #include "wall/banques_mur.h"
+#include "wall/gestion_boutons.h"
+#include "wall/spectre_cartouche.h"
 
 namespace {
 
@@ -238,11 +240,11 @@ void CommandesReseau::ClickBtnPlayJaune(int16_t NoCartouche, int16_t ForcerStop)
 }
 
 void CommandesReseau::GestionBtn(int16_t NoCartouche, int16_t code) {
-    if (::GestionBtn) ::GestionBtn(NoCartouche, code);
+    GestionBtnMur(NoCartouche, code);
 }
 
 void CommandesReseau::AfficherSpectreSpecifique(int16_t NoCartouche, bool Sens) {
-    if (::AfficherSpectreSpecifique) ::AfficherSpectreSpecifique(NoCartouche, Sens);
+    Mur::AfficherSpectreSpecifique(NoCartouche, Sens);
 }
 
 void CommandesReseau::EcritLabelCartoucheCode(int16_t NoCartouche, const QString& code) {
@@ -254,7 +256,7 @@ void CommandesReseau::EcritLabelCodeMorceauAMettreAJour(const QString& code) {
 }
 
 void CommandesReseau::DefinitIndexListeBanques(int16_t banque) {
-    if (Mur::DefinitIndexListeBanques) Mur::DefinitIndexListeBanques(banque);
+    if (Frm_Main* f = FenetreFrmMain()) f->ComboBanque().DefinitListIndex(banque);
 }
 
 void CommandesReseau::ChoisitFluxWeb(int index) {

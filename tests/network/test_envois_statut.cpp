@@ -3,7 +3,7 @@
 
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
-#include "main_window/appels_machine_etats.h"
+#include "state_machine/drapeaux_machine.h"
 #include "main_window/menus_barre.h"
 #include "network/envois_statut.h"
 #include "network/fixture_reseau.h"

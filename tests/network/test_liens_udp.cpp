@@ -14,7 +14,7 @@
 #include "network/liens_udp.h"
 #include "network/postes_autorises.h"
 #include "settings/voisins_setup.h"
-#include "wall/appels_interaction.h"
+#include "wall/voisins_mur.h"
 
 #include <QDir>
 #include <QNetworkInterface>
@@ -362,7 +362,7 @@ TEST_F(ReceptionTest, PlanningRepliesAreShownWithTheirDelayFromTheNotificationTa
     PairUdp cible("127.0.0.2"), intrus("127.0.0.4");
     s().TexteUDPIPCibleAvertir[2].DefinitTexte("127.0.0.2");
     s().TexteUDPPortCibleAvertir[2].DefinitTexte(cible.PortTexte());
-    Mur::SendDataUDPPlanning("127.0.0.2", cible.PortTexte(), "<Info:Recorded><Song:00000042>");
+    Voisin<ReseauMur>().SendDataUDPPlanning("127.0.0.2", cible.PortTexte(), "<Info:Recorded><Song:00000042>");
     ASSERT_TRUE(cible.Attend(1));
     EXPECT_EQ(cible.Textes(), QStringList{"<Info:Recorded><Song:00000042>"});
     const int port = f().SocketUDPPlanning.LocalPort();
@@ -393,7 +393,7 @@ TEST_F(ReceptionTest, ABlankDatagramDoesNothingAtAll) {
 
 TEST_F(ReceptionTest, APlanningErrorEventIsFramedAndClosesTheSocketWhichTheNextSendOpensAgain) {
     PairUdp cible("127.0.0.2");
-    Mur::SendDataUDPPlanning("127.0.0.2", cible.PortTexte(), "<Info:Recorded><Song:00000001>");
+    Voisin<ReseauMur>().SendDataUDPPlanning("127.0.0.2", cible.PortTexte(), "<Info:Recorded><Song:00000001>");
     ASSERT_TRUE(cible.Attend(1));
     ASSERT_EQ(f().SocketUDPPlanning.State(), sockets::EtatSocket::Ouvert);
     ListeLog().Vide();
@@ -403,7 +403,7 @@ TEST_F(ReceptionTest, APlanningErrorEventIsFramedAndClosesTheSocketWhichTheNextS
     EXPECT_EQ(TextesLog(), QStringList({QString(ligne.size(), u'='), ligne, QString(ligne.size(), u'=')}));
     EXPECT_TRUE(TextesIncidents().isEmpty());
     EXPECT_EQ(f().SocketUDPPlanning.State(), sockets::EtatSocket::Ferme);
-    Mur::SendDataUDPPlanning("127.0.0.2", cible.PortTexte(), "<Info:Recorded><Song:00000002>");
+    Voisin<ReseauMur>().SendDataUDPPlanning("127.0.0.2", cible.PortTexte(), "<Info:Recorded><Song:00000002>");
     ASSERT_TRUE(cible.Attend(2));
     EXPECT_EQ(cible.Textes().last(), "<Info:Recorded><Song:00000002>");
 }
@@ -413,7 +413,7 @@ TEST_F(ReceptionTest, TheWindowsUnloadClosesEverySocketUnlessCancelled) {
     Ecoute(0);
     Cible(5, "127.0.0.2", cible.PortTexte(), "x");
     EnvoiUDP(5, true);
-    Mur::SendDataUDPPlanning("127.0.0.2", cible.PortTexte(), "y");
+    Voisin<ReseauMur>().SendDataUDPPlanning("127.0.0.2", cible.PortTexte(), "y");
     ASSERT_TRUE(cible.Attend(2));
     f().Form_Unload(true);
     EXPECT_EQ(f().SocketUDP[0].State(), sockets::EtatSocket::Ouvert);
