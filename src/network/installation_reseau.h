@@ -18,5 +18,6 @@
 //   the one way in for a receiver); interpreteur.h: the interpreter and its reach into the program.
 
 void InstalleReseau();
-// Every neighbour given back to its defaults, the sockets closed, the mailboxes, queue and accepted peers as at start.
+// Every neighbour given back to its defaults, the sockets closed, the mailboxes, queue and accepted
+// peers as at start.
 void DesinstalleReseau();

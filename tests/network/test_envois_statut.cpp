@@ -3,12 +3,12 @@
 
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
-#include "state_machine/drapeaux_machine.h"
 #include "main_window/menus_barre.h"
 #include "network/envois_statut.h"
 #include "network/fixture_reseau.h"
 #include "network/messages_udp.h"
 #include "platform/sockets/winsock.h"
+#include "state_machine/drapeaux_machine.h"
 
 namespace {
 
