@@ -68,6 +68,25 @@ class NomsCp1252:
         self.respond("211 End FEAT.")
 
 
+def systeme_taille_en_plus(n):
+    """Listings whose sizes are n bytes off the data (the files themselves are sent whole)."""
+
+    class SystemeTailleEnPlus(AbstractedFS):
+        @staticmethod
+        def _decale(resultat):
+            valeurs = list(resultat)
+            valeurs[6] = max(0, valeurs[6] + n)
+            return os.stat_result(valeurs)
+
+        def stat(self, path):
+            return self._decale(super().stat(path))
+
+        def lstat(self, path):
+            return self._decale(super().lstat(path))
+
+    return SystemeTailleEnPlus
+
+
 def classe_handler(args):
     bases = [RacineSansParent]
     if args.cp1252:
@@ -80,6 +99,8 @@ def classe_handler(args):
     if args.tls:
         attributs.update(certfile=args.tls, keyfile=args.cle, tls_control_required=True,
                          dtp_handler=DonneesTLS, ssl_context=None)
+    if args.taille_en_plus:
+        attributs["abstracted_fs"] = systeme_taille_en_plus(args.taille_en_plus)
     if args.sans_mlsd:
         commandes = dict(bases[-1].proto_cmds)
         commandes.pop("MLSD", None)
@@ -99,6 +120,7 @@ def main():
     p.add_argument("--cle", help="private key (PEM)")
     p.add_argument("--cp1252", action="store_true")
     p.add_argument("--sans-mlsd", action="store_true")
+    p.add_argument("--taille-en-plus", type=int, default=0)
     args = p.parse_args()
 
     autorisations = DummyAuthorizer()
