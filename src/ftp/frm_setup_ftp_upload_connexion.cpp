@@ -263,8 +263,11 @@ void FrmSetupFTPUpload::TriColonneListView(int16_t liste, int16_t colonne) {
     if (liste < 0 || liste >= static_cast<int16_t>(ListView1.size())) return;
     ColonneTri[static_cast<size_t>(liste)] = colonne;
     QTreeWidget* vue = ListView1[static_cast<size_t>(liste)];
+    // Ascending at start; afterwards the order stays as it is.
+    const Qt::SortOrder ordre =
+        vue->isSortingEnabled() ? vue->header()->sortIndicatorOrder() : Qt::AscendingOrder;
     vue->setSortingEnabled(true);
-    vue->sortByColumn(colonne, vue->header()->sortIndicatorOrder());
+    vue->sortByColumn(colonne, ordre);
 }
 
 // ---- Error reports --------------------------------------------------------------------------------

@@ -180,6 +180,8 @@ bool FrmSetupFTPUpload::TelechargeLigne(int index, EtatLot& lot, int64_t& Taille
         inet::FtpOpenFileA(HandleConnexion, NomVersServeur(HandleConnexion, distant), inet::GENERIC_READ,
                            inet::FTP_TRANSFER_TYPE_BINARY, 0);
     if (fichier == 0) {
+        // Stopped while the server was asked: the stop said it all.
+        if (TelechargementStoppe) return false;
         const uint32_t code = inet::GetLastError();
         if (isMinimized()) showNormal();
         JournalFTPEncadre(QStringLiteral("Err: Unable to download: '") + distant + QStringLiteral("' |Err:") +

@@ -48,6 +48,7 @@ protected:
         f->TxtUser->setText("station");
         f->TxtPassword->setText("secret");
         f->OptionCnx[1]->setChecked(true);
+        f->TextDossierFTP->setText("/");
     }
     QTreeWidget* Liste() const { return f->ListView1[0]; }
     QStringList Noms() const {
@@ -191,6 +192,7 @@ TEST_F(Moteur, AFolderRefusedByTheServerIsReportedUnframedAndKeepsTheConnection)
     EXPECT_NE(f->HandleConnexion, 0u);
     EXPECT_EQ(Noms(), QStringList{"racine.mp2"}) << "the listing goes on in the current folder";
     // The server's reply, as the batch would report it.
+    f->TestValiditeDuDossierFTP("/Absent");
     EXPECT_TRUE(f->FindInternetError(inet::ERROR_INTERNET_EXTENDED_ERROR).startsWith("Err: Internet: 550 ("));
 }
 
@@ -352,10 +354,14 @@ TEST_F(Moteur, StopperDuringABatchStopsItWithNoPartialFileAndNoRowMarked) {
     racine.EcritFichier(Dossier + "long.mp2", "avant");
     f->TextFichierFTP->setText("long.mp2");
     ConnecteEtCoche({"long.mp2"});
-    int paquets = 0;
+    // Pressed once a few packets have arrived.
+    bool presse = false;
     EnregistreBattement(
         [&] {
-            if (++paquets == 3) f->CommandStop_Click();
+            if (!presse && f->TexteFichierEnCours[1]->text().toLongLong() >= 3072) {
+                presse = true;
+                f->CommandStop_Click();
+            }
         },
         1);
     Horloge_().pasParCession = 5;
@@ -367,7 +373,7 @@ TEST_F(Moteur, StopperDuringABatchStopsItWithNoPartialFileAndNoRowMarked) {
     const auto arret = log.indexOf("Downkoad aborted");
     const auto stoppe = log.indexOf("Err: Download: Transfert stopped");
     ASSERT_GE(arret, 0) << log.join('\n').toStdString();
-    EXPECT_GT(stoppe, arret);
+    EXPECT_GT(stoppe, arret) << log.join('\n').toStdString();
     EXPECT_EQ(log.last(), "Download: Done");
     EXPECT_EQ(racine.LitFichier(Dossier + "long.mp2"), "avant");
     EXPECT_EQ(Telecharges(), QStringList{"long.mp2"});
@@ -384,10 +390,13 @@ TEST_F(Moteur, StopperDuringABatchStopsItWithNoPartialFileAndNoRowMarked) {
 TEST_F(Moteur, ClosingTheWindowDuringABatchStopsItAndUnloadsItAfterwards) {
     serveur.EcritFichier("long.mp2", Donnees(250000));
     ConnecteEtCoche({"long.mp2"});
-    int paquets = 0;
+    bool ferme = false;
     EnregistreBattement(
         [&] {
-            if (++paquets == 3) f->close();
+            if (!ferme && f->TexteFichierEnCours[1]->text().toLongLong() >= 3072) {
+                ferme = true;
+                f->close();
+            }
         },
         1);
     int64_t taille = 0;
