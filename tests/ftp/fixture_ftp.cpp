@@ -2,8 +2,8 @@
 
 #include "ftp/dates_ftp.h"
 #include "ftp/telechargement_ftp.h"
-#include "settings/voisins_setup.h"
 #include "platform/inet/wininet.h"
+#include "settings/voisins_setup.h"
 #include "support/remise_a_zero.h"
 
 namespace {

@@ -59,6 +59,7 @@ ServeurFTP::ServeurFTP(OptionsServeur options) {
     if (options.sansMlsd) arguments << QStringLiteral("--sans-mlsd");
     if (options.tailleEnPlus != 0)
         arguments << QStringLiteral("--taille-en-plus") << QString::number(options.tailleEnPlus);
+    if (options.coupe != 0) arguments << QStringLiteral("--coupe") << QString::number(options.coupe);
     processus_.setStandardErrorFile(journal_.filePath(QStringLiteral("serveur.log")));
     processus_.setProgram(Python);
     processus_.setArguments(arguments);

@@ -87,6 +87,39 @@ def systeme_taille_en_plus(n):
     return SystemeTailleEnPlus
 
 
+class FichierCoupe:
+    """A file whose reading fails past n bytes: the server then cuts the data connection with 426."""
+
+    def __init__(self, fichier, n):
+        self._fichier = fichier
+        self._reste = n
+        self.name = fichier.name
+        self.closed = False
+
+    def read(self, taille=-1):
+        if self._reste <= 0:
+            raise OSError("data connection cut by the test")
+        donnees = self._fichier.read(self._reste if taille < 0 else min(taille, self._reste))
+        self._reste -= len(donnees)
+        return donnees
+
+    def seek(self, *args):
+        return self._fichier.seek(*args)
+
+    def close(self):
+        self.closed = True
+        self._fichier.close()
+
+
+def systeme_coupe(n, base):
+    class SystemeCoupe(base):
+        def open(self, filename, mode):
+            fichier = super().open(filename, mode)
+            return FichierCoupe(fichier, n) if "r" in mode else fichier
+
+    return SystemeCoupe
+
+
 def classe_handler(args):
     bases = [RacineSansParent]
     if args.cp1252:
@@ -101,6 +134,9 @@ def classe_handler(args):
                          dtp_handler=DonneesTLS, ssl_context=None)
     if args.taille_en_plus:
         attributs["abstracted_fs"] = systeme_taille_en_plus(args.taille_en_plus)
+    if args.coupe:
+        attributs["abstracted_fs"] = systeme_coupe(args.coupe, attributs.get("abstracted_fs", AbstractedFS))
+        attributs["use_sendfile"] = False
     if args.sans_mlsd:
         commandes = dict(bases[-1].proto_cmds)
         commandes.pop("MLSD", None)
@@ -121,6 +157,7 @@ def main():
     p.add_argument("--cp1252", action="store_true")
     p.add_argument("--sans-mlsd", action="store_true")
     p.add_argument("--taille-en-plus", type=int, default=0)
+    p.add_argument("--coupe", type=int, default=0, help="cut every download after this many bytes")
     args = p.parse_args()
 
     autorisations = DummyAuthorizer()

@@ -6,6 +6,7 @@
 #include "ftp/fixture_ftp.h"
 #include "ftp/frm_setup_ftp_upload.h"
 #include "ftp/telechargement_ftp.h"
+#include "settings/pages_setup.h"
 #include "settings/setup.h"
 #include "settings/voisins_setup.h"
 #include "support/doublures.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -68,7 +70,16 @@ TEST_F(ImportFTP, TheRowsButtonOpensTheWindowOnTheRowWithoutConnecting) {
     s.CommandFTPUpload_Click(2);
     EXPECT_EQ(FrmSetupFTPUploadChargee(), nullptr);
     InstalleFTP();
-    s.CommandFTPUpload_Click(2);
+    // The page's "..." button of row 2, beside the frame whose columns end with "Connexion", "Dossier".
+    std::unique_ptr<QWidget> page(PageFTP(s));
+    auto* bouton = page->findChild<QPushButton*>("CommandFTPUpload_2");
+    ASSERT_NE(bouton, nullptr);
+    EXPECT_EQ(bouton->text(), "...");
+    QStringList etiquettes;
+    for (const QLabel* l : page->findChildren<QLabel*>())
+        etiquettes << l->text();
+    EXPECT_TRUE(etiquettes.contains("Connexion"));
+    bouton->click();
     FrmSetupFTPUpload* f = FrmSetupFTPUploadChargee();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->isVisible());

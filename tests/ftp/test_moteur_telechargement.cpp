@@ -410,6 +410,28 @@ TEST_F(Moteur, ClosingTheWindowDuringABatchStopsItAndUnloadsItAfterwards) {
     f = nullptr;
 }
 
+TEST_F(Moteur, ADownloadTheServerCutsIsTriedAgainThenGivenUpAndTheEarlierCopyStays) {
+    OptionsServeur options;
+    options.coupe = 2048;
+    ServeurFTP coupant(options);
+    coupant.EcritFichier("spot.mp2", Donnees(5000));
+    racine.EcritFichier(Dossier + "spot.mp2", "version precedente");
+    Remplit(coupant.TextePort());
+    ConnecteEtCoche({"spot.mp2"});
+    ListeLog().Vide();
+    const uint32_t debut = Horloge_().tick;
+    int64_t taille = 0;
+    EXPECT_FALSE(f->LancerTelecharger(false, taille));
+    const QStringList essais = TextesLogAvec("|Try again: ");
+    ASSERT_EQ(essais.size(), 3) << TextesLog().join('\n').toStdString();
+    EXPECT_TRUE(essais[2].endsWith("|Try again: 3 |TailleRecue <> TailleFichier: 2048 <> 5000"));
+    EXPECT_EQ(TextesLogAvec("% <> 100% |Nb max Tried left").size(), 1);
+    EXPECT_GT(Horloge_().tick - debut, 1500u);
+    EXPECT_EQ(racine.LitFichier(Dossier + "spot.mp2"), "version precedente");
+    EXPECT_EQ(Telecharges(), QStringList{"spot.mp2"});
+    EXPECT_EQ(Ligne("spot.mp2")->checkState(0), Qt::Checked);
+}
+
 namespace {
 
 // A scripted server whose data for "spot.mp2" ends as the test says; its LIST names the file.
