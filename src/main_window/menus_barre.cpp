@@ -17,6 +17,7 @@
 #include "settings/setup.h"
 #include "state_machine/boucle_ejection.h"
 #include "state_machine/cellules_cartouche.h"
+#include "state_machine/drapeaux_machine.h"
 #include "wall/banques_mur.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
@@ -300,6 +301,16 @@ void Mnulevel_Click() {
     p.Etape(20, [] { Mur::AfficherNiveaux(); });
 }
 
+// "Envoyer les informations On Air au Pulsaire": cart starts send the on-air information, or stop.
+void Mnu01EnvoiPulsaires_Click() {
+    Procedure p(QStringLiteral("FrmMenu:Mnu01EnvoiPulsaires_Click"));
+    p.Etape(10, [] {
+        PbBSendInfoOnAirPulsaires = !PbBSendInfoOnAirPulsaires;
+        EcritureIni(NomFichierSettings(), QStringLiteral("General_Out"), QStringLiteral("SendInfoONAIR"),
+                    PbBSendInfoOnAirPulsaires ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+}
+
 void CommandeMenu(const QString& entree) {
     Procedure p(QStringLiteral("FrmMenu:CommandeMenu"));
     p.Etape(10, [&] {
@@ -325,6 +336,8 @@ void CommandeMenu(const QString& entree) {
             MnuLog_Click();
         else if (entree == u"Mnu01_Niveaux")
             Mnulevel_Click();
+        else if (entree == u"Mnu01_InfosOnAir")
+            Mnu01EnvoiPulsaires_Click();
         else if (entree == u"Mnu04_Ejecter")
             EjecterCartouche(Mur::CartoucheMenu04);
         else if (entree == u"Mnu04_InsererVide")

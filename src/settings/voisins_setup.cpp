@@ -2,10 +2,12 @@
 
 #include "foundation/barre_taches.h"
 #include "foundation/controles.h"
+#include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
 #include "foundation/reseau.h"
+#include "foundation/vb.h"
 #include "settings/setup.h"
 
 #include <QWidget>
@@ -53,15 +55,17 @@ void AudioSetup::AfficherErreurRURidaza(int code, int pipe, int stream, const QS
 }
 
 void LiensReseau::InitUDP() {
+    Procedure p(QStringLiteral("FrmSetup:InitUDP"));
     FrmSetup& s = Setup();
-    s.TexteComputerNameAdresse[0].DefinitTexte(ComputerName());
-    s.TexteComputerNameAdresse[1].DefinitTexte(GetHostName());
-    s.TexteComputerNameAdresse[2].DefinitTexte({});
-    for (ControleTexte& adresse : s.TexteUDPIPSource) {
-        const QString a = adresse.Texte().trimmed();
-        if (a.isEmpty() || a == QStringLiteral("0.0.0.0"))
-            adresse.DefinitTexte(s.TexteComputerNameAdresse[1].Texte());
-    }
+    p.Etape(10, [&] { s.TexteComputerNameAdresse[0].DefinitTexte(ComputerName()); });
+    p.Etape(20, [&] { s.TexteComputerNameAdresse[1].DefinitTexte(GetHostName()); });
+    for (ControleTexte& adresse : s.TexteUDPIPSource)
+        p.Etape(30, [&] {
+            const QString a = TrimBlancs(adresse.Texte());
+            if (a.isEmpty() || adresse.Texte() == QStringLiteral("0.0.0.0"))
+                adresse.DefinitTexte(s.TexteComputerNameAdresse[1].Texte());
+        });
+    p.Etape(40, [&] { s.TexteComputerNameAdresse[2].DefinitTexte({}); });
 }
 
 void Bureau::AfficherBarreDeTache(bool afficher) {

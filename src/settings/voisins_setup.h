@@ -114,8 +114,10 @@ public:
     // After the settings load: the computer's name and address in the store, and every blank or
     // "0.0.0.0" receive address replaced by the computer's address.
     virtual void InitUDP();
-    // A receive link's "Activer" box: binds or releases its socket.
+    // A receive link's "Activer" box: binds or releases its socket (the store then marks the settings).
     virtual void CheckReseau_Click(int index) {}
+    // A link's "Envoyer" button: its text to its target.
+    virtual void BtnUDPSend_Click(int index) {}
     // Shows the operating-mode options window, not modal, owned by the settings window, turned to
     // tab 0 (the master rows) or 1 (the slave rows); -1 leaves its tab as it is.
     virtual void AfficheModeFonctionnement(int onglet) {}

@@ -6,6 +6,7 @@
 #include "gpio/installation_gpio.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
+#include "network/installation_reseau.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
     const int hauteur = parser.value(QStringLiteral("hauteur")).toInt();
     const int ms = parser.value(QStringLiteral("attente")).toInt();
     const auto gpio = Gpio::InstalleGPIO();
+    InstalleReseau();
     const auto code = ExecuteFenetrePrincipale(QString(), [&](Frm_Main& fenetre) {
         if (largeur > 0 && hauteur > 0) fenetre.resize(largeur, hauteur);
         fenetre.show();
