@@ -38,7 +38,14 @@ QMap<QString, Ligne> LitTable() {
     return table;
 }
 
-class RecensementTest : public ChargementStationTest {};
+class RecensementTest : public ChargementStationTest {
+protected:
+    // The network installed by the test goes as it came, before the window it served.
+    void TearDown() override {
+        DesinstalleReseau();
+        ChargementStationTest::TearDown();
+    }
+};
 
 TEST_F(RecensementTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
     InstalleSousSystemes();
