@@ -10,6 +10,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/menu_log.h"
 #include "foundation/verrous.h"
+#include "ftp/telechargement_ftp.h"
 #include "main_window/frm_main.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/voisins_fenetre.h"
@@ -345,6 +346,8 @@ void CommandeMenu(const QString& entree) {
             GestionBtnMur(Mur::CartoucheMenu04, 17);
         else if (entree == u"Mnu04_Resume")
             GestionBtnMur(Mur::CartoucheMenu04, 18);
+        else if (entree.startsWith(u"Mnu04_ImportFTP_"))
+            FTPConnect(static_cast<int16_t>(entree.mid(16).toInt()), true, Mur::CartoucheMenu04);
         else
             Voisin<AccessoiresFenetre>().CommandeMenu(entree);
     });

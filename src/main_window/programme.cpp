@@ -4,6 +4,7 @@
 #include "accessories/frm_select_base.h"
 #include "colour_picker/selecteur_frm_color_picker.h"
 #include "foundation/instance_unique.h"
+#include "ftp/telechargement_ftp.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
@@ -15,6 +16,7 @@ void InstalleSousSystemes() {
     FrmSelectBase::Installe();
     InstalleFenetresAccessoires();
     InstalleSelecteurCouleurPicker();
+    InstalleFTP();
 }
 
 std::optional<int> ExecuteFenetrePrincipale(const QString& ligneCommande,

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,7 +147,7 @@ QWidget* PageFTP(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QStringLiteral("FTP: Imports manuels"), g);
     Entetes(g, {QStringLiteral("Serveur"), QStringLiteral("No Port"), QStringLiteral("Utilisateur"),
-                QStringLiteral("Mot de passe"), QString(), QStringLiteral("Dossier")});
+                QStringLiteral("Mot de passe"), QStringLiteral("Connexion"), QStringLiteral("Dossier")});
     for (int i = 0; i < 4; ++i) {
         g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
         g->addWidget(Texte(s.TexteFTPServeur[i], NomControle("TexteFTPServeur", i)), i + 1, 1);
@@ -156,7 +157,19 @@ QWidget* PageFTP(FrmSetup& s) {
         g->addWidget(Combo(s.ComboFTPCnx[i], NomControle("ComboFTPCnx", i)), i + 1, 5);
         g->addWidget(Texte(s.TexteFTPDossier[i], NomControle("TexteFTPDossier", i)), i + 1, 6);
     }
-    v->addWidget(cadre);
+    // The rows' "..." buttons stand just right of the frame, each level with its row.
+    auto* boutons = new QGridLayout;
+    boutons->setContentsMargins(0, cadre->contentsMargins().top(), 0, 0);
+    boutons->addWidget(Etiquette(QString()), 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* bouton = Bouton(QStringLiteral("..."), NomControle("CommandFTPUpload", i));
+        QObject::connect(bouton, &QPushButton::clicked, bouton, [&s, i] { s.CommandFTPUpload_Click(i); });
+        boutons->addWidget(bouton, i + 1, 0);
+    }
+    auto* ligne = new QHBoxLayout;
+    ligne->addWidget(cadre, 1);
+    ligne->addLayout(boutons);
+    v->addLayout(ligne);
     v->addStretch();
     return page;
 }

@@ -293,6 +293,8 @@ public:
     void ComboPeripherique_Click(int pipe);
     void CommandReInitPipeOut_Click(int pipe);
     void TexteFTPPW_Change(int ligne);
+    // The FTP row's "..." button: the FTP window opened on the row, not connected, for no cart.
+    void CommandFTPUpload_Click(int ligne);
     // The colour slot's "..." button opens the colour picker on it; "RAZ" puts every default back.
     void BtnCouleur_Click(int slot);
     void CommandRAZCouleurs_Click();

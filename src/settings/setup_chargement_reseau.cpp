@@ -5,6 +5,7 @@
 #include "foundation/log_lignes.h"
 #include "settings/secret_ftp.h"
 #include "settings/setup.h"
+#include "settings/voisins_setup.h"
 #include "settings/valeurs_setup.h"
 
 namespace {
@@ -102,6 +103,10 @@ void FrmSetup::ChargeFTP(Procedure& p, const QString& fichier) {
         p.Etape(2004, [&] { ComboFTPCnx[i].DefinitListIndex(Entier16(lit("Cnx_", i, "0"))); });
         p.Etape(2005, [&] { TexteFTPDossier[i].DefinitTexte(lit("Dossier_", i, "")); });
     }
+}
+
+void FrmSetup::CommandFTPUpload_Click(int ligne) {
+    Voisins().ftp->FTPConnect(static_cast<int16_t>(ligne), false, -1);
 }
 
 void FrmSetup::TexteFTPPW_Change(int ligne) {

@@ -37,6 +37,7 @@ struct Defauts {
     SelecteurCouleur couleur;
     PagesVoisines pages;
     FenetrePrincipaleSetup principale;
+    ImportsFTP ftp;
 };
 
 Defauts& LesDefauts() {
@@ -81,6 +82,14 @@ std::optional<int32_t> SelecteurCouleur::ChoisitCouleur(QWidget*, int32_t) {
     return std::nullopt;
 }
 
+void ImportsFTP::FTPConnect(int16_t index, bool, int16_t) {
+    static bool signale = false;
+    if (!signale)
+        TraceLog(-1, -1, -1, QStringLiteral("ImportsFTP::FTPConnect: not answered (row %1)").arg(index),
+                 false, true);
+    signale = true;
+}
+
 QString FenetrePrincipaleSetup::Caption() const {
     return TitreFenetrePrincipale();
 }
@@ -94,9 +103,9 @@ void FenetrePrincipaleSetup::SwapAffichageFrmSetup() {
 }
 
 VoisinsSetup& Voisins() {
-    static VoisinsSetup voisins{&LesDefauts().audio,  &LesDefauts().gpio,      &LesDefauts().reseau,
-                                &LesDefauts().listes, &LesDefauts().bureau,    &LesDefauts().couleur,
-                                &LesDefauts().pages,  &LesDefauts().principale};
+    static VoisinsSetup voisins{&LesDefauts().audio,  &LesDefauts().gpio,       &LesDefauts().reseau,
+                                &LesDefauts().listes, &LesDefauts().bureau,     &LesDefauts().couleur,
+                                &LesDefauts().pages,  &LesDefauts().principale, &LesDefauts().ftp};
     return voisins;
 }
 
@@ -130,4 +139,8 @@ void InstallePagesVoisines(PagesVoisines* pages) {
 
 void InstalleFenetrePrincipale(FenetrePrincipaleSetup* principale) {
     Voisins().principale = principale ? principale : &LesDefauts().principale;
+}
+
+void InstalleImportsFTP(ImportsFTP* ftp) {
+    Voisins().ftp = ftp ? ftp : &LesDefauts().ftp;
 }

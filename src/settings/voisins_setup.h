@@ -179,6 +179,15 @@ public:
     virtual std::optional<int32_t> ChoisitCouleur(QWidget* proprietaire, int32_t couleur);
 };
 
+// The FTP transfers: the FTP window opened on a settings row (the row's "..." button).
+class ImportsFTP {
+public:
+    virtual ~ImportsFTP() = default;
+    // Opens the FTP window on the row (0 to 3) for the cart (-1 for none); connects its browser at once
+    // when asked. By default one line in the log: the FTP subsystem installs itself at start-up.
+    virtual void FTPConnect(int16_t index, bool connecter, int16_t cartouche);
+};
+
 struct VoisinsSetup {
     AudioSetup* audio;
     LiensGPIO* gpio;
@@ -188,6 +197,7 @@ struct VoisinsSetup {
     SelecteurCouleur* couleur;
     PagesVoisines* pages;
     FenetrePrincipaleSetup* principale;
+    ImportsFTP* ftp;
 };
 
 // The neighbours in use: the defaults until a subsystem installs its own.
@@ -202,3 +212,4 @@ void InstalleBureau(Bureau* bureau);
 void InstalleSelecteurCouleur(SelecteurCouleur* couleur);
 void InstallePagesVoisines(PagesVoisines* pages);
 void InstalleFenetrePrincipale(FenetrePrincipaleSetup* principale);
+void InstalleImportsFTP(ImportsFTP* ftp);

@@ -336,6 +336,8 @@ std::vector<Crochet> RecenseCrochets() {
     Interface<FenetrePrincipaleSetup> f(liste, "FenetrePrincipaleSetup", v.principale);
     f.Methode("Caption", &FenetrePrincipaleSetup::Caption);
     f.Methode("SwapAffichageFrmSetup", &FenetrePrincipaleSetup::SwapAffichageFrmSetup);
+    Interface<ImportsFTP> ftp(liste, "ImportsFTP", v.ftp);
+    ftp.Methode("FTPConnect", &ImportsFTP::FTPConnect);
 
     // ---- Wall --------------------------------------------------------------------------------------
     Interface<FrmMainMur> fenetreMur(liste, "FrmMainMur");
