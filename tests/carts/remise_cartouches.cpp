@@ -22,7 +22,8 @@ const EnregistreRemise remise([] {
     GestionClavier = nullptr;
     ToucheCtrl = ToucheAlt = ToucheShift = false;
     DossiersSonsVerifies.clear();
-    ListeArtisteCodeEtLibelle = {};
+    for (ListeCachee& liste : ListeArtisteCodeEtLibelle)
+        liste.Vide();
     CacheFichierSon = {};
     VerificationDureeSon = nullptr;
     AfficheNiveauCartouche = nullptr;
