@@ -2,6 +2,7 @@
 
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
+#include "song_lists/installation_listes.h"
 
 #include <QApplication>
 
@@ -17,6 +18,8 @@ QString LigneCommande(const QStringList& arguments) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZQ3_Rotalier"));
+    // The subsystems built on the main window install themselves before it loads.
+    InstalleListesMorceaux();
     return ExecuteFenetrePrincipale(LigneCommande(QApplication::arguments()),
                                     [](Frm_Main& fenetre) {
                                         if (!fenetre.DemandeVeille) fenetre.show();

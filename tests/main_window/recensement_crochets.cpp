@@ -17,6 +17,7 @@
 #include "main_window/voisins_entretien.h"
 #include "main_window/voisins_suite.h"
 #include "settings/voisins_setup.h"
+#include "song_lists/voisins_listes.h"
 
 // The wall's hooks are listed apart: some of them share a name with a procedure of another folder.
 std::vector<Crochet> RecenseCrochetsMur();
@@ -275,6 +276,14 @@ std::vector<Crochet> RecenseCrochets() {
                                         &principale};
     f.Methode("Caption", &FenetrePrincipaleSetup::Caption);
     f.Methode("SwapAffichageFrmSetup", &FenetrePrincipaleSetup::SwapAffichageFrmSetup);
+
+    // ---- The song lists' neighbours --------------------------------------------------------------------
+    HistoriqueMorceaux historique;
+    Interface<HistoriqueMorceaux> h{liste, QStringLiteral("HistoriqueMorceaux"), &Historique(), &historique};
+    h.Methode("AfficheHistorique", &HistoriqueMorceaux::AfficheHistorique);
+    EvaluationListes evaluation;
+    Interface<EvaluationListes> e{liste, QStringLiteral("EvaluationListes"), &Evaluation(), &evaluation};
+    e.Methode("TransfereListeRecherche", &EvaluationListes::TransfereListeRecherche);
 
     for (Crochet& crochet : RecenseCrochetsMur())
         liste.push_back(std::move(crochet));

@@ -9,6 +9,7 @@
 #include "main_window/programme.h"
 #include "main_window/recensement_crochets.h"
 #include "main_window/station_chargement.h"
+#include "song_lists/installation_listes.h"
 
 #include <QFile>
 #include <QMap>
@@ -40,6 +41,8 @@ class RecensementTest : public ChargementStationTest {};
 
 TEST_F(RecensementTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
     InstalleSousSystemes();
+    // The subsystems built on the main window, as the program's main installs them.
+    InstalleListesMorceaux();
     ASSERT_TRUE(Charge());
     const QMap<QString, Ligne> table = LitTable();
     ASSERT_FALSE(table.isEmpty()) << "the table " << ZQ3_RECENSEMENT;

@@ -5,6 +5,7 @@
 
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
+#include "song_lists/installation_listes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     const int largeur = parser.value(QStringLiteral("largeur")).toInt();
     const int hauteur = parser.value(QStringLiteral("hauteur")).toInt();
     const int ms = parser.value(QStringLiteral("attente")).toInt();
+    InstalleListesMorceaux();
     const auto code = ExecuteFenetrePrincipale(QString(), [&](Frm_Main& fenetre) {
         if (largeur > 0 && hauteur > 0) fenetre.resize(largeur, hauteur);
         fenetre.show();
