@@ -19,6 +19,7 @@
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "song_lists/listes_cachees.h"
 #include "song_lists/parcours_cle.h"
+#include "song_lists/remplissage.h"
 #include "song_lists/selecteur_nature.h"
 
 namespace FrmMain {
@@ -189,7 +190,8 @@ void RefreshDonnees() {
             InitGeneralArtistes();
             InitGeneralListes();
         });
-    p.Etape(20, [] { ListeMorceauxClear(); });
+    // A fill running meanwhile would go on adding to the cleared list: it is stopped first.
+    p.Etape(20, [] { DemandeRemplissage([] { ListeMorceauxClear(); }); });
     p.Etape(30, [] {
         Frm_Main* f = FenetreFrmMain();
         if (!f) return;

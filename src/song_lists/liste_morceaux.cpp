@@ -41,6 +41,8 @@ int ListeMorceaux::LigneCourante() const {
 
 void ListeMorceaux::DefinitLigneCourante(int ligne) {
     if (ligne < 0 || ligne >= modele_.NbLignes()) return;
+    // A row of the fill running is shown to the view first.
+    modele_.Annonce();
     vue_->setCurrentIndex(modele_.index(ligne, 0));
 }
 

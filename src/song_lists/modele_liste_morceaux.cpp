@@ -26,8 +26,14 @@ void ModeleListeMorceaux::Ajoute(const QStringList& cellules, const QStringList&
         l.cellules.append(QString());
     lignes_.push_back(std::move(l));
     const int index = static_cast<int>(lignes_.size()) - 1;
+    if (lots_ > 0) {
+        // Shown to the view at the batch's end; with sorting on, put in place then.
+        ordre_.push_back(index);
+        if (triee_) ++enAttente_;
+        return;
+    }
     int place = static_cast<int>(ordre_.size());
-    if (triee_ && lots_ == 0) {
+    if (triee_) {
         // Outside a batch the row goes straight to its place: after every row that does not sort after it.
         const auto apres = std::upper_bound(ordre_.begin(), ordre_.end(), index,
                                             [this](int a, int b) { return AvantTri(a, b); });
@@ -35,7 +41,15 @@ void ModeleListeMorceaux::Ajoute(const QStringList& cellules, const QStringList&
     }
     beginInsertRows(QModelIndex(), place, place);
     ordre_.insert(ordre_.begin() + place, index);
-    if (triee_ && lots_ > 0) ++enAttente_;
+    ++annoncees_;
+    endInsertRows();
+}
+
+void ModeleListeMorceaux::Annonce() {
+    const int total = static_cast<int>(ordre_.size());
+    if (annoncees_ >= total) return;
+    beginInsertRows(QModelIndex(), annoncees_, total - 1);
+    annoncees_ = total;
     endInsertRows();
 }
 
@@ -44,6 +58,7 @@ void ModeleListeMorceaux::Vide() {
     lignes_.clear();
     ordre_.clear();
     enAttente_ = 0;
+    annoncees_ = 0;
     endResetModel();
 }
 
@@ -67,7 +82,7 @@ void ModeleListeMorceaux::DefinitTexte(int ligne, int colonne, const QString& te
     l->cellules[colonne] = texte;
     // The cell now sorts by its new text.
     if (colonne < l->cles.size()) l->cles[colonne].clear();
-    emit dataChanged(index(ligne, colonne), index(ligne, colonne));
+    if (ligne < annoncees_) emit dataChanged(index(ligne, colonne), index(ligne, colonne));
 }
 
 std::optional<uint32_t> ModeleListeMorceaux::Couleur(int ligne) const {
@@ -79,7 +94,7 @@ void ModeleListeMorceaux::DefinitCouleur(int ligne, std::optional<uint32_t> coul
     Ligne* l = LigneA(ligne);
     if (!l || l->couleur == couleur) return;
     l->couleur = couleur;
-    emit dataChanged(index(ligne, 0), index(ligne, NbColonnes() - 1), {Qt::ForegroundRole});
+    if (ligne < annoncees_) emit dataChanged(index(ligne, 0), index(ligne, NbColonnes() - 1), {Qt::ForegroundRole});
 }
 
 int ModeleListeMorceaux::TrouveLigne(int colonne, const QString& texte) const {
@@ -93,7 +108,9 @@ void ModeleListeMorceaux::DebutLot() {
 }
 
 void ModeleListeMorceaux::FinLot() {
-    if (lots_ > 0 && --lots_ == 0) MetEnPlace();
+    if (lots_ == 0 || --lots_ > 0) return;
+    Annonce();
+    MetEnPlace();
 }
 
 const QString& ModeleListeMorceaux::CleDeTri(int index) const {
@@ -109,6 +126,7 @@ bool ModeleListeMorceaux::AvantTri(int a, int b) const {
 }
 
 void ModeleListeMorceaux::Trie(int colonne, Qt::SortOrder ordre) {
+    Annonce();
     colonneTri_ = std::clamp(colonne, 0, std::max(0, NbColonnes() - 1));
     sens_ = ordre;
     triee_ = true;
@@ -146,7 +164,7 @@ void ModeleListeMorceaux::Reordonne(std::vector<int> nouvelOrdre) {
 }
 
 int ModeleListeMorceaux::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : NbLignes();
+    return parent.isValid() ? 0 : annoncees_;
 }
 
 int ModeleListeMorceaux::columnCount(const QModelIndex& parent) const {
@@ -154,7 +172,7 @@ int ModeleListeMorceaux::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ModeleListeMorceaux::data(const QModelIndex& index, int role) const {
-    const Ligne* l = LigneA(index.row());
+    const Ligne* l = index.row() < annoncees_ ? LigneA(index.row()) : nullptr;
     if (!l) return {};
     switch (role) {
     case Qt::DisplayRole:

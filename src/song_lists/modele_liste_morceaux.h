@@ -5,10 +5,12 @@
 // shows it as a report (a header per column).
 //
 // Sorting follows the list control's own: once a column and an order are chosen, sorting stays on and
-// every later row takes its place (rows that sort equal keep the order they came in). Inside a batch
-// (a fill, while the list is not drawn) rows added with sorting on wait at the end and are put in place
-// in one merge when the batch ends, so that a fill of ten thousand rows does not move the list ten
-// thousand times.
+// every later row takes its place (rows that sort equal keep the order they came in).
+//
+// Inside a batch (a fill, while the list is not drawn) the rows are added at the end and shown to the
+// view only when the batch ends (or when the view's rows are asked for): then, with sorting on, they are
+// put in place in one merge. A fill of ten thousand rows thus neither moves the list nor lays the view
+// out ten thousand times. The model's own readers (NbLignes, Texte) see every row at once.
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -47,9 +49,11 @@ public:
     // The first row, in the list's order, whose cell in the column is the text; -1 when none.
     int TrouveLigne(int colonne, const QString& texte) const;
 
-    // A batch of additions; batches nest, the outermost end puts the waiting rows in place.
+    // A batch of additions; batches nest, the outermost end shows the rows and puts them in place.
     void DebutLot();
     void FinLot();
+    // The rows added in the batch so far shown to the view (they wait for their place until its end).
+    void Annonce();
 
     // Sorts on the column in the order, and keeps every later row in its place.
     void Trie(int colonne, Qt::SortOrder ordre);
@@ -84,6 +88,8 @@ private:
     std::vector<Ligne> lignes_;
     std::vector<int> ordre_;
     int enAttente_ = 0;
+    // Rows the view has been told of: the first `annoncees_` places (all of them outside a batch).
+    int annoncees_ = 0;
     int lots_ = 0;
     bool triee_ = false;
     int colonneTri_ = 0;

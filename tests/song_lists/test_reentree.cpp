@@ -95,6 +95,13 @@ TEST_F(Reentree, AnEnterSearchAtAYieldStopsTheListing) {
     EXPECT_EQ(Titres(), (QStringList{"Hot pop 1", "Hot pop 2", "Hot pop 3"}));
 }
 
+TEST_F(Reentree, AManualReloadDuringAListingLeavesTheListEmpty) {
+    Horloge_().DeclencheA(2, [] { RefreshDonnees(); });
+    ListViewNature_DblClick(0);
+    EXPECT_TRUE(Titres().isEmpty());
+    EXPECT_EQ(Entete(), "Titre");
+}
+
 struct CasPerturbation {
     const char* nom;
     std::function<void()> pendant;
