@@ -94,7 +94,8 @@ void ModeleListeMorceaux::DefinitCouleur(int ligne, std::optional<uint32_t> coul
     Ligne* l = LigneA(ligne);
     if (!l || l->couleur == couleur) return;
     l->couleur = couleur;
-    if (ligne < annoncees_) emit dataChanged(index(ligne, 0), index(ligne, NbColonnes() - 1), {Qt::ForegroundRole});
+    if (ligne < annoncees_)
+        emit dataChanged(index(ligne, 0), index(ligne, NbColonnes() - 1), {Qt::ForegroundRole});
 }
 
 int ModeleListeMorceaux::TrouveLigne(int colonne, const QString& texte) const {
