@@ -110,7 +110,7 @@ void RechercheContient() {
 
 // One seek by the song code on the songs file, straight through SQLite (one prepared statement, as
 // the record manager's get equal does): what the machine gives for a keyed read of that file.
-void SeekSqlite(const QString& racine) {
+void SeekSqlite() {
     const QString dossier = *CheminNatif(StationDemo::DossierDonnees);
     const QStringList fichiers =
         QDir(dossier).entryList({QStringLiteral("FRAD*22.bt6")}, QDir::Files, QDir::Name);
@@ -138,7 +138,6 @@ void SeekSqlite(const QString& racine) {
     sqlite3_close(base);
     std::sort(durees.begin(), durees.end());
     Ligne("raw_sqlite_seek", durees[durees.size() / 2], "us");
-    (void)racine;
 }
 
 } // namespace
@@ -155,7 +154,7 @@ int main(int argc, char** argv) {
     RecherchePrefixe();
     ListageCategorie();
     RechercheContient();
-    SeekSqlite(racine.path());
+    SeekSqlite();
     fenetre.reset();
     services.reset();
     return objectifsTenus ? 0 : 1;
