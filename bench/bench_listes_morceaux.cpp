@@ -145,9 +145,9 @@ void SeekSqlite() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir racine;
-    const QStringList options = {QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--sans-sons"),
-                                 QStringLiteral("--sans-banque"), QStringLiteral("--catalogue"),
-                                 QString::number(kCatalogue)};
+    const QStringList options = {QStringLiteral("--morceaux"),  QStringLiteral("2"),
+                                 QStringLiteral("--sans-sons"), QStringLiteral("--sans-banque"),
+                                 QStringLiteral("--catalogue"), QString::number(kCatalogue)};
     if (!LaStationDemo(racine.path(), options)) return 1;
     InstalleListesMorceaux();
     if (!OuvreFenetre(fenetre, services)) return 1;
