@@ -22,7 +22,8 @@ inline bool LaStationDemo(const QString& racine,
     QProcess outil;
     outil.start(QStringLiteral(ZQ3_STATION_DEMO), QStringList{racine} + options);
     if (!outil.waitForFinished(1800000) || outil.exitCode() != 0) {
-        std::fprintf(stderr, "The demo station could not be laid out: %s\n", outil.readAllStandardError().constData());
+        std::fprintf(stderr, "The demo station could not be laid out: %s\n",
+                     outil.readAllStandardError().constData());
         return false;
     }
     return true;
@@ -31,7 +32,9 @@ inline bool LaStationDemo(const QString& racine,
 // The main window loaded on that station as the program starts, then shown; false when its load ended
 // early.
 inline bool OuvreFenetre(std::unique_ptr<Frm_Main>& fenetre, std::unique_ptr<ServicesDemarrage>& services) {
-    VoisinsFenetrePrincipale().InstalleServices = [&services] { services = std::make_unique<ServicesDemarrage>(); };
+    VoisinsFenetrePrincipale().InstalleServices = [&services] {
+        services = std::make_unique<ServicesDemarrage>();
+    };
     fenetre = std::make_unique<Frm_Main>();
     if (!fenetre->Form_Load(QString())) {
         std::fprintf(stderr, "The main window's load ended early\n");
