@@ -9,11 +9,11 @@
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/etat_programme.h"
-#include "main_window/cellules_cartouche.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
-#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_fenetre.h"
 #include "rapport_lignes.h"
+#include "state_machine/cellules_cartouche.h"
 #include "station_bench.h"
 #include "station_demo.h"
 

@@ -9,7 +9,6 @@
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
-#include "main_window/voisins_demarrage.h"
 #include "settings/setup.h"
 #include "song_lists/fenetre_listes.h"
 #include "song_lists/installation_listes.h"
@@ -149,7 +148,7 @@ int main(int argc, char** argv) {
                                  QStringLiteral("--sans-sons"), QStringLiteral("--sans-banque"),
                                  QStringLiteral("--catalogue"), QString::number(kCatalogue)};
     if (!LaStationDemo(racine.path(), options)) return 1;
-    InstalleListesMorceaux();
+    const auto listes = InstalleListesMorceaux();
     if (!OuvreFenetre(fenetre, services)) return 1;
     RecherchePrefixe();
     ListageCategorie();

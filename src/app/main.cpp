@@ -1,5 +1,6 @@
 // The cart player's executable: the main window's initialisation and load, then the event loop.
 
+#include "gpio/installation_gpio.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
 #include "song_lists/installation_listes.h"
@@ -18,8 +19,9 @@ QString LigneCommande(const QStringList& arguments) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZQ3_Rotalier"));
-    // The subsystems built on the main window install themselves before it loads.
-    InstalleListesMorceaux();
+    // The subsystems above the main window answer its hooks before it loads.
+    const auto gpio = Gpio::InstalleGPIO();
+    const auto listes = InstalleListesMorceaux();
     return ExecuteFenetrePrincipale(LigneCommande(QApplication::arguments()),
                                     [](Frm_Main& fenetre) {
                                         if (!fenetre.DemandeVeille) fenetre.show();

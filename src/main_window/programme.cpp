@@ -7,7 +7,7 @@
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
-#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_fenetre.h"
 
 #include <memory>
 
@@ -21,16 +21,20 @@ std::optional<int> ExecuteFenetrePrincipale(const QString& ligneCommande,
                                             const std::function<int(Frm_Main&)>& ouverte) {
     InstalleSousSystemes();
     Form_Initialize();
-    std::unique_ptr<ServicesDemarrage> services;
-    VoisinsFenetrePrincipale().InstalleServices = [&services] {
-        services = std::make_unique<ServicesDemarrage>();
-    };
+    // The program's services live as long as the window's run; the load puts them in place.
+    class Services final : public ServicesFenetre {
+    public:
+        void InstalleServices() override { services = std::make_unique<ServicesDemarrage>(); }
+        std::unique_ptr<ServicesDemarrage> services;
+    } services;
+    InstalleVoisin<ServicesFenetre>(&services);
     std::optional<int> code;
     {
         Frm_Main fenetre;
         if (fenetre.Form_Load(ligneCommande)) code = ouverte(fenetre);
     }
-    services.reset();
+    services.services.reset();
+    InstalleVoisin<ServicesFenetre>(nullptr);
     LibereVerrouInstance();
     return code;
 }

@@ -1,6 +1,5 @@
 #include "song_lists/ajoute_morceau.h"
 
-#include "carts/services_cartouches.h"
 #include "carts/son_morceau.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
@@ -13,6 +12,7 @@
 #include "foundation/vb.h"
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/liste_morceaux_frm_main.h"
+#include "state_machine/duree_son.h"
 
 namespace FrmMain {
 
@@ -39,7 +39,7 @@ int32_t DureeAffichee(const QString& code, int32_t dureeEnregistrement, const QS
             int16_t courbe = 0;
             if (LectureDonneesSonMorceau(code, fichier, duree, courbe)) {
                 int32_t frequence = 0;
-                valeur = VerificationDureeSon ? VerificationDureeSon(fichier, frequence) : 0;
+                valeur = VerificationDureeSon(fichier, frequence);
             }
         }
     }

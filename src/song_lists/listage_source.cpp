@@ -97,7 +97,7 @@ void Listage() {
             else if (mode == 6)
                 complet = ListeParCle(ClePremierArtiste, code, p.Nom());
             else if (mode == ModeListesRecherche)
-                Evaluation().TransfereListeRecherche(Cadrer(code, QStringLiteral(" "), 5));
+                Voisin<EvaluationListes>().TransfereListeRecherche(Cadrer(code, QStringLiteral(" "), 5));
             else if (mode >= 8 && mode <= 10)
                 complet = ListeParDates(mode, code, p.Nom());
         });

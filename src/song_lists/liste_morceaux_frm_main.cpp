@@ -144,9 +144,9 @@ void ListViewMorceaux_MouseDown(int16_t Index, Qt::MouseButton, int ligne) {
         const int courante = liste->LigneCourante();
         if (!liste->Selectionnee(courante)) return;
         const ModeleListeMorceaux& m = liste->Modele();
-        Historique().AfficheHistorique(0, m.Texte(courante, ColMorceau::Id),
-                                       m.Texte(courante, ColMorceau::Titre),
-                                       m.Texte(courante, ColMorceau::Artiste));
+        Voisin<HistoriqueMorceaux>().AfficheHistorique(0, m.Texte(courante, ColMorceau::Id),
+                                                       m.Texte(courante, ColMorceau::Titre),
+                                                       m.Texte(courante, ColMorceau::Artiste));
     });
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // What the main window's song lists ask of windows built on them later: a song's broadcast history
 // (the song records' views) and a saved search list's evaluation into the song list (the search-list
-// window). Each default logs once that nothing answers it; the owner installs its own at start-up.
+// window). Reached through Voisin<...>() (foundation/voisins.h); each default logs once that nothing
+// answers it and does nothing; the answering subsystem installs its object at start-up.
+
+#include "foundation/voisins.h"
 
 #include <QString>
 #include <cstdint>
@@ -21,9 +24,3 @@ public:
     // evaluated into the main window's song list (a fill: it keeps the one-fill rule).
     virtual void TransfereListeRecherche(const QString& codeListe);
 };
-
-HistoriqueMorceaux& Historique();
-EvaluationListes& Evaluation();
-// Installs an answer; nullptr puts the default back. The caller keeps ownership.
-void InstalleHistoriqueMorceaux(HistoriqueMorceaux* historique);
-void InstalleEvaluationListes(EvaluationListes* evaluation);

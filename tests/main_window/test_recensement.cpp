@@ -6,6 +6,7 @@
 // purpose ("default") and a seam of the tests are not looked at; and every hook is in the table, every
 // row a hook.
 
+#include "gpio/installation_gpio.h"
 #include "main_window/programme.h"
 #include "main_window/recensement_crochets.h"
 #include "main_window/station_chargement.h"
@@ -41,8 +42,9 @@ class RecensementTest : public ChargementStationTest {};
 
 TEST_F(RecensementTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
     InstalleSousSystemes();
-    // The subsystems built on the main window, as the program's main installs them.
-    InstalleListesMorceaux();
+    // The subsystems above the main window install themselves as the program's start does.
+    const auto gpio = Gpio::InstalleGPIO();
+    const auto listes = InstalleListesMorceaux();
     ASSERT_TRUE(Charge());
     const QMap<QString, Ligne> table = LitTable();
     ASSERT_FALSE(table.isEmpty()) << "the table " << ZQ3_RECENSEMENT;

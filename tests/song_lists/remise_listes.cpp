@@ -5,7 +5,7 @@
 #include "song_lists/navigateur_fichiers.h"
 #include "song_lists/recherche_titre.h"
 #include "song_lists/remplissage.h"
-#include "song_lists/voisins_listes.h"
+#include "state_machine/duree_son.h"
 #include "support/remise_a_zero.h"
 #include "wall/glisser_deposer.h"
 
@@ -19,8 +19,8 @@ const EnregistreRemise remise([] {
     FrmMain::RechercheArtisteEnCours = false;
     FrmMain::DirListePath.clear();
     FrmMain::FileListePath.clear();
-    InstalleHistoriqueMorceaux(nullptr);
-    InstalleEvaluationListes(nullptr);
+    // The rows' duration probe remembers its last file for a second.
+    CacheDureeSon = {};
     Mur::ExecuteGlisser = nullptr;
     Mur::OublieGlisser();
 });

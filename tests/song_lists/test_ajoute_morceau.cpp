@@ -2,11 +2,12 @@
 // record's say), the artists, the dates, the code; nothing for a song its zones refuse; a yield after
 // every twentieth row.
 
-#include "carts/services_cartouches.h"
+#include "carts/son_morceau.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "catalogue_listes.h"
+#include "foundation/etat_programme.h"
 #include "song_lists/ajoute_morceau.h"
 #include "song_lists/chargement_listes.h"
 #include "song_lists/liste_morceaux_frm_main.h"
@@ -97,20 +98,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct CasSon {
     int32_t dureeSon;     // the sound record's duration (ms); -1: no sound record
-    int32_t dureeFichier; // what the sound file measures
+    int32_t dureeFichier; // the card sound file's length (ms); 0: an empty file
     const char* affichee;
 };
 
 class Sons : public AjouteMorceau_, public ::testing::WithParamInterface<CasSon> {};
 
-// The sound record may only blank the duration: when it and its file give none.
+// The sound record may only blank the duration: when it and its file give none. The file is a card
+// file (".s48", 32 bytes a millisecond), which the state machine's probe measures by its size.
 TEST_P(Sons, TheSoundRecordOnlyBlanksTheDuration) {
     const CasSon& c = GetParam();
-    if (c.dureeSon >= 0) AjouteSon("00000001", "0", c.dureeSon);
-    VerificationDureeSon = [&](const QString&, int32_t& frequence) {
-        frequence = 48000;
-        return c.dureeFichier;
-    };
+    if (c.dureeSon >= 0) {
+        DossiersSonsStation[0][0][0] = QStringLiteral("C:\\Sons\\Musique");
+        AjouteSon("00000001", "0", c.dureeSon);
+        QString fichier;
+        int32_t duree = 0;
+        int16_t courbe = 0;
+        ASSERT_TRUE(LectureDonneesSonMorceau("00000001", fichier, duree, courbe));
+        ASSERT_TRUE(fichier.endsWith(QStringLiteral(".s48"))) << fichier.toStdString();
+        racine.EcritFichier(fichier, QByteArray(c.dureeFichier * 32, '\0'));
+    }
     Morceau m;
     m.code = QStringLiteral("00000001");
     m.titre = QStringLiteral("Son");

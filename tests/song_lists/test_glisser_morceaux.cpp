@@ -3,11 +3,11 @@
 // dropped on a cart loads it; a drag dropped nowhere leaves no drag value; a cart loaded from the list
 // while the list is being filled leaves the listing whole.
 
-#include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
+#include "crochets_cartouches.h"
 #include "evenements_test.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/donnees_station.h"
@@ -45,7 +45,7 @@ protected:
                 c->OLEDropMode = 1;
             Tuile(i).LabelCartoucheArtiste.DragMode = 1;
         }
-        VerificationDureeSon = [](const QString&, int32_t& frequence) {
+        CrochetsCartouches().VerificationDureeSon = [](const QString&, int32_t& frequence) {
             frequence = 44100;
             return int32_t(1000);
         };
@@ -59,7 +59,6 @@ protected:
     }
     void TearDown() override {
         Mur::ExecuteGlisser = nullptr;
-        VerificationDureeSon = nullptr;
         fenetre.reset();
         MurDemo::TearDown();
     }

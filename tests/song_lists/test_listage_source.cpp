@@ -252,7 +252,7 @@ TEST_F(Listage, APressShowsTheSongsHistoryOnlyWhileItsTabIsOpen) {
             vus << QStringLiteral("%1|%2|%3|%4").arg(v).arg(id, titre, artiste);
         }
     } espion;
-    InstalleHistoriqueMorceaux(&espion);
+    SurchargeVoisin<HistoriqueMorceaux>(&espion);
     Liste(1, "Rock");
     ListViewMorceaux_MouseDown(0, Qt::LeftButton, 1);
     EXPECT_TRUE(espion.vus.isEmpty()) << "the history tab is closed";
@@ -261,7 +261,7 @@ TEST_F(Listage, APressShowsTheSongsHistoryOnlyWhileItsTabIsOpen) {
     ListViewMorceaux_MouseDown(0, Qt::LeftButton, -1);
     ListViewMorceaux_MouseDown(1, Qt::LeftButton, 0);
     EXPECT_EQ(espion.vus, QStringList{"0|00000002|Alpha|Zoé Lune + Les Rois Mages"});
-    InstalleHistoriqueMorceaux(nullptr);
+    SurchargeVoisin<HistoriqueMorceaux>(nullptr);
 }
 
 TEST_F(Listage, ARightClickOnASearchListOpensItsMenu) {
@@ -288,11 +288,11 @@ TEST_F(Listage, ASearchListIsListedByItsEvaluation) {
         QStringList codes;
         void TransfereListeRecherche(const QString& code) override { codes << code; }
     } espion;
-    InstalleEvaluationListes(&espion);
+    SurchargeVoisin<EvaluationListes>(&espion);
     Liste(7, "Années 80");
     EXPECT_EQ(espion.codes, QStringList{"LST02"});
     EXPECT_EQ(Entete(), "Titre (0)");
-    InstalleEvaluationListes(nullptr);
+    SurchargeVoisin<EvaluationListes>(nullptr);
 }
 
 TEST_F(Listage, ASourceItemDroppedOnTheSongListListsItsSongs) {

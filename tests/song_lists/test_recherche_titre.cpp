@@ -5,9 +5,9 @@
 #include "catalogue_listes.h"
 #include "foundation/fenetres.h"
 #include "main_window/gestion_clavier.h"
-#include "main_window/voisins_clavier_menus.h"
 #include "settings/setup.h"
 #include "song_lists/chargement_listes.h"
+#include "song_lists/installation_listes.h"
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "song_lists/recherche_titre.h"
 #include "support/doublures.h"
@@ -159,9 +159,8 @@ TEST_F(RechercheContient, EnterNeedsThreeCharacters) {
     EXPECT_EQ(Dialogues_().questions.first().texte,
               "Il faut au minimum 3 caractères pour lancer une recherche dans la base");
     EXPECT_TRUE(Titres().isEmpty());
-    VoisinsClavier().RechercheTitreDansBase = [](int32_t limite, int16_t mode) {
-        FrmMain::RechercheTitreDansBase(limite, mode);
-    };
+    // Enter reaches the search through the song lists' answer to the main window.
+    const auto listes = InstalleListesMorceaux();
     EXPECT_EQ(entree("lov", BoiteTitre()), 0);
     EXPECT_EQ(Titres().size(), 6);
     EXPECT_EQ(Dialogues_().questions.size(), 1);

@@ -3,6 +3,7 @@
 // offscreen platform).
 //   zq3_capture OUT.png [--largeur PIXELS] [--hauteur PIXELS] [--attente MS]
 
+#include "gpio/installation_gpio.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
 #include "song_lists/installation_listes.h"
@@ -32,7 +33,8 @@ int main(int argc, char* argv[]) {
     const int largeur = parser.value(QStringLiteral("largeur")).toInt();
     const int hauteur = parser.value(QStringLiteral("hauteur")).toInt();
     const int ms = parser.value(QStringLiteral("attente")).toInt();
-    InstalleListesMorceaux();
+    const auto gpio = Gpio::InstalleGPIO();
+    const auto listes = InstalleListesMorceaux();
     const auto code = ExecuteFenetrePrincipale(QString(), [&](Frm_Main& fenetre) {
         if (largeur > 0 && hauteur > 0) fenetre.resize(largeur, hauteur);
         fenetre.show();
