@@ -40,7 +40,7 @@ std::unique_ptr<Frm_Main> fenetre;
 bool objectifsTenus = true;
 
 int Lignes() {
-    return ListesFenetre()->Liste(0).Modele().NbLignes();
+    return FenetreDesListes()->Liste(0).Modele().NbLignes();
 }
 
 // The median of kEssais runs, in ms.

@@ -122,7 +122,7 @@ bool FenetreListes::eventFilter(QObject* objet, QEvent* evenement) {
     return false;
 }
 
-FenetreListes* ListesFenetre() {
+FenetreListes* FenetreDesListes() {
     static QPointer<FenetreListes> listes;
     Frm_Main* f = FenetreFrmMain();
     if (!f) return nullptr;

@@ -48,4 +48,4 @@ private:
 };
 
 // The main window's, made on first use; nullptr while there is no main window.
-FenetreListes* ListesFenetre();
+FenetreListes* FenetreDesListes();

@@ -12,7 +12,7 @@ namespace {
 
 // What the main window asks of the song lists. The search-list and duration-search windows are the
 // second part of the song lists: their methods keep their defaults until it installs them.
-struct FenetreListes final : ListesFenetre {
+struct ReponsesFenetre final : ListesFenetre {
     void TriColonneListView(int16_t liste, int16_t colonne, bool inverse) override {
         FrmMain::TriColonneListView(liste, colonne, inverse);
     }
@@ -25,7 +25,7 @@ struct FenetreListes final : ListesFenetre {
 };
 
 // What the carts' duration bookkeeping asks of the song list.
-struct CartouchesListes final : ListesCartouches {
+struct ReponsesCartouches final : ListesCartouches {
     void MAJLigneListeMorceaux(const QString& code, const QString& duree, const QString& titre) override {
         FrmMain::MAJLigneListeMorceaux(code, duree, titre);
     }
@@ -34,8 +34,8 @@ struct CartouchesListes final : ListesCartouches {
 } // namespace
 
 struct InstallationListes::Voisins {
-    FenetreListes fenetre;
-    CartouchesListes cartouches;
+    ReponsesFenetre fenetre;
+    ReponsesCartouches cartouches;
 };
 
 InstallationListes::InstallationListes() : voisins_(std::make_unique<Voisins>()) {

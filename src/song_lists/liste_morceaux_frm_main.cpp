@@ -57,7 +57,7 @@ std::optional<int> ColonneLibre(int mode) {
 } // namespace
 
 ListeMorceaux* ListViewMorceaux(int16_t membre) {
-    FenetreListes* f = ListesFenetre();
+    FenetreListes* f = FenetreDesListes();
     return f ? &f->Liste(membre) : nullptr;
 }
 
@@ -114,7 +114,7 @@ void GestionCouleurLigneMorceaux() {
 
 void TriColonneListView(int16_t liste, int16_t colonne, bool inverse) {
     Procedure p(QStringLiteral("FrmMain:TriColonneListView"));
-    FenetreListes* f = ListesFenetre();
+    FenetreListes* f = FenetreDesListes();
     if (!f) return;
     ModeleListeMorceaux& m = f->Liste(liste).Modele();
     p.Etape(10, [&] {

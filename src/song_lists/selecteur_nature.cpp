@@ -96,7 +96,7 @@ void ComboNature_Click() {
     if (ApplicationEnFermeture) return;
     Procedure p(QStringLiteral("FrmMain:ComboNature_Click"));
     Frm_Main* f = FenetreFrmMain();
-    if (!f || !ListesFenetre()) return;
+    if (!f || !FenetreDesListes()) return;
     const ControleCombo& combo = f->ComboNature();
     QTreeWidget* sources = f->ListViewNature;
     p.Etape(10, [&] {

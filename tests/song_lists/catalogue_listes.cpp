@@ -51,7 +51,7 @@ void CatalogueListes::SetUp() {
     fenetre->resize(1200, 800);
     fenetre->ListViewNature->setGeometry(0, 0, 400, 300);
     fenetre->ListViewMorceaux[0]->setGeometry(0, 300, 600, 400);
-    ASSERT_TRUE(ListesFenetre());
+    ASSERT_TRUE(FenetreDesListes());
 }
 
 void CatalogueListes::TearDown() {
@@ -132,7 +132,7 @@ bool CatalogueListes::ChoisitSource(const QString& texte) {
 }
 
 QStringList CatalogueListes::Colonne(int colonne) const {
-    const ModeleListeMorceaux& m = ListesFenetre()->Liste(0).Modele();
+    const ModeleListeMorceaux& m = FenetreDesListes()->Liste(0).Modele();
     QStringList textes;
     for (int l = 0; l < m.NbLignes(); ++l)
         textes << m.Texte(l, colonne);
@@ -140,7 +140,11 @@ QStringList CatalogueListes::Colonne(int colonne) const {
 }
 
 QString CatalogueListes::Entete(int colonne) const {
-    return ListesFenetre()->Liste(0).Modele().headerData(colonne, Qt::Horizontal, Qt::DisplayRole).toString();
+    return FenetreDesListes()
+        ->Liste(0)
+        .Modele()
+        .headerData(colonne, Qt::Horizontal, Qt::DisplayRole)
+        .toString();
 }
 
 QStringList CatalogueListes::Sources() const {

@@ -68,7 +68,7 @@ protected:
         sources->setCurrentItem(sources->topLevelItem(0));
         FrmMain::ListViewNature_DblClick(0);
     }
-    ListeMorceaux& Liste() { return ListesFenetre()->Liste(0); }
+    ListeMorceaux& Liste() { return FenetreDesListes()->Liste(0); }
     QStringList Codes() {
         QStringList codes;
         for (int l = 0; l < Liste().Modele().NbLignes(); ++l)

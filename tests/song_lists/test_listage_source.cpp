@@ -80,7 +80,7 @@ protected:
         ASSERT_TRUE(ChoisitSource(source)) << source.toStdString();
         ListViewNature_DblClick(0);
     }
-    ListeMorceaux& Morceaux() { return ListesFenetre()->Liste(0); }
+    ListeMorceaux& Morceaux() { return FenetreDesListes()->Liste(0); }
 };
 
 TEST_F(Listage, ACategoryListsItsSongsTheStationMayUse) {

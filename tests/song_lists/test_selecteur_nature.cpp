@@ -110,7 +110,7 @@ TEST_F(SelecteurNature, ADriveOpensItsFoldersAndSoundFilesInPlaceOfTheLists) {
     Selectionne(34);
     EXPECT_EQ(DirListePath, "D:\\");
     EXPECT_EQ(DossiersListes(), (QStringList{"D:\\", "  Sons"}));
-    const ModeleListeMorceaux& fichiers = ListesFenetre()->Liste(1).Modele();
+    const ModeleListeMorceaux& fichiers = FenetreDesListes()->Liste(1).Modele();
     ASSERT_EQ(fichiers.NbLignes(), 1);
     EXPECT_EQ(fichiers.Texte(0, 0), "Jingle.wav");
     EXPECT_EQ(fichiers.Texte(0, 2), "D:\\Jingle.wav");
