@@ -4,6 +4,7 @@
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
 #include "network/installation_reseau.h"
+#include "song_lists/installation_listes.h"
 
 #include <QApplication>
 
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
     // The subsystems above the main window answer its hooks before it loads.
     const auto gpio = Gpio::InstalleGPIO();
     InstalleReseau();
+    const auto listes = InstalleListesMorceaux();
     return ExecuteFenetrePrincipale(LigneCommande(QApplication::arguments()),
                                     [](Frm_Main& fenetre) {
                                         if (!fenetre.DemandeVeille) fenetre.show();

@@ -11,6 +11,7 @@
 #include "main_window/recensement_crochets.h"
 #include "main_window/station_chargement.h"
 #include "network/installation_reseau.h"
+#include "song_lists/installation_listes.h"
 
 #include <QFile>
 #include <QMap>
@@ -52,6 +53,7 @@ TEST_F(RecensementTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
     // The subsystems above the main window install themselves as the program's start does.
     const auto gpio = Gpio::InstalleGPIO();
     InstalleReseau();
+    const auto listes = InstalleListesMorceaux();
     ASSERT_TRUE(Charge());
     const QMap<QString, Ligne> table = LitTable();
     ASSERT_FALSE(table.isEmpty()) << "the table " << ZQ3_RECENSEMENT;

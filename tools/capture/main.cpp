@@ -7,6 +7,7 @@
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
 #include "network/installation_reseau.h"
+#include "song_lists/installation_listes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
     const int ms = parser.value(QStringLiteral("attente")).toInt();
     const auto gpio = Gpio::InstalleGPIO();
     InstalleReseau();
+    const auto listes = InstalleListesMorceaux();
     const auto code = ExecuteFenetrePrincipale(QString(), [&](Frm_Main& fenetre) {
         if (largeur > 0 && hauteur > 0) fenetre.resize(largeur, hauteur);
         fenetre.show();
