@@ -1,5 +1,6 @@
 // The cart player's executable: the main window's initialisation and load, then the event loop.
 
+#include "editors/installation_editeurs.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
 
@@ -17,6 +18,7 @@ QString LigneCommande(const QStringList& arguments) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZQ3_Rotalier"));
+    InstalleEditeurs();
     return ExecuteFenetrePrincipale(LigneCommande(QApplication::arguments()),
                                     [](Frm_Main& fenetre) {
                                         if (!fenetre.DemandeVeille) fenetre.show();

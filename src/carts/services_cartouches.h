@@ -112,8 +112,8 @@ inline std::function<void(const QString& titre)> AfficheTitreEnregistreur;
 inline std::array<QString, 10> DossiersImport;
 // The title and artist of a ".wma" file's tags (nothing until the import subsystem installs a reader).
 inline std::function<bool(const QString& fichier, QString& titre, QString& artiste)> GetWMATags;
-// Converts an outside sound for a cart's pipe; the source comes back naming the file to play. Until
-// the conversion subsystem installs its own, ConvertSonImport runs the converter program.
+// Converts an outside sound for a cart's pipe; the source comes back naming the file to play. The
+// conversion subsystem's ConvertSonImport answers it; until it is bound the sound is not converted.
 inline std::function<void(int indexCartouche, int pipe, QString& source)> ConvertSonInit;
 // "Toujours convertir un son importé", the pipes' digital outputs and their card frequencies.
 inline bool CheckToujoursConvertir = false;

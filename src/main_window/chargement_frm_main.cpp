@@ -1,6 +1,8 @@
 // The main window's load: the start-up sequence in its fixed order.
 
 #include "carts/services_cartouches.h"
+#include "conversion/conversion_import.h"
+#include "conversion/convertisseur_son.h"
 #include "foundation/cession.h"
 #include "foundation/chargement_site.h"
 #include "foundation/erreurs.h"
@@ -24,6 +26,7 @@
 #include "main_window/voisins_demarrage.h"
 #include "settings/setup.h"
 #include "settings/valeurs_setup.h"
+#include "wall/appels_interaction.h"
 #include "wall/etat_mur.h"
 #include "wall/installation_interaction.h"
 #include "wall/installation_mur.h"
@@ -134,6 +137,9 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
         InstalleMachineEtatsSuite();
         ::InstalleMur();
         InstalleInteractionMur();
+        // The one conversion answers both the cart loading's and the wall's hook.
+        if (!ConvertSonInit) ConvertSonInit = ConvertSonImport;
+        if (!Mur::ConvertSon) Mur::ConvertSon = ConvertSon;
         BrancheMur(*this);
         // The main timer's whole tick and the window's utilities, unless a test put its own there.
         InstalleEntretienFenetre();

@@ -97,8 +97,8 @@ inline std::function<bool(int16_t recorder)> ZEDOvudaInStopPipe;
 // The recorder's two meter bars, in dB (-110 empties them).
 inline std::function<void(int16_t recorder, int16_t genre, float gauche, float droite)> AfficherVuMetre;
 // Converts a sound file into MPEG Layer II through the outside converter; true on success. With
-// attendre, the conversion has finished when it returns. The wall installs its own (ConvertSonMur)
-// until the conversion subsystem binds its.
+// attendre, the conversion has finished when it returns. The main window binds the conversion
+// subsystem's ConvertSon at its load.
 inline std::function<bool(int32_t frequence, const QString& source, const QString& cible, bool attendre,
                           bool actionPlanning)>
     ConvertSon;

@@ -19,5 +19,4 @@ void InstalleInteractionMur() {
     };
     CodesEnregistreurTransport = CodesEnregistreurMur;
     CodesFluxWeb = GestionBtnFluxWeb;
-    if (!Mur::ConvertSon) Mur::ConvertSon = ConvertSonMur;
 }

@@ -6,6 +6,7 @@
 // purpose ("default") and a seam of the tests are not looked at; and every hook is in the table, every
 // row a hook.
 
+#include "editors/installation_editeurs.h"
 #include "main_window/programme.h"
 #include "main_window/recensement_crochets.h"
 #include "main_window/station_chargement.h"
@@ -39,6 +40,8 @@ QMap<QString, Ligne> LitTable() {
 class RecensementTest : public ChargementStationTest {};
 
 TEST_F(RecensementTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
+    // As the program's main: the subsystems built above the main window install first.
+    InstalleEditeurs();
     InstalleSousSystemes();
     ASSERT_TRUE(Charge());
     const QMap<QString, Ligne> table = LitTable();

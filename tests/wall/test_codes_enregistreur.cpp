@@ -7,6 +7,7 @@
 #include "audio/pipes_carte.h"
 #include "audio/recorder_controle.h"
 #include "audio/tables_players.h"
+#include "conversion/convertisseur_son.h"
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
@@ -288,6 +289,8 @@ protected:
         MurDemo::SetUp();
         LogActif = true;
         InstalleInteractionMur();
+        // The main window binds the one conversion at its load.
+        ConvertSon = ::ConvertSon;
         PanneauAuRepos();
         InstalleProcessus(&processus);
         audioengine::EngineOptions o;

@@ -3,6 +3,7 @@
 // offscreen platform).
 //   zq3_capture OUT.png [--largeur PIXELS] [--hauteur PIXELS] [--attente MS]
 
+#include "editors/installation_editeurs.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     const int largeur = parser.value(QStringLiteral("largeur")).toInt();
     const int hauteur = parser.value(QStringLiteral("hauteur")).toInt();
     const int ms = parser.value(QStringLiteral("attente")).toInt();
+    InstalleEditeurs();
     const auto code = ExecuteFenetrePrincipale(QString(), [&](Frm_Main& fenetre) {
         if (largeur > 0 && hauteur > 0) fenetre.resize(largeur, hauteur);
         fenetre.show();
