@@ -94,7 +94,8 @@ std::vector<PointeurEnregistre> PointeursDuMorceau(int16_t base, int32_t station
     QString cle = codeMorceau + QString(3, QChar(0));
     int16_t operation = OperationBTr::LectureSuperieureOuEgale;
     p.Etape(10, [&] {
-        while (true) {
+        // A song holds at most a hundred sequences of each kind: a file that keeps answering is left.
+        for (int lus = 0; lus < 100 * 36; ++lus) {
             BTRieve(base, operation, cle, 0, FichierPointeurs, station, appelant);
             if (AppelBTr.Statut == StatutBTr::FinDeFichier) return;
             if (AppelBTr.Statut != StatutBTr::Succes) {

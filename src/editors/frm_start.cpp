@@ -87,7 +87,9 @@ private:
 
 } // namespace
 
-FrmStart::FrmStart(QWidget* proprietaire) : QWidget(proprietaire, Qt::Window) {
+FrmStart::FrmStart(QWidget* proprietaire)
+    : QWidget(proprietaire,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FrmStart"));
     setWindowTitle(QStringLiteral("Points de start - intro - mix - end"));
     setFixedSize(Px(12585), Px(3345));
@@ -152,7 +154,10 @@ void FrmStart::CreeControles() {
         auto* combo = new QComboBox(frame1_);
         combo->setObjectName(QStringLiteral("ComboPtx%1").arg(k));
         combo->setGeometry(Px(colonnes[k]), Px(420), Px(1515), Px(315));
-        combo->setFont(QFont());
+        // A narrow face, so that "01:23:45 02:50" fits the list as it did in the window's design.
+        QFont liste(QStringLiteral("Liberation Sans Narrow"));
+        liste.setPointSizeF(8);
+        combo->setFont(liste);
         combo->hide();
         connect(combo, &QComboBox::activated, this, [this, k] { ComboPtx_Click(int16_t(k)); });
         combosPtx_[size_t(k)] = combo;

@@ -65,7 +65,10 @@ struct ModeleEditeur {
     int32_t PositionArretEcoute = 0; // a player's stop position, ms; below 1 none
     int32_t DureeApresFinEcoute = 0; // sound after the end of the range a card stream plays, ms
 
-    LigneMarqueur LineIntro, LineStartNext, LineLoopStart, LineLoopEnd, LineHookStart, LineHookEnd;
+    // The start-next line is always shown; the others once their value is placed; the play head while
+    // its mailbox holds a time.
+    LigneMarqueur LineIntro, LineLoopStart, LineLoopEnd, LineHookStart, LineHookEnd;
+    LigneMarqueur LineStartNext{0, true};
     LigneMarqueur LineTeteLecture;
 };
 

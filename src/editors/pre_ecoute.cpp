@@ -7,6 +7,7 @@
 #include "audio/erreurs_player.h"
 #include "audio/flux_carte.h"
 #include "audio/flux_libre.h"
+#include "audio/init_lecteurs.h"
 #include "audio/lecteurs.h"
 #include "audio/lib_directx.h"
 #include "audio/niveaux_carte.h"
@@ -91,6 +92,14 @@ bool SurCarte(int16_t sortie) {
     return sortie >= 0 && sortie < NbPipesSortie && TypeSortiePipe[size_t(sortie)] == 2 && HandleZEDOvuda;
 }
 
+// A player set up at its first use (the settings' deferred activation) is set up before it pre-listens.
+void MiseEnPlaceDifferee(int16_t sortie) {
+    if (!ReglagesPlayers.DirectXActivationDifferee) return;
+    if (sortie == IndexPreEcoute && !PreEcouteDisponible) InitDirectXPreEcoute(true);
+    if (sortie >= 0 && sortie < NbPipesSortie && !DirectXPlayer[size_t(sortie)].Initialise)
+        InitDirectXOut(sortie, true);
+}
+
 void Refus(const QString& texte, const QString& titre) {
     MessageBoiteSimple(texte, BoutonsMsg::OK | BoutonsMsg::Critique, titre);
 }
@@ -159,6 +168,7 @@ void FrmStart::PlaySong(int16_t Index, int32_t SpecificStartPos) {
     bool charge = false;
     p.Etape(120, [&] {
         if (SurLecteur(sortie)) {
+            MiseEnPlaceDifferee(sortie);
             charge = DirectXOutLoadSound(int16_t(ligne), sortie, flux, m.FichierSon, r.debut, r.fonduEntree,
                                          niveau, r.fonduSortie);
             if (Index == 1) m.PositionArretEcoute = m.PtxEdites.EndPos;

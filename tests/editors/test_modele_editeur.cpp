@@ -106,7 +106,8 @@ TEST(ModeleEditeur, HandlesSitOnTheirPointsAndTheEnvelopesCorners) {
     EXPECT_EQ(m.LineStartNext.X, 720);
     EXPECT_EQ(m.LineLoopEnd.X, 400);
     EXPECT_EQ(m.LineHookStart.X, 300);
-    EXPECT_TRUE(m.LineLoopStart.Visible && m.LineHookEnd.Visible && m.LineIntro.Visible);
+    EXPECT_TRUE(m.LineLoopStart.Visible && m.LineHookEnd.Visible && m.LineIntro.Visible &&
+                m.LineStartNext.Visible);
     // The envelope: light outline over a faint fill, corners P0 to P5.
     EXPECT_EQ(QColor(image.pixel(400, 72)), QColor(26, 26, 26)) << "inside";
     EXPECT_EQ(QColor(image.pixel(400, 3)), QColor(250, 250, 250)) << "top edge: the outline over the fill";

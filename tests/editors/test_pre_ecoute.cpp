@@ -8,12 +8,14 @@
 #include "audio/flux_carte.h"
 #include "audio/lecteurs.h"
 #include "audio/pipes_carte.h"
+#include "audio/releve_carte.h"
 #include "audio/tables_players.h"
 #include "audio/voisins_carte.h"
 #include "carts/tableur_cartouches.h"
 #include "editors/editeur_cue.h"
 #include "editors/frm_start.h"
 #include "fixture_editeur.h"
+#include "main_window/gestion_clavier.h"
 #include "platform/audioengine/clock.h"
 #include "platform/audioengine/engine.h"
 #include "platform/audioengine/offline_device.h"
@@ -83,14 +85,15 @@ protected:
         Cue(ColCart::FadeOut, 1000);
     }
     // A simulated card registered, its pipe 0 allocated: the cart's pipe plays on the card.
-    void SurCarte() {
-        carte = std::make_unique<soundcard::SimCardTools>(*engine);
+    void SurCarte(soundcard::CardProfile profil = soundcard::defaultCardProfile()) {
+        carte = std::make_unique<soundcard::SimCardTools>(*engine, std::move(profil));
         carte->setJournalEnabled(true);
         HandleZEDOvuda = carte.get();
         carte->TOOLRegister(0, QStringLiteral("ZQ3_ROTALIER"), 0, 0);
         ZEDOvudaDisponible = true;
         InitToolsFait = true;
-        Carte.NbMonoOutput = 8;
+        PCXHardwareConfig();
+        ASSERT_EQ(Carte.NbMonoOutput, 8);
         AllocatePipeOut(0, 0);
         ASSERT_TRUE(PCXPipeOut[0].PipeAlloue);
         TypeSortiePipe[0] = 2;
@@ -225,6 +228,20 @@ TEST_F(PreEcoute, TheLoopPlaysItsRangeOverAndOverOnThePlayer) {
     EXPECT_EQ(retours, 3);
 }
 
+TEST_F(PreEcoute, TheMainWindowsSpaceTogglesTheStartOnly) {
+    FrmStart& f = Ouvre(0);
+    f.PlaySong(1, -1);
+    ASSERT_TRUE(f.StopMontre(1));
+    int16_t code = 32, utilisees = 0;
+    FrmMain::GestionClavier(code, 0, utilisees, 0);
+    EXPECT_EQ(utilisees, -1);
+    EXPECT_FALSE(f.StopMontre(1)) << "the end's pre-listen stops";
+    EXPECT_TRUE(f.StopMontre(0)) << "and the start plays";
+    FrmMain::GestionClavier(code, 0, utilisees, 0);
+    EXPECT_FALSE(f.StopMontre(0));
+    EXPECT_EQ(TextesLog().filter("Keyboard: vbKeySpace").size(), 2);
+}
+
 TEST_F(PreEcoute, AnEmptyCartOrACartOnAirIsRefusedAndARunningPreListenGoesOn) {
     FrmStart& f = Ouvre(0);
     f.PlaySong(0, -1);
@@ -337,8 +354,10 @@ TEST_F(PreEcoute, OnTheCardTheEndStopsWithTheStreamAndTheLoopsPlayHeadFollowsThe
 }
 
 TEST_F(PreEcoute, TheLcmBoardsStopWithoutTheLevelStep) {
-    SurCarte();
-    Carte.BoardInfoOut[size_t(1)].BoardType = 31;
+    soundcard::CardProfile lcm = soundcard::defaultCardProfile();
+    lcm.output.boardType = 31;
+    SurCarte(lcm);
+    ASSERT_EQ(Carte.BoardInfoOut[1].BoardType, 31);
     FrmStart& f = Ouvre(0);
     f.PlaySong(0, -1);
     f.StopSong();
