@@ -290,7 +290,7 @@ protected:
         LogActif = true;
         InstalleInteractionMur();
         // The main window binds the one conversion at its load.
-        ConvertSon = ::ConvertSon;
+        Mur::ConvertSon = ::ConvertSon;
         PanneauAuRepos();
         InstalleProcessus(&processus);
         audioengine::EngineOptions o;
@@ -371,7 +371,7 @@ TEST_F(EnregistreurControle, ARecordingIsConvertedIntoTheSongsFileAndAnnounced) 
 TEST_F(EnregistreurControle, AFailedConversionKeepsTheRecordingButAnnouncesNothing) {
     const QString code = StationDemo::CodeMorceau(0, 2);
     Panneau(code, QStringLiteral("C:\\Record\\") + code + QStringLiteral(".s48"));
-    ConvertSon = [](int32_t, const QString&, const QString&, bool, bool) { return false; };
+    Mur::ConvertSon = [](int32_t, const QString&, const QString&, bool, bool) { return false; };
     GestionBtnMur(0, 11);
     Enregistre(300);
     GestionBtnMur(0, 15);
