@@ -9,11 +9,11 @@
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/etat_programme.h"
-#include "main_window/cellules_cartouche.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
-#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_fenetre.h"
 #include "rapport_lignes.h"
+#include "state_machine/cellules_cartouche.h"
 #include "station_bench.h"
 #include "station_demo.h"
 
@@ -84,7 +84,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir racine;
     if (!LaStationDemo(racine.path())) return 1;
-    VoisinsFenetrePrincipale().InstalleServices = [] { services = std::make_unique<ServicesDemarrage>(); };
+    struct Services final : ServicesFenetre {
+        void InstalleServices() override { services = std::make_unique<ServicesDemarrage>(); }
+    } installation;
+    InstalleVoisin<ServicesFenetre>(&installation);
     fenetre = std::make_unique<Frm_Main>();
     if (!fenetre->Form_Load(QString())) {
         std::fprintf(stderr, "The main window's load ended early\n");

@@ -6,7 +6,7 @@
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
-#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_fenetre.h"
 #include "station_bench.h"
 
 #include <QApplication>
@@ -46,7 +46,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir racine;
     if (!LaStationDemo(racine.path())) return 1;
-    VoisinsFenetrePrincipale().InstalleServices = [] { services = std::make_unique<ServicesDemarrage>(); };
+    struct Services final : ServicesFenetre {
+        void InstalleServices() override { services = std::make_unique<ServicesDemarrage>(); }
+    } installation;
+    InstalleVoisin<ServicesFenetre>(&installation);
     benchmark::Initialize(&argc, argv);
     Lignes lignes;
     benchmark::RunSpecifiedBenchmarks(&lignes);

@@ -15,6 +15,10 @@ if(CCACHE_PROGRAM)
         ${CCACHE_PROGRAM})
 endif()
 
+# Every target compiles with -pthread (the test framework asks it of its users), so that all of them
+# can share one precompiled header: it is refused where _REENTRANT differs.
+add_compile_options(-pthread)
+
 function(zq3_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-maybe-uninitialized)
     if(ZQ3_WARNINGS_AS_ERRORS)
@@ -22,25 +26,31 @@ function(zq3_warnings target)
     endif()
 endfunction()
 
-# The Qt headers every target uses, compiled once per target.
+# The Qt headers every target uses, compiled once for the whole build: one header per target
+# took about 150 MB each, several gigabytes in all, and filled the disk of a fresh build.
+add_library(zq3_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/zq3_pch.cpp)
+target_link_libraries(zq3_pch PRIVATE Qt6::Core)
+zq3_warnings(zq3_pch)
+target_precompile_headers(zq3_pch PRIVATE
+    <QtCore/QString>
+    <QtCore/QStringList>
+    <QtCore/QByteArray>
+    <QtCore/QDateTime>
+    <QtCore/QObject>
+    <QtCore/QTimer>
+    <QtCore/QFile>
+    <QtCore/QDir>
+    <QtCore/QFileInfo>
+    <QtCore/QHash>
+    <QtCore/QVector>
+    <functional>
+    <memory>
+    <optional>
+    <vector>
+)
+
 function(zq3_pch target)
-    target_precompile_headers(${target} PRIVATE
-        <QtCore/QString>
-        <QtCore/QStringList>
-        <QtCore/QByteArray>
-        <QtCore/QDateTime>
-        <QtCore/QObject>
-        <QtCore/QTimer>
-        <QtCore/QFile>
-        <QtCore/QDir>
-        <QtCore/QFileInfo>
-        <QtCore/QHash>
-        <QtCore/QVector>
-        <functional>
-        <memory>
-        <optional>
-        <vector>
-    )
+    target_precompile_headers(${target} REUSE_FROM zq3_pch)
 endfunction()
 
 # zq3_library(<name> [DIR <folder under src>] [DEPENDS <targets>...])

@@ -82,9 +82,7 @@ void ReInitLecteur(Procedure& p, int16_t Index) {
         if (Amp3dj* a = Amp3dj1(IndexPreEcoute))
             a->ResetControl(2, fenetre, preEcoute, preEcoute, preEcoute, preEcoute);
     });
-    p.Etape(100, [&] {
-        if (VoisinsReInitPipe.ComboBanque_Click) VoisinsReInitPipe.ComboBanque_Click();
-    });
+    p.Etape(100, [&] { Voisin<FenetreAudio>().ComboBanque_Click(); });
     TraceLogEncadre(-1, Index, -1, QStringLiteral("DirectX: ResetEngine |ResetControl |InitDJSystem: End"),
                     egal, false);
 }
@@ -106,9 +104,7 @@ void ReInitCarte(Procedure& p, int16_t Index) {
     TraceLog(-1, Index, -1, QStringLiteral("ReInit Pipe |OUT"), false, true);
     const std::vector<int16_t> cartes = CartouchesDuPipe(Index);
     for (int16_t c : cartes)
-        p.Etape(35, [&] {
-            if (VoisinsReInitPipe.CartoucheDesarmer) VoisinsReInitPipe.CartoucheDesarmer(c);
-        });
+        p.Etape(35, [&] { Voisin<MachineAudio>().CartoucheDesarmer(c); });
     PCXPipeOutRecord& pipe = PCXPipeOut[size_t(Index)];
     if (pipe.PipeAlloue) {
         p.Etape(40, [&] { RetourTOOL = HandleZEDOvuda->TOOLReleasePipe(pipe.PipeHandle, 0); });
@@ -125,9 +121,7 @@ void ReInitCarte(Procedure& p, int16_t Index) {
     });
     if (!Setup().CheckComportement[1].Cochee()) return;
     for (int16_t c : cartes)
-        p.Etape(80, [&] {
-            if (VoisinsReInitPipe.CartoucheArmer) VoisinsReInitPipe.CartoucheArmer(c);
-        });
+        p.Etape(80, [&] { Voisin<MachineAudio>().CartoucheArmer(c); });
 }
 
 } // namespace

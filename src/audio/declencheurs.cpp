@@ -30,7 +30,7 @@ bool Tenu(int16_t pipe) {
 }
 
 int32_t RetireDuPlayer(int16_t pipe, int16_t flux, int16_t genre) {
-    return lib_directx::Appel(pipe, [&](Amp3dj& a) {
+    return Lib_DirectX::Appel(pipe, [&](Amp3dj& a) {
         return VersionControleDirectX >= 4.0f ? a.RemoveTrigger(flux, genre)
                                               : a.RemoveTriggerLegacy(flux, genre);
     });
@@ -68,8 +68,8 @@ QString TexteEvenementTrigger(int32_t position, int16_t genre, bool utilise) {
 void DemarreImpulsionSendOn(int16_t NoPipe, int16_t NoStream) {
     if (!Tenu(NoPipe) || NoStream < 0 || NoStream >= int16_t(TableTriggersSortie[0].size())) return;
     SortieSendOnEnCours = TableTriggersSortie[size_t(NoPipe)][size_t(NoStream)];
-    if (!CarteP8R8Initialisee) return;
-    if (VoisinsAudio.FermeRelaisP8R8) VoisinsAudio.FermeRelaisP8R8(SortieSendOnEnCours);
+    if (!CarteP8R8Active) return;
+    Voisin<GPIOAudio>().FermeRelaisP8R8(SortieSendOnEnCours);
     DebutImpulsionSendOn = GetTickCount64();
 }
 
@@ -87,7 +87,7 @@ void TriggerAdd(int16_t NoPipe, int16_t NoStream, int16_t NoTrigger, int32_t Tri
     if (RatioPitch[size_t(NoPipe)] > 0.0f)
         position = int32_t(ArrondiEntier(double(TriggerPosition) / double(RatioPitch[size_t(NoPipe)])));
     RetireDuPlayer(NoPipe, NoStream, NoTrigger);
-    const int32_t r = lib_directx::Appel(NoPipe, [&](Amp3dj& a) {
+    const int32_t r = Lib_DirectX::Appel(NoPipe, [&](Amp3dj& a) {
         return VersionControleDirectX >= 4.0f ? a.AddTrigger(NoStream, NoTrigger, position)
                                               : a.AddTriggerLegacy(NoStream, NoTrigger, position);
     });

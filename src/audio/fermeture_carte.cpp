@@ -9,8 +9,8 @@ void LibereOutilsCarte() {
         if (RetourTOOL != 0)
             ZEDOvudaDisponible = false;
         else
-            GestionErreurZEDOvuda(-1, QStringLiteral("FrmMain:Form_Unload"), QStringLiteral("TOOLUnregister"), false,
-                                  true);
+            GestionErreurZEDOvuda(-1, QStringLiteral("FrmMain:Form_Unload"), QStringLiteral("TOOLUnregister"),
+                                  false, true);
     }
     HandleZEDOvuda = nullptr;
 }

@@ -31,9 +31,8 @@ int32_t Nombre(int lig, int col) {
 bool CartoucheEnregistree(int16_t NoLig) {
     const PCXPipeInRecord& r = PCXPipeIn[0];
     if (!(r.RecordPret && r.RecordEnCours && r.RecordDemarre)) return false;
-    const QString code =
-        VoisinsAudio.LabelCartoucheCode ? VoisinsAudio.LabelCartoucheCode(NoLig - 1) : QString();
-    const QString enregistre = VoisinsAudio.LabelRecordCode ? VoisinsAudio.LabelRecordCode() : QString();
+    const QString code = Voisin<CartouchesAudio>().LabelCartoucheCode(NoLig - 1);
+    const QString enregistre = Voisin<CartouchesAudio>().LabelRecordCode();
     return code == enregistre;
 }
 
@@ -60,7 +59,7 @@ int16_t ZEDOvudaOutLoadSound(int16_t NoLig, int16_t NoPipe, int16_t NoStream, co
     const PCXPipeOutRecord& pipe = PCXPipeOut[size_t(NoPipe)];
     if (!pipe.PipeAlloue) return 0;
     for (int16_t k = 0; k <= 5; ++k)
-        if (VoisinsAudio.TriggerRemove) VoisinsAudio.TriggerRemove(NoPipe, NoStream, k, true, kAppelant);
+        Voisin<MachineAudio>().TriggerRemove(NoPipe, NoStream, k, true, kAppelant);
     PlayOnRecord = false;
     if (CartoucheEnregistree(NoLig)) {
         if (PCXPipeIn[0].DebutRecord <= HorlogeCourante().Maintenant().addSecs(-10)) {

@@ -63,19 +63,14 @@ int16_t ZEDOvudaOutPlaySound(int16_t NoPipe, int16_t NoStream, int16_t NoCartouc
         Etape(NoPipe, NoStream, QStringLiteral("Pitch"),
               [&] { resultat = ZEDOvudaOutPitch(NoPipe, pourcentage); });
         if (StopperImmediatementLesAutresCartouches && Val(CelluleCarte(NoLig, 29)) == 1)
-            Etape(NoPipe, NoStream, QStringLiteral("Stop carts"), [&] {
-                if (VoisinsAudio.StopperPlayers) VoisinsAudio.StopperPlayers(NoPipe, NoLig, p.Nom());
-            });
-        Etape(NoPipe, NoStream, QStringLiteral("Cart Status"), [&] {
-            if (VoisinsAudio.GestionEtatCartouche) VoisinsAudio.GestionEtatCartouche(NoCartouche, 3, true);
-        });
-        Etape(NoPipe, NoStream, QStringLiteral("Stream Status"), [&] {
-            if (VoisinsAudio.CheckStreamStatus) VoisinsAudio.CheckStreamStatus(NoPipe, NoStream, 3, p.Nom());
-        });
-        Etape(NoPipe, NoStream, QStringLiteral("Trigger Status"), [&] {
-            if (VoisinsAudio.CartoucheONAIR_OnTrigger)
-                VoisinsAudio.CartoucheONAIR_OnTrigger(NoLig, NoPipe, NoStream);
-        });
+            Etape(NoPipe, NoStream, QStringLiteral("Stop carts"),
+                  [&] { Voisin<MachineAudio>().StopperPlayers(NoPipe, NoLig, p.Nom()); });
+        Etape(NoPipe, NoStream, QStringLiteral("Cart Status"),
+              [&] { Voisin<MachineAudio>().GestionEtatCartouche(NoCartouche, 3, true); });
+        Etape(NoPipe, NoStream, QStringLiteral("Stream Status"),
+              [&] { Voisin<MachineAudio>().CheckStreamStatus(NoPipe, NoStream, 3, p.Nom()); });
+        Etape(NoPipe, NoStream, QStringLiteral("Trigger Status"),
+              [&] { Voisin<MachineAudio>().CartoucheONAIR_OnTrigger(NoLig, NoPipe, NoStream); });
     });
     LogSuspendu = false;
     return resultat;
@@ -194,6 +189,6 @@ void RAZTeteDeLectureStartForm(int16_t NoCartouche, int16_t NoPipe, int16_t NoSt
         if (NoPipe < 0 || NoStream < 0) return;
         lig = LigneDuFlux(NoPipe, NoStream);
     }
-    if (lig > 0 && CelluleCarte(lig, 22) == QStringLiteral("1") && VoisinsAudio.LabelTeteLecture)
-        VoisinsAudio.LabelTeteLecture(QString());
+    if (lig > 0 && CelluleCarte(lig, 22) == QStringLiteral("1"))
+        Voisin<EditeurAudio>().LabelTeteLecture(QString());
 }

@@ -23,13 +23,12 @@ const QString kDeclencheur = QStringLiteral("FrmMain:ZEDOvudaOutTriggerReached")
 const QString kTimer = QStringLiteral("FrmMain:TimerMain_Timer");
 
 void Suivante(int16_t NoPipe, int16_t cartouche, const QString& appelant) {
-    if (VoisinsAudio.PlayNext) VoisinsAudio.PlayNext(NoPipe, cartouche, appelant);
+    Voisin<MachineAudio>().PlayNext(NoPipe, cartouche, appelant);
 }
 
 void HorsAntenne(int16_t cartouche, int16_t NoPipe, int16_t NoStream, int32_t fondu, bool fadeSeul,
                  const QString& appelant) {
-    if (VoisinsAudio.CartoucheONAIR_Off)
-        VoisinsAudio.CartoucheONAIR_Off(cartouche, NoPipe, NoStream, fondu, fadeSeul, appelant);
+    Voisin<MachineAudio>().CartoucheONAIR_Off(cartouche, NoPipe, NoStream, fondu, fadeSeul, appelant);
 }
 
 } // namespace
@@ -79,21 +78,21 @@ void ZEDOvudaOutTriggerReached(int16_t NoPipe, int16_t NoStream, int16_t Genre, 
     default:
         break;
     }
-    if ((Genre == 1 || Genre == 3 || Genre == 5) && lig > 0 && VoisinsAudio.GestionFinContactContinu)
-        VoisinsAudio.GestionFinContactContinu(NoPipe, NoStream, int16_t(lig), kDeclencheur);
+    if ((Genre == 1 || Genre == 3 || Genre == 5) && lig > 0)
+        Voisin<MachineAudio>().GestionFinContactContinu(NoPipe, NoStream, int16_t(lig), kDeclencheur);
 }
 
 void ZEDOvudaOutSoundDone(int16_t NoPipe, int16_t NoStream) {
     Procedure p(QStringLiteral("FrmMain:ZEDOvudaOutSoundDone"));
     if (NoPipe < 0 || NoPipe > 3 || !PCXPipeOut[size_t(NoPipe)].PipeAlloue) return;
-    if (VoisinsAudio.CheckStreamStatus) VoisinsAudio.CheckStreamStatus(NoPipe, NoStream, 16, p.Nom());
+    Voisin<MachineAudio>().CheckStreamStatus(NoPipe, NoStream, 16, p.Nom());
     const int lig = LigneDuFlux(NoPipe, NoStream);
     if (lig == 0) return;
     const int16_t pipe = int16_t(Val(CelluleCarte(lig, 7)));
     const int16_t flux = int16_t(Val(CelluleCarte(lig, 8)));
     const int16_t cartouche = int16_t(lig - 1);
     EcritCelluleCarte(lig, 19, QString());
-    if (VoisinsAudio.AfficheDureeDeJeuCartouche) VoisinsAudio.AfficheDureeDeJeuCartouche(cartouche);
+    Voisin<MurAudio>().AfficheDureeDeJeuCartouche(cartouche);
     HorsAntenne(cartouche, pipe, flux, 0, false, p.Nom());
     const double duree = Val(CelluleCarte(lig, 40));
     const double fin = Val(CelluleCarte(lig, 45)), suivante = Val(CelluleCarte(lig, 47));
@@ -109,10 +108,9 @@ void ZEDOvudaOutRangeLoopDone(int16_t NoLig, int16_t NoPipe, int16_t NoStream) {
     const int32_t finBoucle = int32_t(Val(CelluleCarte(NoLig, 49)));
     const float niveau = float(Val(CelluleCarte(NoLig, 67)));
     for (int16_t k = 0; k <= 5; ++k)
-        if (VoisinsAudio.TriggerRemove) VoisinsAudio.TriggerRemove(NoPipe, NoStream, k, true, p.Nom());
+        Voisin<MachineAudio>().TriggerRemove(NoPipe, NoStream, k, true, p.Nom());
     bool relire = false;
-    const QString fichier =
-        VoisinsAudio.SelectionFichierSon ? VoisinsAudio.SelectionFichierSon(NoLig, true, relire) : QString();
+    const QString fichier = Voisin<CartouchesAudio>().SelectionFichierSon(NoLig, true, relire);
     RetourTOOL = HandleZEDOvuda->TOOLPlayFile(pipe.PipeHandle, pipe.StreamHwnd[size_t(NoStream)],
                                               CheminNatif(fichier).value_or(QString()), 2, 0, 0, 0, 10,
                                               finBoucle, 0, 0, 0, 0, 0, niveau, 1);
@@ -121,7 +119,7 @@ void ZEDOvudaOutRangeLoopDone(int16_t NoLig, int16_t NoPipe, int16_t NoStream) {
         return;
     }
     TraceLog(-1, NoPipe, NoStream, QStringLiteral("Sound loaded: ") + fichier, false, true);
-    if (VoisinsAudio.CartoucheONAIR_OnTrigger) VoisinsAudio.CartoucheONAIR_OnTrigger(NoLig, NoPipe, NoStream);
+    Voisin<MachineAudio>().CartoucheONAIR_OnTrigger(NoLig, NoPipe, NoStream);
 }
 
 bool SuiviFluxCarte(int16_t NoLig, int16_t NoPipe, int16_t NoStream, int32_t Intervalle, bool Enregistre,

@@ -7,6 +7,7 @@
 #include "audio/lecteurs.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
+#include "audio/voisins_audio.h"
 #include "foundation/boites_messages.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -199,7 +200,7 @@ void InitGeneralFluxWeb(int16_t n) {
     Procedure p(QStringLiteral("FrmMain:InitGeneralFluxWeb"));
     if (ApplicationEnFermeture || n != 0) return;
     FrmSetup& s = Setup();
-    const bool ouvert = VoisinsFluxWeb.OngletDataOuvert && VoisinsFluxWeb.OngletDataOuvert();
+    const bool ouvert = Voisin<FenetreAudio>().OngletDataOuvert();
     PanneauWeb.Visible = s.CheckFluxWebActif.Cochee() && (ouvert || !s.CheckOngletsMenu[0].Cochee());
     if (!PanneauWeb.Visible) return;
     PanneauWeb.CouleurFond = s.TexteCouleur[37].Couleur();

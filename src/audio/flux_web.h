@@ -11,7 +11,6 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 
 struct PanneauFluxWeb {
     bool Visible = false; // the eleven controls together
@@ -36,13 +35,6 @@ inline PanneauFluxWeb PanneauWeb;
 inline int64_t DebutFluxWeb = -1;
 // The reserved stream's set-up was tried (once a run).
 inline bool InitFluxWebFaite = false;
-
-// What the web stream needs of the main window.
-struct VoisinsFluxWebT {
-    // The web-stream data tab is open (its tag reads "ON").
-    std::function<bool()> OngletDataOuvert;
-};
-inline VoisinsFluxWebT VoisinsFluxWeb;
 
 void InitGeneralFluxWeb(int16_t n);
 void ComboFluxWeb_Click(int16_t Index);

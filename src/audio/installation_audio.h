@@ -42,4 +42,7 @@ void ReglagesAudioDepuisSetup();
 // Used by the installation: the back-ends' hooks into the player controls and the settings records
 // tied to the store's controls; a player stream's volume by the control's version.
 void LieVoisinsAudio();
+// The player controls and the recorder as the card back-end and the state machine reach them
+// (ServicesAudio); part of LieVoisinsAudio.
+void InstalleServicesAudio();
 int32_t VolumeFluxLecteur(int16_t pipe, int16_t flux, float volume);

@@ -2,8 +2,8 @@
 
 #include "audio/lib_directx.h"
 #include "audio/tables_players.h"
+#include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
-#include "audio/voisins_players.h"
 #include "foundation/log_lignes.h"
 #include "platform/player/amp3dj.h"
 
@@ -25,8 +25,7 @@ bool EvenementValide(int16_t instance, int16_t flux) {
 
 void StatutPrincipal(int16_t instance, int16_t flux, int16_t statut, const char* appelant) {
     if (instance == IndexPreEcoute || !EvenementValide(instance, flux)) return;
-    if (VoisinsAudio.CheckStreamStatus)
-        VoisinsAudio.CheckStreamStatus(instance, flux, statut, QString::fromLatin1(appelant));
+    Voisin<MachineAudio>().CheckStreamStatus(instance, flux, statut, QString::fromLatin1(appelant));
 }
 
 void Relie(Amp3dj& a) {
@@ -38,16 +37,13 @@ void Relie(Amp3dj& a) {
     QObject::connect(&a, &Amp3dj::SoundClosed, &a, &Amp3dj1_SoundClosed);
     QObject::connect(&a, &Amp3dj::DurationChanged, &a, &Amp3dj1_DurationChanged);
     QObject::connect(&a, &Amp3dj::SoundStopped, &a, [](int16_t i, int16_t s) {
-        if (EvenementValide(i, s) && VoisinsPlayers.Amp3dj1_SoundStopped)
-            VoisinsPlayers.Amp3dj1_SoundStopped(i, s);
+        if (EvenementValide(i, s)) Voisin<MachineAudio>().Amp3dj1_SoundStopped(i, s);
     });
     QObject::connect(&a, &Amp3dj::TriggerReached, &a, [](int16_t i, int16_t s, int16_t genre) {
-        if (EvenementValide(i, s) && VoisinsPlayers.Amp3dj1_TriggerReached)
-            VoisinsPlayers.Amp3dj1_TriggerReached(i, s, genre);
+        if (EvenementValide(i, s)) Voisin<MachineAudio>().Amp3dj1_TriggerReached(i, s, genre);
     });
     QObject::connect(&a, &Amp3dj::RangeLoopDone, &a, [](int16_t i, int16_t s, int32_t v) {
-        if (EvenementValide(i, s) && VoisinsPlayers.Amp3dj1_RangeLoopDone)
-            VoisinsPlayers.Amp3dj1_RangeLoopDone(i, s, v);
+        if (EvenementValide(i, s)) Voisin<MachineAudio>().Amp3dj1_RangeLoopDone(i, s, v);
     });
 }
 
@@ -73,8 +69,7 @@ void LibereLecteurs() {
 void Amp3dj1_SoundDone(int16_t instance, int16_t flux) {
     if (instance == IndexPreEcoute || !EvenementValide(instance, flux)) return;
     DirectXOutSoundDone(instance, flux);
-    if (VoisinsPlayers.RAZTeteDeLectureStartForm)
-        VoisinsPlayers.RAZTeteDeLectureStartForm(-1, instance, flux);
+    Voisin<EditeurAudio>().RAZTeteDeLectureStartForm(-1, instance, flux);
 }
 
 void Amp3dj1_SoundPlaying(int16_t instance, int16_t flux) {

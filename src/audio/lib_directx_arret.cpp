@@ -4,14 +4,14 @@
 #include "audio/lib_directx.h"
 #include "audio/lib_directx_commun.h"
 #include "audio/tables_players.h"
+#include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
-#include "audio/voisins_players.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
 
-using namespace lib_directx;
+using namespace Lib_DirectX;
 
 bool DirectXOutStopSound(int16_t NoPipe, int16_t NoStream, int32_t FadeOutDuration) {
     const QString sub = QStringLiteral("Lib_DirectX:DirectXOutStopSound");
@@ -59,8 +59,7 @@ bool DirectXOutCloseSound(int16_t NoPipe, int16_t NoStream) {
             AfficherErreurRURidaza(r, NoPipe, NoStream, QStringLiteral("CloseSound"), sub, false);
     } else {
         Log(NoPipe, NoStream, QStringLiteral("Close Sound"));
-        if (!ApplicationEnFermeture && VoisinsPlayers.RAZTeteDeLectureStartForm)
-            VoisinsPlayers.RAZTeteDeLectureStartForm(-1, NoPipe, NoStream);
+        if (!ApplicationEnFermeture) Voisin<EditeurAudio>().RAZTeteDeLectureStartForm(-1, NoPipe, NoStream);
     }
     FermetureDemandee[size_t(NoPipe)][size_t(NoStream)] = false;
     return resultat;
@@ -75,16 +74,15 @@ void DirectXOutSoundDone(int16_t NoPipe, int16_t NoStream) {
     if (lig < 1) return;
     const int16_t cartouche = int16_t(lig - 1);
     EcritCelluleCarte(lig, 19, QString());
-    if (VoisinsAudio.AfficheDureeDeJeuCartouche) VoisinsAudio.AfficheDureeDeJeuCartouche(cartouche);
-    if (VoisinsAudio.CartoucheONAIR_Off)
-        VoisinsAudio.CartoucheONAIR_Off(cartouche, NoPipe, NoStream, 0, false, sub);
+    Voisin<MurAudio>().AfficheDureeDeJeuCartouche(cartouche);
+    Voisin<MachineAudio>().CartoucheONAIR_Off(cartouche, NoPipe, NoStream, 0, false, sub);
     if (CelluleCarte(lig, 30) != QLatin1String("1")) return;
     const double duree = Val(CelluleCarte(lig, 40));
     const double fin = Val(CelluleCarte(lig, 45));
     const double suivant = Val(CelluleCarte(lig, 47));
     // A cart with an earlier end or start-next point is chained by its triggers instead.
-    if ((fin == 0 || fin == duree) && (suivant == 0 || suivant == duree) && VoisinsAudio.PlayNext)
-        VoisinsAudio.PlayNext(NoPipe, cartouche, sub);
+    if ((fin == 0 || fin == duree) && (suivant == 0 || suivant == duree))
+        Voisin<MachineAudio>().PlayNext(NoPipe, cartouche, sub);
 }
 
 namespace Lib_DirectX {

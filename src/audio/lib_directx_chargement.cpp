@@ -13,7 +13,7 @@
 
 #include <optional>
 
-using namespace lib_directx;
+using namespace Lib_DirectX;
 
 namespace {
 

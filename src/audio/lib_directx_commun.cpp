@@ -4,7 +4,7 @@
 #include "audio/voisins_carte.h"
 #include "foundation/log_lignes.h"
 
-namespace lib_directx {
+namespace Lib_DirectX {
 
 void Log(int16_t pipe, int16_t flux, const QString& texte) {
     TraceLog(-1, pipe, flux, texte, false, true);
@@ -36,4 +36,4 @@ int32_t VolumeFlux(int16_t player, int16_t flux, float db) {
     });
 }
 
-} // namespace lib_directx
+} // namespace Lib_DirectX

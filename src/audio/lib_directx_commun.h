@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace lib_directx {
+namespace Lib_DirectX {
 
 // Calls a member of the player; an instance that does not exist answers as an unbound control.
 template <class F> int32_t Appel(int16_t player, F&& membre) {
@@ -26,4 +26,4 @@ QString TexteReel(float valeur);
 // The control's volume member by the control's version (the older one before 5).
 int32_t VolumeFlux(int16_t player, int16_t flux, float db);
 
-} // namespace lib_directx
+} // namespace Lib_DirectX

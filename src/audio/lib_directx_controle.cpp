@@ -5,8 +5,8 @@
 #include "audio/lib_directx.h"
 #include "audio/lib_directx_commun.h"
 #include "audio/tables_players.h"
+#include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
-#include "audio/voisins_players.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/systeme_info.h"
@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-using namespace lib_directx;
+using namespace Lib_DirectX;
 
 namespace {
 
@@ -24,9 +24,9 @@ constexpr int64_t kIntervalleLogPitch = 500;
 
 void MiseEnPlaceDifferee(int16_t NoPipe) {
     if (DirectXPlayer[size_t(NoPipe)].Initialise || !ReglagesPlayers.DirectXActivationDifferee) return;
-    if (VoisinsPlayers.InitDirectXOut) VoisinsPlayers.InitDirectXOut(NoPipe, true);
-    if (VoisinsPlayers.InitGeneralDirectX) VoisinsPlayers.InitGeneralDirectX(true);
-    if (VoisinsPlayers.InitDirectXPreEcoute) VoisinsPlayers.InitDirectXPreEcoute(true);
+    Voisin<ServicesAudio>().InitDirectXOut(NoPipe, true);
+    Voisin<ServicesAudio>().InitGeneralDirectX(true);
+    Voisin<ServicesAudio>().InitDirectXPreEcoute(true);
 }
 
 QString DateFichier(int16_t NoLig) {
@@ -45,7 +45,7 @@ bool JoueEnBoucle(int16_t NoPipe, int16_t NoStream, int16_t NoCartouche, int16_t
     }
     Log(NoPipe, NoStream,
         QStringLiteral("Sound played: Loop mode: ") + TexteChanson(NoLig) + DateFichier(NoLig));
-    if (VoisinsAudio.GestionEtatCartouche) VoisinsAudio.GestionEtatCartouche(NoCartouche, 3, true);
+    Voisin<MachineAudio>().GestionEtatCartouche(NoCartouche, 3, true);
     return true;
 }
 
@@ -81,11 +81,10 @@ bool DirectXOutPlaySound(int16_t NoPipe, int16_t NoStream, int16_t NoCartouche, 
         const float ratio = RatioDeDemarrage(NoPipe, NoLig);
         resultat = DirectXOutPitch(NoPipe, ratio * 100.0f - 100.0f);
     });
-    if (StopperImmediatementLesAutresCartouches && Val(CelluleCarte(NoLig, 29)) == 1 &&
-        VoisinsAudio.StopperPlayers)
-        VoisinsAudio.StopperPlayers(NoPipe, NoLig, kSubPlay);
-    if (VoisinsAudio.GestionEtatCartouche) VoisinsAudio.GestionEtatCartouche(NoCartouche, 3, true);
-    if (VoisinsAudio.CartoucheONAIR_OnTrigger) VoisinsAudio.CartoucheONAIR_OnTrigger(NoLig, NoPipe, NoStream);
+    if (StopperImmediatementLesAutresCartouches && Val(CelluleCarte(NoLig, 29)) == 1)
+        Voisin<MachineAudio>().StopperPlayers(NoPipe, NoLig, kSubPlay);
+    Voisin<MachineAudio>().GestionEtatCartouche(NoCartouche, 3, true);
+    Voisin<MachineAudio>().CartoucheONAIR_OnTrigger(NoLig, NoPipe, NoStream);
     return resultat;
 }
 

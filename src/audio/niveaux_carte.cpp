@@ -132,19 +132,19 @@ void ZEDOvudaPipeSetLevelIn(int16_t NoPipe, int16_t TypeNiveau) {
 
 void DirectXPipeSetLevelOut(int16_t NoPipe) {
     Procedure p(QStringLiteral("Lib_PCX_ZQ:DirectXPipeSetLevelOut"), Procedure::Trace::Aucune);
-    if (NoPipe < 0 || NoPipe > 3 || !VoisinsAudio.StreamVolumeSet) return;
+    if (NoPipe < 0 || NoPipe > 3) return;
     const auto& n = NiveauxPipe[size_t(NoPipe)].Sortie;
     const int16_t volume = int16_t(ArrondiPair((double(n[AnalogiqueGauche]) + n[AnalogiqueDroite]) / 2.0));
     for (int16_t flux = 0; flux < 4; ++flux) {
         // Each stream keeps its cart's own level on top of the pipe's.
         const int lig = LigneDuFlux(NoPipe, flux);
         const float niveauCartouche = lig > 0 ? float(Val(CelluleCarte(lig, 67))) : 0.0f;
-        const int32_t r = VoisinsAudio.StreamVolumeSet(NoPipe, flux, float(volume) + niveauCartouche);
+        const int32_t r =
+            Voisin<ServicesAudio>().StreamVolumeSet(NoPipe, flux, float(volume) + niveauCartouche);
         if (r != 0) {
-            if (VoisinsAudio.AfficherErreurRURidaza)
-                VoisinsAudio.AfficherErreurRURidaza(r, NoPipe, flux, QStringLiteral("StreamVolumeSet"),
-                                                    QStringLiteral("Lib_PCX_ZQ:DirectXPipeSetLevelOut"),
-                                                    true);
+            Voisin<ServicesAudio>().AfficherErreurRURidaza(
+                r, NoPipe, flux, QStringLiteral("StreamVolumeSet"),
+                QStringLiteral("Lib_PCX_ZQ:DirectXPipeSetLevelOut"), true);
         } else if (flux == 0) {
             TraceLog(-1, NoPipe, -1, QStringLiteral("Analog  Level set to : ") + QString::number(volume),
                      false, true);
@@ -159,7 +159,7 @@ void DirectXPipeSetLevelIn(int16_t NoPipe) {
         const auto& n = NiveauxPipe[size_t(NoPipe)].Entree;
         const int16_t niveau =
             int16_t(ArrondiPair((double(n[AnalogiqueGauche]) + n[AnalogiqueDroite]) / 2.0) + 100);
-        if (VoisinsAudio.NiveauEntreeRecorder) VoisinsAudio.NiveauEntreeRecorder(NoPipe, niveau);
+        Voisin<ServicesAudio>().NiveauEntreeRecorder(NoPipe, niveau);
     });
 }
 

@@ -1,7 +1,6 @@
 #include "audio/recorder_controle.h"
 
 #include "audio/controles_entree.h"
-#include "audio/voisins_carte.h"
 #include "platform/recorder/active_sound_recorder.h"
 #include "settings/setup.h"
 
@@ -17,12 +16,12 @@ ActiveSoundRecorder* ActiveSoundRecorder1(int16_t index) {
 
 void CreeRecorder(audioengine::Engine& engine) {
     instance = std::make_unique<ActiveSoundRecorder>(0, engine);
-    // The record level goes to the device and channel chosen on the recorder page.
-    VoisinsAudio.NiveauEntreeRecorder = [](int16_t recorder, int16_t niveau) {
-        if (ActiveSoundRecorder* rec = ActiveSoundRecorder1(recorder))
-            rec->SetInputDeviceChannelVolume(int16_t(::Setup().ComboPeripheriqueIn.ListIndex()),
-                                             int16_t(PageEntree().ComboCanalIn.ListIndex()), niveau);
-    };
+}
+
+void NiveauEntreeEnregistreur(int16_t recorder, int16_t niveau) {
+    if (ActiveSoundRecorder* rec = ActiveSoundRecorder1(recorder))
+        rec->SetInputDeviceChannelVolume(int16_t(::Setup().ComboPeripheriqueIn.ListIndex()),
+                                         int16_t(PageEntree().ComboCanalIn.ListIndex()), niveau);
 }
 
 void LibereRecorder() {

@@ -20,3 +20,6 @@ ActiveSoundRecorder* ActiveSoundRecorder1(int16_t index);
 void CreeRecorder(audioengine::Engine& engine);
 // Releases it (before the engine goes).
 void LibereRecorder();
+// The record level (0 to 100) on the device and channel chosen on the recorder page; nothing while the
+// instance is not created.
+void NiveauEntreeEnregistreur(int16_t recorder, int16_t niveau);

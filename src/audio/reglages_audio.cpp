@@ -5,9 +5,10 @@
 #include "audio/init_lecteurs.h"
 #include "audio/installation_audio.h"
 #include "audio/lecteurs.h"
+#include "audio/recorder_controle.h"
 #include "audio/tables_players.h"
+#include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
-#include "audio/voisins_players.h"
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
 
@@ -55,15 +56,36 @@ int32_t VolumeFluxLecteur(int16_t pipe, int16_t flux, float volume) {
                                           : a->StreamVolumeSetLegacy(flux, volume, 1);
 }
 
-void LieVoisinsAudio() {
-    VoisinsAudio.StreamVolumeSet = VolumeFluxLecteur;
-    VoisinsAudio.AfficherErreurRURidaza = [](int32_t code, int16_t pipe, int16_t flux, const QString& membre,
-                                             const QString& appelant, bool incident) {
+namespace {
+
+// The player controls and the recorder, as the card back-end and the state machine reach them.
+class ServicesLecteurs final : public ServicesAudio {
+public:
+    void InitDirectXOut(int16_t pipe, bool forcer) override { ::InitDirectXOut(pipe, forcer); }
+    void InitGeneralDirectX(bool forcer) override { ::InitGeneralDirectX(forcer); }
+    void InitDirectXPreEcoute(bool forcer) override { ::InitDirectXPreEcoute(forcer); }
+    int32_t StreamVolumeSet(int16_t pipe, int16_t flux, float volume) override {
+        return VolumeFluxLecteur(pipe, flux, volume);
+    }
+    void AfficherErreurRURidaza(int32_t code, int16_t pipe, int16_t flux, const QString& membre,
+                                const QString& appelant, bool incident) override {
         ::AfficherErreurRURidaza(code, pipe, flux, membre, appelant, incident);
-    };
-    VoisinsPlayers.InitDirectXOut = [](int16_t pipe, bool forcer) { InitDirectXOut(pipe, forcer); };
-    VoisinsPlayers.InitGeneralDirectX = [](bool forcer) { InitGeneralDirectX(forcer); };
-    VoisinsPlayers.InitDirectXPreEcoute = [](bool forcer) { InitDirectXPreEcoute(forcer); };
+    }
+    // The record level goes to the device and channel chosen on the recorder page.
+    void NiveauEntreeRecorder(int16_t recorder, int16_t niveau) override {
+        NiveauEntreeEnregistreur(recorder, niveau);
+    }
+};
+
+} // namespace
+
+void InstalleServicesAudio() {
+    static ServicesLecteurs services;
+    InstalleVoisin<ServicesAudio>(&services);
+}
+
+void LieVoisinsAudio() {
+    InstalleServicesAudio();
     LieReglagesAudio();
 }
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 QString CelluleCarte(int lig, int col) {
-    return VoisinsAudio.Cellule ? VoisinsAudio.Cellule(lig, col) : QString();
+    return Voisin<CartouchesAudio>().Cellule(lig, col);
 }
 
 void EcritCelluleCarte(int lig, int col, const QString& texte) {
-    if (VoisinsAudio.EcritCellule) VoisinsAudio.EcritCellule(lig, col, texte);
+    Voisin<CartouchesAudio>().EcritCellule(lig, col, texte);
 }
 
 int LignesCarte() {
-    return VoisinsAudio.NbLignes ? std::min(32, VoisinsAudio.NbLignes()) : 32;
+    return std::min(32, Voisin<CartouchesAudio>().NbLignes());
 }
 
 int LigneDuFlux(int16_t pipe, int16_t flux) {

@@ -47,7 +47,7 @@ QString Solo(int indexCartouche, int16_t soloDepuisCartouche) {
         return Val(t.TextMatrix(ligne, ColCart::Solo)) == 0 ? QStringLiteral("0") : QStringLiteral("1");
     const bool sansSolo = Setup().ListeComportement.Selectionne(OptionNePasMettreEnSolo);
     t.DefinitTextMatrix(ligne, ColCart::Solo, sansSolo ? QStringLiteral("0") : QStringLiteral("1"));
-    if (CouleurLabelSolo) CouleurLabelSolo(indexCartouche, sansSolo ? 20 : 21);
+    Voisin<MurCartouches>().CouleurLabelSolo(indexCartouche, sansSolo ? 20 : 21);
     return sansSolo ? QStringLiteral("0") : QStringLiteral("1");
 }
 

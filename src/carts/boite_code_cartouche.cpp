@@ -52,15 +52,15 @@ void Decharge(int i) {
     AppliqueEtatCartouche(i, 0);
     TableurRAZ(static_cast<int16_t>(i), false);
     HistoBanqueDel(static_cast<int16_t>(i));
-    if (GestionMaitreEsclave) GestionMaitreEsclave(i, QStringLiteral("Unload"), -1);
+    Voisin<ReseauCartouches>().GestionMaitreEsclave(i, QStringLiteral("Unload"), -1);
 }
 
 void ChargeExterieur(int i, Procedure& p) {
     AppliqueEtatCartouche(i, 1);
     bool erreur = false;
     p.Etape(30, [&] { TableurUpdate(static_cast<int16_t>(i), CodeExterieur, erreur); });
-    if (AfficheMarquesCartouche) AfficheMarquesCartouche(i, false, false);
-    if (AfficheNiveauCartouche) AfficheNiveauCartouche(i, 0.0f, QStringLiteral("0"));
+    Voisin<MurCartouches>().AfficheMarquesCartouche(i, false, false);
+    Voisin<MurCartouches>().AfficheNiveauCartouche(i, 0.0f, QStringLiteral("0"));
 }
 
 // The song read and, outside its validity, forced by the operator.
@@ -94,20 +94,20 @@ void MarqueNotes(int i, const QString& code, const QString& artiste1) {
     MarqueNote marque;
     marque.italique = s.CheckBlocNote[0].Cochee();
     marque.souligne = s.CheckBlocNote[1].Cochee();
-    marque.couleur = CouleurArtisteTitre ? CouleurArtisteTitre(code, 0) : 0;
+    marque.couleur = Voisin<MurCartouches>().CouleurArtisteTitre(code, 0);
     const int ligne = TableurCartouches::Ligne(i);
     if (musique &&
         File_Exist(dossier + QStringLiteral("Artiste\\") + artiste1 + QStringLiteral(".Rtf"), Appelant)) {
         marque.titre = false;
         marque.infobulle = QStringLiteral("Click droit pour visualiser la note sur l'artiste...");
-        if (MarqueNoteCartouche) MarqueNoteCartouche(i, marque);
+        Voisin<MurCartouches>().MarqueNoteCartouche(i, marque);
         Ecrit(ligne, ColCart::NoteArtiste, QStringLiteral("1"));
     }
     if ((musique || genre == u"RUB" || genre == u"INF") &&
         File_Exist(dossier + QStringLiteral("Disque\\") + code + QStringLiteral(".Rtf"), Appelant)) {
         marque.titre = true;
         marque.infobulle = QStringLiteral("Click droit pour visualiser la note sur le titre...");
-        if (MarqueNoteCartouche) MarqueNoteCartouche(i, marque);
+        Voisin<MurCartouches>().MarqueNoteCartouche(i, marque);
         Ecrit(ligne, ColCart::NoteTitre, QStringLiteral("1"));
     }
 }
@@ -126,7 +126,7 @@ void ChargeMorceau(int i, const QString& code, Procedure& p) {
     p.Etape(60, [&] {
         const bool loop = Nombre(ligne, ColCart::LoopEnd) != Nombre(ligne, ColCart::LoopStart);
         const bool hook = !loop && Nombre(ligne, ColCart::HookEnd) != Nombre(ligne, ColCart::HookStart);
-        if (AfficheMarquesCartouche) AfficheMarquesCartouche(i, loop, hook);
+        Voisin<MurCartouches>().AfficheMarquesCartouche(i, loop, hook);
     });
     if (erreur) {
         AppliqueEtatCartouche(i, etatAvant);
@@ -134,9 +134,7 @@ void ChargeMorceau(int i, const QString& code, Procedure& p) {
     }
     p.Etape(70, [&] { HistoBanqueUpdate(static_cast<int16_t>(i), code, {}, {}, 0); });
     p.Etape(80, [&] { MarqueNotes(i, code, artiste1); });
-    p.Etape(90, [&] {
-        if (GestionMaitreEsclave) GestionMaitreEsclave(i, QStringLiteral("Load"), -1);
-    });
+    p.Etape(90, [&] { Voisin<ReseauCartouches>().GestionMaitreEsclave(i, QStringLiteral("Load"), -1); });
 }
 
 // One run of the handler with the text the mailbox holds at its start.
@@ -154,9 +152,7 @@ void Traite(int i) {
             ChargeMorceau(i, code, p);
         }
     }
-    p.Etape(100, [&] {
-        if (AnalyseMorceauInRecorder) AnalyseMorceauInRecorder(0);
-    });
+    p.Etape(100, [&] { Voisin<MachineCartouches>().AnalyseMorceauInRecorder(0); });
 }
 
 } // namespace

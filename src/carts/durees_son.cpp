@@ -124,7 +124,7 @@ void MAJCartouches(const QString& code, int32_t duree) {
             t.DefinitTextMatrix(ligne, c, QStringLiteral("0"));
         t.DefinitTextMatrix(ligne, ColCart::PitchRef, QStringLiteral("1000000"));
         t.DefinitTextMatrix(ligne, ColCart::SendStart, QStringLiteral("0"));
-        if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(ligne - 1);
+        Voisin<MurCartouches>().AfficheDureeDeJeuCartouche(ligne - 1);
     }
 }
 
@@ -243,12 +243,13 @@ void MAJDureeSonReelle(const QString& codeMorceau, const QString& titre, const Q
     const auto secondes = static_cast<int32_t>(ArrondiPair(duree / 1000.0));
     const QString indicateur = duree > 1000 ? QStringLiteral("E") : QStringLiteral("N");
     p.Etape(10, [&] {
-        if (MAJLigneListeMorceaux)
-            MAJLigneListeMorceaux(code, duree > 0 ? DureeSecTexte(secondes, 3) : QStringLiteral(" "), titre);
+        Voisin<ListesCartouches>().MAJLigneListeMorceaux(
+            code, duree > 0 ? DureeSecTexte(secondes, 3) : QStringLiteral(" "), titre);
     });
     p.Etape(20, [&] {
-        if (CodeMorceauEnregistreur && AfficheChronoEnregistreur && CodeMorceauEnregistreur() == code)
-            AfficheChronoEnregistreur(duree > 0 ? TexteChrono(secondes) : QStringLiteral("0:00"));
+        if (Voisin<EnregistreurCartouches>().CodeMorceauEnregistreur() == code)
+            Voisin<EnregistreurCartouches>().AfficheChronoEnregistreur(duree > 0 ? TexteChrono(secondes)
+                                                                                 : QStringLiteral("0:00"));
     });
     bool suite = true;
     const bool pub = code.startsWith(QStringLiteral("PUB"));

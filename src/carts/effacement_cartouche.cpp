@@ -31,8 +31,8 @@ void TableurRAZ(int16_t indexCartouche, bool forceStatut) {
     const int ligne = TableurCartouches::Ligne(indexCartouche);
     p.Etape(10, [&] { Vide(ligne, ColCart::Pipe + 1, ColCart::LibStatut); });
     p.Etape(20, [&] {
-        if ((Val(t.TextMatrix(ligne, ColCart::Etat)) != 0 || forceStatut) && SendUDPStatus)
-            SendUDPStatus(IdCartouche(ligne), 0);
+        if ((Val(t.TextMatrix(ligne, ColCart::Etat)) != 0 || forceStatut))
+            Voisin<ReseauCartouches>().SendUDPStatus(IdCartouche(ligne), 0);
     });
     p.Etape(30, [&] { Vide(ligne, ColCart::Etat, ColCart::ContactStop); });
     for (const auto& [colonne, action] : {std::pair{ColCart::Fade, 1},

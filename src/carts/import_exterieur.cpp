@@ -80,7 +80,7 @@ void LitTags(const QString& fichier, const QString& extension, QString& titre, Q
     if (ext == u".mp3" || ext == u".mp2" || ext == u".mpeg") {
         GetID3v1(fichier, t, a);
     } else if (ext == u".wma") {
-        if (GetWMATags) GetWMATags(fichier, t, a);
+        Voisin<ConversionCartouches>().GetWMATags(fichier, t, a);
     } else {
         return;
     }
@@ -89,10 +89,8 @@ void LitTags(const QString& fichier, const QString& extension, QString& titre, Q
 }
 
 void Conversion(int i, int pipe, QString& fichier, int32_t& duree) {
-    const int type = TypeSortiePipeAudio ? TypeSortiePipeAudio(pipe) : 0;
-    auto convertit = [&] {
-        if (ConvertSonInit) ConvertSonInit(i, pipe, fichier);
-    };
+    const int type = Voisin<AudioCartouches>().TypeSortiePipeAudio(pipe);
+    auto convertit = [&] { Voisin<ConversionCartouches>().ConvertSonInit(i, pipe, fichier); };
     if (type == 1) {
         if (CheckToujoursConvertir) convertit();
     } else if (type == 2) {
@@ -100,7 +98,7 @@ void Conversion(int i, int pipe, QString& fichier, int32_t& duree) {
             convertit();
         } else if (CheckSortieNumerique[static_cast<size_t>(std::clamp(pipe, 0, 3))]) {
             int32_t frequence = 0;
-            duree = VerificationDureeSon ? VerificationDureeSon(fichier, frequence) : 0;
+            duree = Voisin<MachineCartouches>().VerificationDureeSon(fichier, frequence);
             if (frequence != FrequencePipe[static_cast<size_t>(std::clamp(pipe, 0, 3))]) convertit();
         }
     }
@@ -156,9 +154,7 @@ void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisse
                                CaptionFenetrePrincipale);
         return;
     }
-    p.Etape(5, [&] {
-        if (ActiveFenetrePrincipale) ActiveFenetrePrincipale();
-    });
+    p.Etape(5, [&] { Voisin<FenetreCartouches>().ActiveFenetrePrincipale(); });
     EnregRepFicExt parts = EclateRepFicExt(fichierSon);
     QString code = CodeExterieur;
     if (FichierCarte(i, parts, code)) return;
@@ -167,12 +163,11 @@ void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisse
     int32_t duree = 0;
     if (glisserDeposer) {
         int32_t frequence = 0;
-        duree = VerificationDureeSon ? VerificationDureeSon(fichierSon, frequence) : 0;
+        duree = Voisin<MachineCartouches>().VerificationDureeSon(fichierSon, frequence);
         if (duree == 0) {
             MessageBoiteSimple(QStringLiteral("Fichier de durée nulle (%1)").arg(fichierSon), 0x10010,
                                CaptionFenetrePrincipale);
             ActionBoutonCartouche(i, ActionEject);
-            if (!GestionBtn) EcritLabelCartoucheCode(i, QString());
             return;
         }
         p.Etape(10, [&] { RetientDossier(parts.Repertoire); });
@@ -184,9 +179,7 @@ void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisse
     TextesFace face;
     face.titre = Doubles(titre);
     face.artiste = Doubles(artiste);
-    p.Etape(40, [&] {
-        if (AfficheFaceCartouche) AfficheFaceCartouche(i, face);
-    });
+    p.Etape(40, [&] { Voisin<MurCartouches>().AfficheFaceCartouche(i, face); });
     p.Etape(50, [&] {
         Ecrit(ligne, ColCart::Morceau, TrimBlancs(LabelCartoucheCode(i)));
         for (int c : {ColCart::Artiste, ColCart::NoteTitre, ColCart::NoteArtiste})
@@ -200,15 +193,14 @@ void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisse
     });
     p.Etape(60, [&] { TableurUpdatePtx(static_cast<int16_t>(ligne), code, fichierSon, duree, false, 0); });
     p.Etape(70, [&] {
-        if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(i);
-        if (AffichePointeurs) AffichePointeurs(i);
+        Voisin<MurCartouches>().AfficheDureeDeJeuCartouche(i);
+        Voisin<MurCartouches>().AffichePointeurs(i);
         HistoBanqueUpdate(static_cast<int16_t>(i), code, titre, artiste, 0);
-        if (AfficherSpectreSpecifique) AfficherSpectreSpecifique(i, true);
+        Voisin<MurCartouches>().AfficherSpectreSpecifique(i, true);
     });
     // The always-armed arming of an outside sound, now that its row names its own file.
     p.Etape(80, [&] {
-        if (Setup().CheckComportement[1].Cochee() && TypeSortiePipeAudio && TypeSortiePipeAudio(pipe) == 2 &&
-            ClickBtnPlayGris)
-            ClickBtnPlayGris(i);
+        if (Setup().CheckComportement[1].Cochee() && Voisin<AudioCartouches>().TypeSortiePipeAudio(pipe) == 2)
+            Voisin<MachineCartouches>().ClickBtnPlayGris(i);
     });
 }

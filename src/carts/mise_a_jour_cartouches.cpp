@@ -67,7 +67,7 @@ int32_t DureeNouveauSon(const QString& code, const QString& fichierSon) {
         Log(QStringLiteral("SoundDuration: 0. Trying to found the right duration"));
         if (File_Exist(fichierSon, NomMAJ)) {
             int32_t frequence = 0;
-            const int32_t duree = VerificationDureeSon ? VerificationDureeSon(fichierSon, frequence) : 0;
+            const int32_t duree = Voisin<MachineCartouches>().VerificationDureeSon(fichierSon, frequence);
             Log(QStringLiteral("%1: New duration: %2 ms (A)").arg(code).arg(duree));
             return duree;
         }
@@ -161,8 +161,8 @@ void MAJDataMorceau(const QString& codeMorceau, const QString& fichierSon, const
     }
     p.Etape(60, [&] { MAJDureeSonReelle(code, titreFinal, artiste, duree, -1); });
     p.Etape(70, [&] {
-        if (CodeMorceauEnregistreur && AfficheTitreEnregistreur && CodeMorceauEnregistreur() == code)
-            AfficheTitreEnregistreur(titreFinal);
+        if (Voisin<EnregistreurCartouches>().CodeMorceauEnregistreur() == code)
+            Voisin<EnregistreurCartouches>().AfficheTitreEnregistreur(titreFinal);
     });
     p.Etape(80, [&] { RechargeCartouches(code); });
 }

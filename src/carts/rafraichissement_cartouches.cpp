@@ -41,8 +41,6 @@ bool NatureSuivie(const QString& code) {
 void Recharge(int ligne, const QString& code) {
     const int index = ligne - 1;
     ActionBoutonCartouche(index, ActionEject);
-    // Until the wall's eject is installed, the cart is emptied through its mailbox here.
-    if (!GestionBtn) EcritLabelCartoucheCode(index, QString());
     EcritLabelCartoucheCode(index, code);
 }
 

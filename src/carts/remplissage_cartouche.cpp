@@ -133,8 +133,8 @@ void TableurUpdate(int16_t indexCartouche, const QString& codeMorceau, bool& err
             face.artiste = Doubles(
                 QString(NomArtiste(artiste1, m.Lit(EnregMorceau::CodesArtistes, 1))).replace(u'-', u' '));
             face.chrono = DureeSecTexte(secondes, 3).trimmed();
-            face.couleur = CouleurArtisteTitre ? CouleurArtisteTitre(codeMorceau, 0) : 0;
-            if (AfficheFaceCartouche) AfficheFaceCartouche(indexCartouche, face);
+            face.couleur = Voisin<MurCartouches>().CouleurArtisteTitre(codeMorceau, 0);
+            Voisin<MurCartouches>().AfficheFaceCartouche(indexCartouche, face);
         });
         p.Etape(30, [&] {
             Ecrit(ligne, ColCart::Morceau, TrimBlancs(LabelCartoucheCode(indexCartouche)));
@@ -168,16 +168,15 @@ void TableurUpdate(int16_t indexCartouche, const QString& codeMorceau, bool& err
                 TableurUpdatePtx(static_cast<int16_t>(ligne), codeMorceau, fichier, duree, false, courbe);
             });
             p.Etape(90, [&] {
-                if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(indexCartouche);
-                if (AffichePointeurs) AffichePointeurs(indexCartouche);
+                Voisin<MurCartouches>().AfficheDureeDeJeuCartouche(indexCartouche);
+                Voisin<MurCartouches>().AffichePointeurs(indexCartouche);
             });
         }
     }
     // An outside sound is armed by its import once its row holds its own file.
     if (!sonLu || codeMorceau == CodeExterieur) return;
     p.Etape(100, [&] {
-        if (Setup().CheckComportement[1].Cochee() && TypeSortiePipeAudio && TypeSortiePipeAudio(pipe) == 2 &&
-            ClickBtnPlayGris)
-            ClickBtnPlayGris(indexCartouche);
+        if (Setup().CheckComportement[1].Cochee() && Voisin<AudioCartouches>().TypeSortiePipeAudio(pipe) == 2)
+            Voisin<MachineCartouches>().ClickBtnPlayGris(indexCartouche);
     });
 }

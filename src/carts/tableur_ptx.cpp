@@ -61,7 +61,7 @@ void TableurUpdatePtx(int16_t ligne, const QString& codeMorceau, const QString& 
     PointeursMorceau v;
     if (duree == 0 || relireDuree || BanqueEnChargement)
         p.Etape(10,
-                [&] { duree = VerificationDureeSon ? VerificationDureeSon(fichierSon, v.frequence) : 0; });
+                [&] { duree = Voisin<MachineCartouches>().VerificationDureeSon(fichierSon, v.frequence); });
     v.startNext = duree;
     auto ecrit = [&](int colonne, const QString& texte) {
         p.Etape(100 + colonne, [&] { t.DefinitTextMatrix(ligne, colonne, texte); });
@@ -105,6 +105,6 @@ void TableurUpdatePtx(int16_t ligne, const QString& codeMorceau, const QString& 
     ecrit(ColCart::SendOn, v.sendTexte);
     ecrit(ColCart::SendStart, QString::number(v.sendStart));
     p.Etape(200, [&] {
-        if (AfficheNiveauCartouche) AfficheNiveauCartouche(index, v.level, TexteNiveauArrondi(v.level));
+        Voisin<MurCartouches>().AfficheNiveauCartouche(index, v.level, TexteNiveauArrondi(v.level));
     });
 }

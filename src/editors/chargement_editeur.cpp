@@ -24,6 +24,7 @@
 #include "wall/appels_interaction.h"
 #include "wall/cache_energie.h"
 #include "wall/dessin_energie.h"
+#include "wall/voisins_mur.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -128,7 +129,7 @@ void FrmStart::LabelCodeMorceau_Change() {
         if (std::llabs(longueurCache - m.LongueurSon) <= EcartLongueurToleree) return;
         const QString titre = windowTitle();
         setWindowTitle(QStringLiteral("Conversion en cours..."));
-        converti = Mur::ConvertSon && Mur::ConvertSon(frequence, m.FichierSon, cible, true, false);
+        converti = Voisin<ConversionMur>().ConvertSon(frequence, m.FichierSon, cible, true, false);
         setWindowTitle(titre);
     });
     // A failed conversion leaves the cart's own file in use, whatever an older copy holds.

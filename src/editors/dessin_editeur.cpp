@@ -233,6 +233,14 @@ void InitPositionnePointeur(ModeleEditeur& m, QImage& image, int16_t vue, int16_
             m.PtxEdites = m.PtxCharges;
         });
     }
-    m.EchellePixelMs = m.LongueurSon > 0 ? float(Largeur(image)) / float(m.LongueurSon) : 0.0f;
+    if (m.LongueurSon <= 0) {
+        // No scale: the intro line goes to the left edge and the start-next line out by the right one;
+        // the previous cart's values and their x stay as they were, and nothing is drawn.
+        m.EchellePixelMs = 0;
+        m.LineIntro.X = 0;
+        m.LineStartNext.X = Largeur(image);
+        return;
+    }
+    m.EchellePixelMs = float(Largeur(image)) / float(m.LongueurSon);
     DessineTout(p, m, image, vue);
 }

@@ -3,6 +3,7 @@
 
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "carts/voisins_cartouches.h"
 #include "editors/frm_start.h"
 #include "foundation/boites_messages.h"
 #include "foundation/erreurs.h"
@@ -131,10 +132,12 @@ void FrmStart::TransfererVersCartouche() {
     p.Etape(90, [&] { EcritPlage(ligne, Tuile(n), crochet); });
     p.Etape(100, [&] { Ecrit(ligne, ColCart::Change, QStringLiteral("1")); });
     p.Etape(110, [&] {
-        if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(n);
-        if (AffichePointeurs) AffichePointeurs(n);
-        // The face again, with its loop and hook marks.
-        if (AfficherSpectreSpecifique) AfficherSpectreSpecifique(n, true);
+        // The wall's face of the changed row, as after any change of a cart's row: its playing time,
+        // its points, and its waveform again with the loop and hook marks.
+        MurCartouches& mur = Voisin<MurCartouches>();
+        mur.AfficheDureeDeJeuCartouche(n);
+        mur.AffichePointeurs(n);
+        mur.AfficherSpectreSpecifique(n, true);
         SignaleTuileModifiee(n);
     });
 }

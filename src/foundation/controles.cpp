@@ -110,3 +110,14 @@ void ControleOptions::Definit(int index) {
     Signale();
     if (SurClick) SurClick(index);
 }
+
+void ControleOptions::DefinitActiveElement(int index, bool active) {
+    if (index < 0 || index >= nombre_)
+        throw ErreurVB(kElementInexistant, QStringLiteral("Control array element does not exist"));
+    if (ActiveElement(index) == active) return;
+    if (active)
+        inactifs_.removeAll(index);
+    else
+        inactifs_.append(index);
+    Signale();
+}

@@ -130,9 +130,14 @@ public:
     bool Valeur(int index) const { return choisi_ == index; }
     // An index outside the group is refused with error 340 (no such control element).
     void Definit(int index);
+    // One button enabled or not (all are at first); the group's own state comes on top. An index
+    // outside the group is refused with error 340.
+    bool ActiveElement(int index) const { return !inactifs_.contains(index); }
+    void DefinitActiveElement(int index, bool active);
     std::function<void(int index)> SurClick;
 
 private:
     int nombre_;
     int choisi_ = -1;
+    QVector<int> inactifs_;
 };

@@ -115,6 +115,7 @@ void Lie(const QList<QAbstractButton*>& boutons, ControleOptions& controle) {
             QSignalBlocker bloque(boutons[i]);
             boutons[i]->setChecked(controle.Valeur(i));
             SuitEtat(boutons[i], controle);
+            boutons[i]->setEnabled(controle.Active() && controle.ActiveElement(i));
         }
     };
     montre();

@@ -2,6 +2,7 @@
 
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
+#include "foundation/remise_tick.h"
 #include "foundation/seams.h"
 
 #include <QFileInfo>
@@ -34,6 +35,10 @@ int64_t GetTickCount64() {
     if (t < e.dernier) e.decalage += int64_t(1) << 32;
     e.dernier = t;
     return e.decalage + t;
+}
+
+void RAZTickCount64() {
+    Tick() = EtatTick{};
 }
 
 void RemplitInfoVersionSysteme() {

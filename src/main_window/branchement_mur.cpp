@@ -1,38 +1,36 @@
 #include "main_window/branchement_mur.h"
 
 #include "audio/carte_etat.h"
+#include "audio/choix_sorties.h"
 #include "audio/erreurs_carte.h"
 #include "audio/erreurs_player.h"
 #include "audio/flux_web.h"
 #include "audio/installation_audio.h"
 #include "audio/niveaux_carte.h"
 #include "audio/pipes_carte.h"
+#include "audio/voisins_audio.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/vb.h"
-#include "main_window/appels_machine_etats.h"
-#include "main_window/armement.h"
-#include "main_window/arret_antenne.h"
-#include "main_window/boucle_ejection.h"
 #include "main_window/colonne_gauche_frm_main.h"
-#include "main_window/commandes_start_stop.h"
 #include "main_window/demarrage.h"
 #include "main_window/donnees_station.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/menus_barre.h"
 #include "main_window/timer_cartouches.h"
-#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_fenetre.h"
 #include "settings/tables_setup.h"
 #include "wall/appels_interaction.h"
-#include "wall/appels_souris.h"
 #include "wall/banques_mur.h"
 #include "wall/colonne_gauche.h"
 #include "wall/couleurs_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/face_cartouche.h"
+#include "wall/labels_options.h"
 #include "wall/mur.h"
 #include "wall/spectre_cartouche.h"
+#include "wall/voisins_mur.h"
 #include "wall/vue_mur.h"
 
 #include <QGuiApplication>
@@ -46,11 +44,6 @@ namespace {
 // window's own measures include its frame.
 constexpr int BordsFenetre = 120;
 const QString AppelantNiveau = QStringLiteral("FrmMain:LabelCartoucheLevel_Change");
-
-// A hook takes the procedure unless a test put its own there first.
-template <class Hook, class F> void InstalleSiVide(Hook& hook, F&& procedure) {
-    if (!hook) hook = std::forward<F>(procedure);
-}
 
 QPointer<VueMur>& Vue() {
     static QPointer<VueMur> vue;
@@ -88,73 +81,50 @@ void ChangementBanque() {
     ::ComboBanque_Click();
 }
 
-void BrancheFenetre() {
-    // Every layout of the left column sets the web-stream panel up (the stream's first time only).
-    InstalleSiVide(Mur::InitFluxWeb, [] { InitGeneralFluxWeb(0); });
-    InstalleSiVide(VoisinsFluxWeb.OngletDataOuvert,
-                   [] { return FenetreMur().TagOngletData[0] == QLatin1String("ON"); });
+// What the audio back-ends ask of the main window.
+class FenetrePourAudio final : public FenetreAudio {
+public:
+    // The Re-Init of an output pipe reloads the bank shown.
+    void ComboBanque_Click() override { Voisin<MurFenetre>().ComboBanque_Click(); }
+    bool OngletDataOuvert() override { return FenetreMur().TagOngletData[0] == QLatin1String("ON"); }
+};
+
+// What the cart table and the cart loading ask of the main window.
+class FenetrePourCartouches final : public FenetreCartouches {
+public:
     // A drop from the desktop leaves another window active: the import's messages come in front.
-    InstalleSiVide(::ActiveFenetrePrincipale, [] {
+    void ActiveFenetrePrincipale() override {
         if (Frm_Main* f = FenetreFrmMain()) {
             f->raise();
             f->activateWindow();
         }
-    });
-    // The focus mark's hooks are the window utilities' (installed with the main timer's housekeeping).
-    InstalleSiVide(Mur::IndexListeBanques, []() -> int16_t {
-        Frm_Main* f = FenetreFrmMain();
-        return f ? static_cast<int16_t>(f->ComboBanque().ListIndex()) : int16_t(-1);
-    });
-    InstalleSiVide(Mur::DefinitIndexListeBanques, [](int16_t index) {
-        if (Frm_Main* f = FenetreFrmMain()) f->ComboBanque().DefinitListIndex(index);
-    });
-    auto& v = VoisinsFenetrePrincipale();
-    InstalleSiVide(v.AfficherMur, AfficheMurFenetre);
-    InstalleSiVide(v.AfficherNiveaux, [] { Mur::AfficherNiveaux(); });
-    InstalleSiVide(v.ComboBanque_Click, ChangementBanque);
-    InstalleSiVide(v.InitCartouches, BranchementMur::InitCartouches);
+    }
+};
+
+void BrancheFenetre() {
+    static FenetrePourAudio audio;
+    static FenetrePourCartouches cartouches;
+    InstalleVoisin<FenetreAudio>(&audio);
+    InstalleVoisin<FenetreCartouches>(&cartouches);
 }
 
+// What the main window asks of the wall: the layout, the faders, the bank's load, the option labels'
+// colours and the timer's waveform progress. The chrono, the bank and all-carts commands stay the
+// interface's own (the wall's procedures).
+class MurPourFenetre final : public MurFenetre {
+public:
+    void InitCartouches() override { ::InitCartouches(); }
+    void ComboBanque_Click() override { ChangementBanque(); }
+    void AfficherNiveaux() override { Mur::AfficherNiveaux(); }
+    void AfficherMur() override { AfficheMurFenetre(); }
+    void DessineProgression(int16_t c, bool intro, int32_t de, int32_t a, uint32_t couleur) override {
+        ::DessineProgression(c, intro, de, a, couleur);
+    }
+};
+
 void BrancheMachineEtats() {
-    auto afficheNiveaux = [](int c, int16_t etat) {
-        Mur::AfficherNiveauxCartouche(static_cast<int16_t>(c), etat);
-    };
-    InstalleSiVide(::AfficherNiveauxCartouche, afficheNiveaux);
-    InstalleSiVide(Mur::NiveauxCartoucheAAfficher, afficheNiveaux);
-    InstalleSiVide(::EcritLabelCartoucheLevel,
-                   [](int16_t c, const QString& texte) { BranchementMur::EcritNiveau(c, texte); });
-    InstalleSiVide(::LabelStartCartouche_Click, [](int16_t c) { BranchementMur::ClicEdit(c); });
-    InstalleSiVide(Mur::DesarmeCartouche, [](int c) {
-        FrmMain::CartoucheDesarmer(static_cast<int16_t>(TableurCartouches::Ligne(c)),
-                                   static_cast<int16_t>(c));
-    });
-    InstalleSiVide(Mur::CartoucheONAIR_Off,
-                   [](int c, int pipe, int flux, int32_t fondu, bool fonduSeul, const QString& appelant) {
-                       FrmMain::CartoucheONAIR_Off(static_cast<int16_t>(c), static_cast<int16_t>(pipe),
-                                                   static_cast<int16_t>(flux), fondu, fonduSeul, appelant);
-                   });
-    InstalleSiVide(Mur::CartoucheArmer, [](int16_t ligne, int16_t c, int16_t flux, bool look) {
-        return FrmMain::CartoucheArmer(ligne, c, flux, look);
-    });
-    InstalleSiVide(Mur::GestionListeArmement, [](int16_t pipe, int16_t c, bool ajouter) {
-        FrmMain::GestionListeArmement(pipe, c, ajouter);
-    });
-    InstalleSiVide(Mur::PrepareMenuCartouche,
-                   [](QMenu& menu, int16_t c) { FrmMain::PrepareMenuCartouche(menu, c); });
-    InstalleSiVide(Mur::GestionLoop, [](int c) { ::GestionLoop(static_cast<int16_t>(c)); });
-    // The id label's click and the missing sound file's "remove the cart" answer.
-    InstalleSiVide(Mur::EjecterCartouche, [](int16_t c) { ::EjecterCartouche(c); });
-    InstalleSiVide(Mur::ClickBtnPlayJaune, [](int c) {
-        int16_t forcerStop = 0;
-        FrmMain::ClickBtnPlayJaune(static_cast<int16_t>(c), forcerStop);
-    });
-    // The back-ends' GestionFinContactContinu already leads to the state machine's hook of that name,
-    // the one place the GPIO procedure will be installed.
-    InstalleSiVide(VoisinsTimer.AfficherChrono, [](int16_t c, int32_t secondes) {
-        Mur::AfficherChrono(Tuile(c).LabelCartoucheChrono, secondes, c);
-        SignaleTuileModifiee(c);
-    });
-    InstalleSiVide(VoisinsTimer.DessineProgression, DessineProgression);
+    static MurPourFenetre mur;
+    InstalleVoisin<MurFenetre>(&mur);
 }
 
 bool PipeCarte(int pipe, int flux) {
@@ -162,16 +132,18 @@ bool PipeCarte(int pipe, int flux) {
            flux < int(PCXPipeOut[size_t(pipe)].StreamHwnd.size());
 }
 
-void BrancheAudio() {
-    InstalleSiVide(Mur::VolumeFluxLecteur, [](int pipe, int flux, float niveau) -> int32_t {
+// The audio back-ends' levels as the wall's faders set them.
+class AudioPourMur final : public AudioMur {
+public:
+    int32_t VolumeFluxLecteur(int pipe, int flux, float niveau) override {
         const int32_t code =
             ::VolumeFluxLecteur(static_cast<int16_t>(pipe), static_cast<int16_t>(flux), niveau);
         if (code != 0)
             AfficherErreurRURidaza(code, static_cast<int16_t>(pipe), static_cast<int16_t>(flux),
                                    QStringLiteral("StreamVolumeSet"), AppelantNiveau, true);
         return code;
-    });
-    InstalleSiVide(Mur::NiveauNumeriqueFluxCarte, [](int pipe, int flux, float niveau) {
+    }
+    bool NiveauNumeriqueFluxCarte(int pipe, int flux, float niveau) override {
         if (!PipeCarte(pipe, flux)) return false;
         const PCXPipeOutRecord& p = PCXPipeOut[size_t(pipe)];
         RetourTOOL =
@@ -180,13 +152,18 @@ void BrancheAudio() {
         GestionErreurZEDOvuda(static_cast<int16_t>(pipe), AppelantNiveau,
                               QStringLiteral("TOOLStreamSetDigitalLevel |OUT"));
         return false;
-    });
+    }
     // The LCM models take no stream level.
-    InstalleSiVide(Mur::CarteSansNiveauNumerique, [](int pipe) {
+    bool CarteSansNiveauNumerique(int pipe) override {
         const auto audio = static_cast<size_t>(FirstAudioOfPipe(static_cast<int16_t>(pipe)));
         const int16_t type = Carte.BoardInfoOut.at(audio).BoardType;
         return type == 30 || type == 31 || (type >= 33 && type <= 36);
-    });
+    }
+};
+
+void BrancheAudio() {
+    static AudioPourMur audio;
+    InstalleVoisin<AudioMur>(&audio);
 }
 
 } // namespace

@@ -11,14 +11,3 @@ void BrancheMur(Frm_Main& fenetre);
 
 // The wall's view of the window (FenetreMur) filled from the window as it is now.
 void RemplitFenetreMur(const Frm_Main& fenetre);
-
-#include <QString>
-#include <cstdint>
-
-// The wall's level mailbox, its Edit label's click and its start-up colours, under names that do not
-// meet the state machine's hooks of the same names.
-namespace BranchementMur {
-void EcritNiveau(int16_t cartouche, const QString& texte);
-void ClicEdit(int16_t cartouche);
-void InitCartouches();
-} // namespace BranchementMur

@@ -20,15 +20,12 @@
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/installation_entretien.h"
-#include "main_window/installation_machine_etats.h"
-#include "main_window/installation_suite.h"
 #include "main_window/timer_cartouches.h"
-#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_fenetre.h"
 #include "settings/setup.h"
 #include "settings/valeurs_setup.h"
-#include "wall/appels_interaction.h"
+#include "state_machine/installation_machine_etats.h"
 #include "wall/etat_mur.h"
-#include "wall/installation_interaction.h"
 #include "wall/installation_mur.h"
 
 #include <QGuiApplication>
@@ -106,7 +103,7 @@ void Frm_Main::OuvreOngletsSauvegardes() {
             if (Principal(QStringLiteral("Onglets"), QStringLiteral("Idx_") + QString::number(i),
                           QStringLiteral("0FF")) != u"ON")
                 return;
-            if (const auto& onglet = VoisinsFenetrePrincipale().GestionOngletData) onglet(i);
+            Voisin<CommandesFenetre>().GestionOngletData(i);
         });
 }
 
@@ -130,16 +127,11 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
         else
             NumeroInstance = 0;
     });
-    p.Etape(70, [] { Appelle(VoisinsFenetrePrincipale().InstalleServices); });
+    p.Etape(70, [] { Voisin<ServicesFenetre>().InstalleServices(); });
     // The cart state machine and the wall take their hooks before the first cart is emptied or loaded.
     p.Etape(75, [this] {
         InstalleMachineEtatsCartouches();
-        InstalleMachineEtatsSuite();
         ::InstalleMur();
-        InstalleInteractionMur();
-        // The one conversion answers both the cart loading's and the wall's hook.
-        if (!ConvertSonInit) ConvertSonInit = ConvertSonImport;
-        if (!Mur::ConvertSon) Mur::ConvertSon = ConvertSon;
         BrancheMur(*this);
         // The main timer's whole tick and the window's utilities, unless a test put its own there.
         InstalleEntretienFenetre();
@@ -152,7 +144,7 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
     if (!base) return false;
     const int64_t tick = GetTickCount64();
     p.Etape(80, [&] { InitGeneral(*this, tick); });
-    p.Etape(90, [] { Appelle(VoisinsFenetrePrincipale().ChargeFrmMainBis); });
+    p.Etape(90, [] { Voisin<ReseauFenetre>().ChargeFrmMainBis(); });
     TraceTiming(QStringLiteral("InitGeneralSite"), tick);
     bool site = true;
     p.Etape(100, [&] { site = InitGeneralSite(); });
@@ -160,12 +152,13 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
     TraceTiming(QStringLiteral("CreationDesObjets"), tick);
     p.Etape(110, [&] { CreationDesObjets(); });
     TraceTiming(QStringLiteral("InitCartouches"), tick);
-    p.Etape(120, [] { Appelle(VoisinsFenetrePrincipale().InitCartouches); });
+    p.Etape(120, [] { Voisin<MurFenetre>().InitCartouches(); });
     p.Etape(130, [&] { PositionFeuille(this); });
     ChargeGeometrie();
-    SelectionneSauvegarde(comboBanque_, QStringLiteral("Bank"), VoisinsFenetrePrincipale().ComboBanque_Click);
+    SelectionneSauvegarde(comboBanque_, QStringLiteral("Bank"),
+                          [] { Voisin<MurFenetre>().ComboBanque_Click(); });
     SelectionneSauvegarde(comboNature_, QStringLiteral("Nature"),
-                          VoisinsFenetrePrincipale().ComboNature_Click);
+                          [] { Voisin<ListesFenetre>().ComboNature_Click(); });
     p.Etape(170, [] {
         PbBSendInfoOnAirPulsaires = Booleen(Principal(
             QStringLiteral("General_Out"), QStringLiteral("SendInfoONAIR"), QStringLiteral("False")));
@@ -175,7 +168,7 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
                                             QStringLiteral("False")));
         if (!NiveauxVisibles) return;
         TraceTiming(QStringLiteral("AfficherNiveaux"), tick);
-        Appelle(VoisinsFenetrePrincipale().AfficherNiveaux);
+        Voisin<MurFenetre>().AfficherNiveaux();
     });
     p.Etape(190, [&] { DechargeFrmMsg(*this); });
     p.Etape(200, [&] { setWindowFlag(Qt::WindowCloseButtonHint, false); });
@@ -188,14 +181,14 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
     p.Etape(220, [] { Setup().SetupModifie = false; });
     DemarrageTermine = true;
     p.Etape(240, [&] {
-        EnregistreBattement([] { Appelle(VoisinsFenetrePrincipale().TimerMain_Timer); }, 100);
+        EnregistreBattement([] { Voisin<CommandesFenetre>().TimerMain_Timer(); }, 100);
         TimerMain->start();
     });
     p.Etape(250, [&] {
         DemandeVeille = veille;
         if (!veille) return;
         show();
-        Appelle(VoisinsFenetrePrincipale().MiseEnVeilleForcee);
+        Voisin<CommandesFenetre>().MiseEnVeilleForcee();
     });
     OuvreOngletsSauvegardes();
     return true;

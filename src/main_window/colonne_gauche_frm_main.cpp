@@ -123,7 +123,7 @@ void CodesImages(std::array<QLabel*, 6>& images, int16_t premierCode) {
         ClicSurControle(
             images[k],
             [code = int16_t(premierCode + int16_t(k))](int16_t) {
-                if (GestionBtn) GestionBtn(0, code);
+                Voisin<MurCartouches>().GestionBtn(0, code);
             },
             0);
 }

@@ -3,7 +3,7 @@
 // runs, the command line, and the timing traces of the load.
 
 // PbBSendInfoOnAirPulsaires, which the load reads from the settings, is the state machine's.
-#include "main_window/appels_machine_etats.h"
+#include "state_machine/drapeaux_machine.h"
 
 #include <QString>
 #include <QStringList>

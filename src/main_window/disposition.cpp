@@ -4,7 +4,7 @@
 #include "foundation/vb.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
-#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_fenetre.h"
 
 #include <QFontMetricsF>
 #include <cmath>
@@ -52,7 +52,7 @@ void Frm_Main::Form_Resize() {
     (void)Essaie([&] {
         if (isMinimized()) return;
         DisposeZones();
-        if (const auto& mur = VoisinsFenetrePrincipale().AfficherMur) mur();
+        Voisin<MurFenetre>().AfficherMur();
     });
     formResizeEnCours_ = false;
 }

@@ -9,9 +9,9 @@
 #include "foundation/erreurs.h"
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
-#include "main_window/enchainement.h"
-#include "main_window/voisins_entretien.h"
+#include "main_window/voisins_fenetre.h"
 #include "settings/setup.h"
+#include "state_machine/enchainement.h"
 #include "wall/face_cartouche.h"
 #include "wall/tuile_cartouche.h"
 
@@ -22,10 +22,6 @@ namespace {
 const QString kTimer = QStringLiteral("FrmMain:TimerMain_Timer");
 constexpr int32_t kMargeArretEnregistrement = 350;
 constexpr int64_t kDureeImpulsion = 300;
-
-QString Texte(const std::function<QString()>& f) {
-    return f ? f() : QString();
-}
 
 } // namespace
 
@@ -41,7 +37,7 @@ void EnregistreurTimer(Procedure& p) {
     p.Etape(72, [&] {
         if (!HandleZEDOvuda) return;
         std::array<char, soundcard::CardTools::kFileNameSize> fichier{};
-        const QByteArray nom = Texte(VoisinsEntretien.LabelRecordFichierSon).toLocal8Bit();
+        const QByteArray nom = Voisin<EnregistreurFenetre>().LabelRecordFichierSon().toLocal8Bit();
         std::copy_n(nom.constData(), std::min<qsizetype>(nom.size(), qsizetype(fichier.size()) - 1),
                     fichier.begin());
         HandleZEDOvuda->TOOLStreamGetInfo(in.PipeHandle, 1, in.StreamHwnd[0], position, reste, fichier,
@@ -53,30 +49,30 @@ void EnregistreurTimer(Procedure& p) {
         SignaleTuileModifiee(-1);
     });
     p.Etape(74, [&] {
-        const double limite = Val(Texte(VoisinsEntretien.LabelRecordMaxDuration));
-        if (limite > 0 && limite + kMargeArretEnregistrement <= position && GestionBtn) GestionBtn(n, 15);
+        const double limite = Val(Voisin<EnregistreurFenetre>().LabelRecordMaxDuration());
+        if (limite > 0 && limite + kMargeArretEnregistrement <= position)
+            Voisin<MurCartouches>().GestionBtn(n, 15);
     });
     float gauche = 0, droite = 0, a = 0, b = 0, c = 0, d = 0;
     p.Etape(75, [&] { CheckPipeLevel(1, n, gauche, droite, a, b, c, d, 0); });
     p.Etape(76, [&] {
-        if (!VoisinsEntretien.AfficherVuMetre) return;
         if (in.EntreeNumeriqueCochee) {
-            VoisinsEntretien.AfficherVuMetre(n, 1, int32_t(ArrondiPair(gauche)),
-                                             int32_t(ArrondiPair(droite)));
+            Voisin<EnregistreurFenetre>().AfficherVuMetre(n, 1, int32_t(ArrondiPair(gauche)),
+                                                          int32_t(ArrondiPair(droite)));
             return;
         }
         const float ajout = Carte.LevelFeaturesIn[size_t(DetermineDelta(n))].OffsetGain +
                             float(Setup().SliderAnalogLevelIn.Valeur());
-        VoisinsEntretien.AfficherVuMetre(n, 0, int32_t(ArrondiPair(gauche + ajout)),
-                                         int32_t(ArrondiPair(droite + ajout)));
+        Voisin<EnregistreurFenetre>().AfficherVuMetre(n, 0, int32_t(ArrondiPair(gauche + ajout)),
+                                                      int32_t(ArrondiPair(droite + ajout)));
     });
 }
 
 // The send-on relay is released a little over 300 ms after it closed, while the card is in service.
 void FinImpulsionRelais() {
     if (DebutImpulsionSendOn <= 0 || std::abs(GetTickCount64() - DebutImpulsionSendOn) <= kDureeImpulsion ||
-        !CarteP8R8Initialisee)
+        !CarteP8R8Active)
         return;
     DebutImpulsionSendOn = 0;
-    if (VoisinsEntretien.DecocheRelaisP8R8) VoisinsEntretien.DecocheRelaisP8R8(SortieSendOnEnCours);
+    Voisin<GPIOFenetre>().DecocheRelaisP8R8(SortieSendOnEnCours);
 }

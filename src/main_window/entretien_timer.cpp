@@ -10,8 +10,8 @@
 #include "foundation/systeme_info.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "main_window/appels_machine_etats.h"
 #include "main_window/colonne_gauche_frm_main.h"
+#include "main_window/drapeaux_entretien.h"
 #include "main_window/entretien_audio.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
@@ -19,11 +19,11 @@
 #include "main_window/initialisation_generale.h"
 #include "main_window/timer_cartouches.h"
 #include "main_window/utilitaires_fenetre.h"
-#include "main_window/voisins_demarrage.h"
-#include "main_window/voisins_entretien.h"
+#include "main_window/voisins_fenetre.h"
 #include "platform/pointer/pointer.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "state_machine/voisins_machine.h"
 #include "wall/colonne_gauche.h"
 #include "wall/tuile_cartouche.h"
 
@@ -91,9 +91,9 @@ void ClignoteIncident() {
 void Conducteur() {
     if (!ConducteurRafraichir || Maintenant() < ConducteurProchaineLigne) return;
     ConducteurRafraichir = false;
-    if (VoisinsEntretien.ConducteurDetermineLignesJouees) VoisinsEntretien.ConducteurDetermineLignesJouees();
-    if (ConducteurAffiche && ConducteurAffiche() && VoisinsEntretien.ConducteurAfficherElementsDiffuses)
-        VoisinsEntretien.ConducteurAfficherElementsDiffuses();
+    Voisin<ConducteurFenetre>().ConducteurDetermineLignesJouees();
+    if (Voisin<ConducteurMachine>().ConducteurAffiche())
+        Voisin<ConducteurFenetre>().ConducteurAfficherElementsDiffuses();
 }
 
 // A slot late by several hours runs once per tick until it has caught up: its next time moves on from
@@ -109,7 +109,7 @@ void RafraichissementAuto(int k) {
 void FinConversion() {
     if (!ConversionTerminee) return;
     ConversionTerminee = false;
-    if (VoisinsEntretien.PlanningFinConvert) VoisinsEntretien.PlanningFinConvert();
+    Voisin<ReseauFenetre>().PlanningFinConvert();
 }
 
 void HeurePoste() {

@@ -28,7 +28,7 @@
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture_console.h"
 #include "main_window/frm_main.h"
-#include "main_window/voisins_entretien.h"
+#include "main_window/voisins_fenetre.h"
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
 #include "wall/appels_interaction.h"
@@ -51,14 +51,6 @@ bool Confirme() {
     const Frm_Main* f = FenetreFrmMain();
     const QString titre = f ? f->windowTitle() : CaptionFenetrePrincipale;
     return MessageBoiteSimple(kQuestion, BoutonsMsg::OuiNon | BoutonsMsg::Question, titre) == ReponseMsg::Oui;
-}
-
-bool Appelle(const std::function<bool()>& f) {
-    return f && f();
-}
-
-void Appelle(const std::function<void()>& f) {
-    if (f) f();
 }
 
 // The closing mode's text, logged framed with "=".
@@ -117,13 +109,13 @@ void FermeEditeurs(Procedure& p) {
     p.Etape(50, [] {
         if (!FrmStartOuvert) return;
         Trace(QStringLiteral("Unload: FrmStart"));
-        Appelle(Mur::DechargeFrmStart);
+        Voisin<EditeurMur>().DechargeFrmStart();
         FrmStartOuvert = false;
     });
     p.Etape(60, [] {
-        if (!Appelle(VoisinsEntretien.FrmMorceauOuvert)) return;
+        if (!Voisin<EditeursFenetre>().FrmMorceauOuvert()) return;
         Trace(QStringLiteral("Unload: FrmMorceau"));
-        Appelle(VoisinsEntretien.DechargeFrmMorceau);
+        Voisin<EditeursFenetre>().DechargeFrmMorceau();
     });
 }
 
@@ -176,7 +168,7 @@ void ArreteEnregistrement(Procedure& p) {
 void AnnonceCartouchesVides(Procedure& p) {
     for (int lig = 1; lig <= 32; ++lig)
         p.Etape(110, [&] {
-            if (SendUDPStatus) SendUDPStatus(IdCartouche(lig), 0);
+            Voisin<ReseauCartouches>().SendUDPStatus(IdCartouche(lig), 0);
             Cede();
         });
 }
@@ -187,24 +179,25 @@ void Decharge(Procedure& p, int etape, const char* nom, const std::function<bool
     p.Etape(etape, [&] {
         if (ouvert && !ouvert()) return;
         Trace(QStringLiteral("Unload: ") + QLatin1String(nom));
-        Appelle(decharge);
+        decharge();
     });
 }
 
 void FermeFenetres(Procedure& p) {
     Decharge(
-        p, 120, "FrmConducteur", [] { return ConducteurOuvert(); }, VoisinsEntretien.DechargeFrmConducteur);
+        p, 120, "FrmConducteur", [] { return ConducteurOuvert(); },
+        [] { Voisin<ConducteurFenetre>().DechargeFrmConducteur(); });
     Decharge(p, 130, "FrmDetailDonnees", nullptr, [] { DechargeDetailDonnees(); });
-    Decharge(p, 140, "FrmPitch", nullptr, VoisinsEntretien.DechargeFrmPitch);
+    Decharge(p, 140, "FrmPitch", nullptr, [] { Voisin<AccessoiresFenetre>().DechargeFrmPitch(); });
     Decharge(
-        p, 150, "FrmRechercheDuree", [] { return Appelle(VoisinsEntretien.FrmRechercheDureeOuvert); },
-        VoisinsEntretien.DechargeFrmRechercheDuree);
+        p, 150, "FrmRechercheDuree", [] { return Voisin<ListesFenetre>().FrmRechercheDureeOuvert(); },
+        [] { Voisin<ListesFenetre>().DechargeFrmRechercheDuree(); });
     Decharge(
-        p, 160, "FrmListeRecherche", [] { return Appelle(VoisinsEntretien.FrmListeRechercheOuvert); },
-        VoisinsEntretien.DechargeFrmListeRecherche);
+        p, 160, "FrmListeRecherche", [] { return Voisin<ListesFenetre>().FrmListeRechercheOuvert(); },
+        [] { Voisin<ListesFenetre>().DechargeFrmListeRecherche(); });
     Trace(QStringLiteral("---------- Form_Unload: End"));
     Decharge(p, 180, "FrmSetupModeFonctionnement", nullptr,
-             VoisinsEntretien.DechargeFrmSetupModeFonctionnement);
+             [] { Voisin<ReseauFenetre>().DechargeFrmSetupModeFonctionnement(); });
 }
 
 void Fin(Procedure& p) {

@@ -5,14 +5,14 @@
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
 #include "foundation/vb.h"
-#include "main_window/appels_machine_etats.h"
-#include "main_window/commandes_start_stop.h"
+#include "state_machine/commandes_start_stop.h"
+#include "state_machine/voisins_machine.h"
 
 namespace {
 
 // A lit console button is switched off; the cart it started stops when it is still on air.
 void EteintBoutonRAMI(int16_t colonne, int16_t ligne) {
-    if (BasculeLampeRAMI) BasculeLampeRAMI(colonne, ligne);
+    Voisin<GPIOMachine>().BasculeLampeRAMI(colonne, ligne);
     const TableurCartouches& t = Tableur();
     for (int lig = 1; lig <= 32; ++lig) {
         if (Val(t.TextMatrix(lig, ColCart::ColonneMur)) != colonne ||
@@ -33,14 +33,15 @@ void EteintBoutonRAMI(int16_t colonne, int16_t ligne) {
 } // namespace
 
 void EteintConsoleRAMI(Procedure& p) {
-    if (!ConsoleRAMIConnectee || !ConsoleRAMIConnectee() || !LampeRAMIAllumee) return;
+    GPIOMachine& gpio = Voisin<GPIOMachine>();
+    if (!gpio.ConsoleRAMIConnectee()) return;
     for (int16_t colonne = 1; colonne <= 4; ++colonne)
         for (int16_t ligne = 1; ligne <= 8; ++ligne)
             p.Etape(10, [&] {
-                if (LampeRAMIAllumee(colonne, ligne)) EteintBoutonRAMI(colonne, ligne);
+                if (gpio.LampeRAMIAllumee(colonne, ligne)) EteintBoutonRAMI(colonne, ligne);
             });
 }
 
 bool ConducteurOuvert() {
-    return ConducteurAffiche && ConducteurAffiche();
+    return Voisin<ConducteurMachine>().ConducteurAffiche();
 }

@@ -13,7 +13,7 @@
 #include "main_window/gestion_clavier.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/timer_listes.h"
-#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_fenetre.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -14,15 +14,15 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/verrous.h"
-#include "main_window/boucle_ejection.h"
-#include "main_window/cellules_cartouche.h"
-#include "main_window/commandes_start_stop.h"
-#include "main_window/demarrage_antenne.h"
 #include "main_window/etat_fenetre_principale.h"
-#include "main_window/mode_start_stop.h"
 #include "main_window/objets_fenetre_principale.h"
-#include "main_window/voisins_clavier_menus.h"
+#include "main_window/voisins_fenetre.h"
 #include "settings/setup.h"
+#include "state_machine/boucle_ejection.h"
+#include "state_machine/cellules_cartouche.h"
+#include "state_machine/commandes_start_stop.h"
+#include "state_machine/demarrage_antenne.h"
+#include "state_machine/mode_start_stop.h"
 #include "wall/banques_mur.h"
 #include "wall/souris_mur.h"
 #include "wall/tuile_cartouche.h"
@@ -91,17 +91,15 @@ void RaccourciCtrl(const char* nom, int16_t& TouchesUtilisees, const std::functi
 }
 
 void BasculeListeRecherche() {
-    VoisinsClavierMenus& v = VoisinsClavier();
-    const bool visible = v.FrmListeRechercheVisible && v.FrmListeRechercheVisible();
-    if (v.AfficheFrmListeRecherche) v.AfficheFrmListeRecherche(!visible);
-    Appelle(v.ViderLabelCodeListe);
+    const bool visible = Voisin<ListesFenetre>().FrmListeRechercheVisible();
+    Voisin<ListesFenetre>().AfficheFrmListeRecherche(!visible);
+    Voisin<ListesFenetre>().ViderLabelCodeListe();
 }
 
 // The fixed shortcuts, in their order; true when a row fitted (the relay comes next).
 bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
-    VoisinsClavierMenus& v = VoisinsClavier();
     if (KeyCode == ToucheF4 && ToucheAlt && !ToucheShift) {
-        p.Etape(30, [&] { Appelle(v.Quitter); });
+        p.Etape(30, [&] { Voisin<CommandesFenetre>().Quitter(); });
         ToucheAlt = false;
         TouchesUtilisees = -1;
         Trace(QStringLiteral("Keyboard: vbKeyF4"));
@@ -127,12 +125,10 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
             nom = "vbKeyF2", action = [] { MnuLog_Click(); };
             break;
         case ToucheF3:
-            nom = "vbKeyF3", action = [&v] {
-                if (v.ConducteurAfficher) v.ConducteurAfficher(-1);
-            };
+            nom = "vbKeyF3", action = [] { Voisin<ConducteurFenetre>().ConducteurAfficher(-1); };
             break;
         case ToucheF5:
-            nom = "vbKeyF5", action = v.RefreshDonnees;
+            nom = "vbKeyF5", action = [] { Voisin<ListesFenetre>().RefreshDonnees(); };
             break;
         case ToucheF6:
             nom = "vbKeyF6", action = [] { RefreshCartouches(); };
@@ -151,19 +147,19 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
     const char* nom = nullptr;
     switch (KeyCode) {
     case 'N':
-        nom = "vbKeyN", action = v.CreationMorceau;
+        nom = "vbKeyN", action = [] { Voisin<EditeursFenetre>().CreationMorceau(); };
         break;
     case 'O':
         // The options lock keeps the settings window as it is; the key is used all the same.
-        nom = "vbKeyO", action = [&v] {
-            if (!VerrousOptions[0]) Appelle(v.SwapAffichageFrmSetup);
+        nom = "vbKeyO", action = [] {
+            if (!VerrousOptions[0]) Voisin<CommandesFenetre>().SwapAffichageFrmSetup();
         };
         break;
     case 'R':
         nom = "vbKeyR", action = BasculeListeRecherche;
         break;
     case 'X':
-        nom = "vbKeyX", action = [&v] { v.ViderBanque ? v.ViderBanque() : ::ViderBanque(); };
+        nom = "vbKeyX", action = [] { Voisin<MurFenetre>().ViderBanque(); };
         break;
     default:
         return false;
@@ -229,16 +225,15 @@ int ToucheCartoucheTrouvee(int16_t KeyCode) {
 }
 
 void RaccourcisTout(int16_t& KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
-    VoisinsClavierMenus& v = VoisinsClavier();
     for (size_t i = 0; i < 2 && KeyCode > 0; ++i) {
         if (!Modificateurs(RaccourciToutCtrl[i] != 0, RaccourciToutAlt[i] != 0, RaccourciToutShift[i] != 0) ||
             !ToucheCorrespond(KeyCode, RaccourciToutTouche[i]))
             continue;
         p.Etape(100, [&] {
             if (i == 0)
-                v.ToutArmer ? v.ToutArmer() : Mur::ToutArmer();
+                Voisin<MurFenetre>().ToutArmer();
             else
-                v.ToutDesarmer ? v.ToutDesarmer() : Mur::ToutDesarmer();
+                Voisin<MurFenetre>().ToutDesarmer();
         });
         TouchesUtilisees = -1;
         KeyCode = 0;
@@ -248,12 +243,11 @@ void RaccourcisTout(int16_t& KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
 
 void Espace(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
     if (KeyCode != ToucheEspace || !FrmStartOuvert) return;
-    VoisinsClavierMenus& v = VoisinsClavier();
     p.Etape(110, [&] {
-        if (v.PreEcouteEditeurEnCours && v.PreEcouteEditeurEnCours())
-            Appelle(v.StopSong);
-        else if (v.PlaySong)
-            v.PlaySong(0, -1);
+        if (Voisin<EditeursFenetre>().PreEcouteEditeurEnCours())
+            Voisin<EditeursFenetre>().StopSong();
+        else
+            Voisin<EditeursFenetre>().PlaySong(0, -1);
     });
     TouchesUtilisees = -1;
     Trace(QStringLiteral("Keyboard: vbKeySpace"));
@@ -272,9 +266,8 @@ QWidget* ControleAvecFocus() {
 }
 
 void RechercheTitre(const QString& texte) {
-    VoisinsClavierMenus& v = VoisinsClavier();
     if (!::Setup().ListeComportement.Selectionne(OptionRechercheContient)) {
-        if (v.RechercheTitreDansBase) v.RechercheTitreDansBase(9999, -1);
+        Voisin<ListesFenetre>().RechercheTitreDansBase(9999, -1);
         return;
     }
     if (texte.size() < 3) {
@@ -282,7 +275,7 @@ void RechercheTitre(const QString& texte) {
                      BoutonsMsg::OK + BoutonsMsg::Exclamation, TitreFenetrePrincipale());
         return;
     }
-    if (v.RechercheTitreDansBase) v.RechercheTitreDansBase(9999, 0);
+    Voisin<ListesFenetre>().RechercheTitreDansBase(9999, 0);
 }
 
 bool Demarrable(int ligne) {
@@ -340,7 +333,7 @@ void GestionClavier(int16_t& KeyCode, int16_t Shift, int16_t& TouchesUtilisees, 
     if (TouchesUtilisees != 0 || SendUDP != 0 || !(ToucheCtrl || ToucheAlt)) return;
     p.Etape(120, [&] {
         const QString chaine = ChaineClavier(ToucheCtrl, ToucheAlt, ToucheShift, KeyCode);
-        if (VoisinsClavier().SendUDPInfoClavier) VoisinsClavier().SendUDPInfoClavier(chaine);
+        Voisin<ReseauFenetre>().SendUDPInfoClavier(chaine);
     });
     TouchesUtilisees = -1;
 }
@@ -357,9 +350,8 @@ void Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
 void Form_KeyPress(int16_t& KeyAscii) {
     if (KeyAscii != ToucheEntree) return;
     Procedure p(QStringLiteral("FrmMain:Form_KeyPress"));
-    VoisinsClavierMenus& v = VoisinsClavier();
-    if (v.FrmStartBoxOuvert && v.FrmStartBoxOuvert()) {
-        p.Etape(10, [&] { Appelle(v.StartBox); });
+    if (Voisin<AccessoiresFenetre>().FrmStartBoxOuvert()) {
+        p.Etape(10, [&] { Voisin<CommandesFenetre>().StartBox(); });
         return;
     }
     bool candidat = true;

@@ -22,7 +22,7 @@
 #include "main_window/dossiers_station.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
-#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_fenetre.h"
 #include "platform/registry/registry.h"
 #include "settings/setup.h"
 
@@ -38,10 +38,6 @@ void TexteAttente(Frm_Main& fenetre, const QString& texte) {
     if (!FrmMsgAffichee || !fenetre.Msg) return;
     fenetre.Msg->LabelMsgInit->setText(texte);
     Cede();
-}
-
-void Appelle(const std::function<void()>& f) {
-    if (f) f();
 }
 
 bool VerrouPose(const QString& cle) {
@@ -86,9 +82,9 @@ void Tables(Frm_Main& fenetre, Procedure& p, int64_t tick) {
     etape(150, QStringLiteral("InitGeneralTableurCartouches"), [] { InitGeneralTableurCartouches(); });
     etape(160, QStringLiteral("InitGeneralTableurGPIO"), [] { InitGeneralTableurGPIO(); });
     etape(170, QStringLiteral("InitGeneralTableurConducteur"),
-          [] { Appelle(VoisinsFenetrePrincipale().InitGeneralTableurConducteur); });
+          [] { Voisin<ConducteurFenetre>().InitGeneralTableurConducteur(); });
     etape(180, QStringLiteral("InitGeneralTableurHisto"),
-          [] { Appelle(VoisinsFenetrePrincipale().InitGeneralTableurHisto); });
+          [] { Voisin<ConducteurFenetre>().InitGeneralTableurHisto(); });
     etape(190, QStringLiteral("InitGeneralDossiers"), [] {
         for (int16_t slot = 0; slot < 4; ++slot)
             InitGeneralDossiers(slot);
@@ -119,24 +115,22 @@ void FenetresSecondaires(Frm_Main& fenetre, Procedure& p, int64_t tick) {
     TraceTiming(QStringLiteral("FrmDetailDonnees"), tick);
     p.Etape(60, [] { DetailDonnees(); });
     TraceTiming(QStringLiteral("FrmPitch"), tick);
-    p.Etape(70, [] { Appelle(VoisinsFenetrePrincipale().ChargeFrmPitch); });
+    p.Etape(70, [] { Voisin<AccessoiresFenetre>().ChargeFrmPitch(); });
     TraceTiming(QStringLiteral("FrmSetup"), tick);
     p.Etape(80, [] { Setup().Form_Load(); });
     TraceTiming(QStringLiteral("FrmSetupModeFonctionnement"), tick);
-    p.Etape(90, [] { Appelle(VoisinsFenetrePrincipale().ChargeFrmSetupModeFonctionnement); });
+    p.Etape(90, [] { Voisin<ReseauFenetre>().ChargeFrmSetupModeFonctionnement(); });
     TraceTiming(QStringLiteral("FrmListeRecherche"), tick);
-    p.Etape(100, [] { Appelle(VoisinsFenetrePrincipale().ChargeFrmListeRecherche); });
+    p.Etape(100, [] { Voisin<ListesFenetre>().ChargeFrmListeRecherche(); });
     TexteAttente(fenetre, QStringLiteral("Init: InitGeneralComposants"));
     TraceTiming(QStringLiteral("InitGeneralComposants"), tick);
     p.Etape(110, [&] { fenetre.InitGeneralComposants(); });
     TexteAttente(fenetre, QStringLiteral("Init: InitGeneralRecorder"));
     TraceTiming(QStringLiteral("InitGeneralRecorder"), tick);
-    p.Etape(120, [] { Appelle(VoisinsFenetrePrincipale().InitGeneralRecorder); });
+    p.Etape(120, [] { Voisin<EnregistreurFenetre>().InitGeneralRecorder(); });
     TexteAttente(fenetre, QStringLiteral("Init: TriColonneListView"));
     TraceTiming(QStringLiteral("TriColonneListView"), tick);
-    p.Etape(130, [] {
-        if (const auto& tri = VoisinsFenetrePrincipale().TriColonneListView) tri(NoStationCourante, 0, false);
-    });
+    p.Etape(130, [] { Voisin<ListesFenetre>().TriColonneListView(NoStationCourante, 0, false); });
 }
 
 } // namespace
@@ -170,9 +164,7 @@ void InitGeneral(Frm_Main& fenetre, int64_t tick) {
     ValeursStation(p);
     TexteAttente(fenetre, QStringLiteral("Init: ReInitData"));
     TraceTiming(QStringLiteral("ReInitData"), tick);
-    p.Etape(230, [] {
-        if (const auto& f = VoisinsFenetrePrincipale().ReInitData) f(NomProcedure);
-    });
+    p.Etape(230, [] { Voisin<ListesFenetre>().ReInitData(NomProcedure); });
     TraceTiming(QStringLiteral("Lock"), tick);
     Verrous(p);
     p.Etape(250, [&] {

@@ -1,5 +1,5 @@
 #pragma once
-// Puts the main window's timers, utilities and stand-by in the hooks of the start-up and the wall.
-// A hook a test has already filled is left as it is.
+// Installs what the main window answers of its own seam (its commands), of the wall and of the state
+// machine. A test's double put over them (SurchargeVoisin) stays over them.
 
 void InstalleEntretienFenetre();

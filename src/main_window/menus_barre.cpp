@@ -10,18 +10,19 @@
 #include "foundation/log_lignes.h"
 #include "foundation/menu_log.h"
 #include "foundation/verrous.h"
-#include "main_window/boucle_ejection.h"
-#include "main_window/cellules_cartouche.h"
 #include "main_window/frm_main.h"
 #include "main_window/onglets_donnees.h"
-#include "main_window/voisins_clavier_menus.h"
+#include "main_window/voisins_fenetre.h"
 #include "settings/setup.h"
+#include "state_machine/boucle_ejection.h"
+#include "state_machine/cellules_cartouche.h"
 #include "wall/banques_mur.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
 #include "wall/gestion_boutons.h"
 #include "wall/mur.h"
 #include "wall/permutation_cartouches.h"
+#include "wall/souris_mur.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -253,7 +254,7 @@ void AfficherMenu03() {
 
 void PrepareMenuCartouche(QMenu& menu, int16_t NoCartouche) {
     if (NoCartouche < 0 || NoCartouche >= TableurCartouches::NombreCartouches) return;
-    CartoucheMenu04 = NoCartouche;
+    Mur::CartoucheMenu04 = NoCartouche;
     PrepareMenu04(NoCartouche);
     QMenu* mnu04 = Menus().Mnu04;
     if (&menu != mnu04) menu.addActions(mnu04->actions());
@@ -300,40 +301,39 @@ void Mnulevel_Click() {
 
 void CommandeMenu(const QString& entree) {
     Procedure p(QStringLiteral("FrmMenu:CommandeMenu"));
-    VoisinsClavierMenus& v = VoisinsClavier();
     p.Etape(10, [&] {
         if (entree == u"Mnu01_Quitter")
-            Appelle(v.Quitter);
+            Voisin<CommandesFenetre>().Quitter();
         else if (entree == u"Mnu01_CreerListeRecherche")
             GestionMenuData(0, QStringLiteral("FrmMenu:Mnu01_Click"));
         else if (entree == u"Mnu01_Veille")
-            Appelle(v.MiseEnVeilleForcee);
+            Voisin<CommandesFenetre>().MiseEnVeilleForcee();
         else if (entree == u"Mnu01_Options") {
-            if (!VerrousOptions[GenreVerrou::Options]) Appelle(v.SwapAffichageFrmSetup);
+            if (!VerrousOptions[GenreVerrou::Options]) Voisin<CommandesFenetre>().SwapAffichageFrmSetup();
         } else if (entree == u"Mnu01_RefreshDonnees")
-            Appelle(v.RefreshDonnees);
+            Voisin<ListesFenetre>().RefreshDonnees();
         else if (entree == u"Mnu01_RefreshCartouches")
             RefreshCartouches();
         else if (entree == u"Mnu01_ViderBanque")
-            v.ViderBanque ? v.ViderBanque() : ::ViderBanque();
+            Voisin<MurFenetre>().ViderBanque();
         else if (entree == u"Mnu01_Conducteur") {
-            if (v.ConducteurAfficher) v.ConducteurAfficher(-1);
+            Voisin<ConducteurFenetre>().ConducteurAfficher(-1);
         } else if (entree == u"Mnu01_CreerMorceau")
-            Appelle(v.CreationMorceau);
+            Voisin<EditeursFenetre>().CreationMorceau();
         else if (entree == u"Mnu01_LogTechnique")
             MnuLog_Click();
         else if (entree == u"Mnu01_Niveaux")
             Mnulevel_Click();
         else if (entree == u"Mnu04_Ejecter")
-            EjecterCartouche(CartoucheMenu04);
+            EjecterCartouche(Mur::CartoucheMenu04);
         else if (entree == u"Mnu04_InsererVide")
-            InsererCartoucheVide(CartoucheMenu04);
+            InsererCartoucheVide(Mur::CartoucheMenu04);
         else if (entree == u"Mnu04_Pause")
-            GestionBtnMur(CartoucheMenu04, 17);
+            GestionBtnMur(Mur::CartoucheMenu04, 17);
         else if (entree == u"Mnu04_Resume")
-            GestionBtnMur(CartoucheMenu04, 18);
-        else if (v.CommandeMenu)
-            v.CommandeMenu(entree);
+            GestionBtnMur(Mur::CartoucheMenu04, 18);
+        else
+            Voisin<AccessoiresFenetre>().CommandeMenu(entree);
     });
 }
 

@@ -13,9 +13,6 @@ class QMenu;
 
 namespace FrmMain {
 
-// The cart whose menu was opened last: the cart menu's commands act on it.
-inline int16_t CartoucheMenu04 = 0;
-
 // The pop-ups, created on first use. Each entry is a QAction named "<menu>_<entry>" ("Mnu01_Quitter",
 // "Mnu04_ImportFTP_2" ...); a triggered entry runs CommandeMenu with that name.
 struct MenusFenetrePrincipale {

@@ -2,10 +2,11 @@
 
 #include "audio/voisins_carte.h"
 #include "foundation/erreurs.h"
-#include "main_window/appels_machine_etats.h"
 #include "main_window/demarrage.h"
 #include "main_window/menus_barre.h"
-#include "main_window/voisins_clavier_menus.h"
+#include "main_window/voisins_fenetre.h"
+#include "state_machine/drapeaux_machine.h"
+#include "state_machine/voisins_machine.h"
 #include "wall/etat_mur.h"
 
 namespace FrmMain {
@@ -13,8 +14,7 @@ namespace FrmMain {
 namespace {
 
 bool CocheeAilleurs(const QString& nom) {
-    const auto& f = VoisinsClavier().EntreeMenuCochee;
-    return f && f(nom);
+    return Voisin<AccessoiresFenetre>().EntreeMenuCochee(nom);
 }
 
 } // namespace
@@ -22,14 +22,13 @@ bool CocheeAilleurs(const QString& nom) {
 void AfficherMenuMenu() {
     Procedure p(QStringLiteral("FrmMenu:AfficherMenuMenu"));
     p.Etape(10, [] {
-        const VoisinsClavierMenus& v = VoisinsClavier();
         Coche(QStringLiteral("Mnu01_Pitch"), FrmPitchVisible);
         Coche(QStringLiteral("Mnu01_Niveaux"), NiveauxVisibles);
         Coche(QStringLiteral("Mnu01_CreerListeRecherche"),
-              v.FrmListeRechercheVisible && v.FrmListeRechercheVisible());
+              Voisin<ListesFenetre>().FrmListeRechercheVisible());
         Coche(QStringLiteral("Mnu01_Horloge"), CocheeAilleurs(QStringLiteral("Mnu01_Horloge")));
         Coche(QStringLiteral("Mnu01_Options"), CocheeAilleurs(QStringLiteral("Mnu01_Options")));
-        Coche(QStringLiteral("Mnu01_Conducteur"), ConducteurAffiche && ConducteurAffiche());
+        Coche(QStringLiteral("Mnu01_Conducteur"), Voisin<ConducteurMachine>().ConducteurAffiche());
         Coche(QStringLiteral("Mnu01_InfosOnAir"), PbBSendInfoOnAirPulsaires);
     });
 }

@@ -9,10 +9,10 @@
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "main_window/frm_main.h"
-#include "main_window/mode_start_stop.h"
 #include "main_window/objets_fenetre_principale.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "state_machine/mode_start_stop.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QComboBox>
@@ -245,7 +245,5 @@ void Frm_Main::CreationDesObjets() {
         for (int i = 0; i < NbTuiles; ++i)
             SignaleTuileModifiee(i);
     });
-    p.Etape(100, [] {
-        if (GestionEtatCartouche) GestionEtatCartouche(-1, 0);
-    });
+    p.Etape(100, [] { Voisin<MachineCartouches>().GestionEtatCartouche(-1, 0); });
 }

@@ -14,8 +14,7 @@
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/menus_barre.h"
-#include "main_window/voisins_clavier_menus.h"
-#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_fenetre.h"
 #include "settings/setup.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
@@ -122,13 +121,12 @@ void GestionMenuData(int16_t Index, const QString& SubAppelant) {
         Signale();
         Cede();
     });
-    VoisinsClavierMenus& v = VoisinsClavier();
     p.Etape(30, [&] {
         if (Index == 0) {
-            if (v.AfficheFrmListeRecherche) v.AfficheFrmListeRecherche(ouvrir);
-            if (ouvrir && v.ViderLabelCodeListe) v.ViderLabelCodeListe();
-        } else if (v.AfficheFrmRechercheDuree) {
-            v.AfficheFrmRechercheDuree(ouvrir);
+            Voisin<ListesFenetre>().AfficheFrmListeRecherche(ouvrir);
+            if (ouvrir) Voisin<ListesFenetre>().ViderLabelCodeListe();
+        } else {
+            Voisin<ListesFenetre>().AfficheFrmRechercheDuree(ouvrir);
         }
     });
 }
@@ -187,8 +185,6 @@ void InstalleMenusOnglets(Frm_Main* fenetre) {
         IncidentsEnNoir();
         Signale();
     });
-    if (!VoisinsFenetrePrincipale().GestionOngletData)
-        VoisinsFenetrePrincipale().GestionOngletData = GestionOngletData;
 }
 
 } // namespace FrmMain

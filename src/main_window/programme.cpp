@@ -3,11 +3,12 @@
 #include "accessories/frm_debug_ecran.h"
 #include "accessories/frm_select_base.h"
 #include "colour_picker/selecteur_frm_color_picker.h"
+#include "conversion/installation_conversion.h"
 #include "foundation/instance_unique.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
-#include "main_window/voisins_demarrage.h"
+#include "main_window/voisins_fenetre.h"
 
 #include <memory>
 
@@ -15,22 +16,27 @@ void InstalleSousSystemes() {
     FrmSelectBase::Installe();
     InstalleFenetresAccessoires();
     InstalleSelecteurCouleurPicker();
+    InstalleConversion();
 }
 
 std::optional<int> ExecuteFenetrePrincipale(const QString& ligneCommande,
                                             const std::function<int(Frm_Main&)>& ouverte) {
     InstalleSousSystemes();
     Form_Initialize();
-    std::unique_ptr<ServicesDemarrage> services;
-    VoisinsFenetrePrincipale().InstalleServices = [&services] {
-        services = std::make_unique<ServicesDemarrage>();
-    };
+    // The program's services live as long as the window's run; the load puts them in place.
+    class Services final : public ServicesFenetre {
+    public:
+        void InstalleServices() override { services = std::make_unique<ServicesDemarrage>(); }
+        std::unique_ptr<ServicesDemarrage> services;
+    } services;
+    InstalleVoisin<ServicesFenetre>(&services);
     std::optional<int> code;
     {
         Frm_Main fenetre;
         if (fenetre.Form_Load(ligneCommande)) code = ouverte(fenetre);
     }
-    services.reset();
+    services.services.reset();
+    InstalleVoisin<ServicesFenetre>(nullptr);
     LibereVerrouInstance();
     return code;
 }

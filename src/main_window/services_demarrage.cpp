@@ -6,17 +6,26 @@
 #include "carts/services_cartouches.h"
 #include "settings/voisins_setup.h"
 
+namespace {
+// The carts ask the audio set-up through the settings store's audio neighbour.
+class AudioPourCartouches final : public AudioCartouches {
+public:
+    int TypeSortiePipeAudio(int pipe) override { return Voisins().audio->TypeSortiePipe(pipe); }
+};
+} // namespace
+
 ServicesDemarrage::ServicesDemarrage(const audioengine::EngineOptions& base)
     : moteur_(std::make_unique<audioengine::Engine>(OptionsMoteurAudio(base))) {
     InstalleOutilsCarte(*moteur_);
     CreeLecteurs(*moteur_);
     CreeRecorder(*moteur_);
     InstalleAudio();
-    TypeSortiePipeAudio = [](int pipe) { return Voisins().audio->TypeSortiePipe(pipe); };
+    static AudioPourCartouches cartouches;
+    InstalleVoisin<AudioCartouches>(&cartouches);
 }
 
 ServicesDemarrage::~ServicesDemarrage() {
-    TypeSortiePipeAudio = nullptr;
+    InstalleVoisin<AudioCartouches>(nullptr);
     RetireAudio();
     LibereRecorder();
     LibereLecteurs();

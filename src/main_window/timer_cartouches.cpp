@@ -14,11 +14,12 @@
 #include "foundation/systeme_info.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "main_window/enchainement.h"
-#include "main_window/lignes_cartouches.h"
-#include "main_window/services_suite.h"
-#include "main_window/voisins_suite.h"
+#include "main_window/voisins_fenetre.h"
 #include "settings/setup.h"
+#include "state_machine/enchainement.h"
+#include "state_machine/lignes_cartouches.h"
+#include "state_machine/machine_etats.h"
+#include "state_machine/services_suite.h"
 #include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
 
@@ -66,14 +67,7 @@ bool Valide(const Ligne& l) {
 }
 
 void AfficheChrono(int16_t c, int32_t secondes) {
-    if (VoisinsTimer.AfficherChrono) {
-        VoisinsTimer.AfficherChrono(c, secondes);
-        return;
-    }
-    const int32_t s = std::max(secondes, 0);
-    Tuile(c).LabelCartoucheChrono.Caption = QString::number(s / 60) + QLatin1Char(':') +
-                                            QStringLiteral("%1").arg(s % 60, 2, 10, QLatin1Char('0'));
-    SignaleTuileModifiee(c);
+    Voisin<MurFenetre>().AfficherChrono(c, secondes);
 }
 
 void Flash(int16_t c, int32_t R, int32_t P) {
@@ -131,8 +125,7 @@ void Progression(const Ligne& l) {
     const int32_t x = int32_t(ArrondiEntier(largeur / base * l.P));
     int32_t& peint = intro ? ProgressionAfficheeIntro[size_t(l.c)] : ProgressionAffichee[size_t(l.c)];
     if (peint < x) {
-        if (VoisinsTimer.DessineProgression)
-            VoisinsTimer.DessineProgression(l.c, intro, peint, x, intro ? kCouleurIntro : kCouleurJeu);
+        Voisin<MurFenetre>().DessineProgression(l.c, intro, peint, x, intro ? kCouleurIntro : kCouleurJeu);
         peint = x + 1;
         return;
     }
@@ -160,8 +153,8 @@ void TeteLecture(const Ligne& l) {
     if (!FrmStartOuvert || !Joue(l.lig) || Cel(l.lig, ColCart::Fade) != QStringLiteral("1")) return;
     const bool carte = TypeSortiePipe[size_t(l.p)] == 2;
     const int32_t finBoucle = Nb(l.lig, ColCart::LoopEnd);
-    const QString montre = VoisinsTimer.LabelNocartoucheEditeur ? VoisinsTimer.LabelNocartoucheEditeur()
-                                                                : Cel(l.lig, ColCart::Id);
+    const QString montre =
+        Voisin<EditeursFenetre>().LabelNocartoucheEditeur().value_or(Cel(l.lig, ColCart::Id));
     int32_t H = l.B;
     if (montre != Cel(l.lig, ColCart::Id)) {
         H = l.B;
@@ -172,7 +165,7 @@ void TeteLecture(const Ligne& l) {
     } else if (finBoucle > l.P && Cel(l.lig, ColCart::LoopOff) == QStringLiteral("1")) {
         if (carte) H = l.D - finBoucle + l.B;
     }
-    if (VoisinsAudio.LabelTeteLecture) VoisinsAudio.LabelTeteLecture(QString::number(H));
+    Voisin<EditeurAudio>().LabelTeteLecture(QString::number(H));
 }
 
 void SuitLigne(int lig) {
@@ -232,12 +225,9 @@ void Ferme(int16_t p, int16_t s) {
     RAZTeteDeLectureStartForm(-1, p, s);
     if (lig == 0) return;
     const int16_t c = int16_t(lig - 1);
-    if (VoisinsMachine.GestionEtatCartoucheLastOnAir) VoisinsMachine.GestionEtatCartoucheLastOnAir(p);
+    Machine().GestionEtatCartoucheLastOnAir(p);
     services_cartes::AfficheDuree(c);
-    if (VoisinsMachine.GestionEtatCartouche)
-        VoisinsMachine.GestionEtatCartouche(c, 4, true);
-    else
-        services_cartes::Etat(c, 4);
+    Machine().GestionEtatCartouche(c, 4, true);
 }
 
 void FermeturesDifferees() {
@@ -273,5 +263,4 @@ void RAZTimerCartouches() {
     CompteurFlash = 0;
     ProgressionAffichee = {};
     ProgressionAfficheeIntro = {};
-    VoisinsTimer = VoisinsTimerCartouches{};
 }

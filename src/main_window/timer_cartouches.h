@@ -8,7 +8,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 // The timer's interval, ms: a card trigger fires up to 1.1 intervals before it falls due.
 constexpr int32_t IntervalleTimerMain = 100;
@@ -16,19 +15,6 @@ constexpr int32_t IntervalleTimerMain = 100;
 // How far the played part of each cart's waveform (and of its intro view) has been painted is the
 // wall's ProgressionAffichee (etat_mur.h): the face's redraw sets it back to 0, and so does this.
 void RAZAbscissesProgression(int16_t NoCartouche);
-
-// What the wall and the cue editor offer the pass (installed by their owners; until then the chrono
-// is written into the tile's label and nothing is painted).
-struct VoisinsTimerCartouches {
-    // Writes "m:ss" of a whole number of seconds into the cart's chrono ("0:00" when negative).
-    std::function<void(int16_t cartouche, int32_t secondes)> AfficherChrono;
-    // Paints the played stretch [de, a] of the waveform (intro: of its intro view) in the colour.
-    std::function<void(int16_t cartouche, bool intro, int32_t de, int32_t a, uint32_t couleur)>
-        DessineProgression;
-    // The cart index the cue editor shows (its LabelNocartouche caption).
-    std::function<QString()> LabelNocartoucheEditeur;
-};
-inline VoisinsTimerCartouches VoisinsTimer;
 
 // The pass over the playing carts, then the delayed closes.
 void TimerMainCartouches();

@@ -5,8 +5,7 @@
 #include "main_window/donnees_station.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
-#include "main_window/voisins_demarrage.h"
-#include "main_window/voisins_entretien.h"
+#include "main_window/voisins_fenetre.h"
 
 #include <cstdlib>
 
@@ -20,14 +19,13 @@ void TimerReinitListe_Timer() {
     // The reload itself moves DateRechargementListes on, once the artist list is read to its end.
     p.Etape(20, [&] {
         if (std::llabs(maintenant.secsTo(DateRechargementListes)) <= kSecondesAvantRechargement) return;
-        if (const auto& recharge = VoisinsFenetrePrincipale().ReInitData)
-            recharge(QStringLiteral("FrmMain:TimerReinitListe_Timer"));
+        Voisin<ListesFenetre>().ReInitData(QStringLiteral("FrmMain:TimerReinitListe_Timer"));
     });
     const Frm_Main* f = FenetreFrmMain();
     if (!f || !f->isVisible()) return;
     p.Etape(40, [&] {
         if (maintenant.date() == DateJourCourant.date()) return;
         DateJourCourant = maintenant;
-        if (VoisinsEntretien.InitNouveauJour) VoisinsEntretien.InitNouveauJour();
+        Voisin<ConducteurFenetre>().InitNouveauJour();
     });
 }

@@ -8,9 +8,10 @@
 #include "foundation/vb.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
-#include "main_window/voisins_entretien.h"
+#include "main_window/voisins_fenetre.h"
 #include "platform/pointer/pointer.h"
 #include "settings/setup.h"
+#include "state_machine/machine_etats.h"
 
 #include <QListWidget>
 #include <QTreeWidget>
@@ -87,10 +88,7 @@ void SettingsPointer(ControleTuile TuileCartouche::*ObjLabel, const QString& Bul
 
 void MiseEnVeilleForcee() {
     Procedure p(QStringLiteral("FrmMain:MiseEnVeilleForcee"), Procedure::Trace::Aucune);
-    p.Etape(10, [] {
-        if (VoisinsEntretien.MiseEnVeille)
-            VoisinsEntretien.MiseEnVeille(true, QStringLiteral("Velmora: Rotalier"));
-    });
+    p.Etape(10, [] { Voisin<CommandesFenetre>().MiseEnVeille(true, QStringLiteral("Velmora: Rotalier")); });
 }
 
 void MettreFocusSurCartouche(int16_t NoCartouche) {
@@ -133,12 +131,11 @@ void SetFocusOnList() {
 
 void StartBox() {
     Procedure p(QStringLiteral("FrmMain:StartBox"));
-    const VoisinsEntretienT& v = VoisinsEntretien;
-    if (!v.IndexStartBox || !v.NbEntreesStartBox || !v.DefinitIndexStartBox) return;
+    AccessoiresFenetre& v = Voisin<AccessoiresFenetre>();
     const int16_t index = v.IndexStartBox();
     // The click on the cart's grey play image: the start command, as the mouse gives it.
     p.Etape(10, [&] {
-        if (index >= 0 && index < NbTuiles && ::ClickBtnPlayGris) ::ClickBtnPlayGris(index);
+        if (index >= 0 && index < NbTuiles) Machine().ClickBtnPlayGris(index);
     });
     p.Etape(20, [&] {
         const int16_t nombre = v.NbEntreesStartBox();

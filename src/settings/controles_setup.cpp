@@ -22,6 +22,16 @@ void ControleCurseur::DefinitTexte(const QString& texte) {
     Signale();
 }
 
+void ControleBouton::DefinitCaption(const QString& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    Signale();
+}
+
+void ControleBouton::Clique() {
+    if (Active() && SurClick) SurClick();
+}
+
 void Remplit(ControleCombo& combo, const QStringList& items) {
     combo.Vide();
     for (const QString& item : items)

@@ -1,6 +1,6 @@
 #pragma once
-// Two kinds of control that only the settings pages use, in the manner of foundation/controles.h: a
-// colour slot (a box whose background colour is the setting) and a slider.
+// The kinds of control that only the settings pages use, in the manner of foundation/controles.h: a
+// colour slot (a box whose background colour is the setting), a slider and a captioned button.
 
 #include "foundation/controles.h"
 
@@ -37,6 +37,21 @@ private:
     int maximum_;
     int valeur_ = 0;
     QString texte_;
+};
+
+// A push button whose caption is part of the state (the card's run button reads "Active" or "Stop").
+// Its event is the click.
+class ControleBouton : public Controle {
+    Q_OBJECT
+public:
+    const QString& Caption() const { return caption_; }
+    void DefinitCaption(const QString& caption);
+    // The operator's click: runs the event while the button is enabled.
+    void Clique();
+    std::function<void()> SurClick;
+
+private:
+    QString caption_;
 };
 
 // Empties a list and fills it with the items, in order.

@@ -4,6 +4,7 @@
 #include "settings/setup.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -45,5 +46,16 @@ void Lie(QSlider* curseur, QLabel* texte, ControleCurseur& controle) {
     QObject::connect(curseur, &QSlider::valueChanged, &controle, [&controle](int valeur) {
         Procedure p(QStringLiteral("Liaisons:Curseur"), Procedure::Trace::Aucune);
         p.Etape(10, [&] { controle.DefinitValeur(valeur); });
+    });
+}
+
+void Lie(QPushButton* bouton, ControleBouton& controle) {
+    auto montre = [bouton, &controle] { bouton->setText(controle.Caption()); };
+    montre();
+    Suit(bouton, controle);
+    QObject::connect(&controle, &Controle::EtatChange, bouton, montre);
+    QObject::connect(bouton, &QPushButton::clicked, &controle, [&controle] {
+        Procedure p(QStringLiteral("Liaisons:Bouton"), Procedure::Trace::Aucune);
+        p.Etape(10, [&] { controle.Clique(); });
     });
 }

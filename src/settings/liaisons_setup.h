@@ -5,6 +5,7 @@
 #include "settings/controles_setup.h"
 
 class QLabel;
+class QPushButton;
 class QSlider;
 class QWidget;
 
@@ -12,5 +13,7 @@ class QWidget;
 void Lie(QWidget* case_, ControleCouleur& controle);
 // The slider and the text shown beside it (the text may be absent); moving the slider scrolls it.
 void Lie(QSlider* curseur, QLabel* texte, ControleCurseur& controle);
+// The button shows the control's caption; a click on it is the control's click.
+void Lie(QPushButton* bouton, ControleBouton& controle);
 // The widget is enabled and shown as the control is.
 void Suit(QWidget* widget, Controle& controle);

@@ -128,10 +128,6 @@ QGroupBox* CadreRecorderCarte(FrmSetup& s) {
 QGroupBox* CadreContacts(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QStringLiteral("Contacts"), g);
-    g->addWidget(Case(s.CheckP8R8Presente, NomControle("CheckP8R8Presente"),
-                      QString::fromUtf8("Carte P8R8 présente sur le poste")),
-                 0, 0, 1, 3);
-    g->addWidget(Combo(s.cbCardType, NomControle("cbCardType")), 0, 3);
     const QList<QAbstractButton*> modes = Options(
         s.OptionModeContact, "OptionModeContact",
         {"Contact continu", "Impulsion", "Contact continu", "Impulsion", "Contact continu", "Impulsion"});
@@ -155,6 +151,59 @@ QGroupBox* CadreContacts(FrmSetup& s) {
     }
     for (int p = 0; p < 4; ++p)
         g->addWidget(Etiquette(QStringLiteral("Pipe %1").arg(p)), 4 + p, 0);
+    return cadre;
+}
+
+// Sixteen boxes in a row, captioned "0" to "15", in a frame that follows its control.
+QGroupBox* CadreBoites(const QString& titre, Controle& etat, std::array<ControleCase, 16>& boites,
+                       const char* nom) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(titre, g);
+    for (int i = 0; i < 16; ++i)
+        g->addWidget(Case(boites[i], NomControle(nom, i), QString::number(i)), 0, i);
+    Suit(cadre, etat);
+    return cadre;
+}
+
+// The digital I/O card: presence, card and ports, the run button, and its relays and inputs.
+QGroupBox* CadreCarte(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QStringLiteral("P8R8"), g);
+    g->addWidget(Case(s.CheckP8R8Presente, NomControle("CheckP8R8Presente"),
+                      QString::fromUtf8("Carte P8R8 présente sur le poste")),
+                 0, 0, 1, 2);
+    g->addWidget(Combo(s.cbCardType, NomControle("cbCardType")), 0, 2);
+    auto* actif = Bouton(s.CheckP8R8Active.Caption(), NomControle("CheckP8R8Active"));
+    Lie(actif, s.CheckP8R8Active);
+    g->addWidget(actif, 0, 3);
+    g->addWidget(Etiquette(QStringLiteral("Port Out")), 1, 0);
+    g->addWidget(Combo(s.ComboP8R8Port[0], NomControle("ComboP8R8Port", 0)), 1, 1);
+    g->addWidget(Etiquette(QStringLiteral("Port In")), 1, 2);
+    g->addWidget(Combo(s.ComboP8R8Port[1], NomControle("ComboP8R8Port", 1)), 1, 3);
+    QGridLayout* etat;
+    QGroupBox* connecteurs = Cadre(QStringLiteral("Etat des connecteurs"), etat);
+    Suit(connecteurs, s.FrameP8R8[0]);
+    etat->addWidget(CadreBoites(QStringLiteral("Out"), s.FrameP8R8[1], s.ChckBoxP8R8Out, "ChckBoxP8R8Out"), 0,
+                    0);
+    etat->addWidget(CadreBoites(QStringLiteral("In"), s.FrameP8R8[2], s.ChckBoxP8R8In, "ChckBoxP8R8In"), 1,
+                    0);
+    g->addWidget(connecteurs, 2, 0, 1, 4);
+    return cadre;
+}
+
+// The boxes of a link's lines, in rows of `parLigne`. With a row caption (Axia's ports) each box is
+// captioned by its place in its row from 1, else by its line number from 1 (the SLIO lines).
+template <std::size_t N>
+QGroupBox* CadreLignes(const QString& titre, std::array<ControleCase, N>& boites, const char* nom,
+                       int parLigne, const QString& ligne = {}) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(titre, g);
+    for (int i = 0; i < static_cast<int>(N); ++i) {
+        const int rang = i / parLigne;
+        if (!ligne.isEmpty() && i % parLigne == 0) g->addWidget(Etiquette(ligne.arg(rang + 1)), rang, 0);
+        const int numero = ligne.isEmpty() ? i + 1 : i % parLigne + 1;
+        g->addWidget(Case(boites[i], NomControle(nom, i), QString::number(numero)), rang, i % parLigne + 1);
+    }
     return cadre;
 }
 
@@ -202,12 +251,17 @@ QWidget* PageAudio(FrmSetup& s) {
 QWidget* PageGPIO(FrmSetup& s) {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
+    v->addWidget(CadreCarte(s));
     v->addWidget(CadreContacts(s));
     v->addWidget(CadreLien(QStringLiteral("GPIO Axia"), s.CheckGPIOAxia[0], "CheckGPIOAxia", s.TexteGPIOAxia,
                            "TexteGPIOAxia", "CommandGPIOAxia", [&s] { s.CommandGPIOAxia_Click(0); }));
+    v->addWidget(CadreLignes(QStringLiteral("Output"), s.CheckGPIOAxiaOut, "CheckGPIOAxiaOut", 5,
+                             QStringLiteral("Port %1")));
     v->addWidget(CadreLien(QStringLiteral("GPIO Wheatstone"), s.CheckGPIOWheatstone[0], "CheckGPIOWheatstone",
                            s.TexteGPIOWheatstone, "TexteGPIOWheatstone", "CommandGPIOWheatstone",
                            [&s] { s.CommandGPIOWheatstone_Click(0); }));
+    v->addWidget(
+        CadreLignes(QStringLiteral("SLIO"), s.CheckGPIOInOutWheatstone, "CheckGPIOInOutWheatstone", 16));
     v->addWidget(CadreLien(QStringLiteral("Cartridge II RAMI"), s.CheckRAMICART[0], "CheckRAMICART",
                            s.TexteRAMICartII, "TexteRAMICartII", "CommandRAMICartII",
                            [&s] { s.CommandRAMICartII_Click(0); }));

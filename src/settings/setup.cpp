@@ -73,6 +73,9 @@ FrmSetup::FrmSetup() {
     SliderVolumeFluxWeb[0].DefinitValeur(30);
     for (int p = 0; p < 4; ++p)
         CmdModeFonctionnementSettings[p].DefinitActive(false);
+    // The card's run button waits for the card's start.
+    CheckP8R8Active.DefinitCaption(QStringLiteral("Active"));
+    CheckP8R8Active.DefinitActive(false);
     BrancheEvenements();
     BrancheEvenementsPages();
 }
@@ -105,7 +108,7 @@ void FrmSetup::CreeListesFixes() {
         Remplit(ComboContactOnAir[p], Nombres(0, 15, 2));
         Remplit(ComboSortieNumeriqueClock[p], cles_setup::HorlogesCarte);
     }
-    Remplit(cbCardType, {"0: PCI-P16R16", "1: PCI-P8R8", "2: Not Support"});
+    Remplit(cbCardType, {"0: PCI-P16R16", "1: PCI-P8R8", "2: Not Support!"});
     Remplit(ComboRecorderStartConditionOnStart, {"Manuel", "Automatique"});
     Remplit(ComboRecorderStartConditionSeuilStart, {"-40", "-50", "-60", "-70"});
     Remplit(ComboRecorderStartConditionSeuilEnd, {"-40", "-50", "-60", "-70"});
@@ -129,6 +132,18 @@ void FrmSetup::BrancheEvenements() {
     Sur(CheckGPIOWheatstone[0], [this] { CheckGPIOWheatstone_Click(); });
     Sur(CheckRAMICART[0], [this] { CheckRAMICART_Click(); });
     Sur(CheckP8R8Presente, [this] { CheckP8R8Presente_Click(); });
+    Sur(cbCardType, [this] { cbCardType_Click(); });
+    CheckP8R8Active.SurClick = [this] { CheckP8R8Active_Click(); };
+    for (int i = 0; i < 2; ++i)
+        Sur(ComboP8R8Port[i], [this, i] { ComboP8R8Port_Click(i); });
+    for (int i = 0; i < 16; ++i) {
+        Sur(ChckBoxP8R8In[i], [this, i] { ChckBoxP8R8In_Click(i); });
+        Sur(ChckBoxP8R8Out[i], [this, i] { ChckBoxP8R8Out_Click(i); });
+    }
+    for (int i = 0; i < 40; ++i)
+        Sur(CheckGPIOAxiaOut[i], [this, i] { CheckGPIOAxiaOut_Click(i); });
+    for (int i = 0; i < 32; ++i)
+        Sur(CheckGPIOInOutWheatstone[i], [this, i] { CheckGPIOInOutWheatstone_Click(i); });
     for (int p = 0; p < 4; ++p) {
         Sur(ComboNatureTranche[p], [this, p] { ComboNatureTranche_Click(p); });
         Sur(ComboModeFonctionnement[p], [this, p] { ComboModeFonctionnement_Click(p); });
@@ -143,7 +158,7 @@ void FrmSetup::BrancheEvenements() {
 
     for (ControleCombo* c :
          {&ComboNbCartouchesParTranche, &ComboForcerCarteIn, &ComboClockNoBoardIn, &ComboClockUERIn,
-          &cbCardType, &ComboRecorderStartConditionOnStart, &ComboRecorderStartConditionSeuilStart,
+          &ComboRecorderStartConditionOnStart, &ComboRecorderStartConditionSeuilStart,
           &ComboRecorderStartConditionSeuilEnd, &ComboRecordFormatCompression, &ComboRecordFormatLayer,
           &ComboRecordFormatFrequence, &ComboRecordFormatBitRate, &ComboInputFormats, &ComboModeLink,
           &ComboFormatVersion, &ComboEntreeeNumeriqueClock, &ComboDigitalInputSource})

@@ -130,6 +130,15 @@ public:
 
     // ---- GPIO and console --------------------------------------------------------------------------
     ControleCase CheckP8R8Presente;
+    // The digital I/O card: its run button ("Active" while stopped, "Stop" while running, enabled while
+    // the driver reports a card), the UniDAQ card's output (0) and input (1) port, the frames
+    // "Etat des connecteurs", "Out" and "In" (enabled state), and its 16 inputs and 16 relays (ticked:
+    // closed).
+    ControleBouton CheckP8R8Active;
+    std::array<ControleCombo, 2> ComboP8R8Port;
+    std::array<Controle, 3> FrameP8R8;
+    std::array<ControleCase, 16> ChckBoxP8R8In;
+    std::array<ControleCase, 16> ChckBoxP8R8Out;
     ControleOptions OptionModeContact{6};
     std::array<ControleCase, 6> CheckPeriphContactImpulsion;
     // Input combos: 0-11 the card, 12-23 Axia, 24-35 Wheatstone; 3 a pipe (continuous, start, stop).
@@ -138,8 +147,12 @@ public:
     std::array<ControleCombo, 4> ComboContactOnAir; // the 184 outputs
     std::array<ControleCase, 1> CheckGPIOAxia;
     std::array<ControleTexte, 2> TexteGPIOAxia; // address, port
+    // The Axia node's output pins: item i is port i div 5 + 1, pin i mod 5 + 1 (ticked: "l").
+    std::array<ControleCase, 40> CheckGPIOAxiaOut;
     std::array<ControleCase, 1> CheckGPIOWheatstone;
     std::array<ControleTexte, 2> TexteGPIOWheatstone;
+    // The Wheatstone desk's SLIO lines 1 to 32 (item i is line i + 1; ticked: the contact is closed).
+    std::array<ControleCase, 32> CheckGPIOInOutWheatstone;
     std::array<ControleCase, 1> CheckRAMICART;
     std::array<ControleTexte, 2> TexteRAMICartII;
 
@@ -254,6 +267,13 @@ public:
     void CommandGPIOAxia_Click(int index);
     void CommandGPIOWheatstone_Click(int index);
     void CommandRAMICartII_Click(int index);
+    void cbCardType_Click();
+    void ComboP8R8Port_Click(int index);
+    void CheckP8R8Active_Click();
+    void ChckBoxP8R8In_Click(int index);
+    void ChckBoxP8R8Out_Click(int index);
+    void CheckGPIOAxiaOut_Click(int index);
+    void CheckGPIOInOutWheatstone_Click(int index);
     void CheckReseau_Click(int index);
     void SliderVolumeFluxWeb_Scroll(int element);
     void ComboPipeNbTranches_Click(int pipe);

@@ -228,6 +228,36 @@ void FrmSetup::CommandRAMICartII_Click(int index) {
     Voisins().gpio->CommandRAMICartII_Click(index);
 }
 
+// The card's controls and the links' output and line boxes are live state, not settings: their
+// events mark nothing as changed.
+void FrmSetup::cbCardType_Click() {
+    Voisins().gpio->cbCardType_Click();
+}
+
+void FrmSetup::ComboP8R8Port_Click(int index) {
+    Voisins().gpio->ComboP8R8Port_Click(index);
+}
+
+void FrmSetup::CheckP8R8Active_Click() {
+    Voisins().gpio->CheckP8R8Active_Click();
+}
+
+void FrmSetup::ChckBoxP8R8In_Click(int index) {
+    Voisins().gpio->ChckBoxP8R8In_Click(index);
+}
+
+void FrmSetup::ChckBoxP8R8Out_Click(int index) {
+    Voisins().gpio->ChckBoxP8R8Out_Click(index);
+}
+
+void FrmSetup::CheckGPIOAxiaOut_Click(int index) {
+    Voisins().gpio->CheckGPIOAxiaOut_Click(index);
+}
+
+void FrmSetup::CheckGPIOInOutWheatstone_Click(int index) {
+    Voisins().gpio->CheckGPIOInOutWheatstone_Click(index);
+}
+
 void FrmSetup::CheckReseau_Click(int index) {
     Voisins().reseau->CheckReseau_Click(index);
     MarqueModifie();

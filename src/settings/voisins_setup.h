@@ -83,10 +83,21 @@ public:
     // controls of the device family in use.
     virtual void ComboModeStart_Click() {}
     virtual void OptionModeContact_Click(int index) {}
-    // Every pipe's contact state forgets the input that held it.
+    // Every pipe's contact state forgets the input that held it and the carts its contacts started
+    // and stopped.
     virtual void LibereContactsPipes() {}
     // Opens the digital I/O card at the end of the settings window's load.
     virtual void OuvreCarteES() {}
+    // The card's controls: the card list (a UniDAQ card chosen), a port list (0 output, 1 input), the
+    // run button, an input box (unticked: the input opened) and a relay box (the relays written).
+    virtual void cbCardType_Click() {}
+    virtual void ComboP8R8Port_Click(int index) {}
+    virtual void CheckP8R8Active_Click() {}
+    virtual void ChckBoxP8R8In_Click(int index) {}
+    virtual void ChckBoxP8R8Out_Click(int index) {}
+    // An Axia output pin's box, and a Wheatstone SLIO line's box (ticked: the line closed).
+    virtual void CheckGPIOAxiaOut_Click(int index) {}
+    virtual void CheckGPIOInOutWheatstone_Click(int index) {}
     // At the settings window's unload: closes the RAMI console's TCP then UDP socket when it is
     // connected; stops the card's input poll; closes the second card driver when the card was opened
     // through it; closes the first card driver (always).

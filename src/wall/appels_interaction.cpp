@@ -3,5 +3,5 @@
 #include "carts/services_cartouches.h"
 
 int16_t Mur::IndexBanqueListe() {
-    return IndexListeBanques ? IndexListeBanques() : BanqueCourante;
+    return Voisin<FrmMainMur>().IndexListeBanques();
 }

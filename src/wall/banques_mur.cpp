@@ -23,6 +23,7 @@
 #include "foundation/verrous.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "state_machine/machine_etats.h"
 #include "wall/appels_interaction.h"
 #include "wall/gestion_boutons.h"
 #include "wall/niveaux_cartouches.h"
@@ -58,7 +59,7 @@ void Refuse() {
     MessageBoiteSimple(QStringLiteral("Cartouche en cours de jeu: Impossible de changer de banque"),
                        BoutonsMsg::Exclamation | BoutonsMsg::PremierPlan, CaptionFenetrePrincipale);
     FeuillesPremierPlan(0);
-    if (DefinitIndexListeBanques) DefinitIndexListeBanques(BanqueCourante);
+    Voisin<FrmMainMur>().DefinitIndexListeBanques(BanqueCourante);
 }
 
 // Empties the cart, running the unload even when it was empty already.
@@ -99,25 +100,22 @@ void SonExterieur(Procedure& p, int index, const Entree& e) {
     });
     const int pipe = static_cast<int>(Val(Cellule(index, ColCart::Pipe)));
     p.Etape(131, [&] {
-        if (Setup().CheckComportement[1].Cochee() && TypeSortiePipeAudio && TypeSortiePipeAudio(pipe) == 2 &&
-            ClickBtnPlayGris)
-            ClickBtnPlayGris(index);
+        if (Setup().CheckComportement[1].Cochee() && Voisin<AudioCartouches>().TypeSortiePipeAudio(pipe) == 2)
+            Machine().ClickBtnPlayGris(static_cast<int16_t>(index));
     });
 }
 
 void ChargeEntree(Procedure& p, int index, const Entree& e) {
     const auto on = [&](int position) { return e.options.mid(position - 1, 1) == u"1"; };
     p.Etape(110, [&] { EcritLabelCartoucheCode(index, e.code); });
-    p.Etape(111, [&] {
-        if (AfficherSpectreSpecifique) AfficherSpectreSpecifique(index, true);
-    });
+    p.Etape(111, [&] { Voisin<MurCartouches>().AfficherSpectreSpecifique(index, true); });
     p.Etape(112, [&] {
         Option(index, &TuileCartouche::LabelEjectCartouche, ColCart::Eject, on(1));
         Option(index, &TuileCartouche::LabelLoopCartouche, ColCart::Loop, on(2));
         Cellule(index, ColCart::LoopOff, {});
         Option(index, &TuileCartouche::LabelSoloCartouche, ColCart::Solo, on(3));
         Option(index, &TuileCartouche::LabelHookCartouche, ColCart::Hook, on(4));
-        if (on(4) && AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(index);
+        if (on(4)) Voisin<MurCartouches>().AfficheDureeDeJeuCartouche(index);
         Option(index, &TuileCartouche::LabelLinkCartouche, ColCart::Link, on(5));
         Cellule(index, ColCart::LinkOn, {});
         Cellule(index, ColCart::TimingAnalyse, {});
@@ -201,8 +199,11 @@ void ComboBanque_Click() {
         });
         ChargementBanqueEnCours = true;
         for (int i = 0; i < NbTuiles; ++i)
-            if (Val(Cellule(i, ColCart::Etat)) == 2 && DesarmeCartouche)
-                p.Etape(50, [&] { DesarmeCartouche(i); });
+            if (Val(Cellule(i, ColCart::Etat)) == 2)
+                p.Etape(50, [&] {
+                    Machine().CartoucheDesarmer(static_cast<int16_t>(TableurCartouches::Ligne(i)),
+                                                static_cast<int16_t>(i));
+                });
         BanqueEnChargement = true;
         for (int i = 0; i < NbTuiles; ++i)
             p.Etape(70, [&] { EcritLabelCartoucheCode(i, QString()); });
@@ -210,12 +211,12 @@ void ComboBanque_Click() {
         ChargementBanqueEnCours = false;
         BanqueCourante = banque;
         p.Etape(100, [&] {
-            if (GestionMaitreEsclave) GestionMaitreEsclave(0, QStringLiteral("Change"), banque);
+            Voisin<ReseauCartouches>().GestionMaitreEsclave(0, QStringLiteral("Change"), banque);
         });
         BanqueEnChargement = false;
     }
     changementEnCours = false;
-    if (SetFocusOnList) SetFocusOnList();
+    Voisin<FrmMainMur>().SetFocusOnList();
 }
 
 void ViderBanque() {
@@ -234,7 +235,7 @@ void ViderBanque() {
         const double etat = Val(Cellule(i, ColCart::Etat));
         if (etat == 2)
             p.Etape(30, [&] {
-                if (CartoucheONAIR_Off) CartoucheONAIR_Off(i, -1, -1, 0, false, p.Nom());
+                Machine().CartoucheONAIR_Off(static_cast<int16_t>(i), -1, -1, 0, false, p.Nom());
             });
         if (etat == 1 || etat == 2 || etat == 4) p.Etape(40, [&] { EcritLabelCartoucheCode(i, QString()); });
     }

@@ -79,13 +79,13 @@ void Enregistre(Procedure& p, int16_t noCartouche) {
     p.Etape(110, [&] {
         if (TypeEntree() == 1) {
             ok = DirectXInSetRecordFormat(NoRecorder, 0) &&
-                 Appelle(Mur::DetermineNomDuFichierAEnregistrer, NoRecorder, std::ref(fichier)) &&
+                 Voisin<EnregistreurMur>().DetermineNomDuFichierAEnregistrer(NoRecorder, fichier) &&
                  DirectXInRecordFile(NoRecorder, 0, fichier);
         } else if (TypeEntree() == 2) {
             DigitalRecordActivation(NoRecorder, true, HorlogeCarte(), HorlogeUer());
-            ok = Appelle(Mur::ZEDOvudaInSetRecordFormat, NoRecorder, int16_t{0}) &&
-                 Appelle(Mur::DetermineNomDuFichierAEnregistrer, NoRecorder, std::ref(fichier)) &&
-                 Appelle(Mur::ZEDOvudaInRecordFile, NoRecorder, int16_t{0}, fichier);
+            ok = Voisin<EnregistreurMur>().ZEDOvudaInSetRecordFormat(NoRecorder, int16_t{0}) &&
+                 Voisin<EnregistreurMur>().DetermineNomDuFichierAEnregistrer(NoRecorder, fichier) &&
+                 Voisin<EnregistreurMur>().ZEDOvudaInRecordFile(NoRecorder, int16_t{0}, fichier);
         }
     });
     if (!ok) return;
@@ -141,8 +141,8 @@ void Pause(Procedure& p) {
 
 bool DemarreCarte() {
     DigitalRecordActivation(NoRecorder, true, HorlogeCarte(), HorlogeUer());
-    return Appelle(Mur::ZEDOvudaInPipeStart, NoRecorder) &&
-           Appelle(Mur::ZEDOvudaInStreamStart, NoRecorder, int16_t{0});
+    return Voisin<EnregistreurMur>().ZEDOvudaInPipeStart(NoRecorder) &&
+           Voisin<EnregistreurMur>().ZEDOvudaInStreamStart(NoRecorder, int16_t{0});
 }
 
 void Reprend(Procedure& p) {
@@ -161,9 +161,9 @@ void Reprend(Procedure& p) {
 bool ArreteBackEnd() {
     if (TypeEntree() == 1) return DirectXInStopPipe(NoRecorder);
     if (TypeEntree() != 2) return false;
-    const bool ok = Appelle(Mur::ZEDOvudaInStopPipe, NoRecorder);
+    const bool ok = Voisin<EnregistreurMur>().ZEDOvudaInStopPipe(NoRecorder);
     DigitalRecordActivation(NoRecorder, false, HorlogeCarte(), HorlogeUer());
-    if (ok && Mur::AfficherVuMetre) Mur::AfficherVuMetre(NoRecorder, 0, -110.0f, -110.0f);
+    if (ok) Voisin<EnregistreurMur>().AfficherVuMetre(NoRecorder, 0, -110.0f, -110.0f);
     return ok;
 }
 
@@ -207,7 +207,8 @@ SonEnregistre SonDuControle(Procedure& p) {
     const int32_t frequence =
         PCXPipeOut[pipe].Frequency != 0 ? PCXPipeOut[pipe].Frequency : FrequenceParDefaut;
     bool converti = false;
-    p.Etape(170, [&] { converti = Appelle(Mur::ConvertSon, frequence, rec, morceau, true, false); });
+    p.Etape(170,
+            [&] { converti = Voisin<ConversionMur>().ConvertSon(frequence, rec, morceau, true, false); });
     if (converti && File_Exist(morceau, Nom)) return {morceau, true};
     // The recording itself stays playable: the song points at it, but nobody is told it is in place.
     Ligne(QStringLiteral("Recorder: Conversion failed: ") + rec);
@@ -231,9 +232,7 @@ void Avertit(Procedure& p, const QString& code) {
         const QString hote = TrimBlancs(s.TexteUDPIPCibleAvertir[i].Texte());
         const QString port = TrimBlancs(s.TexteUDPPortCibleAvertir[i].Texte());
         if (hote.isEmpty() || port.isEmpty()) continue;
-        p.Etape(190, [&] {
-            if (Mur::SendDataUDPPlanning) Mur::SendDataUDPPlanning(hote, port, message);
-        });
+        p.Etape(190, [&] { Voisin<ReseauMur>().SendDataUDPPlanning(hote, port, message); });
     }
 }
 

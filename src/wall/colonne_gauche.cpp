@@ -9,6 +9,7 @@
 #include "settings/setup.h"
 #include "wall/degrade.h"
 #include "wall/etat_mur.h"
+#include "wall/voisins_mur.h"
 
 namespace {
 constexpr float Cache = -10000;
@@ -382,10 +383,10 @@ void AfficherMurColonneGauche(int32_t largeur) {
     ColonneGaucheMur& g = ColonneGauche();
     const bool flottant = Setup().ListeComportement.Selectionne(OptionMenuFlottant);
     g.FrmMenuCharge = flottant;
-    if (MenuFenetreFlottante) p.Etape(30, [&] { MenuFenetreFlottante(flottant); });
+    p.Etape(30, [&] { Voisin<MenusMur>().MenuFenetreFlottante(flottant); });
     const int32_t hauteurBarre = flottant ? 0 : Pres(g.PictureMenuHaut.Height);
-    if (!Setup().ListeComportement.Selectionne(OptionActivationDifferee) && InitFluxWeb)
-        p.Etape(40, [&] { InitFluxWeb(); });
+    if (!Setup().ListeComportement.Selectionne(OptionActivationDifferee))
+        p.Etape(40, [&] { Voisin<FrmMainMur>().InitFluxWeb(); });
     const int32_t panneaux = (HistoriqueAffiche() ? HauteurHistorique : 0) +
                              (RecorderAffiche() ? HauteurRecorder : 0) +
                              (FluxWebAffiche() ? HauteurFluxWeb : 0);
@@ -412,6 +413,4 @@ void ReinitialiseColonneGauche() {
     ColonneGauche() = ColonneGaucheMur();
     RecorderVisible = HistoriqueVisible = false;
     LargeurEcranPixels = 1920;
-    Mur::InitFluxWeb = nullptr;
-    Mur::MenuFenetreFlottante = nullptr;
 }

@@ -9,7 +9,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 // The broadcast-history grid's shape and the widths and heights the layout gives it.
@@ -61,10 +60,6 @@ inline int LargeurEcranPixels = 1920;
 namespace Mur {
 // Lays the left column out for the width given (twips), then its panels.
 void AfficherMurColonneGauche(int32_t largeur);
-// The web-stream panel's set-up, run by every layout unless the players' activation is deferred.
-inline std::function<void()> InitFluxWeb;
-// The menu window shown floating, or unloaded.
-inline std::function<void(bool flottant)> MenuFenetreFlottante;
 } // namespace Mur
 
 void ReinitialiseColonneGauche();

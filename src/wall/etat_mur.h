@@ -17,9 +17,6 @@ inline float TailleMaxPoliceTitre = 0;
 inline float TailleMaxPoliceArtiste = 0;
 // The level faders are wanted ("General_Out" / "AfficherNiveaux").
 inline bool NiveauxVisibles = false;
-// The on-air start sets it while it rewrites the cart's level: the level mailbox then applies an
-// unchanged level too.
-inline bool PvBForceLevelChange = false;
 // Pixel column up to which the main timer has painted a playing cart's progress, on the waveform
 // and on the intro view; a redraw of the face sets both back to 0.
 inline std::array<int32_t, NbTuiles> ProgressionAffichee{};

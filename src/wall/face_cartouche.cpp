@@ -1,5 +1,6 @@
 #include "wall/face_cartouche.h"
 
+#include "audio/flux_carte.h"
 #include "audio/voisins_carte.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/erreurs.h"
@@ -102,8 +103,8 @@ void AfficherChrono(ControleTuile& label, int32_t secondes, int16_t cartouche) {
     Procedure p(QStringLiteral("FrmMain:AfficherChrono"));
     if (secondes < 0) {
         label.Caption = QStringLiteral("0:00");
-        if (cartouche >= 0 && EffaceTeteLectureEditeur)
-            p.Etape(10, [&] { EffaceTeteLectureEditeur(cartouche); });
+        // The cue editor's play head of the cart goes back to its start.
+        if (cartouche >= 0) p.Etape(10, [&] { RAZTeteDeLectureStartForm(cartouche, -1, -1); });
         return;
     }
     label.Caption =

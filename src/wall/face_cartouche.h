@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 // The wall's own procedures live in Mur: the cart table's code reaches them through the hooks of the
 // same names that InstalleMur fills.
@@ -27,8 +26,5 @@ void AfficherChrono(ControleTuile& label, int32_t secondes, int16_t cartouche);
 // The artist and title colour for a song code: the nature's colour when the settings ask for colours
 // by nature and the code has one, else the default.
 uint32_t CouleurArtisteTitre(const QString& codeMorceau, uint32_t defaut);
-
-// The cue editor's play head cleared for a cart; installed by the wall's set-up.
-inline std::function<void(int16_t cartouche)> EffaceTeteLectureEditeur;
 
 } // namespace Mur

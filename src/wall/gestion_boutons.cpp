@@ -85,7 +85,7 @@ void OptionAuto(Procedure& p, int16_t noCartouche, const Option& o) {
 
 void EcritEditeur(QString LabelsFrmStart::*label, const QString& nom, const QString& texte) {
     FrmStart.*label = texte;
-    if (LabelFrmStartModifie) LabelFrmStartModifie(nom, texte);
+    Voisin<EditeurMur>().LabelFrmStartModifie(nom, texte);
 }
 
 void CodeEdit(Procedure& p, int16_t noCartouche) {
@@ -102,7 +102,7 @@ void CodeEdit(Procedure& p, int16_t noCartouche) {
         Tuile(noCartouche).LabelStartCartouche.ForeColor = CouleurOptionActive();
     });
     p.Etape(32, [&] {
-        if (!FrmStartOuvert && ChargeFrmStart) ChargeFrmStart();
+        if (!FrmStartOuvert) Voisin<EditeurMur>().ChargeFrmStart();
     });
     const TuileCartouche& tuile = Tuile(noCartouche);
     p.Etape(33, [&] {
@@ -159,9 +159,8 @@ void SupprimeCopieLocale(Procedure& p, int ligne, int pipe) {
 
 void CodeEjecter(Procedure& p, int16_t noCartouche, int ligne, int pipe) {
     p.Etape(40, [&] {
-        if (FrmStartOuvert && FrmStart.LabelNocartouche == Tableur().TextMatrix(ligne, ColCart::Id) &&
-            DechargeFrmStart)
-            DechargeFrmStart();
+        if (FrmStartOuvert && FrmStart.LabelNocartouche == Tableur().TextMatrix(ligne, ColCart::Id))
+            Voisin<EditeurMur>().DechargeFrmStart();
     });
     p.Etape(41, [&] {
         if (LabelCartoucheCode(noCartouche) == CodeExterieur) SupprimeCopieLocale(p, ligne, pipe);
@@ -172,11 +171,11 @@ void CodeEjecter(Procedure& p, int16_t noCartouche, int ligne, int pipe) {
         EcritLabelCartoucheCode(noCartouche, QString());
     });
     p.Etape(45, [&] {
-        if (CartoucheFocusCourante && CartoucheFocusCourante() == noCartouche && MettreFocusSurCartouche)
-            MettreFocusSurCartouche(noCartouche);
+        if (Voisin<FrmMainMur>().CartoucheFocusCourante() == noCartouche)
+            Voisin<FrmMainMur>().MettreFocusSurCartouche(noCartouche);
     });
     p.Etape(46, [&] {
-        if (GestionMaitreEsclave) GestionMaitreEsclave(noCartouche, QStringLiteral("UnLoad"), -1);
+        Voisin<ReseauCartouches>().GestionMaitreEsclave(noCartouche, QStringLiteral("UnLoad"), -1);
     });
 }
 
@@ -207,11 +206,11 @@ void GestionBtnMur(int16_t noCartouche, int16_t noTypeBtn) {
     int pipe = 0;
     p.Etape(10, [&] { pipe = static_cast<int>(Val(Tableur().TextMatrix(ligne, ColCart::Pipe))); });
     if (noTypeBtn >= 11 && noTypeBtn <= 18) {
-        if (CodesEnregistreurTransport) CodesEnregistreurTransport(noCartouche, noTypeBtn);
+        Voisin<CodesMur>().CodesEnregistreurTransport(noCartouche, noTypeBtn);
         return;
     }
     if (noTypeBtn >= 19 && noTypeBtn <= 24) {
-        if (CodesFluxWeb) CodesFluxWeb(noCartouche, noTypeBtn);
+        Voisin<CodesMur>().CodesFluxWeb(noCartouche, noTypeBtn);
         SignaleTuileModifiee(-1); // the left column's web-stream panel
         return;
     }
@@ -230,9 +229,7 @@ void GestionBtnMur(int16_t noCartouche, int16_t noTypeBtn) {
         break;
     case CodeBtn::PlayGris:
         p.Etape(100, [&] { ImagesPlay(noCartouche, false); });
-        p.Etape(101, [&] {
-            if (AfficherSpectreSpecifique) AfficherSpectreSpecifique(noCartouche, true);
-        });
+        p.Etape(101, [&] { Voisin<MurCartouches>().AfficherSpectreSpecifique(noCartouche, true); });
         break;
     default:
         const auto o = OptionDuCode(noTypeBtn);

@@ -12,9 +12,9 @@
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
 #include "wall/appels_interaction.h"
-#include "wall/appels_souris.h"
 #include "wall/permutation_cartouches.h"
 #include "wall/spectre_cartouche.h"
+#include "wall/voisins_mur.h"
 
 #include <QDrag>
 #include <QFileInfo>
@@ -188,10 +188,7 @@ void Cartouche_DragDrop(ControleDepot controle, int16_t index) {
     });
     p.Etape(20, [&] {
         if (!TrimBlancs(DragDropCodeConducteur).isEmpty()) {
-            if (DragDropConducteur)
-                DragDropConducteur(index);
-            else
-                DragDropConducteurMur(index);
+            Voisin<ConducteurMur>().DragDropConducteur(index);
             return;
         }
         const int16_t source = DragDropCartoucheSource, cible = DragDropCartoucheCible;
@@ -235,7 +232,7 @@ void Cartouche_OLEDragDrop(ControleDepot controle, int16_t index, const QMimeDat
     // From here a failing step is passed over without a report.
     Essaie([&] {
         if (!VerrousOptions.at(GenreVerrou::ImportSons)) return;
-        if (ActiveFenetrePrincipale) ActiveFenetrePrincipale();
+        Voisin<FenetreCartouches>().ActiveFenetrePrincipale();
         Informe(QStringLiteral("Import des sons verrouillé"), BoutonsMsg::Information);
         fin = true;
     });

@@ -1,17 +1,24 @@
 #include "wall/installation_mur.h"
 
 #include "audio/flux_carte.h"
+#include "audio/flux_web.h"
+#include "audio/voisins_audio.h"
 #include "carts/services_cartouches.h"
 #include "foundation/erreurs.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
+#include "state_machine/voisins_machine.h"
+#include "wall/codes_enregistreur.h"
 #include "wall/etat_mur.h"
 #include "wall/face_cartouche.h"
+#include "wall/gestion_boutons.h"
 #include "wall/mesure_texte.h"
 #include "wall/mur.h"
+#include "wall/mur_machine.h"
 #include "wall/niveaux_cartouches.h"
 #include "wall/spectre_cartouche.h"
 #include "wall/tuile_cartouche.h"
+#include "wall/voisins_mur.h"
 
 namespace {
 // A newly filled cart's texts, fitted as the last layout fits them.
@@ -68,37 +75,66 @@ void NiveauCartouche(int i, float niveau, const QString& texte) {
     SignaleTuileModifiee(i);
 }
 
-void SoloCartouche(int i, int slot) {
-    Tuile(i).LabelSoloCartouche.ForeColor =
-        static_cast<uint32_t>(Setup().TexteCouleur[static_cast<size_t>(slot)].Couleur());
-    SignaleTuileModifiee(i);
-}
+// What the cart table and the cart loading ask of the wall.
+class MurPourCartouches final : public MurCartouches {
+public:
+    void AfficheNiveauCartouche(int i, float niveau, const QString& texte) override {
+        NiveauCartouche(i, niveau, texte);
+    }
+    void AfficheDureeDeJeuCartouche(int i) override {
+        Mur::AfficheDureeDeJeuCartouche(static_cast<int16_t>(i));
+    }
+    void CouleurLabelSolo(int i, int slot) override {
+        Tuile(i).LabelSoloCartouche.ForeColor =
+            static_cast<uint32_t>(Setup().TexteCouleur.at(static_cast<size_t>(slot)).Couleur());
+        SignaleTuileModifiee(i);
+    }
+    void GestionBtn(int i, int16_t code) override { GestionBtnMur(static_cast<int16_t>(i), code); }
+    uint32_t CouleurArtisteTitre(const QString& code, uint32_t defaut) override {
+        return Mur::CouleurArtisteTitre(code, defaut);
+    }
+    void AfficheFaceCartouche(int i, const TextesFace& textes) override { FaceCartouche(i, textes); }
+    void AffichePointeurs(int i) override { Mur::AffichePointeurs(static_cast<int16_t>(i)); }
+    void AfficherSpectreSpecifique(int i, bool sens) override {
+        Mur::AfficherSpectreSpecifique(static_cast<int16_t>(i), sens);
+    }
+    void AfficheMarquesCartouche(int i, bool loop, bool hook) override { MarquesCartouche(i, loop, hook); }
+    void MarqueNoteCartouche(int i, const MarqueNote& marque) override { NoteCartouche(i, marque); }
+};
+
+// What the audio back-ends ask of the wall.
+class MurPourAudio final : public MurAudio {
+public:
+    void AfficheDureeDeJeuCartouche(int16_t cartouche) override {
+        Mur::AfficheDureeDeJeuCartouche(cartouche);
+    }
+};
+
+// The button dispatcher's recorder codes (the wall's recorder panel) and web-stream codes (the audio's
+// web stream).
+class CodesPourMur final : public CodesMur {
+public:
+    void CodesEnregistreurTransport(int16_t cartouche, int16_t code) override {
+        CodesEnregistreurMur(cartouche, code);
+    }
+    void CodesFluxWeb(int16_t cartouche, int16_t code) override { GestionBtnFluxWeb(cartouche, code); }
+};
+
 } // namespace
 
 void InstalleMur() {
-    ::AfficherSpectreSpecifique = [](int i, bool sens) {
-        Mur::AfficherSpectreSpecifique(static_cast<int16_t>(i), sens);
-    };
-    ::AffichePointeurs = [](int i) { Mur::AffichePointeurs(static_cast<int16_t>(i)); };
-    ::AfficheDureeDeJeuCartouche = [](int i) { Mur::AfficheDureeDeJeuCartouche(static_cast<int16_t>(i)); };
-    ::CouleurArtisteTitre = &Mur::CouleurArtisteTitre;
-    ::AfficheFaceCartouche = &FaceCartouche;
-    ::MarqueNoteCartouche = &NoteCartouche;
-    ::AfficheMarquesCartouche = &MarquesCartouche;
-    ::AfficheNiveauCartouche = &NiveauCartouche;
-    ::CouleurLabelSolo = &SoloCartouche;
-    Mur::EffaceTeteLectureEditeur = [](int16_t c) { RAZTeteDeLectureStartForm(c, -1, -1); };
+    static MurPourAudio audio;
+    static MurPourCartouches cartouches;
+    InstalleVoisin<MurAudio>(&audio);
+    InstalleVoisin<MurCartouches>(&cartouches);
+    static CodesPourMur codes;
+    InstalleVoisin<MurMachine>(&MurPourMachine());
+    InstalleVoisin<CodesMur>(&codes);
 }
 
 void DesinstalleMur() {
-    ::AfficherSpectreSpecifique = nullptr;
-    ::AffichePointeurs = nullptr;
-    ::AfficheDureeDeJeuCartouche = nullptr;
-    ::CouleurArtisteTitre = nullptr;
-    ::AfficheFaceCartouche = nullptr;
-    ::MarqueNoteCartouche = nullptr;
-    ::AfficheMarquesCartouche = nullptr;
-    ::AfficheNiveauCartouche = nullptr;
-    ::CouleurLabelSolo = nullptr;
-    Mur::EffaceTeteLectureEditeur = nullptr;
+    InstalleVoisin<MurAudio>(nullptr);
+    InstalleVoisin<MurCartouches>(nullptr);
+    InstalleVoisin<MurMachine>(nullptr);
+    InstalleVoisin<CodesMur>(nullptr);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Puts the wall's procedures into the hooks through which the cart table, the cart loading and the
-// state machine reach the wall. The main window calls it once when it loads.
+// Installs what the wall answers of the subsystems below it: the cart table and loading
+// (MurCartouches), the audio back-ends (MurAudio) and the state machine (MurMachine), with the button
+// dispatcher's codes. The main window's load calls it once, before the first cart is loaded.
 
 void InstalleMur();
 
-// The hooks back to nothing, as before InstalleMur (tests).
+// The defaults back, as before InstalleMur (tests).
 void DesinstalleMur();

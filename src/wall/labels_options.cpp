@@ -10,6 +10,7 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
+#include "state_machine/machine_etats.h"
 #include "wall/appels_interaction.h"
 #include "wall/gestion_boutons.h"
 #include "wall/tuile_cartouche.h"
@@ -65,15 +66,13 @@ void LabelHookCartouche_Click(int16_t index) {
     }
     p.Etape(10, [&] { GestionBtnMur(index, CodeBtn::Hook); });
     p.Etape(20, [&] { SauveCartoucheBanque(index, false); });
-    p.Etape(30, [&] {
-        if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(index);
-    });
+    p.Etape(30, [&] { Voisin<MurCartouches>().AfficheDureeDeJeuCartouche(index); });
 }
 
 void LabelLoopCartouche_Click(int16_t index) {
     TraceEntree(QStringLiteral("FrmMain:LabelLoopCartouche_Click"));
     if (index < 0 || index >= NbTuiles) return;
-    if (GestionLoop) GestionLoop(index);
+    Machine().GestionLoop(index);
 }
 
 void LabelStartCartouche_Click(int16_t index) {
@@ -87,12 +86,12 @@ void LabelStartCartouche_Click(int16_t index) {
             SignaleTuileModifiee(index);
         });
         p.Etape(20, [&] {
-            if (FrmStartOuvert && DechargeFrmStart) DechargeFrmStart();
+            if (FrmStartOuvert) Voisin<EditeurMur>().DechargeFrmStart();
         });
         return;
     }
     p.Etape(30, [&] {
-        if (FrmStartOuvert && DechargeFrmStart) DechargeFrmStart();
+        if (FrmStartOuvert) Voisin<EditeurMur>().DechargeFrmStart();
     });
     p.Etape(40, [&] {
         for (int ligne = t.FixedRows(); ligne < t.Rows() && ligne <= NbTuiles; ++ligne) {

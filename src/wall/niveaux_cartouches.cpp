@@ -11,6 +11,8 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
+#include "state_machine/drapeaux_machine.h"
+#include "state_machine/machine_etats.h"
 #include "wall/appels_interaction.h"
 #include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
@@ -47,20 +49,20 @@ void Log(int index, const QString& texte) {
 bool Applique(int index, float& niveau) {
     const int pipe = static_cast<int>(Val(Cellule(index, ColCart::Pipe)));
     const int stream = static_cast<int>(Val(Cellule(index, ColCart::Stream)));
-    const int type = TypeSortiePipeAudio ? TypeSortiePipeAudio(pipe) : 0;
+    const int type = Voisin<AudioCartouches>().TypeSortiePipeAudio(pipe);
     if (type == 1) {
         const float analogique =
             pipe >= 0 && pipe < 4 ? static_cast<float>(Setup().SliderAnalogLevelOut[pipe].Valeur()) : 0;
-        return !VolumeFluxLecteur || VolumeFluxLecteur(pipe, stream, niveau + analogique) == 0;
+        return Voisin<AudioMur>().VolumeFluxLecteur(pipe, stream, niveau + analogique) == 0;
     }
     if (type != 2) return true;
-    if (CarteSansNiveauNumerique && CarteSansNiveauNumerique(pipe)) return false;
+    if (Voisin<AudioMur>().CarteSansNiveauNumerique(pipe)) return false;
     if (niveau > static_cast<float>(NiveauMaxCarte)) {
         Log(index, QStringLiteral("Err: Digital Level out of range. Change from ") + TexteNiveau(niveau) +
                        QStringLiteral(" to 18.1"));
         niveau = static_cast<float>(NiveauMaxCarte);
     }
-    if (NiveauNumeriqueFluxCarte && !NiveauNumeriqueFluxCarte(pipe, stream, niveau)) return false;
+    if (!Voisin<AudioMur>().NiveauNumeriqueFluxCarte(pipe, stream, niveau)) return false;
     Log(index, QStringLiteral("TOOLStreamSetDigitalLevel: Level change to: ") + TexteNiveau(niveau) +
                    QStringLiteral(" |PvBForceLevelChange: ") +
                    (PvBForceLevelChange ? QStringLiteral("True") : QStringLiteral("False")));
@@ -146,11 +148,11 @@ void PictureLevelBtn_MouseDown(int16_t index, int16_t bouton, float) {
     if (bouton != 1 || index < 0 || index >= NbTuiles) return;
     if (!ToucheCtrlNiveau) {
         PvBLevelDrag = true;
-        if (GestionCurseur) GestionCurseur(index);
+        Voisin<FrmMainMur>().GestionCurseur(index);
         return;
     }
     p.Etape(10, [&] {
-        if (Arme(index) && ClickBtnPlayJaune) ClickBtnPlayJaune(index);
+        if (Arme(index)) Machine().ClickBtnPlayJaune(index);
     });
     const QString reference = Cellule(index, ColCart::LevelRef);
     p.Etape(20, [&] { Cellule(index, ColCart::Level, reference); });
@@ -188,7 +190,7 @@ void PictureLevelBtn_MouseMove(int16_t index, int16_t bouton, float xSouris) {
 
 void PictureLevelBtn_MouseUp(int16_t index, int16_t bouton) {
     Procedure p(QStringLiteral("FrmMain:PictureLevelBtn_MouseUp"));
-    if (LibereCurseur) LibereCurseur();
+    Voisin<FrmMainMur>().LibereCurseur();
     if (index < 0 || index >= NbTuiles) return;
     SignaleTuileModifiee(index);
     if (bouton != 1 || !PvBLevelDrag) return;
@@ -198,9 +200,7 @@ void PictureLevelBtn_MouseUp(int16_t index, int16_t bouton) {
     });
     PvBLevelDrag = false;
     if (!Arme(index)) return;
-    p.Etape(30, [&] {
-        if (ClickBtnPlayJaune) ClickBtnPlayJaune(index);
-    });
+    p.Etape(30, [&] { Machine().ClickBtnPlayJaune(index); });
     p.Etape(40, [&] { EcritLabelCartoucheLevel(index, Cellule(index, ColCart::Level)); });
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/verrous.h"
 #include "wall/appels_interaction.h"
 #include "wall/gestion_boutons.h"
+#include "wall/mur.h"
 #include "wall/tuile_cartouche.h"
 
 using namespace Mur;
@@ -135,17 +136,16 @@ void EcritSonExterieur(int16_t index, const Cartouche& source) {
 
 void Redessine(Procedure& p, int16_t index) {
     p.Etape(105, [&] {
-        if (AfficheDureeDeJeuCartouche) AfficheDureeDeJeuCartouche(index);
-        if (AffichePointeurs) AffichePointeurs(index);
+        Voisin<MurCartouches>().AfficheDureeDeJeuCartouche(index);
+        Voisin<MurCartouches>().AffichePointeurs(index);
     });
     p.Etape(106, [&] {
-        if (CartoucheFocusCourante && CartoucheFocusCourante() == index && MettreFocusSurCartouche)
-            MettreFocusSurCartouche(index);
+        if (Voisin<FrmMainMur>().CartoucheFocusCourante() == index)
+            Voisin<FrmMainMur>().MettreFocusSurCartouche(index);
     });
     p.Etape(107, [&] {
-        if (AfficherSpectreSpecifique) AfficherSpectreSpecifique(index, true);
-        if (NiveauxCartoucheAAfficher)
-            NiveauxCartoucheAAfficher(index, static_cast<int16_t>(Val(Cellule(index, ColCart::Etat))));
+        Voisin<MurCartouches>().AfficherSpectreSpecifique(index, true);
+        AfficherNiveauxCartouche(index, static_cast<int16_t>(Val(Cellule(index, ColCart::Etat))));
     });
 }
 

@@ -10,10 +10,11 @@
 #include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
+#include "state_machine/machine_etats.h"
 #include "wall/appels_interaction.h"
-#include "wall/appels_souris.h"
 #include "wall/gestion_boutons.h"
 #include "wall/spectre_cartouche.h"
+#include "wall/voisins_mur.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -31,8 +32,8 @@ QString Cellule(int ligne, int colonne) {
 
 // The focus mark follows the mouse only when the behaviour asks for it.
 void FocusSiDemande(int16_t index) {
-    if (Setup().CheckComportement[OptionFocusCentral].Cochee() && MettreFocusSurCartouche)
-        MettreFocusSurCartouche(index);
+    if (Setup().CheckComportement[OptionFocusCentral].Cochee())
+        Voisin<FrmMainMur>().MettreFocusSurCartouche(index);
 }
 
 // The picture's and the title's buttons: right the cart menu, middle the focus mark.
@@ -49,9 +50,7 @@ void MenuOuFocus(const QString& nom, int16_t index, int16_t bouton) {
 
 void ClickGris(const QString& nom, int16_t index) {
     Procedure p(nom);
-    p.Etape(10, [&] {
-        if (::ClickBtnPlayGris) ::ClickBtnPlayGris(index);
-    });
+    p.Etape(10, [&] { Machine().ClickBtnPlayGris(index); });
 }
 
 // The walk over the carts holding a song, under the flag that keeps the free-stream search quiet.
@@ -71,7 +70,7 @@ template <class F> void PourChaqueCartouche(Procedure& p, F&& action) {
 void LabelIdCartouche_MouseDown(int16_t index, int16_t bouton) {
     Procedure p(QStringLiteral("FrmMain:LabelIdCartouche_MouseDown"));
     p.Etape(10, [&] {
-        if (bouton == Bouton::Gauche && EjecterCartouche) EjecterCartouche(index);
+        if (bouton == Bouton::Gauche) Machine().EjecterCartouche(index);
     });
 }
 
@@ -98,16 +97,7 @@ void ListeIncidents_MouseDown(int16_t bouton, const QPoint& ecran) {
     Procedure p(QStringLiteral("FrmMain:ListeIncidents_MouseDown"));
     p.Etape(10, [&] {
         if (bouton != Bouton::Droit) return;
-        if (AfficherMenuIncidents) {
-            AfficherMenuIncidents(ecran);
-            return;
-        }
-        auto* menu = new QMenu;
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->setObjectName(QStringLiteral("MnU07"));
-        QObject::connect(menu->addAction(QStringLiteral("Vider la liste des incidents")), &QAction::triggered,
-                         [] { MnU07ViderListeIncidents_Click(); });
-        menu->popup(ecran);
+        Voisin<MenusMur>().AfficherMenuIncidents(ecran);
     });
 }
 
@@ -131,9 +121,7 @@ void LabelNoCartoucheArmee_Click(int16_t index) {
 
 void ImagePlayJaune_Click(int16_t index) {
     Procedure p(QStringLiteral("FrmMain:ImagePlayJaune_Click"));
-    p.Etape(10, [&] {
-        if (ClickBtnPlayJaune) ClickBtnPlayJaune(index);
-    });
+    p.Etape(10, [&] { Machine().ClickBtnPlayJaune(index); });
 }
 
 void AfficherMenu04(int16_t cartouche) {
@@ -143,7 +131,7 @@ void AfficherMenu04(int16_t cartouche) {
         auto* menu = new QMenu;
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->setObjectName(QStringLiteral("Mnu04"));
-        if (PrepareMenuCartouche) PrepareMenuCartouche(*menu, cartouche);
+        Voisin<FrmMainMur>().PrepareMenuCartouche(*menu, cartouche);
         if (menu->isEmpty()) {
             delete menu;
             return;
@@ -156,8 +144,8 @@ void ToutArmer() {
     Procedure p(QStringLiteral("FrmMain:ToutArmer"));
     PourChaqueCartouche(p, [](int16_t ligne, int16_t etat) {
         // An armed or playing cart keeps the stream it has: a second one would be lost to the wall.
-        if (etat == EtatArme || etat == EtatOnAir || !CartoucheArmer) return;
-        CartoucheArmer(ligne, static_cast<int16_t>(ligne - 1), -1, true);
+        if (etat == EtatArme || etat == EtatOnAir) return;
+        Machine().CartoucheArmer(ligne, static_cast<int16_t>(ligne - 1), -1, true);
     });
 }
 
@@ -168,16 +156,13 @@ void ToutDesarmer() {
         const auto index = static_cast<int16_t>(ligne - 1);
         const auto pipe = static_cast<int16_t>(Val(Cellule(ligne, ColCart::Pipe)));
         p.Etape(30, [&] {
-            if (CartoucheONAIR_Off)
-                CartoucheONAIR_Off(index, pipe, -1, 0, false, QStringLiteral("FrmMain:ToutDesarmer"));
+            Machine().CartoucheONAIR_Off(index, pipe, -1, 0, false, QStringLiteral("FrmMain:ToutDesarmer"));
         });
         // A cart the state machine armed again (carts that always stay armed) keeps its place in the
         // queue and its images.
         if (Val(Cellule(ligne, ColCart::Etat)) == EtatArme) return;
         p.Etape(40, [&] { GestionBtnMur(index, CodeBtn::PlayGris); });
-        p.Etape(50, [&] {
-            if (GestionListeArmement) GestionListeArmement(pipe, index, false);
-        });
+        p.Etape(50, [&] { Machine().GestionListeArmement(pipe, index, false); });
     });
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
+#include "state_machine/machine_etats.h"
 #include "wall/cache_energie.h"
 #include "wall/dessin_energie.h"
 #include "wall/etat_mur.h"
@@ -41,7 +42,7 @@ void DemandeSuppression(int16_t cartouche) {
                              QStringLiteral("Voulez-vous supprimer la cartouche ?");
     const int reponse =
         MessageBoite(question, BoutonsMsg::OuiNon | BoutonsMsg::Exclamation, CaptionFenetrePrincipale);
-    if (reponse == ReponseMsg::Oui && EjecterCartouche) EjecterCartouche(cartouche);
+    if (reponse == ReponseMsg::Oui) Machine().EjecterCartouche(cartouche);
 }
 
 void Redessine(Procedure& p, int16_t cartouche) {

@@ -17,7 +17,4 @@ void AfficherSpectreSpecifique(int16_t NoCartouche, bool Sens);
 // The intro view takes the waveform picture's left, top, height, width and back colour.
 void CaleIntroSurOnde(TuileCartouche& tuile);
 
-// Removes the cart from the wall (the state machine's eject, which may refuse); installed at start-up.
-inline std::function<void(int16_t cartouche)> EjecterCartouche;
-
 } // namespace Mur

@@ -3,6 +3,7 @@
 // module state reset, a cart table double and a state machine double that notes what it is asked.
 
 #include "audio/carte_etat.h"
+#include "audio/crochets_audio.h"
 #include "audio/pipes_carte.h"
 #include "audio/voisins_carte.h"
 #include "fixtures/sons_test.h"
@@ -24,22 +25,26 @@ protected:
         LogActif = true;
         RAZEtatCarte();
         Reglages = ReglagesCarte{};
-        VoisinsAudio = VoisinsCarte{};
+        RemetCrochetsAudio();
         FrmStartOuvert = false;
         FrmPitchVisible = false;
         SliderPitch = {};
-        CarteP8R8Initialisee = false;
+        CarteP8R8Active = false;
         SortieSendOnEnCours = 0;
         TableTriggers = {};
         TableTriggersSortie = {};
         DernierJournalPitch = 0;
-        VoisinsAudio.Cellule = [this](int lig, int col) { return cellules[{lig, col}]; };
-        VoisinsAudio.EcritCellule = [this](int lig, int col, const QString& t) { cellules[{lig, col}] = t; };
-        VoisinsAudio.PlayNext = [this](int16_t p, int16_t c, const QString& sub) {
+        // A table of 32 cart rows.
+        CrochetsAudio().NbLignes = [] { return 32; };
+        CrochetsAudio().Cellule = [this](int lig, int col) { return cellules[{lig, col}]; };
+        CrochetsAudio().EcritCellule = [this](int lig, int col, const QString& t) {
+            cellules[{lig, col}] = t;
+        };
+        CrochetsAudio().PlayNext = [this](int16_t p, int16_t c, const QString& sub) {
             appels << QStringLiteral("PlayNext(%1,%2,%3)").arg(p).arg(c).arg(sub);
         };
-        VoisinsAudio.CartoucheONAIR_Off = [this](int16_t c, int16_t p, int16_t s, int32_t f, bool seul,
-                                                 const QString&) {
+        CrochetsAudio().CartoucheONAIR_Off = [this](int16_t c, int16_t p, int16_t s, int32_t f, bool seul,
+                                                    const QString&) {
             appels << QStringLiteral("CartoucheONAIR_Off(%1,%2,%3,%4,%5)")
                           .arg(c)
                           .arg(p)
@@ -47,20 +52,20 @@ protected:
                           .arg(f)
                           .arg(seul ? -1 : 0);
         };
-        VoisinsAudio.TriggerRemove = [this](int16_t p, int16_t s, int16_t k, bool, const QString&) {
+        CrochetsAudio().TriggerRemove = [this](int16_t p, int16_t s, int16_t k, bool, const QString&) {
             TableTriggers[size_t(p)][size_t(s)][size_t(k)] = 0;
             ++retraitsTriggers;
         };
-        VoisinsAudio.GestionFinContactContinu = [this](int16_t p, int16_t s, int16_t lig, const QString&) {
+        CrochetsAudio().GestionFinContactContinu = [this](int16_t p, int16_t s, int16_t lig, const QString&) {
             appels << QStringLiteral("GestionFinContactContinu(%1,%2,%3)").arg(p).arg(s).arg(lig);
         };
-        VoisinsAudio.CheckStreamStatus = [this](int16_t p, int16_t s, int16_t st, const QString&) {
+        CrochetsAudio().CheckStreamStatus = [this](int16_t p, int16_t s, int16_t st, const QString&) {
             appels << QStringLiteral("CheckStreamStatus(%1,%2,%3)").arg(p).arg(s).arg(st);
         };
     }
     void TearDown() override {
         HandleZEDOvuda = nullptr;
-        VoisinsAudio = VoisinsCarte{};
+        RemetCrochetsAudio();
         carte.reset();
         engine.reset();
         TestAvecRacine::TearDown();

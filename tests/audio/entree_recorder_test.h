@@ -4,6 +4,7 @@
 // log.
 
 #include "audio/controles_entree.h"
+#include "audio/installation_audio.h"
 #include "audio/recorder_controle.h"
 #include "audio/setup_entree.h"
 #include "fixture_audio.h"
@@ -20,6 +21,7 @@ protected:
         AudioTest::SetUp();
         ActiveSoundRecorder::SetReportedVersion(3.5f);
         CreeRecorder(*engine);
+        InstalleServicesAudio();
         Rec().SetPumpTimerEnabled(false);
         Rec().SetJournalEnabled(true);
         InstalleAudioSetup(&setup);
@@ -30,6 +32,8 @@ protected:
         PageEntree().InitZEDOvudaIn = [this] { appels << QStringLiteral("InitZEDOvudaIn"); };
     }
     void TearDown() override {
+        // The page's handlers hold this test: the next test must not run them.
+        RemiseAZeroPageEntree();
         InstalleAudioSetup(nullptr);
         LibereRecorder();
         ActiveSoundRecorder::SetReportedVersion(3.5f);

@@ -1,13 +1,15 @@
 #include "fixture_audio.h"
 
+#include "audio/crochets_audio.h"
 #include "audio/declencheurs.h"
 #include "audio/lecteurs.h"
+#include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
-#include "audio/voisins_players.h"
 #include "foundation/log_lignes.h"
 #include "platform/audioengine/engine.h"
 #include "platform/audioengine/offline_device.h"
 #include "platform/player/amp3dj.h"
+#include "settings/setup.h"
 #include "support/lignes_log.h"
 
 #include <QCoreApplication>
@@ -15,10 +17,9 @@
 
 namespace {
 
-void RemetVoisins() {
+void RemetVoisinsAudio() {
     RAZTablesPlayers();
-    VoisinsAudio = VoisinsCarte{};
-    VoisinsPlayers = VoisinsLecteurs{};
+    RemetCrochetsAudio();
     TableTriggers = {};
     TableTriggersSortie = {};
     FrmPitchVisible = false;
@@ -36,7 +37,9 @@ QString N(double v) {
 
 void AudioTest::SetUp() {
     TestAvecRacine::SetUp();
-    RemetVoisins();
+    // Each test starts from a fresh settings store: the recorder page and the back-ends read it.
+    RemiseAZeroSetup();
+    RemetVoisinsAudio();
     LogActif = true;
     Version(7.0f);
     audioengine::EngineOptions o;
@@ -53,37 +56,39 @@ void AudioTest::SetUp() {
         DirectXPlayer[size_t(i)].Initialise = true;
         TypeSortiePipe[size_t(i)] = 1;
     }
-    VoisinsAudio.Cellule = [this](int lig, int col) { return table.Lit(lig, col); };
-    VoisinsAudio.EcritCellule = [this](int lig, int col, const QString& t) { table.Ecrit(lig, col, t); };
-    VoisinsAudio.GestionEtatCartouche = [this](int16_t c, int16_t e, bool look) {
+    // A table of 32 cart rows.
+    CrochetsAudio().NbLignes = [] { return 32; };
+    CrochetsAudio().Cellule = [this](int lig, int col) { return table.Lit(lig, col); };
+    CrochetsAudio().EcritCellule = [this](int lig, int col, const QString& t) { table.Ecrit(lig, col, t); };
+    CrochetsAudio().GestionEtatCartouche = [this](int16_t c, int16_t e, bool look) {
         appels << QStringLiteral("GestionEtatCartouche") + Args({N(c), N(e), N(look)});
     };
-    VoisinsAudio.CartoucheONAIR_OnTrigger = [this](int16_t lig, int16_t p, int16_t s) {
+    CrochetsAudio().CartoucheONAIR_OnTrigger = [this](int16_t lig, int16_t p, int16_t s) {
         appels << QStringLiteral("CartoucheONAIR_OnTrigger") + Args({N(lig), N(p), N(s)});
     };
-    VoisinsAudio.StopperPlayers = [this](int16_t p, int16_t lig, const QString& sub) {
+    CrochetsAudio().StopperPlayers = [this](int16_t p, int16_t lig, const QString& sub) {
         appels << QStringLiteral("StopperPlayers") + Args({N(p), N(lig), sub});
     };
-    VoisinsAudio.CartoucheONAIR_Off = [this](int16_t c, int16_t p, int16_t s, int32_t f, bool seul,
-                                             const QString& sub) {
+    CrochetsAudio().CartoucheONAIR_Off = [this](int16_t c, int16_t p, int16_t s, int32_t f, bool seul,
+                                                const QString& sub) {
         appels << QStringLiteral("CartoucheONAIR_Off") + Args({N(c), N(p), N(s), N(f), N(seul), sub});
     };
-    VoisinsAudio.PlayNext = [this](int16_t p, int16_t c, const QString& sub) {
+    CrochetsAudio().PlayNext = [this](int16_t p, int16_t c, const QString& sub) {
         appels << QStringLiteral("PlayNext") + Args({N(p), N(c), sub});
     };
-    VoisinsAudio.AfficheDureeDeJeuCartouche = [this](int16_t c) {
+    CrochetsAudio().AfficheDureeDeJeuCartouche = [this](int16_t c) {
         appels << QStringLiteral("AfficheDureeDeJeuCartouche") + Args({N(c)});
     };
-    VoisinsAudio.CheckStreamStatus = [this](int16_t p, int16_t s, int16_t st, const QString& sub) {
+    CrochetsAudio().CheckStreamStatus = [this](int16_t p, int16_t s, int16_t st, const QString& sub) {
         appels << QStringLiteral("CheckStreamStatus") + Args({N(p), N(s), N(st), sub});
     };
-    VoisinsPlayers.RAZTeteDeLectureStartForm = [this](int16_t c, int16_t p, int16_t s) {
+    CrochetsAudio().RAZTeteDeLectureStartForm = [this](int16_t c, int16_t p, int16_t s) {
         appels << QStringLiteral("RAZTeteDeLectureStartForm") + Args({N(c), N(p), N(s)});
     };
-    VoisinsPlayers.Amp3dj1_SoundStopped = [this](int16_t i, int16_t s) {
+    CrochetsAudio().Amp3dj1_SoundStopped = [this](int16_t i, int16_t s) {
         appels << QStringLiteral("Amp3dj1_SoundStopped") + Args({N(i), N(s)});
     };
-    VoisinsPlayers.Amp3dj1_TriggerReached = [this](int16_t i, int16_t s, int16_t g) {
+    CrochetsAudio().Amp3dj1_TriggerReached = [this](int16_t i, int16_t s, int16_t g) {
         appels << QStringLiteral("Amp3dj1_TriggerReached") + Args({N(i), N(s), N(g)});
     };
 }
@@ -92,7 +97,7 @@ void AudioTest::TearDown() {
     LibereLecteurs();
     device.reset();
     engine.reset();
-    RemetVoisins();
+    RemetVoisinsAudio();
     Amp3dj::SetReportedVersion(7.0f);
     TestAvecRacine::TearDown();
 }

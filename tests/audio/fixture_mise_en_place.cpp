@@ -2,14 +2,15 @@
 
 #include "audio/carte_etat.h"
 #include "audio/choix_sorties.h"
+#include "audio/crochets_audio.h"
 #include "audio/init_carte.h"
 #include "audio/init_lecteurs.h"
 #include "audio/installation_audio.h"
 #include "audio/lecteurs.h"
 #include "audio/peripheriques_carte.h"
 #include "audio/tables_players.h"
+#include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
-#include "audio/voisins_players.h"
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
@@ -35,9 +36,7 @@ void MiseEnPlaceTest::SetUp() {
     RAZEtatCarte();
     RAZTablesPlayers();
     Reglages = ReglagesCarte{};
-    VoisinsAudio = VoisinsCarte{};
-    VoisinsPlayers = VoisinsLecteurs{};
-    VoisinsReInitPipe = VoisinsReInit{};
+    RemetCrochetsAudio();
     PeripheriqueIndisponible = {};
     PreEcouteDisponible = false;
     PeripheriquePCXOut = {};

@@ -3,6 +3,7 @@
 
 #include "audio/carte_etat.h"
 #include "audio/choix_sorties.h"
+#include "audio/crochets_audio.h"
 #include "audio/init_carte.h"
 #include "audio/lecteurs.h"
 #include "audio/peripheriques_carte.h"
@@ -42,8 +43,12 @@ protected:
     }
     // The cart table as the audio procedures read it.
     void Table() {
-        VoisinsAudio.Cellule = [this](int lig, int col) { return cellules.value({lig, col}); };
-        VoisinsAudio.EcritCellule = [this](int lig, int col, const QString& t) { cellules[{lig, col}] = t; };
+        // A table of 32 cart rows.
+        CrochetsAudio().NbLignes = [] { return 32; };
+        CrochetsAudio().Cellule = [this](int lig, int col) { return cellules.value({lig, col}); };
+        CrochetsAudio().EcritCellule = [this](int lig, int col, const QString& t) {
+            cellules[{lig, col}] = t;
+        };
     }
     QMap<QPair<int, int>, QString> cellules;
     QStringList appels;
@@ -210,7 +215,7 @@ TEST_F(ChoixSortiesTest, LaReinitialisationDuLecteurRemetChaqueLecteurLieEtRecha
     Charge();
     Table();
     int rechargements = 0;
-    VoisinsReInitPipe.ComboBanque_Click = [&] { ++rechargements; };
+    CrochetsAudio().ComboBanque_Click = [&] { ++rechargements; };
     for (int16_t i = 0; i < NbLecteurs; ++i)
         Amp3dj1(i)->ClearJournal();
     Dialogues_().reponsesMsg = {ReponseMsg::Oui, ReponseMsg::Oui};
@@ -255,11 +260,11 @@ TEST_F(ChoixSortiesTest, UnPipeDeCarteReinitialiseDesarmeSesCartouchesEtLesReArm
     cellules[{4, 8}] = "";
     cellules[{6, 7}] = "0";
     cellules[{6, 8}] = "1";
-    VoisinsReInitPipe.CartoucheDesarmer = [&](int16_t c) {
+    CrochetsAudio().CartoucheDesarmer = [&](int16_t c) {
         // The stream is still the old pipe's when the cart lets it go.
         appels << QStringLiteral("Desarmer(%1,%2)").arg(c).arg(PCXPipeOut[1].PipeAlloue);
     };
-    VoisinsReInitPipe.CartoucheArmer = [&](int16_t c) {
+    CrochetsAudio().CartoucheArmer = [&](int16_t c) {
         appels << QStringLiteral("Armer(%1,%2)").arg(c).arg(PCXPipeOut[1].PipeAlloue);
     };
     const int32_t ancien = PCXPipeOut[1].PipeHandle;

@@ -1,11 +1,12 @@
 // Starting, pausing and the tempo of player streams.
 
+#include "audio/crochets_audio.h"
 #include "audio/declencheurs.h"
 #include "audio/flux_carte.h"
 #include "audio/lib_directx.h"
 #include "audio/tables_players.h"
+#include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
-#include "audio/voisins_players.h"
 #include "fixture_audio.h"
 #include "foundation/log_lignes.h"
 #include "platform/player/amp3dj.h"
@@ -146,7 +147,7 @@ TEST_F(ControleTest, LesDeclencheursSuiventChaqueChangementDeTempoSansDeriver) {
 
 TEST_F(ControleTest, UnDeclencheurPoseSousTempoPartAuPointDeLaMusique) {
     table.Ecrit(5, 52, "900000");
-    VoisinsAudio.CartoucheONAIR_OnTrigger = [](int16_t, int16_t p, int16_t s) {
+    CrochetsAudio().CartoucheONAIR_OnTrigger = [](int16_t, int16_t p, int16_t s) {
         TriggerAdd(p, s, 2, 1500, true, 0);
     };
     ASSERT_TRUE(DirectXOutPlaySound(1, 2, 4, 5, false));
@@ -176,13 +177,13 @@ TEST_F(ControleTest, PauseEtRepriseEnAvertissementSeulement) {
 
 TEST_F(ControleTest, LaMiseEnPlaceDiffereeSeFaitAuPremierDemarrage) {
     QStringList mises;
-    VoisinsPlayers.InitDirectXOut = [&](int16_t p, bool f) {
+    CrochetsAudio().InitDirectXOut = [&](int16_t p, bool f) {
         mises << QStringLiteral("InitDirectXOut(%1,%2)").arg(p).arg(f);
     };
-    VoisinsPlayers.InitGeneralDirectX = [&](bool f) {
+    CrochetsAudio().InitGeneralDirectX = [&](bool f) {
         mises << QStringLiteral("InitGeneralDirectX(%1)").arg(f);
     };
-    VoisinsPlayers.InitDirectXPreEcoute = [&](bool f) {
+    CrochetsAudio().InitDirectXPreEcoute = [&](bool f) {
         mises << QStringLiteral("InitDirectXPreEcoute(%1)").arg(f);
     };
     DirectXPlayer[1].Initialise = false;

@@ -2,6 +2,7 @@
 // stop and close, and the events polled every 100 ms, on the simulated card's offline device.
 
 #include "audio/allocation_carte.h"
+#include "audio/crochets_audio.h"
 #include "audio/flux_carte.h"
 #include "audio/niveaux_carte.h"
 #include "carte_audio_test.h"
@@ -112,10 +113,10 @@ TEST_F(FluxCarteTest, LeDepartSuitSonOrdreEtLePitchDeLaCartouche) {
     Son(sons_test::SignalIndex(Trames(3000)));
     Cartouche(2, 0, 0);
     cellules[{2, 38}] = QStringLiteral("01/02/2016");
-    VoisinsAudio.GestionEtatCartouche = [this](int16_t c, int16_t e, bool) {
+    CrochetsAudio().GestionEtatCartouche = [this](int16_t c, int16_t e, bool) {
         appels << QStringLiteral("Etat(%1,%2)").arg(c).arg(e);
     };
-    VoisinsAudio.CartoucheONAIR_OnTrigger = [this](int16_t lig, int16_t, int16_t) {
+    CrochetsAudio().CartoucheONAIR_OnTrigger = [this](int16_t lig, int16_t, int16_t) {
         appels << QStringLiteral("OnTrigger(%1)").arg(lig);
     };
     ASSERT_EQ(Charge(2, 0, 500), -1);
@@ -202,7 +203,7 @@ TEST_F(FluxCarteTest, ArretFermetureEtPause) {
 
 TEST_F(FluxCarteTest, LaTeteDeLectureNEstEffaceeQuePourLaCartoucheOuverteDansLEditeur) {
     QStringList tete;
-    VoisinsAudio.LabelTeteLecture = [&](const QString& t) { tete << t; };
+    CrochetsAudio().LabelTeteLecture = [&](const QString& t) { tete << t; };
     Cartouche(4, 0, 3);
     Cartouche(5, 0, 3);
     cellules[{5, 22}] = QStringLiteral("1");
@@ -222,8 +223,8 @@ TEST_F(FluxCarteTest, UneBoucleCoupeeJoueLaSuiteSansTrouEtRemetLesDeclencheurs) 
     cellules[{1, 48}] = QStringLiteral("1000");
     cellules[{1, 49}] = QStringLiteral("2000");
     cellules[{1, 67}] = QStringLiteral("0");
-    VoisinsAudio.SelectionFichierSon = [](int16_t, bool, bool&) { return kSon; };
-    VoisinsAudio.CartoucheONAIR_OnTrigger = [this](int16_t lig, int16_t, int16_t) {
+    CrochetsAudio().SelectionFichierSon = [](int16_t, bool, bool&) { return kSon; };
+    CrochetsAudio().CartoucheONAIR_OnTrigger = [this](int16_t lig, int16_t, int16_t) {
         appels << QStringLiteral("OnTrigger(%1)").arg(lig);
     };
     ASSERT_EQ(Charge(1, 0, 1000), -1);
@@ -255,8 +256,8 @@ TEST_F(FluxCarteTest, UneBoucleCoupeeJoueLaSuiteSansTrouEtRemetLesDeclencheurs) 
 TEST_F(FluxCarteTest, UnFichierEnregistreSeJoueApresDixSecondesSeulement) {
     Son(sons_test::Constant(0.5f, 2.0));
     Cartouche(1, 0, 0);
-    VoisinsAudio.LabelCartoucheCode = [](int) { return QStringLiteral("77"); };
-    VoisinsAudio.LabelRecordCode = [] { return QStringLiteral("77"); };
+    CrochetsAudio().LabelCartoucheCode = [](int) { return QStringLiteral("77"); };
+    CrochetsAudio().LabelRecordCode = [] { return QStringLiteral("77"); };
     PCXPipeIn[0].RecordPret = PCXPipeIn[0].RecordEnCours = PCXPipeIn[0].RecordDemarre = true;
     PCXPipeIn[0].DebutRecord = Horloge_().Maintenant().addSecs(-9);
     EXPECT_EQ(Charge(1, 0, 500), 0);
@@ -293,9 +294,9 @@ TEST_F(FluxCarteTest, LesDeclencheursSontSuivisToutesLesCentMillisecondesEtLaFin
     cellules[{1, 47}] = QStringLiteral("2500");
     cellules[{1, 9}] = QStringLiteral("3"); // playing, as the start's status says
     // Off the air as the state machine does it: the cart gives up its stream.
-    auto spion = VoisinsAudio.CartoucheONAIR_Off;
-    VoisinsAudio.CartoucheONAIR_Off = [&](int16_t c, int16_t p, int16_t f, int32_t d, bool seul,
-                                          const QString& sub) {
+    auto spion = CrochetsAudio().CartoucheONAIR_Off;
+    CrochetsAudio().CartoucheONAIR_Off = [&](int16_t c, int16_t p, int16_t f, int32_t d, bool seul,
+                                             const QString& sub) {
         spion(c, p, f, d, seul, sub);
         for (int col : {8, 9, 10})
             cellules[{c + 1, col}].clear();
@@ -415,12 +416,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FluxCarteTest, LeSendOnNoteSaSortieEtNeFermeLeRelaisQueSiLaCarteEstPrete) {
     QList<int32_t> relais;
-    VoisinsAudio.FermeRelaisP8R8 = [&](int32_t s) { relais << s; };
+    CrochetsAudio().FermeRelaisP8R8 = [&](int32_t s) { relais << s; };
     TableTriggersSortie[0][0] = 5;
     ZEDOvudaOutTriggerReached(0, 0, 4, 100);
     EXPECT_EQ(SortieSendOnEnCours, 5);
     EXPECT_TRUE(relais.isEmpty());
-    CarteP8R8Initialisee = true;
+    CarteP8R8Active = true;
     ZEDOvudaOutTriggerReached(0, 0, 4, 100);
     EXPECT_EQ(relais, QList<int32_t>{5});
     EXPECT_EQ(DebutImpulsionSendOn, GetTickCount64());

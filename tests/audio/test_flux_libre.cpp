@@ -1,5 +1,6 @@
 // The free-stream choice: rotation, held streams, the settings' allowed streams and the refusals.
 
+#include "audio/crochets_audio.h"
 #include "audio/flux_libre.h"
 #include "audio/tables_players.h"
 #include "audio/voisins_carte.h"
@@ -54,12 +55,14 @@ protected:
     void SetUp() override {
         TestAvecRacine::SetUp();
         RAZTablesPlayers();
-        VoisinsAudio = VoisinsCarte{};
-        VoisinsAudio.Cellule = [this](int lig, int col) { return cellules.value({lig, col}); };
+        RemetCrochetsAudio();
+        // A table of 32 cart rows.
+        CrochetsAudio().NbLignes = [] { return 32; };
+        CrochetsAudio().Cellule = [this](int lig, int col) { return cellules.value({lig, col}); };
     }
     void TearDown() override {
         RAZTablesPlayers();
-        VoisinsAudio = VoisinsCarte{};
+        RemetCrochetsAudio();
         TestAvecRacine::TearDown();
     }
     void Carte(int lig, const QString& pipe, const QString& flux) {

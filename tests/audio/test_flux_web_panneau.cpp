@@ -1,6 +1,7 @@
 // The web stream from its panel: a small internet radio on 127.0.0.1 started by the test, with in-band
 // titles; the reserved stream on pipe 0's player, bound to the offline device.
 
+#include "audio/crochets_audio.h"
 #include "audio/flux_web.h"
 #include "audio/lecteurs.h"
 #include "audio/tables_players.h"
@@ -128,7 +129,7 @@ protected:
         PanneauWeb = PanneauFluxWeb{};
         DebutFluxWeb = -1;
         InitFluxWebFaite = false;
-        VoisinsFluxWeb = VoisinsFluxWebT{};
+        RemetCrochetsAudio();
         const QString wav = racine.Racine() + QStringLiteral("/a.wav");
         mp3 = racine.Racine() + QStringLiteral("/radio.mp3");
         ASSERT_TRUE(sons_test::EcritWav16(wav, sons_test::Sinus(1000, 10, 0.5, 44100)));

@@ -2,13 +2,14 @@
 // deferred activation; the start sound present and missing; the player's bind and its retry.
 
 #include "audio/carte_etat.h"
+#include "audio/crochets_audio.h"
 #include "audio/init_carte.h"
 #include "audio/init_lecteurs.h"
 #include "audio/lecteurs.h"
 #include "audio/peripheriques_carte.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
-#include "audio/voisins_players.h"
+#include "audio/voisins_audio.h"
 #include "fixture_mise_en_place.h"
 #include "foundation/log_lignes.h"
 #include "platform/audioengine/offline_device.h"
@@ -144,9 +145,9 @@ TEST_F(MiseEnPlaceTest, AvecLActivationDiffereeRienNEstLieAvantLaPremiereUtilisa
     }
     EXPECT_FALSE(PreEcouteDisponible);
     // The first use of pipe 1 sets it up, forced.
-    VoisinsPlayers.InitDirectXOut(1, true);
-    VoisinsPlayers.InitGeneralDirectX(true);
-    VoisinsPlayers.InitDirectXPreEcoute(true);
+    Voisin<ServicesAudio>().InitDirectXOut(1, true);
+    Voisin<ServicesAudio>().InitGeneralDirectX(true);
+    Voisin<ServicesAudio>().InitDirectXPreEcoute(true);
     EXPECT_EQ(TypeSortiePipe[1], 1);
     EXPECT_TRUE(DirectXPlayer[1].Initialise);
     EXPECT_TRUE(PreEcouteDisponible);

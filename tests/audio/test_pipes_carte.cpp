@@ -1,6 +1,7 @@
 // Card pipe allocation with its retries, clocks and digital routing, levels and the VU correction.
 
 #include "audio/allocation_carte.h"
+#include "audio/crochets_audio.h"
 #include "audio/horloges_carte.h"
 #include "audio/niveaux_carte.h"
 #include "carte_audio_test.h"
@@ -266,7 +267,7 @@ TEST_F(PipesCarteTest, LaLectureDuNiveauAnalogiqueRemonteAuGainVariable) {
 
 TEST_F(PipesCarteTest, LeVolumeDesPlayersArrondiAuPairGardeLeNiveauDeChaqueCartouche) {
     QList<std::pair<int, float>> volumes;
-    VoisinsAudio.StreamVolumeSet = [&](int16_t, int16_t s, float v) {
+    CrochetsAudio().StreamVolumeSet = [&](int16_t, int16_t s, float v) {
         volumes << std::pair(int(s), v);
         return 0;
     };
@@ -281,7 +282,7 @@ TEST_F(PipesCarteTest, LeVolumeDesPlayersArrondiAuPairGardeLeNiveauDeChaqueCarto
     DirectXPipeSetLevelOut(1);
     EXPECT_EQ(volumes.first().second, -12.0f);
     int16_t niveau = 0;
-    VoisinsAudio.NiveauEntreeRecorder = [&](int16_t, int16_t n) { niveau = n; };
+    CrochetsAudio().NiveauEntreeRecorder = [&](int16_t, int16_t n) { niveau = n; };
     NiveauxPipe[0].Entree = {0, 0, -40.0f, -41.0f};
     DirectXPipeSetLevelIn(0);
     EXPECT_EQ(niveau, 60);

@@ -11,11 +11,15 @@
 #include "carts/tableur_cartouches.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/table_fichiers_base.h"
+#include "settings/setup.h"
 #include "support/remise_a_zero.h"
 
 namespace {
 
 const EnregistreRemise remise([] {
+    // The carts' rules read the settings store (the Solo default, the behaviour options): each test
+    // starts from a fresh one.
+    RemiseAZeroSetup();
     DechargeDetailDonnees();
     RemetTableurCartouchesAZero();
     RemetGrillesDetailAZero();
@@ -24,45 +28,21 @@ const EnregistreRemise remise([] {
     DossiersSonsVerifies.clear();
     ListeArtisteCodeEtLibelle = {};
     CacheFichierSon = {};
-    VerificationDureeSon = nullptr;
-    AfficheNiveauCartouche = nullptr;
     BanqueEnChargement = false;
-    AfficheDureeDeJeuCartouche = nullptr;
-    MAJLigneListeMorceaux = nullptr;
-    CodeMorceauEnregistreur = nullptr;
-    AfficheChronoEnregistreur = nullptr;
-    CouleurLabelSolo = nullptr;
     NbTranches = 4;
     NbCartouchesParTranche = 8;
     BanqueCourante = 0;
     PermutationEnCours = false;
-    GestionEtatCartouche = nullptr;
-    ClickBtnPlayGris = nullptr;
-    AnalyseMorceauInRecorder = nullptr;
     LancementEnCours = false;
-    SendUDPStatus = nullptr;
-    GestionMaitreEsclave = nullptr;
-    GestionBtn = nullptr;
-    CouleurArtisteTitre = nullptr;
-    AfficheFaceCartouche = nullptr;
-    AffichePointeurs = nullptr;
-    AfficherSpectreSpecifique = nullptr;
-    ActiveFenetrePrincipale = nullptr;
-    AfficheMarquesCartouche = nullptr;
-    MarqueNoteCartouche = nullptr;
     CaptionFenetrePrincipale.clear();
-    TypeSortiePipeAudio = nullptr;
     DossierSonLocal = {};
     DossierNotes = {};
     RemetBoitesCodeAZero();
     RemetMiseAJourAZero();
     DossiersImport = {};
-    GetWMATags = nullptr;
-    ConvertSonInit = nullptr;
     CheckToujoursConvertir = false;
     CheckSortieNumerique = {};
     FrequencePipe = {};
-    AfficheTitreEnregistreur = nullptr;
     RemetEtatBTrAZero();
     InstalleRecordManagerBTr(nullptr);
     TableFichiersBase = {};

@@ -3,6 +3,7 @@
 
 #include "base_durees.h"
 #include "carts/banque_base.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "catalogue/etat_btr.h"
@@ -24,7 +25,7 @@ protected:
         InitGeneralTableurCartouches();
         for (int i = 0; i < 14; ++i)
             ::Setup().ListeComportement.AjouteItem(QStringLiteral("option %1").arg(i));
-        CouleurLabelSolo = [this](int index, int slot) {
+        CrochetsCartouches().CouleurLabelSolo = [this](int index, int slot) {
             couleurs << QStringLiteral("%1:%2").arg(index).arg(slot);
         };
     }

@@ -3,6 +3,7 @@
 
 #include "carts/banque_base.h"
 #include "carts/boite_code_cartouche.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/mise_a_jour_cartouches.h"
 #include "carts/rafraichissement_cartouches.h"
 #include "carts/selection_fichier_son.h"
@@ -54,17 +55,17 @@ protected:
         }
         for (int i = 0; i < 14; ++i)
             ::Setup().ListeComportement.AjouteItem(QStringLiteral("option %1").arg(i));
-        GestionMaitreEsclave = [this](int i, const QString& action, int16_t) {
+        CrochetsCartouches().GestionMaitreEsclave = [this](int i, const QString& action, int16_t) {
             esclaves << QStringLiteral("%1 %2").arg(action).arg(i);
         };
-        AnalyseMorceauInRecorder = [this](int) { ++analyses; };
-        AfficheFaceCartouche = [this](int i, const TextesFace& f) {
+        CrochetsCartouches().AnalyseMorceauInRecorder = [this](int) { ++analyses; };
+        CrochetsCartouches().AfficheFaceCartouche = [this](int i, const TextesFace& f) {
             faces << QStringLiteral("%1|%2|%3|%4").arg(i).arg(f.titre, f.artiste, f.chrono);
         };
-        AfficheMarquesCartouche = [this](int i, bool loop, bool hook) {
+        CrochetsCartouches().AfficheMarquesCartouche = [this](int i, bool loop, bool hook) {
             marques << QStringLiteral("%1 %2 %3").arg(i).arg(loop).arg(hook);
         };
-        AfficheNiveauCartouche = [this](int i, float, const QString& texte) {
+        CrochetsCartouches().AfficheNiveauCartouche = [this](int i, float, const QString& texte) {
             niveaux << QStringLiteral("%1 %2").arg(i).arg(texte);
         };
     }
@@ -196,7 +197,7 @@ TEST_F(ChargementDemo, NoteFilesMarkTheArtistAndTheTitleByNature) {
     ::Setup().ListeComportement.DefinitSelectionne(3, true);
     ::DossierNotes[0] = StationDemo::DossierNotes;
     QStringList marquesNotes;
-    MarqueNoteCartouche = [&](int i, const MarqueNote& m) {
+    CrochetsCartouches().MarqueNoteCartouche = [&](int i, const MarqueNote& m) {
         marquesNotes << QStringLiteral("%1 %2 %3").arg(i).arg(m.titre ? "title" : "artist", m.infobulle);
     };
     const QString musique = StationDemo::CodeMorceau(0, 1), jingle = StationDemo::CodeMorceau(1, 1);
@@ -248,7 +249,7 @@ TEST_F(ChargementDemo, AChangedSongReloadsItsCartsExceptArmedAndOnAirOnesAndStam
 TEST_F(ChargementDemo, ANewSoundFileIsMeasuredByTheProbe) {
     const QString code = StationDemo::CodeMorceau(0, 1);
     const QString fichier = StationDemo::DossierNature(0) + code + ".s48";
-    VerificationDureeSon = [](const QString&, int32_t& frequence) {
+    CrochetsCartouches().VerificationDureeSon = [](const QString&, int32_t& frequence) {
         frequence = 48000;
         return 2001;
     };

@@ -1,6 +1,7 @@
 // A song's new sound duration carried through a real two-station base and the cart table.
 
 #include "base_durees.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/durees_son.h"
 #include "carts/services_cartouches.h"
 #include "carts/son_morceau.h"
@@ -37,12 +38,13 @@ protected:
         BaseDurees::SetUp();
         InitGeneralTableurCartouches();
         ListeArtisteCodeEtLibelle = {QStringList{"Aline", "Bruno"}, QStringList{"A0001", "A0002"}};
-        AfficheDureeDeJeuCartouche = [this](int index) { affichages << index; };
-        MAJLigneListeMorceaux = [this](const QString& code, const QString& duree, const QString& titre) {
+        CrochetsCartouches().AfficheDureeDeJeuCartouche = [this](int index) { affichages << index; };
+        CrochetsCartouches().MAJLigneListeMorceaux = [this](const QString& code, const QString& duree,
+                                                            const QString& titre) {
             liste << code + u'|' + duree + u'|' + titre;
         };
-        CodeMorceauEnregistreur = [] { return Code; };
-        AfficheChronoEnregistreur = [this](const QString& texte) { chrono << texte; };
+        CrochetsCartouches().CodeMorceauEnregistreur = [] { return Code; };
+        CrochetsCartouches().AfficheChronoEnregistreur = [this](const QString& texte) { chrono << texte; };
     }
 
     // A cart row holding a song, every cue column at "9".

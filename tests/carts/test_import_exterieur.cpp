@@ -3,6 +3,7 @@
 
 #include "base_durees.h"
 #include "carts/boite_code_cartouche.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/import_exterieur.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
@@ -25,7 +26,7 @@ protected:
         InitGeneralTableurCartouches();
         for (int i = 0; i < 32; ++i)
             Tableur().DefinitTextMatrix(i + 1, ColCart::Pipe, QString::number(i / 8));
-        VerificationDureeSon = [](const QString&, int32_t& frequence) {
+        CrochetsCartouches().VerificationDureeSon = [](const QString&, int32_t& frequence) {
             frequence = 44100;
             return 3000;
         };
@@ -65,8 +66,8 @@ TEST_F(ImportExterieur, TitleAndArtistFromTheTagsOrTheName) {
 
 TEST_F(ImportExterieur, TheMainWindowTakesTheFocusFirstAndTheFaceIsRedrawnOnceTheRowIsFilled) {
     QStringList appels;
-    ActiveFenetrePrincipale = [&] { appels << "focus:" + Cellule(4, ColCart::Fichier); };
-    AfficherSpectreSpecifique = [&](int i, bool avecSpectre) {
+    CrochetsCartouches().ActiveFenetrePrincipale = [&] { appels << "focus:" + Cellule(4, ColCart::Fichier); };
+    CrochetsCartouches().AfficherSpectreSpecifique = [&](int i, bool avecSpectre) {
         appels << QString("face %1 %2:").arg(i).arg(avecSpectre ? 1 : 0) + Cellule(i, ColCart::Fichier);
     };
     Importe(4, "C:\\Imports\\Jingle.wav");
@@ -74,10 +75,10 @@ TEST_F(ImportExterieur, TheMainWindowTakesTheFocusFirstAndTheFaceIsRedrawnOnceTh
 }
 
 TEST_F(ImportExterieur, AnOutputThatNeedsTheCardsFormatAsksTheConversionHookForTheFileToPlay) {
-    TypeSortiePipeAudio = [](int) { return 1; };
+    CrochetsCartouches().TypeSortiePipeAudio = [](int) { return 1; };
     CheckToujoursConvertir = true;
     QStringList demandes;
-    ConvertSonInit = [&](int i, int pipe, QString& source) {
+    CrochetsCartouches().ConvertSonInit = [&](int i, int pipe, QString& source) {
         demandes << QStringLiteral("%1 %2 ").arg(i).arg(pipe) + source;
         source = QStringLiteral("C:\\Local\\BNK_00_CRT_02_Song.mp2");
     };
@@ -87,7 +88,7 @@ TEST_F(ImportExterieur, AnOutputThatNeedsTheCardsFormatAsksTheConversionHookForT
 }
 
 TEST_F(ImportExterieur, AFileWithoutDurationIsRefusedAndTheCartEjected) {
-    VerificationDureeSon = [](const QString&, int32_t&) { return 0; };
+    CrochetsCartouches().VerificationDureeSon = [](const QString&, int32_t&) { return 0; };
     Importe(4, "C:\\Imports\\Empty.wav");
     ASSERT_EQ(Dialogues_().questions.size(), 1);
     EXPECT_EQ(Dialogues_().questions[0].texte, "Fichier de durée nulle (C:\\Imports\\Empty.wav)");

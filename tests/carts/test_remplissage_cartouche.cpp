@@ -3,6 +3,7 @@
 #include "base_durees.h"
 #include "carts/boite_code_cartouche.h"
 #include "carts/copie_locale.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/effacement_cartouche.h"
 #include "carts/remplissage_cartouche.h"
 #include "carts/services_cartouches.h"
@@ -24,11 +25,11 @@ protected:
         InitGeneralTableurCartouches();
         for (int i = 0; i < 14; ++i)
             ::Setup().ListeComportement.AjouteItem(QStringLiteral("option %1").arg(i));
-        SendUDPStatus = [this](const QString& id, int16_t etat) {
+        CrochetsCartouches().SendUDPStatus = [this](const QString& id, int16_t etat) {
             statuts << QStringLiteral("%1 %2").arg(id).arg(etat);
         };
-        ClickBtnPlayGris = [this](int i) { armements << i; };
-        TypeSortiePipeAudio = [](int pipe) { return pipe == 1 ? 2 : 1; };
+        CrochetsCartouches().ClickBtnPlayGris = [this](int i) { armements << i; };
+        CrochetsCartouches().TypeSortiePipeAudio = [](int pipe) { return pipe == 1 ? 2 : 1; };
         DossiersSonsStation[0][0][0] = QStringLiteral("C:\\Sons\\");
         DossierSonLocal[0] = DossierSonLocal[1] = QStringLiteral("C:\\Local\\");
         LogActif = true;

@@ -1,6 +1,7 @@
 // The cue-point half of a cart's row filled from the song's pointers in a real base.
 
 #include "base_cartouches.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "carts/tableur_ptx.h"
@@ -35,12 +36,12 @@ protected:
     void SetUp() override {
         BaseCartouches::SetUp();
         InitGeneralTableurCartouches();
-        VerificationDureeSon = [this](const QString& fichier, int32_t& frequence) {
+        CrochetsCartouches().VerificationDureeSon = [this](const QString& fichier, int32_t& frequence) {
             sondes << fichier;
             frequence = 48000;
             return 7777;
         };
-        AfficheNiveauCartouche = [this](int index, float niveau, const QString& texte) {
+        CrochetsCartouches().AfficheNiveauCartouche = [this](int index, float niveau, const QString& texte) {
             affichages << QStringLiteral("%1 %2 %3").arg(index).arg(niveau).arg(texte);
         };
     }

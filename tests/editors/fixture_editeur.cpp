@@ -2,7 +2,7 @@
 
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
-#include "conversion/convertisseur_son.h"
+#include "conversion/installation_conversion.h"
 #include "editors/controles_editeur.h"
 #include "editors/editeur_cue.h"
 #include "editors/frm_start.h"
@@ -11,7 +11,8 @@
 #include "platform/audioengine/card_file.h"
 #include "wall/appels_interaction.h"
 #include "wall/gestion_boutons.h"
-#include "wall/installation_interaction.h"
+#include "wall/crochets_mur.h"
+#include "wall/installation_mur.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -19,9 +20,14 @@
 void EditeurTest::SetUp() {
     MurDemo::SetUp();
     LogActif = true;
-    InstalleInteractionMur();
+    InstalleMur();
+    // The editors and the one conversion answer the wall as at the program's start: the wall's
+    // recording doubles of the editor step aside.
     InstalleEditeurs();
-    Mur::ConvertSon = ConvertSon;
+    InstalleConversion();
+    CrochetsMur().ChargeFrmStart = nullptr;
+    CrochetsMur().DechargeFrmStart = nullptr;
+    CrochetsMur().LabelFrmStartModifie = nullptr;
     for (int p = 0; p < 4; ++p) {
         DossierSonLocal[size_t(p)] = QStringLiteral("C:\\Local\\P%1\\").arg(p);
         racine.CreeDossier(DossierSonLocal[size_t(p)]);

@@ -151,6 +151,7 @@ TEST_F(Chargement, AMissingSoundLeavesThePreviousCartOnScreenAndASoundWithoutLen
     Tableur().DefinitTextMatrix(1, ColCart::IntroPos, QStringLiteral("8000"));
     FrmStart& f = Ouvre(0);
     const PointsEditeur points = f.Modele().PtxEdites;
+    const PointsEditeur pixels = f.Modele().PtxPixels;
     const QImage image = f.PictureBMPTravail().Image;
     Cartouche(1, QStringLiteral("C:\\Sons\\Absent.wav"), 30000);
     Ouvre(1);
@@ -162,6 +163,8 @@ TEST_F(Chargement, AMissingSoundLeavesThePreviousCartOnScreenAndASoundWithoutLen
     EXPECT_EQ(f.Modele().EchellePixelMs, 0.0f);
     EXPECT_EQ(f.Modele().PtxEdites, points) << "the previous cart's values stay";
     EXPECT_EQ(f.Modele().LineIntro.X, 0);
+    EXPECT_EQ(f.Modele().LineStartNext.X, LargeurFormeOnde) << "out by the right edge";
+    EXPECT_EQ(f.Modele().PtxPixels, pixels) << "and their x";
 }
 
 class ValeursEnregistrees : public EditeurTest {

@@ -290,7 +290,10 @@ TEST_F(Edition, TheEditLabelOfTheDemoWallOpensTheEditorOnThatCart) {
     EXPECT_EQ(Cellule(3, ColCart::Fade), "1");
     EXPECT_GT(f->ComboPtx(0)->count(), 0) << "the demo song's saved fade in";
     f->show();
-    const QString png = QDir::current().absoluteFilePath("editeur_cue.png");
+    // Kept for a person to look at (ZQ3_CAPTURE_EDITEUR names where; else beside the test's output).
+    const QString png = qEnvironmentVariableIsSet("ZQ3_CAPTURE_EDITEUR")
+                            ? qEnvironmentVariable("ZQ3_CAPTURE_EDITEUR")
+                            : QDir::current().absoluteFilePath(QStringLiteral("editeur_cue.png"));
     EXPECT_TRUE(f->grab().save(png, "PNG")) << png.toStdString();
     LabelStartCartouche_Click(3);
     EXPECT_FALSE(FrmStartOuvert);

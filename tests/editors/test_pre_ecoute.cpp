@@ -10,6 +10,7 @@
 #include "audio/pipes_carte.h"
 #include "audio/releve_carte.h"
 #include "audio/tables_players.h"
+#include "audio/crochets_audio.h"
 #include "audio/voisins_carte.h"
 #include "carts/tableur_cartouches.h"
 #include "editors/editeur_cue.h"
@@ -40,9 +41,9 @@ class PreEcoute : public EditeurTest {
 protected:
     void SetUp() override {
         EditeurTest::SetUp();
-        VoisinsAudio.NbLignes = [] { return std::max(0, Tableur().Rows() - 1); };
-        VoisinsAudio.Cellule = [](int lig, int col) { return Tableur().TextMatrix(lig, col); };
-        VoisinsAudio.EcritCellule = [](int lig, int col, const QString& t) {
+        CrochetsAudio().NbLignes = [] { return std::max(0, Tableur().Rows() - 1); };
+        CrochetsAudio().Cellule = [](int lig, int col) { return Tableur().TextMatrix(lig, col); };
+        CrochetsAudio().EcritCellule = [](int lig, int col, const QString& t) {
             Tableur().DefinitTextMatrix(lig, col, t);
         };
         audioengine::EngineOptions o;

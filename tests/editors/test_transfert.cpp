@@ -2,6 +2,7 @@
 // and a table of the Loop and Hook boxes against the ranges and the wall's option labels, with the
 // columns, labels and messages that result; the cart armed while a question is open.
 
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "editors/frm_start.h"
@@ -23,8 +24,10 @@ protected:
         for (int col : {52, 56, 60, 66, 67})
             Cellule(0, col, QStringLiteral("r%1").arg(col));
         f = &Ouvre(0);
-        ::AfficheDureeDeJeuCartouche = [this](int i) { appels << QStringLiteral("duree %1").arg(i); };
-        ::AffichePointeurs = [this](int i) { appels << QStringLiteral("pointeurs %1").arg(i); };
+        CrochetsCartouches().AfficheDureeDeJeuCartouche = [this](int i) {
+            appels << QStringLiteral("duree %1").arg(i);
+        };
+        CrochetsCartouches().AffichePointeurs = [this](int i) { appels << QStringLiteral("pointeurs %1").arg(i); };
         appels.clear();
         Dialogues_().questions.clear();
     }

@@ -77,6 +77,25 @@ TEST_F(ControlesTest, ListAndOptionsRunTheirClicks) {
     EXPECT_EQ(Essaie([&] { o.Definit(3); })->Numero(), 340);
 }
 
+// Each option button is enabled on its own; its widget shows it, under the group's own state.
+TEST_F(ControlesTest, OptionButtonsAreEnabledOneByOne) {
+    QWidget page;
+    QList<QAbstractButton*> boutons{new QRadioButton(&page), new QRadioButton(&page)};
+    ControleOptions o(2);
+    Lie(boutons, o);
+    o.DefinitActiveElement(1, false);
+    EXPECT_TRUE(o.ActiveElement(0));
+    EXPECT_FALSE(o.ActiveElement(1));
+    EXPECT_TRUE(boutons[0]->isEnabled());
+    EXPECT_FALSE(boutons[1]->isEnabled());
+    o.DefinitActive(false);
+    EXPECT_FALSE(boutons[0]->isEnabled());
+    o.DefinitActive(true);
+    o.DefinitActiveElement(1, true);
+    EXPECT_TRUE(boutons[1]->isEnabled());
+    EXPECT_EQ(Essaie([&] { o.DefinitActiveElement(2, false); })->Numero(), 340);
+}
+
 TEST_F(ControlesTest, WidgetsFollowTheControlAndCarryTheOperatorsChangesBack) {
     QWidget page;
     auto* caseW = new QCheckBox(&page);

@@ -3,23 +3,27 @@
 #include "audio/choix_sorties.h"
 #include "audio/controles_entree.h"
 #include "audio/flux_web.h"
-#include "audio/voisins_carte.h"
-#include "audio/voisins_players.h"
-#include "carts/services_cartouches.h"
-#include "main_window/appels_machine_etats.h"
+#include "audio/voisins_audio.h"
+#include "carts/voisins_cartouches.h"
 #include "main_window/demarrage.h"
 #include "main_window/fermeture.h"
 #include "main_window/menus_barre.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/timer_cartouches.h"
-#include "main_window/voisins_clavier_menus.h"
-#include "main_window/voisins_demarrage.h"
-#include "main_window/voisins_entretien.h"
-#include "main_window/voisins_suite.h"
+#include "main_window/voisins_fenetre.h"
 #include "settings/voisins_setup.h"
-
-// The wall's hooks are listed apart: some of them share a name with a procedure of another folder.
-std::vector<Crochet> RecenseCrochetsMur();
+#include "state_machine/machine_etats.h"
+#include "state_machine/voisins_machine.h"
+#include "wall/appels_interaction.h"
+#include "wall/colonne_gauche.h"
+#include "wall/dessin_energie.h"
+#include "wall/face_cartouche.h"
+#include "wall/gestion_boutons.h"
+#include "wall/glisser_deposer.h"
+#include "wall/mesure_texte.h"
+#include "wall/spectre_cartouche.h"
+#include "wall/tuile_cartouche.h"
+#include "wall/voisins_mur.h"
 
 namespace {
 
@@ -36,156 +40,178 @@ template <class C, class R, class... A> const void* Corps(C* objet, R (C::*metho
 
 // An interface's methods: answered when the installed object's body differs from the default's.
 template <class C> struct Interface {
+    Interface(std::vector<Crochet>& l, const char* n, C* i = nullptr)
+        : liste(l), nom(QString::fromLatin1(n)), installe(i ? i : &VoisinDuProgramme<C>()) {}
     std::vector<Crochet>& liste;
     const QString nom;
     C* installe;
-    C* defaut;
+    C defaut;
     template <class M> void Methode(const char* methode, M m) {
         liste.push_back({nom + QStringLiteral("::") + QString::fromLatin1(methode),
-                         Corps(installe, m) != Corps(defaut, m)});
+                         Corps(installe, m) != Corps(&defaut, m)});
     }
 };
 
 } // namespace
 
 #define H(hook) liste.push_back({QStringLiteral(#hook), static_cast<bool>(hook)})
+// One method of an interface read by the census.
+#define M(interface, classe, methode) interface.Methode(#methode, &classe::methode)
 
 std::vector<Crochet> RecenseCrochets() {
     std::vector<Crochet> liste;
     // ---- Cart table and cart loading ---------------------------------------------------------------
-    H(VerificationDureeSon);
-    H(AfficheNiveauCartouche);
-    H(AfficheDureeDeJeuCartouche);
-    H(MAJLigneListeMorceaux);
-    H(CodeMorceauEnregistreur);
-    H(AfficheChronoEnregistreur);
-    H(CouleurLabelSolo);
-    H(GestionEtatCartouche);
-    H(ClickBtnPlayGris);
-    H(AnalyseMorceauInRecorder);
-    H(SendUDPStatus);
-    H(GestionMaitreEsclave);
-    H(GestionBtn);
-    H(CouleurArtisteTitre);
-    H(AfficheFaceCartouche);
-    H(AffichePointeurs);
-    H(AfficherSpectreSpecifique);
-    H(ActiveFenetrePrincipale);
-    H(AfficheMarquesCartouche);
-    H(MarqueNoteCartouche);
-    H(TypeSortiePipeAudio);
-    H(AfficheTitreEnregistreur);
-    H(GetWMATags);
-    H(ConvertSonInit);
+    Interface<MachineCartouches> machineCartouches(liste, "MachineCartouches");
+    M(machineCartouches, MachineCartouches, VerificationDureeSon);
+    M(machineCartouches, MachineCartouches, GestionEtatCartouche);
+    M(machineCartouches, MachineCartouches, ClickBtnPlayGris);
+    M(machineCartouches, MachineCartouches, AnalyseMorceauInRecorder);
+    Interface<MurCartouches> murCartouches(liste, "MurCartouches");
+    M(murCartouches, MurCartouches, AfficheNiveauCartouche);
+    M(murCartouches, MurCartouches, AfficheDureeDeJeuCartouche);
+    M(murCartouches, MurCartouches, CouleurLabelSolo);
+    M(murCartouches, MurCartouches, GestionBtn);
+    M(murCartouches, MurCartouches, CouleurArtisteTitre);
+    M(murCartouches, MurCartouches, AfficheFaceCartouche);
+    M(murCartouches, MurCartouches, AffichePointeurs);
+    M(murCartouches, MurCartouches, AfficherSpectreSpecifique);
+    M(murCartouches, MurCartouches, AfficheMarquesCartouche);
+    M(murCartouches, MurCartouches, MarqueNoteCartouche);
+    Interface<FenetreCartouches> fenetreCartouches(liste, "FenetreCartouches");
+    M(fenetreCartouches, FenetreCartouches, ActiveFenetrePrincipale);
+    Interface<AudioCartouches> audioCartouches(liste, "AudioCartouches");
+    M(audioCartouches, AudioCartouches, TypeSortiePipeAudio);
+    Interface<ReseauCartouches> reseauCartouches(liste, "ReseauCartouches");
+    M(reseauCartouches, ReseauCartouches, SendUDPStatus);
+    M(reseauCartouches, ReseauCartouches, GestionMaitreEsclave);
+    Interface<ListesCartouches> listesCartouches(liste, "ListesCartouches");
+    M(listesCartouches, ListesCartouches, MAJLigneListeMorceaux);
+    Interface<EnregistreurCartouches> enregistreurCartouches(liste, "EnregistreurCartouches");
+    M(enregistreurCartouches, EnregistreurCartouches, CodeMorceauEnregistreur);
+    M(enregistreurCartouches, EnregistreurCartouches, AfficheChronoEnregistreur);
+    M(enregistreurCartouches, EnregistreurCartouches, AfficheTitreEnregistreur);
+    Interface<ConversionCartouches> conversionCartouches(liste, "ConversionCartouches");
+    M(conversionCartouches, ConversionCartouches, GetWMATags);
+    M(conversionCartouches, ConversionCartouches, ConvertSonInit);
 
     // ---- Audio back-ends ---------------------------------------------------------------------------
-    H(VoisinsAudio.NbLignes);
-    H(VoisinsAudio.Cellule);
-    H(VoisinsAudio.EcritCellule);
-    H(VoisinsAudio.LabelCartoucheCode);
-    H(VoisinsAudio.LabelRecordCode);
-    H(VoisinsAudio.SelectionFichierSon);
-    H(VoisinsAudio.TriggerRemove);
-    H(VoisinsAudio.PlayNext);
-    H(VoisinsAudio.CartoucheONAIR_Off);
-    H(VoisinsAudio.CartoucheONAIR_OnTrigger);
-    H(VoisinsAudio.CheckStreamStatus);
-    H(VoisinsAudio.GestionEtatCartouche);
-    H(VoisinsAudio.StopperPlayers);
-    H(VoisinsAudio.AfficheDureeDeJeuCartouche);
-    H(VoisinsAudio.GestionFinContactContinu);
-    H(VoisinsAudio.FermeRelaisP8R8);
-    H(VoisinsAudio.LabelTeteLecture);
-    H(VoisinsAudio.StreamVolumeSet);
-    H(VoisinsAudio.AfficherErreurRURidaza);
-    H(VoisinsAudio.NiveauEntreeRecorder);
-    H(VoisinsPlayers.InitDirectXOut);
-    H(VoisinsPlayers.InitGeneralDirectX);
-    H(VoisinsPlayers.InitDirectXPreEcoute);
-    H(VoisinsPlayers.RAZTeteDeLectureStartForm);
-    H(VoisinsPlayers.Amp3dj1_SoundStopped);
-    H(VoisinsPlayers.Amp3dj1_TriggerReached);
-    H(VoisinsPlayers.Amp3dj1_RangeLoopDone);
-    H(VoisinsReInitPipe.ComboBanque_Click);
-    H(VoisinsReInitPipe.CartoucheDesarmer);
-    H(VoisinsReInitPipe.CartoucheArmer);
-    H(VoisinsFluxWeb.OngletDataOuvert);
+    Interface<CartouchesAudio> cartouchesAudio(liste, "CartouchesAudio");
+    M(cartouchesAudio, CartouchesAudio, NbLignes);
+    M(cartouchesAudio, CartouchesAudio, Cellule);
+    M(cartouchesAudio, CartouchesAudio, EcritCellule);
+    M(cartouchesAudio, CartouchesAudio, LabelCartoucheCode);
+    M(cartouchesAudio, CartouchesAudio, LabelRecordCode);
+    M(cartouchesAudio, CartouchesAudio, SelectionFichierSon);
+    Interface<MachineAudio> machineAudio(liste, "MachineAudio");
+    M(machineAudio, MachineAudio, TriggerRemove);
+    M(machineAudio, MachineAudio, PlayNext);
+    M(machineAudio, MachineAudio, CartoucheONAIR_Off);
+    M(machineAudio, MachineAudio, CartoucheONAIR_OnTrigger);
+    M(machineAudio, MachineAudio, CheckStreamStatus);
+    M(machineAudio, MachineAudio, GestionEtatCartouche);
+    M(machineAudio, MachineAudio, StopperPlayers);
+    M(machineAudio, MachineAudio, GestionFinContactContinu);
+    M(machineAudio, MachineAudio, Amp3dj1_SoundStopped);
+    M(machineAudio, MachineAudio, Amp3dj1_TriggerReached);
+    M(machineAudio, MachineAudio, Amp3dj1_RangeLoopDone);
+    M(machineAudio, MachineAudio, CartoucheDesarmer);
+    M(machineAudio, MachineAudio, CartoucheArmer);
+    Interface<MurAudio> murAudio(liste, "MurAudio");
+    M(murAudio, MurAudio, AfficheDureeDeJeuCartouche);
+    Interface<FenetreAudio> fenetreAudio(liste, "FenetreAudio");
+    M(fenetreAudio, FenetreAudio, ComboBanque_Click);
+    M(fenetreAudio, FenetreAudio, OngletDataOuvert);
+    Interface<GPIOAudio> gPIOAudio(liste, "GPIOAudio");
+    M(gPIOAudio, GPIOAudio, FermeRelaisP8R8);
+    Interface<EditeurAudio> editeurAudio(liste, "EditeurAudio");
+    M(editeurAudio, EditeurAudio, LabelTeteLecture);
+    M(editeurAudio, EditeurAudio, RAZTeteDeLectureStartForm);
+    Interface<ServicesAudio> servicesAudio(liste, "ServicesAudio");
+    M(servicesAudio, ServicesAudio, InitDirectXOut);
+    M(servicesAudio, ServicesAudio, InitGeneralDirectX);
+    M(servicesAudio, ServicesAudio, InitDirectXPreEcoute);
+    M(servicesAudio, ServicesAudio, StreamVolumeSet);
+    M(servicesAudio, ServicesAudio, AfficherErreurRURidaza);
+    M(servicesAudio, ServicesAudio, NiveauEntreeRecorder);
     H(PageEntree().InitZEDOvudaIn);
     H(PageEntree().GestionCartesPCXIn);
     H(PageEntree().InitGeneralZEDOvudaPipeIn);
 
     // ---- Main window -------------------------------------------------------------------------------
-    H(VoisinsFenetrePrincipale().InstalleServices);
-    H(VoisinsFenetrePrincipale().ChargeFrmPitch);
-    H(VoisinsFenetrePrincipale().ChargeFrmSetupModeFonctionnement);
-    H(VoisinsFenetrePrincipale().ChargeFrmListeRecherche);
-    H(VoisinsFenetrePrincipale().InitGeneralRecorder);
-    H(VoisinsFenetrePrincipale().TriColonneListView);
-    H(VoisinsFenetrePrincipale().InitGeneralTableurConducteur);
-    H(VoisinsFenetrePrincipale().InitGeneralTableurHisto);
-    H(VoisinsFenetrePrincipale().ReInitData);
-    H(VoisinsFenetrePrincipale().ChargeFrmMainBis);
-    H(VoisinsFenetrePrincipale().InitCartouches);
-    H(VoisinsFenetrePrincipale().ComboBanque_Click);
-    H(VoisinsFenetrePrincipale().ComboNature_Click);
-    H(VoisinsFenetrePrincipale().AfficherNiveaux);
-    H(VoisinsFenetrePrincipale().MiseEnVeilleForcee);
-    H(VoisinsFenetrePrincipale().GestionOngletData);
-    H(VoisinsFenetrePrincipale().AfficherMur);
-    H(VoisinsFenetrePrincipale().TimerMain_Timer);
-    H(VoisinsEntretien.LabelRecordMaxDuration);
-    H(VoisinsEntretien.LabelRecordFichierSon);
-    H(VoisinsEntretien.AfficherVuMetre);
-    H(VoisinsEntretien.DecocheRelaisP8R8);
-    H(VoisinsEntretien.DataSendedRAMI);
-    H(VoisinsEntretien.ConducteurDetermineLignesJouees);
-    H(VoisinsEntretien.ConducteurAfficherElementsDiffuses);
-    H(VoisinsEntretien.InitNouveauJour);
-    H(VoisinsEntretien.PlanningFinConvert);
-    H(VoisinsEntretien.FrmMorceauOuvert);
-    H(VoisinsEntretien.DechargeFrmMorceau);
-    H(VoisinsEntretien.DechargeFrmConducteur);
-    H(VoisinsEntretien.DechargeFrmPitch);
-    H(VoisinsEntretien.FrmRechercheDureeOuvert);
-    H(VoisinsEntretien.DechargeFrmRechercheDuree);
-    H(VoisinsEntretien.FrmListeRechercheOuvert);
-    H(VoisinsEntretien.DechargeFrmListeRecherche);
-    H(VoisinsEntretien.DechargeFrmSetupModeFonctionnement);
-    H(VoisinsEntretien.MiseEnVeille);
-    H(VoisinsEntretien.FrmStartBoxOuvert);
-    H(VoisinsEntretien.IndexStartBox);
-    H(VoisinsEntretien.NbEntreesStartBox);
-    H(VoisinsEntretien.DefinitIndexStartBox);
-    H(VoisinsClavier().Quitter);
-    H(VoisinsClavier().SwapAffichageFrmSetup);
-    H(VoisinsClavier().FrmStartBoxOuvert);
-    H(VoisinsClavier().StartBox);
-    H(VoisinsClavier().MiseEnVeilleForcee);
-    H(VoisinsClavier().ViderBanque);
-    H(VoisinsClavier().ToutArmer);
-    H(VoisinsClavier().ToutDesarmer);
-    H(VoisinsClavier().ConducteurAfficher);
-    H(VoisinsClavier().RefreshDonnees);
-    H(VoisinsClavier().RechercheTitreDansBase);
-    H(VoisinsClavier().FrmListeRechercheVisible);
-    H(VoisinsClavier().AfficheFrmListeRecherche);
-    H(VoisinsClavier().ViderLabelCodeListe);
-    H(VoisinsClavier().AfficheFrmRechercheDuree);
-    H(VoisinsClavier().CreationMorceau);
-    H(VoisinsClavier().PreEcouteEditeurEnCours);
-    H(VoisinsClavier().PlaySong);
-    H(VoisinsClavier().StopSong);
-    H(VoisinsClavier().SendUDPInfoClavier);
-    H(VoisinsClavier().CommandeMenu);
-    H(VoisinsClavier().EntreeMenuCochee);
-    H(VoisinsMachine.CartoucheONAIR_On);
-    H(VoisinsMachine.CartoucheArmer);
-    H(VoisinsMachine.ListeArmement);
-    H(VoisinsMachine.GestionEtatCartoucheLastOnAir);
-    H(VoisinsMachine.GestionEtatCartouche);
-    H(VoisinsTimer.AfficherChrono);
-    H(VoisinsTimer.DessineProgression);
-    H(VoisinsTimer.LabelNocartoucheEditeur);
+    Interface<ServicesFenetre> servicesFenetre(liste, "ServicesFenetre");
+    M(servicesFenetre, ServicesFenetre, InstalleServices);
+    Interface<MurFenetre> murFenetre(liste, "MurFenetre");
+    M(murFenetre, MurFenetre, InitCartouches);
+    M(murFenetre, MurFenetre, ComboBanque_Click);
+    M(murFenetre, MurFenetre, AfficherNiveaux);
+    M(murFenetre, MurFenetre, AfficherMur);
+    M(murFenetre, MurFenetre, AfficherChrono);
+    M(murFenetre, MurFenetre, DessineProgression);
+    M(murFenetre, MurFenetre, ViderBanque);
+    M(murFenetre, MurFenetre, ToutArmer);
+    M(murFenetre, MurFenetre, ToutDesarmer);
+    Interface<CommandesFenetre> commandesFenetre(liste, "CommandesFenetre");
+    M(commandesFenetre, CommandesFenetre, TimerMain_Timer);
+    M(commandesFenetre, CommandesFenetre, MiseEnVeilleForcee);
+    M(commandesFenetre, CommandesFenetre, MiseEnVeille);
+    M(commandesFenetre, CommandesFenetre, GestionOngletData);
+    M(commandesFenetre, CommandesFenetre, Quitter);
+    M(commandesFenetre, CommandesFenetre, SwapAffichageFrmSetup);
+    M(commandesFenetre, CommandesFenetre, StartBox);
+    Interface<AccessoiresFenetre> accessoiresFenetre(liste, "AccessoiresFenetre");
+    M(accessoiresFenetre, AccessoiresFenetre, ChargeFrmPitch);
+    M(accessoiresFenetre, AccessoiresFenetre, DechargeFrmPitch);
+    M(accessoiresFenetre, AccessoiresFenetre, FrmStartBoxOuvert);
+    M(accessoiresFenetre, AccessoiresFenetre, IndexStartBox);
+    M(accessoiresFenetre, AccessoiresFenetre, NbEntreesStartBox);
+    M(accessoiresFenetre, AccessoiresFenetre, DefinitIndexStartBox);
+    M(accessoiresFenetre, AccessoiresFenetre, CommandeMenu);
+    M(accessoiresFenetre, AccessoiresFenetre, EntreeMenuCochee);
+    Interface<ReseauFenetre> reseauFenetre(liste, "ReseauFenetre");
+    M(reseauFenetre, ReseauFenetre, ChargeFrmSetupModeFonctionnement);
+    M(reseauFenetre, ReseauFenetre, DechargeFrmSetupModeFonctionnement);
+    M(reseauFenetre, ReseauFenetre, ChargeFrmMainBis);
+    M(reseauFenetre, ReseauFenetre, PlanningFinConvert);
+    M(reseauFenetre, ReseauFenetre, SendUDPInfoClavier);
+    Interface<ListesFenetre> listesFenetre(liste, "ListesFenetre");
+    M(listesFenetre, ListesFenetre, ChargeFrmListeRecherche);
+    M(listesFenetre, ListesFenetre, TriColonneListView);
+    M(listesFenetre, ListesFenetre, ReInitData);
+    M(listesFenetre, ListesFenetre, ComboNature_Click);
+    M(listesFenetre, ListesFenetre, RefreshDonnees);
+    M(listesFenetre, ListesFenetre, RechercheTitreDansBase);
+    M(listesFenetre, ListesFenetre, FrmListeRechercheOuvert);
+    M(listesFenetre, ListesFenetre, DechargeFrmListeRecherche);
+    M(listesFenetre, ListesFenetre, FrmListeRechercheVisible);
+    M(listesFenetre, ListesFenetre, AfficheFrmListeRecherche);
+    M(listesFenetre, ListesFenetre, ViderLabelCodeListe);
+    M(listesFenetre, ListesFenetre, FrmRechercheDureeOuvert);
+    M(listesFenetre, ListesFenetre, DechargeFrmRechercheDuree);
+    M(listesFenetre, ListesFenetre, AfficheFrmRechercheDuree);
+    Interface<EnregistreurFenetre> enregistreurFenetre(liste, "EnregistreurFenetre");
+    M(enregistreurFenetre, EnregistreurFenetre, InitGeneralRecorder);
+    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordMaxDuration);
+    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordFichierSon);
+    M(enregistreurFenetre, EnregistreurFenetre, AfficherVuMetre);
+    Interface<ConducteurFenetre> conducteurFenetre(liste, "ConducteurFenetre");
+    M(conducteurFenetre, ConducteurFenetre, InitGeneralTableurConducteur);
+    M(conducteurFenetre, ConducteurFenetre, InitGeneralTableurHisto);
+    M(conducteurFenetre, ConducteurFenetre, ConducteurDetermineLignesJouees);
+    M(conducteurFenetre, ConducteurFenetre, ConducteurAfficherElementsDiffuses);
+    M(conducteurFenetre, ConducteurFenetre, InitNouveauJour);
+    M(conducteurFenetre, ConducteurFenetre, DechargeFrmConducteur);
+    M(conducteurFenetre, ConducteurFenetre, ConducteurAfficher);
+    Interface<GPIOFenetre> gPIOFenetre(liste, "GPIOFenetre");
+    M(gPIOFenetre, GPIOFenetre, DecocheRelaisP8R8);
+    M(gPIOFenetre, GPIOFenetre, DataSendedRAMI);
+    Interface<EditeursFenetre> editeursFenetre(liste, "EditeursFenetre");
+    M(editeursFenetre, EditeursFenetre, FrmMorceauOuvert);
+    M(editeursFenetre, EditeursFenetre, DechargeFrmMorceau);
+    M(editeursFenetre, EditeursFenetre, CreationMorceau);
+    M(editeursFenetre, EditeursFenetre, PreEcouteEditeurEnCours);
+    M(editeursFenetre, EditeursFenetre, PlaySong);
+    M(editeursFenetre, EditeursFenetre, StopSong);
+    M(editeursFenetre, EditeursFenetre, LabelNocartoucheEditeur);
     H(FrmMain::OngletsModifies);
     H(FrmMain::MontreMenu);
     H(FinProgramme);
@@ -193,28 +219,62 @@ std::vector<Crochet> RecenseCrochets() {
     H(OuvreAdresseWeb);
 
     // ---- Cart state machine ------------------------------------------------------------------------
-    H(SendUDPONAIR);
-    H(SendUDPInfosOnAir);
-    H(LeveSortieP8R8);
-    H(LeveSortieAxia);
-    H(LeveSortieWheatstone);
-    H(GestionFinContactContinu);
-    H(OublieCartoucheContactPipe);
-    H(ConsoleRAMIConnectee);
-    H(LampeRAMIAllumee);
-    H(BasculeLampeRAMI);
-    H(DernierBoutonRAMI);
-    H(ConducteurAffiche);
-    H(ConducteurColorise);
-    H(ReconciliationHistorisation);
-    H(AfficherNiveauxCartouche);
-    H(EcritLabelCartoucheLevel);
-    H(LabelStartCartouche_Click);
+    Interface<MurMachine> murMachine(liste, "MurMachine");
+    M(murMachine, MurMachine, AfficheEtatCartouche);
+    M(murMachine, MurMachine, MarqueEnregistrementCartouche);
+    M(murMachine, MurMachine, MarqueurEnregistreur);
+    M(murMachine, MurMachine, VideEnregistreur);
+    M(murMachine, MurMachine, LabelIdCartouche);
+    M(murMachine, MurMachine, NumeroteCartoucheArmee);
+    M(murMachine, MurMachine, SouligneLienCartouche);
+    M(murMachine, MurMachine, LabelStartCartoucheActif);
+    M(murMachine, MurMachine, InfoBullePlay);
+    M(murMachine, MurMachine, EcritLabelCartoucheLevel);
+    M(murMachine, MurMachine, LabelStartCartouche_Click);
+    M(murMachine, MurMachine, AfficheDureeDeJeuCartouche);
+    M(murMachine, MurMachine, AfficherSpectreSpecifique);
+    M(murMachine, MurMachine, GestionBtn);
+    Interface<FenetreMachine> fenetreMachine(liste, "FenetreMachine");
+    M(fenetreMachine, FenetreMachine, QuitterDemande);
+    Interface<GPIOMachine> gPIOMachine(liste, "GPIOMachine");
+    M(gPIOMachine, GPIOMachine, LeveSortieP8R8);
+    M(gPIOMachine, GPIOMachine, LeveSortieAxia);
+    M(gPIOMachine, GPIOMachine, LeveSortieWheatstone);
+    M(gPIOMachine, GPIOMachine, GestionFinContactContinu);
+    M(gPIOMachine, GPIOMachine, OublieCartoucheContactPipe);
+    M(gPIOMachine, GPIOMachine, ConsoleRAMIConnectee);
+    M(gPIOMachine, GPIOMachine, LampeRAMIAllumee);
+    M(gPIOMachine, GPIOMachine, BasculeLampeRAMI);
+    M(gPIOMachine, GPIOMachine, DernierBoutonRAMI);
+    Interface<ReseauMachine> reseauMachine(liste, "ReseauMachine");
+    M(reseauMachine, ReseauMachine, SendUDPONAIR);
+    M(reseauMachine, ReseauMachine, SendUDPInfosOnAir);
+    M(reseauMachine, ReseauMachine, SendUDPStatus);
+    M(reseauMachine, ReseauMachine, GestionMaitreEsclave);
+    Interface<ConducteurMachine> conducteurMachine(liste, "ConducteurMachine");
+    M(conducteurMachine, ConducteurMachine, ConducteurAffiche);
+    M(conducteurMachine, ConducteurMachine, ConducteurColorise);
+    M(conducteurMachine, ConducteurMachine, ReconciliationHistorisation);
+    Interface<EnregistreurMachine> enregistreurMachine(liste, "EnregistreurMachine");
+    M(enregistreurMachine, EnregistreurMachine, CodeMorceauEnregistreur);
+    // The state machine's commands: its own procedures, which tests replace.
+    Interface<MachineEtats> mo(liste, "MachineEtats", &Machine());
+    mo.Methode("CartoucheONAIR_On", &MachineEtats::CartoucheONAIR_On);
+    mo.Methode("CartoucheONAIR_Off", &MachineEtats::CartoucheONAIR_Off);
+    mo.Methode("CartoucheArmer", &MachineEtats::CartoucheArmer);
+    mo.Methode("CartoucheDesarmer", &MachineEtats::CartoucheDesarmer);
+    mo.Methode("GestionListeArmement", &MachineEtats::GestionListeArmement);
+    mo.Methode("ListeArmement", &MachineEtats::ListeArmement);
+    mo.Methode("GestionEtatCartoucheLastOnAir", &MachineEtats::GestionEtatCartoucheLastOnAir);
+    mo.Methode("GestionEtatCartouche", &MachineEtats::GestionEtatCartouche);
+    mo.Methode("ClickBtnPlayGris", &MachineEtats::ClickBtnPlayGris);
+    mo.Methode("ClickBtnPlayJaune", &MachineEtats::ClickBtnPlayJaune);
+    mo.Methode("GestionLoop", &MachineEtats::GestionLoop);
+    mo.Methode("EjecterCartouche", &MachineEtats::EjecterCartouche);
 
     // ---- The settings store's neighbours ---------------------------------------------------------------
     VoisinsSetup& v = Voisins();
-    AudioSetup audio;
-    Interface<AudioSetup> a{liste, QStringLiteral("AudioSetup"), v.audio, &audio};
+    Interface<AudioSetup> a(liste, "AudioSetup", v.audio);
     a.Methode("ZEDOvudaEnregistre", &AudioSetup::ZEDOvudaEnregistre);
     a.Methode("PCXNbSorties", &AudioSetup::PCXNbSorties);
     a.Methode("TypeSortiePipe", &AudioSetup::TypeSortiePipe);
@@ -234,8 +294,7 @@ std::vector<Crochet> RecenseCrochets() {
     a.Methode("SliderAnalogLevelOut_Scroll", &AudioSetup::SliderAnalogLevelOut_Scroll);
     a.Methode("SliderDigitalLevelOut_Scroll", &AudioSetup::SliderDigitalLevelOut_Scroll);
     a.Methode("CommandReInitPipeOut_Click", &AudioSetup::CommandReInitPipeOut_Click);
-    LiensGPIO gpio;
-    Interface<LiensGPIO> g{liste, QStringLiteral("LiensGPIO"), v.gpio, &gpio};
+    Interface<LiensGPIO> g(liste, "LiensGPIO", v.gpio);
     g.Methode("CommandGPIOAxia_Click", &LiensGPIO::CommandGPIOAxia_Click);
     g.Methode("CommandGPIOWheatstone_Click", &LiensGPIO::CommandGPIOWheatstone_Click);
     g.Methode("CommandRAMICartII_Click", &LiensGPIO::CommandRAMICartII_Click);
@@ -251,32 +310,74 @@ std::vector<Crochet> RecenseCrochets() {
     g.Methode("ArreteScrutationCarteES", &LiensGPIO::ArreteScrutationCarteES);
     g.Methode("FermePiloteUniDAQ", &LiensGPIO::FermePiloteUniDAQ);
     g.Methode("FermePiloteP16R16", &LiensGPIO::FermePiloteP16R16);
-    LiensReseau reseau;
-    Interface<LiensReseau> r{liste, QStringLiteral("LiensReseau"), v.reseau, &reseau};
+    g.Methode("cbCardType_Click", &LiensGPIO::cbCardType_Click);
+    g.Methode("ComboP8R8Port_Click", &LiensGPIO::ComboP8R8Port_Click);
+    g.Methode("CheckP8R8Active_Click", &LiensGPIO::CheckP8R8Active_Click);
+    g.Methode("ChckBoxP8R8In_Click", &LiensGPIO::ChckBoxP8R8In_Click);
+    g.Methode("ChckBoxP8R8Out_Click", &LiensGPIO::ChckBoxP8R8Out_Click);
+    g.Methode("CheckGPIOAxiaOut_Click", &LiensGPIO::CheckGPIOAxiaOut_Click);
+    g.Methode("CheckGPIOInOutWheatstone_Click", &LiensGPIO::CheckGPIOInOutWheatstone_Click);
+    Interface<LiensReseau> r(liste, "LiensReseau", v.reseau);
     r.Methode("InitUDP", &LiensReseau::InitUDP);
     r.Methode("CheckReseau_Click", &LiensReseau::CheckReseau_Click);
     r.Methode("AfficheModeFonctionnement", &LiensReseau::AfficheModeFonctionnement);
-    Bureau bureau;
-    Interface<Bureau> b{liste, QStringLiteral("Bureau"), v.bureau, &bureau};
+    Interface<Bureau> b(liste, "Bureau", v.bureau);
     b.Methode("AfficherBarreDeTache", &Bureau::AfficherBarreDeTache);
     b.Methode("AfficheMoniteur", &Bureau::AfficheMoniteur);
-    SelecteurCouleur couleur;
-    Interface<SelecteurCouleur> c{liste, QStringLiteral("SelecteurCouleur"), v.couleur, &couleur};
+    Interface<SelecteurCouleur> c(liste, "SelecteurCouleur", v.couleur);
     c.Methode("ChoisitCouleur", &SelecteurCouleur::ChoisitCouleur);
-    PagesVoisines pages;
-    Interface<PagesVoisines> p{liste, QStringLiteral("PagesVoisines"), v.pages, &pages};
+    Interface<PagesVoisines> p(liste, "PagesVoisines", v.pages);
     p.Methode("InitSettingsRecorder", &PagesVoisines::InitSettingsRecorder);
     p.Methode("InitSettingsConvert", &PagesVoisines::InitSettingsConvert);
     p.Methode("InitRegister", &PagesVoisines::InitRegister);
     p.Methode("SaveSettingsConvert", &PagesVoisines::SaveSettingsConvert);
     p.Methode("SaveSettingsRecorder", &PagesVoisines::SaveSettingsRecorder);
-    FenetrePrincipaleSetup principale;
-    Interface<FenetrePrincipaleSetup> f{liste, QStringLiteral("FenetrePrincipaleSetup"), v.principale,
-                                        &principale};
+    Interface<FenetrePrincipaleSetup> f(liste, "FenetrePrincipaleSetup", v.principale);
     f.Methode("Caption", &FenetrePrincipaleSetup::Caption);
     f.Methode("SwapAffichageFrmSetup", &FenetrePrincipaleSetup::SwapAffichageFrmSetup);
 
-    for (Crochet& crochet : RecenseCrochetsMur())
-        liste.push_back(std::move(crochet));
+    // ---- Wall --------------------------------------------------------------------------------------
+    Interface<FrmMainMur> fenetreMur(liste, "FrmMainMur");
+    M(fenetreMur, FrmMainMur, CartoucheFocusCourante);
+    M(fenetreMur, FrmMainMur, MettreFocusSurCartouche);
+    M(fenetreMur, FrmMainMur, SetFocusOnList);
+    M(fenetreMur, FrmMainMur, IndexListeBanques);
+    M(fenetreMur, FrmMainMur, DefinitIndexListeBanques);
+    M(fenetreMur, FrmMainMur, GestionCurseur);
+    M(fenetreMur, FrmMainMur, LibereCurseur);
+    M(fenetreMur, FrmMainMur, PrepareMenuCartouche);
+    M(fenetreMur, FrmMainMur, InitFluxWeb);
+    Interface<MenusMur> menusMur(liste, "MenusMur");
+    M(menusMur, MenusMur, AfficherMenuIncidents);
+    M(menusMur, MenusMur, MenuFenetreFlottante);
+    Interface<AudioMur> audioMur(liste, "AudioMur");
+    M(audioMur, AudioMur, VolumeFluxLecteur);
+    M(audioMur, AudioMur, NiveauNumeriqueFluxCarte);
+    M(audioMur, AudioMur, CarteSansNiveauNumerique);
+    Interface<EditeurMur> editeurMur(liste, "EditeurMur");
+    M(editeurMur, EditeurMur, ChargeFrmStart);
+    M(editeurMur, EditeurMur, DechargeFrmStart);
+    M(editeurMur, EditeurMur, LabelFrmStartModifie);
+    Interface<EnregistreurMur> enregistreurMur(liste, "EnregistreurMur");
+    M(enregistreurMur, EnregistreurMur, DetermineNomDuFichierAEnregistrer);
+    M(enregistreurMur, EnregistreurMur, ZEDOvudaInSetRecordFormat);
+    M(enregistreurMur, EnregistreurMur, ZEDOvudaInRecordFile);
+    M(enregistreurMur, EnregistreurMur, ZEDOvudaInPipeStart);
+    M(enregistreurMur, EnregistreurMur, ZEDOvudaInStreamStart);
+    M(enregistreurMur, EnregistreurMur, ZEDOvudaInStopPipe);
+    M(enregistreurMur, EnregistreurMur, AfficherVuMetre);
+    Interface<ConversionMur> conversionMur(liste, "ConversionMur");
+    M(conversionMur, ConversionMur, ConvertSon);
+    Interface<ReseauMur> reseauMur(liste, "ReseauMur");
+    M(reseauMur, ReseauMur, SendDataUDPPlanning);
+    Interface<ConducteurMur> conducteurMur(liste, "ConducteurMur");
+    M(conducteurMur, ConducteurMur, DragDropConducteur);
+    Interface<CodesMur> codesMur(liste, "CodesMur");
+    M(codesMur, CodesMur, CodesEnregistreurTransport);
+    M(codesMur, CodesMur, CodesFluxWeb);
+    H(Mur::ExecuteGlisser);
+    H(CreationImagePersistante);
+    H(MesureurTexte);
+    H(TuileModifiee);
     return liste;
 }

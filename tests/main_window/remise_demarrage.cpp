@@ -1,8 +1,8 @@
+#include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
 #include "main_window/donnees_station.h"
 #include "main_window/dossiers_station.h"
 #include "main_window/initialisation_generale.h"
-#include "main_window/voisins_demarrage.h"
 #include "support/remise_a_zero.h"
 
 namespace {
@@ -11,6 +11,5 @@ const EnregistreRemise remise([] {
     ReinitialiseDonneesStation();
     ReinitialiseDemarrage();
     ReinitialiseInitialisationGenerale();
-    VoisinsFenetrePrincipale() = VoisinsDemarrage{};
 });
 } // namespace

@@ -1,7 +1,7 @@
 #include "audio/voisins_carte.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
-#include "main_window/voisins_entretien.h"
 #include "platform/pointer/pointer.h"
 #include "settings/tables_setup.h"
 #include "support/remise_a_zero.h"
@@ -10,18 +10,12 @@
 namespace {
 const EnregistreRemise remise([] {
     ReinitialiseEntretienTimer();
-    ReinitialiseVoisinsEntretien();
     pointer::Install(nullptr);
     FinProgramme = nullptr;
     RefreshAutoActif = {};
     RefreshAutoHeure = {};
     DebutImpulsionSendOn = 0;
     SortieSendOnEnCours = 0;
-    CarteP8R8Initialisee = false;
-    Mur::MettreFocusSurCartouche = nullptr;
-    Mur::SetFocusOnList = nullptr;
-    Mur::CartoucheFocusCourante = nullptr;
-    Mur::GestionCurseur = nullptr;
-    Mur::LibereCurseur = nullptr;
+    CarteP8R8Active = false;
 });
 } // namespace

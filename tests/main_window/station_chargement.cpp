@@ -3,7 +3,6 @@
 #include "foundation/instance_unique.h"
 #include "foundation/log_lignes.h"
 #include "main_window/demarrage.h"
-#include "main_window/voisins_demarrage.h"
 #include "settings/setup.h"
 
 #include <QDir>
@@ -27,18 +26,20 @@ void ChargementStationTest::SetUp() {
 void ChargementStationTest::PrepareDemarrage() {
     LogActif = true;
     VerificationComposants = [] { return QStringList{}; };
-    VoisinsFenetrePrincipale().InstalleServices = [this] {
-        audioengine::EngineOptions base = optionsMoteur;
-        base.clock = &horloge;
-        base.decoderThreads = 1;
-        services = std::make_unique<ServicesDemarrage>(base);
-    };
+    servicesDuTest.test = this;
+    InstalleVoisin<ServicesFenetre>(&servicesDuTest);
+}
+
+void ChargementStationTest::ServicesDuTest::InstalleServices() {
+    audioengine::EngineOptions base = test->optionsMoteur;
+    base.clock = &test->horloge;
+    base.decoderThreads = 1;
+    test->services = std::make_unique<ServicesDemarrage>(base);
 }
 
 void ChargementStationTest::TearDown() {
     fenetre.reset();
     services.reset();
-    VoisinsFenetrePrincipale() = VoisinsDemarrage{};
     LibereVerrouInstance();
     ReinitialiseDemarrage();
     TestAvecRacine::TearDown();

@@ -4,6 +4,7 @@
 
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
+#include "main_window/voisins_fenetre.h"
 #include "platform/audioengine/clock.h"
 #include "support/racine_temporaire.h"
 
@@ -25,6 +26,11 @@ protected:
     audioengine::EngineOptions optionsMoteur;
     audioengine::ManualClock horloge;
     std::unique_ptr<ServicesDemarrage> services;
+    // What the program's run installs for the load's services step, here on the test's clock.
+    struct ServicesDuTest final : ServicesFenetre {
+        ChargementStationTest* test = nullptr;
+        void InstalleServices() override;
+    } servicesDuTest;
     std::unique_ptr<Frm_Main> fenetre;
     QString execution;
 };

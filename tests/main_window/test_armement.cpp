@@ -1,19 +1,19 @@
 // Arming loads a cart's sound into a free stream of its pipe at its start point and queues it in the
 // pipe's armed order; disarming puts it back to loaded and out of the queue.
 
+#include "audio/crochets_audio.h"
 #include "audio/lecteurs.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
-#include "audio/voisins_players.h"
+#include "audio/voisins_audio.h"
 #include "carts/selection_fichier_son.h"
 #include "carts/tableur_cartouches.h"
-#include "fixture_antenne.h"
-#include "main_window/appels_machine_etats.h"
-#include "main_window/armement.h"
-#include "main_window/demarrage_antenne.h"
-#include "main_window/etats_cartouche.h"
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
+#include "state_machine/armement.h"
+#include "state_machine/demarrage_antenne.h"
+#include "state_machine/etats_cartouche.h"
+#include "state_machine/fixture_antenne.h"
 #include "wall/tuile_cartouche.h"
 
 using namespace FrmMain;
@@ -124,10 +124,10 @@ TEST_F(ArmementTest, UneCartoucheQuittantLEtatArmeQuitteLaFile) {
 TEST_F(ArmementTest, UnFichierManquantEstDitEtLaLampeDeLaConsoleSEteint) {
     Charge(2, "00000002", "C:\\Sons\\absent.wav", 3000);
     bool lampe = true;
-    ConsoleRAMIConnectee = [] { return true; };
-    DernierBoutonRAMI = [](int16_t& c, int16_t& l) { c = 1, l = 3; };
-    LampeRAMIAllumee = [&](int16_t c, int16_t l) { return c == 1 && l == 3 && lampe; };
-    BasculeLampeRAMI = [&](int16_t, int16_t) { lampe = !lampe; };
+    voisins.consoleConnectee = true;
+    voisins.dernierBouton = [](int16_t& c, int16_t& l) { c = 1, l = 3; };
+    voisins.lampeAllumee = [&](int16_t c, int16_t l) { return c == 1 && l == 3 && lampe; };
+    voisins.basculeLampe = [&](int16_t, int16_t) { lampe = !lampe; };
     EXPECT_EQ(Arme(2), 0);
     ASSERT_EQ(Dialogues_().questions.size(), 1);
     EXPECT_EQ(Dialogues_().questions[0].texte,
@@ -182,7 +182,7 @@ TEST_F(ArmementTest, LaMiseEnPlaceDiffereeNEstPasUnChangementDesReglages) {
     ::Setup().ListeComportement.DefinitSelectionne(7, true);
     ::Setup().SetupModifie = false;
     TypeSortiePipe[2] = 0;
-    VoisinsPlayers.InitDirectXOut = [this](int16_t pipe, bool forcer) {
+    CrochetsAudio().InitDirectXOut = [this](int16_t pipe, bool forcer) {
         appels << QStringLiteral("InitDirectXOut(%1,%2)").arg(pipe).arg(forcer);
         Amp3dj1(pipe)->InitDJSystemOn(NbFluxPlayer, device);
         DirectXPlayer[size_t(pipe)].Initialise = true;

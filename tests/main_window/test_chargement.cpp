@@ -6,6 +6,7 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/instance_unique.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
 #include "main_window/donnees_station.h"
 #include "main_window/dossiers_station.h"
@@ -13,7 +14,6 @@
 #include "main_window/initialisation_generale.h"
 #include "main_window/lignes_demarrage.h"
 #include "main_window/station_chargement.h"
-#include "main_window/voisins_demarrage.h"
 #include "settings/setup.h"
 #include "station_demo.h"
 #include "support/doublures.h"
@@ -40,7 +40,7 @@ QStringList EtapesTracees() {
 
 TEST_F(ChargementStationTest, TheLoadRunsEveryStepInOrderAndStartsTheTimer) {
     QStringList appels;
-    auto& v = VoisinsFenetrePrincipale();
+    auto& v = CrochetsFenetre();
     v.ChargeFrmMainBis = [&] { appels << "FrmMainBis"; };
     v.InitCartouches = [&] { appels << "InitCartouches"; };
     v.ComboBanque_Click = [&] {
@@ -138,7 +138,7 @@ TEST_F(ChargementStationTest, SavedValuesAreReadAndASmallLeftColumnWidened) {
 
 TEST_F(ChargementStationTest, StandByComesAfterTheTimerAndBeforeTheTabs) {
     QStringList appels;
-    auto& v = VoisinsFenetrePrincipale();
+    auto& v = CrochetsFenetre();
     v.MiseEnVeilleForcee = [&] { appels << QStringLiteral("Veille %1").arg(fenetre->TimerMain->isActive()); };
     v.GestionOngletData = [&](int16_t i) { appels << QStringLiteral("Onglet %1").arg(i); };
     NumeroInstance = 2; // the instance's own settings file
@@ -157,7 +157,7 @@ TEST_F(ChargementStationTest, ASecondCopyWaitsThenGivesUpLeavingTheRunningCopyAl
     QLockFile premiere(FichierVerrouInstance());
     ASSERT_TRUE(premiere.tryLock(0));
     bool services = false;
-    VoisinsFenetrePrincipale().InstalleServices = [&] { services = true; };
+    CrochetsFenetre().InstalleServices = [&] { services = true; };
     const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
     const QByteArray avant = racine.LitFichier(positions);
     const uint32_t debut = Horloge_().tick;

@@ -5,20 +5,20 @@
 #include "audio/voisins_carte.h"
 #include "carts/frm_detail_donnees.h"
 #include "carts/tableur_cartouches.h"
-#include "fixture_antenne.h"
 #include "foundation/clavier.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/verrous.h"
-#include "main_window/armement.h"
-#include "main_window/arret_antenne.h"
-#include "main_window/demarrage_antenne.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/etat_fenetre_principale.h"
-#include "main_window/etats_cartouche.h"
 #include "main_window/gestion_clavier.h"
 #include "main_window/objets_fenetre_principale.h"
-#include "main_window/voisins_clavier_menus.h"
 #include "settings/setup.h"
+#include "state_machine/armement.h"
+#include "state_machine/arret_antenne.h"
+#include "state_machine/demarrage_antenne.h"
+#include "state_machine/etats_cartouche.h"
+#include "state_machine/fixture_antenne.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QApplication>
@@ -37,7 +37,7 @@ protected:
         fenetre = std::make_unique<QWidget>();
         InstalleClavier(fenetre.get());
         DefinitFenetrePrincipale(fenetre.get());
-        VoisinsClavierMenus& v = VoisinsClavier();
+        CrochetsFenetreT& v = CrochetsFenetre();
         const auto note = [this](const QString& nom) { return [this, nom] { appels << nom + "()"; }; };
         v.Quitter = note("Quitter");
         v.SwapAffichageFrmSetup = note("SwapAffichageFrmSetup");
@@ -62,7 +62,6 @@ protected:
         v.RechercheTitreDansBase = [this](int32_t l, int16_t m) {
             appels << QStringLiteral("RechercheTitreDansBase(%1,%2)").arg(l).arg(m);
         };
-        BrancheMurSurMachine();
         // The all-carts shortcuts: Ctrl+F9 arms all, Ctrl+F10 disarms all.
         RaccourciToutCtrl = {-1, -1};
         RaccourciToutAlt = {0, 0};
@@ -397,8 +396,8 @@ TEST_F(ClavierTest, UneToucheDeCartoucheGagneSurLeRaccourciToutArmer) {
 }
 
 TEST_F(ClavierTest, LesRaccourcisToutPassentParLesVoisinsInstalles) {
-    VoisinsClavier().ToutArmer = [this] { appels << "Mur:ToutArmer"; };
-    VoisinsClavier().ToutDesarmer = [this] { appels << "Mur:ToutDesarmer"; };
+    CrochetsFenetre().ToutArmer = [this] { appels << "Mur:ToutArmer"; };
+    CrochetsFenetre().ToutDesarmer = [this] { appels << "Mur:ToutDesarmer"; };
     Touche(Qt::Key_F9, Ctrl);
     Touche(Qt::Key_F10, Ctrl);
     EXPECT_EQ(appels, (QStringList{"Mur:ToutArmer", "Mur:ToutDesarmer"}));
@@ -511,8 +510,8 @@ TEST_F(ClavierTest, EntreeLanceLaCartoucheSuivanteApresLaPremiereQuiJoueSinonApr
 }
 
 TEST_F(ClavierTest, EntreeDansLaBoiteDeDemarrageNeFaitQueStartBox) {
-    VoisinsClavier().FrmStartBoxOuvert = [] { return true; };
-    VoisinsClavier().StartBox = [this] { appels << "StartBox()"; };
+    CrochetsFenetre().FrmStartBoxOuvert = [] { return true; };
+    CrochetsFenetre().StartBox = [this] { appels << "StartBox()"; };
     ::Setup().ListeComportement.DefinitSelectionne(13, true);
     Prepare(0, 4);
     Prepare(1, 1);

@@ -1,8 +1,8 @@
 // The main window takes the keyboard when it is created and gives it back when it goes.
 
 #include "foundation/clavier.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/frm_main.h"
-#include "main_window/voisins_clavier_menus.h"
 #include "support/racine_temporaire.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@ class ClavierFenetreTest : public TestAvecRacine {};
 
 TEST_F(ClavierFenetreTest, LaFenetrePrincipaleVoitLesTouchesAvantSesControles) {
     int vidages = 0;
-    VoisinsClavier().ViderBanque = [&] { ++vidages; };
+    CrochetsFenetre().ViderBanque = [&] { ++vidages; };
     {
         Frm_Main f;
         ASSERT_TRUE(GestionClavier);

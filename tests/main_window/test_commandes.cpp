@@ -2,14 +2,14 @@
 // disarm, contacts and remote commands on carts of the card's pipe and of a player pipe.
 
 #include "carts/tableur_cartouches.h"
-#include "fixture_antenne.h"
 #include "foundation/clavier.h"
-#include "main_window/armement.h"
-#include "main_window/arret_antenne.h"
-#include "main_window/commandes_start_stop.h"
-#include "main_window/demarrage_antenne.h"
-#include "main_window/etats_cartouche.h"
 #include "settings/setup.h"
+#include "state_machine/armement.h"
+#include "state_machine/arret_antenne.h"
+#include "state_machine/commandes_start_stop.h"
+#include "state_machine/demarrage_antenne.h"
+#include "state_machine/etats_cartouche.h"
+#include "state_machine/fixture_antenne.h"
 #include "wall/tuile_cartouche.h"
 
 using namespace FrmMain;

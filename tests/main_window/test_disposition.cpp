@@ -1,7 +1,7 @@
+#include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
 #include "main_window/disposition.h"
 #include "main_window/frm_main.h"
-#include "main_window/voisins_demarrage.h"
 #include "support/racine_temporaire.h"
 
 #include <QFontMetricsF>
@@ -11,7 +11,6 @@ namespace {
 class DispositionTest : public TestAvecRacine {
 protected:
     void TearDown() override {
-        VoisinsFenetrePrincipale() = VoisinsDemarrage{};
         ReinitialiseDemarrage();
         TestAvecRacine::TearDown();
     }
@@ -51,7 +50,7 @@ TEST_F(DispositionTest, TheLargestSizeThatFitsIsFoundByWholePoints) {
 
 TEST_F(DispositionTest, TheSplitterFollowsTheMouseAndStopsAt100Twips) {
     int dispositions = 0;
-    VoisinsFenetrePrincipale().AfficherMur = [&] { ++dispositions; };
+    CrochetsFenetre().AfficherMur = [&] { ++dispositions; };
     Frm_Main f;
     f.resize(800, 600);
     PvLLargeurMenu = 3000;
@@ -78,7 +77,7 @@ TEST_F(DispositionTest, TheSplitterFollowsTheMouseAndStopsAt100Twips) {
 TEST_F(DispositionTest, TheWallStartsThirtyTwipsRightOfTheColumnAndANestedResizeIsIgnored) {
     int dispositions = 0;
     Frm_Main f;
-    VoisinsFenetrePrincipale().AfficherMur = [&] {
+    CrochetsFenetre().AfficherMur = [&] {
         ++dispositions;
         f.Form_Resize(); // raised again while the layout runs
     };

@@ -6,10 +6,11 @@
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
 #include "audio/voisins_carte.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "foundation/systeme_info.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/entretien_timer.h"
-#include "main_window/voisins_entretien.h"
 #include "platform/audioengine/clock.h"
 #include "platform/audioengine/engine.h"
 #include "platform/soundcard/sim_card_tools.h"
@@ -59,9 +60,11 @@ protected:
         PCXPipeInRecord& in = PCXPipeIn[0];
         in.PipeHandle = 5;
         in.RecordPret = in.RecordEnCours = in.RecordDemarre = true;
-        GestionBtn = [this](int c, int16_t code) { boutons << QStringLiteral("%1,%2").arg(c).arg(code); };
-        VoisinsEntretien.LabelRecordMaxDuration = [this] { return limite; };
-        VoisinsEntretien.AfficherVuMetre = [this](int16_t n, int16_t mode, int32_t g, int32_t d) {
+        CrochetsCartouches().GestionBtn = [this](int c, int16_t code) {
+            boutons << QStringLiteral("%1,%2").arg(c).arg(code);
+        };
+        CrochetsFenetre().LabelRecordMaxDuration = [this] { return limite; };
+        CrochetsFenetre().AfficherVuMetre = [this](int16_t n, int16_t mode, int32_t g, int32_t d) {
             vu << QStringLiteral("%1,%2,%3,%4").arg(n).arg(mode).arg(g).arg(d);
         };
     }
@@ -70,7 +73,7 @@ protected:
         PCXPipeIn = {};
         TypeEntreeRecorder = {};
         ::Carte = TablesCarte{};
-        GestionBtn = nullptr;
+        CrochetsCartouches().GestionBtn = nullptr;
         carte.reset();
         engine.reset();
         TestAvecRacine::TearDown();
@@ -143,8 +146,8 @@ class ImpulsionTest : public TestAvecRacine, public ::testing::WithParamInterfac
 TEST_P(ImpulsionTest, TheSendOnRelayIsReleasedAfterMoreThan300msWhileTheCardServes) {
     const CasImpulsion c = GetParam();
     QList<int32_t> relaches;
-    VoisinsEntretien.DecocheRelaisP8R8 = [&](int32_t r) { relaches << r; };
-    CarteP8R8Initialisee = c.enService;
+    CrochetsFenetre().DecocheRelaisP8R8 = [&](int32_t r) { relaches << r; };
+    CarteP8R8Active = c.enService;
     SortieSendOnEnCours = 7;
     DebutImpulsionSendOn = GetTickCount64();
     Horloge_().Avance(c.ecoule);
@@ -159,14 +162,14 @@ INSTANTIATE_TEST_SUITE_P(Cas, ImpulsionTest,
 
 TEST_F(ImpulsionSeuleTest, APulseWhoseCardWentOutOfServiceWaitsForItsReturn) {
     QList<int32_t> relaches;
-    VoisinsEntretien.DecocheRelaisP8R8 = [&](int32_t r) { relaches << r; };
-    CarteP8R8Initialisee = true;
+    CrochetsFenetre().DecocheRelaisP8R8 = [&](int32_t r) { relaches << r; };
+    CarteP8R8Active = true;
     DebutImpulsionSendOn = GetTickCount64();
-    CarteP8R8Initialisee = false;
+    CarteP8R8Active = false;
     Horloge_().Avance(1000);
     TimerMain_Timer();
     EXPECT_TRUE(relaches.isEmpty());
-    CarteP8R8Initialisee = true;
+    CarteP8R8Active = true;
     TimerMain_Timer();
     EXPECT_EQ(relaches.size(), 1);
 }

@@ -8,15 +8,16 @@
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
-#include "main_window/appels_machine_etats.h"
+#include "main_window/crochets_fenetre.h"
+#include "main_window/drapeaux_entretien.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
-#include "main_window/voisins_entretien.h"
 #include "pointeur_factice.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "state_machine/voisins_factices.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
@@ -167,9 +168,11 @@ TEST_F(EntretienTimerTest, TheIncidentTabTurnsRedAndBlackEveryFifthTick) {
 TEST_F(EntretienTimerTest, TheRunningOrderIsRefreshedWhenItsNextLineIsDue) {
     QStringList appels;
     bool affiche = false;
-    VoisinsEntretien.ConducteurDetermineLignesJouees = [&] { appels << "Determine"; };
-    VoisinsEntretien.ConducteurAfficherElementsDiffuses = [&] { appels << "Affiche"; };
-    ConducteurAffiche = [&] { return affiche; };
+    VoisinsFactices voisins(appels);
+    voisins.Installe();
+    CrochetsFenetre().ConducteurDetermineLignesJouees = [&] { appels << "Determine"; };
+    CrochetsFenetre().ConducteurAfficherElementsDiffuses = [&] { appels << "Affiche"; };
+    voisins.conducteurAffiche = [&] { return affiche; };
     ConducteurRafraichir = true;
     ConducteurProchaineLigne = Horloge_().maintenant.addSecs(2);
     TimerMain_Timer();
@@ -182,7 +185,7 @@ TEST_F(EntretienTimerTest, TheRunningOrderIsRefreshedWhenItsNextLineIsDue) {
     ConducteurRafraichir = true;
     TimerMain_Timer();
     EXPECT_EQ(appels, QStringList({"Determine", "Determine", "Affiche"}));
-    ConducteurAffiche = nullptr;
+    VoisinsFactices::Desinstalle();
 }
 
 // A slot due at 10:15 when the clock reads 13:20 runs on four ticks in a row, then at 14:15.
@@ -203,7 +206,7 @@ TEST_F(EntretienTimerTest, ALateRefreshSlotCatchesUpOneHourATick) {
 
 TEST_F(EntretienTimerTest, AnEndedConversionIsFinishedOnce) {
     int fins = 0;
-    VoisinsEntretien.PlanningFinConvert = [&] { ++fins; };
+    CrochetsFenetre().PlanningFinConvert = [&] { ++fins; };
     TimerMain_Timer();
     ConversionTerminee = true;
     TimerMain_Timer();

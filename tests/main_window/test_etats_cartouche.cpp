@@ -5,10 +5,10 @@
 #include "carts/boite_code_cartouche.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
-#include "fixture_machine_etats.h"
 #include "main_window/etat_fenetre_principale.h"
-#include "main_window/etats_cartouche.h"
 #include "settings/setup.h"
+#include "state_machine/etats_cartouche.h"
+#include "state_machine/fixture_machine_etats.h"
 #include "wall/tuile_cartouche.h"
 
 using namespace FrmMain;
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MachineEtatsTest, UnPremierEtatVideNEnvoieRienEtVideLaFace) {
     QStringList faces;
-    AfficherSpectreSpecifique = [&](int c, bool avec) { faces << QStringLiteral("%1:%2").arg(c).arg(avec); };
+    voisins.surSpectre = [&](int c, bool avec) { faces << QStringLiteral("%1:%2").arg(c).arg(avec); };
     Tuile(3).LabelCartoucheArtiste.Caption = "Artiste";
     Tuile(3).LabelCartoucheTitre.ToolTipText = "Note";
     Tuile(3).LabelCartoucheTitre.FontUnderline = true;
@@ -110,7 +110,7 @@ TEST_F(MachineEtatsTest, UneDemandeDeQuitterGardeLAspectMaisChangeLEtat) {
 }
 
 TEST_F(MachineEtatsTest, CouleursDesTextesDuFocusEtDesNotes) {
-    CouleurArtisteTitre = [](const QString& code, uint32_t defaut) {
+    voisins.couleurNature = [](const QString& code, uint32_t defaut) {
         return code == "JIN00001" ? 777u : defaut;
     };
     Charge(2, "00000002");
@@ -181,15 +181,14 @@ TEST_F(MachineEtatsTest, LInstallationBrancheLesCrochetsDuTableurEtDesMoteurs) {
     AppliqueEtatCartouche(6, 2);
     EXPECT_EQ(Cellule(6, ColCart::LibEtat), QString::fromUtf8("Armé"));
     EXPECT_EQ(Tuile(6).ImageCartouche.Picture, 3);
-    VoisinsAudio.GestionEtatCartouche(6, 3, true);
+    Voisin<MachineAudio>().GestionEtatCartouche(6, 3, true);
     EXPECT_EQ(Cellule(6, ColCart::LibEtat), "On Air");
-    EXPECT_TRUE(::AnalyseMorceauInRecorder);
-    EXPECT_TRUE(::ClickBtnPlayGris);
-    EXPECT_TRUE(VoisinsAudio.CartoucheONAIR_Off);
-    EXPECT_TRUE(VoisinsAudio.StopperPlayers);
+    EXPECT_NE(VoisinInstalle<MachineCartouches>(), nullptr);
+    EXPECT_NE(VoisinInstalle<MachineCartouches>(), nullptr);
+    EXPECT_NE(VoisinInstalle<MachineAudio>(), nullptr) << "the off-air and the stop of the other carts";
     // The back-ends read and write the cart table itself.
-    VoisinsAudio.EcritCellule(7, ColCart::Titre, "T");
-    EXPECT_EQ(VoisinsAudio.Cellule(7, ColCart::Titre), "T");
+    Voisin<CartouchesAudio>().EcritCellule(7, ColCart::Titre, "T");
+    EXPECT_EQ(Voisin<CartouchesAudio>().Cellule(7, ColCart::Titre), "T");
     EXPECT_EQ(Cellule(6, ColCart::Titre), "T");
 }
 

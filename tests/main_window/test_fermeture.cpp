@@ -3,21 +3,23 @@
 // saved or announced by a load that never ended, and the tools-kill program started only when it is
 // a native executable nobody else can change.
 
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
-#include "fixture_suite.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
-#include "main_window/appels_machine_etats.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
-#include "main_window/voisins_entretien.h"
+#include "state_machine/fixture_suite.h"
+#include "state_machine/voisins_factices.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 #include "wall/appels_interaction.h"
+#include "wall/crochets_mur.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,12 +47,12 @@ protected:
     }
     // Every neighbour's unload and the status peer record into `ordre`.
     void Espions() {
-        VoisinsEntretienT& v = VoisinsEntretien;
-        SendUDPStatus = [this](const QString& id, int16_t etat) {
+        CrochetsFenetreT& v = CrochetsFenetre();
+        CrochetsCartouches().SendUDPStatus = [this](const QString& id, int16_t etat) {
             ordre << QStringLiteral("%1 %2").arg(id).arg(etat);
         };
         FrmStartOuvert = true;
-        Mur::DechargeFrmStart = [this] { ordre << "FrmStart"; };
+        CrochetsMur().DechargeFrmStart = [this] { ordre << "FrmStart"; };
         v.FrmMorceauOuvert = [] { return true; };
         v.DechargeFrmMorceau = [this] { ordre << "FrmMorceau"; };
         v.DechargeFrmPitch = [this] { ordre << "FrmPitch"; };
@@ -163,9 +165,12 @@ TEST_F(FinProgrammeTest, ALitConsoleButtonIsSwitchedOffBeforeTheClosingFlag) {
     Tableau();
     Tableur().DefinitTextMatrix(TableurCartouches::Ligne(10), K::Etat, QStringLiteral("1"));
     bool ferme = false;
-    ConsoleRAMIConnectee = [] { return true; };
-    LampeRAMIAllumee = [](int16_t c, int16_t l) { return (c == 2 && l == 3) || (c == 4 && l == 8); };
-    BasculeLampeRAMI = [&](int16_t c, int16_t l) {
+    QStringList appels;
+    VoisinsFactices voisins(appels);
+    voisins.Installe();
+    voisins.consoleConnectee = true;
+    voisins.lampeAllumee = [](int16_t c, int16_t l) { return (c == 2 && l == 3) || (c == 4 && l == 8); };
+    voisins.basculeLampe = [&](int16_t c, int16_t l) {
         ferme = ApplicationEnFermeture;
         ordre << QStringLiteral("Lampe %1,%2").arg(c).arg(l);
     };
@@ -174,9 +179,7 @@ TEST_F(FinProgrammeTest, ALitConsoleButtonIsSwitchedOffBeforeTheClosingFlag) {
     EXPECT_FALSE(ferme);
     EXPECT_TRUE(TextesLog().contains(QStringLiteral("UDP: Cart B3 not On Air")));
     EXPECT_TRUE(TextesLog().contains(QStringLiteral("UDP: Cart D8 not On Air")));
-    ConsoleRAMIConnectee = nullptr;
-    LampeRAMIAllumee = nullptr;
-    BasculeLampeRAMI = nullptr;
+    VoisinsFactices::Desinstalle();
 }
 
 // Blank folders keep the file's former value; the window's geometry goes to "_Positions".

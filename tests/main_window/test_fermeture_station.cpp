@@ -2,16 +2,17 @@
 // saves its place, size, left column and import folders, announces every cart as empty, and a second
 // run of the program opens where the first one ended.
 
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "foundation/etat_programme.h"
 #include "foundation/instance_unique.h"
 #include "foundation/log_lignes.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
 #include "main_window/station_chargement.h"
-#include "main_window/voisins_demarrage.h"
 #include "support/doublures.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST_F(FermetureStationTest, ASecondRunOpensWhereTheFirstEnded) {
     QStringList annonces;
     int fins = 0;
     FinProgramme = [&](int32_t) { ++fins; };
-    SendUDPStatus = [&](const QString& id, int16_t etat) {
+    CrochetsCartouches().SendUDPStatus = [&](const QString& id, int16_t etat) {
         annonces << QStringLiteral("%1 %2").arg(id).arg(etat);
     };
     fenetre->show();

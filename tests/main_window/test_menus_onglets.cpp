@@ -10,18 +10,20 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "foundation/verrous.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/menus_barre.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/station_chargement.h"
-#include "main_window/voisins_clavier_menus.h"
 #include "settings/setup.h"
 #include "support/doublures.h"
 #include "support/racine_temporaire.h"
 #include "wall/colonne_gauche.h"
+#include "wall/crochets_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/gestion_boutons.h"
+#include "wall/souris_mur.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +42,7 @@ protected:
         LogActif = true;
         InitGeneralTableurCartouches();
         MontreMenu = [this](QMenu& m) { montres << m.objectName(); };
-        VoisinsClavierMenus& v = VoisinsClavier();
+        CrochetsFenetreT& v = CrochetsFenetre();
         v.CommandeMenu = [this](const QString& e) { appels << "CommandeMenu " + e; };
         v.Quitter = [this] { appels << "Quitter"; };
         v.SwapAffichageFrmSetup = [this] { appels << "SwapAffichageFrmSetup"; };
@@ -91,7 +93,7 @@ TEST_F(MenusTest, LeMenuDUneCartoucheChargeeSuitSesNotesSonHeureTheoriqueEtLHist
     Cel(5, ColCart::CleConducteur, "2016122614ABC0509");
     HistoriqueVisible = true;
     AfficherMenu04(5);
-    EXPECT_EQ(CartoucheMenu04, 5);
+    EXPECT_EQ(Mur::CartoucheMenu04, 5);
     EXPECT_EQ(montres, QStringList{"Mnu04"});
     EXPECT_TRUE(E("Mnu04_NotesArtiste")->isEnabled());
     EXPECT_EQ(E("Mnu04_NotesArtiste")->data().toString(), "ART01");
@@ -106,7 +108,7 @@ TEST_F(MenusTest, LeMenuDUneCartoucheChargeeSuitSesNotesSonHeureTheoriqueEtLHist
     Boite(6, "00001235");
     HistoriqueVisible = false;
     AfficherMenu04(6);
-    EXPECT_EQ(CartoucheMenu04, 6);
+    EXPECT_EQ(Mur::CartoucheMenu04, 6);
     EXPECT_FALSE(E("Mnu04_NotesArtiste")->isEnabled());
     EXPECT_EQ(E("Mnu04_NotesArtiste")->data().toString(), "");
     EXPECT_FALSE(E("Mnu04_NotesTitre")->isEnabled());
@@ -155,14 +157,14 @@ TEST_F(MenusTest, LeMenuQueLeMurMontreRecoitLesEntreesPrepareesPourSaCartouche) 
     Cel(7, ColCart::CleConducteur, "2016122609ABC4500");
     QMenu menu;
     PrepareMenuCartouche(menu, 7);
-    EXPECT_EQ(CartoucheMenu04, 7);
+    EXPECT_EQ(Mur::CartoucheMenu04, 7);
     ASSERT_EQ(menu.actions().size(), 9);
     EXPECT_EQ(menu.actions()[4]->text(), QString::fromUtf8("Théo: 09H45:00"));
     Dialogues_().reponsesMsg = {ReponseMsg::Non};
     menu.actions()[2]->trigger();
     EXPECT_EQ(Messages(), QStringList{"Voulez-vous insérer une cartouche vide ?"});
     PrepareMenuCartouche(menu, 40);
-    EXPECT_EQ(CartoucheMenu04, 7);
+    EXPECT_EQ(Mur::CartoucheMenu04, 7);
 }
 
 // ---- Top bar ------------------------------------------------------------------------------------
@@ -205,7 +207,7 @@ TEST_F(MenusTest, LesCochesDesMenusSuiventLesVerrousEtLesFenetres) {
     EXPECT_FALSE(E("MnU09_VerrouBanque")->isChecked());
     NiveauxVisibles = true;
     PbBSendInfoOnAirPulsaires = true;
-    VoisinsClavier().EntreeMenuCochee = [](const QString& e) { return e == "Mnu01_Horloge"; };
+    CrochetsFenetre().EntreeMenuCochee = [](const QString& e) { return e == "Mnu01_Horloge"; };
     AfficherMenu01();
     for (const char* e : {"Mnu01_Niveaux", "Mnu01_InfosOnAir", "Mnu01_Horloge"})
         EXPECT_TRUE(E(e)->isChecked()) << e;
@@ -231,14 +233,14 @@ TEST_F(MenusTest, LesCommandesVontAuxProceduresOuAuMenu) {
 // its question), and the level faders are switched and the choice kept.
 TEST_F(MenusTest, LesEntreesConstruitesVontAleurProcedure) {
     QStringList codes;
-    CodesEnregistreurTransport = [&](int16_t c, int16_t code) {
+    CrochetsMur().CodesEnregistreurTransport = [&](int16_t c, int16_t code) {
         codes << QStringLiteral("%1:%2").arg(c).arg(code);
     };
-    CartoucheMenu04 = 4;
+    Mur::CartoucheMenu04 = 4;
     E("Mnu04_Pause")->trigger();
     E("Mnu04_Resume")->trigger();
     EXPECT_EQ(codes, (QStringList{"4:17", "4:18"}));
-    CodesEnregistreurTransport = nullptr;
+    CrochetsMur().CodesEnregistreurTransport = nullptr;
 
     Dialogues_().reponsesMsg = {ReponseMsg::Non};
     E("Mnu04_InsererVide")->trigger();

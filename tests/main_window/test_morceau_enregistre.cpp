@@ -3,8 +3,8 @@
 #include "carts/boite_code_cartouche.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
-#include "fixture_machine_etats.h"
-#include "main_window/morceau_enregistre.h"
+#include "state_machine/fixture_machine_etats.h"
+#include "state_machine/morceau_enregistre.h"
 #include "wall/tuile_cartouche.h"
 
 using namespace FrmMain;
@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(MorceauEnregistreTest, LesCartouchesDuMorceauSontMarqueesEtPerdentLeurCopieLocale) {
-    CodeMorceauEnregistreur = [this] { return enregistreur; };
+    voisins.codeEnregistreur = [this] { return enregistreur; };
     CartouchePour(2, "00001111");
     CartouchePour(20, "00001111");
     CartouchePour(7, "00002222");
@@ -56,7 +56,7 @@ TEST_F(MorceauEnregistreTest, LesCartouchesDuMorceauSontMarqueesEtPerdentLeurCop
 
 TEST_F(MorceauEnregistreTest, UneCartoucheQuiSeChargeDuMorceauEnregistreEstMarqueeAussitot) {
     enregistreur = "00003333";
-    CodeMorceauEnregistreur = [this] { return enregistreur; };
+    voisins.codeEnregistreur = [this] { return enregistreur; };
     // The mailbox's handler ends with the analysis, whether or not the song could be read.
     EcritLabelCartoucheCode(11, "00003333");
     EXPECT_TRUE(Tuile(11).ShapeRecordCartouche.Visible);

@@ -6,12 +6,11 @@
 // the status messages and the captured output (which tone sounds when) are checked.
 
 #include "carts/tableur_cartouches.h"
-#include "fixture_antenne.h"
 #include "foundation/cession.h"
-#include "main_window/commandes_start_stop.h"
-#include "main_window/installation_suite.h"
 #include "main_window/timer_cartouches.h"
 #include "settings/setup.h"
+#include "state_machine/commandes_start_stop.h"
+#include "state_machine/fixture_antenne.h"
 
 #include <cmath>
 #include <numbers>
@@ -29,7 +28,6 @@ class MurEntierTest : public AntenneTest, public ::testing::WithParamInterface<B
 protected:
     void SetUp() override {
         AntenneTest::SetUp();
-        InstalleMachineEtatsSuite();
         horloge.pasParCession = 10;
         EnregistreBattement([] { TimerMainCartouches(); }, IntervalleTimerMain);
         pipe = GetParam().pipe;

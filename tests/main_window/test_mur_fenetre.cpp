@@ -4,6 +4,7 @@
 #include "audio/flux_web.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/boites_messages.h"
@@ -11,8 +12,6 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "foundation/vb.h"
-#include "main_window/appels_machine_etats.h"
-#include "main_window/armement.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/demarrage.h"
 #include "main_window/donnees_station.h"
@@ -22,11 +21,15 @@
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "settings/voisins_setup.h"
+#include "state_machine/armement.h"
+#include "state_machine/drapeaux_machine.h"
+#include "state_machine/voisins_machine.h"
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "support/impression_qt.h"
 #include "wall/appels_interaction.h"
 #include "wall/colonne_gauche.h"
+#include "wall/crochets_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/evenements_test.h"
 #include "wall/tuile_cartouche.h"
@@ -184,10 +187,12 @@ TEST_F(ChargementStationTest, APanelImageClickGivesItsCodeToTheDispatcher) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(PanneauWeb.HoteVuMetre, c->PictureDirectXFluxWebLevel);
     // The import's messages bring the window to the front first.
-    ASSERT_TRUE(ActiveFenetrePrincipale);
-    ActiveFenetrePrincipale();
+    ASSERT_NE(VoisinInstalle<FenetreCartouches>(), nullptr);
+    Voisin<FenetreCartouches>().ActiveFenetrePrincipale();
     QStringList codes;
-    GestionBtn = [&](int i, int16_t code) { codes << QStringLiteral("%1:%2").arg(i).arg(code); };
+    CrochetsCartouches().GestionBtn = [&](int i, int16_t code) {
+        codes << QStringLiteral("%1:%2").arg(i).arg(code);
+    };
     const auto clic = [](QWidget* w) {
         QMouseEvent presse(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                            Qt::LeftButton, Qt::NoModifier);
@@ -208,7 +213,7 @@ TEST_F(ChargementStationTest, APanelImageClickGivesItsCodeToTheDispatcher) {
     c->ImagesFluxWeb[2]->setEnabled(false);
     clic(c->ImagesFluxWeb[2]);
     EXPECT_TRUE(codes.isEmpty());
-    GestionBtn = nullptr;
+    CrochetsCartouches().GestionBtn = nullptr;
 }
 
 // The saved bank on the wall after the load, and a cart started from its play image on the offline
@@ -283,7 +288,7 @@ TEST_F(MurStationTest, TheSavedBankIsOnTheWallAndAPlayClickStartsACartOnTheOffli
     ASSERT_NE(sortie, nullptr);
     sortie->setRecording(true);
     // The click on the cart's play image: the demo station plays without arming first.
-    ClickBtnPlayGris(0);
+    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
     EXPECT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("3")) << "on air";
     EXPECT_TRUE(Tuile(0).ImagePlayJaune.Visible) << "the lit play image";
     QApplication::processEvents();
@@ -338,11 +343,10 @@ TEST_F(MurStationTest, AStartedCartsLevelIsForcedOntoItsStream) {
     JoueursHorsLigne();
     ASSERT_TRUE(Charge());
     // The wall's level mailbox, as the state machine writes it.
-    ASSERT_TRUE(EcritLabelCartoucheLevel);
-    EcritLabelCartoucheLevel(1, QStringLiteral("-6"));
+    Voisin<MurMachine>().EcritLabelCartoucheLevel(1, QStringLiteral("-6"));
     ASSERT_EQ(Cellule(1, ColCart::Level), QStringLiteral("-6"));
     ListeLog().Vide();
-    ClickBtnPlayGris(1);
+    Voisin<MachineCartouches>().ClickBtnPlayGris(1);
     ASSERT_EQ(Cellule(1, ColCart::Etat), QStringLiteral("3")) << "on air";
     const QStringList lignes = ListeLog().Items();
     EXPECT_TRUE(lignes.filter(QStringLiteral("Level <<no change>>")).isEmpty())
@@ -368,7 +372,7 @@ TEST_F(MurStationTest, AfterReInitOfAPlayerPipeAnArmedCartStartsAndSounds) {
         dynamic_cast<audioengine::OfflineDevice*>(services->Moteur().openedDevice(HorsLigne).get());
     ASSERT_NE(sortie, nullptr);
     sortie->setRecording(true);
-    ClickBtnPlayGris(0);
+    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
     EXPECT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("3")) << "on air";
     sortie->renderMs(300);
     float crete = 0;
@@ -400,8 +404,8 @@ TEST_F(MurStationTest, AMissingSoundFilesQuestionAnsweredYesEjectsTheCart) {
     ASSERT_TRUE(Charge());
     ASSERT_EQ(Cellule(8, ColCart::Morceau).trimmed(), QStringLiteral("JIN00001"));
     ASSERT_TRUE(QFile::remove(racine.Natif(StationDemo::DossierNature(1) + QStringLiteral("JIN00001.s48"))));
-    ASSERT_TRUE(AfficherSpectreSpecifique);
-    AfficherSpectreSpecifique(8, true);
+    ASSERT_NE(VoisinInstalle<MurCartouches>(), nullptr);
+    Voisin<MurCartouches>().AfficherSpectreSpecifique(8, true);
     QStringList questions;
     for (const auto& q : Dialogues_().questions)
         questions << q.texte;
@@ -421,15 +425,15 @@ TEST_F(ChargementStationTest, TheRecorderInputIsSetUpAtStartAndTheRecordCodeReco
     ASSERT_EQ(TypeEntreeRecorder[0], 1);
     // The recording's file name is the recorder's to give; here a file of the test's.
     const QString fichier = QStringLiteral("C:\\Velmora\\Enregistrement.wav");
-    Mur::DetermineNomDuFichierAEnregistrer = [&](int16_t, QString& nom) {
+    CrochetsMur().DetermineNomDuFichierAEnregistrer = [&](int16_t, QString& nom) {
         nom = fichier;
         return true;
     };
-    ASSERT_TRUE(GestionBtn);
-    GestionBtn(0, 11);
+    ASSERT_NE(VoisinInstalle<MurCartouches>(), nullptr);
+    Voisin<MurCartouches>().GestionBtn(0, 11);
     EXPECT_TRUE(PCXPipeIn[0].RecordEnCours) << "recording";
     EXPECT_TRUE(ColonneGauche().ImageRecordJaune.Visible) << "the lit record image";
-    Mur::DetermineNomDuFichierAEnregistrer = nullptr;
+    CrochetsMur().DetermineNomDuFichierAEnregistrer = nullptr;
 }
 
 } // namespace

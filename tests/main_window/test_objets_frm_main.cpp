@@ -1,3 +1,4 @@
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "main_window/frm_main.h"
@@ -153,11 +154,11 @@ TEST_F(ObjetsTest, EveryCartIsEmptiedAndTilesOutsideTheWallHidden) {
     NbTranches = 2;
     NbCartouchesParTranche = 6;
     QList<int> etats;
-    GestionEtatCartouche = [&](int index, int16_t etat) { etats << index * 10 + etat; };
+    CrochetsCartouches().GestionEtatCartouche = [&](int index, int16_t etat) { etats << index * 10 + etat; };
     Tableur().DefinitTextMatrix(TableurCartouches::Ligne(3), ColCart::Morceau, QStringLiteral("JIN00001"));
     Frm_Main f;
     f.CreationDesObjets();
-    GestionEtatCartouche = nullptr;
+    CrochetsCartouches().GestionEtatCartouche = nullptr;
     QList<int> attendus;
     for (int i = 0; i < 32; ++i)
         attendus << i * 10;

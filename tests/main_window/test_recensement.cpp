@@ -7,6 +7,7 @@
 // row a hook.
 
 #include "editors/installation_editeurs.h"
+#include "gpio/installation_gpio.h"
 #include "main_window/programme.h"
 #include "main_window/recensement_crochets.h"
 #include "main_window/station_chargement.h"
@@ -43,6 +44,8 @@ TEST_F(RecensementTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
     // As the program's main: the subsystems built above the main window install first.
     InstalleEditeurs();
     InstalleSousSystemes();
+    // The subsystems above the main window install themselves as the program's start does.
+    const auto gpio = Gpio::InstalleGPIO();
     ASSERT_TRUE(Charge());
     const QMap<QString, Ligne> table = LitTable();
     ASSERT_FALSE(table.isEmpty()) << "the table " << ZQ3_RECENSEMENT;

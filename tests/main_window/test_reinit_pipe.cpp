@@ -3,16 +3,16 @@
 // starts and sounds on the new pipe.
 
 #include "audio/choix_sorties.h"
+#include "audio/crochets_audio.h"
 #include "audio/init_carte.h"
 #include "audio/pipes_carte.h"
 #include "carts/tableur_cartouches.h"
-#include "fixture_antenne.h"
 #include "foundation/boites_messages.h"
 #include "foundation/log_lignes.h"
-#include "main_window/armement.h"
-#include "main_window/demarrage_antenne.h"
-#include "main_window/voisins_demarrage.h"
 #include "settings/setup.h"
+#include "state_machine/armement.h"
+#include "state_machine/demarrage_antenne.h"
+#include "state_machine/fixture_antenne.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,11 +72,10 @@ INSTANTIATE_TEST_SUITE_P(Armement, ReInitPipeSurMachine, ::testing::Values(false
 // On a player pipe the whole bank is loaded again on the wall by the main window's bank list.
 TEST_F(AntenneTest, UnPipeDeLecteursReinitialiseRechargeLaBanque) {
     int rechargements = 0;
-    VoisinsFenetrePrincipale().ComboBanque_Click = [&] { ++rechargements; };
+    CrochetsAudio().ComboBanque_Click = [&] { ++rechargements; };
     Dialogues_().reponsesMsg = {ReponseMsg::Oui, ReponseMsg::Oui};
     CommandReInitPipeOut_Click(kPipePlayer);
     EXPECT_EQ(rechargements, 1);
-    VoisinsFenetrePrincipale() = VoisinsDemarrage{};
 }
 
 } // namespace

@@ -4,18 +4,18 @@
 
 #include "audio/tables_players.h"
 #include "carts/tableur_cartouches.h"
-#include "fixture_antenne.h"
-#include "main_window/armement.h"
-#include "main_window/arret_antenne.h"
-#include "main_window/commandes_start_stop.h"
-#include "main_window/demarrage_antenne.h"
-#include "main_window/etats_cartouche.h"
+#include "state_machine/armement.h"
+#include "state_machine/arret_antenne.h"
+#include "state_machine/commandes_start_stop.h"
+#include "state_machine/demarrage_antenne.h"
+#include "state_machine/etats_cartouche.h"
+#include "state_machine/fixture_antenne.h"
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
-#include "wall/appels_souris.h"
 #include "wall/evenements_mur.h"
 #include "wall/evenements_test.h"
 #include "wall/souris_mur.h"
+#include "wall/voisins_mur.h"
 
 #include <algorithm>
 
@@ -29,7 +29,6 @@ protected:
         AntenneTest::SetUp();
         PoseTuiles();
         Mur::OubliePression();
-        BrancheMurSurMachine();
     }
     // Each cart its own song code.
     void Prepare(int c, int etat) { AntenneTest::Prepare(c, etat, "0000000" + QString::number(c % 8 + 1)); }

@@ -2,18 +2,21 @@
 // cart chaining before it leaves the air, the chrono and title blink, and the delayed closes of faded
 // player streams.
 
+#include "audio/crochets_audio.h"
 #include "audio/declencheurs.h"
 #include "audio/flux_carte.h"
 #include "audio/flux_libre.h"
 #include "audio/lib_directx.h"
 #include "audio/voisins_carte.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
-#include "fixture_suite.h"
-#include "main_window/declencheurs_cue.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/timer_cartouches.h"
-#include "main_window/voisins_suite.h"
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
+#include "state_machine/declencheurs_cue.h"
+#include "state_machine/fixture_suite.h"
+#include "state_machine/machine_etats.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "wall/etat_mur.h"
@@ -106,10 +109,9 @@ TEST_F(TimerCarteTest, UnTickImbriqueNeSortPasDeuxFoisLaMemeCartouche) {
     Demarre({{K::Link, "1"}, {K::Duree, "1000"}}, 1.0);
     Cartouche(2, 0, 1, 2);
     // The next cart's start yields (its start spacing), and the heartbeat ticks inside the wait.
-    VoisinsMachine.CartoucheONAIR_On = [this](int16_t c, int16_t, int16_t, bool, const QString&) {
+    espions.surOn = [this](int16_t c) {
         appels << QStringLiteral("On(%1)").arg(c);
         TimerMainCartouches();
-        return true;
     };
     for (int i = 0; i < 15 && !appels.filter(QStringLiteral("Off(")).size(); ++i)
         Tick();
@@ -279,7 +281,8 @@ struct Trait {
 // sound on the main view; nothing is painted twice.
 TEST_F(TimerCarteTest, LaPartieJoueeSePeintParTronconsSansRecouvrement) {
     QList<Trait> traits;
-    VoisinsTimer.DessineProgression = [&](int16_t c, bool intro, int32_t de, int32_t a, uint32_t couleur) {
+    CrochetsFenetre().DessineProgression = [&](int16_t c, bool intro, int32_t de, int32_t a,
+                                               uint32_t couleur) {
         EXPECT_EQ(c, 0);
         traits << Trait{intro, de, a, couleur};
     };
@@ -319,11 +322,11 @@ TEST_F(TimerCarteTest, LaPartieJoueeSePeintParTronconsSansRecouvrement) {
 // painting starts over from the left.
 TEST_F(TimerCarteTest, UneBoucleQuiRepartRedessineLaFace) {
     QList<Trait> traits;
-    VoisinsTimer.DessineProgression = [&](int16_t, bool intro, int32_t de, int32_t a, uint32_t couleur) {
+    CrochetsFenetre().DessineProgression = [&](int16_t, bool intro, int32_t de, int32_t a, uint32_t couleur) {
         traits << Trait{intro, de, a, couleur};
     };
     int faces = 0;
-    AfficherSpectreSpecifique = [&](int16_t c, bool) {
+    CrochetsCartouches().AfficherSpectreSpecifique = [&](int16_t c, bool) {
         EXPECT_EQ(c, 0);
         ++faces;
     };
@@ -345,7 +348,7 @@ TEST_F(TimerCarteTest, UneBoucleQuiRepartRedessineLaFace) {
 // no played part: the timer paints it again from the left, not from where it had got to.
 TEST_F(TimerCarteTest, UneFaceRedessineeEnCoursDeJeuRepeintDepuisLaGauche) {
     QList<Trait> traits;
-    VoisinsTimer.DessineProgression = [&](int16_t, bool intro, int32_t de, int32_t a, uint32_t couleur) {
+    CrochetsFenetre().DessineProgression = [&](int16_t, bool intro, int32_t de, int32_t a, uint32_t couleur) {
         traits << Trait{intro, de, a, couleur};
     };
     Tuile(0).PictureBMPCartouche.Width = 300;
@@ -436,8 +439,8 @@ class TeteTest : public TimerCarteTest, public ::testing::WithParamInterface<Cas
 TEST_P(TeteTest, LaTeteDeLEditeurSuitLeTempsRestant) {
     const CasTete cas = GetParam();
     QStringList tetes;
-    VoisinsAudio.LabelTeteLecture = [&](const QString& t) { tetes << t; };
-    VoisinsTimer.LabelNocartoucheEditeur = [&] {
+    CrochetsAudio().LabelTeteLecture = [&](const QString& t) { tetes << t; };
+    CrochetsFenetre().LabelNocartoucheEditeur = [&] {
         return cas.autreCartouche ? QStringLiteral("7") : QStringLiteral("0");
     };
     FrmStartOuvert = true;

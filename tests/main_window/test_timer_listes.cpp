@@ -1,12 +1,11 @@
 // The list timer on the fake clock: the lists reloaded once the last complete reload is more than an
 // hour away (either way), tried again while it fails; the change of day only while the window shows.
 
+#include "main_window/crochets_fenetre.h"
 #include "main_window/donnees_station.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/timer_listes.h"
-#include "main_window/voisins_demarrage.h"
-#include "main_window/voisins_entretien.h"
 #include "support/doublures.h"
 #include "support/racine_temporaire.h"
 
@@ -20,10 +19,8 @@ protected:
         TestAvecRacine::SetUp();
         DateRechargementListes = Horloge_().maintenant;
         DateJourCourant = Horloge_().maintenant;
-        VoisinsFenetrePrincipale().ReInitData = [this](const QString& appelant) {
-            rechargements << appelant;
-        };
-        VoisinsEntretien.InitNouveauJour = [this] { ++nouveauxJours; };
+        CrochetsFenetre().ReInitData = [this](const QString& appelant) { rechargements << appelant; };
+        CrochetsFenetre().InitNouveauJour = [this] { ++nouveauxJours; };
     }
     static void A(const QDateTime& t) { Horloge_().maintenant = t; }
 
@@ -62,7 +59,7 @@ TEST_F(TimerListesTest, AFailedReloadIsTriedAgainOnEveryTick) {
     Horloge_().Avance(30000);
     TimerReinitListe_Timer();
     EXPECT_EQ(rechargements.size(), 2);
-    VoisinsFenetrePrincipale().ReInitData = [this](const QString& appelant) {
+    CrochetsFenetre().ReInitData = [this](const QString& appelant) {
         rechargements << appelant;
         DateRechargementListes = Horloge_().maintenant;
     };

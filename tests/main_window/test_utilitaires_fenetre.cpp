@@ -4,15 +4,15 @@
 
 #include "carts/services_cartouches.h"
 #include "foundation/etat_programme.h"
+#include "main_window/crochets_fenetre.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "main_window/installation_entretien.h"
 #include "main_window/mise_en_veille.h"
 #include "main_window/utilitaires_fenetre.h"
-#include "main_window/voisins_demarrage.h"
-#include "main_window/voisins_entretien.h"
 #include "pointeur_factice.h"
 #include "settings/setup.h"
+#include "state_machine/machine_espion.h"
 #include "support/racine_temporaire.h"
 #include "wall/appels_interaction.h"
 #include "wall/tuile_cartouche.h"
@@ -58,14 +58,14 @@ TEST_F(UtilitairesTest, TheFaderDragHoldsThePointerOverTheTrackUntilReleased) {
 // The wall's focus mark and fader knob reach the window's procedures once its utilities are bound.
 TEST_F(UtilitairesTest, TheWallsHooksLeadToTheWindowsProcedures) {
     InstalleEntretienFenetre();
-    ASSERT_TRUE(Mur::MettreFocusSurCartouche);
-    Mur::MettreFocusSurCartouche(4);
-    EXPECT_EQ(Mur::CartoucheFocusCourante(), 4);
+    ASSERT_NE(VoisinInstalle<FrmMainMur>(), nullptr);
+    Voisin<FrmMainMur>().MettreFocusSurCartouche(4);
+    EXPECT_EQ(Voisin<FrmMainMur>().CartoucheFocusCourante(), 4);
     EXPECT_EQ(CartoucheFocus, 4);
-    ASSERT_TRUE(Mur::GestionCurseur);
-    Mur::GestionCurseur(4);
+    ASSERT_NE(VoisinInstalle<FrmMainMur>(), nullptr);
+    Voisin<FrmMainMur>().GestionCurseur(4);
     EXPECT_TRUE(souris.zone.has_value());
-    Mur::LibereCurseur();
+    Voisin<FrmMainMur>().LibereCurseur();
     EXPECT_FALSE(souris.zone.has_value());
 }
 
@@ -138,25 +138,26 @@ TEST_F(UtilitairesTest, TheFocusGoesToTheSourceListOrTheFolderListOnlyAfterTheSt
 
 TEST_F(UtilitairesTest, EachEnterInTheStartBoxStartsTheNextCartAndWraps) {
     QList<int> demarres;
-    ::ClickBtnPlayGris = [&](int c) { demarres << c; };
+    MachineEspion machine;
+    machine.Installe();
+    machine.surGris = [&](int16_t c) { demarres << c; };
     int16_t index = 0;
-    VoisinsEntretien.IndexStartBox = [&] { return index; };
-    VoisinsEntretien.NbEntreesStartBox = [] { return int16_t(3); };
-    VoisinsEntretien.DefinitIndexStartBox = [&](int16_t i) { index = i; };
+    CrochetsFenetre().IndexStartBox = [&] { return index; };
+    CrochetsFenetre().NbEntreesStartBox = [] { return int16_t(3); };
+    CrochetsFenetre().DefinitIndexStartBox = [&](int16_t i) { index = i; };
     for (int i = 0; i < 4; ++i)
         FrmMain::StartBox();
     EXPECT_EQ(demarres, QList<int>({0, 1, 2, 0}));
     EXPECT_EQ(index, 1);
-    ::ClickBtnPlayGris = nullptr;
 }
 
 TEST_F(UtilitairesTest, StandBySendsTheProgramToTheTrayHidingEveryWindow) {
     QStringList appels;
-    VoisinsEntretien.MiseEnVeille = [&](bool tout, const QString& bulle) {
+    CrochetsFenetre().MiseEnVeille = [&](bool tout, const QString& bulle) {
         appels << QStringLiteral("%1 %2").arg(tout).arg(bulle);
     };
     InstalleEntretienFenetre();
-    VoisinsFenetrePrincipale().MiseEnVeilleForcee();
+    Voisin<CommandesFenetre>().MiseEnVeilleForcee();
     EXPECT_EQ(appels, QStringList{"1 Velmora: Rotalier"});
 }
 

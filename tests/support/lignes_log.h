@@ -13,6 +13,23 @@ inline QStringList TextesLog() {
     return sortie;
 }
 
+// A log line's text after its stamp and its three tag fields, whatever the fields hold.
+inline QString TexteLigneLog(const QString& ligne) {
+    // "HH:MM:SS:mmm :" then three tag fields each closed by ":".
+    qsizetype pos = ligne.indexOf(QStringLiteral(" :")) + 2;
+    for (int i = 0; i < 3 && pos > 1; ++i)
+        pos = ligne.indexOf(QLatin1Char(':'), pos) + 1;
+    return ligne.mid(pos);
+}
+
+// The buffered lines' texts that contain the text, whatever their tag fields.
+inline QStringList TextesLogAvec(const QString& texte) {
+    QStringList sortie;
+    for (const QString& l : ListeLog().Items())
+        if (TexteLigneLog(l).contains(texte)) sortie << TexteLigneLog(l);
+    return sortie;
+}
+
 // Incident lines after "dd/MM HH:MM:SS:mmm : : : :".
 inline QStringList TextesIncidents() {
     QStringList sortie;

@@ -17,10 +17,12 @@
 #include "foundation/log_lignes.h"
 #include "foundation/menu_log.h"
 #include "foundation/partages.h"
+#include "foundation/remise_tick.h"
 #include "foundation/reseau.h"
 #include "foundation/systeme_info.h"
 #include "foundation/verrous.h"
 #include "foundation/version.h"
+#include "foundation/voisins.h"
 #include "support/doublures.h"
 #include "support/remise_a_zero.h"
 
@@ -38,6 +40,8 @@ void RemetEtatAZero() {
     ListeLog().Vide();
     ListeIncidents().Vide();
     ListeDebug().Vide();
+    OublieNonRepondus();
+    RemetVoisins();
     DefinitSourceLimiteLog([] { return QStringLiteral("200"); });
     ErreurCourante = EnregErreur{};
     ErreurLogOccupe = false;
@@ -88,6 +92,7 @@ void RemetEtatAZero() {
     DefinitSourceTemporisationRedemarrage(nullptr);
     LibereVerrouInstance();
     Horloge_() = HorlogeFactice{};
+    RAZTickCount64();
     Fautes_().Vide();
     Dialogues_() = DialoguesFactices{};
     Processus_() = ProcessusFactice{};

@@ -1,5 +1,6 @@
 #include "mur_demo.h"
 
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "catalogue/btrieve.h"
@@ -11,11 +12,13 @@
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
+#include "wall/crochets_mur.h"
 
 using namespace Mur;
 
 void MurSansBase::SetUp() {
     TestAvecRacine::SetUp();
+    machine.Installe();
     InitGeneralTableurCartouches();
     for (int i = 0; i < 32; ++i) {
         Cellule(i, ColCart::Id, QString::number(i));
@@ -26,26 +29,26 @@ void MurSansBase::SetUp() {
     ::Setup().TexteCouleur[19].DefinitCouleur(Id);
     ::Setup().TexteCouleur[20].DefinitCouleur(Off);
     ::Setup().TexteCouleur[21].DefinitCouleur(On);
-    GestionMaitreEsclave = [this](int i, const QString& action, int16_t banque) {
+    CrochetsCartouches().GestionMaitreEsclave = [this](int i, const QString& action, int16_t banque) {
         appels << QStringLiteral("%1 %2 %3").arg(action).arg(i).arg(banque);
     };
-    CartoucheFocusCourante = [this] { return focus; };
-    MettreFocusSurCartouche = [this](int i) {
+    CrochetsMur().CartoucheFocusCourante = [this] { return focus; };
+    CrochetsMur().MettreFocusSurCartouche = [this](int i) {
         appels << QStringLiteral("focus %1").arg(i);
         focus = focus == i ? -1 : static_cast<int16_t>(i);
     };
-    ChargeFrmStart = [this] {
+    CrochetsMur().ChargeFrmStart = [this] {
         appels << QStringLiteral("charge");
         FrmStartOuvert = true;
     };
-    DechargeFrmStart = [this] {
+    CrochetsMur().DechargeFrmStart = [this] {
         appels << QStringLiteral("decharge");
         FrmStartOuvert = false;
     };
-    LabelFrmStartModifie = [this](const QString& label, const QString& texte) {
+    CrochetsMur().LabelFrmStartModifie = [this](const QString& label, const QString& texte) {
         appels << label + u'=' + texte;
     };
-    AfficherSpectreSpecifique = [this](int i, bool sens) {
+    CrochetsCartouches().AfficherSpectreSpecifique = [this](int i, bool sens) {
         appels << QStringLiteral("face %1 %2").arg(i).arg(sens);
     };
 }

@@ -3,6 +3,7 @@
 // doubles for the main window, the editor and the network; MurDemo adds the demo station's database,
 // so that carts load through their real mailboxes and the bank is stored in file 29.
 
+#include "state_machine/machine_espion.h"
 #include "support/racine_temporaire.h"
 
 #include <QStringList>
@@ -18,6 +19,8 @@ protected:
     // What the doubles saw, one line per call: "UnLoad 3", "charge", "LabelNoPipe=0" ...
     QStringList appels;
     int16_t focus = -1;
+    // The state machine's commands that the wall gives: nothing happens unless a test says what.
+    MachineEspion machine;
 };
 
 class MurDemo : public MurSansBase {

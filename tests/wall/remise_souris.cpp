@@ -1,18 +1,13 @@
 // The wall's mouse, menus and drag state go back to their start before and after each test.
 
 #include "support/remise_a_zero.h"
-#include "wall/appels_souris.h"
 #include "wall/evenements_mur.h"
 #include "wall/glisser_deposer.h"
 #include "wall/souris_mur.h"
+#include "wall/voisins_mur.h"
 
 namespace {
 const EnregistreRemise remise([] {
-    Mur::CartoucheArmer = nullptr;
-    Mur::GestionListeArmement = nullptr;
-    Mur::PrepareMenuCartouche = nullptr;
-    Mur::AfficherMenuIncidents = nullptr;
-    Mur::DragDropConducteur = nullptr;
     Mur::CartoucheMenu04 = -1;
     Mur::ExecuteGlisser = nullptr;
     Mur::OublieGlisser();

@@ -21,7 +21,6 @@ const EnregistreRemise remise([] {
     TuileModifiee = nullptr;
     ReinitialiseCacheEnergie();
     ReinitialiseDessinEnergie();
-    Mur::EffaceTeteLectureEditeur = nullptr;
     IdentifiantPlateforme = 2;
     RemetTableurCartouchesAZero();
     RemiseAZeroSetup();
@@ -32,7 +31,6 @@ const EnregistreRemise remise([] {
     MesureurTexte = nullptr;
     LabelTestLngTexte() = ControleTuile();
     ReinitialiseColonneGauche();
-    Mur::EjecterCartouche = nullptr;
     NbTranches = 4;
     NbCartouchesParTranche = 8;
     CheckToujoursConvertir = false;

@@ -18,8 +18,9 @@
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
 #include "wall/banques_mur.h"
+#include "wall/crochets_mur.h"
 #include "wall/gestion_boutons.h"
-#include "wall/installation_interaction.h"
+#include "wall/installation_mur.h"
 #include "wall/labels_options.h"
 #include "wall/niveaux_cartouches.h"
 #include "wall/tuile_cartouche.h"
@@ -34,10 +35,12 @@ class Banques : public MurDemo {
 protected:
     void SetUp() override {
         MurDemo::SetUp();
-        InstalleInteractionMur();
+        InstalleMur();
         InitCartouches();
-        IndexListeBanques = [this] { return index; };
-        DefinitIndexListeBanques = [this](int16_t i) { appels << QStringLiteral("liste %1").arg(i); };
+        CrochetsMur().IndexListeBanques = [this] { return index; };
+        CrochetsMur().DefinitIndexListeBanques = [this](int16_t i) {
+            appels << QStringLiteral("liste %1").arg(i);
+        };
         a = StationDemo::CodeMorceau(1, 1);
         b = StationDemo::CodeMorceau(2, 2);
         for (int i = 0; i < 32; ++i)
@@ -105,7 +108,7 @@ TEST_F(Banques, TheIndexIsReadOnceForTheWholeChange) {
     AjouteEntree("CTBBA", a, "00000+00.00");
     AjouteEntree("CTCBA", b, "00000+00.00");
     int lectures = 0;
-    IndexListeBanques = [&] { return static_cast<int16_t>(++lectures == 1 ? 1 : 2); };
+    CrochetsMur().IndexListeBanques = [&] { return static_cast<int16_t>(++lectures == 1 ? 1 : 2); };
     ComboBanque_Click();
     EXPECT_EQ(lectures, 1);
     EXPECT_EQ(Cellule(1, ColCart::Morceau), a);
@@ -118,7 +121,10 @@ TEST_F(Banques, HiddenLinesAreEmptiedAndAnArmedCartIsDisarmedFirst) {
     AjouteEntree("CTBFA", a, "00000+00.00"); // line 5: not on the wall
     EcritLabelCartoucheCode(0, b);
     Cellule(0, ColCart::Etat, "2");
-    DesarmeCartouche = [this](int i) { appels << QStringLiteral("desarme %1").arg(i); };
+    machine.surDesarmer = [this](int16_t, int16_t i) {
+        appels << QStringLiteral("desarme %1").arg(i);
+        return int16_t(-1);
+    };
     ComboBanque_Click();
     EXPECT_TRUE(appels.contains("desarme 0"));
     EXPECT_EQ(Cellule(5, ColCart::Morceau), "");
@@ -142,7 +148,7 @@ TEST_F(Banques, EmptyingKeepsCartsOnAirAndStopsArmedOnes) {
     EcritLabelCartoucheCode(2, a);
     Cellule(1, ColCart::Etat, "3");
     Cellule(2, ColCart::Etat, "2");
-    CartoucheONAIR_Off = [this](int i, int pipe, int stream, int32_t, bool, const QString& appelant) {
+    machine.surOff = [this](int16_t i, int16_t pipe, int16_t stream, int32_t, bool, const QString& appelant) {
         appels << QStringLiteral("off %1 %2 %3 %4").arg(i).arg(pipe).arg(stream).arg(appelant);
     };
     Dialogues_().reponsesMsg = {ReponseMsg::Oui};

@@ -7,7 +7,7 @@
 #include "audio/pipes_carte.h"
 #include "audio/recorder_controle.h"
 #include "audio/tables_players.h"
-#include "conversion/convertisseur_son.h"
+#include "conversion/installation_conversion.h"
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
@@ -26,8 +26,9 @@
 #include "wall/appels_interaction.h"
 #include "wall/codes_enregistreur.h"
 #include "wall/colonne_gauche.h"
+#include "wall/crochets_mur.h"
 #include "wall/gestion_boutons.h"
-#include "wall/installation_interaction.h"
+#include "wall/installation_mur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QFile>
@@ -82,12 +83,14 @@ protected:
     void SetUp() override {
         MurSansBase::SetUp();
         LogActif = true;
-        InstalleInteractionMur();
+        InstalleMur();
+        // The one conversion answers the wall, as at the program's start.
+        InstalleConversion();
         PanneauAuRepos();
         TypeEntreeRecorder[0] = 2;
         racine.CreeDossier(QStringLiteral("C:\\Sons"));
         fichier = QStringLiteral("C:\\Sons\\00010001.s48");
-        DetermineNomDuFichierAEnregistrer = [this](int16_t, QString& f) {
+        CrochetsMur().DetermineNomDuFichierAEnregistrer = [this](int16_t, QString& f) {
             appels << QStringLiteral("nom");
             f = fichier;
             PanneauEnregistreur().LabelRecordFichierSon.Caption = f;
@@ -97,15 +100,17 @@ protected:
             appels << nom;
             return !echecs.contains(nom);
         };
-        ZEDOvudaInSetRecordFormat = [=](int16_t, int16_t) { return appel("format"); };
-        ZEDOvudaInRecordFile = [=](int16_t, int16_t, const QString&) { return appel("fichier"); };
-        ZEDOvudaInPipeStart = [=](int16_t) { return appel("pipe"); };
-        ZEDOvudaInStreamStart = [=](int16_t, int16_t) { return appel("stream"); };
-        ZEDOvudaInStopPipe = [=](int16_t) { return appel("stop"); };
-        AfficherVuMetre = [this](int16_t, int16_t, float g, float d) {
+        CrochetsMur().ZEDOvudaInSetRecordFormat = [=](int16_t, int16_t) { return appel("format"); };
+        CrochetsMur().ZEDOvudaInRecordFile = [=](int16_t, int16_t, const QString&) {
+            return appel("fichier");
+        };
+        CrochetsMur().ZEDOvudaInPipeStart = [=](int16_t) { return appel("pipe"); };
+        CrochetsMur().ZEDOvudaInStreamStart = [=](int16_t, int16_t) { return appel("stream"); };
+        CrochetsMur().ZEDOvudaInStopPipe = [=](int16_t) { return appel("stop"); };
+        CrochetsMur().AfficherVuMetre = [this](int16_t, int16_t, float g, float d) {
             appels << QStringLiteral("vu %1 %2").arg(g).arg(d);
         };
-        SendDataUDPPlanning = [this](const QString& h, const QString& p, const QString& d) {
+        CrochetsMur().SendDataUDPPlanning = [this](const QString& h, const QString& p, const QString& d) {
             envois << h + u' ' + p + u' ' + d;
         };
         ::Setup().TexteUDPIPCibleAvertir[0].DefinitTexte(QStringLiteral(" 127.0.0.2 "));
@@ -233,7 +238,7 @@ protected:
         carte->setRecordSource([](float*, int) { return 0; });
         AllocatePipeIn(0, 0);
         ASSERT_TRUE(PCXPipeIn[0].PipeAlloue);
-        ZEDOvudaInPipeStart = [this](int16_t) {
+        CrochetsMur().ZEDOvudaInPipeStart = [this](int16_t) {
             return carte->TOOLPipeStart(0, PCXPipeIn[0].PipeHandle) != 0;
         };
     }
@@ -288,9 +293,7 @@ protected:
     void SetUp() override {
         MurDemo::SetUp();
         LogActif = true;
-        InstalleInteractionMur();
-        // The main window binds the one conversion at its load.
-        Mur::ConvertSon = ::ConvertSon;
+        InstalleMur();
         PanneauAuRepos();
         InstalleProcessus(&processus);
         audioengine::EngineOptions o;
@@ -307,12 +310,12 @@ protected:
         DirectXRecorder[0].Format = 1;
         TypeEntreeRecorder[0] = 1;
         racine.CreeDossier(QStringLiteral("C:\\Record"));
-        DetermineNomDuFichierAEnregistrer = [](int16_t, QString& f) {
+        CrochetsMur().DetermineNomDuFichierAEnregistrer = [](int16_t, QString& f) {
             f = QStringLiteral("C:\\Record\\20161226_140509.wav");
             PanneauEnregistreur().LabelRecordFichierSonDirectX.Caption = f;
             return true;
         };
-        SendDataUDPPlanning = [this](const QString& h, const QString& p, const QString& d) {
+        CrochetsMur().SendDataUDPPlanning = [this](const QString& h, const QString& p, const QString& d) {
             envois << h + u' ' + p + u' ' + d;
         };
         ::Setup().TexteUDPIPCibleAvertir[2].DefinitTexte(QStringLiteral("127.0.0.2"));
@@ -371,7 +374,7 @@ TEST_F(EnregistreurControle, ARecordingIsConvertedIntoTheSongsFileAndAnnounced) 
 TEST_F(EnregistreurControle, AFailedConversionKeepsTheRecordingButAnnouncesNothing) {
     const QString code = StationDemo::CodeMorceau(0, 2);
     Panneau(code, QStringLiteral("C:\\Record\\") + code + QStringLiteral(".s48"));
-    Mur::ConvertSon = [](int32_t, const QString&, const QString&, bool, bool) { return false; };
+    CrochetsMur().ConvertSon = [](int32_t, const QString&, const QString&, bool, bool) { return false; };
     GestionBtnMur(0, 11);
     Enregistre(300);
     GestionBtnMur(0, 15);
@@ -385,7 +388,7 @@ TEST_F(EnregistreurControle, ARecordingWhoseFileIsGoneIsReportedAndTheSongLeftAl
     Panneau(code, QStringLiteral("C:\\Record\\") + code + QStringLiteral(".s48"));
     GestionBtnMur(0, 11);
     Enregistre(300);
-    DetermineNomDuFichierAEnregistrer = nullptr;
+    CrochetsMur().DetermineNomDuFichierAEnregistrer = nullptr;
     PanneauEnregistreur().LabelRecordFichierSonDirectX.Caption = QStringLiteral("C:\\Record\\parti.wav");
     GestionBtnMur(0, 15);
     ASSERT_EQ(Dialogues_().questions.size(), 1);

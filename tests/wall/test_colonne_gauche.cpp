@@ -6,6 +6,7 @@
 #include "settings/setup.h"
 #include "support/racine_temporaire.h"
 #include "wall/colonne_gauche.h"
+#include "wall/crochets_mur.h"
 #include "wall/etat_mur.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST_F(ColonneGauche_, TabsLineUpRightToLeftOnTwoRows) {
 
 TEST_F(ColonneGauche_, AFloatingMenuGivesTheBarsHeightToTheLists) {
     QList<bool> menus;
-    Mur::MenuFenetreFlottante = [&](bool f) { menus << f; };
+    CrochetsMur().MenuFenetreFlottante = [&](bool f) { menus << f; };
     while (::Setup().ListeComportement.NbItems() < 14)
         ::Setup().ListeComportement.AjouteItem("x");
     ::Setup().ListeComportement.DefinitSelectionne(10, true);

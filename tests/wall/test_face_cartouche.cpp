@@ -1,5 +1,6 @@
 // The cue markers, the play time in the chrono and the colours by nature, from the cart's row.
 
+#include "audio/crochets_audio.h"
 #include "audio/voisins_carte.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/etat_programme.h"
@@ -166,14 +167,23 @@ TEST(AfficherChrono, MinutesAndTwoDigitSeconds) {
 }
 
 TEST(AfficherChrono, ANegativeTimeClearsTheEditorsPlayHeadOfThatCartOnly) {
-    QList<int16_t> effaces;
-    Mur::EffaceTeteLectureEditeur = [&](int16_t c) { effaces << c; };
+    // The editor is open on carts 6 and 7 (column 22); its play-head label is emptied for each cart
+    // whose play head goes back.
+    FrmStartOuvert = true;
+    QList<int> lues;
+    CrochetsAudio().Cellule = [&](int lig, int col) {
+        if (col == 22) lues << lig - 1;
+        return col == 22 && (lig == 7 || lig == 8) ? QStringLiteral("1") : QString();
+    };
+    int effacements = 0;
+    CrochetsAudio().LabelTeteLecture = [&](const QString& texte) { effacements += texte.isEmpty(); };
     ControleTuile label;
     Mur::AfficherChrono(label, -5, 6);
     Mur::AfficherChrono(label, -1, -1);
     Mur::AfficherChrono(label, 0, 7);
-    Mur::EffaceTeteLectureEditeur = nullptr;
-    EXPECT_EQ(effaces, QList<int16_t>{6});
+    FrmStartOuvert = false;
+    EXPECT_EQ(lues, QList<int>{6});
+    EXPECT_EQ(effacements, 1);
 }
 
 TEST_F(FaceCartouche, TitleColoursFollowTheSongsNature) {

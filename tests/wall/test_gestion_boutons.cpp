@@ -11,8 +11,9 @@
 #include "wall/appels_interaction.h"
 
 using namespace Mur;
+#include "wall/crochets_mur.h"
 #include "wall/gestion_boutons.h"
-#include "wall/installation_interaction.h"
+#include "wall/installation_mur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QFile>
@@ -114,7 +115,7 @@ TEST_F(MurSansBase, OutOfRangeCartsAndCodesAndClosingChangeNothing) {
 }
 
 TEST_F(MurSansBase, EditMarksOneCartAndWritesTheEditorLabelsInOrder) {
-    ChargeFrmStart();
+    Voisin<EditeurMur>().ChargeFrmStart();
     appels.clear();
     Cellule(2, ColCart::Fade, "1");
     Tuile(2).LabelStartCartouche.ForeColor = On;
@@ -152,17 +153,19 @@ TEST_F(MurSansBase, PlayImagesLitAndIdle) {
 
 TEST_F(MurSansBase, RecorderAndWebStreamCodesGoToTheirSubsystems) {
     QStringList codes;
-    CodesEnregistreurTransport = [&](int16_t i, int16_t c) {
+    CrochetsMur().CodesEnregistreurTransport = [&](int16_t i, int16_t c) {
         codes << QStringLiteral("R%1:%2").arg(i).arg(c);
     };
-    CodesFluxWeb = [&](int16_t i, int16_t c) { codes << QStringLiteral("W%1:%2").arg(i).arg(c); };
+    CrochetsMur().CodesFluxWeb = [&](int16_t i, int16_t c) {
+        codes << QStringLiteral("W%1:%2").arg(i).arg(c);
+    };
     for (int16_t c : {11, 15, 16, 17, 18, 19, 24})
         GestionBtnMur(0, c);
     EXPECT_EQ(codes, QStringList({"R0:11", "R0:15", "R0:16", "R0:17", "R0:18", "W0:19", "W0:24"}));
 }
 
 TEST_F(MurSansBase, TheInstallerPutsTheDispatcherBehindTheCartsHook) {
-    InstalleInteractionMur();
+    InstalleMur();
     Tuile(9).LabelHookCartouche.ForeColor = Off;
     ActionBoutonCartouche(9, CodeBtn::Hook);
     EXPECT_EQ(Tuile(9).LabelHookCartouche.ForeColor, On);

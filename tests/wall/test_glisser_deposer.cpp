@@ -3,6 +3,7 @@
 // forgotten at the end of every drag.
 
 #include "carts/boite_code_cartouche.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "evenements_test.h"
@@ -13,9 +14,10 @@
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
-#include "wall/appels_souris.h"
+#include "wall/crochets_mur.h"
 #include "wall/evenements_mur.h"
 #include "wall/glisser_deposer.h"
+#include "wall/voisins_mur.h"
 
 #include <QDrag>
 #include <QUrl>
@@ -34,7 +36,7 @@ protected:
         OublieGlisser();
         for (int i = 0; i < NbTuiles; ++i)
             Vide(i);
-        VerificationDureeSon = [](const QString&, int32_t& frequence) {
+        CrochetsCartouches().VerificationDureeSon = [](const QString&, int32_t& frequence) {
             frequence = 44100;
             return int32_t(3000);
         };
@@ -42,9 +44,9 @@ protected:
         appels.clear();
     }
     void TearDown() override {
-        DragDropConducteur = nullptr;
+        CrochetsMur().DragDropConducteur = nullptr;
         ExecuteGlisser = nullptr;
-        VerificationDureeSon = nullptr;
+        CrochetsCartouches().VerificationDureeSon = nullptr;
         OublieGlisser();
         MurDemo::TearDown();
     }
@@ -211,14 +213,14 @@ INSTANTIATE_TEST_SUITE_P(Cas, Bureau,
 TEST_F(Glisser, DesktopFilesWhileImportsAreLockedAreRefused) {
     VerrousOptions[1] = true;
     int activations = 0;
-    ActiveFenetrePrincipale = [&] { ++activations; };
+    CrochetsCartouches().ActiveFenetrePrincipale = [&] { ++activations; };
     racine.EcritFichier("C:\\Sons\\Bureau\\jingle.wav", QByteArray(4096, '\0'));
     const auto d = Fichiers({Url("C:\\Sons\\Bureau\\jingle.wav")});
     Glisse(vue, *d, {Centre(2, &TuileCartouche::LabelCartoucheTitre)});
     EXPECT_EQ(Messages(), QStringList{"Import des sons verrouillé"});
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(Cellule(2, ColCart::Morceau), "");
-    ActiveFenetrePrincipale = nullptr;
+    CrochetsCartouches().ActiveFenetrePrincipale = nullptr;
 }
 
 TEST_F(Glisser, AFileFromTheSoundBrowserIsImported) {
@@ -354,7 +356,7 @@ TEST_F(Glisser, AnArmedCartsArtistIsNoDragSourceButItsTitleIs) {
 
 TEST_F(Glisser, ARunningOrderLineGoesToTheRunningOrderWhateverItPassedOver) {
     QList<int16_t> vus;
-    DragDropConducteur = [&](int16_t i) { vus << i; };
+    CrochetsMur().DragDropConducteur = [&](int16_t i) { vus << i; };
     std::unique_ptr<QMimeData> d(Donnees(TypeGlisser::Conducteur, code + "\nK1"));
     EXPECT_TRUE(Glisse(vue, *d,
                        {Centre(0, &TuileCartouche::LabelCartoucheTitre),

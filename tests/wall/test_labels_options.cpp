@@ -12,7 +12,7 @@
 
 using namespace Mur;
 #include "wall/gestion_boutons.h"
-#include "wall/installation_interaction.h"
+#include "wall/installation_mur.h"
 #include "wall/labels_options.h"
 #include "wall/tuile_cartouche.h"
 
@@ -22,7 +22,7 @@ class Labels : public MurDemo {
 protected:
     void SetUp() override {
         MurDemo::SetUp();
-        InstalleInteractionMur();
+        InstalleMur();
         InitCartouches();
         code = StationDemo::CodeMorceau(1, 1);
         EcritLabelCartoucheCode(0, code);
@@ -104,7 +104,7 @@ TEST_F(Labels, AClickOnAnEmptyCartRemovesItsPositionFromTheBank) {
 
 TEST_F(Labels, LoopGoesToTheStateMachine) {
     QList<int> loops;
-    GestionLoop = [&](int i) { loops << i; };
+    machine.surLoop = [&](int16_t i) { loops << i; };
     LabelLoopCartouche_Click(4);
     EXPECT_EQ(loops, QList<int>({4}));
 }

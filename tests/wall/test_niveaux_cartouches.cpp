@@ -1,12 +1,15 @@
 // The level faders: the scale both ways, the level mailbox on each back-end, the drag of an armed
 // cart and the Ctrl+click back to the reference level.
 
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "mur_demo.h"
 #include "settings/setup.h"
+#include "state_machine/drapeaux_machine.h"
 #include "support/lignes_log.h"
 #include "wall/appels_interaction.h"
+#include "wall/crochets_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/niveaux_cartouches.h"
 #include "wall/tuile_cartouche.h"
@@ -23,17 +26,17 @@ protected:
         ::Setup().SliderAnalogLevelOut[0].DefinitValeur(0);
         Tuile(0).PictureLevelFond = ControleTuile(100, 0, 780, 100);
         Tuile(0).PictureLevelBtn = ControleTuile(700, 0, 60, 100);
-        TypeSortiePipeAudio = [this](int) { return type; };
-        VolumeFluxLecteur = [this](int pipe, int stream, float niveau) {
+        CrochetsCartouches().TypeSortiePipeAudio = [this](int) { return type; };
+        CrochetsMur().VolumeFluxLecteur = [this](int pipe, int stream, float niveau) {
             appels << QStringLiteral("volume %1 %2 %3").arg(pipe).arg(stream).arg(QString::number(niveau));
             return resultatLecteur;
         };
-        NiveauNumeriqueFluxCarte = [this](int pipe, int stream, float niveau) {
+        CrochetsMur().NiveauNumeriqueFluxCarte = [this](int pipe, int stream, float niveau) {
             appels << QStringLiteral("carte %1 %2 %3").arg(pipe).arg(stream).arg(QString::number(niveau));
             return true;
         };
-        CarteSansNiveauNumerique = [this](int) { return lcm; };
-        ClickBtnPlayJaune = [this](int i) {
+        CrochetsMur().CarteSansNiveauNumerique = [this](int) { return lcm; };
+        machine.surJaune = [this](int16_t i) {
             appels << QStringLiteral("jaune %1 %2").arg(i).arg(Cellule(i, ColCart::Level));
         };
     }

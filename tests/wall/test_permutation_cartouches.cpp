@@ -11,7 +11,7 @@
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
-#include "wall/installation_interaction.h"
+#include "wall/installation_mur.h"
 #include "wall/labels_options.h"
 #include "wall/permutation_cartouches.h"
 #include "wall/tuile_cartouche.h"
@@ -26,7 +26,7 @@ class Permutation : public MurDemo {
 protected:
     void SetUp() override {
         MurDemo::SetUp();
-        InstalleInteractionMur();
+        InstalleMur();
         InitCartouches();
         a = StationDemo::CodeMorceau(1, 1);
         b = StationDemo::CodeMorceau(2, 1);

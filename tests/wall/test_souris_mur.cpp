@@ -2,6 +2,7 @@
 // focus mark or clicks a play image; the whole-wall arm and disarm walks over recording doubles.
 
 #include "audio/tables_players.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "evenements_test.h"
@@ -13,12 +14,13 @@
 #include "settings/setup.h"
 #include "support/doublures.h"
 #include "wall/appels_interaction.h"
-#include "wall/appels_souris.h"
+#include "wall/crochets_mur.h"
 #include "wall/evenements_mur.h"
 #include "wall/gestion_boutons.h"
 #include "wall/niveaux_cartouches.h"
 #include "wall/souris_mur.h"
 #include "wall/spectre_cartouche.h"
+#include "wall/voisins_mur.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -33,23 +35,19 @@ protected:
         MurSansBase::SetUp();
         PoseTuiles();
         Mur::OubliePression();
-        Mur::EjecterCartouche = [this](int16_t i) { appels << QStringLiteral("eject %1").arg(i); };
-        Mur::PrepareMenuCartouche = [this](QMenu& menu, int16_t i) {
+        machine.surEjecter = [this](int16_t i) { appels << QStringLiteral("eject %1").arg(i); };
+        CrochetsMur().PrepareMenuCartouche = [this](QMenu& menu, int16_t i) {
             appels << QStringLiteral("menu %1").arg(i);
             menu.addAction(QStringLiteral("Entrée"));
         };
-        ::ClickBtnPlayGris = [this](int i) {
+        machine.surGris = [this](int16_t i) {
             appels << QStringLiteral("gris %1 ctrl %2").arg(i).arg(ToucheCtrl);
         };
-        Mur::ClickBtnPlayJaune = [this](int i) { appels << QStringLiteral("jaune %1").arg(i); };
+        machine.surJaune = [this](int16_t i) { appels << QStringLiteral("jaune %1").arg(i); };
     }
     void TearDown() override {
-        Mur::EjecterCartouche = nullptr;
-        Mur::PrepareMenuCartouche = nullptr;
-        Mur::AfficherMenuIncidents = nullptr;
-        Mur::CartoucheArmer = nullptr;
-        Mur::GestionListeArmement = nullptr;
-        ::ClickBtnPlayGris = nullptr;
+        CrochetsMur().PrepareMenuCartouche = nullptr;
+        CrochetsMur().AfficherMenuIncidents = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QMenu*>(w)) delete w;
         MurSansBase::TearDown();
@@ -193,7 +191,7 @@ TEST_F(SourisMur, TheCartMenuPopsUpWithTheEntriesTheMainWindowGivesIt) {
     EXPECT_EQ(Mur::CartoucheMenu04, 10);
     EXPECT_EQ(MenusOuverts(), QStringList{"Mnu04"});
     // Without entries there is nothing to show.
-    Mur::PrepareMenuCartouche = nullptr;
+    CrochetsMur().PrepareMenuCartouche = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<QMenu*>(w)) delete w;
     Mur::AfficherMenu04(2);
@@ -221,7 +219,7 @@ TEST_F(SourisMur, TheIncidentMenuEmptiesTheListAfterAYes) {
     EXPECT_EQ(Dialogues_().questions.first().texte, "Voulez-vous purger la liste des incidents ?");
     // The main window's own menu when it has bound one.
     QPoint vu;
-    Mur::AfficherMenuIncidents = [&](const QPoint& p) { vu = p; };
+    CrochetsMur().AfficherMenuIncidents = [&](const QPoint& p) { vu = p; };
     Mur::ListeIncidents_MouseDown(Mur::Bouton::Droit, {30, 40});
     EXPECT_EQ(vu, QPoint(30, 40));
 }
@@ -232,7 +230,7 @@ class ToutLeMur : public SourisMur {
 protected:
     void SetUp() override {
         SourisMur::SetUp();
-        Mur::CartoucheArmer = [this](int16_t ligne, int16_t i, int16_t flux, bool look) {
+        machine.surArmer = [this](int16_t ligne, int16_t i, int16_t flux, bool look) {
             appels << QStringLiteral("armer %1 %2 %3 %4 global %5")
                           .arg(ligne)
                           .arg(i)
@@ -241,8 +239,8 @@ protected:
                           .arg(ArmementGlobalEnCours);
             return int16_t(-1);
         };
-        Mur::CartoucheONAIR_Off = [this](int i, int pipe, int flux, int32_t fondu, bool seul,
-                                         const QString& qui) {
+        machine.surOff = [this](int16_t i, int16_t pipe, int16_t flux, int32_t fondu, bool seul,
+                                const QString& qui) {
             appels << QStringLiteral("off %1 %2 %3 %4 %5 %6 global %7")
                           .arg(i)
                           .arg(pipe)
@@ -253,10 +251,10 @@ protected:
                           .arg(ArmementGlobalEnCours);
             if (!rearme) Cellule(i, ColCart::Etat, "1");
         };
-        Mur::GestionListeArmement = [this](int16_t pipe, int16_t i, bool ajouter) {
+        machine.surListe = [this](int16_t pipe, int16_t i, bool ajouter) {
             appels << QStringLiteral("liste %1 %2 %3").arg(pipe).arg(i).arg(ajouter);
         };
-        GestionBtn = nullptr;
+        CrochetsCartouches().GestionBtn = nullptr;
     }
     void Etat(int i, int etat) {
         Cellule(i, ColCart::Morceau, etat == 0 ? QString() : QStringLiteral("0000000%1").arg(i % 10));
@@ -279,7 +277,7 @@ TEST_F(ToutLeMur, ArmAllArmsOnlyLoadedAndPlayedCarts) {
 TEST_F(ToutLeMur, ArmAllGoesOnPastACartThatFails) {
     Etat(0, 1);
     Etat(1, 1);
-    Mur::CartoucheArmer = [this](int16_t, int16_t i, int16_t, bool) -> int16_t {
+    machine.surArmer = [this](int16_t, int16_t i, int16_t, bool) -> int16_t {
         appels << QStringLiteral("armer %1").arg(i);
         if (i == 0) throw ErreurVB(5);
         return -1;

@@ -3,6 +3,7 @@
 
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "state_machine/machine_espion.h"
 #include "support/doublures.h"
 #include "support/racine_temporaire.h"
 #include "wall/couleurs_mur.h"
@@ -129,7 +130,9 @@ TEST_F(SpectreCartouche, TheIntroViewSpreadsTheFramesUpToTheIntroPoint) {
 TEST_F(SpectreCartouche, AMissingSoundFileAsksWhetherToRemoveTheCart) {
     CaptionFenetrePrincipale = "Rotalier";
     QList<int16_t> ejectees;
-    Mur::EjecterCartouche = [&](int16_t c) { ejectees << c; };
+    MachineEspion machine;
+    machine.Installe();
+    machine.surEjecter = [&](int16_t c) { ejectees << c; };
     TuileCartouche& t = Tuile(Cart);
     t.PictureBMPCartouche.Visible = true;
     Charge("C:\\Sons\\absent.s48", "2400", "1");

@@ -164,34 +164,34 @@ TEST_F(VueMur_, EveryStateShowsItsLookAtTheProbePoints) {
 TEST_F(VueMur_, TheInstalledHooksReachTheWall) {
     ::Setup().CheckCouleurParNature.DefinitValeur(1);
     ::Setup().TexteCouleur[32].DefinitCouleur(0x123456);
-    EXPECT_EQ(CouleurArtisteTitre("JIN00001", 0), 0x123456u);
+    EXPECT_EQ(Voisin<MurCartouches>().CouleurArtisteTitre("JIN00001", 0), 0x123456u);
     Tableur().DefinitTextMatrix(4, ColCart::Duree, "65000");
-    AfficheDureeDeJeuCartouche(3);
+    Voisin<MurCartouches>().AfficheDureeDeJeuCartouche(3);
     EXPECT_EQ(Tuile(3).LabelCartoucheChrono.Caption, "1:05");
-    AfficheMarquesCartouche(3, true, false);
+    Voisin<MurCartouches>().AfficheMarquesCartouche(3, true, false);
     EXPECT_TRUE(Tuile(3).LabelLoopCartouche.Visible);
     EXPECT_FALSE(Tuile(3).LabelHookCartouche.Visible);
-    MarqueNoteCartouche(3, MarqueNote{true, "note", true, false, 0x5C5CCD});
+    Voisin<MurCartouches>().MarqueNoteCartouche(3, MarqueNote{true, "note", true, false, 0x5C5CCD});
     EXPECT_EQ(Tuile(3).LabelCartoucheTitre.ForeColor, 0x5C5CCDu);
     EXPECT_TRUE(Tuile(3).LabelCartoucheTitre.FontItalic);
     EXPECT_EQ(Tuile(3).LabelCartoucheTitre.MousePointer, 99);
-    AfficheFaceCartouche(3, TextesFace{"Titre", "Artiste", "3:00", 0x112233});
+    Voisin<MurCartouches>().AfficheFaceCartouche(3, TextesFace{"Titre", "Artiste", "3:00", 0x112233});
     EXPECT_EQ(Tuile(3).LabelCartoucheTitre.Caption, "Titre");
     EXPECT_EQ(Tuile(3).LabelCartoucheTitre.ForeColor, 0x112233u);
     EXPECT_FALSE(Tuile(3).LabelCartoucheTitre.FontItalic);
     EXPECT_EQ(Tuile(3).LabelCartoucheTitre.MousePointer, 0);
     EXPECT_EQ(Tuile(3).LabelCartoucheChrono.Caption, "3:00");
     Mur::AfficherMurColonneCartouches(4030);
-    AfficheNiveauCartouche(3, -60, "-60");
+    Voisin<MurCartouches>().AfficheNiveauCartouche(3, -60, "-60");
     EXPECT_EQ(Tuile(3).PictureLevelBtn.Left, Tuile(3).PictureLevelFond.Left);
     EXPECT_EQ(Tuile(3).LabelCartoucheLevel.Caption, "-60");
     ::Setup().TexteCouleur[21].DefinitCouleur(0x00FFFF);
-    CouleurLabelSolo(3, 21);
+    Voisin<MurCartouches>().CouleurLabelSolo(3, 21);
     EXPECT_EQ(Tuile(3).LabelSoloCartouche.ForeColor, 0x00FFFFu);
     Tuile(3).PictureBMPCartouche.Visible = true;
-    AfficherSpectreSpecifique(3, false);
+    Voisin<MurCartouches>().AfficherSpectreSpecifique(3, false);
     EXPECT_FALSE(Tuile(3).PictureBMPCartouche.Visible);
-    AffichePointeurs(3);
+    Voisin<MurCartouches>().AffichePointeurs(3);
     EXPECT_TRUE(Tuile(3).LineIntroBMP.Y2 >= 0);
 }
 

@@ -4,10 +4,11 @@
 // window is saved beside, its name ending in "-edition".
 //   zq3_capture OUT.png [--largeur PIXELS] [--hauteur PIXELS] [--attente MS] [--edition CART]
 
-#include "carts/services_cartouches.h"
+#include "carts/voisins_cartouches.h"
 #include "editors/editeur_cue.h"
 #include "editors/frm_start.h"
 #include "editors/installation_editeurs.h"
+#include "gpio/installation_gpio.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
     const int largeur = parser.value(QStringLiteral("largeur")).toInt();
     const int hauteur = parser.value(QStringLiteral("hauteur")).toInt();
     const int ms = parser.value(QStringLiteral("attente")).toInt();
+    const auto gpio = Gpio::InstalleGPIO();
     InstalleEditeurs();
     const auto code = ExecuteFenetrePrincipale(QString(), [&](Frm_Main& fenetre) {
         if (largeur > 0 && hauteur > 0) fenetre.resize(largeur, hauteur);
@@ -51,7 +53,7 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         if (!parser.isSet(QStringLiteral("edition"))) return 0;
-        if (GestionBtn) GestionBtn(parser.value(QStringLiteral("edition")).toInt(), 1);
+        Voisin<MurCartouches>().GestionBtn(parser.value(QStringLiteral("edition")).toInt(), 1);
         for (attente.restart(); attente.elapsed() < 200;)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         FrmStart* editeur = FenetreEditeur();

@@ -12,6 +12,7 @@
 #include "platform/audioengine/card_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <cmath>
@@ -40,6 +41,7 @@ public:
         EcritSite();
         EcritReglagesAudio();
         EcritSonInit();
+        EcritCarteES();
         if (!CreeFichiersBase()) return false;
         InitGeneralData();
         if (!OuvreBaseDonnees(0)) {
@@ -147,6 +149,24 @@ private:
         }
         cle(QStringLiteral("PreEcoute"), QStringLiteral("Device"), QStringLiteral("0"));
         journal_ << QStringLiteral("audio settings: the null device");
+    }
+
+    // A simulated digital I/O card on the UniDAQ driver, which the helper tool works while the program
+    // runs (a file the engineer has written is left as it is).
+    void EcritCarteES() {
+        const QString fichier = RacineSite() + QStringLiteral("/CarteES.ini");
+        if (Present(fichier)) return;
+        QFile f(fichier);
+        if (!f.open(QIODevice::WriteOnly)) {
+            erreurs_ << QStringLiteral("cannot write ") + fichier;
+            return;
+        }
+        f.write(
+            "; The demo station's digital I/O card: one simulated PCI-P16R16 card on the UniDAQ driver.\r\n"
+            "[Drivers]\r\nUniDAQ=C:\\Windows\\System32\\UniDAQ.dll\r\nUniDAQVersion=2.6.0.1\r\n"
+            "[Cards]\r\nCount=1\r\n[Card0]\r\nModel=PCI-P16R16\r\nInputPorts=1\r\nOutputPorts=1\r\n"
+            "PortWidth=16\r\n");
+        journal_ << QStringLiteral("simulated I/O card: ") + fichier;
     }
 
     // The start sound every card output pipe plays when it is set up: a short, quiet tone.

@@ -1,0 +1,111 @@
+// The contact inputs' figures: one poll of the digital I/O card with its 16 inputs closed on held pipes
+// (what every 100 ms costs while contacts stay closed), and a closing reported up to the moment the
+// state machine's start entry is called. Each is printed as "name: value ms"; the goal is well under
+// 1 ms for each, and the program fails above it.
+
+#include "audio/voisins_carte.h"
+#include "carts/tableur_cartouches.h"
+#include "carts/tableur_gpio.h"
+#include "gpio/carte_es.h"
+#include "gpio/contacts.h"
+#include "gpio/liens_gpio.h"
+#include "main_window/etat_fenetre_principale.h"
+#include "state_machine/demarrage_antenne.h"
+#include "platform/dio/driver_registry.h"
+#include "platform/dio/simulated_cards.h"
+#include "rapport_lignes.h"
+#include "settings/setup.h"
+#include "settings/tables_setup.h"
+#include "state_machine/voisins_machine.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+dio::DriverRegistry registre;
+std::unique_ptr<Gpio::CarteES> carte;
+std::unique_ptr<Gpio::LiensGPIOCartes> liens;
+std::shared_ptr<dio::SimulatedCards> pilote;
+QElapsedTimer chrono;
+double entree = -1; // seconds from the report to the start entry
+
+void ScrutationSeizeEntreesTenues(benchmark::State& state) {
+    for (int b = 0; b < 16; ++b)
+        EntreesGPIOP8R8[size_t(b)] = EntreeGPIO{1, int16_t(b % 4)};
+    for (int p = 0; p < 4; ++p)
+        EtatContactPipe[size_t(p)] = {int16_t(p), int16_t(p), int16_t(p), -1};
+    pilote->setInputWord(0, 0, 0xFFFF);
+    carte->TimerP8R8_Timer();
+    for (auto _ : state)
+        carte->TimerP8R8_Timer();
+}
+BENCHMARK(ScrutationSeizeEntreesTenues)->Iterations(2000)->Unit(benchmark::kMillisecond);
+
+// Cart 20 armed on pipe 2 (a pipe without an output: the start entry is reached, then refused), input 5
+// its continuous contact; the start entry's first call stops the clock.
+void FermetureJusquAuDepart(benchmark::State& state) {
+    EntreesGPIOP8R8[5] = EntreeGPIO{1, 2};
+    Tableur().DefinitTextMatrix(TableurCartouches::Ligne(20), ColCart::Pipe, QStringLiteral("2"));
+    Tableur().DefinitTextMatrix(TableurCartouches::Ligne(20), ColCart::Etat, QStringLiteral("2"));
+    // The start entry asks whether the console is connected first: that question stops the clock.
+    struct Chrono final : GPIOMachine {
+        bool ConsoleRAMIConnectee() override {
+            entree = chrono.nsecsElapsed() / 1e9;
+            return false;
+        }
+    } arret;
+    SurchargeVoisin<GPIOMachine>(&arret);
+    for (auto _ : state) {
+        EtatContactPipe[2] = EnregContactPipe{};
+        FrmMain::DernierLancementPipe = {};
+        entree = -1;
+        chrono.start();
+        Gpio::ContactRecuP8R8(0, 5);
+        state.SetIterationTime(entree);
+    }
+    SurchargeVoisin<GPIOMachine>(nullptr);
+}
+BENCHMARK(FermetureJusquAuDepart)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Passes the figures on, and keeps the worst.
+class Lecteur : public Lignes {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        Lignes::ReportRuns(runs);
+        for (const Run& r : runs)
+            pire = std::max(pire, r.GetAdjustedRealTime());
+    }
+    double pire = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    InitGeneralTableurCartouches();
+    InitGeneralTableurGPIO();
+    pilote = std::make_shared<dio::SimulatedCards>();
+    registre.add(QStringLiteral("C:\\Windows\\System32\\UniDAQ.dll"), pilote);
+    carte = std::make_unique<Gpio::CarteES>(registre);
+    liens = std::make_unique<Gpio::LiensGPIOCartes>(*carte);
+    InstalleLiensGPIO(liens.get());
+    carte->InitP8R8();
+    carte->TimerP8R8.stop();
+    DemarrageTermine = true;
+    if (!CarteP8R8Active) {
+        std::fprintf(stderr, "The simulated card was not started\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    Lecteur lecteur;
+    benchmark::RunSpecifiedBenchmarks(&lecteur);
+    InstalleLiensGPIO(nullptr);
+    if (lecteur.pire >= 1.0) {
+        std::fprintf(stderr, "A figure is not under 1 ms\n");
+        return 1;
+    }
+    return 0;
+}

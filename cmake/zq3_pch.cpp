@@ -1,0 +1,1 @@
+// The shared precompiled header needs one source file to belong to.

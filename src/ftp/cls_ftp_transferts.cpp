@@ -1,0 +1,178 @@
+// The client's block transfers: 256 bytes a call, the events let run after each block.
+
+#include "foundation/attente.h"
+#include "foundation/cession.h"
+#include "foundation/chemins.h"
+#include "foundation/erreurs.h"
+#include "foundation/numeros_fichiers.h"
+#include "foundation/seams.h"
+#include "foundation/vb.h"
+#include "ftp/cls_ftp.h"
+#include "ftp/journal_ftp.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <unistd.h>
+
+using namespace inet;
+
+namespace {
+
+constexpr uint32_t TailleBloc = 256;
+// The pause of the upload after each block, in milliseconds.
+constexpr int32_t PauseEnvoi = 100;
+// A download's bytes go to the disk every so many, so that the sync of the finished file, which the
+// program waits for without yielding, stays short whatever the file's size.
+constexpr int64_t PasSynchro = 1 << 20;
+
+QString Natif(const QString& chemin, OperationFichier operation) {
+    const std::optional<QString> natif = CheminNatif(chemin);
+    if (!natif) throw ErreurVB(NumErreur::CheminIntrouvable);
+    if (const int32_t faute = FautesCourantes().Faute(*natif, operation)) throw ErreurVB(faute);
+    return *natif;
+}
+
+void OuvreLecture(QFile& fichier, const QString& chemin) {
+    fichier.setFileName(Natif(chemin, OperationFichier::Lecture));
+    if (!fichier.exists()) throw ErreurVB(NumErreur::FichierIntrouvable);
+    if (!fichier.open(QIODevice::ReadOnly)) throw ErreurVB(NumErreur::ErreurAccesChemin);
+}
+
+// The local file of a download is written beside its place and put there once complete.
+void OuvreEcriture(QSaveFile& fichier, const QString& chemin) {
+    fichier.setFileName(Natif(chemin, OperationFichier::Ecriture));
+    if (!fichier.open(QIODevice::WriteOnly)) throw ErreurVB(NumErreur::ErreurAccesChemin);
+}
+
+void Lit(QFile& fichier, char* tampon, qint64 taille) {
+    if (fichier.read(tampon, taille) != taille) throw ErreurVB(NumErreur::ErreurES);
+}
+
+void Ecrit(QSaveFile& fichier, const char* tampon, qint64 taille) {
+    if (fichier.write(tampon, taille) != taille) throw ErreurVB(NumErreur::ErreurES);
+}
+
+void Synchronise(QSaveFile& fichier) {
+    if (!fichier.flush() || ::fdatasync(fichier.handle()) != 0) throw ErreurVB(NumErreur::ErreurES);
+}
+
+} // namespace
+
+bool cFTP::FTPUploadFile(const QString& localBrut, const QString& distantBrut) {
+    Procedure p(QStringLiteral("Cls_FTP:FTPUploadFile"));
+    const QString local = TrimBlancs(localBrut);
+    const QString distant = TrimBlancs(distantBrut);
+    if (local.isEmpty() || distant.isEmpty()) return false;
+    // The local file first: one that cannot be read leaves the remote side untouched.
+    NumeroFichier place(CheckFreeFile(QStringLiteral("Cls_FTP:FTPUploadFile"), true));
+    QFile fichier;
+    if (!p.Etape(10, [&] { OuvreLecture(fichier, local); })) return false;
+    const qint64 total = fichier.size();
+    const HINTERNET transfert =
+        FtpOpenFileA(connexion_, VersServeur(distant), GENERIC_WRITE, typeTransfert_, 0);
+    if (!transfert) {
+        Echec(GetLastError(), QStringLiteral("FtpOpenFile:PutFile"),
+              QStringLiteral("Err: FTP: FtpOpenFile:PutFile: ") + distant + QStringLiteral(": "));
+        return false;
+    }
+    char bloc[TailleBloc];
+    qint64 envoyes = 0;
+    // One block: false when the transfer ended (its failure logged or reported).
+    auto envoie = [&](uint32_t taille, const QString& appel, const QString& ligne) {
+        if (!p.Etape(20, [&] { Lit(fichier, bloc, taille); })) return false;
+        uint32_t ecrits = 0;
+        if (!InternetWriteFile(transfert, bloc, taille, &ecrits)) {
+            Echec(GetLastError(), appel, ligne);
+            return false;
+        }
+        Cede();
+        WaitOnDuration(PauseEnvoi);
+        return true;
+    };
+    for (qint64 i = 0; i < total / TailleBloc; ++i) {
+        if (!envoie(TailleBloc, QStringLiteral("InternetWriteFile"),
+                    QStringLiteral("Err: FTP: InternetWriteFile /A: "))) {
+            InternetCloseHandle(transfert);
+            return false;
+        }
+        envoyes += TailleBloc;
+        emit FileTransferProgress(envoyes, total);
+    }
+    const auto reste = static_cast<uint32_t>(total % TailleBloc);
+    if (reste != 0 && !envoie(reste, QStringLiteral("InternetWriteFile2"),
+                              QStringLiteral("Err: FTP: InternetWriteFile /B: "))) {
+        InternetCloseHandle(transfert);
+        return false;
+    }
+    fichier.close();
+    emit FileTransferProgress(total, total);
+    // The server's verdict on the whole file comes with the end of the transfer.
+    if (!InternetCloseHandle(transfert)) {
+        Echec(GetLastError(), QStringLiteral("InternetCloseHandle:PutFile"),
+              QStringLiteral("Err: FTP: InternetCloseHandle:PutFile: ") + distant + QStringLiteral(": "));
+        return false;
+    }
+    return true;
+}
+
+bool cFTP::FTPDownloadFile(const QString& localBrut, const QString& distantBrut) {
+    Procedure p(QStringLiteral("Cls_FTP:FTPDownloadFile"));
+    const QString local = TrimBlancs(localBrut);
+    const QString distant = TrimBlancs(distantBrut);
+    if (local.isEmpty() || distant.isEmpty()) return false;
+    // The listed size drives the progress only: the data is read to its end.
+    const int64_t taille = GetFTPFileSize(distant);
+    if (taille < 1) return false;
+    const HINTERNET transfert =
+        FtpOpenFileA(connexion_, VersServeur(distant), GENERIC_READ, typeTransfert_, 0);
+    if (!transfert) {
+        Echec(GetLastError(), QStringLiteral("FtpOpenFile:GetFile"),
+              QStringLiteral("Err: FTP: FtpOpenFile:GetFile: ") + distant + QStringLiteral(": "));
+        return false;
+    }
+    NumeroFichier place(CheckFreeFile(QStringLiteral("Cls_FTP:FTPDownloadFile"), true));
+    QSaveFile sortie;
+    if (!p.Etape(40, [&] { OuvreEcriture(sortie, local); })) {
+        InternetCloseHandle(transfert);
+        return false;
+    }
+    char bloc[TailleBloc];
+    int64_t recus = 0;
+    for (;;) {
+        uint32_t lus = 0;
+        if (!InternetReadFile(transfert, bloc, TailleBloc, &lus)) {
+            const uint32_t erreur = GetLastError();
+            sortie.cancelWriting();
+            const bool blocEntier = taille - recus >= TailleBloc;
+            Echec(erreur,
+                  blocEntier ? QStringLiteral("InternetReadFile") : QStringLiteral("InternetReadFile2"),
+                  blocEntier ? QStringLiteral("Err: FTP: InternetReadFile: ")
+                             : QStringLiteral("Err: FTP: InternetReadFile2: "));
+            InternetCloseHandle(transfert);
+            return false;
+        }
+        if (lus == 0) break;
+        if (!p.Etape(50, [&] {
+                Ecrit(sortie, bloc, lus);
+                if ((recus + lus) / PasSynchro != recus / PasSynchro) Synchronise(sortie);
+            })) {
+            sortie.cancelWriting();
+            InternetCloseHandle(transfert);
+            return false;
+        }
+        recus += lus;
+        // A short block is the end of the data, which the next read confirms.
+        if (lus < TailleBloc) continue;
+        Cede();
+        emit FileTransferProgress(recus, taille);
+    }
+    if (!p.Etape(60, [&] {
+            if (!sortie.commit()) throw ErreurVB(NumErreur::ErreurAccesChemin);
+        })) {
+        InternetCloseHandle(transfert);
+        return false;
+    }
+    emit FileTransferProgress(recus, recus);
+    InternetCloseHandle(transfert);
+    return true;
+}

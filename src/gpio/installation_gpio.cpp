@@ -1,0 +1,91 @@
+#include "gpio/installation_gpio.h"
+
+#include "audio/voisins_audio.h"
+#include "audio/voisins_carte.h"
+#include "foundation/chemins.h"
+#include "foundation/erreurs.h"
+#include "gpio/carte_es.h"
+#include "gpio/contacts.h"
+#include "gpio/liens_gpio.h"
+#include "gpio/sorties_on_air.h"
+#include "main_window/voisins_fenetre.h"
+#include "platform/dio/driver_registry.h"
+#include "platform/dio/simulated_card_server.h"
+#include "platform/dio/simulated_cards.h"
+#include "state_machine/voisins_machine.h"
+
+namespace Gpio {
+
+struct InstallationGPIO::Simulation {
+    dio::Simulation cartes;
+    std::unique_ptr<dio::SimulatedCardServer> serveur;
+};
+
+namespace {
+
+// What the state machine, the card back-end and the main window ask of the GPIO links.
+struct MachineGPIO final : GPIOMachine {
+    void LeveSortieP8R8(int16_t relais) override { Gpio::LeveSortieP8R8(relais); }
+    void LeveSortieAxia(int16_t sortie) override { Gpio::LeveSortieAxia(sortie); }
+    void LeveSortieWheatstone(int16_t sortie) override { Gpio::LeveSortieWheatstone(sortie); }
+    void GestionFinContactContinu(int16_t pipe, int16_t flux, int16_t lig, const QString& sub) override {
+        Gpio::GestionFinContactContinu(pipe, flux, lig, sub);
+    }
+    void OublieCartoucheContactPipe(int16_t pipe) override { Gpio::OublieCartoucheContactPipe(pipe); }
+};
+struct AudioGPIO final : GPIOAudio {
+    void FermeRelaisP8R8(int32_t sortie) override { Gpio::FermeRelaisP8R8(sortie); }
+};
+struct FenetreGPIO final : GPIOFenetre {
+    void DecocheRelaisP8R8(int32_t relais) override { Gpio::DecocheRelaisP8R8(relais); }
+};
+
+} // namespace
+
+struct InstallationGPIO::Voisins {
+    MachineGPIO machine;
+    AudioGPIO audio;
+    FenetreGPIO fenetre;
+};
+
+InstallationGPIO::InstallationGPIO() : simulation_(std::make_unique<Simulation>()) {
+    Procedure p(QStringLiteral("Gpio:InstalleGPIO"));
+    p.Etape(10, [&] {
+        simulation_->cartes =
+            dio::LoadSimulation(RacineSite() + QStringLiteral("/CarteES.ini"), dio::Drivers());
+        if (!simulation_->cartes.cards) return;
+        simulation_->serveur = std::make_unique<dio::SimulatedCardServer>(*simulation_->cartes.cards);
+        if (!simulation_->serveur->listen(simulation_->cartes.socket))
+            throw ErreurVB(NumErreur::ErreurES,
+                           QStringLiteral("Simulated card socket %1: %2")
+                               .arg(simulation_->cartes.socket, simulation_->serveur->errorString()));
+    });
+    carte_ = std::make_unique<CarteES>(dio::Drivers());
+    liens_ = std::make_unique<LiensGPIOCartes>(*carte_);
+    voisins_ = std::make_unique<Voisins>();
+    InstalleVoisin<GPIOMachine>(&voisins_->machine);
+    InstalleVoisin<GPIOAudio>(&voisins_->audio);
+    InstalleVoisin<GPIOFenetre>(&voisins_->fenetre);
+    InstalleLiensGPIO(liens_.get());
+}
+
+InstallationGPIO::~InstallationGPIO() {
+    InstalleLiensGPIO(nullptr);
+    InstalleVoisin<GPIOMachine>(nullptr);
+    InstalleVoisin<GPIOAudio>(nullptr);
+    InstalleVoisin<GPIOFenetre>(nullptr);
+    liens_.reset();
+    carte_.reset();
+    simulation_->serveur.reset();
+    dio::Drivers().clear();
+}
+
+dio::SimulatedCards* InstallationGPIO::CartesSimulees() const {
+    return simulation_->cartes.cards.get();
+}
+
+std::unique_ptr<InstallationGPIO> InstalleGPIO() {
+    return std::make_unique<InstallationGPIO>();
+}
+
+} // namespace Gpio

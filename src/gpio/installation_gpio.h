@@ -1,0 +1,42 @@
+#pragma once
+// The GPIO links installed for the program's run: the card, the answers to the settings store's
+// LiensGPIO and to what the state machine, the card back-end and the main window ask of the GPIO
+// links (GPIOMachine, GPIOAudio, GPIOFenetre), and the
+// site's simulated I/O cards ("CarteES.ini" in the site root) with their helper's socket. Made before
+// the main window loads (src/app/main.cpp, the capture tool, test fixtures); its end puts every
+// neighbour it installed back to its defaults.
+
+#include <memory>
+
+namespace dio {
+class SimulatedCards;
+}
+
+namespace Gpio {
+
+class CarteES;
+class LiensGPIOCartes;
+
+class InstallationGPIO {
+public:
+    InstallationGPIO();
+    ~InstallationGPIO();
+    InstallationGPIO(const InstallationGPIO&) = delete;
+    InstallationGPIO& operator=(const InstallationGPIO&) = delete;
+
+    CarteES& Carte() { return *carte_; }
+    // The site's simulated cards, null when its file sets none up.
+    dio::SimulatedCards* CartesSimulees() const;
+
+private:
+    struct Simulation;
+    struct Voisins;
+    std::unique_ptr<Simulation> simulation_;
+    std::unique_ptr<Voisins> voisins_;
+    std::unique_ptr<CarteES> carte_;
+    std::unique_ptr<LiensGPIOCartes> liens_;
+};
+
+std::unique_ptr<InstallationGPIO> InstalleGPIO();
+
+} // namespace Gpio

@@ -1,0 +1,212 @@
+#include "main_window/voisins_fenetre.h"
+
+#include "wall/banques_mur.h"
+#include "wall/face_cartouche.h"
+#include "wall/souris_mur.h"
+#include "wall/tuile_cartouche.h"
+
+void ServicesFenetre::InstalleServices() {
+    NonRepondu("ServicesFenetre::InstalleServices");
+}
+void MurFenetre::InitCartouches() {
+    NonRepondu("MurFenetre::InitCartouches");
+}
+void MurFenetre::ComboBanque_Click() {
+    NonRepondu("MurFenetre::ComboBanque_Click");
+}
+void MurFenetre::AfficherNiveaux() {
+    NonRepondu("MurFenetre::AfficherNiveaux");
+}
+void MurFenetre::AfficherMur() {
+    NonRepondu("MurFenetre::AfficherMur");
+}
+void MurFenetre::AfficherChrono(int16_t cartouche, int32_t secondes) {
+    Mur::AfficherChrono(Tuile(cartouche).LabelCartoucheChrono, secondes, cartouche);
+    SignaleTuileModifiee(cartouche);
+}
+void MurFenetre::DessineProgression(int16_t, bool, int32_t, int32_t, uint32_t) {
+    NonRepondu("MurFenetre::DessineProgression");
+}
+void MurFenetre::ViderBanque() {
+    ::ViderBanque();
+}
+void MurFenetre::ToutArmer() {
+    Mur::ToutArmer();
+}
+void MurFenetre::ToutDesarmer() {
+    Mur::ToutDesarmer();
+}
+void CommandesFenetre::TimerMain_Timer() {
+    NonRepondu("CommandesFenetre::TimerMain_Timer");
+}
+void CommandesFenetre::MiseEnVeilleForcee() {
+    NonRepondu("CommandesFenetre::MiseEnVeilleForcee");
+}
+void CommandesFenetre::MiseEnVeille(bool, const QString&) {
+    NonRepondu("CommandesFenetre::MiseEnVeille");
+}
+void CommandesFenetre::GestionOngletData(int16_t) {
+    NonRepondu("CommandesFenetre::GestionOngletData");
+}
+void CommandesFenetre::Quitter() {
+    NonRepondu("CommandesFenetre::Quitter");
+}
+void CommandesFenetre::SwapAffichageFrmSetup() {
+    NonRepondu("CommandesFenetre::SwapAffichageFrmSetup");
+}
+void CommandesFenetre::StartBox() {
+    NonRepondu("CommandesFenetre::StartBox");
+}
+void AccessoiresFenetre::ChargeFrmPitch() {
+    NonRepondu("AccessoiresFenetre::ChargeFrmPitch");
+}
+void AccessoiresFenetre::DechargeFrmPitch() {
+    NonRepondu("AccessoiresFenetre::DechargeFrmPitch");
+}
+bool AccessoiresFenetre::FrmStartBoxOuvert() {
+    NonRepondu("AccessoiresFenetre::FrmStartBoxOuvert");
+    return false;
+}
+int16_t AccessoiresFenetre::IndexStartBox() {
+    NonRepondu("AccessoiresFenetre::IndexStartBox");
+    return -1;
+}
+int16_t AccessoiresFenetre::NbEntreesStartBox() {
+    NonRepondu("AccessoiresFenetre::NbEntreesStartBox");
+    return 0;
+}
+void AccessoiresFenetre::DefinitIndexStartBox(int16_t) {
+    NonRepondu("AccessoiresFenetre::DefinitIndexStartBox");
+}
+void AccessoiresFenetre::CommandeMenu(const QString&) {
+    NonRepondu("AccessoiresFenetre::CommandeMenu");
+}
+bool AccessoiresFenetre::EntreeMenuCochee(const QString&) {
+    NonRepondu("AccessoiresFenetre::EntreeMenuCochee");
+    return false;
+}
+void ReseauFenetre::ChargeFrmSetupModeFonctionnement() {
+    NonRepondu("ReseauFenetre::ChargeFrmSetupModeFonctionnement");
+}
+void ReseauFenetre::DechargeFrmSetupModeFonctionnement() {
+    NonRepondu("ReseauFenetre::DechargeFrmSetupModeFonctionnement");
+}
+void ReseauFenetre::ChargeFrmMainBis() {
+    NonRepondu("ReseauFenetre::ChargeFrmMainBis");
+}
+void ReseauFenetre::PlanningFinConvert() {
+    NonRepondu("ReseauFenetre::PlanningFinConvert");
+}
+void ReseauFenetre::SendUDPInfoClavier(const QString&) {
+    NonRepondu("ReseauFenetre::SendUDPInfoClavier");
+}
+void ListesFenetre::ChargeFrmListeRecherche() {
+    NonRepondu("ListesFenetre::ChargeFrmListeRecherche");
+}
+void ListesFenetre::TriColonneListView(int16_t, int16_t, bool) {
+    NonRepondu("ListesFenetre::TriColonneListView");
+}
+void ListesFenetre::ReInitData(const QString&) {
+    NonRepondu("ListesFenetre::ReInitData");
+}
+void ListesFenetre::ComboNature_Click() {
+    NonRepondu("ListesFenetre::ComboNature_Click");
+}
+void ListesFenetre::RefreshDonnees() {
+    NonRepondu("ListesFenetre::RefreshDonnees");
+}
+void ListesFenetre::RechercheTitreDansBase(int32_t, int16_t) {
+    NonRepondu("ListesFenetre::RechercheTitreDansBase");
+}
+bool ListesFenetre::FrmListeRechercheOuvert() {
+    NonRepondu("ListesFenetre::FrmListeRechercheOuvert");
+    return false;
+}
+void ListesFenetre::DechargeFrmListeRecherche() {
+    NonRepondu("ListesFenetre::DechargeFrmListeRecherche");
+}
+bool ListesFenetre::FrmListeRechercheVisible() {
+    NonRepondu("ListesFenetre::FrmListeRechercheVisible");
+    return false;
+}
+void ListesFenetre::AfficheFrmListeRecherche(bool) {
+    NonRepondu("ListesFenetre::AfficheFrmListeRecherche");
+}
+void ListesFenetre::ViderLabelCodeListe() {
+    NonRepondu("ListesFenetre::ViderLabelCodeListe");
+}
+bool ListesFenetre::FrmRechercheDureeOuvert() {
+    NonRepondu("ListesFenetre::FrmRechercheDureeOuvert");
+    return false;
+}
+void ListesFenetre::DechargeFrmRechercheDuree() {
+    NonRepondu("ListesFenetre::DechargeFrmRechercheDuree");
+}
+void ListesFenetre::AfficheFrmRechercheDuree(bool) {
+    NonRepondu("ListesFenetre::AfficheFrmRechercheDuree");
+}
+void EnregistreurFenetre::InitGeneralRecorder() {
+    NonRepondu("EnregistreurFenetre::InitGeneralRecorder");
+}
+QString EnregistreurFenetre::LabelRecordMaxDuration() {
+    NonRepondu("EnregistreurFenetre::LabelRecordMaxDuration");
+    return {};
+}
+QString EnregistreurFenetre::LabelRecordFichierSon() {
+    NonRepondu("EnregistreurFenetre::LabelRecordFichierSon");
+    return {};
+}
+void EnregistreurFenetre::AfficherVuMetre(int16_t, int16_t, int32_t, int32_t) {
+    NonRepondu("EnregistreurFenetre::AfficherVuMetre");
+}
+void ConducteurFenetre::InitGeneralTableurConducteur() {
+    NonRepondu("ConducteurFenetre::InitGeneralTableurConducteur");
+}
+void ConducteurFenetre::InitGeneralTableurHisto() {
+    NonRepondu("ConducteurFenetre::InitGeneralTableurHisto");
+}
+void ConducteurFenetre::ConducteurDetermineLignesJouees() {
+    NonRepondu("ConducteurFenetre::ConducteurDetermineLignesJouees");
+}
+void ConducteurFenetre::ConducteurAfficherElementsDiffuses() {
+    NonRepondu("ConducteurFenetre::ConducteurAfficherElementsDiffuses");
+}
+void ConducteurFenetre::InitNouveauJour() {
+    NonRepondu("ConducteurFenetre::InitNouveauJour");
+}
+void ConducteurFenetre::DechargeFrmConducteur() {
+    NonRepondu("ConducteurFenetre::DechargeFrmConducteur");
+}
+void ConducteurFenetre::ConducteurAfficher(int16_t) {
+    NonRepondu("ConducteurFenetre::ConducteurAfficher");
+}
+void GPIOFenetre::DecocheRelaisP8R8(int32_t) {
+    NonRepondu("GPIOFenetre::DecocheRelaisP8R8");
+}
+void GPIOFenetre::DataSendedRAMI(int16_t, int16_t) {
+    NonRepondu("GPIOFenetre::DataSendedRAMI");
+}
+bool EditeursFenetre::FrmMorceauOuvert() {
+    NonRepondu("EditeursFenetre::FrmMorceauOuvert");
+    return false;
+}
+void EditeursFenetre::DechargeFrmMorceau() {
+    NonRepondu("EditeursFenetre::DechargeFrmMorceau");
+}
+void EditeursFenetre::CreationMorceau() {
+    NonRepondu("EditeursFenetre::CreationMorceau");
+}
+bool EditeursFenetre::PreEcouteEditeurEnCours() {
+    NonRepondu("EditeursFenetre::PreEcouteEditeurEnCours");
+    return false;
+}
+void EditeursFenetre::PlaySong(int16_t, int32_t) {
+    NonRepondu("EditeursFenetre::PlaySong");
+}
+void EditeursFenetre::StopSong() {
+    NonRepondu("EditeursFenetre::StopSong");
+}
+std::optional<QString> EditeursFenetre::LabelNocartoucheEditeur() {
+    NonRepondu("EditeursFenetre::LabelNocartoucheEditeur");
+    return std::nullopt;
+}

@@ -1,0 +1,194 @@
+#pragma once
+// What the main window (its start-up, its timers' chores, its keyboard and menus, its shutdown) asks of
+// the subsystems built on it or not built yet, one class per answering subsystem, each method named as
+// the procedure it stands for. The answering subsystem derives from the class and installs its object
+// once with InstalleVoisin (foundation/voisins.h): the subsystems above the main window in
+// InstalleSousSystemes (programme.cpp); until then each method logs one line the first time it is
+// called and does nothing (a window counts as closed, a question answers "no", an empty text or 0).
+//
+//   ServicesFenetre     the program's services: audio engine and back-ends (ExecuteFenetrePrincipale)
+//   MurFenetre          the wall, bound by the main window (BrancheMur)
+//   CommandesFenetre    the main window's own commands, reached through this seam (InstalleEntretienFenetre)
+//   AccessoiresFenetre  the pitch window, the start box and the menu window (not built)
+//   ReseauFenetre       the station network (not built)
+//   ListesFenetre       the song lists and searches (not built)
+//   EnregistreurFenetre the recorder panel (not built)
+//   ConducteurFenetre   the running order and the broadcast history (not built)
+//   GPIOFenetre         the GPIO and console links (not built)
+//   EditeursFenetre     the song editor and the cue editor (not built)
+
+#include "foundation/voisins.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// The program's services.
+class ServicesFenetre {
+public:
+    virtual ~ServicesFenetre() = default;
+    // The program's services (audio engine and back-ends) put in place after the previous-instance test
+    // and before the general initialisation loads the settings.
+    virtual void InstalleServices();
+};
+
+// The wall.
+class MurFenetre {
+public:
+    virtual ~MurFenetre() = default;
+    // The colours of every cart's option labels.
+    virtual void InitCartouches();
+    // The bank selector's change: the bank's carts loaded on the wall.
+    virtual void ComboBanque_Click();
+    // The carts' level faders shown or hidden as NiveauxVisibles (etat_mur.h) says.
+    virtual void AfficherNiveaux();
+    // The whole window laid out (wall and left column) at the current left-column width.
+    virtual void AfficherMur();
+    // Writes "m:ss" of a whole number of seconds into the cart's chrono ("0:00" when negative); the
+    // wall's own procedure unless something else answers.
+    virtual void AfficherChrono(int16_t cartouche, int32_t secondes);
+    // Paints the played stretch [de, a] of the waveform (intro: of its intro view) in the colour.
+    virtual void DessineProgression(int16_t cartouche, bool intro, int32_t de, int32_t a, uint32_t couleur);
+    // Empties the current bank after its own question; arms, disarms every cart. These three are the
+    // wall's own procedures unless something else answers.
+    virtual void ViderBanque();
+    virtual void ToutArmer();
+    virtual void ToutDesarmer();
+};
+
+// The main window's own commands, which its keyboard, menus, timer and load reach through this seam.
+class CommandesFenetre {
+public:
+    virtual ~CommandesFenetre() = default;
+    // One tick of the 100 ms main timer.
+    virtual void TimerMain_Timer();
+    // The program put in stand-by by the operator; the stand-by itself: the tray icon with the tip,
+    // every visible window hidden when asked.
+    virtual void MiseEnVeilleForcee();
+    virtual void MiseEnVeille(bool toutMasquer, const QString& infobulle);
+    // A data tab (0 web stream, 1 recorder, 2 incidents, 3 history) opened or closed.
+    virtual void GestionOngletData(int16_t onglet);
+    // The quit command: asks for confirmation and sets the quit flag.
+    virtual void Quitter();
+    // Shows the settings window when hidden, hides it when shown.
+    virtual void SwapAffichageFrmSetup();
+    // Enter in the start box: starts its selected cart.
+    virtual void StartBox();
+};
+
+// The accessory windows: the pitch window, the start box and the menu window.
+class AccessoiresFenetre {
+public:
+    virtual ~AccessoiresFenetre() = default;
+    virtual void ChargeFrmPitch();
+    virtual void DechargeFrmPitch();
+    // The start box: loaded, its selected entry (-1 none), its number of entries, its selection set.
+    virtual bool FrmStartBoxOuvert();
+    virtual int16_t IndexStartBox();
+    virtual int16_t NbEntreesStartBox();
+    virtual void DefinitIndexStartBox(int16_t index);
+    // A menu entry chosen whose command the menu window owns: the entry's name ("Mnu01_Pitch" ...).
+    virtual void CommandeMenu(const QString& entree);
+    // Check marks of the "Menu" pop-up that other windows own, by entry name (false when not known).
+    virtual bool EntreeMenuCochee(const QString& entree);
+};
+
+// The station network.
+class ReseauFenetre {
+public:
+    virtual ~ReseauFenetre() = default;
+    // The operating-mode window, and the hidden network window with its sockets.
+    virtual void ChargeFrmSetupModeFonctionnement();
+    virtual void DechargeFrmSetupModeFonctionnement();
+    virtual void ChargeFrmMainBis();
+    // An outside conversion of the planning ended.
+    virtual void PlanningFinConvert();
+    // "<Info:Keyboard><Keys:" + the six characters + ">" on the keyboard link, when it has a target.
+    virtual void SendUDPInfoClavier(const QString& chaine);
+};
+
+// The song lists and searches.
+class ListesFenetre {
+public:
+    virtual ~ListesFenetre() = default;
+    virtual void ChargeFrmListeRecherche();
+    // The song list (index) sorted on a column.
+    virtual void TriColonneListView(int16_t liste, int16_t colonne, bool inverse);
+    // Categories, artists and search lists reloaded from the database (the caller's name for the log).
+    virtual void ReInitData(const QString& appelant);
+    // The song-source selector's change: the source list filled.
+    virtual void ComboNature_Click();
+    // Reloads the lookup lists.
+    virtual void RefreshDonnees();
+    // Fills the song list with the titles matching the search box: mode -1 the beginning of the title,
+    // 0 any part of it; at most `limite` rows.
+    virtual void RechercheTitreDansBase(int32_t limite, int16_t mode);
+    // The search-list window: loaded, unloaded, shown, shown or hidden (non-modal, owned by the main
+    // window), and its mailbox emptied (a blank new list).
+    virtual bool FrmListeRechercheOuvert();
+    virtual void DechargeFrmListeRecherche();
+    virtual bool FrmListeRechercheVisible();
+    virtual void AfficheFrmListeRecherche(bool visible);
+    virtual void ViderLabelCodeListe();
+    // The duration-search window: loaded, unloaded, shown (then set up with its InitGeneral) or hidden.
+    virtual bool FrmRechercheDureeOuvert();
+    virtual void DechargeFrmRechercheDuree();
+    virtual void AfficheFrmRechercheDuree(bool visible);
+};
+
+// The recorder panel (element 0).
+class EnregistreurFenetre {
+public:
+    virtual ~EnregistreurFenetre() = default;
+    // The panel set up for its back-end.
+    virtual void InitGeneralRecorder();
+    // The record length limit in ms (empty or 0: none) and the file being recorded.
+    virtual QString LabelRecordMaxDuration();
+    virtual QString LabelRecordFichierSon();
+    // The two VU bars: mode 0 analog, 1 digital; levels in whole dB.
+    virtual void AfficherVuMetre(int16_t recorder, int16_t mode, int32_t gauche, int32_t droite);
+};
+
+// The running order and the broadcast history.
+class ConducteurFenetre {
+public:
+    virtual ~ConducteurFenetre() = default;
+    // The running-order table and the broadcast-history grid.
+    virtual void InitGeneralTableurConducteur();
+    virtual void InitGeneralTableurHisto();
+    virtual void ConducteurDetermineLignesJouees();
+    virtual void ConducteurAfficherElementsDiffuses();
+    // The broadcast-history grid rebuilt at a change of day.
+    virtual void InitNouveauJour();
+    virtual void DechargeFrmConducteur();
+    // With -1: closes the running-order window when open, else loads the running order and opens it.
+    virtual void ConducteurAfficher(int16_t mode);
+};
+
+// The GPIO and console links.
+class GPIOFenetre {
+public:
+    virtual ~GPIOFenetre() = default;
+    // The settings window's relay box unticked: its click sends the 16 relays to the card.
+    virtual void DecocheRelaisP8R8(int32_t relais);
+    // The RAMI console: a button's lamp message sent and its cart acted on (Data_Sended).
+    virtual void DataSendedRAMI(int16_t colonne, int16_t ligne);
+};
+
+// The song editor and the cue editor.
+class EditeursFenetre {
+public:
+    virtual ~EditeursFenetre() = default;
+    // The song editor: loaded, unloaded, opened in create mode.
+    virtual bool FrmMorceauOuvert();
+    virtual void DechargeFrmMorceau();
+    virtual void CreationMorceau();
+    // The cue editor's pre-listen: its first stop image is visible (it plays), play from the start,
+    // stop.
+    virtual bool PreEcouteEditeurEnCours();
+    virtual void PlaySong(int16_t index, int32_t debut);
+    virtual void StopSong();
+    // The cart index the cue editor shows (its LabelNocartouche caption); nothing when no editor
+    // answers (the play head then follows the playing cart).
+    virtual std::optional<QString> LabelNocartoucheEditeur();
+};

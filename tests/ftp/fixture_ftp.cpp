@@ -1,0 +1,44 @@
+#include "ftp/fixture_ftp.h"
+
+#include "ftp/dates_ftp.h"
+#include "ftp/telechargement_ftp.h"
+#include "platform/inet/wininet.h"
+#include "support/remise_a_zero.h"
+
+namespace {
+
+// The FTP subsystem's program-wide state, as at start.
+EnregistreRemise remise([] {
+    ErreurFTP = false;
+    inet::InternetSetCertificateAuthorities({});
+    inet::InternetSetOptionA(0, inet::INTERNET_OPTION_CONNECT_TIMEOUT, 30000);
+    inet::InternetSetOptionA(0, inet::INTERNET_OPTION_RECEIVE_TIMEOUT, 30000);
+    InstalleTelechargementFTP(nullptr);
+    InstalleConversionHeure(nullptr);
+});
+
+} // namespace
+
+bool TestFTP::Connecte(cFTP& client, const ServeurFTP& serveur, bool passif, const QString& utilisateur,
+                       const QString& motDePasse) {
+    if (passif)
+        client.SetModePassive();
+    else
+        client.SetModeActive();
+    client.SetTransferBinary();
+    return client.OpenConnection(QStringLiteral("127.0.0.1"), serveur.TextePort(), utilisateur, motDePasse);
+}
+
+QList<QPair<qint64, qint64>>* TestFTP::Progression(cFTP& client) {
+    auto* liste = new QList<QPair<qint64, qint64>>;
+    QObject::connect(&client, &cFTP::FileTransferProgress, &client, [liste](qint64 faits, qint64 total) {
+        liste->append({faits, total});
+    });
+    QObject::connect(&client, &QObject::destroyed, [liste] { delete liste; });
+    return liste;
+}
+
+QStringList Encadre(const QString& texte) {
+    const QString cadre(texte.size(), u'=');
+    return {cadre, texte, cadre};
+}

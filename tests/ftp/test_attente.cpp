@@ -1,0 +1,150 @@
+// Waiting for a server: every call yields while it waits, so the program's heartbeat goes on ticking, and
+// a server that never answers, or stops answering, ends the call with a time-out on the program's clock.
+
+#include "foundation/cession.h"
+#include "ftp/fixture_ftp.h"
+#include "ftp/serveur_scripte.h"
+#include "platform/inet/wininet.h"
+#include "support/doublures.h"
+#include "support/lignes_log.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Attente : public TestFTP {
+protected:
+    void SetUp() override {
+        TestFTP::SetUp();
+        // A second of the program's clock for each yield: the 30-second limits pass in a few dozen.
+        Horloge_().pasParCession = 1000;
+        EnregistreBattement([this] { ++battements; }, 100);
+    }
+    void TearDown() override {
+        RetireBattement();
+        TestFTP::TearDown();
+    }
+    int battements = 0;
+};
+
+} // namespace
+
+TEST_F(Attente, AServerThatNeverGreetsEndsTheConnectWithATimeOutWhileTheHeartbeatTicks) {
+    ServeurScripte muet(false);
+    cFTP client;
+    const uint32_t debut = Horloge_().tick;
+    EXPECT_FALSE(client.OpenConnection("127.0.0.1", muet.TextePort(), "station", "secret"));
+    const QString texte =
+        QStringLiteral("InternetConnect Err: 12002 Message: The server did not answer in time");
+    EXPECT_EQ(client.GetLastErrorMessage(), texte);
+    EXPECT_EQ(TextesLog(), Encadre(QStringLiteral("Err: FTP: InternetConnect: ") + texte));
+    EXPECT_TRUE(ErreurFTP);
+    const uint32_t attendu = Horloge_().tick - debut;
+    EXPECT_GT(attendu, 30000u);
+    EXPECT_LT(attendu, 40000u);
+    EXPECT_GE(battements, 30);
+}
+
+TEST_F(Attente, TheConnectLimitIsASettingOfTheSession) {
+    ServeurScripte muet(false);
+    inet::InternetSetOptionA(0, inet::INTERNET_OPTION_CONNECT_TIMEOUT, 5000);
+    cFTP client;
+    const uint32_t debut = Horloge_().tick;
+    EXPECT_FALSE(client.OpenConnection("127.0.0.1", muet.TextePort(), "station", "secret"));
+    EXPECT_LT(Horloge_().tick - debut, 10000u);
+    EXPECT_TRUE(client.GetLastErrorMessage().contains("12002"));
+}
+
+TEST_F(Attente, AServerThatStopsAnsweringEndsTheCallWithATimeOut) {
+    ServeurScripte script;
+    cFTP client;
+    ASSERT_TRUE(client.OpenConnection("127.0.0.1", script.TextePort(), "station", "secret"))
+        << client.GetLastErrorMessage().toStdString() << " " << script.commandes.join(' ').toStdString();
+    ListeLog().Vide();
+    battements = 0;
+    // CWD is not in the script: the server keeps silent.
+    EXPECT_FALSE(client.SetFTPDirectory("Jingles"));
+    const QString texte =
+        QStringLiteral("FtpSetCurrentDirectory Err: 12002 Message: The server did not answer in time");
+    EXPECT_EQ(client.GetLastErrorMessage(), texte);
+    EXPECT_EQ(TextesLog(), Encadre(QStringLiteral("Err: FTP: FtpSetCurrentDirectory: Jingles: ") + texte));
+    EXPECT_GE(battements, 30);
+    EXPECT_TRUE(script.commandes.contains("CWD /"));
+}
+
+TEST_F(Attente, AServerReplyCarriesNoControlCharacterIntoTheLog) {
+    ServeurScripte script;
+    script.reponses.insert("CWD", "550 Refus\x1b[31m rouge\x07 ici.");
+    cFTP client;
+    ASSERT_TRUE(client.OpenConnection("127.0.0.1", script.TextePort(), "station", "secret"));
+    ListeLog().Vide();
+    EXPECT_FALSE(client.SetFTPDirectory("Jingles"));
+    EXPECT_EQ(TextesLog(), Encadre(QStringLiteral(
+                               "Err: FTP: FtpSetCurrentDirectory: Jingles: 550 Refus [31m rouge  ici.")));
+}
+
+namespace {
+
+// A station's scripted server whose LIST names one file of 5000 bytes, sent as the test says.
+class DonneesScriptees : public Attente {
+protected:
+    void SetUp() override {
+        Attente::SetUp();
+        script.liste = "-rw-r--r--   1 radio    radio        5000 Mar  1 10:00 spot.mp2\r\n";
+        racine.EcritFichier("C:\\Recu\\spot.mp2", "version precedente");
+        client.SetModePassive();
+        client.SetTransferBinary();
+        ASSERT_TRUE(client.OpenConnection("127.0.0.1", script.TextePort(), "station", "secret"));
+        ListeLog().Vide();
+        battements = 0;
+    }
+    ServeurScripte::Donnees Envoi(ServeurScripte::Fin fin) const {
+        return {QByteArray(5000, 's'), fin, 1000};
+    }
+    ServeurScripte script;
+    cFTP client;
+};
+
+} // namespace
+
+TEST_F(DonneesScriptees, AWholeTransferArrives) {
+    script.fichiers.insert("spot.mp2", Envoi(ServeurScripte::Fin::Entiere));
+    script.fichiers["spot.mp2"].envoyes = -1;
+    EXPECT_TRUE(client.FTPDownloadFile("C:\\Recu\\spot.mp2", "spot.mp2"));
+    EXPECT_EQ(racine.LitFichier("C:\\Recu\\spot.mp2"), QByteArray(5000, 's'));
+}
+
+TEST_F(DonneesScriptees, AStalledDataConnectionEndsTheReadWithATimeOutAndKeepsTheEarlierFile) {
+    script.fichiers.insert("spot.mp2", Envoi(ServeurScripte::Fin::Bloquee));
+    EXPECT_FALSE(client.FTPDownloadFile("C:\\Recu\\spot.mp2", "spot.mp2"));
+    const QString texte =
+        QStringLiteral("InternetReadFile Err: 12002 Message: The server did not answer in time");
+    EXPECT_EQ(client.GetLastErrorMessage(), texte);
+    EXPECT_EQ(TextesLog(), Encadre(QStringLiteral("Err: FTP: InternetReadFile: ") + texte));
+    EXPECT_TRUE(ErreurFTP);
+    EXPECT_GE(battements, 30);
+    EXPECT_EQ(racine.LitFichier("C:\\Recu\\spot.mp2"), "version precedente");
+    EXPECT_EQ(QDir(Natif("C:\\Recu")).entryList(QDir::Files | QDir::Hidden), QStringList{"spot.mp2"});
+}
+
+TEST_F(DonneesScriptees, ATransferCutShortFailsBothDownloadsAndLeavesNoCutFile) {
+    script.fichiers.insert("spot.mp2", Envoi(ServeurScripte::Fin::Coupee));
+    EXPECT_FALSE(client.FTPDownloadFile("C:\\Recu\\spot.mp2", "spot.mp2"));
+    EXPECT_TRUE(ErreurFTP);
+    const QString abandon =
+        QStringLiteral("Err: 12030 Message: The connection to the server was ended abnormally");
+    EXPECT_EQ(TextesLog(),
+              Encadre(QStringLiteral("Err: FTP: InternetReadFile: InternetReadFile ") + abandon));
+    EXPECT_EQ(racine.LitFichier("C:\\Recu\\spot.mp2"), "version precedente");
+    ErreurFTP = false;
+    ListeLog().Vide();
+    EXPECT_FALSE(client.SimpleFTPGetFile("C:\\Recu\\spot.mp2", "spot.mp2"));
+    EXPECT_TRUE(ErreurFTP);
+    EXPECT_EQ(TextesLog(),
+              Encadre(QStringLiteral("Err: FTP: SimpleFtpGetFile: C:\\Recu\\spot.mp2 / spot.mp2: "
+                                     "SimpleFtpGetFile ") +
+                      abandon));
+    EXPECT_EQ(racine.LitFichier("C:\\Recu\\spot.mp2"), "version precedente");
+    EXPECT_EQ(QDir(Natif("C:\\Recu")).entryList(QDir::Files | QDir::Hidden), QStringList{"spot.mp2"});
+}

@@ -1,0 +1,533 @@
+#pragma once
+// What the main window asks of its neighbours, as a test sets it: one function per method, named as the
+// method. CrochetsFenetre() puts its doubles over what the program installs (SurchargeVoisin); a method
+// whose function is not set goes to the program's own answer, or to the interface's default. Every test
+// starts with an empty table.
+
+#include "main_window/voisins_fenetre.h"
+#include "support/remise_a_zero.h"
+
+#include <functional>
+
+struct CrochetsFenetreT {
+    std::function<void()> InstalleServices;
+    std::function<void()> InitCartouches;
+    std::function<void()> ComboBanque_Click;
+    std::function<void()> AfficherNiveaux;
+    std::function<void()> AfficherMur;
+    std::function<void(int16_t, int32_t)> AfficherChrono;
+    std::function<void(int16_t, bool, int32_t, int32_t, uint32_t)> DessineProgression;
+    std::function<void()> ViderBanque;
+    std::function<void()> ToutArmer;
+    std::function<void()> ToutDesarmer;
+    std::function<void()> TimerMain_Timer;
+    std::function<void()> MiseEnVeilleForcee;
+    std::function<void(bool, const QString&)> MiseEnVeille;
+    std::function<void(int16_t)> GestionOngletData;
+    std::function<void()> Quitter;
+    std::function<void()> SwapAffichageFrmSetup;
+    std::function<void()> StartBox;
+    std::function<void()> ChargeFrmPitch;
+    std::function<void()> DechargeFrmPitch;
+    std::function<bool()> FrmStartBoxOuvert;
+    std::function<int16_t()> IndexStartBox;
+    std::function<int16_t()> NbEntreesStartBox;
+    std::function<void(int16_t)> DefinitIndexStartBox;
+    std::function<void(const QString&)> CommandeMenu;
+    std::function<bool(const QString&)> EntreeMenuCochee;
+    std::function<void()> ChargeFrmSetupModeFonctionnement;
+    std::function<void()> DechargeFrmSetupModeFonctionnement;
+    std::function<void()> ChargeFrmMainBis;
+    std::function<void()> PlanningFinConvert;
+    std::function<void(const QString&)> SendUDPInfoClavier;
+    std::function<void()> ChargeFrmListeRecherche;
+    std::function<void(int16_t, int16_t, bool)> TriColonneListView;
+    std::function<void(const QString&)> ReInitData;
+    std::function<void()> ComboNature_Click;
+    std::function<void()> RefreshDonnees;
+    std::function<void(int32_t, int16_t)> RechercheTitreDansBase;
+    std::function<bool()> FrmListeRechercheOuvert;
+    std::function<void()> DechargeFrmListeRecherche;
+    std::function<bool()> FrmListeRechercheVisible;
+    std::function<void(bool)> AfficheFrmListeRecherche;
+    std::function<void()> ViderLabelCodeListe;
+    std::function<bool()> FrmRechercheDureeOuvert;
+    std::function<void()> DechargeFrmRechercheDuree;
+    std::function<void(bool)> AfficheFrmRechercheDuree;
+    std::function<void()> InitGeneralRecorder;
+    std::function<QString()> LabelRecordMaxDuration;
+    std::function<QString()> LabelRecordFichierSon;
+    std::function<void(int16_t, int16_t, int32_t, int32_t)> AfficherVuMetre;
+    std::function<void()> InitGeneralTableurConducteur;
+    std::function<void()> InitGeneralTableurHisto;
+    std::function<void()> ConducteurDetermineLignesJouees;
+    std::function<void()> ConducteurAfficherElementsDiffuses;
+    std::function<void()> InitNouveauJour;
+    std::function<void()> DechargeFrmConducteur;
+    std::function<void(int16_t)> ConducteurAfficher;
+    std::function<void(int32_t)> DecocheRelaisP8R8;
+    std::function<void(int16_t, int16_t)> DataSendedRAMI;
+    std::function<bool()> FrmMorceauOuvert;
+    std::function<void()> DechargeFrmMorceau;
+    std::function<void()> CreationMorceau;
+    std::function<bool()> PreEcouteEditeurEnCours;
+    std::function<void(int16_t, int32_t)> PlaySong;
+    std::function<void()> StopSong;
+    std::function<std::optional<QString>()> LabelNocartoucheEditeur;
+};
+
+namespace detail_CrochetsFenetre {
+inline CrochetsFenetreT& Table() {
+    static CrochetsFenetreT table;
+    return table;
+}
+class ServicesFenetreCrochets final : public ServicesFenetre {
+public:
+    void InstalleServices() override {
+        if (const auto& f = Table().InstalleServices)
+            f();
+        else
+            VoisinDuProgramme<ServicesFenetre>().InstalleServices();
+    }
+};
+inline ServicesFenetreCrochets& DoubleServicesFenetre() {
+    static ServicesFenetreCrochets d;
+    return d;
+}
+class MurFenetreCrochets final : public MurFenetre {
+public:
+    void InitCartouches() override {
+        if (const auto& f = Table().InitCartouches)
+            f();
+        else
+            VoisinDuProgramme<MurFenetre>().InitCartouches();
+    }
+    void ComboBanque_Click() override {
+        if (const auto& f = Table().ComboBanque_Click)
+            f();
+        else
+            VoisinDuProgramme<MurFenetre>().ComboBanque_Click();
+    }
+    void AfficherNiveaux() override {
+        if (const auto& f = Table().AfficherNiveaux)
+            f();
+        else
+            VoisinDuProgramme<MurFenetre>().AfficherNiveaux();
+    }
+    void AfficherMur() override {
+        if (const auto& f = Table().AfficherMur)
+            f();
+        else
+            VoisinDuProgramme<MurFenetre>().AfficherMur();
+    }
+    void AfficherChrono(int16_t cartouche, int32_t secondes) override {
+        if (const auto& f = Table().AfficherChrono)
+            f(cartouche, secondes);
+        else
+            VoisinDuProgramme<MurFenetre>().AfficherChrono(cartouche, secondes);
+    }
+    void DessineProgression(int16_t cartouche, bool intro, int32_t de, int32_t a, uint32_t couleur) override {
+        if (const auto& f = Table().DessineProgression)
+            f(cartouche, intro, de, a, couleur);
+        else
+            VoisinDuProgramme<MurFenetre>().DessineProgression(cartouche, intro, de, a, couleur);
+    }
+    void ViderBanque() override {
+        if (const auto& f = Table().ViderBanque)
+            f();
+        else
+            VoisinDuProgramme<MurFenetre>().ViderBanque();
+    }
+    void ToutArmer() override {
+        if (const auto& f = Table().ToutArmer)
+            f();
+        else
+            VoisinDuProgramme<MurFenetre>().ToutArmer();
+    }
+    void ToutDesarmer() override {
+        if (const auto& f = Table().ToutDesarmer)
+            f();
+        else
+            VoisinDuProgramme<MurFenetre>().ToutDesarmer();
+    }
+};
+inline MurFenetreCrochets& DoubleMurFenetre() {
+    static MurFenetreCrochets d;
+    return d;
+}
+class CommandesFenetreCrochets final : public CommandesFenetre {
+public:
+    void TimerMain_Timer() override {
+        if (const auto& f = Table().TimerMain_Timer)
+            f();
+        else
+            VoisinDuProgramme<CommandesFenetre>().TimerMain_Timer();
+    }
+    void MiseEnVeilleForcee() override {
+        if (const auto& f = Table().MiseEnVeilleForcee)
+            f();
+        else
+            VoisinDuProgramme<CommandesFenetre>().MiseEnVeilleForcee();
+    }
+    void MiseEnVeille(bool toutMasquer, const QString& infobulle) override {
+        if (const auto& f = Table().MiseEnVeille)
+            f(toutMasquer, infobulle);
+        else
+            VoisinDuProgramme<CommandesFenetre>().MiseEnVeille(toutMasquer, infobulle);
+    }
+    void GestionOngletData(int16_t onglet) override {
+        if (const auto& f = Table().GestionOngletData)
+            f(onglet);
+        else
+            VoisinDuProgramme<CommandesFenetre>().GestionOngletData(onglet);
+    }
+    void Quitter() override {
+        if (const auto& f = Table().Quitter)
+            f();
+        else
+            VoisinDuProgramme<CommandesFenetre>().Quitter();
+    }
+    void SwapAffichageFrmSetup() override {
+        if (const auto& f = Table().SwapAffichageFrmSetup)
+            f();
+        else
+            VoisinDuProgramme<CommandesFenetre>().SwapAffichageFrmSetup();
+    }
+    void StartBox() override {
+        if (const auto& f = Table().StartBox)
+            f();
+        else
+            VoisinDuProgramme<CommandesFenetre>().StartBox();
+    }
+};
+inline CommandesFenetreCrochets& DoubleCommandesFenetre() {
+    static CommandesFenetreCrochets d;
+    return d;
+}
+class AccessoiresFenetreCrochets final : public AccessoiresFenetre {
+public:
+    void ChargeFrmPitch() override {
+        if (const auto& f = Table().ChargeFrmPitch)
+            f();
+        else
+            VoisinDuProgramme<AccessoiresFenetre>().ChargeFrmPitch();
+    }
+    void DechargeFrmPitch() override {
+        if (const auto& f = Table().DechargeFrmPitch)
+            f();
+        else
+            VoisinDuProgramme<AccessoiresFenetre>().DechargeFrmPitch();
+    }
+    bool FrmStartBoxOuvert() override {
+        if (const auto& f = Table().FrmStartBoxOuvert) return f();
+        return VoisinDuProgramme<AccessoiresFenetre>().FrmStartBoxOuvert();
+    }
+    int16_t IndexStartBox() override {
+        if (const auto& f = Table().IndexStartBox) return f();
+        return VoisinDuProgramme<AccessoiresFenetre>().IndexStartBox();
+    }
+    int16_t NbEntreesStartBox() override {
+        if (const auto& f = Table().NbEntreesStartBox) return f();
+        return VoisinDuProgramme<AccessoiresFenetre>().NbEntreesStartBox();
+    }
+    void DefinitIndexStartBox(int16_t index) override {
+        if (const auto& f = Table().DefinitIndexStartBox)
+            f(index);
+        else
+            VoisinDuProgramme<AccessoiresFenetre>().DefinitIndexStartBox(index);
+    }
+    void CommandeMenu(const QString& entree) override {
+        if (const auto& f = Table().CommandeMenu)
+            f(entree);
+        else
+            VoisinDuProgramme<AccessoiresFenetre>().CommandeMenu(entree);
+    }
+    bool EntreeMenuCochee(const QString& entree) override {
+        if (const auto& f = Table().EntreeMenuCochee) return f(entree);
+        return VoisinDuProgramme<AccessoiresFenetre>().EntreeMenuCochee(entree);
+    }
+};
+inline AccessoiresFenetreCrochets& DoubleAccessoiresFenetre() {
+    static AccessoiresFenetreCrochets d;
+    return d;
+}
+class ReseauFenetreCrochets final : public ReseauFenetre {
+public:
+    void ChargeFrmSetupModeFonctionnement() override {
+        if (const auto& f = Table().ChargeFrmSetupModeFonctionnement)
+            f();
+        else
+            VoisinDuProgramme<ReseauFenetre>().ChargeFrmSetupModeFonctionnement();
+    }
+    void DechargeFrmSetupModeFonctionnement() override {
+        if (const auto& f = Table().DechargeFrmSetupModeFonctionnement)
+            f();
+        else
+            VoisinDuProgramme<ReseauFenetre>().DechargeFrmSetupModeFonctionnement();
+    }
+    void ChargeFrmMainBis() override {
+        if (const auto& f = Table().ChargeFrmMainBis)
+            f();
+        else
+            VoisinDuProgramme<ReseauFenetre>().ChargeFrmMainBis();
+    }
+    void PlanningFinConvert() override {
+        if (const auto& f = Table().PlanningFinConvert)
+            f();
+        else
+            VoisinDuProgramme<ReseauFenetre>().PlanningFinConvert();
+    }
+    void SendUDPInfoClavier(const QString& chaine) override {
+        if (const auto& f = Table().SendUDPInfoClavier)
+            f(chaine);
+        else
+            VoisinDuProgramme<ReseauFenetre>().SendUDPInfoClavier(chaine);
+    }
+};
+inline ReseauFenetreCrochets& DoubleReseauFenetre() {
+    static ReseauFenetreCrochets d;
+    return d;
+}
+class ListesFenetreCrochets final : public ListesFenetre {
+public:
+    void ChargeFrmListeRecherche() override {
+        if (const auto& f = Table().ChargeFrmListeRecherche)
+            f();
+        else
+            VoisinDuProgramme<ListesFenetre>().ChargeFrmListeRecherche();
+    }
+    void TriColonneListView(int16_t liste, int16_t colonne, bool inverse) override {
+        if (const auto& f = Table().TriColonneListView)
+            f(liste, colonne, inverse);
+        else
+            VoisinDuProgramme<ListesFenetre>().TriColonneListView(liste, colonne, inverse);
+    }
+    void ReInitData(const QString& appelant) override {
+        if (const auto& f = Table().ReInitData)
+            f(appelant);
+        else
+            VoisinDuProgramme<ListesFenetre>().ReInitData(appelant);
+    }
+    void ComboNature_Click() override {
+        if (const auto& f = Table().ComboNature_Click)
+            f();
+        else
+            VoisinDuProgramme<ListesFenetre>().ComboNature_Click();
+    }
+    void RefreshDonnees() override {
+        if (const auto& f = Table().RefreshDonnees)
+            f();
+        else
+            VoisinDuProgramme<ListesFenetre>().RefreshDonnees();
+    }
+    void RechercheTitreDansBase(int32_t limite, int16_t mode) override {
+        if (const auto& f = Table().RechercheTitreDansBase)
+            f(limite, mode);
+        else
+            VoisinDuProgramme<ListesFenetre>().RechercheTitreDansBase(limite, mode);
+    }
+    bool FrmListeRechercheOuvert() override {
+        if (const auto& f = Table().FrmListeRechercheOuvert) return f();
+        return VoisinDuProgramme<ListesFenetre>().FrmListeRechercheOuvert();
+    }
+    void DechargeFrmListeRecherche() override {
+        if (const auto& f = Table().DechargeFrmListeRecherche)
+            f();
+        else
+            VoisinDuProgramme<ListesFenetre>().DechargeFrmListeRecherche();
+    }
+    bool FrmListeRechercheVisible() override {
+        if (const auto& f = Table().FrmListeRechercheVisible) return f();
+        return VoisinDuProgramme<ListesFenetre>().FrmListeRechercheVisible();
+    }
+    void AfficheFrmListeRecherche(bool visible) override {
+        if (const auto& f = Table().AfficheFrmListeRecherche)
+            f(visible);
+        else
+            VoisinDuProgramme<ListesFenetre>().AfficheFrmListeRecherche(visible);
+    }
+    void ViderLabelCodeListe() override {
+        if (const auto& f = Table().ViderLabelCodeListe)
+            f();
+        else
+            VoisinDuProgramme<ListesFenetre>().ViderLabelCodeListe();
+    }
+    bool FrmRechercheDureeOuvert() override {
+        if (const auto& f = Table().FrmRechercheDureeOuvert) return f();
+        return VoisinDuProgramme<ListesFenetre>().FrmRechercheDureeOuvert();
+    }
+    void DechargeFrmRechercheDuree() override {
+        if (const auto& f = Table().DechargeFrmRechercheDuree)
+            f();
+        else
+            VoisinDuProgramme<ListesFenetre>().DechargeFrmRechercheDuree();
+    }
+    void AfficheFrmRechercheDuree(bool visible) override {
+        if (const auto& f = Table().AfficheFrmRechercheDuree)
+            f(visible);
+        else
+            VoisinDuProgramme<ListesFenetre>().AfficheFrmRechercheDuree(visible);
+    }
+};
+inline ListesFenetreCrochets& DoubleListesFenetre() {
+    static ListesFenetreCrochets d;
+    return d;
+}
+class EnregistreurFenetreCrochets final : public EnregistreurFenetre {
+public:
+    void InitGeneralRecorder() override {
+        if (const auto& f = Table().InitGeneralRecorder)
+            f();
+        else
+            VoisinDuProgramme<EnregistreurFenetre>().InitGeneralRecorder();
+    }
+    QString LabelRecordMaxDuration() override {
+        if (const auto& f = Table().LabelRecordMaxDuration) return f();
+        return VoisinDuProgramme<EnregistreurFenetre>().LabelRecordMaxDuration();
+    }
+    QString LabelRecordFichierSon() override {
+        if (const auto& f = Table().LabelRecordFichierSon) return f();
+        return VoisinDuProgramme<EnregistreurFenetre>().LabelRecordFichierSon();
+    }
+    void AfficherVuMetre(int16_t recorder, int16_t mode, int32_t gauche, int32_t droite) override {
+        if (const auto& f = Table().AfficherVuMetre)
+            f(recorder, mode, gauche, droite);
+        else
+            VoisinDuProgramme<EnregistreurFenetre>().AfficherVuMetre(recorder, mode, gauche, droite);
+    }
+};
+inline EnregistreurFenetreCrochets& DoubleEnregistreurFenetre() {
+    static EnregistreurFenetreCrochets d;
+    return d;
+}
+class ConducteurFenetreCrochets final : public ConducteurFenetre {
+public:
+    void InitGeneralTableurConducteur() override {
+        if (const auto& f = Table().InitGeneralTableurConducteur)
+            f();
+        else
+            VoisinDuProgramme<ConducteurFenetre>().InitGeneralTableurConducteur();
+    }
+    void InitGeneralTableurHisto() override {
+        if (const auto& f = Table().InitGeneralTableurHisto)
+            f();
+        else
+            VoisinDuProgramme<ConducteurFenetre>().InitGeneralTableurHisto();
+    }
+    void ConducteurDetermineLignesJouees() override {
+        if (const auto& f = Table().ConducteurDetermineLignesJouees)
+            f();
+        else
+            VoisinDuProgramme<ConducteurFenetre>().ConducteurDetermineLignesJouees();
+    }
+    void ConducteurAfficherElementsDiffuses() override {
+        if (const auto& f = Table().ConducteurAfficherElementsDiffuses)
+            f();
+        else
+            VoisinDuProgramme<ConducteurFenetre>().ConducteurAfficherElementsDiffuses();
+    }
+    void InitNouveauJour() override {
+        if (const auto& f = Table().InitNouveauJour)
+            f();
+        else
+            VoisinDuProgramme<ConducteurFenetre>().InitNouveauJour();
+    }
+    void DechargeFrmConducteur() override {
+        if (const auto& f = Table().DechargeFrmConducteur)
+            f();
+        else
+            VoisinDuProgramme<ConducteurFenetre>().DechargeFrmConducteur();
+    }
+    void ConducteurAfficher(int16_t mode) override {
+        if (const auto& f = Table().ConducteurAfficher)
+            f(mode);
+        else
+            VoisinDuProgramme<ConducteurFenetre>().ConducteurAfficher(mode);
+    }
+};
+inline ConducteurFenetreCrochets& DoubleConducteurFenetre() {
+    static ConducteurFenetreCrochets d;
+    return d;
+}
+class GPIOFenetreCrochets final : public GPIOFenetre {
+public:
+    void DecocheRelaisP8R8(int32_t relais) override {
+        if (const auto& f = Table().DecocheRelaisP8R8)
+            f(relais);
+        else
+            VoisinDuProgramme<GPIOFenetre>().DecocheRelaisP8R8(relais);
+    }
+    void DataSendedRAMI(int16_t colonne, int16_t ligne) override {
+        if (const auto& f = Table().DataSendedRAMI)
+            f(colonne, ligne);
+        else
+            VoisinDuProgramme<GPIOFenetre>().DataSendedRAMI(colonne, ligne);
+    }
+};
+inline GPIOFenetreCrochets& DoubleGPIOFenetre() {
+    static GPIOFenetreCrochets d;
+    return d;
+}
+class EditeursFenetreCrochets final : public EditeursFenetre {
+public:
+    bool FrmMorceauOuvert() override {
+        if (const auto& f = Table().FrmMorceauOuvert) return f();
+        return VoisinDuProgramme<EditeursFenetre>().FrmMorceauOuvert();
+    }
+    void DechargeFrmMorceau() override {
+        if (const auto& f = Table().DechargeFrmMorceau)
+            f();
+        else
+            VoisinDuProgramme<EditeursFenetre>().DechargeFrmMorceau();
+    }
+    void CreationMorceau() override {
+        if (const auto& f = Table().CreationMorceau)
+            f();
+        else
+            VoisinDuProgramme<EditeursFenetre>().CreationMorceau();
+    }
+    bool PreEcouteEditeurEnCours() override {
+        if (const auto& f = Table().PreEcouteEditeurEnCours) return f();
+        return VoisinDuProgramme<EditeursFenetre>().PreEcouteEditeurEnCours();
+    }
+    void PlaySong(int16_t index, int32_t debut) override {
+        if (const auto& f = Table().PlaySong)
+            f(index, debut);
+        else
+            VoisinDuProgramme<EditeursFenetre>().PlaySong(index, debut);
+    }
+    void StopSong() override {
+        if (const auto& f = Table().StopSong)
+            f();
+        else
+            VoisinDuProgramme<EditeursFenetre>().StopSong();
+    }
+    std::optional<QString> LabelNocartoucheEditeur() override {
+        if (const auto& f = Table().LabelNocartoucheEditeur) return f();
+        return VoisinDuProgramme<EditeursFenetre>().LabelNocartoucheEditeur();
+    }
+};
+inline EditeursFenetreCrochets& DoubleEditeursFenetre() {
+    static EditeursFenetreCrochets d;
+    return d;
+}
+inline void Installe() {
+    SurchargeVoisin<ServicesFenetre>(&DoubleServicesFenetre());
+    SurchargeVoisin<MurFenetre>(&DoubleMurFenetre());
+    SurchargeVoisin<CommandesFenetre>(&DoubleCommandesFenetre());
+    SurchargeVoisin<AccessoiresFenetre>(&DoubleAccessoiresFenetre());
+    SurchargeVoisin<ReseauFenetre>(&DoubleReseauFenetre());
+    SurchargeVoisin<ListesFenetre>(&DoubleListesFenetre());
+    SurchargeVoisin<EnregistreurFenetre>(&DoubleEnregistreurFenetre());
+    SurchargeVoisin<ConducteurFenetre>(&DoubleConducteurFenetre());
+    SurchargeVoisin<GPIOFenetre>(&DoubleGPIOFenetre());
+    SurchargeVoisin<EditeursFenetre>(&DoubleEditeursFenetre());
+}
+inline const EnregistreRemise remise([] { Table() = CrochetsFenetreT{}; });
+} // namespace detail_CrochetsFenetre
+
+// The table, its doubles put over what the program installs.
+inline CrochetsFenetreT& CrochetsFenetre() {
+    detail_CrochetsFenetre::Installe();
+    return detail_CrochetsFenetre::Table();
+}

@@ -1,0 +1,37 @@
+#include "audio/carte_etat.h"
+#include "audio/crochets_audio.h"
+#include "audio/declencheurs.h"
+#include "audio/pipes_carte.h"
+#include "audio/tables_players.h"
+#include "audio/voisins_audio.h"
+#include "audio/voisins_carte.h"
+#include "carts/tableur_cartouches.h"
+#include "state_machine/duree_son.h"
+#include "state_machine/enchainement.h"
+#include "state_machine/evenements_lecteurs.h"
+#include "state_machine/machine_etats.h"
+#include "support/remise_a_zero.h"
+
+namespace {
+const EnregistreRemise remise([] {
+    RemetTableurCartouchesAZero();
+    RAZEvenementsLecteurs();
+    CacheDureeSon = {};
+    TickAnalyseSuivante = 0;
+    InstalleMachine(nullptr);
+    TableTriggers = {};
+    TableTriggersActif = {};
+    TableTriggersSortie = {};
+    CarteP8R8Active = false;
+    SortieSendOnEnCours = 0;
+    DebutImpulsionSendOn = 0;
+    FrmStartOuvert = false;
+    RemetCrochetsAudio();
+    RAZTablesPlayers();
+    RAZEtatCarte();
+    PCXPipeOut = {};
+    TypeSortiePipe = {};
+    RatioPitch = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    FermetureDemandee = {};
+});
+} // namespace
