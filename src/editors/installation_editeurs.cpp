@@ -29,7 +29,7 @@ struct AudioEditeur final : EditeurAudio {
 
 // The main window's Space and the main timer's check of the edited cart. The song editor is not
 // built: its three methods keep their defaults.
-struct FenetreEditeur final : EditeursFenetre {
+struct FenetreEditeurs final : EditeursFenetre {
     bool PreEcouteEditeurEnCours() override { return ::PreEcouteEditeurEnCours(); }
     void PlaySong(int16_t index, int32_t debut) override { PlaySongEditeur(index, debut); }
     void StopSong() override { StopSongEditeur(); }
@@ -41,7 +41,7 @@ struct FenetreEditeur final : EditeursFenetre {
 void InstalleEditeurs() {
     static MurEditeur mur;
     static AudioEditeur audio;
-    static FenetreEditeur fenetre;
+    static FenetreEditeurs fenetre;
     InstalleVoisin<EditeurMur>(&mur);
     InstalleVoisin<EditeurAudio>(&audio);
     InstalleVoisin<EditeursFenetre>(&fenetre);

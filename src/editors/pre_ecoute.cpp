@@ -25,9 +25,9 @@
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
-#include "main_window/lignes_cartouches.h"
 #include "platform/player/amp3dj.h"
 #include "platform/soundcard/card_tools.h"
+#include "state_machine/lignes_cartouches.h"
 #include "wall/appels_interaction.h"
 
 #include <QCheckBox>

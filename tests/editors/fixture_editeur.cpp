@@ -10,8 +10,8 @@
 #include "foundation/log_lignes.h"
 #include "platform/audioengine/card_file.h"
 #include "wall/appels_interaction.h"
-#include "wall/gestion_boutons.h"
 #include "wall/crochets_mur.h"
+#include "wall/gestion_boutons.h"
 #include "wall/installation_mur.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #pragma once
 // The cue editor on the demo station's wall: the editors' and the conversion's answers installed as at
-// start-up, the wall's button dispatcher, the pipes' local folders under the site root. Carts are laid straight into the cart table with a sound file made by the test.
+// start-up, the wall's button dispatcher, the pipes' local folders under the site root. Carts are laid
+// straight into the cart table with a sound file made by the test.
 
 #include "fixtures/sons_test.h"
 #include "wall/mur_demo.h"

@@ -5,12 +5,12 @@
 
 #include "audio/allocation_carte.h"
 #include "audio/carte_etat.h"
+#include "audio/crochets_audio.h"
 #include "audio/flux_carte.h"
 #include "audio/lecteurs.h"
 #include "audio/pipes_carte.h"
 #include "audio/releve_carte.h"
 #include "audio/tables_players.h"
-#include "audio/crochets_audio.h"
 #include "audio/voisins_carte.h"
 #include "carts/tableur_cartouches.h"
 #include "editors/editeur_cue.h"

@@ -27,7 +27,9 @@ protected:
         CrochetsCartouches().AfficheDureeDeJeuCartouche = [this](int i) {
             appels << QStringLiteral("duree %1").arg(i);
         };
-        CrochetsCartouches().AffichePointeurs = [this](int i) { appels << QStringLiteral("pointeurs %1").arg(i); };
+        CrochetsCartouches().AffichePointeurs = [this](int i) {
+            appels << QStringLiteral("pointeurs %1").arg(i);
+        };
         appels.clear();
         Dialogues_().questions.clear();
     }

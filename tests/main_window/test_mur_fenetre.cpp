@@ -4,9 +4,13 @@
 #include "audio/flux_web.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
+#include "audio/voisins_carte.h"
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "editors/editeur_cue.h"
+#include "editors/frm_start.h"
+#include "editors/installation_editeurs.h"
 #include "foundation/boites_messages.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -396,6 +400,45 @@ TEST_F(MurStationTest, AClickOnACartsIdLabelEjectsIt) {
     evenements_test::Clic(*vue, evenements_test::Centre(1, &TuileCartouche::LabelIdCartouche) - origine);
     EXPECT_TRUE(Cellule(1, ColCart::Morceau).trimmed().isEmpty());
     EXPECT_EQ(Cellule(1, ColCart::Etat).toInt(), 0);
+}
+
+// The program's editors installed as at start: a click on a cart's "Edit" label opens the cue editor
+// on that cart, with its sound, its length and the wall's caption; a second click closes it. The
+// editor is kept as a picture (ZQ3_CAPTURE_EDITEUR_MUR names where).
+TEST_F(MurStationTest, AClickOnACartsEditLabelOpensTheCueEditorOnThatCart) {
+    InstalleEditeurs();
+    ASSERT_TRUE(Charge());
+    fenetre->resize(1280, 800);
+    fenetre->show();
+    QApplication::processEvents();
+    auto* vue = fenetre->PlaceMur()->findChild<VueMur*>();
+    ASSERT_NE(vue, nullptr);
+    ASSERT_EQ(Cellule(8, ColCart::Morceau).trimmed(), QStringLiteral("JIN00001"));
+    const QPointF origine(static_cast<float>(FenetreMur().LargeurMenu + 30) / 15, 0);
+    const QPointF edit = evenements_test::Centre(8, &TuileCartouche::LabelStartCartouche) - origine;
+    evenements_test::Clic(*vue, edit);
+    QApplication::processEvents();
+    FrmStart* editeur = FenetreEditeur();
+    ASSERT_NE(editeur, nullptr);
+    EXPECT_TRUE(FrmStartOuvert);
+    EXPECT_TRUE(editeur->isVisible());
+    EXPECT_EQ(editeur->windowTitle(),
+              Tuile(8).LabelCartoucheArtiste.Caption + " - " + Tuile(8).LabelCartoucheTitre.Caption);
+    EXPECT_EQ(Mur::FrmStart.LabelNocartouche, "8");
+    EXPECT_EQ(Cellule(8, ColCart::Fade), "1");
+    EXPECT_EQ(editeur->Modele().FichierSon, Cellule(8, ColCart::Fichier));
+    EXPECT_EQ(editeur->Modele().LongueurSon, Cellule(8, ColCart::Duree).toInt());
+    EXPECT_GT(editeur->Modele().LongueurSon, 0);
+    EXPECT_GT(editeur->Modele().NbEchantillons, 0) << "the jingle's levels";
+    const QString chemin = qEnvironmentVariableIsSet("ZQ3_CAPTURE_EDITEUR_MUR")
+                               ? qEnvironmentVariable("ZQ3_CAPTURE_EDITEUR_MUR")
+                               : racine.Racine() + QStringLiteral("/FrmStart.png");
+    EXPECT_TRUE(editeur->grab().toImage().save(chemin, "PNG")) << chemin.toStdString();
+    evenements_test::Clic(*vue, edit);
+    QApplication::processEvents();
+    EXPECT_EQ(FenetreEditeur(), nullptr);
+    EXPECT_FALSE(FrmStartOuvert);
+    EXPECT_EQ(Cellule(8, ColCart::Fade), "");
 }
 
 // A loaded cart whose sound file can no longer be reached when its face is drawn again: the operator

@@ -1,21 +1,24 @@
 // Opens the main window on the station under VELMORA_ROOT as the program does, lets it settle and
 // saves a picture of it: a check of what the window shows on a machine without a screen (Xvfb or the
-// offscreen platform). With --edition, the cart's "Edit" is run as a click would, and the cue editor's
-// window is saved beside, its name ending in "-edition".
+// offscreen platform). With --edition, the cart's "Edit" label is clicked on the wall, and the cue
+// editor's window is saved beside, its name ending in "-edition".
 //   zq3_capture OUT.png [--largeur PIXELS] [--hauteur PIXELS] [--attente MS] [--edition CART]
 
-#include "carts/voisins_cartouches.h"
 #include "editors/editeur_cue.h"
 #include "editors/frm_start.h"
 #include "editors/installation_editeurs.h"
 #include "gpio/installation_gpio.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
+#include "wall/etat_mur.h"
+#include "wall/tuile_cartouche.h"
+#include "wall/vue_mur.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -53,7 +56,24 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         if (!parser.isSet(QStringLiteral("edition"))) return 0;
-        Voisin<MurCartouches>().GestionBtn(parser.value(QStringLiteral("edition")).toInt(), 1);
+        const int cartouche = parser.value(QStringLiteral("edition")).toInt();
+        auto* vue = fenetre.PlaceMur() ? fenetre.PlaceMur()->findChild<VueMur*>() : nullptr;
+        if (!vue || cartouche < 0 || cartouche >= NbTuiles) {
+            std::fprintf(stderr, "No such cart on the wall\n");
+            return 1;
+        }
+        // The label's centre in the wall's view, whose origin is the wall's left edge (in twips).
+        const TuileCartouche& t = Tuile(cartouche);
+        const ControleTuile& edit = t.LabelStartCartouche;
+        const QPointF point(
+            (t.PictureCartouche.Left + edit.Left + edit.Width / 2 - (FenetreMur().LargeurMenu + 30)) / 15,
+            (t.PictureCartouche.Top + edit.Top + edit.Height / 2) / 15);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent clic(type, point, vue->mapToGlobal(point), Qt::LeftButton,
+                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(vue, &clic);
+        }
         for (attente.restart(); attente.elapsed() < 200;)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         FrmStart* editeur = FenetreEditeur();
