@@ -94,8 +94,8 @@ std::vector<PointeurEnregistre> PointeursDuMorceau(int16_t base, int32_t station
     QString cle = codeMorceau + QString(3, QChar(0));
     int16_t operation = OperationBTr::LectureSuperieureOuEgale;
     p.Etape(10, [&] {
-        // A song holds at most a hundred sequences of each kind: a file that keeps answering is left.
-        for (int lus = 0; lus < 100 * 36; ++lus) {
+        QString precedente;
+        while (true) {
             BTRieve(base, operation, cle, 0, FichierPointeurs, station, appelant);
             if (AppelBTr.Statut == StatutBTr::FinDeFichier) return;
             if (AppelBTr.Statut != StatutBTr::Succes) {
@@ -103,6 +103,9 @@ std::vector<PointeurEnregistre> PointeursDuMorceau(int16_t base, int32_t station
                 return;
             }
             if (cle > haut) return;
+            // A file whose next record does not come after the last one would be read for ever.
+            if (operation == OperationBTr::LectureSuivante && cle <= precedente) return;
+            precedente = cle;
             const EnregPointeur& e = PointeurBTr();
             const QString type = e.Lit(EnregPointeur::TypePointeur);
             pointeurs.push_back({type.isEmpty() ? QChar(u' ') : type.at(0),

@@ -242,6 +242,19 @@ protected:
     static QString Cellule(int cartouche, int colonne) {
         return Tableur().TextMatrix(TableurCartouches::Ligne(cartouche), colonne);
     }
+    // The loaded window shown at 1280 x 800, and its wall's view.
+    VueMur* MurAffiche() {
+        fenetre->resize(1280, 800);
+        fenetre->show();
+        QApplication::processEvents();
+        return fenetre->PlaceMur()->findChild<VueMur*>();
+    }
+    // The centre of a tile's control in the view, whose origin is the wall's left edge, past the left
+    // column.
+    static QPointF Point(int cartouche, evenements_test::Membre controle) {
+        const QPointF origine(static_cast<float>(FenetreMur().LargeurMenu + 30) / 15, 0);
+        return evenements_test::Centre(cartouche, controle) - origine;
+    }
 };
 
 TEST_F(MurStationTest, TheSavedBankIsOnTheWallAndAPlayClickStartsACartOnTheOfflineDevice) {
@@ -389,15 +402,10 @@ TEST_F(MurStationTest, AfterReInitOfAPlayerPipeAnArmedCartStartsAndSounds) {
 // A left click on a cart's id label ejects the cart.
 TEST_F(MurStationTest, AClickOnACartsIdLabelEjectsIt) {
     ASSERT_TRUE(Charge());
-    fenetre->resize(1280, 800);
-    fenetre->show();
-    QApplication::processEvents();
-    auto* vue = fenetre->PlaceMur()->findChild<VueMur*>();
+    VueMur* vue = MurAffiche();
     ASSERT_NE(vue, nullptr);
     ASSERT_EQ(Cellule(1, ColCart::Morceau).trimmed(), QStringLiteral("00010002"));
-    // The view's origin is the wall's left edge, past the left column.
-    const QPointF origine(static_cast<float>(FenetreMur().LargeurMenu + 30) / 15, 0);
-    evenements_test::Clic(*vue, evenements_test::Centre(1, &TuileCartouche::LabelIdCartouche) - origine);
+    evenements_test::Clic(*vue, Point(1, &TuileCartouche::LabelIdCartouche));
     EXPECT_TRUE(Cellule(1, ColCart::Morceau).trimmed().isEmpty());
     EXPECT_EQ(Cellule(1, ColCart::Etat).toInt(), 0);
 }
@@ -408,14 +416,10 @@ TEST_F(MurStationTest, AClickOnACartsIdLabelEjectsIt) {
 TEST_F(MurStationTest, AClickOnACartsEditLabelOpensTheCueEditorOnThatCart) {
     InstalleEditeurs();
     ASSERT_TRUE(Charge());
-    fenetre->resize(1280, 800);
-    fenetre->show();
-    QApplication::processEvents();
-    auto* vue = fenetre->PlaceMur()->findChild<VueMur*>();
+    VueMur* vue = MurAffiche();
     ASSERT_NE(vue, nullptr);
     ASSERT_EQ(Cellule(8, ColCart::Morceau).trimmed(), QStringLiteral("JIN00001"));
-    const QPointF origine(static_cast<float>(FenetreMur().LargeurMenu + 30) / 15, 0);
-    const QPointF edit = evenements_test::Centre(8, &TuileCartouche::LabelStartCartouche) - origine;
+    const QPointF edit = Point(8, &TuileCartouche::LabelStartCartouche);
     evenements_test::Clic(*vue, edit);
     QApplication::processEvents();
     FrmStart* editeur = FenetreEditeur();

@@ -84,8 +84,6 @@ protected:
         MurSansBase::SetUp();
         LogActif = true;
         InstalleMur();
-        // The one conversion answers the wall, as at the program's start.
-        InstalleConversion();
         PanneauAuRepos();
         TypeEntreeRecorder[0] = 2;
         racine.CreeDossier(QStringLiteral("C:\\Sons"));
@@ -294,6 +292,8 @@ protected:
         MurDemo::SetUp();
         LogActif = true;
         InstalleMur();
+        // The one conversion answers the wall, as at the program's start.
+        InstalleConversion();
         PanneauAuRepos();
         InstalleProcessus(&processus);
         audioengine::EngineOptions o;
