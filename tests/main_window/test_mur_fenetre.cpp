@@ -430,13 +430,14 @@ TEST_F(MurStationTest, AClickOnACartsEditLabelOpensTheCueEditorOnThatCart) {
               Tuile(8).LabelCartoucheArtiste.Caption + " - " + Tuile(8).LabelCartoucheTitre.Caption);
     EXPECT_EQ(Mur::FrmStart.LabelNocartouche, "8");
     EXPECT_EQ(Cellule(8, ColCart::Fade), "1");
-    EXPECT_EQ(editeur->Modele().FichierSon, Cellule(8, ColCart::Fichier));
+    EXPECT_TRUE(editeur->Modele().FichierSon.endsWith(QStringLiteral("\\JIN00001.s48")))
+        << editeur->Modele().FichierSon.toStdString() << ": the cart's card file, never converted";
     EXPECT_EQ(editeur->Modele().LongueurSon, Cellule(8, ColCart::Duree).toInt());
     EXPECT_GT(editeur->Modele().LongueurSon, 0);
     EXPECT_GT(editeur->Modele().NbEchantillons, 0) << "the jingle's levels";
     const QString chemin = qEnvironmentVariableIsSet("ZQ3_CAPTURE_EDITEUR_MUR")
                                ? qEnvironmentVariable("ZQ3_CAPTURE_EDITEUR_MUR")
-                               : racine.Racine() + QStringLiteral("/FrmStart.png");
+                               : QDir::current().filePath(QStringLiteral("FrmStart_mur.png"));
     EXPECT_TRUE(editeur->grab().toImage().save(chemin, "PNG")) << chemin.toStdString();
     evenements_test::Clic(*vue, edit);
     QApplication::processEvents();
