@@ -1,15 +1,20 @@
 // FTP transfers and the wall's timers: a 20 MB download from pyftpdlib on 127.0.0.1, then a connect to a
 // socket that accepts and never answers. Goals: 5 MB/s or more, and a 100 ms timer's largest gap at
-// 150 ms or less during each (the waits yield to the event loop).
+// 150 ms or less during each (the waits yield to the event loop). Then the FTP window's batch download
+// of a 50 MB file, its progress shown after every 1024-byte packet: 10 MB/s or more, the same gap.
 
 #include "ftp/cls_ftp.h"
+#include "ftp/frm_setup_ftp_upload.h"
 #include "ftp/serveur_ftp.h"
+#include "ftp/telechargement_ftp.h"
 #include "platform/inet/wininet.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -57,15 +62,18 @@ int main(int argc, char** argv) {
 
     constexpr qint64 taille = 20 * 1000 * 1000;
     ServeurFTP serveur;
-    {
-        QFile gros(serveur.Chemin(QStringLiteral("gros.bin")));
+    constexpr qint64 tailleLot = 50 * 1000 * 1000;
+    const auto ecrit = [&serveur](const QString& nom, qint64 octets) {
+        QFile gros(serveur.Chemin(nom));
         gros.open(QIODevice::WriteOnly);
         QByteArray bloc(1 << 20, '\0');
         for (int i = 0; i < bloc.size(); ++i)
             bloc[i] = static_cast<char>(i * 31);
-        for (qint64 ecrit = 0; ecrit < taille; ecrit += bloc.size())
-            gros.write(bloc.constData(), std::min<qint64>(bloc.size(), taille - ecrit));
-    }
+        for (qint64 fait = 0; fait < octets; fait += bloc.size())
+            gros.write(bloc.constData(), std::min<qint64>(bloc.size(), octets - fait));
+    };
+    ecrit(QStringLiteral("gros.bin"), taille);
+    ecrit(QStringLiteral("lot.bin"), tailleLot);
 
     Ecart ecart;
     cFTP client;
@@ -103,5 +111,32 @@ int main(int argc, char** argv) {
     std::printf("ftp_connect_silent_server_wait: %lld ms (%s)\n", static_cast<long long>(attente),
                 qPrintable(silencieux.GetLastErrorMessage()));
     std::printf("ftp_connect_silent_server_timer_gap: %lld ms\n", static_cast<long long>(ecart.Arrete()));
+
+    DossierDownload[0] = QStringLiteral("C:\\Recu\\");
+    FrmSetupFTPUpload& fenetre = ChargeFrmSetupFTPUpload();
+    fenetre.TxtServer->setText(QStringLiteral("127.0.0.1"));
+    fenetre.TexteNoPort->setText(QString::number(serveur.Port()));
+    fenetre.TxtUser->setText(QStringLiteral("station"));
+    fenetre.TxtPassword->setText(QStringLiteral("secret"));
+    fenetre.OptionCnx[1]->setChecked(true);
+    fenetre.TextFichierFTP->setText(QStringLiteral("lot.bin"));
+    if (!fenetre.ConnectDownload()) {
+        std::printf("ftp_batch_connect: failed\n");
+        return 1;
+    }
+    int64_t listee = 0;
+    ecart.Demarre();
+    duree.restart();
+    const bool lot = fenetre.LancerTelecharger(true, listee);
+    const double secondesLot = static_cast<double>(duree.nsecsElapsed()) / 1e9;
+    const qint64 ecartLot = ecart.Arrete();
+    const qint64 recuLot = QFileInfo(racine.path() + QStringLiteral("/C/Recu/lot.bin")).size();
+    DechargeFrmSetupFTPUpload();
+    if (!lot || recuLot != tailleLot) {
+        std::printf("ftp_batch_50MB: failed (%lld bytes)\n", static_cast<long long>(recuLot));
+        return 1;
+    }
+    std::printf("ftp_batch_50MB_speed: %.2f MB/s\n", static_cast<double>(tailleLot) / 1e6 / secondesLot);
+    std::printf("ftp_batch_50MB_timer_gap: %lld ms\n", static_cast<long long>(ecartLot));
     return 0;
 }

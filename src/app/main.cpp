@@ -4,6 +4,7 @@
 #include "gpio/installation_gpio.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
+#include "network/installation_reseau.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("ZQ3_Rotalier"));
     // The subsystems above the main window answer its hooks before it loads.
     const auto gpio = Gpio::InstalleGPIO();
+    InstalleReseau();
     InstalleEditeurs();
     return ExecuteFenetrePrincipale(LigneCommande(QApplication::arguments()),
                                     [](Frm_Main& fenetre) {

@@ -16,6 +16,7 @@ struct CarteLecteurs {
     QString racine;
     QHash<QChar, QString> lecteurs;   // upper-case letter -> native folder
     QHash<QString, QString> partages; // "SERVER\SHARE" upper case -> native folder
+    QString adresseLocale;            // [Reseau] AdresseLocale
 };
 
 CarteLecteurs& Carte() {
@@ -46,6 +47,11 @@ void Charge(CarteLecteurs& carte) {
         const auto egal = ligne.indexOf(u'=');
         if (egal <= 0) continue;
         const QString cle = ligne.left(egal).trimmed();
+        if (section == u"RESEAU") {
+            if (cle.compare(u"AdresseLocale", Qt::CaseInsensitive) == 0)
+                carte.adresseLocale = ligne.mid(egal + 1).trimmed();
+            continue;
+        }
         const QString valeur = Absolu(carte.racine, ligne.mid(egal + 1));
         if (section == u"LECTEURS" && cle.size() >= 1 && cle[0].isLetter())
             carte.lecteurs.insert(cle[0].toUpper(), valeur);
@@ -144,6 +150,10 @@ QString RacineSite() {
 
 void RechargeCarteLecteurs() {
     Carte().chargee = false;
+}
+
+QString AdresseLocaleSite() {
+    return CarteChargee().adresseLocale;
 }
 
 bool LecteurPresent(QChar lettre) {

@@ -7,6 +7,7 @@
 // The map lives in "Lecteurs.ini" in the site root ($VELMORA_ROOT, by default ~/Quenbrel/Velmora):
 //   [Lecteurs]          C=C          drive letter = folder (absolute, or relative to the site root)
 //   [Partages]          Serveur\Sons=/srv/sons
+//   [Reseau]            AdresseLocale=192.168.1.20    this machine's station address (GetHostName)
 // With no entry, drive X goes to <root>/X when that folder exists (C always), and \\server\share to
 // <root>/UNC/server/share when that folder exists; Z: is the native root "/" unless mapped.
 
@@ -25,6 +26,10 @@ QString TexteDepuisNatif(const QString& natif);
 
 // True when the map sends the drive letter to a folder that is present (the drive lists show it).
 bool LecteurPresent(QChar lettre);
+
+// The station address this machine gives itself ([Reseau] AdresseLocale of the map's file), empty
+// when the file sets none.
+QString AdresseLocaleSite();
 
 // Reads the map again (after a change of VELMORA_ROOT or of "Lecteurs.ini").
 void RechargeCarteLecteurs();

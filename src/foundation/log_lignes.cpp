@@ -12,13 +12,13 @@ std::function<QString()>& SourceLimite() {
     return source;
 }
 
-QString Champ12(int16_t v) { return v < 0 ? QStringLiteral(" :") : QString::number(v) + u':'; }
+QString Champ12(int16_t v) {
+    return v < 0 ? QStringLiteral(" :") : QString::number(v) + u':';
+}
 
 QString Champ3(int16_t v) {
-    if (v < 0)
-        return QStringLiteral(" :");
-    if (v <= 9)
-        return QString::number(v) + u':';
+    if (v < 0) return QStringLiteral(" :");
+    if (v <= 9) return QString::number(v) + u':';
     return QString(QChar(v + 55)) + u':';
 }
 
@@ -39,9 +39,13 @@ ListeTextes& ListeDebug() {
     return liste;
 }
 
-void DefinitSourceLimiteLog(std::function<QString()> source) { SourceLimite() = std::move(source); }
+void DefinitSourceLimiteLog(std::function<QString()> source) {
+    SourceLimite() = std::move(source);
+}
 
-QString TexteLimiteLog() { return SourceLimite() ? SourceLimite()() : QString(); }
+QString TexteLimiteLog() {
+    return SourceLimite() ? SourceLimite()() : QString();
+}
 
 QString TimingMilliSec() {
     const QTime t = HorlogeCourante().Maintenant().time();
@@ -62,13 +66,11 @@ void TraceLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& tex
     const QString ligne = LigneLog(champ1, champ2, champ3, texte);
     if (versIncidents) {
         ListeTextes& incidents = ListeIncidents();
-        if (incidents.NbItems() > 1000)
-            incidents.Vide();
+        if (incidents.NbItems() > 1000) incidents.Vide();
         incidents.Ajoute(HorlogeCourante().Maintenant().toString(QStringLiteral("dd/MM")) + u' ' + ligne);
         NouvelIncident = true;
     }
-    if (!LogActif)
-        return;
+    if (!LogActif) return;
     ListeLog().Ajoute(ligne);
     if (DossierLog.isEmpty() || Val(TexteLimiteLog()) > ListeLog().NbItems() || LogSuspendu || !peutEcrire)
         return;
@@ -76,10 +78,25 @@ void TraceLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& tex
     TraceLogForce(date);
 }
 
-void TraceLogDebug(const QString& texte) { TraceLog(-2, -2, -2, QStringLiteral("     ") + texte, false, true); }
+QString TexteEchappe(const QString& texte) {
+    QString sortie;
+    sortie.reserve(texte.size());
+    for (const QChar c : texte) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            sortie += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, u'0').toUpper();
+        else
+            sortie += c;
+    }
+    return sortie;
+}
 
-void TraceLogEncadre(int16_t champ1, int16_t champ2, int16_t champ3, const QString& texte, const QString& remplissage,
-                     bool versIncidents) {
+void TraceLogDebug(const QString& texte) {
+    TraceLog(-2, -2, -2, QStringLiteral("     ") + texte, false, true);
+}
+
+void TraceLogEncadre(int16_t champ1, int16_t champ2, int16_t champ3, const QString& texte,
+                     const QString& remplissage, bool versIncidents) {
     Procedure p(QStringLiteral("Lib_Public:TraceLogEncadre"), Procedure::Trace::Aucune);
     QString regle;
     p.Etape(10, [&] {
@@ -93,7 +110,6 @@ void TraceLogEncadre(int16_t champ1, int16_t champ2, int16_t champ3, const QStri
 
 void DebugEcr(const QString& texte) {
     ListeTextes& debug = ListeDebug();
-    if (debug.NbItems() > 2000)
-        debug.Vide();
+    if (debug.NbItems() > 2000) debug.Vide();
     debug.InsereEnTete(TimingMilliSec() + u' ' + texte);
 }

@@ -1,5 +1,6 @@
 #include "foundation/reseau.h"
 
+#include "foundation/chemins.h"
 #include "foundation/erreurs.h"
 
 #include <QNetworkInterface>
@@ -26,6 +27,7 @@ QString PremiereAdresseIPv4(const QList<InterfaceReseau>& interfaces) {
 
 QString GetHostName() {
     Procedure p(QStringLiteral("Lib_Systeme:GetHostName"), Procedure::Trace::Aucune);
+    if (const QString site = AdresseLocaleSite(); !site.isEmpty()) AdresseReseauReglee = site;
     if (!AdresseReseauReglee.trimmed().isEmpty()) return AdresseReseauReglee.trimmed();
     QString adresse;
     p.Etape(10, [&] {

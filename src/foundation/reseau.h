@@ -9,13 +9,15 @@
 // network paths "\\NAME\share\" use), at most 255 characters.
 QString ComputerName();
 
-// The address this station gives itself when none is set. Empty: GetHostName looks at the interfaces.
-// The settings store sets it from its own setting.
+// The address this station gives itself, read from the machine's own site file ("AdresseLocale" of
+// section "Reseau" of "Lecteurs.ini", see chemins.h) at each GetHostName; a test may set it directly.
+// Empty: GetHostName looks at the interfaces.
 inline QString AdresseReseauReglee;
 
-// This computer's network address in dotted decimal: AdresseReseauReglee when set, else the first IPv4
-// address of an interface that is up and not loopback; empty when there is none. The host name is
-// never resolved for it, as it resolves to a loopback address on many systems.
+// This computer's network address in dotted decimal: AdresseReseauReglee (taken from the site file when
+// that sets one), else the first IPv4 address of an interface that is up and not loopback; empty when
+// there is none. The host name is never resolved for it, as it resolves to a loopback address on many
+// systems.
 QString GetHostName();
 
 // An interface as GetHostName weighs it.

@@ -8,7 +8,6 @@
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/vb.h"
-#include "ftp/telechargement_ftp.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -196,6 +195,12 @@ void FrmSetupFTPUpload::ConstruitDownload(QWidget* onglet) {
     CommandStop = Bouton(QStringLiteral("Stopper"), QStringLiteral("CommandStop"));
     for (QPushButton* b : {CommandDisconnect, CommandDownload, CommandStop})
         b->setEnabled(false);
+    connect(CommandConnect, &QPushButton::clicked, this, [this] { CommandConnect_Click(); });
+    connect(CommandDisconnect, &QPushButton::clicked, this, [this] { CommandDisconnect_Click(); });
+    connect(CommandDownload, &QPushButton::clicked, this, [this] { CommandDownload_Click(); });
+    connect(CommandStop, &QPushButton::clicked, this, [this] { CommandStop_Click(); });
+    connect(ListView1[0]->header(), &QHeaderView::sectionClicked, this,
+            [this](int colonne) { TriColonneListView(0, static_cast<int16_t>(colonne)); });
 
     Frame1 = new QGroupBox(QStringLiteral("Téléchargement"));
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -269,7 +274,7 @@ void FrmSetupFTPUpload::InitGeneral() {
     p.Etape(30, [&] { InitGeneralFTP(); });
     for (int16_t i = 0; i < static_cast<int16_t>(ListView1.size()); ++i) {
         p.Etape(40, [&] { InitListViewPosLargeur(i, i); });
-        p.Etape(50, [&] { TelechargementCourant().InitListView(*this, i, i); });
+        p.Etape(50, [&] { InitListView(i, i); });
     }
 }
 
@@ -293,14 +298,16 @@ void FrmSetupFTPUpload::Form_Unload() {
         if (PvTFTP && PvTFTP->IsOpenConnection()) PvTFTP->CloseConnection();
     });
     p.Etape(40, [&] {
-        if (!CommandConnect->isEnabled()) TelechargementCourant().Deconnexion(*this);
+        if (!CommandConnect->isEnabled() || HandleSession != 0 || HandleConnexion != 0) Deconnexion();
     });
 }
 
 void FrmSetupFTPUpload::closeEvent(QCloseEvent* evenement) {
     if (appels_ > 0) {
-        // A call waits for the server: cancel it; the window goes once it has returned.
+        // A call waits for the server: cancel it (a batch stops as "Stopper" stops it); the window goes
+        // once it has returned.
         dechargementDemande_ = true;
+        if (lotEnCours_ && !TelechargementStoppe) Stopper();
         if (PvTFTP) PvTFTP->CloseConnection();
         evenement->ignore();
         return;

@@ -10,7 +10,10 @@
 // It sees every key before its controls and hands it to the program's keyboard handling.
 
 #include "ftp/cls_ftp.h"
+#include "platform/inet/wininet.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -72,6 +75,57 @@ public:
     // The browser's FTP client, made when the window loads.
     std::unique_ptr<cFTP> PvTFTP;
 
+    // ---- The download engine: its own connection, its listing and its batch -----------------------
+    inet::HINTERNET HandleSession = 0;
+    inet::HINTERNET HandleConnexion = 0;
+    bool ConnexionOuverte = false;
+    bool ConnexionManuelle = false; // only while "Connecter" runs: list and tick every file
+    bool TelechargementStoppe = false;
+    std::array<int16_t, 1> ColonneTri{};
+
+    // Closes the browser's connection, opens the engine's and lists the folder; true when connected.
+    bool ConnectDownload();
+    void CommandConnect_Click();
+    void CommandDisconnect_Click();
+    void Deconnexion();
+    void Connexion();
+    void FTPOuvrir();
+    void FTPConnexionOuvrir();
+    void FTPConnexionStopper();
+    void FTPStopper();
+    void TestValiditeDuDossierFTP(const QString& chemin);
+    void LectureDesFichiersSurServeurFTP(const QString& chemin);
+    // Adds one row (list 0 only). The date is the server's, shown as it came.
+    void AddLineToListView(int16_t liste, const QString& nom, const QDateTime& date, int64_t taille);
+    void InitListView(int16_t premiere, int16_t derniere);
+    void TriColonneListView(int16_t liste, int16_t colonne);
+
+    // Reports a failed call of the connection or the listing; ends the connection except for 12003.
+    void AffichageDesErreurs(uint32_t code, const QString& description, const QString& contexte);
+    // The server's reply for 12003, the layer's text for any other code.
+    static QString FindInternetError(uint32_t code);
+    static QString GetWinInetErrDesc(uint32_t code);
+    static QString LibInternetError(uint32_t code);
+
+    // The batch: every ticked row into the download folder. True when a file arrived whole and no stop
+    // came; tailleFichierFTP gets the listed size of the last file started.
+    bool LancerTelecharger(bool ModeAuto, int64_t& TailleFichierFTP);
+    bool FTPTelecharger(bool ModeAuto, int64_t& TailleFichierFTP);
+    void CommandDownload_Click();
+    void CommandStop_Click();
+    void Stopper();
+    void StopperleTelechargement();
+    static bool StartUpdate(const QString& ChaineURL);
+
+    // Downloads the remote file and loads it into the cart (none for -1); true when the file arrived.
+    // The window is unloaded whatever the outcome.
+    bool TransfertVersCartouche(int16_t cartouche, const QString& fichier);
+
+    // The sizes of the local writes of the last file the batch wrote, in turn.
+    const QList<int64_t>& EcrituresDernierFichier() const { return ecritures_; }
+    // True while a batch runs.
+    bool LotEnCours() const { return lotEnCours_; }
+
     // Runs a browser command as if its button were pressed (0 "Connecter" to 5 "Déconnecter").
     void CommandFTP_Click(int16_t Index);
     void lv_DblClick();
@@ -125,7 +179,14 @@ private:
                      const QString& attributs);
     void ActiveCommandes(bool actives);
 
+    struct EtatLot;
+    void Progression(EtatLot& lot);
+    // One ticked row of the batch.
+    bool TelechargeLigne(int ligne, EtatLot& lot, int64_t& TailleFichierFTP);
+
     int appels_ = 0;
+    QList<int64_t> ecritures_;
+    bool lotEnCours_ = false;
     bool dechargementDemande_ = false;
     bool decharge_ = false;
 };

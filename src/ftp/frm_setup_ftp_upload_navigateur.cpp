@@ -11,7 +11,6 @@
 #include "ftp/dates_ftp.h"
 #include "ftp/frm_setup_ftp_upload.h"
 #include "ftp/journal_ftp.h"
-#include "ftp/telechargement_ftp.h"
 #include "settings/setup.h"
 
 #include <QApplication>
@@ -110,7 +109,9 @@ void FrmSetupFTPUpload::CommandFTP_Click(int16_t Index) {
 void FrmSetupFTPUpload::CommandeConnecter() {
     ErreurFTP = false;
     // The download engine's connection closes first: the window never holds both.
-    TelechargementCourant().Deconnexion(*this);
+    // A batch under way stops first, as "Stopper" stops it.
+    if (lotEnCours_ && !TelechargementStoppe) Stopper();
+    Deconnexion();
     if (!PvTFTP->OpenConnection(TxtServer->text(), TexteNoPort->text(), TxtUser->text(),
                                 TxtPassword->text())) {
         MessageBoite(QStringLiteral("Connexion impossible"), BoutonsMsg::Critique | BoutonsMsg::OK,
@@ -160,7 +161,7 @@ void FrmSetupFTPUpload::CommandeDownloader() {
         SSTab1->setCurrentIndex(1);
         Cede();
         // The import unloads the window whatever its outcome.
-        TelechargementCourant().TransfertVersCartouche(*this, cartouche, nom);
+        TransfertVersCartouche(cartouche, nom);
         return;
     }
     DemandeFichier demande;

@@ -1,26 +1,36 @@
 #pragma once
-// What the FTP window asks of its download engine and of the import into a cart, which are built on
-// their own: the engine's disconnection and its list's columns, and the import of a remote file into a
-// cart. The default answers log one line the first time and do nothing; the engine installs its own.
+// The download engine's rules on names and folders, and the operations that other subsystems call:
+// the import of a remote file into a cart from a settings row, and the unattended download of one file.
 
+#include <QDateTime>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <optional>
 
-class FrmSetupFTPUpload;
+// The download folders of the station slots 0 to 3 (path texts ending with "\"), copied in by the main
+// window's folder set-up; element 0 receives every download of the FTP window.
+inline std::array<QString, 4> DossierDownload;
 
-class TelechargementFTP {
-public:
-    virtual ~TelechargementFTP() = default;
-    // Closes the engine's connection and session, resets its buttons and empties its list.
-    virtual void Deconnexion(FrmSetupFTPUpload& fenetre);
-    // Builds the columns of the download lists first to last.
-    virtual void InitListView(FrmSetupFTPUpload& fenetre, int16_t premiere, int16_t derniere);
-    // Downloads the remote file into the download folder and loads it into the cart; true when the file
-    // arrived. The window is unloaded whatever the outcome.
-    virtual bool TransfertVersCartouche(FrmSetupFTPUpload& fenetre, int16_t cartouche,
-                                        const QString& fichier);
-};
+// True for a plain file name: not empty, not "." or "..", without "/", "\", NUL or a control character.
+bool NomDistantSimple(const QString& nom);
 
-TelechargementFTP& TelechargementCourant();
-// nullptr puts the default back; the caller keeps ownership.
-void InstalleTelechargementFTP(TelechargementFTP* telechargement);
+// The native path of the name in the download folder (element 0), checked to lie inside that folder;
+// nothing (with a logged error) for a name that is not plain or a folder that cannot be placed.
+std::optional<QString> CheminTelechargement(const QString& nom);
+
+// A listing's date and time as the engine's list shows it: "dd/MM/yyyy HH:mm:ss".
+QString TexteDateDistante(const QDateTime& date);
+
+// Opens the FTP window on the settings row Index (0 to 3) for the cart NoCartouche (-1 for none) and,
+// with Connect, connects its browser at once.
+void FTPConnect(int16_t Index, bool Connect, int16_t NoCartouche);
+
+// Fetches one file from a server into the download folder with no operator, in up to four attempts
+// ("O" in FTPRetry), and checks its size; true when the file arrived whole. Passive: "O" for passive.
+bool DownloadFTP(const QString& Server, const QString& NoPort, const QString& User, const QString& PW,
+                 const QString& Passive, const QString& Dossier, const QString& Fichier,
+                 const QString& FTPRetry);
+
+// The FTP subsystem's answers to the settings window (the rows' "..." buttons); called once at start-up.
+void InstalleFTP();

@@ -16,6 +16,7 @@
 #include "foundation/systeme_info.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
+#include "ftp/telechargement_ftp.h"
 #include "main_window/donnees_station.h"
 #include "settings/setup.h"
 
@@ -134,6 +135,7 @@ void DossiersSons(Procedure& p, PassageDossiers& pas) {
     p.Etape(60, [&] {
         DossiersRecord[s] = DossiersSonLocal[s] + QStringLiteral("Record\\");
         DossiersDownload[s] = DossiersSonLocal[s] + QStringLiteral("Download\\");
+        DossierDownload[s] = DossiersDownload[s];
     });
     CreeDossiersSons(pas);
     p.Etape(80, [&] {
@@ -254,4 +256,5 @@ void ReinitialiseDossiersStation() {
     for (auto* table :
          {&DossiersSonLocal, &DossiersRecord, &DossiersDownload, &DossiersLogPub, &DossiersBlocNotes})
         table->fill(QString());
+    DossierDownload.fill(QString());
 }

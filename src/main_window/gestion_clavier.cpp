@@ -400,7 +400,8 @@ bool RejoueClavierReseau(const QString& chaine, const QString& expediteur, const
     }
     static const QRegularExpression forme(QStringLiteral("^[01]{3}[0-9]{3}$"));
     if (!forme.match(chaine).hasMatch()) {
-        TraceLog(-1, -1, -1, QStringLiteral("Keyboard: garbled keys from %1: %2").arg(expediteur, chaine),
+        TraceLog(-1, -1, -1,
+                 QStringLiteral("Keyboard: garbled keys from %1: %2").arg(expediteur, TexteEchappe(chaine)),
                  true, true);
         return false;
     }

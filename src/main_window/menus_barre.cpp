@@ -10,12 +10,14 @@
 #include "foundation/log_lignes.h"
 #include "foundation/menu_log.h"
 #include "foundation/verrous.h"
+#include "ftp/telechargement_ftp.h"
 #include "main_window/frm_main.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/voisins_fenetre.h"
 #include "settings/setup.h"
 #include "state_machine/boucle_ejection.h"
 #include "state_machine/cellules_cartouche.h"
+#include "state_machine/drapeaux_machine.h"
 #include "wall/banques_mur.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
@@ -299,6 +301,16 @@ void Mnulevel_Click() {
     p.Etape(20, [] { Mur::AfficherNiveaux(); });
 }
 
+// "Envoyer les informations On Air au Pulsaire": cart starts send the on-air information, or stop.
+void Mnu01EnvoiPulsaires_Click() {
+    Procedure p(QStringLiteral("FrmMenu:Mnu01EnvoiPulsaires_Click"));
+    p.Etape(10, [] {
+        PbBSendInfoOnAirPulsaires = !PbBSendInfoOnAirPulsaires;
+        EcritureIni(NomFichierSettings(), QStringLiteral("General_Out"), QStringLiteral("SendInfoONAIR"),
+                    PbBSendInfoOnAirPulsaires ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+}
+
 void CommandeMenu(const QString& entree) {
     Procedure p(QStringLiteral("FrmMenu:CommandeMenu"));
     p.Etape(10, [&] {
@@ -324,6 +336,8 @@ void CommandeMenu(const QString& entree) {
             MnuLog_Click();
         else if (entree == u"Mnu01_Niveaux")
             Mnulevel_Click();
+        else if (entree == u"Mnu01_InfosOnAir")
+            Mnu01EnvoiPulsaires_Click();
         else if (entree == u"Mnu04_Ejecter")
             EjecterCartouche(Mur::CartoucheMenu04);
         else if (entree == u"Mnu04_InsererVide")
@@ -332,6 +346,8 @@ void CommandeMenu(const QString& entree) {
             GestionBtnMur(Mur::CartoucheMenu04, 17);
         else if (entree == u"Mnu04_Resume")
             GestionBtnMur(Mur::CartoucheMenu04, 18);
+        else if (entree.startsWith(u"Mnu04_ImportFTP_"))
+            FTPConnect(static_cast<int16_t>(entree.mid(16).toInt()), true, Mur::CartoucheMenu04);
         else
             Voisin<AccessoiresFenetre>().CommandeMenu(entree);
     });

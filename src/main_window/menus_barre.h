@@ -57,6 +57,9 @@ void Coche(const QString& nom, bool coche);
 
 // "Niveau des cartouches": the level faders shown or hidden, the choice kept in the settings file.
 void Mnulevel_Click();
+// "Envoyer les informations On Air au Pulsaire": the on-air information switched over and saved
+// ("SendInfoONAIR" of "General_Out", "True" or "False").
+void Mnu01EnvoiPulsaires_Click();
 
 // A menu entry's command, by the entry's name.
 void CommandeMenu(const QString& entree);

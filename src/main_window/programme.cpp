@@ -5,6 +5,7 @@
 #include "colour_picker/selecteur_frm_color_picker.h"
 #include "conversion/installation_conversion.h"
 #include "foundation/instance_unique.h"
+#include "ftp/telechargement_ftp.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
@@ -16,6 +17,7 @@ void InstalleSousSystemes() {
     FrmSelectBase::Installe();
     InstalleFenetresAccessoires();
     InstalleSelecteurCouleurPicker();
+    InstalleFTP();
     InstalleConversion();
 }
 

@@ -2,13 +2,17 @@
 
 #include "settings/pages_setup.h"
 #include "settings/setup.h"
+#include "settings/voisins_setup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,18 +22,31 @@ void Entetes(QGridLayout* g, const QStringList& entetes) {
         g->addWidget(Etiquette(entetes[c]), 0, c + 1);
 }
 
+// A tab holding one frame at its top.
+QWidget* Onglet(QGroupBox* cadre) {
+    auto* onglet = new QWidget;
+    auto* v = new QVBoxLayout(onglet);
+    v->addWidget(cadre);
+    v->addStretch();
+    return onglet;
+}
+
+// This computer's name and addresses, shown only (InitUDP fills them).
 QGroupBox* CadrePoste(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QStringLiteral("Poste"), g);
-    for (int i = 0; i < 2; ++i) {
+    const QStringList libelles{QStringLiteral("Nom du poste"), QStringLiteral("Adresse IP locale du poste"),
+                               QStringLiteral("Adresse IP internet du poste")};
+    for (int i = 0; i < 3; ++i) {
+        g->addWidget(Etiquette(libelles[i]), i, 0);
         QLineEdit* t = Texte(s.TexteComputerNameAdresse[i], NomControle("TexteComputerNameAdresse", i));
         t->setReadOnly(true);
-        g->addWidget(t, 0, i);
+        g->addWidget(t, i, 1);
     }
     return cadre;
 }
 
-QGroupBox* CadreAvertir(FrmSetup& s) {
+QWidget* OngletConvert(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QString::fromUtf8("Postes à avertir après conversion, import, ..."), g);
     Entetes(g, {QStringLiteral("IP ou nom du poste"), QStringLiteral("Port"), QStringLiteral("Retour")});
@@ -38,44 +55,63 @@ QGroupBox* CadreAvertir(FrmSetup& s) {
         g->addWidget(Texte(s.TexteUDPIPCibleAvertir[i], NomControle("TexteUDPIPCibleAvertir", i)), i + 1, 1);
         g->addWidget(Texte(s.TexteUDPPortCibleAvertir[i], NomControle("TexteUDPPortCibleAvertir", i)), i + 1,
                      2);
-        g->addWidget(
-            Texte(s.TexteUDPPortCibleAvertirRetour[i], NomControle("TexteUDPPortCibleAvertirRetour", i)),
-            i + 1, 3);
+        QLineEdit* retour =
+            Texte(s.TexteUDPPortCibleAvertirRetour[i], NomControle("TexteUDPPortCibleAvertirRetour", i));
+        retour->setReadOnly(true);
+        g->addWidget(retour, i + 1, 3);
     }
-    return cadre;
+    return Onglet(cadre);
 }
 
-QGroupBox* CadreReception(FrmSetup& s) {
+QWidget* OngletReception(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QString::fromUtf8("Réception UDP"), g);
-    Entetes(g, {QStringLiteral("IP source"), QStringLiteral("Port"), QString()});
+    Entetes(g, {QStringLiteral("IP source"), QStringLiteral("Port"), QString::fromUtf8("Données reçues"),
+                QString(), QString::fromUtf8("Postes autorisés")});
     for (int i = 0; i < 4; ++i) {
         g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
         g->addWidget(Texte(s.TexteUDPIPSource[i], NomControle("TexteUDPIPSource", i)), i + 1, 1);
         g->addWidget(Texte(s.TexteUDPPortSource[i], NomControle("TexteUDPPortSource", i)), i + 1, 2);
+        QLineEdit* recues = Texte(s.TexteUDPDonneeRecues[i], NomControle("TexteUDPDonneeRecues", i));
+        recues->setReadOnly(true);
+        g->addWidget(recues, i + 1, 3);
         g->addWidget(Case(s.CheckReseau[i], NomControle("CheckReseau", i), QStringLiteral("Activer")), i + 1,
-                     3);
+                     4);
+        QLineEdit* postes = Texte(s.TexteUDPPostesAutorises[i], NomControle("TexteUDPPostesAutorises", i));
+        postes->setPlaceholderText(QString::fromUtf8("cible et postes à avertir"));
+        g->addWidget(postes, i + 1, 5);
     }
-    return cadre;
+    return Onglet(cadre);
 }
 
-QGroupBox* CadreEnvoi(FrmSetup& s) {
+QWidget* OngletEmission(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QStringLiteral("Envoi UDP"), g);
-    Entetes(g, {QStringLiteral("IP ou nom du poste"), QStringLiteral("Port"),
+    Entetes(g, {QString(), QStringLiteral("IP ou nom du poste"), QStringLiteral("Port"),
                 QString::fromUtf8("Données à envoyer")});
+    const QStringList roles{{},
+                            {},
+                            QStringLiteral("Status"),
+                            QStringLiteral("Clavier"),
+                            QStringLiteral("Infos On Air"),
+                            QStringLiteral("ON AIR")};
     for (int i = 0; i < 6; ++i) {
         g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
-        g->addWidget(Texte(s.TexteUDPIPCible[i], NomControle("TexteUDPIPCible", i)), i + 1, 1);
-        g->addWidget(Texte(s.TexteUDPPortCible[i], NomControle("TexteUDPPortCible", i)), i + 1, 2);
-        g->addWidget(Texte(s.TexteUDPSend[i], NomControle("TexteUDPSend", i)), i + 1, 3);
+        g->addWidget(Etiquette(roles[i]), i + 1, 1);
+        g->addWidget(Texte(s.TexteUDPIPCible[i], NomControle("TexteUDPIPCible", i)), i + 1, 2);
+        g->addWidget(Texte(s.TexteUDPPortCible[i], NomControle("TexteUDPPortCible", i)), i + 1, 3);
+        g->addWidget(Texte(s.TexteUDPSend[i], NomControle("TexteUDPSend", i)), i + 1, 4);
+        QPushButton* envoyer = Bouton(QStringLiteral("Envoyer"), NomControle("BtnUDPSend", i));
+        QObject::connect(envoyer, &QPushButton::clicked, envoyer,
+                         [i] { Voisins().reseau->BtnUDPSend_Click(i); });
+        g->addWidget(envoyer, i + 1, 5);
     }
-    return cadre;
+    return Onglet(cadre);
 }
 
 QGroupBox* CadreInfosOnAir(FrmSetup& s) {
     QGridLayout* g;
-    QGroupBox* cadre = Cadre(QStringLiteral("Infos ON AIR"), g);
+    QGroupBox* cadre = Cadre(QStringLiteral("Infos On Air vers le Pulsaire"), g);
     for (int c = 0; c < 4; ++c) {
         const QString colonne = QStringLiteral("Col. ") + QChar(u'A' + c);
         g->addWidget(Case(s.CheckInfosOnAirPulsaires[c], NomControle("CheckInfosOnAirPulsaires", c), colonne),
@@ -93,11 +129,14 @@ QGroupBox* CadreInfosOnAir(FrmSetup& s) {
 QWidget* PageReseau(FrmSetup& s) {
     auto* page = new QWidget;
     auto* g = new QGridLayout(page);
-    g->addWidget(CadrePoste(s), 0, 0, 1, 2);
-    g->addWidget(CadreAvertir(s), 1, 0);
-    g->addWidget(CadreReception(s), 1, 1);
-    g->addWidget(CadreEnvoi(s), 2, 0, 1, 2);
-    g->addWidget(CadreInfosOnAir(s), 3, 0, 1, 2);
+    auto* onglets = new QTabWidget;
+    onglets->setObjectName(QStringLiteral("SSTabReseau"));
+    onglets->addTab(OngletReception(s), QString::fromUtf8("Réception"));
+    onglets->addTab(OngletEmission(s), QStringLiteral("Emission"));
+    onglets->addTab(OngletConvert(s), QStringLiteral("Convert"));
+    g->addWidget(onglets, 0, 0);
+    g->addWidget(CadrePoste(s), 0, 1, Qt::AlignTop);
+    g->addWidget(CadreInfosOnAir(s), 1, 0, 1, 2);
     return page;
 }
 
@@ -108,7 +147,7 @@ QWidget* PageFTP(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QStringLiteral("FTP: Imports manuels"), g);
     Entetes(g, {QStringLiteral("Serveur"), QStringLiteral("No Port"), QStringLiteral("Utilisateur"),
-                QStringLiteral("Mot de passe"), QString(), QStringLiteral("Dossier")});
+                QStringLiteral("Mot de passe"), QStringLiteral("Connexion"), QStringLiteral("Dossier")});
     for (int i = 0; i < 4; ++i) {
         g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
         g->addWidget(Texte(s.TexteFTPServeur[i], NomControle("TexteFTPServeur", i)), i + 1, 1);
@@ -118,7 +157,19 @@ QWidget* PageFTP(FrmSetup& s) {
         g->addWidget(Combo(s.ComboFTPCnx[i], NomControle("ComboFTPCnx", i)), i + 1, 5);
         g->addWidget(Texte(s.TexteFTPDossier[i], NomControle("TexteFTPDossier", i)), i + 1, 6);
     }
-    v->addWidget(cadre);
+    // The rows' "..." buttons stand just right of the frame, each level with its row.
+    auto* boutons = new QGridLayout;
+    boutons->setContentsMargins(0, cadre->contentsMargins().top(), 0, 0);
+    boutons->addWidget(Etiquette(QString()), 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* bouton = Bouton(QStringLiteral("..."), NomControle("CommandFTPUpload", i));
+        QObject::connect(bouton, &QPushButton::clicked, bouton, [&s, i] { s.CommandFTPUpload_Click(i); });
+        boutons->addWidget(bouton, i + 1, 0);
+    }
+    auto* ligne = new QHBoxLayout;
+    ligne->addWidget(cadre, 1);
+    ligne->addLayout(boutons);
+    v->addLayout(ligne);
     v->addStretch();
     return page;
 }

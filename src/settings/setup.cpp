@@ -213,12 +213,16 @@ void FrmSetup::BrancheEvenementsPages() {
     Sur(TexteRAMICartII, marque);
     Sur(TexteUDPIPCibleAvertir, marque);
     Sur(TexteUDPPortCibleAvertir, marque);
-    Sur(TexteUDPPortCibleAvertirRetour, marque);
     Sur(TexteUDPIPSource, marque);
     Sur(TexteUDPPortSource, marque);
     Sur(TexteUDPIPCible, marque);
     Sur(TexteUDPPortCible, marque);
     Sur(TexteUDPSend, marque);
+    for (int i = 0; i < 4; ++i)
+        Sur(TexteUDPPostesAutorises[i], [this, i] {
+            if (!SetupEnChargement) PostesAutorisesDefinis[i] = true;
+            MarqueModifie();
+        });
     Sur(CheckInfosOnAirPulsaires, marque);
     Sur(CheckInfosOnAirPulsairesArchiver, marque);
     Sur(TexteFTPServeur, marque);

@@ -164,6 +164,14 @@ public:
     std::array<ControleTexte, 4> TexteUDPIPSource;
     std::array<ControleTexte, 4> TexteUDPPortSource;
     std::array<ControleCase, 4> CheckReseau;
+    // The last datagram each receive link took (shown only: never saved, no change action).
+    std::array<ControleTexte, 4> TexteUDPDonneeRecues;
+    // The peers each receive link accepts datagrams from: addresses or host names separated by blanks
+    // or commas ("PostesAutorises_" i of "UDP_IN"). While the file has no such key (the flag below is
+    // down) the link accepts its send target and the notification targets; a key present, even empty,
+    // replaces that list. Typing in the box raises the flag.
+    std::array<ControleTexte, 4> TexteUDPPostesAutorises;
+    std::array<bool, 4> PostesAutorisesDefinis{};
     std::array<ControleTexte, 6> TexteUDPIPCible;
     std::array<ControleTexte, 6> TexteUDPPortCible;
     std::array<ControleTexte, 6> TexteUDPSend;
@@ -285,6 +293,8 @@ public:
     void ComboPeripherique_Click(int pipe);
     void CommandReInitPipeOut_Click(int pipe);
     void TexteFTPPW_Change(int ligne);
+    // The FTP row's "..." button: the FTP window opened on the row, not connected, for no cart.
+    void CommandFTPUpload_Click(int ligne);
     // The colour slot's "..." button opens the colour picker on it; "RAZ" puts every default back.
     void BtnCouleur_Click(int slot);
     void CommandRAZCouleurs_Click();

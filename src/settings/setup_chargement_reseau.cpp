@@ -5,6 +5,7 @@
 #include "foundation/log_lignes.h"
 #include "settings/secret_ftp.h"
 #include "settings/setup.h"
+#include "settings/voisins_setup.h"
 #include "settings/valeurs_setup.h"
 
 namespace {
@@ -24,6 +25,8 @@ void FrmSetup::ChargeInfosOnAir(Procedure& p, const QString& fichier) {
                    CheckInfosOnAirPulsairesArchiver);
 }
 
+// The send targets and the peers' lists are read before the "Actif_" boxes: ticking one binds its link
+// at once, and the link then names the peers it accepts.
 void FrmSetup::ChargeLiensUDP(Procedure& p, const QString& fichier) {
     auto lit = [&](const char* section, const QString& cle, const QString& defaut) {
         return LectureIni(fichier, section, cle, defaut);
@@ -37,19 +40,6 @@ void FrmSetup::ChargeLiensUDP(Procedure& p, const QString& fichier) {
                 lit("UDP_Avertir", QStringLiteral("Port_%1").arg(i), {}));
         });
     }
-    for (int i = 0; i < 4; ++i) {
-        p.Etape(1910, [&] {
-            TexteUDPIPSource[i].DefinitTexte(
-                lit("UDP_IN", QStringLiteral("IP_%1").arg(i), TexteComputerNameAdresse[1].Texte()));
-        });
-        p.Etape(1911, [&] {
-            TexteUDPPortSource[i].DefinitTexte(
-                lit("UDP_IN", QStringLiteral("Port_%1").arg(i), QString::number(96 + i)));
-        });
-        p.Etape(1912, [&] {
-            CheckReseau[i].DefinitValeur(Entier16(lit("UDP_IN", QStringLiteral("Actif_%1").arg(i), "0")));
-        });
-    }
     for (int i = 0; i < 6; ++i) {
         p.Etape(1920, [&] {
             TexteUDPIPCible[i].DefinitTexte(
@@ -61,6 +51,26 @@ void FrmSetup::ChargeLiensUDP(Procedure& p, const QString& fichier) {
         });
         p.Etape(1922, [&] {
             TexteUDPSend[i].DefinitTexte(lit("UDP_OUT", QStringLiteral("Chaine_%1").arg(i), {}));
+        });
+    }
+    // No text can hold this: it tells a key absent from one present and empty.
+    const QString absente = QStringLiteral("\x01");
+    for (int i = 0; i < 4; ++i) {
+        p.Etape(1910, [&] {
+            TexteUDPIPSource[i].DefinitTexte(
+                lit("UDP_IN", QStringLiteral("IP_%1").arg(i), TexteComputerNameAdresse[1].Texte()));
+        });
+        p.Etape(1911, [&] {
+            TexteUDPPortSource[i].DefinitTexte(
+                lit("UDP_IN", QStringLiteral("Port_%1").arg(i), QString::number(96 + i)));
+        });
+        p.Etape(1913, [&] {
+            const QString postes = lit("UDP_IN", QStringLiteral("PostesAutorises_%1").arg(i), absente);
+            TexteUDPPostesAutorises[i].DefinitTexte(postes == absente ? QString() : postes);
+            PostesAutorisesDefinis[i] = postes != absente;
+        });
+        p.Etape(1912, [&] {
+            CheckReseau[i].DefinitValeur(Entier16(lit("UDP_IN", QStringLiteral("Actif_%1").arg(i), "0")));
         });
     }
 }
@@ -93,6 +103,10 @@ void FrmSetup::ChargeFTP(Procedure& p, const QString& fichier) {
         p.Etape(2004, [&] { ComboFTPCnx[i].DefinitListIndex(Entier16(lit("Cnx_", i, "0"))); });
         p.Etape(2005, [&] { TexteFTPDossier[i].DefinitTexte(lit("Dossier_", i, "")); });
     }
+}
+
+void FrmSetup::CommandFTPUpload_Click(int ligne) {
+    Voisins().ftp->FTPConnect(static_cast<int16_t>(ligne), false, -1);
 }
 
 void FrmSetup::TexteFTPPW_Change(int ligne) {

@@ -118,6 +118,9 @@ void EnregistreLiens(const FrmSetup& s, LotSetup& lot) {
         Lien(lot, 311, in, "IP_", i, s.TexteUDPIPSource[i]);
         Lien(lot, 311, in, "Port_", i, s.TexteUDPPortSource[i]);
         lot.Case(311, in, QStringLiteral("Actif_%1").arg(i), s.CheckReseau[i]);
+        // Written once set: while the file has no list, the link keeps accepting its usual peers.
+        if (s.PostesAutorisesDefinis[i])
+            Lien(lot, 311, in, "PostesAutorises_", i, s.TexteUDPPostesAutorises[i]);
     }
     const QString out = QStringLiteral("UDP_OUT");
     for (int i = 0; i < 6; ++i) {

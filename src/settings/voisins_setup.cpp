@@ -2,10 +2,12 @@
 
 #include "foundation/barre_taches.h"
 #include "foundation/controles.h"
+#include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
 #include "foundation/reseau.h"
+#include "foundation/vb.h"
 #include "settings/setup.h"
 
 #include <QWidget>
@@ -35,6 +37,7 @@ struct Defauts {
     SelecteurCouleur couleur;
     PagesVoisines pages;
     FenetrePrincipaleSetup principale;
+    ImportsFTP ftp;
 };
 
 Defauts& LesDefauts() {
@@ -52,15 +55,17 @@ void AudioSetup::AfficherErreurRURidaza(int code, int pipe, int stream, const QS
 }
 
 void LiensReseau::InitUDP() {
+    Procedure p(QStringLiteral("FrmSetup:InitUDP"));
     FrmSetup& s = Setup();
-    s.TexteComputerNameAdresse[0].DefinitTexte(ComputerName());
-    s.TexteComputerNameAdresse[1].DefinitTexte(GetHostName());
-    s.TexteComputerNameAdresse[2].DefinitTexte({});
-    for (ControleTexte& adresse : s.TexteUDPIPSource) {
-        const QString a = adresse.Texte().trimmed();
-        if (a.isEmpty() || a == QStringLiteral("0.0.0.0"))
-            adresse.DefinitTexte(s.TexteComputerNameAdresse[1].Texte());
-    }
+    p.Etape(10, [&] { s.TexteComputerNameAdresse[0].DefinitTexte(ComputerName()); });
+    p.Etape(20, [&] { s.TexteComputerNameAdresse[1].DefinitTexte(GetHostName()); });
+    for (ControleTexte& adresse : s.TexteUDPIPSource)
+        p.Etape(30, [&] {
+            const QString a = TrimBlancs(adresse.Texte());
+            if (a.isEmpty() || adresse.Texte() == QStringLiteral("0.0.0.0"))
+                adresse.DefinitTexte(s.TexteComputerNameAdresse[1].Texte());
+        });
+    p.Etape(40, [&] { s.TexteComputerNameAdresse[2].DefinitTexte({}); });
 }
 
 void Bureau::AfficherBarreDeTache(bool afficher) {
@@ -77,6 +82,14 @@ std::optional<int32_t> SelecteurCouleur::ChoisitCouleur(QWidget*, int32_t) {
     return std::nullopt;
 }
 
+void ImportsFTP::FTPConnect(int16_t index, bool, int16_t) {
+    static bool signale = false;
+    if (!signale)
+        TraceLog(-1, -1, -1, QStringLiteral("ImportsFTP::FTPConnect: not answered (row %1)").arg(index),
+                 false, true);
+    signale = true;
+}
+
 QString FenetrePrincipaleSetup::Caption() const {
     return TitreFenetrePrincipale();
 }
@@ -90,9 +103,9 @@ void FenetrePrincipaleSetup::SwapAffichageFrmSetup() {
 }
 
 VoisinsSetup& Voisins() {
-    static VoisinsSetup voisins{&LesDefauts().audio,  &LesDefauts().gpio,      &LesDefauts().reseau,
-                                &LesDefauts().listes, &LesDefauts().bureau,    &LesDefauts().couleur,
-                                &LesDefauts().pages,  &LesDefauts().principale};
+    static VoisinsSetup voisins{&LesDefauts().audio,  &LesDefauts().gpio,       &LesDefauts().reseau,
+                                &LesDefauts().listes, &LesDefauts().bureau,     &LesDefauts().couleur,
+                                &LesDefauts().pages,  &LesDefauts().principale, &LesDefauts().ftp};
     return voisins;
 }
 
@@ -126,4 +139,8 @@ void InstallePagesVoisines(PagesVoisines* pages) {
 
 void InstalleFenetrePrincipale(FenetrePrincipaleSetup* principale) {
     Voisins().principale = principale ? principale : &LesDefauts().principale;
+}
+
+void InstalleImportsFTP(ImportsFTP* ftp) {
+    Voisins().ftp = ftp ? ftp : &LesDefauts().ftp;
 }

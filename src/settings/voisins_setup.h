@@ -114,8 +114,10 @@ public:
     // After the settings load: the computer's name and address in the store, and every blank or
     // "0.0.0.0" receive address replaced by the computer's address.
     virtual void InitUDP();
-    // A receive link's "Activer" box: binds or releases its socket.
+    // A receive link's "Activer" box: binds or releases its socket (the store then marks the settings).
     virtual void CheckReseau_Click(int index) {}
+    // A link's "Envoyer" button: its text to its target.
+    virtual void BtnUDPSend_Click(int index) {}
     // Shows the operating-mode options window, not modal, owned by the settings window, turned to
     // tab 0 (the master rows) or 1 (the slave rows); -1 leaves its tab as it is.
     virtual void AfficheModeFonctionnement(int onglet) {}
@@ -177,6 +179,15 @@ public:
     virtual std::optional<int32_t> ChoisitCouleur(QWidget* proprietaire, int32_t couleur);
 };
 
+// The FTP transfers: the FTP window opened on a settings row (the row's "..." button).
+class ImportsFTP {
+public:
+    virtual ~ImportsFTP() = default;
+    // Opens the FTP window on the row (0 to 3) for the cart (-1 for none); connects its browser at once
+    // when asked. By default one line in the log: the FTP subsystem installs itself at start-up.
+    virtual void FTPConnect(int16_t index, bool connecter, int16_t cartouche);
+};
+
 struct VoisinsSetup {
     AudioSetup* audio;
     LiensGPIO* gpio;
@@ -186,6 +197,7 @@ struct VoisinsSetup {
     SelecteurCouleur* couleur;
     PagesVoisines* pages;
     FenetrePrincipaleSetup* principale;
+    ImportsFTP* ftp;
 };
 
 // The neighbours in use: the defaults until a subsystem installs its own.
@@ -200,3 +212,4 @@ void InstalleBureau(Bureau* bureau);
 void InstalleSelecteurCouleur(SelecteurCouleur* couleur);
 void InstallePagesVoisines(PagesVoisines* pages);
 void InstalleFenetrePrincipale(FenetrePrincipaleSetup* principale);
+void InstalleImportsFTP(ImportsFTP* ftp);

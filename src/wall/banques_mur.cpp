@@ -45,15 +45,6 @@ void Cellule(int index, int colonne, const QString& texte) {
     Tableur().DefinitTextMatrix(TableurCartouches::Ligne(index), colonne, texte);
 }
 
-// A cart playing or paused on its stream keeps the wall: emptying it would leave the stream orphaned.
-bool CartoucheEnJeu() {
-    for (int i = 0; i < NbTuiles; ++i) {
-        const QString statut = Cellule(i, ColCart::Statut);
-        if (statut == u"13" || statut == u"3" || statut == u"15") return true;
-    }
-    return false;
-}
-
 void Refuse() {
     FeuillesPremierPlan(-1);
     MessageBoiteSimple(QStringLiteral("Cartouche en cours de jeu: Impossible de changer de banque"),
@@ -182,6 +173,15 @@ void Recharge(Procedure& p, int16_t banque) {
 }
 
 } // namespace
+
+// A cart playing or paused on its stream keeps the wall: emptying it would leave the stream orphaned.
+bool CartoucheEnJeu() {
+    for (int i = 0; i < NbTuiles; ++i) {
+        const QString statut = Cellule(i, ColCart::Statut);
+        if (statut == u"13" || statut == u"3" || statut == u"15") return true;
+    }
+    return false;
+}
 
 void ComboBanque_Click() {
     Procedure p(Nom);

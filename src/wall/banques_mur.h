@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+// A cart of the wall plays or is paused on its stream: the bank cannot change.
+bool CartoucheEnJeu();
 // The bank list's click: the new bank is the list's index, read once for the whole change.
 void ComboBanque_Click();
 // Empties the bank shown, after the operator's confirmation; carts on air stay.

@@ -3,6 +3,7 @@
 #include "ftp/dates_ftp.h"
 #include "ftp/telechargement_ftp.h"
 #include "platform/inet/wininet.h"
+#include "settings/voisins_setup.h"
 #include "support/remise_a_zero.h"
 
 namespace {
@@ -13,7 +14,8 @@ EnregistreRemise remise([] {
     inet::InternetSetCertificateAuthorities({});
     inet::InternetSetOptionA(0, inet::INTERNET_OPTION_CONNECT_TIMEOUT, 30000);
     inet::InternetSetOptionA(0, inet::INTERNET_OPTION_RECEIVE_TIMEOUT, 30000);
-    InstalleTelechargementFTP(nullptr);
+    DossierDownload.fill(QString());
+    InstalleImportsFTP(nullptr);
     InstalleConversionHeure(nullptr);
 });
 

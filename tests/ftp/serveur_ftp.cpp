@@ -57,6 +57,9 @@ ServeurFTP::ServeurFTP(OptionsServeur options) {
                   << options.tls->Cle();
     if (options.cp1252) arguments << QStringLiteral("--cp1252");
     if (options.sansMlsd) arguments << QStringLiteral("--sans-mlsd");
+    if (options.tailleEnPlus != 0)
+        arguments << QStringLiteral("--taille-en-plus") << QString::number(options.tailleEnPlus);
+    if (options.coupe != 0) arguments << QStringLiteral("--coupe") << QString::number(options.coupe);
     processus_.setStandardErrorFile(journal_.filePath(QStringLiteral("serveur.log")));
     processus_.setProgram(Python);
     processus_.setArguments(arguments);

@@ -31,6 +31,8 @@ struct OptionsServeur {
     const AutoriteTest* tls = nullptr; // TLS required before login, with this authority's certificate
     bool cp1252 = false;               // names in Windows-1252, no UTF8 announced
     bool sansMlsd = false;             // LIST only
+    int tailleEnPlus = 0;              // listed sizes this many bytes off the data
+    int coupe = 0;                     // every download cut (426) after this many bytes
 };
 
 class ServeurFTP {

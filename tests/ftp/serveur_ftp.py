@@ -68,6 +68,58 @@ class NomsCp1252:
         self.respond("211 End FEAT.")
 
 
+def systeme_taille_en_plus(n):
+    """Listings whose sizes are n bytes off the data (the files themselves are sent whole)."""
+
+    class SystemeTailleEnPlus(AbstractedFS):
+        @staticmethod
+        def _decale(resultat):
+            valeurs = list(resultat)
+            valeurs[6] = max(0, valeurs[6] + n)
+            return os.stat_result(valeurs)
+
+        def stat(self, path):
+            return self._decale(super().stat(path))
+
+        def lstat(self, path):
+            return self._decale(super().lstat(path))
+
+    return SystemeTailleEnPlus
+
+
+class FichierCoupe:
+    """A file whose reading fails past n bytes: the server then cuts the data connection with 426."""
+
+    def __init__(self, fichier, n):
+        self._fichier = fichier
+        self._reste = n
+        self.name = fichier.name
+        self.closed = False
+
+    def read(self, taille=-1):
+        if self._reste <= 0:
+            raise OSError("data connection cut by the test")
+        donnees = self._fichier.read(self._reste if taille < 0 else min(taille, self._reste))
+        self._reste -= len(donnees)
+        return donnees
+
+    def seek(self, *args):
+        return self._fichier.seek(*args)
+
+    def close(self):
+        self.closed = True
+        self._fichier.close()
+
+
+def systeme_coupe(n, base):
+    class SystemeCoupe(base):
+        def open(self, filename, mode):
+            fichier = super().open(filename, mode)
+            return FichierCoupe(fichier, n) if "r" in mode else fichier
+
+    return SystemeCoupe
+
+
 def classe_handler(args):
     bases = [RacineSansParent]
     if args.cp1252:
@@ -80,6 +132,11 @@ def classe_handler(args):
     if args.tls:
         attributs.update(certfile=args.tls, keyfile=args.cle, tls_control_required=True,
                          dtp_handler=DonneesTLS, ssl_context=None)
+    if args.taille_en_plus:
+        attributs["abstracted_fs"] = systeme_taille_en_plus(args.taille_en_plus)
+    if args.coupe:
+        attributs["abstracted_fs"] = systeme_coupe(args.coupe, attributs.get("abstracted_fs", AbstractedFS))
+        attributs["use_sendfile"] = False
     if args.sans_mlsd:
         commandes = dict(bases[-1].proto_cmds)
         commandes.pop("MLSD", None)
@@ -99,6 +156,8 @@ def main():
     p.add_argument("--cle", help="private key (PEM)")
     p.add_argument("--cp1252", action="store_true")
     p.add_argument("--sans-mlsd", action="store_true")
+    p.add_argument("--taille-en-plus", type=int, default=0)
+    p.add_argument("--coupe", type=int, default=0, help="cut every download after this many bytes")
     args = p.parse_args()
 
     autorisations = DummyAuthorizer()

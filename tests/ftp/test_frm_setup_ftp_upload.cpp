@@ -1,6 +1,7 @@
 // The FTP window off screen against a real server: its controls, the browser's commands with the
 // operator's answers scripted, "Transférer", the keys, and its unload.
 
+#include "foundation/cession.h"
 #include "foundation/clavier.h"
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
@@ -31,25 +32,12 @@
 
 namespace {
 
-// The download engine and the import, not built here: their calls recorded.
-class TelechargementEspion : public TelechargementFTP {
-public:
-    void Deconnexion(FrmSetupFTPUpload&) override { appels << QStringLiteral("Deconnexion"); }
-    void InitListView(FrmSetupFTPUpload&, int16_t premiere, int16_t derniere) override {
-        appels << QStringLiteral("InitListView %1 %2").arg(premiere).arg(derniere);
-    }
-    bool TransfertVersCartouche(FrmSetupFTPUpload&, int16_t cartouche, const QString& fichier) override {
-        appels << QStringLiteral("TransfertVersCartouche %1 %2").arg(cartouche).arg(fichier);
-        return true;
-    }
-    QStringList appels;
-};
-
 class FenetreFTP : public TestFTP {
 protected:
     void SetUp() override {
         TestFTP::SetUp();
-        InstalleTelechargementFTP(&espion);
+        racine.CreeDossier("C:\\Recu\\Download");
+        DossierDownload[0] = QStringLiteral("C:\\Recu\\Download\\");
         serveur.EcritFichier("jingle.mp2", QByteArray(700, 'j'));
         serveur.EcritFichier("Pubs/pub.mp2", QByteArray(40, 'p'));
         racine.CreeDossier("C:\\Recu");
@@ -58,7 +46,6 @@ protected:
     void TearDown() override {
         DechargeFrmSetupFTPUpload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        InstalleTelechargementFTP(nullptr);
         TestFTP::TearDown();
     }
     void Remplit() {
@@ -90,7 +77,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    TelechargementEspion espion;
     ServeurFTP serveur;
     FrmSetupFTPUpload* f = nullptr;
 };
@@ -126,14 +112,21 @@ TEST_F(FenetreFTP, LoadsWithItsCaptionSizeTabsAndControlsAtRest) {
     EXPECT_EQ(f->TexteCumul[2], nullptr);
     EXPECT_EQ(f->ShapeProgressBarIn[0]->width(), 0);
     EXPECT_EQ(f->LargeurColonne[0], (std::array<int32_t, 5>{3000, 1900, 1500, 1900, 1500}));
-    EXPECT_EQ(espion.appels, QStringList{"InitListView 0 0"});
+    EXPECT_EQ(f->ListView1[0]->headerItem()->text(0), "Fichier");
+    EXPECT_EQ(f->ListView1[0]->columnWidth(0), 200);
+    EXPECT_TRUE(f->ColonnesCreees[0]);
     EXPECT_EQ(&ChargeFrmSetupFTPUpload(), f);
 }
 
 TEST_F(FenetreFTP, ConnectListsTheFolderEntersOneAndComesBack) {
     Remplit();
+    // The download engine's connection closes first: the window never holds both.
+    f->CommandConnect_Click();
+    ASSERT_NE(f->HandleConnexion, 0u);
     f->CommandFTP[0]->click();
-    EXPECT_EQ(espion.appels.last(), "Deconnexion");
+    EXPECT_EQ(f->HandleConnexion, 0u);
+    EXPECT_EQ(f->HandleSession, 0u);
+    EXPECT_EQ(f->ListView1[0]->topLevelItemCount(), 0);
     EXPECT_EQ(f->TextDossierFTP->text(), "/");
     EXPECT_EQ(Noms().first(), "..");
     const QStringList noms = Noms();
@@ -179,7 +172,7 @@ TEST_F(FenetreFTP, ADoubleClickOnAFileChoosesItAndDownloadsNothing) {
     Choisit("jingle.mp2");
     f->lv_DblClick();
     EXPECT_EQ(f->TextFichierFTP->text(), "jingle.mp2");
-    EXPECT_FALSE(espion.appels.join(u' ').contains("TransfertVersCartouche"));
+    EXPECT_EQ(f->SSTab1->currentIndex(), 0) << "no import";
     EXPECT_TRUE(Dialogues_().demandesFichier.isEmpty());
     // With nothing chosen a double click refreshes.
     f->lv->clearSelection();
@@ -224,13 +217,22 @@ TEST_F(FenetreFTP, DownloaderWithARowAndACartHandsTheFileToTheImport) {
     f->LabelOrigine->setText("0");
     f->LabelNocartouche->setText("7");
     Choisit("jingle.mp2");
+    ListeLog().Vide();
     f->CommandFTP_Click(3);
-    EXPECT_EQ(espion.appels.last(), "TransfertVersCartouche 7 jingle.mp2");
     EXPECT_EQ(f->TextFichierFTP->text(), "jingle.mp2");
     EXPECT_EQ(f->SSTab1->currentIndex(), 1);
     EXPECT_FALSE(f->PvTFTP->IsOpenConnection());
     EXPECT_EQ(f->lv->topLevelItemCount(), 0);
     EXPECT_TRUE(Dialogues_().demandesFichier.isEmpty());
+    // Downloaded by the engine into the download folder, handed to the cart, the window unloaded.
+    EXPECT_EQ(racine.LitFichier("C:\\Recu\\Download\\jingle.mp2"), QByteArray(700, 'j'));
+    EXPECT_TRUE(TextesLog().contains("Download file 'jingle.mp2' done"))
+        << TextesLog().join('\n').toStdString();
+    EXPECT_EQ(f->HandleConnexion, 0u);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FrmSetupFTPUploadChargee(), nullptr);
+    f = &ChargeFrmSetupFTPUpload();
 }
 
 TEST_F(FenetreFTP, DetruireAsksAndDeletesOnlyOnYes) {
@@ -350,12 +352,9 @@ TEST_F(FenetreFTP, ClosingWhileConnectedClosesTheConnectionsAndSavesThePlace) {
     f->CommandFTP_Click(0);
     ASSERT_TRUE(f->PvTFTP->IsOpenConnection());
     f->move(123, 45);
-    f->CommandConnect->setEnabled(false); // as the download engine leaves it when connected
-    espion.appels.clear();
     f->CommandFermer->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FrmSetupFTPUploadChargee(), nullptr);
-    EXPECT_EQ(espion.appels, QStringList{"Deconnexion"});
     EXPECT_EQ(LectureIni(NomFichierSettings("_Positions"), "FrmPos", "FrmSetupFTPUpload_Left", ""),
               QString::number(123 * 15));
     // The server saw the session end.

@@ -320,6 +320,7 @@ std::vector<Crochet> RecenseCrochets() {
     Interface<LiensReseau> r(liste, "LiensReseau", v.reseau);
     r.Methode("InitUDP", &LiensReseau::InitUDP);
     r.Methode("CheckReseau_Click", &LiensReseau::CheckReseau_Click);
+    r.Methode("BtnUDPSend_Click", &LiensReseau::BtnUDPSend_Click);
     r.Methode("AfficheModeFonctionnement", &LiensReseau::AfficheModeFonctionnement);
     Interface<Bureau> b(liste, "Bureau", v.bureau);
     b.Methode("AfficherBarreDeTache", &Bureau::AfficherBarreDeTache);
@@ -335,6 +336,8 @@ std::vector<Crochet> RecenseCrochets() {
     Interface<FenetrePrincipaleSetup> f(liste, "FenetrePrincipaleSetup", v.principale);
     f.Methode("Caption", &FenetrePrincipaleSetup::Caption);
     f.Methode("SwapAffichageFrmSetup", &FenetrePrincipaleSetup::SwapAffichageFrmSetup);
+    Interface<ImportsFTP> ftp(liste, "ImportsFTP", v.ftp);
+    ftp.Methode("FTPConnect", &ImportsFTP::FTPConnect);
 
     // ---- Wall --------------------------------------------------------------------------------------
     Interface<FrmMainMur> fenetreMur(liste, "FrmMainMur");

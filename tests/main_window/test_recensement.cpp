@@ -11,6 +11,7 @@
 #include "main_window/programme.h"
 #include "main_window/recensement_crochets.h"
 #include "main_window/station_chargement.h"
+#include "network/installation_reseau.h"
 
 #include <QFile>
 #include <QMap>
@@ -46,6 +47,7 @@ TEST_F(RecensementTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
     InstalleSousSystemes();
     // The subsystems above the main window install themselves as the program's start does.
     const auto gpio = Gpio::InstalleGPIO();
+    InstalleReseau();
     ASSERT_TRUE(Charge());
     const QMap<QString, Ligne> table = LitTable();
     ASSERT_FALSE(table.isEmpty()) << "the table " << ZQ3_RECENSEMENT;

@@ -576,6 +576,21 @@ TEST_F(Enregistrement, APasswordIsNeverWrittenInTheClear) {
     EXPECT_EQ(s().TexteFTPPW[2].Texte(), "ancien clair");
 }
 
+TEST_F(Enregistrement, ALinksPeersAreWrittenOnceSetAndLeftOutWhileAbsent) {
+    EcritPrincipal("[UDP_IN]\r\nPostesAutorises_1=\r\nPostesAutorises_2=10.0.0.5, studio3\r\n");
+    Charge();
+    EXPECT_FALSE(s().PostesAutorisesDefinis[0]);
+    EXPECT_TRUE(s().PostesAutorisesDefinis[1]) << "present, even empty";
+    EXPECT_EQ(s().TexteUDPPostesAutorises[2].Texte(), "10.0.0.5, studio3");
+    EXPECT_FALSE(s().SetupModifie);
+    s().TexteUDPPostesAutorises[3].DefinitTexte("10.0.0.9");
+    s().SaveSettings();
+    EXPECT_EQ(Lit("UDP_IN", "PostesAutorises_0"), "<absent>");
+    EXPECT_EQ(Lit("UDP_IN", "PostesAutorises_1"), "");
+    EXPECT_EQ(Lit("UDP_IN", "PostesAutorises_2"), "10.0.0.5, studio3");
+    EXPECT_EQ(Lit("UDP_IN", "PostesAutorises_3"), "10.0.0.9");
+}
+
 TEST_F(Enregistrement, AFailedWriteKeepsTheFlagAndSaysSoOnce) {
     Charge();
     s().TexteUDPSend[0].DefinitTexte("a");

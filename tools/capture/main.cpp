@@ -10,6 +10,7 @@
 #include "gpio/installation_gpio.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
+#include "network/installation_reseau.h"
 #include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
 #include "wall/vue_mur.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
     const int hauteur = parser.value(QStringLiteral("hauteur")).toInt();
     const int ms = parser.value(QStringLiteral("attente")).toInt();
     const auto gpio = Gpio::InstalleGPIO();
+    InstalleReseau();
     InstalleEditeurs();
     const auto code = ExecuteFenetrePrincipale(QString(), [&](Frm_Main& fenetre) {
         if (largeur > 0 && hauteur > 0) fenetre.resize(largeur, hauteur);

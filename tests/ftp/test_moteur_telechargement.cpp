@@ -1,0 +1,494 @@
+// The FTP window's download engine against a real server (and a scripted one for cut and stalled data):
+// its connection and listing, the tick rules, the batch with its packets, writes, retries and stop, and
+// the reports of failed internet calls.
+
+#include "foundation/cession.h"
+#include "ftp/fixture_ftp.h"
+#include "ftp/frm_setup_ftp_upload.h"
+#include "ftp/serveur_scripte.h"
+#include "ftp/telechargement_ftp.h"
+#include "support/doublures.h"
+#include "support/lignes_log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Dossier = QStringLiteral("C:\\Recu\\Download\\");
+
+class Moteur : public TestFTP {
+protected:
+    void SetUp() override {
+        TestFTP::SetUp();
+        racine.CreeDossier("C:\\Recu\\Download");
+        DossierDownload[0] = Dossier;
+        f = &ChargeFrmSetupFTPUpload();
+        Remplit(serveur.TextePort());
+    }
+    void TearDown() override {
+        RetireBattement();
+        DechargeFrmSetupFTPUpload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TestFTP::TearDown();
+    }
+    void Remplit(const QString& port) {
+        f->TxtServer->setText("127.0.0.1");
+        f->TexteNoPort->setText(port);
+        f->TxtUser->setText("station");
+        f->TxtPassword->setText("secret");
+        f->OptionCnx[1]->setChecked(true);
+        f->TextDossierFTP->setText("/");
+    }
+    QTreeWidget* Liste() const { return f->ListView1[0]; }
+    QStringList Noms() const {
+        QStringList noms;
+        for (int i = 0; i < Liste()->topLevelItemCount(); ++i)
+            noms << Liste()->topLevelItem(i)->text(0);
+        return noms;
+    }
+    QStringList Coches() const {
+        QStringList noms;
+        for (int i = 0; i < Liste()->topLevelItemCount(); ++i)
+            if (Liste()->topLevelItem(i)->checkState(0) == Qt::Checked)
+                noms << Liste()->topLevelItem(i)->text(0);
+        return noms;
+    }
+    QTreeWidgetItem* Ligne(const QString& nom) const {
+        const auto l = Liste()->findItems(nom, Qt::MatchExactly, 0);
+        return l.isEmpty() ? nullptr : l.first();
+    }
+    // Connects as "Connecter" does (every file ticked) and keeps only the rows named.
+    void ConnecteEtCoche(const QStringList& noms) {
+        f->CommandConnect_Click();
+        for (int i = 0; i < Liste()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* l = Liste()->topLevelItem(i);
+            l->setCheckState(0, noms.contains(l->text(0)) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    // The download folder's entries, hidden ones included: no temporary file may stay.
+    QStringList Telecharges() const {
+        return QDir(racine.Natif(Dossier)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    ServeurFTP serveur;
+    FrmSetupFTPUpload* f = nullptr;
+};
+
+QByteArray Donnees(int taille) {
+    QByteArray d(taille, '\0');
+    for (int i = 0; i < taille; ++i)
+        d[i] = static_cast<char>('a' + (i * 7) % 26);
+    return d;
+}
+
+} // namespace
+
+TEST_F(Moteur, ConnecterListsEveryFileTickedWithItsDateAndSizeAndSetsTheButtons) {
+    serveur.EcritFichier("old_news.mp3", Donnees(300));
+    serveur.EcritFichier("news.mp3", Donnees(12));
+    serveur.CreeDossier("Archives");
+    ListeLog().Vide();
+    f->CommandConnect_Click();
+    EXPECT_FALSE(f->ConnexionManuelle);
+    EXPECT_NE(f->HandleSession, 0u);
+    ASSERT_NE(f->HandleConnexion, 0u) << TextesLog().join('\n').toStdString();
+    ASSERT_EQ(Noms(), (QStringList{"news.mp3", "old_news.mp3"})) << "sorted by name, folders left out";
+    EXPECT_EQ(Coches(), Noms());
+    QTreeWidgetItem* l = Ligne("old_news.mp3");
+    EXPECT_TRUE(QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d$)").match(l->text(1)).hasMatch())
+        << l->text(1).toStdString();
+    EXPECT_EQ(l->text(2), "       300");
+    EXPECT_TRUE(l->text(3).isEmpty());
+    EXPECT_FALSE(f->CommandConnect->isEnabled());
+    EXPECT_TRUE(f->CommandDisconnect->isEnabled());
+    EXPECT_TRUE(f->CommandDownload->isEnabled());
+    const QStringList log = TextesLog();
+    EXPECT_EQ(log.first(), "Connection to the server: 127.0.0.1:" + serveur.TextePort());
+    EXPECT_EQ(TextesLogAvec("Found File: news.mp3 Date: ").size(), 1);
+    EXPECT_TRUE(TextesLogAvec("Found File: news.mp3").first().endsWith(" Size: 12"));
+    EXPECT_TRUE(TextesLogAvec("secret").isEmpty());
+    const QStringList titres{"Fichier", "Date: Web", "Taille: Web", "Date: Local", "Taille: Local"};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(Liste()->headerItem()->text(c), titres[c]);
+
+    f->CommandDisconnect_Click();
+    EXPECT_EQ(f->HandleSession, 0u);
+    EXPECT_EQ(f->HandleConnexion, 0u);
+    EXPECT_EQ(Liste()->topLevelItemCount(), 0);
+    EXPECT_TRUE(f->CommandConnect->isEnabled());
+    EXPECT_FALSE(f->CommandDownload->isEnabled());
+}
+
+TEST_F(Moteur, OutsideConnecterOnlyTheFileAskedForIsTicked) {
+    serveur.EcritFichier("news.mp3", "n");
+    serveur.EcritFichier("old_news.mp3", "o");
+    struct Cas {
+        QString texte;
+        QStringList listes;
+        QStringList coches;
+    };
+    const Cas cas[] = {
+        // The pattern lists the one file; a text in capitals ticks it.
+        {"NEWS.MP3", {"news.mp3"}, {"news.mp3"}},
+        // No name matches: the whole folder is listed, and no name that merely contains it is ticked.
+        {"news", {"news.mp3", "old_news.mp3"}, {}},
+        // An empty text ticks every row.
+        {"", {"news.mp3", "old_news.mp3"}, {"news.mp3", "old_news.mp3"}},
+        // Wild cards list the files but tick none.
+        {"*.mp3", {"news.mp3", "old_news.mp3"}, {}},
+    };
+    for (const Cas& c : cas) {
+        f->TextFichierFTP->setText(c.texte);
+        EXPECT_TRUE(f->ConnectDownload()) << c.texte.toStdString();
+        EXPECT_EQ(Noms(), c.listes) << c.texte.toStdString();
+        EXPECT_EQ(Coches(), c.coches) << c.texte.toStdString();
+    }
+    // A second ConnectDownload reuses the open connection.
+    const inet::HINTERNET connexion = f->HandleConnexion;
+    EXPECT_TRUE(f->ConnectDownload());
+    EXPECT_EQ(f->HandleConnexion, connexion);
+}
+
+TEST_F(Moteur, TheFolderTextNamesTheRemoteFolder) {
+    serveur.EcritFichier("racine.mp2", "r");
+    serveur.EcritFichier("Music/titre.mp2", "t");
+    struct Cas {
+        QString dossier;
+        QStringList noms;
+    };
+    for (const Cas& c : {Cas{"", {"racine.mp2"}}, Cas{"/", {"racine.mp2"}}, Cas{"/Music/", {"titre.mp2"}},
+                         Cas{"Music", {"titre.mp2"}}}) {
+        f->Deconnexion();
+        f->TextDossierFTP->setText(c.dossier);
+        f->CommandConnect_Click();
+        EXPECT_EQ(Noms(), c.noms) << c.dossier.toStdString();
+    }
+    // A port text followed by letters connects to its number.
+    f->Deconnexion();
+    f->TexteNoPort->setText(serveur.TextePort() + "abc");
+    f->CommandConnect_Click();
+    EXPECT_NE(f->HandleConnexion, 0u);
+}
+
+TEST_F(Moteur, AFolderRefusedByTheServerIsReportedUnframedAndKeepsTheConnection) {
+    serveur.EcritFichier("racine.mp2", "r");
+    f->TextDossierFTP->setText("/Absent");
+    ListeLog().Vide();
+    f->CommandConnect_Click();
+    const QStringList lignes = TextesLogAvec("TestValiditeDuDossierFTP Err: 550 ");
+    ASSERT_EQ(lignes.size(), 1) << TextesLog().join('\n').toStdString();
+    EXPECT_FALSE(TextesLog().contains(QString(lignes.first().size(), u'=')));
+    EXPECT_NE(f->HandleConnexion, 0u);
+    EXPECT_EQ(Noms(), QStringList{"racine.mp2"}) << "the listing goes on in the current folder";
+    // The server's reply, as the batch would report it.
+    f->TestValiditeDuDossierFTP("/Absent");
+    EXPECT_TRUE(f->FindInternetError(inet::ERROR_INTERNET_EXTENDED_ERROR).startsWith("Err: Internet: 550 ("));
+}
+
+TEST_F(Moteur, ErrorReportsByCode) {
+    EXPECT_EQ(FrmSetupFTPUpload::LibInternetError(12002), "TimeOut");
+    EXPECT_EQ(FrmSetupFTPUpload::LibInternetError(12031), "Internal Network Error");
+    for (uint32_t code : {12001u, 12003u, 12007u, 12035u})
+        EXPECT_TRUE(FrmSetupFTPUpload::LibInternetError(code).isEmpty()) << code;
+    EXPECT_EQ(FrmSetupFTPUpload::GetWinInetErrDesc(12029), "The connection to the server could not be made");
+    EXPECT_TRUE(FrmSetupFTPUpload::GetWinInetErrDesc(99999).isEmpty());
+
+    // 12007: framed, whatever the context, the handles closed and cleared.
+    ASSERT_TRUE(f->ConnectDownload());
+    ListeLog().Vide();
+    f->AffichageDesErreurs(12007, QString(), QStringLiteral("InternetConnect"));
+    const QString texte = QStringLiteral("Err: Unable to open connection (Err:12007 ())");
+    EXPECT_EQ(texte.size(), 45);
+    EXPECT_EQ(TextesLog(), Encadre(texte));
+    EXPECT_EQ(f->HandleSession, 0u);
+    EXPECT_EQ(f->HandleConnexion, 0u);
+    EXPECT_FALSE(f->ConnexionOuverte);
+}
+
+TEST_F(Moteur, AServerThatRefusesTheConnectionIsReportedFramedAndLeavesNoHandle) {
+    QTcpServer ferme;
+    ferme.listen(QHostAddress::LocalHost);
+    const QString port = QString::number(ferme.serverPort());
+    ferme.close();
+    Remplit(port);
+    ListeLog().Vide();
+    EXPECT_FALSE(f->ConnectDownload());
+    EXPECT_TRUE(
+        TextesLog().join('\n').contains(Encadre("InternetConnect Err: 12029 (Cannot Connect)").join('\n')))
+        << TextesLog().join('\n').toStdString();
+    EXPECT_EQ(f->HandleSession, 0u);
+    EXPECT_EQ(f->HandleConnexion, 0u);
+    EXPECT_TRUE(f->CommandConnect->isEnabled());
+}
+
+TEST_F(Moteur, FilesArriveInPacketsWrittenAHundredAtATime) {
+    struct Cas {
+        int taille;
+        QList<int64_t> ecritures;
+        QStringList courts; // the packets other than 1024 bytes, as logged
+    };
+    const Cas cas[] = {
+        {0, {}, {"0"}},
+        {2048, {2048}, {"0"}},
+        {2500, {2500}, {"452"}},
+        {250000, {102400, 102400, 45200}, {"144"}},
+    };
+    for (const Cas& c : cas) {
+        const QString nom = QStringLiteral("f%1.mp2").arg(c.taille);
+        serveur.EcritFichier(nom, Donnees(c.taille));
+        f->Deconnexion();
+        ConnecteEtCoche({nom});
+        ListeLog().Vide();
+        int64_t taille = -1;
+        EXPECT_TRUE(f->LancerTelecharger(false, taille)) << c.taille;
+        EXPECT_EQ(taille, c.taille);
+        EXPECT_EQ(racine.LitFichier(Dossier + nom), Donnees(c.taille)) << c.taille;
+        EXPECT_EQ(f->EcrituresDernierFichier(), c.ecritures) << c.taille;
+        QStringList courts;
+        for (const QString& l : TextesLogAvec("Download: LngRetournee: "))
+            courts << l.section(u' ', 2, 2);
+        EXPECT_EQ(courts, c.courts) << c.taille;
+        QTreeWidgetItem* l = Ligne(nom);
+        EXPECT_EQ(l->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(l->text(3), l->text(1));
+        EXPECT_EQ(l->text(4), l->text(2));
+        const QStringList log = TextesLog();
+        EXPECT_EQ(log.first(), "Download: Start");
+        EXPECT_EQ(log.last(), "Download: Done");
+        EXPECT_TRUE(log.contains("Download: /" + nom));
+        EXPECT_TRUE(log.contains("Download file: " + Dossier + nom + " Date:" + l->text(1) +
+                                 " Size:" + QString::number(c.taille)));
+    }
+    EXPECT_EQ(f->LabelPourcentage[0]->text(), "100.0%");
+    EXPECT_EQ(f->ShapeProgressBarIn[0]->width(), 0) << "the bars go back to 0 after the batch";
+    EXPECT_TRUE(f->CommandDownload->isEnabled());
+    EXPECT_FALSE(f->CommandStop->isEnabled());
+    EXPECT_EQ(Telecharges().size(), 4);
+}
+
+TEST_F(Moteur, AFileThatCannotBeOpenedIsSkippedAndTheNextOneArrives) {
+    serveur.EcritFichier("a.mp2", Donnees(100));
+    serveur.EcritFichier("b.mp2", Donnees(3000));
+    racine.EcritFichier(Dossier + "b.mp2", Donnees(9000)); // an older, longer copy
+    ConnecteEtCoche({"a.mp2", "b.mp2"});
+    QFile::remove(serveur.Chemin("a.mp2"));
+    ListeLog().Vide();
+    int64_t taille = -1;
+    EXPECT_TRUE(f->LancerTelecharger(false, taille));
+    EXPECT_EQ(taille, 3000);
+    const QStringList erreur =
+        TextesLogAvec("Err: Unable to download: '/a.mp2' |Err:12003 |Err: Internet: 550 (");
+    EXPECT_EQ(erreur.size(), 1) << TextesLog().join('\n').toStdString();
+    EXPECT_EQ(Ligne("a.mp2")->checkState(0), Qt::Checked);
+    EXPECT_TRUE(Ligne("a.mp2")->text(3).isEmpty());
+    EXPECT_EQ(racine.LitFichier(Dossier + "b.mp2"), Donnees(3000));
+    EXPECT_EQ(Telecharges(), QStringList{"b.mp2"});
+}
+
+TEST_F(Moteur, NoRowTickedOrNoConnectionMakesNoSuccess) {
+    serveur.EcritFichier("a.mp2", Donnees(100));
+    ConnecteEtCoche({});
+    int64_t taille = 77;
+    ListeLog().Vide();
+    EXPECT_FALSE(f->LancerTelecharger(false, taille));
+    EXPECT_EQ(taille, 77);
+    EXPECT_EQ(TextesLog(), (QStringList{"Download: Start", "Download: Done"}));
+    Ligne("a.mp2")->setCheckState(0, Qt::Checked);
+    f->FTPStopper();
+    EXPECT_FALSE(f->LancerTelecharger(false, taille));
+    EXPECT_EQ(TextesLogAvec("Err: Unable to download: '/a.mp2' |Err:").size(), 1);
+    EXPECT_EQ(Ligne("a.mp2")->checkState(0), Qt::Checked);
+    EXPECT_TRUE(Telecharges().isEmpty());
+}
+
+TEST_F(Moteur, ALocalFileThatCannotBeWrittenIsAFailureAndTheEarlierCopyStays) {
+    serveur.EcritFichier("a.mp2", Donnees(5000));
+    racine.EcritFichier(Dossier + "a.mp2", "avant");
+    ConnecteEtCoche({"a.mp2"});
+    Fautes_().Ajoute(racine.Natif(Dossier + "a.mp2"), OperationFichier::Creation, 75);
+    int64_t taille = 0;
+    EXPECT_FALSE(f->LancerTelecharger(false, taille));
+    EXPECT_EQ(Ligne("a.mp2")->checkState(0), Qt::Checked);
+    EXPECT_TRUE(Ligne("a.mp2")->text(3).isEmpty());
+    EXPECT_EQ(racine.LitFichier(Dossier + "a.mp2"), "avant");
+    EXPECT_EQ(Telecharges(), QStringList{"a.mp2"});
+    Fautes_().Vide();
+}
+
+TEST_F(Moteur, ANameThatIsNotAPlainFileNameIsNeverListedNorWritten) {
+    serveur.EcritFichier("a\\..\\b.mp2", "x");
+    serveur.EcritFichier("bon.mp2", "b");
+    ListeLog().Vide();
+    f->CommandConnect_Click();
+    EXPECT_EQ(Noms(), QStringList{"bon.mp2"});
+    EXPECT_EQ(TextesLogAvec("Err: Download: not a plain file name, not listed: 'a\\..\\b.mp2'").size(), 1);
+    for (const QString& nom : {QStringLiteral("../evil.mp2"), QStringLiteral("..\\evil.mp2"),
+                               QStringLiteral(".."), QStringLiteral("."), QStringLiteral(""),
+                               QStringLiteral("a/b"), QStringLiteral("a\x01"), QString(QChar(0))})
+        EXPECT_FALSE(CheminTelechargement(nom)) << nom.toStdString();
+    EXPECT_TRUE(CheminTelechargement("news .mp3"));
+    // A row put in by hand is refused before anything is asked of the server.
+    auto* l = new QTreeWidgetItem({QStringLiteral("../evil.mp2"), QString(), QStringLiteral("1")});
+    l->setCheckState(0, Qt::Checked);
+    Liste()->addTopLevelItem(l);
+    Ligne("bon.mp2")->setCheckState(0, Qt::Unchecked);
+    int64_t taille = 0;
+    EXPECT_FALSE(f->LancerTelecharger(false, taille));
+    EXPECT_FALSE(QFile::exists(racine.Natif("C:\\Recu\\evil.mp2")));
+    EXPECT_TRUE(Telecharges().isEmpty());
+}
+
+TEST_F(Moteur, StopperDuringABatchStopsItWithNoPartialFileAndNoRowMarked) {
+    serveur.EcritFichier("long.mp2", Donnees(250000));
+    racine.EcritFichier(Dossier + "long.mp2", "avant");
+    f->TextFichierFTP->setText("long.mp2");
+    ConnecteEtCoche({"long.mp2"});
+    // Pressed once a few packets have arrived.
+    bool presse = false;
+    EnregistreBattement(
+        [&] {
+            if (!presse && f->TexteFichierEnCours[1]->text().toLongLong() >= 3072) {
+                presse = true;
+                f->CommandStop_Click();
+            }
+        },
+        1);
+    Horloge_().pasParCession = 5;
+    ListeLog().Vide();
+    int64_t taille = 0;
+    EXPECT_FALSE(f->LancerTelecharger(false, taille));
+    RetireBattement();
+    const QStringList log = TextesLog();
+    const auto arret = log.indexOf("Downkoad aborted");
+    const auto stoppe = log.indexOf("Err: Download: Transfert stopped");
+    ASSERT_GE(arret, 0) << log.join('\n').toStdString();
+    EXPECT_GT(stoppe, arret) << log.join('\n').toStdString();
+    EXPECT_EQ(log.last(), "Download: Done");
+    EXPECT_EQ(racine.LitFichier(Dossier + "long.mp2"), "avant");
+    EXPECT_EQ(Telecharges(), QStringList{"long.mp2"});
+    // Connected again and listed anew with the file text; no row marked.
+    EXPECT_NE(f->HandleConnexion, 0u);
+    ASSERT_NE(Ligne("long.mp2"), nullptr);
+    EXPECT_TRUE(Ligne("long.mp2")->text(3).isEmpty());
+    EXPECT_EQ(Ligne("long.mp2")->checkState(0), Qt::Checked);
+    EXPECT_FALSE(f->TelechargementStoppe);
+    EXPECT_FALSE(f->CommandStop->isEnabled());
+    EXPECT_TRUE(f->CommandDownload->isEnabled());
+}
+
+TEST_F(Moteur, ClosingTheWindowDuringABatchStopsItAndUnloadsItAfterwards) {
+    serveur.EcritFichier("long.mp2", Donnees(250000));
+    ConnecteEtCoche({"long.mp2"});
+    bool ferme = false;
+    EnregistreBattement(
+        [&] {
+            if (!ferme && f->TexteFichierEnCours[1]->text().toLongLong() >= 3072) {
+                ferme = true;
+                f->close();
+            }
+        },
+        1);
+    int64_t taille = 0;
+    EXPECT_FALSE(f->LancerTelecharger(false, taille));
+    RetireBattement();
+    EXPECT_TRUE(TextesLog().contains("Downkoad aborted"));
+    EXPECT_TRUE(Telecharges().isEmpty());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FrmSetupFTPUploadChargee(), nullptr);
+    f = nullptr;
+}
+
+TEST_F(Moteur, ADownloadTheServerCutsIsTriedAgainThenGivenUpAndTheEarlierCopyStays) {
+    OptionsServeur options;
+    options.coupe = 2048;
+    ServeurFTP coupant(options);
+    coupant.EcritFichier("spot.mp2", Donnees(5000));
+    racine.EcritFichier(Dossier + "spot.mp2", "version precedente");
+    Remplit(coupant.TextePort());
+    ConnecteEtCoche({"spot.mp2"});
+    ListeLog().Vide();
+    const uint32_t debut = Horloge_().tick;
+    int64_t taille = 0;
+    EXPECT_FALSE(f->LancerTelecharger(false, taille));
+    const QStringList essais = TextesLogAvec("|Try again: ");
+    ASSERT_EQ(essais.size(), 3) << TextesLog().join('\n').toStdString();
+    EXPECT_TRUE(essais[2].endsWith("|Try again: 3 |TailleRecue <> TailleFichier: 2048 <> 5000"));
+    EXPECT_EQ(TextesLogAvec("% <> 100% |Nb max Tried left").size(), 1);
+    EXPECT_GT(Horloge_().tick - debut, 1500u);
+    EXPECT_EQ(racine.LitFichier(Dossier + "spot.mp2"), "version precedente");
+    EXPECT_EQ(Telecharges(), QStringList{"spot.mp2"});
+    EXPECT_EQ(Ligne("spot.mp2")->checkState(0), Qt::Checked);
+}
+
+namespace {
+
+// A scripted server whose data for "spot.mp2" ends as the test says; its LIST names the file.
+class MoteurScripte : public Moteur {
+protected:
+    void SetUp() override {
+        Moteur::SetUp();
+        script.reponses.insert("CWD", "250 OK.");
+        script.liste = "-rw-r--r--   1 radio    radio        5000 Mar  1 10:00 spot.mp2\r\n"
+                       "-rw-r--r--   1 radio    radio           5 Mar  1 10:00 ../evil.mp2\r\n";
+        racine.EcritFichier(Dossier + "spot.mp2", "version precedente");
+        Remplit(script.TextePort());
+        f->CommandConnect_Click();
+        ASSERT_EQ(Noms(), QStringList{"spot.mp2"}) << TextesLog().join('\n').toStdString();
+        ListeLog().Vide();
+    }
+    ServeurScripte script;
+};
+
+} // namespace
+
+TEST_F(MoteurScripte, ACutDataConnectionIsTriedAgainThenGivenUpAndTheEarlierCopyStays) {
+    script.fichiers.insert("spot.mp2", {QByteArray(5000, 's'), ServeurScripte::Fin::Coupee, 2048});
+    const uint32_t debut = Horloge_().tick;
+    int64_t taille = 0;
+    EXPECT_FALSE(f->LancerTelecharger(false, taille));
+    const QStringList essais = TextesLogAvec("|Try again: ");
+    ASSERT_EQ(essais.size(), 3) << TextesLog().join('\n').toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(essais[i].endsWith(
+            QStringLiteral("|Try again: %1 |TailleRecue <> TailleFichier: 2048 <> 5000").arg(i + 1)))
+            << essais[i].toStdString();
+    EXPECT_TRUE(essais[0].startsWith("Err: Download: LngRetournee = 0 but  41.0% <> 100%"));
+    EXPECT_EQ(TextesLogAvec("% <> 100% |Nb max Tried left").size(), 1);
+    EXPECT_GT(Horloge_().tick - debut, 1500u) << "three waits of more than 500 ms";
+    EXPECT_EQ(racine.LitFichier(Dossier + "spot.mp2"), "version precedente");
+    EXPECT_EQ(Telecharges(), QStringList{"spot.mp2"});
+    EXPECT_EQ(Ligne("spot.mp2")->checkState(0), Qt::Checked);
+}
+
+TEST_F(MoteurScripte, AStallThatOutlastsTheRetriesGivesTheFileUp) {
+    script.fichiers.insert("spot.mp2", {QByteArray(5000, 's'), ServeurScripte::Fin::Bloquee, 3072});
+    Horloge_().pasParCession = 1000;
+    int64_t taille = 0;
+    EXPECT_FALSE(f->LancerTelecharger(false, taille));
+    EXPECT_EQ(TextesLogAvec("|Try again: ").size(), 3);
+    EXPECT_EQ(TextesLogAvec("|Nb max Tried left").size(), 1);
+    EXPECT_EQ(racine.LitFichier(Dossier + "spot.mp2"), "version precedente");
+    EXPECT_EQ(Telecharges(), QStringList{"spot.mp2"});
+}
+
+TEST_F(MoteurScripte, DataEndingBeforeTheListedSizeEndsTheFileWithoutRetry) {
+    script.fichiers.insert("spot.mp2", {QByteArray(3072, 's'), ServeurScripte::Fin::Entiere, -1});
+    int64_t taille = 0;
+    EXPECT_TRUE(f->LancerTelecharger(false, taille));
+    EXPECT_TRUE(TextesLogAvec("Try again").isEmpty());
+    EXPECT_EQ(racine.LitFichier(Dossier + "spot.mp2"), QByteArray(3072, 's'));
+    EXPECT_EQ(TextesLogAvec("Err: Download: not a plain file name, not listed: '../evil.mp2'").size(), 0)
+        << "logged at the listing, before this batch";
+}

@@ -1,0 +1,219 @@
+// The network on the demo station, the whole program loaded with the network installed as it starts:
+// a fake station on 127.0.0.2 loads, plays and stops a cart through receive link 0 on 127.0.0.1, while
+// a status peer and an on-air peer on 127.0.0.3 hear the cart's states and the on-air flag; a stranger
+// on 127.0.0.4 changes nothing; a probe leaves the saved links as they were; two commands that arrive
+// on two links while a start waits its spacing are both carried out, in order; the shutdown's 32
+// "Empty" notices arrive.
+
+#include "carts/tableur_cartouches.h"
+#include "foundation/chemins.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "main_window/entretien_timer.h"
+#include "main_window/etat_fenetre_principale.h"
+#include "main_window/fermeture.h"
+#include "main_window/station_chargement.h"
+#include "network/boites_arrivee.h"
+#include "network/frm_main_bis.h"
+#include "network/installation_reseau.h"
+#include "network/pair_udp.h"
+#include "settings/setup.h"
+#include "station_demo.h"
+#include "support/doublures.h"
+#include "support/lignes_log.h"
+
+#include <QProcess>
+
+namespace {
+
+// Free ports, all taken at once so that no two are the same.
+std::vector<int> PortsLibres(int n) {
+    std::vector<std::unique_ptr<QUdpSocket>> tenus;
+    std::vector<int> ports;
+    for (int i = 0; i < n; ++i) {
+        tenus.push_back(std::make_unique<QUdpSocket>());
+        tenus.back()->bind(QHostAddress("127.0.0.1"), 0);
+        ports.push_back(tenus.back()->localPort());
+    }
+    return ports;
+}
+
+// The fake clock that also lets a test act at each yield of the program.
+class HorlogeAVue : public HorlogeFactice {
+public:
+    void ApresCession() override {
+        HorlogeFactice::ApresCession();
+        if (aChaqueCession) aChaqueCession();
+    }
+    std::function<void()> aChaqueCession;
+};
+
+class ReseauStationTest : public ChargementStationTest {
+protected:
+    void SetUp() override {
+        optionsDemo = {"--morceaux", "2", "--secondes", "2", "--sans-banque"};
+        ChargementStationTest::SetUp();
+        InstalleReseau();
+    }
+    void TearDown() override {
+        InstalleHorloge(&Horloge_());
+        DesinstalleReseau();
+        ChargementStationTest::TearDown();
+    }
+    void Ecrit(const char* section, const QString& cle, const QString& valeur) {
+        ASSERT_TRUE(EcritureIni(NomFichierSettings(), section, cle, valeur));
+    }
+    // The station's address and its links written before the load, as an engineer sets them.
+    void PrepareLiens() {
+        racine.EcritFichier("Lecteurs.ini", "[Reseau]\r\nAdresseLocale=127.0.0.1\r\n");
+        RechargeCarteLecteurs();
+        ports = PortsLibres(3);
+        for (int i = 0; i < 3; ++i) {
+            Ecrit("UDP_IN", QStringLiteral("IP_%1").arg(i), "127.0.0.1");
+            Ecrit("UDP_IN", QStringLiteral("Port_%1").arg(i), QString::number(ports[size_t(i)]));
+            Ecrit("UDP_IN", QStringLiteral("Actif_%1").arg(i), "1");
+        }
+        Ecrit("UDP_IN", "PostesAutorises_1", "127.0.0.2");
+        Ecrit("UDP_IN", "PostesAutorises_2", "127.0.0.2");
+        Ecrit("UDP_OUT", "IP_0", "127.0.0.2");
+        Ecrit("UDP_OUT", "Port_0", station.PortTexte());
+        Ecrit("UDP_OUT", "IP_2", "127.0.0.3");
+        Ecrit("UDP_OUT", "Port_2", statut.PortTexte());
+        Ecrit("UDP_OUT", "IP_5", "127.0.0.3");
+        Ecrit("UDP_OUT", "Port_5", onAir.PortTexte());
+        Ecrit("UDP_OUT", "Chaine_5", "<Studio:2>");
+    }
+    void ChargeStation() {
+        PrepareLiens();
+        ASSERT_TRUE(Charge());
+        ASSERT_EQ(FrmMainBis()->SocketUDP[0].State(), sockets::EtatSocket::Ouvert);
+        ASSERT_TRUE(FrmMainBis()->Ecoute(0) && FrmMainBis()->Ecoute(1) && FrmMainBis()->Ecoute(2));
+        Vide();
+        statut.octets.clear();
+        onAir.octets.clear();
+    }
+    static int Etat(int cartouche) {
+        return static_cast<int>(Tableur().Nombre(cartouche + 1, ColCart::Etat));
+    }
+    bool Charge(int cartouche, const QString& code) {
+        station.Envoie(QStringLiteral("<Do:Load><Cart:A%1><Song:%2>").arg(cartouche + 1).arg(code), ports[0]);
+        return Jusqua([&] { return Etat(cartouche) == 1; });
+    }
+
+    PairUdp station{"127.0.0.2"};
+    PairUdp statut{"127.0.0.3"};
+    PairUdp onAir{"127.0.0.3"};
+    std::vector<int> ports;
+    using ChargementStationTest::Charge;
+};
+
+TEST_F(ReseauStationTest, AFakeStationLoadsPlaysAndStopsACartAndThePeersHearIt) {
+    ChargeStation();
+    ASSERT_TRUE(Charge(0, StationDemo::CodeMorceau(0, 1)));
+    station.Envoie("<Do:Play><Cart:A1>", ports[0]);
+    ASSERT_TRUE(Jusqua([] { return Etat(0) == 3; }));
+    station.Envoie("<Do:Stop><Cart:A1>", ports[0]);
+    ASSERT_TRUE(Jusqua([] { return Etat(0) == 4; }));
+    ASSERT_TRUE(statut.Attend(4));
+    ASSERT_TRUE(onAir.Attend(2));
+    Vide();
+    EXPECT_EQ(statut.Textes(), QStringList({"<Cart:A1><Status:Loaded>", "<Cart:A1><Status:Locked>",
+                                            "<Cart:A1><Status:Playing>", "<Cart:A1><Status:Loaded>"}));
+    EXPECT_EQ(onAir.Textes(), QStringList({"<ON_AIR:ON><Studio:2>", "<ON_AIR:OFF><Studio:2>"}));
+    EXPECT_EQ(::Setup().TexteUDPDonneeRecues[0].Texte(), "<Do:Stop><Cart:A1>");
+}
+
+TEST_F(ReseauStationTest, AStrangerChangesNothingAndLeavesOneLine) {
+    ChargeStation();
+    PairUdp etranger("127.0.0.4");
+    const int refusAvant = TextesLog().filter("UDP: Refused").size();
+    etranger.Envoie("<Do:Load><Cart:A2><Song:" + StationDemo::CodeMorceau(0, 1) + ">", ports[0]);
+    ASSERT_TRUE(Jusqua([&] { return TextesLog().filter("UDP: Refused").size() > refusAvant; }));
+    Vide();
+    EXPECT_EQ(Etat(1), 0);
+    EXPECT_EQ(TextesLog().filter("UDP: Refused").size(), refusAvant + 1);
+    EXPECT_TRUE(TextesLog().filter("UDP: Receipt:").isEmpty());
+    EXPECT_TRUE(::Setup().TexteUDPDonneeRecues[0].Texte().isEmpty());
+}
+
+TEST_F(ReseauStationTest, AProbeLeavesTheLinksBoxesAndTheSavedFileAsTheyWere) {
+    ChargeStation();
+    ::Setup().SetupModifie = false;
+    station.Envoie("<Info:Test><From:127.0.0.2>", ports[0]);
+    ASSERT_TRUE(station.Attend(1));
+    EXPECT_EQ(station.Textes(), QStringList{"<Info:Ok>"});
+    EXPECT_FALSE(::Setup().SetupModifie);
+    ::Setup().SaveSettings();
+    const std::optional<QString> fichier = CheminNatif(NomFichierSettings());
+    ASSERT_TRUE(fichier);
+    QProcess python;
+    python.start(
+        "/usr/bin/python3",
+        {"-c",
+         "import configparser, sys\n"
+         "c = configparser.RawConfigParser(strict=False)\n"
+         "c.optionxform = str\n"
+         "c.read(sys.argv[1], encoding='cp1252')\n"
+         "o, i = c['UDP_OUT'], c['UDP_IN']\n"
+         "print('|'.join([o['IP_0'], o['Port_0'], o['Chaine_0'], i.get('PostesAutorises_0', 'absent'),"
+         " i['PostesAutorises_1']]))\n",
+         *fichier});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+              "127.0.0.2|" + station.PortTexte() + "||absent|127.0.0.2");
+}
+
+TEST_F(ReseauStationTest, TwoCommandsOnTwoLinksDuringAStartsWaitAreBothCarriedOutInOrder) {
+    ChargeStation();
+    ASSERT_TRUE(Charge(0, StationDemo::CodeMorceau(0, 1)));
+    ASSERT_TRUE(Charge(1, StationDemo::CodeMorceau(0, 2)));
+    ASSERT_TRUE(Charge(2, StationDemo::CodeMorceau(1, 1)));
+    station.Envoie("<Do:Play><Cart:A1>", ports[0]);
+    ASSERT_TRUE(Jusqua([] { return Etat(0) == 3; }));
+
+    HorlogeAVue horloge;
+    horloge.maintenant = Horloge_().maintenant;
+    horloge.tick = Horloge_().tick;
+    int etape = 0, attente = 0;
+    horloge.aChaqueCession = [&] {
+        // Inside the interpreter's run of the second start, while it waits its spacing on the pipe.
+        if (!LectureUDPEnCours || Etat(1) == 3) return;
+        attente = std::max(attente, ArriveesEnAttente());
+        if (etape == 0) {
+            station.Envoie("<Do:Stop><Cart:A1>", ports[1]);
+            etape = 1;
+        } else if (etape == 1 && ArriveesEnAttente() == 1) {
+            station.Envoie("<Do:UnLoad><Cart:A3>", ports[2]);
+            etape = 2;
+        }
+    };
+    InstalleHorloge(&horloge);
+    ListeLog().Vide();
+    station.Envoie("<Do:Play><Cart:A2>", ports[0]);
+    ASSERT_TRUE(Jusqua([] { return Etat(1) == 3 && Etat(0) == 4 && Etat(2) == 0; }));
+    InstalleHorloge(&Horloge_());
+    EXPECT_EQ(etape, 2);
+    EXPECT_EQ(attente, 2) << "both waited for the start";
+    EXPECT_EQ(TextesLog().filter("UDP: Receipt:"),
+              QStringList({"UDP: Receipt: <Do:Play><Cart:A2>", "UDP: Receipt: <Do:Stop><Cart:A1>",
+                           "UDP: Receipt: <Do:UnLoad><Cart:A3>"}));
+}
+
+TEST_F(ReseauStationTest, TheShutdownAnnouncesEveryCartEmpty) {
+    ChargeStation();
+    int fins = 0;
+    FinProgramme = [&](int32_t) { ++fins; };
+    QuitterDemande = true;
+    TimerMain_Timer();
+    EXPECT_EQ(fins, 1);
+    ASSERT_TRUE(statut.Attend(32));
+    Vide();
+    ASSERT_EQ(statut.octets.size(), 32);
+    QStringList attendus;
+    for (int i = 0; i < 32; ++i)
+        attendus << QStringLiteral("<Cart:%1%2><Status:Empty>").arg(QChar(u'A' + i / 8)).arg(i % 8 + 1);
+    EXPECT_EQ(statut.Textes(), attendus);
+}
+
+} // namespace
