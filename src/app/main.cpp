@@ -1,5 +1,6 @@
 // The cart player's executable: the main window's initialisation and load, then the event loop.
 
+#include "editors/installation_editeurs.h"
 #include "gpio/installation_gpio.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
     const auto gpio = Gpio::InstalleGPIO();
     InstalleReseau();
     const auto listes = InstalleListesMorceaux();
+    InstalleEditeurs();
     return ExecuteFenetrePrincipale(LigneCommande(QApplication::arguments()),
                                     [](Frm_Main& fenetre) {
                                         if (!fenetre.DemandeVeille) fenetre.show();

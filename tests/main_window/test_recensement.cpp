@@ -6,6 +6,7 @@
 // purpose ("default") and a seam of the tests are not looked at; and every hook is in the table, every
 // row a hook.
 
+#include "editors/installation_editeurs.h"
 #include "gpio/installation_gpio.h"
 #include "main_window/programme.h"
 #include "main_window/recensement_crochets.h"
@@ -49,6 +50,8 @@ protected:
 };
 
 TEST_F(RecensementTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
+    // As the program's main: the subsystems built above the main window install first.
+    InstalleEditeurs();
     InstalleSousSystemes();
     // The subsystems above the main window install themselves as the program's start does.
     const auto gpio = Gpio::InstalleGPIO();
