@@ -83,18 +83,7 @@ BENCHMARK(ChangementDeBanque)->Iterations(20)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir racine;
-    if (!LaStationDemo(racine.path())) return 1;
-    struct Services final : ServicesFenetre {
-        void InstalleServices() override { services = std::make_unique<ServicesDemarrage>(); }
-    } installation;
-    InstalleVoisin<ServicesFenetre>(&installation);
-    fenetre = std::make_unique<Frm_Main>();
-    if (!fenetre->Form_Load(QString())) {
-        std::fprintf(stderr, "The main window's load ended early\n");
-        return 1;
-    }
-    fenetre->show();
-    QApplication::processEvents();
+    if (!LaStationDemo(racine.path()) || !OuvreFenetre(fenetre, services)) return 1;
     if (!EcritBanques()) {
         std::fprintf(stderr, "%s\n", qPrintable(erreur));
         return 1;

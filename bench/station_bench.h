@@ -2,20 +2,50 @@
 // The demo station laid out by its tool in a folder of its own, which becomes the site root of this
 // process (VELMORA_ROOT): what the benchmarks that open the main window measure on.
 
+#include "main_window/frm_main.h"
+#include "main_window/services_demarrage.h"
+#include "main_window/voisins_fenetre.h"
+
+#include <QApplication>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <memory>
 
-inline bool LaStationDemo(const QString& racine) {
+// The tool's options beyond the root: 30 songs of a second each by default.
+inline bool LaStationDemo(const QString& racine,
+                          const QStringList& options = {QStringLiteral("--morceaux"), QStringLiteral("30"),
+                                                        QStringLiteral("--secondes"), QStringLiteral("1")}) {
     qputenv("VELMORA_ROOT", racine.toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", racine.toLocal8Bit());
     QProcess outil;
-    outil.start(QStringLiteral(ZQ3_STATION_DEMO), {racine, QStringLiteral("--morceaux"), QStringLiteral("30"),
-                                                   QStringLiteral("--secondes"), QStringLiteral("1")});
-    if (!outil.waitForFinished(300000) || outil.exitCode() != 0) {
-        std::fprintf(stderr, "The demo station could not be laid out\n");
+    outil.start(QStringLiteral(ZQ3_STATION_DEMO), QStringList{racine} + options);
+    if (!outil.waitForFinished(1800000) || outil.exitCode() != 0) {
+        std::fprintf(stderr, "The demo station could not be laid out: %s\n",
+                     outil.readAllStandardError().constData());
         return false;
     }
+    return true;
+}
+
+// The main window loaded on that station as the program starts, then shown; false when its load ended
+// early. The program's services are made by the load, as the program's start has them made.
+inline bool OuvreFenetre(std::unique_ptr<Frm_Main>& fenetre, std::unique_ptr<ServicesDemarrage>& services) {
+    struct Services final : ServicesFenetre {
+        explicit Services(std::unique_ptr<ServicesDemarrage>& s) : services(s) {}
+        void InstalleServices() override { services = std::make_unique<ServicesDemarrage>(); }
+        std::unique_ptr<ServicesDemarrage>& services;
+    };
+    static std::unique_ptr<Services> installation;
+    installation = std::make_unique<Services>(services);
+    InstalleVoisin<ServicesFenetre>(installation.get());
+    fenetre = std::make_unique<Frm_Main>();
+    if (!fenetre->Form_Load(QString())) {
+        std::fprintf(stderr, "The main window's load ended early\n");
+        return false;
+    }
+    fenetre->show();
+    QApplication::processEvents();
     return true;
 }

@@ -1,9 +1,11 @@
 // The cart player's executable: the main window's initialisation and load, then the event loop.
 
+#include "editors/installation_editeurs.h"
 #include "gpio/installation_gpio.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
 #include "network/installation_reseau.h"
+#include "song_lists/installation_listes.h"
 
 #include <QApplication>
 
@@ -22,6 +24,8 @@ int main(int argc, char* argv[]) {
     // The subsystems above the main window answer its hooks before it loads.
     const auto gpio = Gpio::InstalleGPIO();
     InstalleReseau();
+    const auto listes = InstalleListesMorceaux();
+    InstalleEditeurs();
     return ExecuteFenetrePrincipale(LigneCommande(QApplication::arguments()),
                                     [](Frm_Main& fenetre) {
                                         if (!fenetre.DemandeVeille) fenetre.show();

@@ -6,11 +6,12 @@
 
 // Loads the cart's sound (row NoLig) into a stream of a card pipe: a loop (Loop option or the caller's
 // range), a hook, or the sound from StartPos; a file still being recorded once the recording is 10 s
-// old. EndPos and FadeOutDuration come back as the load used them.
+// old. EndPos and FadeOutDuration come back as the load used them. With OptionLoop false the cart's
+// Loop option is not looked at: only the caller's range loops (the cue editor's pre-listen).
 int16_t ZEDOvudaOutLoadSound(int16_t NoLig, int16_t NoPipe, int16_t NoStream, const QString& FichierSon,
                              int32_t StartPos, int32_t FadeInDuration, float Level, bool& PlayOnRecord,
                              int32_t& EndPos, int32_t& FadeOutDuration, int32_t& LoopStart, int32_t& LoopEnd,
-                             int32_t& HookStart, int32_t& HookEnd);
+                             int32_t& HookStart, int32_t& HookEnd, bool OptionLoop = true);
 
 int16_t ZEDOvudaOutPlaySound(int16_t NoPipe, int16_t NoStream, int16_t NoCartouche, int16_t NoLig,
                              bool StopperImmediatementLesAutresCartouches);

@@ -51,7 +51,7 @@ void HorlogeDuSon(int16_t NoLig, int16_t NoPipe) {
 int16_t ZEDOvudaOutLoadSound(int16_t NoLig, int16_t NoPipe, int16_t NoStream, const QString& FichierSon,
                              int32_t StartPos, int32_t FadeInDuration, float Level, bool& PlayOnRecord,
                              int32_t& EndPos, int32_t& FadeOutDuration, int32_t& LoopStart, int32_t& LoopEnd,
-                             int32_t& HookStart, int32_t& HookEnd) {
+                             int32_t& HookStart, int32_t& HookEnd, bool OptionLoop) {
     Procedure p(kAppelant);
     if (ApplicationEnFermeture || !HandleZEDOvuda || NoPipe < 0 || NoPipe > 3 || NoStream < 0 ||
         NoStream > 23)
@@ -74,7 +74,7 @@ int16_t ZEDOvudaOutLoadSound(int16_t NoLig, int16_t NoPipe, int16_t NoStream, co
         }
     }
 
-    const bool boucle = Nombre(NoLig, 26) == 1 || LoopStart != 0 || LoopEnd != 0;
+    const bool boucle = (OptionLoop && Nombre(NoLig, 26) == 1) || LoopStart != 0 || LoopEnd != 0;
     int32_t debutBoucle = 0;
     int16_t drapeauBoucle = 0;
     if (boucle) {

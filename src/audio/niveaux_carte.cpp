@@ -109,6 +109,11 @@ int16_t FirstAudioOfPipe(int16_t NoPipe) {
     return NoPipe >= 0 && NoPipe <= 3 ? int16_t(2 * NoPipe + 1) : int16_t(0);
 }
 
+bool PipeSansNiveauNumerique(int16_t NoPipe) {
+    const int16_t type = Carte.BoardInfoOut.at(size_t(FirstAudioOfPipe(NoPipe))).BoardType;
+    return type == 30 || type == 31 || (type >= 33 && type <= 36);
+}
+
 int16_t StereoPairOfAudio(int16_t audio) {
     return audio >= 1 && audio <= 8 ? int16_t((audio - 1) / 2) : int16_t(0);
 }

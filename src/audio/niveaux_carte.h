@@ -14,6 +14,9 @@ void DirectXPipeSetLevelOut(int16_t NoPipe);
 void DirectXPipeSetLevelIn(int16_t NoPipe);
 float DetermineOffsetGain(int16_t BoardType);
 int16_t FirstAudioOfPipe(int16_t NoPipe);
+// True when the board of the pipe's first output takes no stream level (the LCM models: board types
+// 30, 31 and 33 to 36).
+bool PipeSansNiveauNumerique(int16_t NoPipe);
 int16_t StereoPairOfAudio(int16_t audio);
 // direction 1 the record pipe (mode 0: corrected by the board's features and the levels read back,
 // -1 raw), 0 an output pipe.

@@ -9,7 +9,6 @@
 #include "foundation/boites_messages.h"
 #include "foundation/cession.h"
 #include "foundation/chemins.h"
-#include "foundation/convertisseur.h"
 #include "foundation/cp1252.h"
 #include "foundation/eclate_chemin.h"
 #include "foundation/erreurs.h"
@@ -140,25 +139,6 @@ bool GetID3v1(const QString& fichier, QString& titre, QString& artiste) {
     titre = champ(3);
     artiste = champ(33);
     return true;
-}
-
-void ConvertSonImport(int indexCartouche, int pipe, QString& source) {
-    Procedure p(QStringLiteral("FrmMain:ConvertSonInit"));
-    const EnregRepFicExt parts = EclateRepFicExt(source);
-    // The name part only: no separator of the source may lead the target out of the pipe's folder.
-    QString nom = parts.Fichier;
-    nom.replace(u'\\', u'_').replace(u'/', u'_');
-    const QString cible = DossierSonLocal[static_cast<size_t>(std::clamp(pipe, 0, 3))] +
-                          QStringLiteral("BNK_%1_CRT_%2_")
-                              .arg(BanqueCourante, 2, 10, QLatin1Char('0'))
-                              .arg(indexCartouche, 2, 10, QLatin1Char('0')) +
-                          nom + QStringLiteral(".mp2");
-    if (File_Exist(cible, p.Nom())) {
-        source = cible;
-        return;
-    }
-    const int32_t frequence = FrequencePipe[static_cast<size_t>(std::clamp(pipe, 0, 3))];
-    if (ConvertitEnMp2(source, cible, frequence, true, p.Nom())) source = cible;
 }
 
 void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisserDeposer, QString& titre,

@@ -14,7 +14,3 @@ void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisse
 
 // The title and artist of an MP3 file's ID3v1 tag; false when it has none.
 bool GetID3v1(const QString& fichier, QString& titre, QString& artiste);
-
-// The converted file of a bank's cart: "BNK_" + bank + "_CRT_" + cart + "_" + name + ".mp2", made
-// by the converter program (Layer II at the pipe's frequency, 48000 when unset) unless it exists.
-void ConvertSonImport(int indexCartouche, int pipe, QString& source);

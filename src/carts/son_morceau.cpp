@@ -23,13 +23,6 @@ bool DossierDejaVerifie(const QString& dossier) {
     return entrees.contains(dossier, Qt::CaseInsensitive);
 }
 
-// Item of a list found as a whole text from the start, without regard to case; -1 when absent.
-int TrouveExact(const QStringList& liste, const QString& texte) {
-    for (int i = 0; i < liste.size(); ++i)
-        if (liste[i].compare(texte, Qt::CaseInsensitive) == 0) return i;
-    return -1;
-}
-
 } // namespace
 
 bool LectureDonneesSonMorceau(const QString& codeMorceau, QString& fichierSon, int32_t& duree,
@@ -93,12 +86,12 @@ QString NomArtiste(const QString& codeArtiste1, const QString& codeArtiste2) {
     Procedure p(QStringLiteral("FrmMain:NomArtiste"));
     QString resultat;
     p.Etape(10, [&] {
-        const int premier = TrouveExact(ListeArtisteCodeEtLibelle[1], codeArtiste1);
+        const int premier = ListeArtisteCodeEtLibelle[1].Trouve(codeArtiste1);
         if (premier < 0) return;
-        resultat = ListeArtisteCodeEtLibelle[0].value(premier);
+        resultat = ListeArtisteCodeEtLibelle[0].Item(premier);
         if (TrimBlancs(codeArtiste2).isEmpty()) return;
-        const int second = TrouveExact(ListeArtisteCodeEtLibelle[1], codeArtiste2);
-        if (second >= 0) resultat += QStringLiteral(" + ") + ListeArtisteCodeEtLibelle[0].value(second);
+        const int second = ListeArtisteCodeEtLibelle[1].Trouve(codeArtiste2);
+        if (second >= 0) resultat += QStringLiteral(" + ") + ListeArtisteCodeEtLibelle[0].Item(second);
     });
     return resultat;
 }

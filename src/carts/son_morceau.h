@@ -3,6 +3,8 @@
 // station gives the file's folder number, duration and fade curve; the folder comes from the station's
 // sound folders by sound kind; the artists' names from the artist lists loaded at start-up.
 
+#include "foundation/liste_cachee.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -11,8 +13,9 @@
 // The sound folders already examined in this run, each followed by ",".
 inline QString DossiersSonsVerifies;
 
-// The artists loaded at start-up: element 0 the names, element 1 the codes, item k of both one artist.
-inline std::array<QStringList, 2> ListeArtisteCodeEtLibelle;
+// The artists loaded with the lookup lists: element 0 the names, element 1 the codes, item k of both
+// one artist (two unsorted hidden lists).
+inline std::array<ListeCachee, 2> ListeArtisteCodeEtLibelle;
 
 // True when the song's sound record was read: the sound file's full path, its real duration (ms) and
 // its fade curve. False leaves the outputs untouched (blank code, code refused, record missing).

@@ -150,7 +150,6 @@ bool ConversionCartouches::GetWMATags(const QString&, QString&, QString&) {
     return false;
 }
 
-void ConversionCartouches::ConvertSonInit(int indexCartouche, int pipe, QString& source) {
+void ConversionCartouches::ConvertSonInit(int, int, QString&) {
     NonRepondu("ConversionCartouches::ConvertSonInit");
-    ConvertSonImport(indexCartouche, pipe, source);
 }

@@ -120,6 +120,6 @@ public:
     // The title and artist of a ".wma" file's tags; false (nothing read) unanswered.
     virtual bool GetWMATags(const QString& fichier, QString& titre, QString& artiste);
     // Converts an outside sound for a cart's pipe; the source comes back naming the file to play.
-    // Unanswered, the carts' own ConvertSonImport runs the converter program.
+    // The conversion subsystem answers it; unanswered, the sound is not converted.
     virtual void ConvertSonInit(int indexCartouche, int pipe, QString& source);
 };

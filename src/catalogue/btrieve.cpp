@@ -160,10 +160,13 @@ private:
         }
         if (statut == StatutBTr::Conflit) return Conflit();
         const bool ecriture = operation_ == OperationBTr::Insertion || operation_ == OperationBTr::MiseAJour;
-        const bool silencieux = ecriture
-                                    ? statut == StatutBTr::CleEnDouble
-                                    : (statut == StatutBTr::CleIntrouvable ||
-                                       statut == StatutBTr::CleEnDouble || statut == StatutBTr::FinDeFichier);
+        // A get direct on a position whose record has been deleted since is an outcome, not a fault.
+        const bool disparu =
+            operation_ == OperationBTr::LectureDirecte && statut == StatutBTr::AdresseEnregistrementInvalide;
+        const bool silencieux =
+            ecriture ? statut == StatutBTr::CleEnDouble
+                     : (statut == StatutBTr::CleIntrouvable || statut == StatutBTr::CleEnDouble ||
+                        statut == StatutBTr::FinDeFichier || disparu);
         if (!silencieux) Signale();
         return false;
     }

@@ -5,7 +5,8 @@
 //
 // A busy record, file or transaction is waited for and the call repeated; a key number changed under a
 // get next is read again by get equal; an unexpected status is reported (BTrErreur) and handed back.
-// Statuses 4, 5 and 9 come back in silence.
+// Statuses 4, 5 and 9 come back in silence, and so does 43 on a get direct (the record at that position
+// has been deleted since its position was taken).
 
 #include <QString>
 #include <cstdint>

@@ -60,6 +60,7 @@ public:
 
     // Parts of Donnees by record type (record positions).
     static constexpr ChampTexte CategActive{40 + 622, 1};       // "CATEG": "O" or "Y", any case
+    static constexpr ChampTexte CategAffichee{40 + 660, 1};     // "CATEG": "N" = kept out of the lists
     static constexpr ChampTexte NombreMorceaux{40 + 637, 4};    // "CATEG", "THEME"
     static constexpr ChampTexte DureeTotale{40 + 641, 8};       // "CATEG", "THEME": seconds
     static constexpr ChampTexte CategStations{40 + 809, 1, 10}; // "CATEG": station s at s - 1; "N" = off

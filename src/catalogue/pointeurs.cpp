@@ -86,6 +86,37 @@ void ChargerPointeur(int16_t base, const QString& codeMorceau, int16_t type, int
     });
 }
 
+std::vector<PointeurEnregistre> PointeursDuMorceau(int16_t base, int32_t station, const QString& codeMorceau,
+                                                   const QString& appelant) {
+    Procedure p(QStringLiteral("Lib_Public:PointeursDuMorceau"), Procedure::Trace::Aucune);
+    std::vector<PointeurEnregistre> pointeurs;
+    const QString haut = codeMorceau + QString(3, QChar(255));
+    QString cle = codeMorceau + QString(3, QChar(0));
+    int16_t operation = OperationBTr::LectureSuperieureOuEgale;
+    p.Etape(10, [&] {
+        QString precedente;
+        while (true) {
+            BTRieve(base, operation, cle, 0, FichierPointeurs, station, appelant);
+            if (AppelBTr.Statut == StatutBTr::FinDeFichier) return;
+            if (AppelBTr.Statut != StatutBTr::Succes) {
+                BTrErreur(base, FichierPointeurs, cle);
+                return;
+            }
+            if (cle > haut) return;
+            // A file whose next record does not come after the last one would be read for ever.
+            if (operation == OperationBTr::LectureSuivante && cle <= precedente) return;
+            precedente = cle;
+            const EnregPointeur& e = PointeurBTr();
+            const QString type = e.Lit(EnregPointeur::TypePointeur);
+            pointeurs.push_back({type.isEmpty() ? QChar(u' ') : type.at(0),
+                                 Arrondi(e.LitNombre(EnregPointeur::Valeur1)),
+                                 Arrondi(e.LitNombre(EnregPointeur::Valeur2))});
+            operation = OperationBTr::LectureSuivante;
+        }
+    });
+    return pointeurs;
+}
+
 void ChargerPointeurVolume(int16_t base, const QString& codeMorceau, float& niveau) {
     Procedure p(QStringLiteral("Lib_Public:ChargerPointeurVolume"));
     niveau = 0;

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 // Pointer kinds as stored in TypePointeur.
 namespace TypePtx {
@@ -22,6 +23,17 @@ void ChargerPointeurVolume(int16_t base, const QString& codeMorceau, float& nive
 void ChargerPointeurSend(int16_t base, const QString& codeMorceau, QString& texte, int32_t& position);
 // Pitch ratio x 1 000 000; 1000000 when absent.
 void ChargerPointeurPitch(int16_t base, const QString& codeMorceau, int32_t& pitch);
+
+// One saved pointer of a song: its kind character and its two values (ms).
+struct PointeurEnregistre {
+    QChar Type;
+    int32_t Valeur1 = 0;
+    int32_t Valeur2 = 0;
+};
+// Every saved pointer of the song on the station's copy of the slot, in key order (kind, then
+// sequence). A failed read is reported and ends the reading.
+std::vector<PointeurEnregistre> PointeursDuMorceau(int16_t base, int32_t station, const QString& codeMorceau,
+                                                   const QString& appelant);
 
 // Deletes the song's pointers of kinds premier to dernier on every station copy of the slot, logging
 // each deletion with the caller's path. A blank code does nothing.

@@ -6,6 +6,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -48,4 +50,11 @@ void ExpandCombo(QComboBox* combo, int32_t mode, int32_t facteur) {
         if (!combo) throw ErreurVB(NumErreur::ObjetNonDefini);
         if (mode != 0) combo->setMaxVisibleItems(kElementsListeLongue);
     });
+}
+
+void DefinitLargeurColonne(QTreeView* liste, int colonne, double twips) {
+    if (!liste) return;
+    const int pixels = std::max(0, TwipsVersPixels(twips));
+    liste->setColumnHidden(colonne, pixels == 0);
+    if (pixels > 0) liste->setColumnWidth(colonne, pixels);
 }

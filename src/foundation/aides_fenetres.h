@@ -4,12 +4,29 @@
 #include <cstdint>
 
 class QComboBox;
+class QTreeView;
 class QWidget;
 
 // The window's pointer becomes the hourglass, and pending events run once so that it shows.
 void SablierOn(QWidget* fenetre);
 // The window's pointer goes back to the default.
 void SablierOff(QWidget* fenetre);
+
+// The hourglass for a scope: on when made (with its yield), back to the default on every way out.
+class Sablier {
+public:
+    explicit Sablier(QWidget* fenetre) : fenetre_(fenetre) { SablierOn(fenetre_); }
+    ~Sablier() { SablierOff(fenetre_); }
+    Sablier(const Sablier&) = delete;
+    Sablier& operator=(const Sablier&) = delete;
+
+private:
+    QWidget* fenetre_;
+};
+
+// A report list's column width in twips; 0 hides the column, as the list control shows a column of no
+// width.
+void DefinitLargeurColonne(QTreeView* liste, int colonne, double twips);
 
 // Widens and/or lengthens a combo box's drop-down list. Mode 0 widens only, 1 lengthens only (30 items
 // tall), any other both. The width is the combo box's own times 1.5 (facteur 0), 1.75 (1), 2, 3 or 4;

@@ -9,6 +9,10 @@
 // Lets pending events run once, then runs the heartbeat if a tick is due.
 void Cede();
 
+// How many yields have run since the program started: a scan that notes it before a step that may
+// yield knows afterwards whether other handlers may have moved its file's position.
+int64_t NombreCessions();
+
 // Registers the heartbeat: called every periodeMs by its own timer, and by Cede() when due. Each run
 // through ExecuteBattement() notes the time, so the two never double a tick.
 void EnregistreBattement(std::function<void()> battement, int periodeMs);

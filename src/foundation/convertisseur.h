@@ -1,6 +1,7 @@
 #pragma once
 // Where the outside audio converter is: the ffmpeg program, driven by its command line. Its path is a
-// setting; when the setting is empty, the ffmpeg found on the PATH is used.
+// setting; when the setting is empty, the ffmpeg found on the PATH is used. The conversion itself is
+// the conversion subsystem's (conversion/convertisseur_son.h).
 
 #include <QString>
 #include <cstdint>
@@ -22,9 +23,3 @@ QString MessageConvertisseurAbsent();
 // text. Not found: false, genre unchanged, chemin the path tried (empty when nothing was found on the
 // PATH), and with afficheMessage a box titled with the main window's caption.
 bool ConvertSonDetermineVersion(int16_t& genre, QString& chemin, bool afficheMessage);
-
-// Converts source into MPEG Layer II at frequence Hz (0: 48000) in cible, both path texts, through the
-// converter. With attendre, waits for it and tells whether cible is in place; without, whether it was
-// started. appelant names the caller in the file checks' reports.
-bool ConvertitEnMp2(const QString& source, const QString& cible, int32_t frequence, bool attendre,
-                    const QString& appelant);

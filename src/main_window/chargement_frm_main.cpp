@@ -1,6 +1,8 @@
 // The main window's load: the start-up sequence in its fixed order.
 
 #include "carts/services_cartouches.h"
+#include "conversion/conversion_import.h"
+#include "conversion/convertisseur_son.h"
 #include "foundation/cession.h"
 #include "foundation/chargement_site.h"
 #include "foundation/erreurs.h"

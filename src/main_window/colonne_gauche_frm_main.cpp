@@ -3,6 +3,7 @@
 #include "audio/flux_web.h"
 #include "audio/tables_players.h"
 #include "carts/services_cartouches.h"
+#include "foundation/aides_fenetres.h"
 #include "foundation/liaisons.h"
 #include "foundation/log_lignes.h"
 #include "foundation/vb.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <memory>
 
@@ -225,10 +227,11 @@ void PlaceListes(Frm_Main& f, const ColonneGaucheMur& g) {
         f.ListViewNature->setColumnWidth(0, TwipsVersPixels(g.ColonneNature1));
     Geometrie(f.DirListe, g.DirListe);
     for (size_t l = 0; l < f.ListViewMorceaux.size(); ++l) {
-        QTreeWidget* liste = f.ListViewMorceaux[l];
+        QTreeView* liste = f.ListViewMorceaux[l];
         Geometrie(liste, g.ListViewMorceaux[l]);
-        for (int k = 1; k <= liste->columnCount() && k < 7; ++k)
-            liste->setColumnWidth(k - 1, TwipsVersPixels(g.ColonnesMorceaux[l][size_t(k)]));
+        const int colonnes = liste->model() ? liste->model()->columnCount() : 0;
+        for (int k = 1; k <= colonnes && k < 7; ++k)
+            DefinitLargeurColonne(liste, k - 1, g.ColonnesMorceaux[l][size_t(k)]);
     }
 }
 

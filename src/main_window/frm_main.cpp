@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -114,10 +115,8 @@ void Frm_Main::CreeControles() {
     DirListe->setObjectName(QStringLiteral("DirListe"));
     DirListe->hide();
     for (int i = 0; i < 2; ++i) {
-        ListViewMorceaux[size_t(i)] = new QTreeWidget(colonneGauche_);
+        ListViewMorceaux[size_t(i)] = new QTreeView(colonneGauche_);
         ListViewMorceaux[size_t(i)]->setObjectName(QStringLiteral("ListViewMorceaux_%1").arg(i));
-        ListViewMorceaux[size_t(i)]->setHeaderLabels(
-            {QStringLiteral("Titre"), QStringLiteral("Artiste"), QStringLiteral("Durée")});
     }
     ListViewMorceaux[1]->hide();
     const char* const textes[] = {"Flux Web", "Recorder", "Incidents", "Historique"};

@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QTimer;
+class QTreeView;
 class QTreeWidget;
 
 class Frm_Main : public QMainWindow, public ListesFenetrePrincipale, public FenetrePrincipaleSetup {
@@ -70,7 +71,8 @@ public:
     QComboBox* WidgetComboBanque = nullptr;
     QComboBox* WidgetComboNature = nullptr;
     QTreeWidget* ListViewNature = nullptr;
-    std::array<QTreeWidget*, 2> ListViewMorceaux{};
+    // The song list (0) and the outside files list (1): their rows and events are the song lists'.
+    std::array<QTreeView*, 2> ListViewMorceaux{};
     QListWidget* DirListe = nullptr;
     // The outside sound-file list's pattern.
     QString FileListePattern;

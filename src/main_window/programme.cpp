@@ -3,6 +3,7 @@
 #include "accessories/frm_debug_ecran.h"
 #include "accessories/frm_select_base.h"
 #include "colour_picker/selecteur_frm_color_picker.h"
+#include "conversion/installation_conversion.h"
 #include "foundation/instance_unique.h"
 #include "ftp/telechargement_ftp.h"
 #include "main_window/demarrage.h"
@@ -17,6 +18,7 @@ void InstalleSousSystemes() {
     InstalleFenetresAccessoires();
     InstalleSelecteurCouleurPicker();
     InstalleFTP();
+    InstalleConversion();
 }
 
 std::optional<int> ExecuteFenetrePrincipale(const QString& ligneCommande,

@@ -16,7 +16,6 @@
 #include "foundation/boites_messages.h"
 #include "foundation/cession.h"
 #include "foundation/chemins.h"
-#include "foundation/convertisseur.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/existence_fichier.h"
@@ -319,13 +318,6 @@ void CodesEnregistreurMur(int16_t noCartouche, int16_t code) {
         return;
     }
     Redessine();
-}
-
-bool ConvertSonMur(int32_t frequence, const QString& source, const QString& cible, bool attendre,
-                   bool actionPlanning) {
-    Q_UNUSED(actionPlanning);
-    Procedure p(QStringLiteral("FrmMain:ConvertSon"));
-    return ConvertitEnMp2(source, cible, frequence > 0 ? frequence : FrequenceParDefaut, attendre, p.Nom());
 }
 
 void ReinitialiseCodesEnregistreur() {

@@ -16,12 +16,6 @@ inline constexpr int16_t NoRecorder = 0;
 
 void CodesEnregistreurMur(int16_t noCartouche, int16_t code);
 
-// The wall's own conversion for the recorder: the source into MPEG Layer II at the target through the
-// outside converter (frequency 0: 48000 Hz), run with an argument list; with attendre it returns when
-// the converter has finished. True when the converter succeeded and the target exists.
-bool ConvertSonMur(int32_t frequence, const QString& source, const QString& cible, bool attendre,
-                   bool actionPlanning);
-
 // The notice sent to the planning targets once a song's recording is in place.
 QString MessageEnregistre(const QString& codeMorceau);
 

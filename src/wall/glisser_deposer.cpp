@@ -274,20 +274,37 @@ void GlisserCartouche(QObject* source, int16_t index) {
     Execute(source, Donnees(TypeGlisser::Cartouche, QString::number(index)), IconeCartouche());
 }
 
+QPixmap ImageDragAndDrop() {
+    // A sheet with a note on it: something from a list, on its way to a cart.
+    QPixmap icone(32, 32);
+    icone.fill(Qt::transparent);
+    QPainter p(&icone);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0x30, 0x30, 0x30));
+    p.setBrush(QColor(0xF4, 0xF4, 0xEC));
+    p.drawRect(QRectF(5, 3, 20, 26));
+    p.setBrush(QColor(0x30, 0x30, 0x30));
+    p.drawEllipse(QRectF(10, 19, 6, 5));
+    p.drawLine(QPointF(16, 21), QPointF(16, 9));
+    p.drawLine(QPointF(16, 9), QPointF(21, 12));
+    return icone;
+}
+
 void GlisserMorceau(QObject* source, const QString& codeMorceau) {
     DragDropCodeMorceau = codeMorceau;
-    Execute(source, Donnees(TypeGlisser::Morceau, codeMorceau));
+    Execute(source, Donnees(TypeGlisser::Morceau, codeMorceau), ImageDragAndDrop());
 }
 
 void GlisserFichierSon(QObject* source, const QString& fichierSon) {
     DragDropFichierSon = fichierSon;
-    Execute(source, Donnees(TypeGlisser::FichierSon, fichierSon));
+    Execute(source, Donnees(TypeGlisser::FichierSon, fichierSon), ImageDragAndDrop());
 }
 
 void GlisserConducteur(QObject* source, const QString& codeMorceau, const QString& cleConducteur) {
     DragDropCodeConducteur = codeMorceau;
     DragDropCleConducteur = cleConducteur;
-    Execute(source, Donnees(TypeGlisser::Conducteur, codeMorceau + QLatin1Char('\n') + cleConducteur));
+    Execute(source, Donnees(TypeGlisser::Conducteur, codeMorceau + QLatin1Char('\n') + cleConducteur),
+            ImageDragAndDrop());
 }
 
 } // namespace Mur

@@ -13,6 +13,7 @@
 class QDrag;
 class QMimeData;
 class QObject;
+class QPixmap;
 
 namespace Mur {
 
@@ -74,5 +75,8 @@ void GlisserFichierSon(QObject* source, const QString& fichierSon);
 void GlisserConducteur(QObject* source, const QString& codeMorceau, const QString& cleConducteur);
 // Runs a drag to its end (QDrag::exec by default; tests drive the drop themselves).
 inline std::function<void(QDrag& drag)> ExecuteGlisser;
+
+// The drag icon of the drags started from the song lists and the running order (ImageDragAndDrop).
+QPixmap ImageDragAndDrop();
 
 } // namespace Mur

@@ -101,10 +101,9 @@ void EnregistreurMur::AfficherVuMetre(int16_t, int16_t, float, float) {
     NonRepondu("EnregistreurMur::AfficherVuMetre");
 }
 
-bool ConversionMur::ConvertSon(int32_t frequence, const QString& source, const QString& cible, bool attendre,
-                               bool actionPlanning) {
+bool ConversionMur::ConvertSon(int32_t, const QString&, const QString&, bool, bool) {
     NonRepondu("ConversionMur::ConvertSon");
-    return ConvertSonMur(frequence, source, cible, attendre, actionPlanning);
+    return false;
 }
 
 void ReseauMur::SendDataUDPPlanning(const QString&, const QString&, const QString&) {

@@ -109,8 +109,8 @@ class ConversionMur {
 public:
     virtual ~ConversionMur() = default;
     // Converts a sound file into MPEG Layer II through the outside converter; true on success. With
-    // attendre, the conversion has finished when it returns. Unanswered, the wall's own converter
-    // (ConvertSonMur) does it.
+    // attendre, the conversion has finished when it returns. The conversion subsystem answers it;
+    // unanswered, nothing is converted (false).
     virtual bool ConvertSon(int32_t frequence, const QString& source, const QString& cible, bool attendre,
                             bool actionPlanning);
 };

@@ -26,7 +26,8 @@ const EnregistreRemise remise([] {
     GestionClavier = nullptr;
     ToucheCtrl = ToucheAlt = ToucheShift = false;
     DossiersSonsVerifies.clear();
-    ListeArtisteCodeEtLibelle = {};
+    for (ListeCachee& liste : ListeArtisteCodeEtLibelle)
+        liste.Vide();
     CacheFichierSon = {};
     BanqueEnChargement = false;
     NbTranches = 4;

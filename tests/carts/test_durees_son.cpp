@@ -37,7 +37,10 @@ protected:
     void SetUp() override {
         BaseDurees::SetUp();
         InitGeneralTableurCartouches();
-        ListeArtisteCodeEtLibelle = {QStringList{"Aline", "Bruno"}, QStringList{"A0001", "A0002"}};
+        for (const auto& [nom, code] : {std::pair{"Aline", "A0001"}, {"Bruno", "A0002"}}) {
+            ListeArtisteCodeEtLibelle[0].Ajoute(QString::fromUtf8(nom));
+            ListeArtisteCodeEtLibelle[1].Ajoute(QString::fromUtf8(code));
+        }
         CrochetsCartouches().AfficheDureeDeJeuCartouche = [this](int index) { affichages << index; };
         CrochetsCartouches().MAJLigneListeMorceaux = [this](const QString& code, const QString& duree,
                                                             const QString& titre) {

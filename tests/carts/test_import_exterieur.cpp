@@ -74,17 +74,17 @@ TEST_F(ImportExterieur, TheMainWindowTakesTheFocusFirstAndTheFaceIsRedrawnOnceTh
     EXPECT_EQ(appels, QStringList({"focus:", "face 4 1:C:\\Imports\\Jingle.wav"}));
 }
 
-TEST_F(ImportExterieur, TheConversionRunsTheConverterWithAnArgumentListThatNoNameCanTurnIntoAnOption) {
+TEST_F(ImportExterieur, AnOutputThatNeedsTheCardsFormatAsksTheConversionHookForTheFileToPlay) {
     CrochetsCartouches().TypeSortiePipeAudio = [](int) { return 1; };
     CheckToujoursConvertir = true;
-    DossierSonLocal[0] = "C:\\Local\\";
-    Importe(2, "C:\\Imports\\-rm -rf.wav");
-    ASSERT_FALSE(Processus_().lances.isEmpty());
-    const QStringList arguments = Processus_().lances.last().arguments;
-    EXPECT_EQ(arguments.mid(0, 3), QStringList({"-nostdin", "-y", "-i"}));
-    EXPECT_EQ(arguments[3], "file:" + racine.Natif("C:\\Imports\\-rm -rf.wav"));
-    EXPECT_EQ(arguments.last(), "file:" + racine.Natif("C:\\Local\\") + "BNK_00_CRT_02_-rm -rf.mp2");
-    EXPECT_TRUE(arguments.contains("48000"));
+    QStringList demandes;
+    CrochetsCartouches().ConvertSonInit = [&](int i, int pipe, QString& source) {
+        demandes << QStringLiteral("%1 %2 ").arg(i).arg(pipe) + source;
+        source = QStringLiteral("C:\\Local\\BNK_00_CRT_02_Song.mp2");
+    };
+    Importe(2, "C:\\Imports\\Song.wav");
+    EXPECT_EQ(demandes, QStringList({"2 0 C:\\Imports\\Song.wav"}));
+    EXPECT_EQ(Cellule(2, ColCart::Fichier), "C:\\Local\\BNK_00_CRT_02_Song.mp2");
 }
 
 TEST_F(ImportExterieur, AFileWithoutDurationIsRefusedAndTheCartEjected) {

@@ -126,8 +126,11 @@ class NomArtisteTest : public TestAvecRacine {
 protected:
     void SetUp() override {
         TestAvecRacine::SetUp();
-        ListeArtisteCodeEtLibelle = {QStringList{"Brel", "Piaf", "Aznavour"},
-                                     QStringList{"00001", "00002", "AZN01"}};
+        for (const auto& [nom, code] :
+             {std::pair{"Brel", "00001"}, {"Piaf", "00002"}, {"Aznavour", "AZN01"}}) {
+            ListeArtisteCodeEtLibelle[0].Ajoute(QString::fromUtf8(nom));
+            ListeArtisteCodeEtLibelle[1].Ajoute(QString::fromUtf8(code));
+        }
     }
 };
 

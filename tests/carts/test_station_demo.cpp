@@ -96,8 +96,8 @@ TEST_F(StationDemoTest, SongsOfTheStationGiveTheirSoundsArtistsAndCues) {
     QString cle;
     BTRieve(0, OperationBTr::LecturePremier, cle, 0, 20, 1, {});
     while (AppelBTr.Statut == 0) {
-        ListeArtisteCodeEtLibelle[0] << ArtisteBTr().Lit(EnregArtiste::NomArtisteEnreg).trimmed();
-        ListeArtisteCodeEtLibelle[1] << ArtisteBTr().Lit(EnregArtiste::CodeArtiste);
+        ListeArtisteCodeEtLibelle[0].Ajoute(ArtisteBTr().Lit(EnregArtiste::NomArtisteEnreg).trimmed());
+        ListeArtisteCodeEtLibelle[1].Ajoute(ArtisteBTr().Lit(EnregArtiste::CodeArtiste));
         BTRieve(0, OperationBTr::LectureSuivante, cle, 0, 20, 1, {});
     }
     cle = CodeMorceau(0, 2);

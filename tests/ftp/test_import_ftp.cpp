@@ -244,6 +244,17 @@ TEST_F(ImportFTP, DownloadFTPNeverPassesAMissingLocalFile) {
     EXPECT_EQ(TextesLogAvec("Err: FTP File Size: 100 <> Downloaded File Size: 0").size(), 4);
 }
 
+TEST_F(ImportFTP, DownloadFTPOfANameLeavingTheFolderFetchesNothing) {
+    ServeurFTP serveur;
+    serveur.EcritFichier("evil.mp3", QByteArray(100, 'e'));
+    for (const QString& nom : {QStringLiteral("../evil.mp3"), QStringLiteral("..\\evil.mp3")}) {
+        EXPECT_FALSE(Download(serveur, nom)) << nom.toStdString();
+        Decharge();
+    }
+    EXPECT_TRUE(Telecharges().isEmpty());
+    EXPECT_FALSE(racine.Existe("C:\\Recu\\evil.mp3"));
+}
+
 TEST_F(ImportFTP, DownloadFTPShowsItsWindowOnlyWhenTheMainWindowIsNotMinimised) {
     ServeurFTP serveur;
     serveur.EcritFichier("news.mp3", QByteArray(3000, 'n'));

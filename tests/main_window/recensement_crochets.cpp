@@ -12,6 +12,7 @@
 #include "main_window/timer_cartouches.h"
 #include "main_window/voisins_fenetre.h"
 #include "settings/voisins_setup.h"
+#include "song_lists/voisins_listes.h"
 #include "state_machine/machine_etats.h"
 #include "state_machine/voisins_machine.h"
 #include "wall/appels_interaction.h"
@@ -382,5 +383,11 @@ std::vector<Crochet> RecenseCrochets() {
     H(CreationImagePersistante);
     H(MesureurTexte);
     H(TuileModifiee);
+
+    // ---- Song lists --------------------------------------------------------------------------------
+    Interface<HistoriqueMorceaux> historique(liste, "HistoriqueMorceaux");
+    M(historique, HistoriqueMorceaux, AfficheHistorique);
+    Interface<EvaluationListes> evaluation(liste, "EvaluationListes");
+    M(evaluation, EvaluationListes, TransfereListeRecherche);
     return liste;
 }

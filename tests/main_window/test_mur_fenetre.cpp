@@ -4,9 +4,13 @@
 #include "audio/flux_web.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
+#include "audio/voisins_carte.h"
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "editors/editeur_cue.h"
+#include "editors/frm_start.h"
+#include "editors/installation_editeurs.h"
 #include "foundation/boites_messages.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -238,6 +242,19 @@ protected:
     static QString Cellule(int cartouche, int colonne) {
         return Tableur().TextMatrix(TableurCartouches::Ligne(cartouche), colonne);
     }
+    // The loaded window shown at 1280 x 800, and its wall's view.
+    VueMur* MurAffiche() {
+        fenetre->resize(1280, 800);
+        fenetre->show();
+        QApplication::processEvents();
+        return fenetre->PlaceMur()->findChild<VueMur*>();
+    }
+    // The centre of a tile's control in the view, whose origin is the wall's left edge, past the left
+    // column.
+    static QPointF Point(int cartouche, evenements_test::Membre controle) {
+        const QPointF origine(static_cast<float>(FenetreMur().LargeurMenu + 30) / 15, 0);
+        return evenements_test::Centre(cartouche, controle) - origine;
+    }
 };
 
 TEST_F(MurStationTest, TheSavedBankIsOnTheWallAndAPlayClickStartsACartOnTheOfflineDevice) {
@@ -385,17 +402,48 @@ TEST_F(MurStationTest, AfterReInitOfAPlayerPipeAnArmedCartStartsAndSounds) {
 // A left click on a cart's id label ejects the cart.
 TEST_F(MurStationTest, AClickOnACartsIdLabelEjectsIt) {
     ASSERT_TRUE(Charge());
-    fenetre->resize(1280, 800);
-    fenetre->show();
-    QApplication::processEvents();
-    auto* vue = fenetre->PlaceMur()->findChild<VueMur*>();
+    VueMur* vue = MurAffiche();
     ASSERT_NE(vue, nullptr);
     ASSERT_EQ(Cellule(1, ColCart::Morceau).trimmed(), QStringLiteral("00010002"));
-    // The view's origin is the wall's left edge, past the left column.
-    const QPointF origine(static_cast<float>(FenetreMur().LargeurMenu + 30) / 15, 0);
-    evenements_test::Clic(*vue, evenements_test::Centre(1, &TuileCartouche::LabelIdCartouche) - origine);
+    evenements_test::Clic(*vue, Point(1, &TuileCartouche::LabelIdCartouche));
     EXPECT_TRUE(Cellule(1, ColCart::Morceau).trimmed().isEmpty());
     EXPECT_EQ(Cellule(1, ColCart::Etat).toInt(), 0);
+}
+
+// The program's editors installed as at start: a click on a cart's "Edit" label opens the cue editor
+// on that cart, with its sound, its length and the wall's caption; a second click closes it. The
+// editor is kept as a picture (ZQ3_CAPTURE_EDITEUR_MUR names where).
+TEST_F(MurStationTest, AClickOnACartsEditLabelOpensTheCueEditorOnThatCart) {
+    InstalleEditeurs();
+    ASSERT_TRUE(Charge());
+    VueMur* vue = MurAffiche();
+    ASSERT_NE(vue, nullptr);
+    ASSERT_EQ(Cellule(8, ColCart::Morceau).trimmed(), QStringLiteral("JIN00001"));
+    const QPointF edit = Point(8, &TuileCartouche::LabelStartCartouche);
+    evenements_test::Clic(*vue, edit);
+    QApplication::processEvents();
+    FrmStart* editeur = FenetreEditeur();
+    ASSERT_NE(editeur, nullptr);
+    EXPECT_TRUE(FrmStartOuvert);
+    EXPECT_TRUE(editeur->isVisible());
+    EXPECT_EQ(editeur->windowTitle(),
+              Tuile(8).LabelCartoucheArtiste.Caption + " - " + Tuile(8).LabelCartoucheTitre.Caption);
+    EXPECT_EQ(Mur::FrmStart.LabelNocartouche, "8");
+    EXPECT_EQ(Cellule(8, ColCart::Fade), "1");
+    EXPECT_TRUE(editeur->Modele().FichierSon.endsWith(QStringLiteral("\\JIN00001.s48")))
+        << editeur->Modele().FichierSon.toStdString() << ": the cart's card file, never converted";
+    EXPECT_EQ(editeur->Modele().LongueurSon, Cellule(8, ColCart::Duree).toInt());
+    EXPECT_GT(editeur->Modele().LongueurSon, 0);
+    EXPECT_GT(editeur->Modele().NbEchantillons, 0) << "the jingle's levels";
+    const QString chemin = qEnvironmentVariableIsSet("ZQ3_CAPTURE_EDITEUR_MUR")
+                               ? qEnvironmentVariable("ZQ3_CAPTURE_EDITEUR_MUR")
+                               : QDir::current().filePath(QStringLiteral("FrmStart_mur.png"));
+    EXPECT_TRUE(editeur->grab().toImage().save(chemin, "PNG")) << chemin.toStdString();
+    evenements_test::Clic(*vue, edit);
+    QApplication::processEvents();
+    EXPECT_EQ(FenetreEditeur(), nullptr);
+    EXPECT_FALSE(FrmStartOuvert);
+    EXPECT_EQ(Cellule(8, ColCart::Fade), "");
 }
 
 // A loaded cart whose sound file can no longer be reached when its face is drawn again: the operator

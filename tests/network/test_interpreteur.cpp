@@ -34,6 +34,10 @@ protected:
         }
         InstalleCommandesReseau(&doublure);
     }
+    void TearDown() override {
+        InstalleCommandesReseau(nullptr);
+        TestAvecRacine::TearDown();
+    }
     static void Etat(int cartouche, int etat) {
         Tableur().DefinitTextMatrix(cartouche + 1, ColCart::Etat, QString::number(etat));
     }

@@ -185,6 +185,10 @@ protected:
         InitGeneralTableurCartouches();
         InstalleCommandesReseau(&doublure);
     }
+    void TearDown() override {
+        InstalleCommandesReseau(nullptr);
+        ReseauTest::TearDown();
+    }
     CommandesEnregistrees doublure;
 };
 

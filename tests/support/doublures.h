@@ -16,7 +16,15 @@ class HorlogeFactice : public Horloge {
 public:
     QDateTime Maintenant() const override { return maintenant; }
     uint32_t Tick32() const override { return tick; }
-    void ApresCession() override { Avance(pasParCession); }
+    // Every yield moves the clock on; the n-th one (counted from the last reset) also runs the test's
+    // handler, nested inside the yield as an event of the window would be.
+    void ApresCession() override {
+        Avance(pasParCession);
+        if (++cessions == cessionDeclenchee && pendantCession) {
+            const auto gestionnaire = pendantCession;
+            gestionnaire();
+        }
+    }
     void Dors(int32_t ms) override {
         sommeils.append(ms);
         Avance(ms);
@@ -33,6 +41,16 @@ public:
     int64_t pasParCession = 10;
     // Every blocking sleep asked for, in turn.
     QList<int32_t> sommeils;
+    // Yields seen, and the one (1 for the first, 0 none) at which pendantCession runs.
+    int64_t cessions = 0;
+    int64_t cessionDeclenchee = 0;
+    std::function<void()> pendantCession;
+    // The handler runs at the n-th yield from now on.
+    void DeclencheA(int64_t n, std::function<void()> gestionnaire) {
+        cessions = 0;
+        cessionDeclenchee = n;
+        pendantCession = std::move(gestionnaire);
+    }
 };
 
 class FautesFichiersFactices : public FautesFichiers {

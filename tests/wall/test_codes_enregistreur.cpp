@@ -7,6 +7,7 @@
 #include "audio/pipes_carte.h"
 #include "audio/recorder_controle.h"
 #include "audio/tables_players.h"
+#include "conversion/installation_conversion.h"
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
@@ -291,6 +292,8 @@ protected:
         MurDemo::SetUp();
         LogActif = true;
         InstalleMur();
+        // The one conversion answers the wall, as at the program's start.
+        InstalleConversion();
         PanneauAuRepos();
         InstalleProcessus(&processus);
         audioengine::EngineOptions o;

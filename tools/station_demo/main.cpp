@@ -1,6 +1,6 @@
 // Lays out the demo station under a site root, or completes it when it is already there.
 //
-//   zq3_station_demo ROOT [--morceaux 30] [--secondes 4] [--sans-sons] [--sans-banque]
+//   zq3_station_demo ROOT [--morceaux 30] [--secondes 4] [--sans-sons] [--sans-banque] [--catalogue N]
 
 #include "station_demo.h"
 
@@ -20,17 +20,20 @@ int main(int argc, char** argv) {
     parser.addOption({"secondes", "Length of each sound, seconds (default 4).", "s", "4"});
     parser.addOption({"sans-sons", "Database only, no sound files."});
     parser.addOption({"sans-banque", "The wall's banks left empty."});
+    parser.addOption({"catalogue", "A large catalogue of n songs besides (benchmarks).", "n", "0"});
     parser.process(app);
     QTextStream sortie(stdout), erreurs(stderr);
     const QStringList positionnels = parser.positionalArguments();
-    bool ok1 = false, ok2 = false;
+    bool ok1 = false, ok2 = false, ok3 = false;
     OptionsStationDemo options;
     options.morceauxParNature = parser.value("morceaux").toInt(&ok1);
     options.secondesSon = parser.value("secondes").toDouble(&ok2);
     options.fichiersSons = !parser.isSet("sans-sons");
     options.premiereBanque = !parser.isSet("sans-banque");
+    options.grandCatalogue = parser.value("catalogue").toInt(&ok3);
     options.outilCreeBase = QDir(QCoreApplication::applicationDirPath()).filePath("zq3_cree_base");
-    if (positionnels.size() != 1 || !ok1 || !ok2 || options.morceauxParNature < 1 ||
+    if (positionnels.size() != 1 || !ok1 || !ok2 || !ok3 || options.grandCatalogue < 0 ||
+        options.grandCatalogue > 400000 || options.morceauxParNature < 1 ||
         options.morceauxParNature > 99999 || options.secondesSon < 1 || options.secondesSon > 60) {
         erreurs << parser.helpText();
         return 2;

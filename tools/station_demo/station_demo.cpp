@@ -15,8 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace {
@@ -31,6 +33,32 @@ constexpr int NombreNatures = 5;
 const char* const Artistes[] = {"Les Rois Mages", "Zoé Lune",   "Marc Dufour", "Trio Sirocco", "Anna Belle",
                                 "Hector Blues",   "Les Voyous", "Clara Nuit",  "Orchestre 21", "DJ Velours"};
 constexpr int NombreArtistes = 10;
+
+// Made-up words of three syllables: n of them, each different (and none the start of another).
+QStringList Mots(int n, uint32_t graine) {
+    static const char* const syllabes[] = {"ka", "lo", "mi", "ra", "tu", "ve", "no", "si", "da", "pe",
+                                           "bo", "li", "ze", "fa", "gu", "ro", "ne", "ta", "wi", "ju"};
+    std::mt19937 alea(graine);
+    QStringList mots;
+    QSet<QString> vus;
+    while (mots.size() < n) {
+        QString mot;
+        for (int k = 0; k < 3; ++k)
+            mot += QString::fromLatin1(syllabes[alea() % 20]);
+        mot[0] = mot[0].toUpper();
+        if (!vus.contains(mot)) {
+            vus.insert(mot);
+            mots << mot;
+        }
+    }
+    return mots;
+}
+
+// The large catalogue's first words of titles: each begins a hundred titles of a 100 000 songs.
+const QStringList& PremiersMots() {
+    static const QStringList mots = Mots(1000, 3);
+    return mots;
+}
 
 class Station {
 public:
@@ -55,6 +83,7 @@ public:
                 for (int i = 1; i <= o_.morceauxParNature; ++i)
                     EcritMorceau(station, n, i);
             if (o_.premiereBanque) EcritBanque(station);
+            if (o_.grandCatalogue > 0) EcritGrandCatalogue(station);
         }
         if (o_.fichiersSons) {
             for (int n = 0; n < NombreNatures; ++n)
@@ -307,6 +336,109 @@ private:
 
     int32_t DureeMs() const { return static_cast<int32_t>(std::lround(o_.secondesSon * 1000)); }
 
+    // ---- The large catalogue ------------------------------------------------------------------------
+
+    static QString CodeArtisteGrand(int k) { return QStringLiteral("B%1").arg(k, 4, 10, QLatin1Char('0')); }
+
+    static QString CategorieGrand(int i, int total) {
+        if (i < total / 10) return CategorieGrandCatalogue;
+        if (i % 5 == 0) return QString::fromUtf16(Natures[1 + (i / 5) % 4]) + QStringLiteral("01");
+        return QStringLiteral("%1").arg(i % 24 + 2, 5, 10, QLatin1Char('0'));
+    }
+
+    // Every insert of one file in one transaction, as a bulk import would write them.
+    void Transaction(int16_t fichier, int32_t station, int16_t operation) {
+        QString cle;
+        BTRieve(0, operation, cle, 0, fichier, station, {});
+        if (AppelBTr.Statut != StatutBTr::Succes)
+            erreurs_ << QStringLiteral("file %1 station %2: transaction %3 status %4")
+                            .arg(fichier)
+                            .arg(station)
+                            .arg(operation)
+                            .arg(AppelBTr.Statut);
+    }
+
+    void Insere(int16_t fichier, int32_t station) {
+        QString cle(10, u' ');
+        BTRieve(0, OperationBTr::Insertion, cle, 0, fichier, station, {});
+        if (AppelBTr.Statut != StatutBTr::Succes && erreurs_.size() < 10)
+            erreurs_ << QStringLiteral("file %1 station %2: insert status %3")
+                            .arg(fichier)
+                            .arg(station)
+                            .arg(AppelBTr.Statut);
+    }
+
+    void EcritGrandCatalogue(int32_t station) {
+        const int total = o_.grandCatalogue;
+        QString cle = CodeGrandCatalogue(total - 1, total);
+        BTRieve(0, OperationBTr::LectureEgale, cle, 0, 22, station, {});
+        if (AppelBTr.Statut == StatutBTr::Succes) return; // laid out by an earlier run
+        constexpr int nombreArtistes = 3000;
+        const QStringList prenoms = Mots(400, 1), noms = Mots(900, 2);
+        Transaction(20, station, OperationBTr::DebutTransaction);
+        for (int k = 0; k < nombreArtistes; ++k) {
+            EnregArtiste& a = ArtisteBTr();
+            a.Vide();
+            const QString nom = (prenoms[k % prenoms.size()] + u' ' + noms[(k * 7) % noms.size()]).toUpper();
+            a.Ecrit(EnregArtiste::CodeArtiste, CodeArtisteGrand(k));
+            a.Ecrit(EnregArtiste::CleArtiste, nom.left(10));
+            a.Ecrit(EnregArtiste::NomArtisteEnreg, nom);
+            a.Ecrit(EnregArtiste::IndicateurArtiste, QStringLiteral("1"));
+            Insere(20, station);
+        }
+        Transaction(20, station, OperationBTr::FinTransaction);
+        Transaction(21, station, OperationBTr::DebutTransaction);
+        for (int c = 2; c <= 25; ++c) {
+            EnregTable& t = TableBTr();
+            t.Vide();
+            t.Ecrit(EnregTable::TypeTable, QStringLiteral("CATEG"));
+            t.Ecrit(EnregTable::CodeTable, QStringLiteral("%1").arg(c, 5, 10, QLatin1Char('0')));
+            t.Ecrit(EnregTable::LibelleTable, QStringLiteral("Musique %1").arg(c, 2, 10, QLatin1Char('0')));
+            t.Ecrit(EnregTable::CategActive, QStringLiteral("O"));
+            Insere(21, station);
+        }
+        Transaction(21, station, OperationBTr::FinTransaction);
+        // Titles: a first word of a thousand (a hundred songs each), then common words.
+        const QStringList& premiers = PremiersMots();
+        static const char* const communs[] = {"love",  "night",  "blue", "river", "dance", "fire",
+                                              "rain",  "heart",  "sun",  "road",  "city",  "dream",
+                                              "light", "summer", "song", "time"};
+        std::mt19937 alea(4);
+        // The songs and their sound records together: the record manager keeps one transaction at a time.
+        Transaction(22, station, OperationBTr::DebutTransaction);
+        for (int i = 0; i < total; ++i) {
+            const QString code = CodeGrandCatalogue(i, total);
+            const QString categorie = CategorieGrand(i, total);
+            QString titre = premiers[i % premiers.size()] + u' ' + QString::fromLatin1(communs[alea() % 16]);
+            if (alea() % 3 == 0) titre += u' ' + QString::fromLatin1(communs[alea() % 16]);
+            const QString artiste = CodeArtisteGrand(static_cast<int>(alea() % nombreArtistes));
+            EnregMorceau& m = MorceauBTr();
+            m.Vide();
+            m.PrepareNouveau(QDate(2026, 1, 1));
+            m.Ecrit(EnregMorceau::CodeMorceau, code);
+            m.Ecrit(EnregMorceau::CodesArtistes, 0, artiste);
+            m.Ecrit(EnregMorceau::TitreMorceau, titre);
+            m.Ecrit(EnregMorceau::CodeCategorie, categorie);
+            m.EcritDureeSecondes(120 + static_cast<int32_t>(alea() % 240));
+            m.Ecrit(EnregMorceau::DateCreation,
+                    QDate(2025, 1, 1).addDays(i % 365).toString(QStringLiteral("yyyyMMdd")));
+            m.Ecrit(EnregMorceau::DateModification, QStringLiteral("20260101"));
+            Insere(22, station);
+            EnregMagnetophone& s = MagnetophoneBTr();
+            s.Vide();
+            s.EcritCodeEtNature(code, categorie.at(0).isDigit() ? QStringLiteral("*") : categorie.left(1));
+            s.PrepareNouveau();
+            s.Ecrit(EnregMagnetophone::CodeArtisteSon, artiste);
+            s.Ecrit(EnregMagnetophone::CodeCategorie, categorie);
+            s.EcritTitre(titre);
+            s.Ecrit(EnregMagnetophone::NoDossierSon, QStringLiteral("0"));
+            s.Ecrit(EnregMagnetophone::DureeReelle, DureeMs());
+            Insere(26, station);
+        }
+        Transaction(22, station, OperationBTr::FinTransaction);
+        journal_ << QStringLiteral("large catalogue: %1 songs on station %2").arg(total).arg(station);
+    }
+
     void EcritMorceau(int32_t station, int nature, int rang) {
         const QString code = CodeMorceau(nature, rang);
         const QString titre =
@@ -432,6 +564,17 @@ private:
 QString StationDemo::CodeMorceau(int nature, int rang) {
     if (nature == 0) return QStringLiteral("%1").arg(10000 + rang, 8, 10, QLatin1Char('0'));
     return QString::fromUtf16(Natures[nature]) + QStringLiteral("%1").arg(rang, 5, 10, QLatin1Char('0'));
+}
+
+QString StationDemo::CodeGrandCatalogue(int i, int total) {
+    if (i < total / 10 || i % 5 != 0) return QStringLiteral("%1").arg(20000000 + i, 8, 10, QLatin1Char('0'));
+    const int k = i / 5;
+    return QString::fromUtf16(Natures[1 + k % 4]) +
+           QStringLiteral("%1").arg(10000 + k / 4, 5, 10, QLatin1Char('0'));
+}
+
+QString StationDemo::PremierMotGrandCatalogue(int n) {
+    return PremiersMots().value(n);
 }
 
 QString StationDemo::DossierNature(int nature) {

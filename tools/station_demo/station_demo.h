@@ -11,6 +11,10 @@ struct OptionsStationDemo {
     int morceauxParNature = 30;
     double secondesSon = 4;
     bool fichiersSons = true;
+    // A large catalogue beside the demo's own songs (0: none): that many songs over 25 music categories
+    // (a tenth of them in the first) and one category of each other nature, 3000 artists, varied titles;
+    // each file written in one transaction. What the benchmarks of the song lists read.
+    int grandCatalogue = 0;
     // The wall's first bank filled as an operator would have left it (the tool does; tests that lay
     // their own carts leave it empty).
     bool premiereBanque = false;
@@ -28,6 +32,13 @@ inline const QString DossierExterieurs = QStringLiteral("C:\\Velmora\\Sons\\Exte
 constexpr int NombreStations = 2;
 // The song code of nature n (0 music, 1 JIN, 2 LIN, 3 RUB, 4 INF) and rank i from 1.
 QString CodeMorceau(int nature, int rang);
+// The large catalogue's songs: the code of its song i (from 0), and its first music category, which
+// holds a tenth of them.
+QString CodeGrandCatalogue(int i, int total);
+inline const QString CategorieGrandCatalogue = QStringLiteral("00001");
+// The first word of the large catalogue's titles of rank n (0 to 999): it begins about one title in a
+// thousand.
+QString PremierMotGrandCatalogue(int n);
 // The folder of a nature's sounds.
 QString DossierNature(int nature);
 } // namespace StationDemo

@@ -1,9 +1,21 @@
 #include "platform/recordmanager/session_rm.h"
 
+#include <QAbstractEventDispatcher>
+#include <QObject>
+#include <QPointer>
 #include <atomic>
 #include <exception>
 
 namespace {
+
+// The shared reads end before the event loop waits: a handler's reads never hold a snapshot past it.
+void SurveilleBoucleEvenements() {
+    static QPointer<QAbstractEventDispatcher> suivi;
+    QAbstractEventDispatcher* boucle = QAbstractEventDispatcher::instance();
+    if (!boucle || boucle == suivi) return;
+    suivi = boucle;
+    QObject::connect(boucle, &QAbstractEventDispatcher::aboutToBlock, [] { TermineLecturesRM(); });
+}
 
 std::atomic<int> delaiOccupation{100};
 
@@ -64,6 +76,8 @@ int16_t ClientRM::Appel(int16_t operation, char* blocPosition, char* donnees, in
                         char* cle, int longueurCle, int16_t numeroCle) {
     ArgumentsRM a{blocPosition, donnees, longueurDonnees, cle, longueurCle, numeroCle};
     try {
+        session_->Active();
+        SurveilleBoucleEvenements();
         switch (operation) {
         case OperationRM::Ouverture:
             return session_->Ouvre(a);

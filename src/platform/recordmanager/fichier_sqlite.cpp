@@ -2,6 +2,9 @@
 
 #include "platform/recordmanager/statuts_rm.h"
 
+#include <algorithm>
+#include <string>
+
 int16_t StatutSqlite(int code, bool surFichier) {
     switch (code & 0xFF) {
     case SQLITE_OK:
@@ -78,6 +81,7 @@ int16_t FichierSqlite::Ouvre(const std::string& chemin, int delaiOccupationMs,
     // The log is written ahead and synced at checkpoints: a power cut may lose the last calls but
     // never leaves a damaged file.
     if ((statut = fichier->Execute("PRAGMA synchronous = NORMAL", true)) != StatutRM::Succes) return statut;
+    fichier->DimensionneCache();
     sortie = std::move(fichier);
     return StatutRM::Succes;
 }
@@ -107,11 +111,17 @@ int16_t FichierSqlite::ChargeDescription() {
     lectures_.resize(cles_.size());
     for (auto& l : lectures_)
         l.fill(nullptr);
+    flux_lectures_.resize(cles_.size());
+    for (auto& l : flux_lectures_)
+        l.fill(nullptr);
     return StatutRM::Succes;
 }
 
 FichierSqlite::~FichierSqlite() {
     for (auto& l : lectures_)
+        for (auto* s : l)
+            sqlite3_finalize(s);
+    for (auto& l : flux_lectures_)
         for (auto* s : l)
             sqlite3_finalize(s);
     sqlite3_finalize(insertion_);
@@ -147,6 +157,44 @@ sqlite3_stmt* FichierSqlite::MiseAJour(int16_t& statut) {
 
 sqlite3_stmt* FichierSqlite::Suppression(int16_t& statut) {
     return suppression_ ? suppression_ : Prepare(suppression_, TexteSuppression(), statut);
+}
+
+// The page cache and the memory map sized to the file (within a bound), so that a scan of the whole file
+// reads each page from the disk once.
+void FichierSqlite::DimensionneCache() {
+    constexpr int64_t kPlafond = 512LL * 1024 * 1024;
+    int64_t pages = 0, taille = 0;
+    if (LitEntier(db_, "PRAGMA page_count", pages) != SQLITE_ROW ||
+        LitEntier(db_, "PRAGMA page_size", taille) != SQLITE_ROW)
+        return;
+    // Room for the file to grow by half before the next opening.
+    const int64_t octets = std::min(kPlafond, std::max<int64_t>(8LL * 1024 * 1024, pages * taille * 3 / 2));
+    Execute(("PRAGMA cache_size = -" + std::to_string(octets / 1024)).c_str(), true);
+    Execute(("PRAGMA mmap_size = " + std::to_string(octets)).c_str(), true);
+}
+
+sqlite3_stmt* FichierSqlite::LectureFlux(bool suivant, int numeroCle, int16_t& statut) {
+    auto& place = flux_lectures_[static_cast<size_t>(numeroCle)][suivant ? 1 : 0];
+    if (place) return place;
+    return Prepare(place, TexteLectureFlux(suivant, numeroCle, cles_[static_cast<size_t>(numeroCle)]),
+                   statut);
+}
+
+void FichierSqlite::ArreteFlux() {
+    if (flux_.s) sqlite3_reset(flux_.s);
+    flux_ = Flux{};
+}
+
+void FichierSqlite::OuvreLecture() {
+    if (lectureOuverte || enTransaction) return;
+    lectureOuverte = Execute("BEGIN", true) == StatutRM::Succes;
+}
+
+void FichierSqlite::TermineLecture() {
+    ArreteFlux();
+    if (!lectureOuverte) return;
+    lectureOuverte = false;
+    Execute("COMMIT", true);
 }
 
 int16_t FichierSqlite::Execute(const char* sql, bool surFichier) {

@@ -52,18 +52,43 @@ public:
     int16_t Execute(const char* sql, bool surFichier);
     sqlite3* Base() const { return db_; }
 
+    // Reads share one read transaction until the next write, transaction or end of reads
+    // (TermineLecturesRM): a keyed read then costs no lock of its own. Nothing while the file writes in
+    // a transaction.
+    void OuvreLecture();
+    // The read transaction ended (and the stepping get next with it).
+    void TermineLecture();
+
+    // A get next (or previous) goes on stepping the statement of the last one when it was this cursor's
+    // and nothing else used the connection since.
+    struct Flux {
+        uint64_t curseur = 0; // the cursor's control number
+        int cle = -1;
+        bool suivant = true;
+        sqlite3_stmt* s = nullptr; // null when no statement is left stepping
+    };
+    Flux& FluxCourant() { return flux_; }
+    // The statement of the stepping reads along a key.
+    sqlite3_stmt* LectureFlux(bool suivant, int numeroCle, int16_t& statut);
+    // Any other use of the connection first stops the stepping read.
+    void ArreteFlux();
+
     int references = 0;
     bool enTransaction = false;
+    bool lectureOuverte = false;
 
 private:
     explicit FichierSqlite(sqlite3* db) : db_(db) {}
     int16_t ChargeDescription();
+    void DimensionneCache();
     sqlite3_stmt* Prepare(sqlite3_stmt*& place, const std::string& sql, int16_t& statut);
 
     sqlite3* db_;
     DescriptionFichierRM description_;
     std::vector<CleRM> cles_;
     std::vector<std::array<sqlite3_stmt*, static_cast<size_t>(LectureSql::Nombre_)>> lectures_;
+    std::vector<std::array<sqlite3_stmt*, 2>> flux_lectures_; // per key: before, after
+    Flux flux_;
     sqlite3_stmt* insertion_ = nullptr;
     sqlite3_stmt* miseAJour_ = nullptr;
     sqlite3_stmt* suppression_ = nullptr;

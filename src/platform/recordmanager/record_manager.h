@@ -59,6 +59,11 @@ int16_t CreeFichierRM(const QString& cheminNatif, const DescriptionFichierRM& de
 // The description of an existing file; 0 or the status an open would give (12, 30, …).
 int16_t LitDescriptionFichierRM(const QString& cheminNatif, DescriptionFichierRM& description);
 
+// Reads share a read transaction (one snapshot of the file, without a lock taken per read) until the
+// next write or transaction on that file, a call by another client, or this: called by every yield to
+// the event loop, and before the event loop waits, so that what other programs wrote since is seen.
+void TermineLecturesRM();
+
 // How long a call waits for another program's write to finish before it answers 84 or 85 (files
 // opened afterwards). The default is 100 ms: the caller's own retries do the longer waiting.
 void FixeDelaiOccupationRM(int millisecondes);

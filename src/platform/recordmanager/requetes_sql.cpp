@@ -71,6 +71,12 @@ std::string TexteLecture(LectureSql lecture, int n, const CleRM& cle) {
     return sql;
 }
 
+std::string TexteLectureFlux(bool suivant, int n, const CleRM& cle) {
+    const LectureSql lecture = suivant ? LectureSql::Apres : LectureSql::Avant;
+    return "SELECT id, ver, img, " + K(n) + ", " + Rang(n, cle) + " FROM rec" + Condition(lecture, n, cle) +
+           " ORDER BY " + Ordre(n, cle, !suivant);
+}
+
 std::vector<std::string> TextesSchema(const std::vector<CleRM>& cles) {
     std::string table = "CREATE TABLE rec(id INTEGER PRIMARY KEY, ver INTEGER NOT NULL, img BLOB NOT NULL";
     std::vector<std::string> textes;

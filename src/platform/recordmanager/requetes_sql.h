@@ -24,6 +24,10 @@ enum class LectureSql {
 
 std::string TexteLecture(LectureSql lecture, int numeroCle, const CleRM& cle);
 
+// The records after (or before) a position, in key order and without end: a get next or previous stepped
+// on from one call to the next. ?1 = value, ?2 = rank (as Apres and Avant).
+std::string TexteLectureFlux(bool suivant, int numeroCle, const CleRM& cle);
+
 // The record table and its key indexes, for a new file.
 std::vector<std::string> TextesSchema(const std::vector<CleRM>& cles);
 

@@ -15,7 +15,10 @@ void RendCle(const CleRM& cle, const uint8_t* image, ArgumentsRM& a) {
 }
 
 int16_t PrendLigne(Curseur& c, ArgumentsRM& a, sqlite3_stmt* s, int numeroCle, int16_t siAucun) {
-    const int rc = sqlite3_step(s);
+    return PrendRangee(c, a, s, sqlite3_step(s), numeroCle, siAucun);
+}
+
+int16_t PrendRangee(Curseur& c, ArgumentsRM& a, sqlite3_stmt* s, int rc, int numeroCle, int16_t siAucun) {
     if (rc == SQLITE_DONE) return siAucun;
     if (rc != SQLITE_ROW) return StatutSqlite(rc, false);
     const auto* image = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
@@ -38,6 +41,8 @@ int16_t PrendLigne(Curseur& c, ArgumentsRM& a, sqlite3_stmt* s, int numeroCle, i
 
 int16_t ClientRM::Session::Lit(Curseur& c, ArgumentsRM& a, LectureSql lecture, int16_t siAucun) {
     if (!CleValide(c, a.numeroCle)) return StatutRM::NumeroCleInvalide;
+    c.fichier->ArreteFlux();
+    c.fichier->OuvreLecture();
     int16_t statut = StatutRM::Succes;
     sqlite3_stmt* s = c.fichier->Lecture(lecture, a.numeroCle, statut);
     if (!s) return statut;
@@ -53,14 +58,27 @@ int16_t ClientRM::Session::Lit(Curseur& c, ArgumentsRM& a, LectureSql lecture, i
 int16_t ClientRM::Session::Voisin(Curseur& c, ArgumentsRM& a, bool suivant) {
     if (c.etat == Curseur::Etat::SansPosition) return StatutRM::PositionInvalide;
     if (a.numeroCle != c.cle) return StatutRM::NumeroCleChange;
-    int16_t statut = StatutRM::Succes;
-    sqlite3_stmt* s = c.fichier->Lecture(suivant ? LectureSql::Apres : LectureSql::Avant, c.cle, statut);
-    if (!s) return statut;
-    Remise remise(s);
-    const std::string ancre = c.valeur; // the cursor moves on while the statement still reads it
-    sqlite3_bind_blob(s, 1, ancre.data(), static_cast<int>(ancre.size()), SQLITE_STATIC);
-    if (c.fichier->Cles()[static_cast<size_t>(c.cle)].doublons) sqlite3_bind_int64(s, 2, c.rang);
-    return PrendLigne(c, a, s, c.cle, StatutRM::FinDeFichier);
+    FichierSqlite& f = *c.fichier;
+    FichierSqlite::Flux& flux = f.FluxCourant();
+    // The statement left stepping by this cursor's last get next goes on from where it stands.
+    const bool enCours = flux.s && flux.curseur == c.controle && flux.cle == c.cle &&
+                         flux.suivant == suivant && c.etat == Curseur::Etat::SurEnregistrement;
+    if (!enCours) {
+        f.ArreteFlux();
+        f.OuvreLecture();
+        int16_t statut = StatutRM::Succes;
+        sqlite3_stmt* s = f.LectureFlux(suivant, c.cle, statut);
+        if (!s) return statut;
+        // Copied: the statement outlives this call.
+        sqlite3_bind_blob(s, 1, c.valeur.data(), static_cast<int>(c.valeur.size()), SQLITE_TRANSIENT);
+        if (f.Cles()[static_cast<size_t>(c.cle)].doublons) sqlite3_bind_int64(s, 2, c.rang);
+        flux = FichierSqlite::Flux{c.controle, c.cle, suivant, s};
+    }
+    sqlite3_stmt* s = flux.s;
+    const int rc = sqlite3_step(s);
+    const int16_t statut = PrendRangee(c, a, s, rc, c.cle, StatutRM::FinDeFichier);
+    if (rc != SQLITE_ROW) f.ArreteFlux();
+    return statut;
 }
 
 int16_t ClientRM::Session::Position(Curseur& c, ArgumentsRM& a) {
@@ -76,6 +94,8 @@ int16_t ClientRM::Session::Position(Curseur& c, ArgumentsRM& a) {
 int16_t ClientRM::Session::Directe(Curseur& c, ArgumentsRM& a) {
     if (!CleValide(c, a.numeroCle)) return StatutRM::NumeroCleInvalide;
     if (!a.donnees || a.longueurDonnees < 4) return StatutRM::TamponDonneesTropCourt;
+    c.fichier->ArreteFlux();
+    c.fichier->OuvreLecture();
     uint32_t position = 0;
     for (int i = 0; i < 4; ++i)
         position |= static_cast<uint32_t>(static_cast<uint8_t>(a.donnees[i])) << (8 * i);

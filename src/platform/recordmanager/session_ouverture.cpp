@@ -1,8 +1,10 @@
 #include "platform/recordmanager/chemin_rm.h"
 #include "platform/recordmanager/session_rm.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -25,9 +27,23 @@ template <class T> T LitBloc(const char* bloc, size_t place) {
 
 } // namespace
 
-ClientRM::Session::Session() : numeroClient(++clientsCrees), alea(std::random_device{}()) {}
+std::vector<ClientRM::Session*>& SessionsRM() {
+    static std::vector<ClientRM::Session*> sessions;
+    return sessions;
+}
+
+namespace {
+ClientRM::Session* sessionActive = nullptr;
+}
+
+ClientRM::Session::Session() : numeroClient(++clientsCrees), alea(std::random_device{}()) {
+    SessionsRM().push_back(this);
+}
 
 ClientRM::Session::~Session() {
+    auto& sessions = SessionsRM();
+    sessions.erase(std::remove(sessions.begin(), sessions.end(), this), sessions.end());
+    if (sessionActive == this) sessionActive = nullptr;
     curseurs.clear();
     fichiers.clear(); // closing a connection rolls back a transaction left open
 }
@@ -70,6 +86,7 @@ int16_t ClientRM::Session::Ferme(ArgumentsRM& a) {
     Curseur* c = Trouve(a.bloc);
     if (!c) return StatutRM::FichierNonOuvert;
     FichierSqlite* f = c->fichier;
+    f->TermineLecture();
     curseurs.erase(LitBloc<uint32_t>(a.bloc, kPlaceCurseur));
     Relache(f);
     return StatutRM::Succes;
@@ -82,4 +99,15 @@ void ClientRM::Session::Relache(FichierSqlite* f) {
             fichiers.erase(it);
             return;
         }
+}
+
+void ClientRM::Session::Active() {
+    if (sessionActive == this) return;
+    TermineLecturesRM();
+    sessionActive = this;
+}
+
+void TermineLecturesRM() {
+    for (ClientRM::Session* s : SessionsRM())
+        s->TermineLectures();
 }

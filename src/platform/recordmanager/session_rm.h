@@ -60,6 +60,10 @@ struct ClientRM::Session {
     int16_t RejointTransaction(FichierSqlite& f);
 
     void Relache(FichierSqlite* f);
+    // Every file's shared read ended (session_transactions.cpp).
+    void TermineLectures();
+    // This client calls: the other clients' shared reads end, so that each sees what the others wrote.
+    void Active();
 
     uint32_t numeroClient;
     uint32_t prochainCurseur = 1;
@@ -69,8 +73,10 @@ struct ClientRM::Session {
     bool transaction = false;
 };
 
-// Places a found row under the cursor and hands it to the caller (session_lectures.cpp).
+// Places a found row under the cursor and hands it to the caller (session_lectures.cpp): the statement
+// stepped here, or already stepped with the result rc.
 int16_t PrendLigne(Curseur& c, ArgumentsRM& a, sqlite3_stmt* s, int numeroCle, int16_t siAucun);
+int16_t PrendRangee(Curseur& c, ArgumentsRM& a, sqlite3_stmt* s, int rc, int numeroCle, int16_t siAucun);
 
 // Writes the record's key as stored over the start of the caller's key buffer.
 void RendCle(const CleRM& cle, const uint8_t* image, ArgumentsRM& a);

@@ -2,11 +2,14 @@
 
 int16_t ClientRM::Session::DebutTransaction() {
     if (transaction) return StatutRM::TransactionActive;
+    TermineLectures();
     transaction = true;
     return StatutRM::Succes;
 }
 
 int16_t ClientRM::Session::RejointTransaction(FichierSqlite& f) {
+    // Every write goes through here: the file's shared read ends before it.
+    f.TermineLecture();
     if (!transaction || f.enTransaction) return StatutRM::Succes;
     // Taking the write lock at once: a transaction never fails half-way for a lock it could not get.
     if (const int16_t s = f.Execute("BEGIN IMMEDIATE", true)) return s;
@@ -36,4 +39,9 @@ int16_t ClientRM::Session::FinTransaction(bool valider) {
             ++it;
     }
     return statut;
+}
+
+void ClientRM::Session::TermineLectures() {
+    for (auto& [chemin, f] : fichiers)
+        f->TermineLecture();
 }

@@ -1,0 +1,5 @@
+#pragma once
+// The one conversion answers the cart loading's and the wall's requests (ConversionCartouches,
+// ConversionMur). Run once at start-up, with the subsystems the main window installs.
+
+void InstalleConversion();

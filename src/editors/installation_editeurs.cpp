@@ -1,0 +1,48 @@
+#include "editors/installation_editeurs.h"
+
+#include "audio/flux_carte.h"
+#include "audio/voisins_audio.h"
+#include "editors/editeur_cue.h"
+#include "foundation/voisins.h"
+#include "main_window/voisins_fenetre.h"
+#include "wall/appels_interaction.h"
+#include "wall/voisins_mur.h"
+
+namespace {
+
+// The wall's "Edit" label and eject load and unload the cue editor and write its mailboxes.
+struct MurEditeur final : EditeurMur {
+    void ChargeFrmStart() override { ChargeEditeur(); }
+    void DechargeFrmStart() override { DechargeEditeur(); }
+    void LabelFrmStartModifie(const QString& label, const QString& texte) override {
+        LabelEditeurModifie(label, texte);
+    }
+};
+
+// The main timer's play head and the player side's clear of it.
+struct AudioEditeur final : EditeurAudio {
+    void LabelTeteLecture(const QString& texte) override { EcritTeteLecture(texte); }
+    void RAZTeteDeLectureStartForm(int16_t cartouche, int16_t pipe, int16_t flux) override {
+        ::RAZTeteDeLectureStartForm(cartouche, pipe, flux);
+    }
+};
+
+// The main window's Space and the main timer's check of the edited cart. The song editor is not
+// built: its three methods keep their defaults.
+struct FenetreEditeurs final : EditeursFenetre {
+    bool PreEcouteEditeurEnCours() override { return ::PreEcouteEditeurEnCours(); }
+    void PlaySong(int16_t index, int32_t debut) override { PlaySongEditeur(index, debut); }
+    void StopSong() override { StopSongEditeur(); }
+    std::optional<QString> LabelNocartoucheEditeur() override { return Mur::FrmStart.LabelNocartouche; }
+};
+
+} // namespace
+
+void InstalleEditeurs() {
+    static MurEditeur mur;
+    static AudioEditeur audio;
+    static FenetreEditeurs fenetre;
+    InstalleVoisin<EditeurMur>(&mur);
+    InstalleVoisin<EditeurAudio>(&audio);
+    InstalleVoisin<EditeursFenetre>(&fenetre);
+}

@@ -1,0 +1,197 @@
+#include "song_lists/modele_liste_morceaux.h"
+
+#include <QColor>
+#include <algorithm>
+
+namespace {
+
+QColor CouleurBGR(uint32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+} // namespace
+
+ModeleListeMorceaux::ModeleListeMorceaux(std::vector<ColonneListe> colonnes, QObject* parent)
+    : QAbstractTableModel(parent), colonnes_(std::move(colonnes)) {}
+
+void ModeleListeMorceaux::DefinitEntete(int colonne, const QString& texte) {
+    if (colonne < 0 || colonne >= NbColonnes()) return;
+    colonnes_[static_cast<size_t>(colonne)].entete = texte;
+    emit headerDataChanged(Qt::Horizontal, colonne, colonne);
+}
+
+void ModeleListeMorceaux::Ajoute(const QStringList& cellules, const QStringList& clesTri) {
+    Ligne l{cellules, clesTri, std::nullopt};
+    while (l.cellules.size() < NbColonnes())
+        l.cellules.append(QString());
+    lignes_.push_back(std::move(l));
+    const int index = static_cast<int>(lignes_.size()) - 1;
+    if (lots_ > 0) {
+        // Shown to the view at the batch's end; with sorting on, put in place then.
+        ordre_.push_back(index);
+        if (triee_) ++enAttente_;
+        return;
+    }
+    int place = static_cast<int>(ordre_.size());
+    if (triee_) {
+        // Outside a batch the row goes straight to its place: after every row that does not sort after it.
+        const auto apres = std::upper_bound(ordre_.begin(), ordre_.end(), index,
+                                            [this](int a, int b) { return AvantTri(a, b); });
+        place = static_cast<int>(apres - ordre_.begin());
+    }
+    beginInsertRows(QModelIndex(), place, place);
+    ordre_.insert(ordre_.begin() + place, index);
+    ++annoncees_;
+    endInsertRows();
+}
+
+void ModeleListeMorceaux::Annonce() {
+    const int total = static_cast<int>(ordre_.size());
+    if (annoncees_ >= total) return;
+    beginInsertRows(QModelIndex(), annoncees_, total - 1);
+    annoncees_ = total;
+    endInsertRows();
+}
+
+void ModeleListeMorceaux::Vide() {
+    beginResetModel();
+    lignes_.clear();
+    ordre_.clear();
+    enAttente_ = 0;
+    annoncees_ = 0;
+    endResetModel();
+}
+
+const ModeleListeMorceaux::Ligne* ModeleListeMorceaux::LigneA(int ligne) const {
+    if (ligne < 0 || ligne >= static_cast<int>(ordre_.size())) return nullptr;
+    return &lignes_[static_cast<size_t>(ordre_[static_cast<size_t>(ligne)])];
+}
+
+ModeleListeMorceaux::Ligne* ModeleListeMorceaux::LigneA(int ligne) {
+    return const_cast<Ligne*>(std::as_const(*this).LigneA(ligne));
+}
+
+QString ModeleListeMorceaux::Texte(int ligne, int colonne) const {
+    const Ligne* l = LigneA(ligne);
+    return l ? l->cellules.value(colonne) : QString();
+}
+
+void ModeleListeMorceaux::DefinitTexte(int ligne, int colonne, const QString& texte) {
+    Ligne* l = LigneA(ligne);
+    if (!l || colonne < 0 || colonne >= NbColonnes()) return;
+    l->cellules[colonne] = texte;
+    // The cell now sorts by its new text.
+    if (colonne < l->cles.size()) l->cles[colonne].clear();
+    if (ligne < annoncees_) emit dataChanged(index(ligne, colonne), index(ligne, colonne));
+}
+
+std::optional<uint32_t> ModeleListeMorceaux::Couleur(int ligne) const {
+    const Ligne* l = LigneA(ligne);
+    return l ? l->couleur : std::nullopt;
+}
+
+void ModeleListeMorceaux::DefinitCouleur(int ligne, std::optional<uint32_t> couleur) {
+    Ligne* l = LigneA(ligne);
+    if (!l || l->couleur == couleur) return;
+    l->couleur = couleur;
+    if (ligne < annoncees_)
+        emit dataChanged(index(ligne, 0), index(ligne, NbColonnes() - 1), {Qt::ForegroundRole});
+}
+
+int ModeleListeMorceaux::TrouveLigne(int colonne, const QString& texte) const {
+    for (int ligne = 0; ligne < NbLignes(); ++ligne)
+        if (Texte(ligne, colonne) == texte) return ligne;
+    return -1;
+}
+
+void ModeleListeMorceaux::DebutLot() {
+    ++lots_;
+}
+
+void ModeleListeMorceaux::FinLot() {
+    if (lots_ == 0 || --lots_ > 0) return;
+    Annonce();
+    MetEnPlace();
+}
+
+const QString& ModeleListeMorceaux::CleDeTri(int index) const {
+    const Ligne& l = lignes_[static_cast<size_t>(index)];
+    if (colonneTri_ < l.cles.size() && !l.cles[colonneTri_].isEmpty()) return l.cles[colonneTri_];
+    static const QString vide;
+    return colonneTri_ < l.cellules.size() ? l.cellules[colonneTri_] : vide;
+}
+
+bool ModeleListeMorceaux::AvantTri(int a, int b) const {
+    const int c = CleDeTri(a).compare(CleDeTri(b), Qt::CaseInsensitive);
+    return sens_ == Qt::AscendingOrder ? c < 0 : c > 0;
+}
+
+void ModeleListeMorceaux::Trie(int colonne, Qt::SortOrder ordre) {
+    Annonce();
+    colonneTri_ = std::clamp(colonne, 0, std::max(0, NbColonnes() - 1));
+    sens_ = ordre;
+    triee_ = true;
+    enAttente_ = 0;
+    std::vector<int> nouvelOrdre = ordre_;
+    std::stable_sort(nouvelOrdre.begin(), nouvelOrdre.end(), [this](int a, int b) { return AvantTri(a, b); });
+    Reordonne(std::move(nouvelOrdre));
+}
+
+void ModeleListeMorceaux::MetEnPlace() {
+    if (enAttente_ <= 0) return;
+    std::vector<int> nouvelOrdre = ordre_;
+    const auto milieu = nouvelOrdre.end() - enAttente_;
+    const auto avant = [this](int a, int b) { return AvantTri(a, b); };
+    std::stable_sort(milieu, nouvelOrdre.end(), avant);
+    std::inplace_merge(nouvelOrdre.begin(), milieu, nouvelOrdre.end(), avant);
+    enAttente_ = 0;
+    Reordonne(std::move(nouvelOrdre));
+}
+
+void ModeleListeMorceaux::Reordonne(std::vector<int> nouvelOrdre) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Where each row goes: the view's selection and current row follow their rows.
+    std::vector<int> place(lignes_.size());
+    for (size_t i = 0; i < nouvelOrdre.size(); ++i)
+        place[static_cast<size_t>(nouvelOrdre[i])] = static_cast<int>(i);
+    const QModelIndexList anciens = persistentIndexList();
+    QModelIndexList nouveaux;
+    nouveaux.reserve(anciens.size());
+    for (const QModelIndex& i : anciens)
+        nouveaux << index(place[static_cast<size_t>(ordre_[static_cast<size_t>(i.row())])], i.column());
+    ordre_ = std::move(nouvelOrdre);
+    changePersistentIndexList(anciens, nouveaux);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int ModeleListeMorceaux::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : annoncees_;
+}
+
+int ModeleListeMorceaux::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : NbColonnes();
+}
+
+QVariant ModeleListeMorceaux::data(const QModelIndex& index, int role) const {
+    const Ligne* l = index.row() < annoncees_ ? LigneA(index.row()) : nullptr;
+    if (!l) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return l->cellules.value(index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Colonne(index.column()).alignement | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        if (l->couleur) return CouleurBGR(*l->couleur);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant ModeleListeMorceaux::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= NbColonnes()) return {};
+    if (role == Qt::DisplayRole) return Colonne(section).entete;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Colonne(section).alignement | Qt::AlignVCenter);
+    return {};
+}

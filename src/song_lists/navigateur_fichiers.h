@@ -1,0 +1,22 @@
+#pragma once
+// The least of the outside sound-file browser that the nature selector opens on a drive: the folder
+// list DirListe (the folder's parent and sub-folders) and the outside files list, member 1 of
+// ListViewMorceaux, holding the sound files of that folder with each file's path in sub-item 2, which a
+// drag out of the list hands over. The import subsystem completes the browser (durations, tags).
+
+#include <QString>
+
+namespace FrmMain {
+
+// The folder DirListe shows and the one FileListe lists (path texts, with their closing "\").
+inline QString DirListePath;
+inline QString FileListePath;
+
+// DirListe on a folder: its entries listed, then FileListe on the same folder. A folder that cannot
+// be read raises its error number (68 the device is not there, 70 access refused, 71 the disk is not
+// ready, 76 the path is not found) and changes nothing.
+void DirListe_Ouvre(const QString& dossier);
+// FileListe on a folder: the outside files list filled with its sound files.
+void FileListe_PathChange(const QString& dossier);
+
+} // namespace FrmMain

@@ -1,0 +1,9 @@
+#include "song_lists/voisins_listes.h"
+
+void HistoriqueMorceaux::AfficheHistorique(int16_t, const QString&, const QString&, const QString&) {
+    NonRepondu("HistoriqueMorceaux::AfficheHistorique");
+}
+
+void EvaluationListes::TransfereListeRecherche(const QString&) {
+    NonRepondu("EvaluationListes::TransfereListeRecherche");
+}

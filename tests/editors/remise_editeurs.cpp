@@ -1,0 +1,18 @@
+// The editors' window and what they answer go back to their start before and after each test.
+
+#include "audio/voisins_carte.h"
+#include "editors/editeur_cue.h"
+#include "platform/pointer/pointer.h"
+#include "support/remise_a_zero.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+const EnregistreRemise remise([] {
+    DechargeEditeur();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FrmStartOuvert = false;
+    pointer::Install(nullptr);
+});
+} // namespace

@@ -1,0 +1,138 @@
+// Songs dragged from the song list onto the wall of the demo station: the drag runs through the wall's
+// drag seam and is dropped on the wall view while its state is held, as the window system would. A song
+// dropped on a cart loads it; a drag dropped nowhere leaves no drag value; a cart loaded from the list
+// while the list is being filled leaves the listing whole.
+
+#include "carts/tableur_cartouches.h"
+#include "catalogue/btrieve.h"
+#include "catalogue/etat_btr.h"
+#include "catalogue/tampons_btr.h"
+#include "crochets_cartouches.h"
+#include "evenements_test.h"
+#include "main_window/colonne_gauche_frm_main.h"
+#include "main_window/donnees_station.h"
+#include "main_window/frm_main.h"
+#include "mur_demo.h"
+#include "song_lists/chargement_listes.h"
+#include "song_lists/fenetre_listes.h"
+#include "song_lists/listage_source.h"
+#include "song_lists/liste_morceaux_frm_main.h"
+#include "song_lists/selecteur_nature.h"
+#include "station_demo.h"
+#include "support/doublures.h"
+#include "wall/evenements_mur.h"
+#include "wall/glisser_deposer.h"
+
+#include <QDrag>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using namespace evenements_test;
+
+namespace {
+
+class GlisserMorceaux : public MurDemo {
+protected:
+    void SetUp() override {
+        MurDemo::SetUp();
+        PoseTuiles();
+        Mur::OubliePression();
+        Mur::OublieGlisser();
+        for (int i = 0; i < NbTuiles; ++i) {
+            for (ControleTuile* c :
+                 {&Tuile(i).LabelCartoucheArtiste, &Tuile(i).LabelCartoucheTitre,
+                  &Tuile(i).PictureBMPCartouche, &Tuile(i).ImageCartouche, &Tuile(i).PictureCartouche})
+                c->OLEDropMode = 1;
+            Tuile(i).LabelCartoucheArtiste.DragMode = 1;
+        }
+        CrochetsCartouches().VerificationDureeSon = [](const QString&, int32_t& frequence) {
+            frequence = 44100;
+            return int32_t(1000);
+        };
+        fenetre = std::make_unique<Frm_Main>();
+        CreeControlesColonneGauche(*fenetre);
+        fenetre->InitGeneralComposants();
+        fenetre->ComboNature().SurClick = [] { FrmMain::ComboNature_Click(); };
+        BaseOuverte = true;
+        FrmMain::ReInitData("FrmMain:InitGeneral");
+        fenetre->ComboNature().DefinitListIndex(0); // "Musique"
+    }
+    void TearDown() override {
+        Mur::ExecuteGlisser = nullptr;
+        fenetre.reset();
+        MurDemo::TearDown();
+    }
+    void ListeMusique() {
+        QTreeWidget* sources = fenetre->ListViewNature;
+        ASSERT_EQ(sources->topLevelItemCount(), 1);
+        sources->setCurrentItem(sources->topLevelItem(0));
+        FrmMain::ListViewNature_DblClick(0);
+    }
+    ListeMorceaux& Liste() { return FenetreDesListes()->Liste(0); }
+    QStringList Codes() {
+        QStringList codes;
+        for (int l = 0; l < Liste().Modele().NbLignes(); ++l)
+            codes << Liste().Modele().Texte(l, FrmMain::ColMorceau::Id);
+        return codes;
+    }
+    // Drags the list's row onto the control of cart i.
+    void Glisse(int ligne, int i) {
+        Liste().DefinitLigneCourante(ligne);
+        Mur::ExecuteGlisser = [this, i](QDrag& drag) {
+            EXPECT_FALSE(drag.pixmap().isNull()) << "the drag shows its icon";
+            EXPECT_EQ(Mur::DragDropCodeMorceau,
+                      QString::fromUtf8(drag.mimeData()->data(Mur::TypeGlisser::Morceau)));
+            evenements_test::Glisse(vue, *drag.mimeData(), {Centre(i, &TuileCartouche::LabelCartoucheTitre)});
+        };
+        FrmMain::ListViewMorceaux_OLEStartDrag(0);
+    }
+
+    VueMur vue;
+    std::unique_ptr<Frm_Main> fenetre;
+};
+
+TEST_F(GlisserMorceaux, ASongDraggedFromTheListOntoACartLoadsIt) {
+    ListeMusique();
+    ASSERT_EQ(Codes().size(), 3);
+    const QString code = Codes().at(1);
+    Glisse(1, 2);
+    EXPECT_EQ(Cellule(2, ColCart::Morceau), code);
+    EXPECT_EQ(Cellule(2, ColCart::Etat), "1");
+    EXPECT_TRUE(Mur::DragDropCodeMorceau.isEmpty());
+}
+
+TEST_F(GlisserMorceaux, ADragDroppedNowhereLeavesNoDragValue) {
+    ListeMusique();
+    Mur::ExecuteGlisser = [](QDrag&) {};
+    Liste().DefinitLigneCourante(0);
+    FrmMain::ListViewMorceaux_OLEStartDrag(0);
+    EXPECT_TRUE(Mur::DragDropCodeMorceau.isEmpty());
+    // The next drop of a file is that file's, not the forgotten song's.
+    EXPECT_EQ(Cellule(3, ColCart::Morceau), "");
+}
+
+TEST_F(GlisserMorceaux, ACartLoadedFromTheListAtAYieldLeavesTheListingWhole) {
+    // Forty more songs of the music category, so that the listing yields after its twentieth row.
+    for (int i = 1; i <= 40; ++i) {
+        EnregMorceau& m = MorceauBTr();
+        m.Vide();
+        m.PrepareNouveau(QDate(2026, 1, 1));
+        m.Ecrit(EnregMorceau::CodeMorceau, QStringLiteral("%1").arg(20000 + i, 8, 10, QLatin1Char('0')));
+        m.Ecrit(EnregMorceau::TitreMorceau, QStringLiteral("Ajout %1").arg(i));
+        m.Ecrit(EnregMorceau::CodeCategorie, QStringLiteral("00001"));
+        m.Ecrit(EnregMorceau::ZonesStations, QStringLiteral("22222"));
+        QString cle(8, u' ');
+        BTRieve(0, OperationBTr::Insertion, cle, 0, 22, 1, {});
+        ASSERT_EQ(AppelBTr.Statut, 0);
+    }
+    ListeMusique();
+    const QStringList attendus = Codes();
+    ASSERT_EQ(attendus.size(), 43);
+    // The operator drags the first song onto cart 2 while the listing yields.
+    Horloge_().DeclencheA(2, [this] { Glisse(0, 2); });
+    ListeMusique();
+    EXPECT_EQ(Codes(), attendus);
+    EXPECT_EQ(Cellule(2, ColCart::Morceau), StationDemo::CodeMorceau(0, 1));
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+// What runs while a fill yields: the yields are counted by the test clock, which runs a handler at a
+// chosen one, nested in the fill as a window event would be. A newer text or listing stops the running
+// fill and is then run; a handler that moves the songs file's position (as a cart load does), or
+// deletes the record the scan last read, leaves the listing whole; a read that fails ends a scan.
+
+#include "catalogue/btrieve.h"
+#include "catalogue/etat_btr.h"
+#include "catalogue/tampons_btr.h"
+#include "catalogue_listes.h"
+#include "settings/setup.h"
+#include "song_lists/chargement_listes.h"
+#include "song_lists/listage_source.h"
+#include "song_lists/liste_morceaux_frm_main.h"
+#include "song_lists/recherche_titre.h"
+#include "song_lists/remplissage.h"
+#include "support/doublures.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+using namespace FrmMain;
+
+namespace {
+
+// Reads a song by its code, as a cart load does: the songs file's position moves.
+void LitMorceau(const QString& code) {
+    QString cle = code;
+    BTRieve(0, OperationBTr::LectureEgale, cle, 0, 22, 1, QStringLiteral("Essai:Charge"));
+    ASSERT_EQ(AppelBTr.Statut, 0);
+}
+
+class Reentree : public CatalogueListes {
+protected:
+    void SetUp() override {
+        CatalogueListes::SetUp();
+        RemplitCatalogue();
+        // Rock: 50 songs; pop: 3.
+        for (int i = 1; i <= 50; ++i) {
+            Morceau m;
+            m.code = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
+            m.titre = QStringLiteral("Tempo long titre %1").arg(i, 2, 10, QLatin1Char('0'));
+            rock << m.code;
+            AjouteMorceau(m);
+        }
+        for (int i = 1; i <= 3; ++i) {
+            Morceau m;
+            m.code = QStringLiteral("%1").arg(100 + i, 8, 10, QLatin1Char('0'));
+            m.titre = QStringLiteral("Hot pop %1").arg(i);
+            m.categorie = QStringLiteral("00002");
+            AjouteMorceau(m);
+        }
+        ReInitData("FrmMain:InitGeneral");
+        Selectionne(1);
+        ASSERT_TRUE(ChoisitSource("Rock"));
+    }
+    QStringList rock;
+};
+
+TEST_F(Reentree, AKeystrokeDuringASearchIsSearchedAtOnceWithTheNewestText) {
+    int appels = 0;
+    Horloge_().DeclencheA(1, [&] {
+        ++appels;
+        BoiteTitre()->setText("hot");
+    });
+    const uint32_t debut = Horloge_().tick;
+    BoiteTitre()->setText("tempo long t");
+    EXPECT_EQ(appels, 1);
+    EXPECT_EQ(Titres(), (QStringList{"Hot pop 1", "Hot pop 2", "Hot pop 3"}));
+    EXPECT_EQ(Entete(), "Titre (3)");
+    EXPECT_LT(Horloge_().tick - debut, 1000u) << "no handler waited for another";
+    EXPECT_FALSE(RechercheTitreEnCours);
+    EXPECT_FALSE(RemplissageEnCours());
+}
+
+// A listing's first yield is its hourglass's; its second comes after the twentieth row.
+TEST_F(Reentree, ASecondListingAtAYieldStopsTheFirst) {
+    Horloge_().DeclencheA(2, [&] {
+        ChoisitSource("pop");
+        ListViewNature_DblClick(0);
+        EXPECT_EQ(Titres().size(), 20) << "the running listing goes on until the handler has returned";
+    });
+    ListViewNature_DblClick(0);
+    EXPECT_EQ(Colonne(ColMorceau::Id), (QStringList{"00000101", "00000102", "00000103"}));
+    EXPECT_EQ(Entete(), "Titre (3)");
+}
+
+TEST_F(Reentree, AnEnterSearchAtAYieldStopsTheListing) {
+    Horloge_().DeclencheA(2, [&] {
+        BoiteTitre()->blockSignals(true);
+        BoiteTitre()->setText("hot");
+        BoiteTitre()->blockSignals(false);
+        RechercheTitreDansBase(9999, -1);
+    });
+    ListViewNature_DblClick(0);
+    EXPECT_EQ(Titres(), (QStringList{"Hot pop 1", "Hot pop 2", "Hot pop 3"}));
+}
+
+TEST_F(Reentree, AManualReloadDuringAListingLeavesTheListEmpty) {
+    Horloge_().DeclencheA(2, [] { RefreshDonnees(); });
+    ListViewNature_DblClick(0);
+    EXPECT_TRUE(Titres().isEmpty());
+    EXPECT_EQ(Entete(), "Titre");
+}
+
+struct CasPerturbation {
+    const char* nom;
+    std::function<void()> pendant;
+};
+
+class Perturbations : public Reentree, public ::testing::WithParamInterface<CasPerturbation> {};
+
+TEST_P(Perturbations, TheListingReadsOnFromItsOwnPlace) {
+    Horloge_().DeclencheA(2, GetParam().pendant);
+    ListViewNature_DblClick(0);
+    EXPECT_EQ(Colonne(ColMorceau::Id), rock) << "complete, in order, each song once";
+    EXPECT_EQ(Entete(), "Titre (50)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pendant, Perturbations,
+    ::testing::Values(CasPerturbation{"ASongLoaded", [] { LitMorceau("00000003"); }},
+                      CasPerturbation{"TheLastSongOfTheFile", [] { LitMorceau("00000103"); }},
+                      CasPerturbation{"AnotherKey",
+                                      [] {
+                                          QString cle = QStringLiteral("00002");
+                                          BTRieve(0, OperationBTr::LectureSuperieureOuEgale, cle, 4, 22, 1,
+                                                  {});
+                                          cle = QStringLiteral("Hot");
+                                          BTRieve(0, OperationBTr::LectureSuperieureOuEgale, cle, 5, 22, 1,
+                                                  {});
+                                      }},
+                      // The song last read is deleted (by another station): the scan goes on past the songs
+                      // of its category it has read.
+                      CasPerturbation{"TheLastReadDeleted",
+                                      [] {
+                                          LitMorceau("00000020");
+                                          QString cle = QStringLiteral("00000020");
+                                          BTRieve(0, OperationBTr::Suppression, cle, 0, 22, 1, {});
+                                          ASSERT_EQ(AppelBTr.Statut, 0);
+                                      }}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(Reentree, TheSearchAnywhereReadsOnFromItsOwnPlace) {
+    ::Setup().ListeComportement.DefinitSelectionne(11, true);
+    BoiteTitre()->setText("titre");
+    Horloge_().DeclencheA(2, [] { LitMorceau("00000101"); });
+    RechercheTitreDansBase(9999, 0);
+    EXPECT_EQ(Colonne(ColMorceau::Id), rock);
+}
+
+// The record manager fails every get next: each scan ends at its first failure, the search anywhere
+// going on with its next range.
+TEST_F(Reentree, AFailedReadEndsTheScan) {
+    int suivants = 0;
+    InstalleRecordManagerBTr([&](int16_t operation, char* bloc, char* donnees, int32_t& longueur, char* cle,
+                                 int longueurCle, int16_t noCle) -> int16_t {
+        if (operation == OperationBTr::LectureSuivante) {
+            ++suivants;
+            return StatutBTr::ErreurEntreeSortie;
+        }
+        return BTRCALL(operation, bloc, donnees, longueur, cle, longueurCle, noCle);
+    });
+    Dialogues_().reponsesMsg = std::deque<int>(20, ReponseMsg::Ignorer);
+    ListViewNature_DblClick(0);
+    EXPECT_EQ(Colonne(ColMorceau::Id), QStringList{"00000001"});
+    EXPECT_EQ(suivants, 1);
+    ::Setup().ListeComportement.DefinitSelectionne(11, true);
+    BoiteTitre()->setText("o");
+    suivants = 0;
+    RechercheTitreDansBase(9999, 0);
+    EXPECT_EQ(suivants, 1) << "only the music range has records";
+    EXPECT_EQ(Colonne(ColMorceau::Id), QStringList{"00000001"});
+    InstalleRecordManagerBTr(nullptr);
+}
+
+TEST_F(Reentree, ATypedArtistDuringTheTypeAheadIsLookedForNext) {
+    Selectionne(6);
+    int appels = 0;
+    Horloge_().DeclencheA(1, [&] {
+        ++appels;
+        BoiteArtiste()->setText("trio");
+    });
+    BoiteArtiste()->setText("zzz");
+    EXPECT_EQ(appels, 1);
+    ASSERT_TRUE(fenetre->ListViewNature->currentItem());
+    EXPECT_EQ(fenetre->ListViewNature->currentItem()->text(0), "Trio Sirocco");
+    EXPECT_FALSE(RechercheArtisteEnCours);
+}
+
+} // namespace
