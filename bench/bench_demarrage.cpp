@@ -5,6 +5,7 @@
 // second process of this benchmark on the same station.
 
 #include "compte_syncs.h"
+#include "foundation/instance_unique.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&lignes);
     fenetre.reset();
     services.reset();
+    // As the program's end does: the later start must not wait for this copy to go.
+    LibereVerrouInstance();
     if (!charge) {
         std::fprintf(stderr, "The main window's load ended early\n");
         return 1;
