@@ -5,6 +5,7 @@
 #include "main_window/voisins_fenetre.h"
 #include "song_lists/chargement_listes.h"
 #include "song_lists/frm_liste_recherche.h"
+#include "song_lists/frm_recherche_duree.h"
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "song_lists/recherche_titre.h"
 #include "song_lists/selecteur_nature.h"
@@ -38,6 +39,9 @@ struct ReponsesFenetre final : ListesFenetre {
         if (FrmListeRecherche* f = ListesRecherche::Fenetre()) f->DefinitLabelCodeListe(QString());
     }
     void MnuModifierListe_Click() override { ListesRecherche::MnuModifierListe_Click(); }
+    bool FrmRechercheDureeOuvert() override { return RechercheDureeChargee; }
+    void DechargeFrmRechercheDuree() override { RecherchesDuree::Decharge(); }
+    void AfficheFrmRechercheDuree(bool visible) override { RecherchesDuree::Affiche(visible); }
 };
 
 // A saved search list evaluated from the source list.
@@ -73,6 +77,7 @@ InstallationListes::~InstallationListes() {
     InstalleVoisin<ListesCartouches>(nullptr);
     InstalleVoisin<EvaluationListes>(nullptr);
     ListesRecherche::Decharge();
+    RecherchesDuree::Decharge();
 }
 
 std::unique_ptr<InstallationListes> InstalleListesMorceaux() {
