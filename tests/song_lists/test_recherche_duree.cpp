@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"Mus00001", "Mus00002"},
                                 {"00000001", "00000002", "00000005"},
                                 "10000",
-                                "0000100002"},
+                                "0000200001"},
                       CasCoches{"JinglesOnly", {"JinJIN01"}, {"JIN00001"}, "01000", "JIN01"},
                       CasCoches{"NatureWithoutCategories", {}, {}, "00000", ""}),
     [](const auto& info) { return std::string(info.param.nom); });
