@@ -130,6 +130,9 @@ public:
     virtual bool FrmListeRechercheVisible();
     virtual void AfficheFrmListeRecherche(bool visible);
     virtual void ViderLabelCodeListe();
+    // "Modifier la liste de recherche..." of the search lists' menu: the window shown with the list on
+    // which the menu was opened.
+    virtual void MnuModifierListe_Click();
     // The duration-search window: loaded, unloaded, shown (then set up with its InitGeneral) or hidden.
     virtual bool FrmRechercheDureeOuvert();
     virtual void DechargeFrmRechercheDuree();

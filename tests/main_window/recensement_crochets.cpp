@@ -186,6 +186,7 @@ std::vector<Crochet> RecenseCrochets() {
     M(listesFenetre, ListesFenetre, FrmListeRechercheVisible);
     M(listesFenetre, ListesFenetre, AfficheFrmListeRecherche);
     M(listesFenetre, ListesFenetre, ViderLabelCodeListe);
+    M(listesFenetre, ListesFenetre, MnuModifierListe_Click);
     M(listesFenetre, ListesFenetre, FrmRechercheDureeOuvert);
     M(listesFenetre, ListesFenetre, DechargeFrmRechercheDuree);
     M(listesFenetre, ListesFenetre, AfficheFrmRechercheDuree);
