@@ -82,6 +82,6 @@ void VoisinsFactices::GestionMaitreEsclave(int16_t c, const QString& action, int
 void VoisinsFactices::ConducteurColorise(const QString& cle, uint32_t couleur, const QString& marque) {
     appels_ << "ConducteurColorise" + Args({cle, QString::number(couleur), marque});
 }
-void VoisinsFactices::ReconciliationHistorisation(int16_t c) {
-    appels_ << "ReconciliationHistorisation" + Args({N(c)});
+void VoisinsFactices::ReconciliationHistorisation(const DiffusionCartouche& d) {
+    appels_ << "ReconciliationHistorisation" + Args({N(d.cartouche)});
 }

@@ -80,7 +80,7 @@ public:
     // ---- Running order, recorder -------------------------------------------------------------------------
     bool ConducteurAffiche() override { return conducteurAffiche && conducteurAffiche(); }
     void ConducteurColorise(const QString& cle, uint32_t couleur, const QString& marque) override;
-    void ReconciliationHistorisation(int16_t c) override;
+    void ReconciliationHistorisation(const DiffusionCartouche& d) override;
     QString CodeMorceauEnregistreur() override { return codeEnregistreur ? codeEnregistreur() : QString(); }
 
 private:
