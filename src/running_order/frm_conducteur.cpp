@@ -184,6 +184,7 @@ GrilleConducteurVue::GrilleConducteurVue(QWidget* parent) : QTableWidget(G::Nomb
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    verticalHeader()->setMinimumSectionSize(1);
     // Header row: "Timing" and "Durée" right-aligned, "Artiste - Titre" left-aligned.
     const int colonnesEntete[] = {G::Heure, G::Marque, G::Timing, G::Texte, G::Duree, G::Code, G::Cle};
     const QString titres[] = {QString(), QString(), QStringLiteral("Timing"), QStringLiteral("Artiste - Titre"),
@@ -303,6 +304,8 @@ void FrmConducteur::closeEvent(QCloseEvent* e) {
     }
     FermeTransfertConducteur();
     SauvePosition();
+    // Closed from now on, though Qt deletes the window later.
+    if (Fenetre() == this) Fenetre().clear();
     e->accept();
 }
 
@@ -417,10 +420,10 @@ void ConducteurColorise(const QString& cle, uint32_t couleur, const QString& mar
 }
 
 void DechargeFrmConducteur() {
-    if (FrmConducteur* f = FenetreConducteur()) {
-        f->close();
-        delete f;
-    }
+    QPointer<FrmConducteur> f = FenetreConducteur();
+    if (!f) return;
+    f->close();
+    delete f.data();
 }
 
 } // namespace FrmMain
