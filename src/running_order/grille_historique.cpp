@@ -53,8 +53,9 @@ uint32_t CouleurHistoAutre(int heure) {
     return PremierBloc(heure) ? 0x404040 : 0x808080;
 }
 
-QString LibelleJourHisto(const QDate& jour, const QLocale& locale) {
-    const QString texte = locale.toString(jour, QLocale::LongFormat);
+QString LibelleJourHisto(const QDate& jour, const QLocale& locale, const QString& formatLong) {
+    const QString texte = formatLong.isEmpty() ? locale.toString(jour, QLocale::LongFormat)
+                                               : locale.toString(jour, formatLong);
     if (texte.isEmpty()) return QStringLiteral(".");
     return texte.left(1).toUpper() + texte.mid(1, 1) + QLatin1Char('.');
 }
