@@ -40,6 +40,7 @@ void VoisinsFactices::LabelStartCartouche_Click(int16_t c) {
 
 void VoisinsFactices::GestionBtn(int16_t c, int16_t code) {
     appels_ << "GestionBtn" + Args({N(c), N(code)});
+    if (surGestionBtn) surGestionBtn(c, code);
 }
 
 void VoisinsFactices::LeveSortieP8R8(int16_t k) {
@@ -84,4 +85,5 @@ void VoisinsFactices::ConducteurColorise(const QString& cle, uint32_t couleur, c
 }
 void VoisinsFactices::ReconciliationHistorisation(const DiffusionCartouche& d) {
     appels_ << "ReconciliationHistorisation" + Args({N(d.cartouche)});
+    diffusion = d;
 }
