@@ -44,8 +44,8 @@ bool Recharge = false;
 const QString Positions = QStringLiteral("_Positions");
 
 QString Position(const QString& cle, const QString& defaut) {
-    return LectureIni(NomFichierSettings(Positions), QStringLiteral("FrmPos"), QStringLiteral("FrmConducteur") + cle,
-                      defaut);
+    return LectureIni(NomFichierSettings(Positions), QStringLiteral("FrmPos"),
+                      QStringLiteral("FrmConducteur") + cle, defaut);
 }
 
 QTableWidgetItem* Cellule(QTableWidget& g, int ligne, int colonne) {
@@ -93,7 +93,8 @@ QString TexteMorceau(const QString& code, bool& musique, QString& codeTrouve) {
                     QStringLiteral("FrmMain:ConducteurAfficher")) != StatutBTr::Succes)
         return {};
     const EnregMorceau& m = MorceauBTr();
-    const QString titre = TexteCleAffichage(m.Lit(EnregMorceau::TitreMorceau), m.Lit(EnregMorceau::VersionTitre)).trimmed();
+    const QString titre =
+        TexteCleAffichage(m.Lit(EnregMorceau::TitreMorceau), m.Lit(EnregMorceau::VersionTitre)).trimmed();
     QString texte = titre;
     musique = Musique(code);
     if (musique)
@@ -121,8 +122,9 @@ void RemplitGrille(QTableWidget& g) {
             StyleFixe(heure);
             heure->setText(QString::number(r));
             const bool ligneTableur = r < t.Rows();
-            const QDateTime timing =
-                ligneTableur ? FrmMain::TimingConducteur(t.TextMatrix(r, ColConducteur::Timing)) : QDateTime();
+            const QDateTime timing = ligneTableur
+                                         ? FrmMain::TimingConducteur(t.TextMatrix(r, ColConducteur::Timing))
+                                         : QDateTime();
             if (timing.isValid()) {
                 heure->setText(QStringLiteral("H%1").arg(timing.time().hour(), 2, 10, QLatin1Char('0')));
                 EcritCellule(g, r, G::Timing,
@@ -175,7 +177,8 @@ void Ouvre() {
 
 } // namespace
 
-GrilleConducteurVue::GrilleConducteurVue(QWidget* parent) : QTableWidget(G::NombreLignes, G::NombreColonnes, parent) {
+GrilleConducteurVue::GrilleConducteurVue(QWidget* parent)
+    : QTableWidget(G::NombreLignes, G::NombreColonnes, parent) {
     setObjectName(QStringLiteral("MSFlexGrid1"));
     setFont(QFont(QStringLiteral("Arial")));
     horizontalHeader()->hide();
@@ -187,14 +190,20 @@ GrilleConducteurVue::GrilleConducteurVue(QWidget* parent) : QTableWidget(G::Nomb
     verticalHeader()->setMinimumSectionSize(1);
     // Header row: "Timing" and "Durée" right-aligned, "Artiste - Titre" left-aligned.
     const int colonnesEntete[] = {G::Heure, G::Marque, G::Timing, G::Texte, G::Duree, G::Code, G::Cle};
-    const QString titres[] = {QString(), QString(), QStringLiteral("Timing"), QStringLiteral("Artiste - Titre"),
-                              QStringLiteral("Durée"), QString(), QString()};
+    const QString titres[] = {QString(),
+                              QString(),
+                              QStringLiteral("Timing"),
+                              QStringLiteral("Artiste - Titre"),
+                              QStringLiteral("Durée"),
+                              QString(),
+                              QString()};
     for (int k = 0; k < G::NombreColonnes; ++k) {
         auto* item = new QTableWidgetItem(titres[k]);
         item->setFlags(Qt::ItemIsEnabled);
         StyleFixe(item);
         const int c = colonnesEntete[k];
-        item->setTextAlignment((c == G::Timing || c == G::Duree ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        item->setTextAlignment((c == G::Timing || c == G::Duree ? Qt::AlignRight : Qt::AlignLeft) |
+                               Qt::AlignVCenter);
         setItem(0, c, item);
     }
     for (int r = 1; r < G::NombreLignes; ++r) {
@@ -272,8 +281,8 @@ void FrmConducteur::Form_Resize() {
     MSFlexGrid1->setColumnWidth(G::Texte, TwipsVersPixels(texte));
     const int haut = hauteurGrille + 30;
     const int gaucheFermer = largeurGrille - largeurBouton;
-    CommandFermer->setGeometry(TwipsVersPixels(gaucheFermer), TwipsVersPixels(haut), TwipsVersPixels(largeurBouton),
-                               TwipsVersPixels(hauteurBouton));
+    CommandFermer->setGeometry(TwipsVersPixels(gaucheFermer), TwipsVersPixels(haut),
+                               TwipsVersPixels(largeurBouton), TwipsVersPixels(hauteurBouton));
     CommandTranfert->setGeometry(TwipsVersPixels(gaucheFermer - 60 - largeurBouton), TwipsVersPixels(haut),
                                  TwipsVersPixels(largeurBouton), TwipsVersPixels(hauteurBouton));
 }

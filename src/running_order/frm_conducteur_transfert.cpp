@@ -89,11 +89,14 @@ FrmConducteurTransfert::FrmConducteurTransfert()
         c->addWidget(ComboCartouche[k]);
         connect(ComboCartouche[k], &QComboBox::activated, this, [this] { OptionsModifiees = true; });
     }
-    CheckOnAir = Case(QStringLiteral("CheckOnAir"), QStringLiteral("Arrêter le transfert à la première cartouche ON AIR"), cible);
-    CheckLinkerCartouches = Case(QStringLiteral("CheckLinkerCartouches"), QStringLiteral("Linker les cartouches"), cible);
+    CheckOnAir = Case(QStringLiteral("CheckOnAir"),
+                      QStringLiteral("Arrêter le transfert à la première cartouche ON AIR"), cible);
+    CheckLinkerCartouches =
+        Case(QStringLiteral("CheckLinkerCartouches"), QStringLiteral("Linker les cartouches"), cible);
     CheckLinkerElementsDiscontinus = Case(QStringLiteral("CheckLinkerElementsDiscontinus"),
                                           QStringLiteral("Linker les éléments discontinus"), cible);
-    CheckEject = Case(QStringLiteral("CheckEject"), QStringLiteral("Ejecter la cartouche après avoir été jouée"), cible);
+    CheckEject = Case(QStringLiteral("CheckEject"),
+                      QStringLiteral("Ejecter la cartouche après avoir été jouée"), cible);
     c->addWidget(CheckOnAir);
     c->addWidget(CheckLinkerCartouches);
     c->addWidget(CheckLinkerElementsDiscontinus);
@@ -135,8 +138,8 @@ void FrmConducteurTransfert::RemplirListesTransfert() {
             if (Texte(g, r, G::Timing).trimmed().isEmpty()) break;
             QString texte = Texte(g, r, G::Texte);
             texte.replace(QLatin1Char('\n'), QStringLiteral(" - "));
-            ComboTimingConducteur->addItem(Texte(g, r, G::Heure) + Texte(g, r, G::Timing) + QStringLiteral("     ") +
-                                           texte);
+            ComboTimingConducteur->addItem(Texte(g, r, G::Heure) + Texte(g, r, G::Timing) +
+                                           QStringLiteral("     ") + texte);
             if (choisi < 0 && Texte(g, r, G::Marque) != u"*" && !Texte(g, r, G::Code).trimmed().isEmpty())
                 choisi = r - 1;
         }
@@ -155,7 +158,8 @@ void FrmConducteurTransfert::RemplirListesTransfert() {
 void FrmConducteurTransfert::LireOptionsTransfert() {
     const QString f = Fichier();
     const auto liste = [&](QComboBox* c, const QString& cle, int defaut) {
-        const int index = static_cast<int>(Val(LectureIni(f, QStringLiteral("Cartouche"), cle, QString::number(defaut))));
+        const int index =
+            static_cast<int>(Val(LectureIni(f, QStringLiteral("Cartouche"), cle, QString::number(defaut))));
         if (index >= 0 && index < c->count()) c->setCurrentIndex(index);
     };
     liste(ComboCartouche[0], QStringLiteral("Inf"), 0);
@@ -173,19 +177,25 @@ void FrmConducteurTransfert::LireOptionsTransfert() {
 }
 
 void FrmConducteurTransfert::SauverOptionsTransfert() {
-    const auto v = [](const QCheckBox* c) { return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
-    EcritureIniLot(Fichier(), {{QStringLiteral("Cartouche"), QStringLiteral("Inf"), QString::number(ComboCartouche[0]->currentIndex())},
-                               {QStringLiteral("Cartouche"), QStringLiteral("Sup"), QString::number(ComboCartouche[1]->currentIndex())},
+    const auto v = [](const QCheckBox* c) {
+        return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    EcritureIniLot(Fichier(), {{QStringLiteral("Cartouche"), QStringLiteral("Inf"),
+                                QString::number(ComboCartouche[0]->currentIndex())},
+                               {QStringLiteral("Cartouche"), QStringLiteral("Sup"),
+                                QString::number(ComboCartouche[1]->currentIndex())},
                                {QStringLiteral("Rotalier"), QStringLiteral("OnAir"), v(CheckOnAir)},
-                               {QStringLiteral("Rotalier"), QStringLiteral("LinkDisc"), v(CheckLinkerElementsDiscontinus)},
+                               {QStringLiteral("Rotalier"), QStringLiteral("LinkDisc"),
+                                v(CheckLinkerElementsDiscontinus)},
                                {QStringLiteral("Rotalier"), QStringLiteral("Link"), v(CheckLinkerCartouches)},
                                {QStringLiteral("Rotalier"), QStringLiteral("Eject"), v(CheckEject)}});
     OptionsModifiees = false;
 }
 
 void FrmConducteurTransfert::CommandTranfert_Click() {
-    if (MessageBoiteSimple(QStringLiteral("Voulez-vous remplacer la banque existante par les éléments du conducteur ?"),
-                           BoutonsMsg::OuiNon | BoutonsMsg::Question, windowTitle()) != ReponseMsg::Oui)
+    if (MessageBoiteSimple(
+            QStringLiteral("Voulez-vous remplacer la banque existante par les éléments du conducteur ?"),
+            BoutonsMsg::OuiNon | BoutonsMsg::Question, windowTitle()) != ReponseMsg::Oui)
         return;
     FrmConducteur* f = FrmMain::FenetreConducteur();
     if (!f) return;
@@ -209,12 +219,14 @@ void FrmConducteurTransfert::CommandTranfert_Click() {
             }
             if (arret) break;
             if (BanqueVerrouillee()) {
-                MessageBoiteSimple(QStringLiteral("Banque verrouillée"), BoutonsMsg::Information | BoutonsMsg::PremierPlan,
+                MessageBoiteSimple(QStringLiteral("Banque verrouillée"),
+                                   BoutonsMsg::Information | BoutonsMsg::PremierPlan,
                                    CaptionFenetrePrincipale);
                 break;
             }
             EcritLabelCartoucheCode(cartouche, QString());
-            t.DefinitTextMatrix(TableurCartouches::Ligne(cartouche), ColCart::CleConducteur, Texte(g, r, G::Cle));
+            t.DefinitTextMatrix(TableurCartouches::Ligne(cartouche), ColCart::CleConducteur,
+                                Texte(g, r, G::Cle));
             EcritLabelCartoucheCode(cartouche, Cadrer(code, QStringLiteral(" "), 8));
             FrmMain::ConducteurTransfert(static_cast<int16_t>(cartouche), discontinu);
             if (QTableWidgetItem* marque = g.item(r, G::Marque)) marque->setText(QStringLiteral("T"));
@@ -231,8 +243,8 @@ void FrmConducteurTransfert::closeEvent(QCloseEvent* e) {
     if (FrmMain::TransfertConducteurEnCours) {
         FeuillesPremierPlan(-1);
         raise();
-        MessageBoiteSimple(QStringLiteral("Transfert en court"), BoutonsMsg::Information | BoutonsMsg::PremierPlan,
-                           QStringLiteral("Velmora"));
+        MessageBoiteSimple(QStringLiteral("Transfert en court"),
+                           BoutonsMsg::Information | BoutonsMsg::PremierPlan, QStringLiteral("Velmora"));
         FeuillesPremierPlan(0);
         e->ignore();
         return;
@@ -277,12 +289,14 @@ void ConducteurTransfert(int16_t NoCartouche, bool ElementDiscontinu) {
     if (!f) return;
     const int ligne = TableurCartouches::Ligne(NoCartouche);
     p.Etape(10, [&] {
-        if (Coche(f->CheckLinkerCartouches) && !(!Coche(f->CheckLinkerElementsDiscontinus) && ElementDiscontinu) &&
+        if (Coche(f->CheckLinkerCartouches) &&
+            !(!Coche(f->CheckLinkerElementsDiscontinus) && ElementDiscontinu) &&
             !Tableur().Drapeau(ligne, ColCart::Link))
             LabelLinkCartouche_Click(NoCartouche);
     });
     p.Etape(20, [&] {
-        if (Coche(f->CheckEject) && !Tableur().Drapeau(ligne, ColCart::Eject)) LabelEjectCartouche_Click(NoCartouche);
+        if (Coche(f->CheckEject) && !Tableur().Drapeau(ligne, ColCart::Eject))
+            LabelEjectCartouche_Click(NoCartouche);
     });
 }
 

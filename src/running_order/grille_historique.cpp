@@ -38,7 +38,9 @@ void StyleFixe(QTableWidgetItem* item) {
 
 QString LibelleBloc(int heure) {
     const int debut = heure / 4 * 4;
-    return QStringLiteral("%1-%2").arg(debut, 2, 10, QLatin1Char('0')).arg(debut + 3, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1-%2")
+        .arg(debut, 2, 10, QLatin1Char('0'))
+        .arg(debut + 3, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -54,8 +56,8 @@ uint32_t CouleurHistoAutre(int heure) {
 }
 
 QString LibelleJourHisto(const QDate& jour, const QLocale& locale, const QString& formatLong) {
-    const QString texte = formatLong.isEmpty() ? locale.toString(jour, QLocale::LongFormat)
-                                               : locale.toString(jour, formatLong);
+    const QString texte =
+        formatLong.isEmpty() ? locale.toString(jour, QLocale::LongFormat) : locale.toString(jour, formatLong);
     if (texte.isEmpty()) return QStringLiteral(".");
     return texte.left(1).toUpper() + texte.mid(1, 1) + QLatin1Char('.');
 }
@@ -72,8 +74,8 @@ void ConstruitGrilleHisto(QTableWidget& g, const QDateTime& maintenant) {
         for (int c = 1; c < Colonnes; ++c) {
             const int heure = c - 1;
             QTableWidgetItem* item = Cellule(g, r, c);
-            const uint32_t couleur = aujourdhui || c == heureCourante + 1 ? CouleurHistoJour(heure)
-                                                                          : CouleurHistoAutre(heure);
+            const uint32_t couleur =
+                aujourdhui || c == heureCourante + 1 ? CouleurHistoJour(heure) : CouleurHistoAutre(heure);
             item->setBackground(CouleurQt(couleur));
             item->setForeground(QColor(Qt::black));
             item->setText(QString());

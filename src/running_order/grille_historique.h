@@ -25,7 +25,8 @@ uint32_t CouleurHistoAutre(int heure);
 // "Lu." for a Monday under a French locale: the long date's first character in upper case, its second,
 // and a full stop. The long form is the locale's unless one is given (a system set to begin it with the
 // day number gives "15.").
-QString LibelleJourHisto(const QDate& jour, const QLocale& locale = QLocale(), const QString& formatLong = {});
+QString LibelleJourHisto(const QDate& jour, const QLocale& locale = QLocale(),
+                         const QString& formatLong = {});
 
 // Builds the grid of the main window (when it exists) empty for the current clock.
 void InitGeneralTableurHisto();

@@ -25,7 +25,8 @@ constexpr int32_t Plafond = 32500;
 constexpr int32_t DeuxBlancs = 8224; // the count whose two bytes read as two blanks
 
 int16_t Appel(int16_t operation, QString& cle, int16_t fichier) {
-    return BTRieveBase(operation, cle, 0, fichier, NoStationBase[static_cast<size_t>(BaseCourante)], Appelant);
+    return BTRieveBase(operation, cle, 0, fichier, NoStationBase[static_cast<size_t>(BaseCourante)],
+                       Appelant);
 }
 
 QDateTime DateHeure(const QString& texte) {
@@ -81,8 +82,8 @@ bool InsereEvenement(const QDateTime& debut, const QString& code, const QString&
     }
     TraceLog(-1, pipe, flux,
              QStringLiteral("Historization: every sequence of ") + date + DeuxChiffres(t.hour()) +
-                 DeuxChiffres(t.minute()) + DeuxChiffres(t.second()) + QStringLiteral(" used, event given up for ") +
-                 titre,
+                 DeuxChiffres(t.minute()) + DeuxChiffres(t.second()) +
+                 QStringLiteral(" used, event given up for ") + titre,
              true, true);
     return false;
 }
@@ -113,7 +114,8 @@ bool NatureHistorisee(const QString& code) {
 }
 
 bool DiffusionComptee(int64_t jouees, int64_t prevues, int32_t minimum) {
-    return jouees >= minimum || static_cast<double>(jouees) >= 0.9 * static_cast<double>(prevues) || prevues < 60;
+    return jouees >= minimum || static_cast<double>(jouees) >= 0.9 * static_cast<double>(prevues) ||
+           prevues < 60;
 }
 
 void ReconciliationHistorisation(const DiffusionCartouche& d) {

@@ -25,10 +25,10 @@ struct EnteteColonne {
     int largeur;
 };
 constexpr std::array<EnteteColonne, ColConducteur::NombreColonnes> Entetes{{
-    {"No", 400},        {"Key", 1800},      {"Timing", 1800},   {"Passé", 700},    {"Duree", 600},
-    {"Key 0", 500},     {"Key 1", 500},     {"Key 2", 500},     {"Key 3", 800},    {"Key 4", 1000},
-    {"Nature", 1000},   {"Titre", 3500},    {"Morceau", 900},   {"Start Pos", 800}, {"FadeIn", 800},
-    {"Intro", 800},     {"End Pos", 800},   {"Fade Out", 800},  {"StartNxt", 800},
+    {"No", 400},      {"Key", 1800},    {"Timing", 1800},  {"Passé", 700},     {"Duree", 600},
+    {"Key 0", 500},   {"Key 1", 500},   {"Key 2", 500},    {"Key 3", 800},     {"Key 4", 1000},
+    {"Nature", 1000}, {"Titre", 3500},  {"Morceau", 900},  {"Start Pos", 800}, {"FadeIn", 800},
+    {"Intro", 800},   {"End Pos", 800}, {"Fade Out", 800}, {"StartNxt", 800},
 }};
 
 // Each load takes the next number; a load that finds another number after a yield has been replaced.
@@ -57,16 +57,19 @@ void EcritLigne(Grille& t, int ligne, const QString& cle) {
     t.DefinitTextMatrix(ligne, ColConducteur::Cle4, e.Lit(E::CleElement4));
     t.DefinitTextMatrix(ligne, ColConducteur::Nature, e.Lit(E::NatureEvenement));
     t.DefinitTextMatrix(ligne, ColConducteur::Titre, e.Lit(E::TitreEvenement));
-    t.DefinitTextMatrix(ligne, ColConducteur::Morceau,
-                        e.Lit(E::CleElement0) == u"Son" ? Cadrer(e.Lit(E::CleElement4), QStringLiteral(" "), 8)
-                                                         : QString());
+    t.DefinitTextMatrix(
+        ligne, ColConducteur::Morceau,
+        e.Lit(E::CleElement0) == u"Son" ? Cadrer(e.Lit(E::CleElement4), QStringLiteral(" "), 8) : QString());
     const bool debut = e.Lit(E::PointeursDebut) == u"O";
-    t.DefinitTextMatrix(ligne, ColConducteur::StartPos, debut ? QString::number(e.Lit(E::PosDebut)) : QString());
-    t.DefinitTextMatrix(ligne, ColConducteur::FadeIn, debut ? QString::number(e.Lit(E::PosFadeIn)) : QString());
+    t.DefinitTextMatrix(ligne, ColConducteur::StartPos,
+                        debut ? QString::number(e.Lit(E::PosDebut)) : QString());
+    t.DefinitTextMatrix(ligne, ColConducteur::FadeIn,
+                        debut ? QString::number(e.Lit(E::PosFadeIn)) : QString());
     t.DefinitTextMatrix(ligne, ColConducteur::Intro, debut ? QString::number(e.Lit(E::PosIntro)) : QString());
     const bool fin = e.Lit(E::PointeursFin) == u"O";
     t.DefinitTextMatrix(ligne, ColConducteur::EndPos, fin ? QString::number(e.Lit(E::PosFin)) : QString());
-    t.DefinitTextMatrix(ligne, ColConducteur::FadeOut, fin ? QString::number(e.Lit(E::PosFadeOut)) : QString());
+    t.DefinitTextMatrix(ligne, ColConducteur::FadeOut,
+                        fin ? QString::number(e.Lit(E::PosFadeOut)) : QString());
     t.DefinitTextMatrix(ligne, ColConducteur::StartNext,
                         fin ? QString::number(e.Lit(E::PosEnchainement)) : QString());
 }

@@ -20,7 +20,7 @@ protected:
         QString type = QStringLiteral("BL ");
         QString genre = QStringLiteral("Son"); // "Key 0"
         QString sousGenre = QStringLiteral("   ");
-        QString cle4{};                         // a song's code in its first 8 characters
+        QString cle4{}; // a song's code in its first 8 characters
         QString titre{};
         QString duree = QStringLiteral("000300");
         QString suffixe = QStringLiteral("00"); // the key's last two characters

@@ -7,8 +7,8 @@
 #include "foundation/grille.h"
 #include "foundation/vb.h"
 #include "running_order/frm_conducteur.h"
-#include "song_lists/chargement_listes.h"
 #include "running_order/tableur_conducteur.h"
+#include "song_lists/chargement_listes.h"
 #include "support/doublures.h"
 #include "wall/couleurs_mur.h"
 
@@ -99,9 +99,10 @@ TEST_F(FrmConducteur_, EachKindOfLineHasItsTextHeightAndColours) {
         int ligne;
         uint32_t fond, encre;
     };
-    for (const Couleurs& c : {Couleurs{1, 0x8D8DDC, 0}, Couleurs{2, 0x6BB7BD, 0}, Couleurs{3, 0xA85920, 0xFFFF00},
-                              Couleurs{4, 0x66FFCC, 0}, Couleurs{5, 0x80, 0xFFFF}, Couleurs{6, 0xB48246, 0},
-                              Couleurs{7, 0x8D8DDC, 0}, Couleurs{8, 0xC0C0C0, 0}})
+    for (const Couleurs& c :
+         {Couleurs{1, 0x8D8DDC, 0}, Couleurs{2, 0x6BB7BD, 0}, Couleurs{3, 0xA85920, 0xFFFF00},
+          Couleurs{4, 0x66FFCC, 0}, Couleurs{5, 0x80, 0xFFFF}, Couleurs{6, 0xB48246, 0},
+          Couleurs{7, 0x8D8DDC, 0}, Couleurs{8, 0xC0C0C0, 0}})
         for (int col = 1; col <= 6; ++col) {
             EXPECT_EQ(Fond(c.ligne, col), CouleurQt(c.fond)) << c.ligne << " " << col;
             EXPECT_EQ(Encre(c.ligne, col), CouleurQt(c.encre)) << c.ligne << " " << col;
@@ -181,7 +182,8 @@ TEST_F(FrmConducteur_, TheWindowStateIsSavedAndRestored) {
     QApplication::processEvents();
     ConducteurAfficher(false);
     QApplication::processEvents();
-    EXPECT_EQ(LectureIni(NomFichierSettings(QStringLiteral("_Positions")), "FrmPos", "FrmConducteur_WindowState", ""),
+    EXPECT_EQ(LectureIni(NomFichierSettings(QStringLiteral("_Positions")), "FrmPos",
+                         "FrmConducteur_WindowState", ""),
               "2");
     ConducteurAfficher(false);
     EXPECT_TRUE(FenetreConducteur()->windowState() & Qt::WindowMaximized);

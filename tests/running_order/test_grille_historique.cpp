@@ -3,9 +3,9 @@
 
 #include "base_conducteur.h"
 #include "main_window/colonne_gauche_frm_main.h"
+#include "main_window/voisins_fenetre.h"
 #include "running_order/grille_historique.h"
 #include "running_order/installation_conducteur.h"
-#include "main_window/voisins_fenetre.h"
 #include "support/doublures.h"
 #include "wall/couleurs_mur.h"
 
@@ -67,13 +67,15 @@ TEST_F(GrilleHistorique_, At0010TheCurrentHourIsColumn1AndANewDayMovesTheLabels)
 }
 
 TEST_F(GrilleHistorique_, ALongDateBeginningWithTheDayGivesItsDigits) {
-    EXPECT_EQ(LibelleJourHisto(QDate(2026, 12, 15), QLocale(QLocale::French), QStringLiteral("dd MMMM yyyy")), "15.");
+    EXPECT_EQ(LibelleJourHisto(QDate(2026, 12, 15), QLocale(QLocale::French), QStringLiteral("dd MMMM yyyy")),
+              "15.");
     EXPECT_EQ(LibelleJourHisto(QDate(2026, 12, 14), QLocale(QLocale::French)), "Lu.");
 }
 
 TEST_F(GrilleHistorique_, TheTitleLabelSitsInTheFramesTop200Twips) {
     ASSERT_NE(ControlesColonne()->LabelTitreHistoriquePassage, nullptr);
-    EXPECT_EQ(ControlesColonne()->LabelTitreHistoriquePassage->parentWidget(), ControlesColonne()->FrameHistorique);
+    EXPECT_EQ(ControlesColonne()->LabelTitreHistoriquePassage->parentWidget(),
+              ControlesColonne()->FrameHistorique);
 }
 
 } // namespace

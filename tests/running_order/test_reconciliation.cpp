@@ -6,10 +6,10 @@
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/etat_programme.h"
+#include "foundation/log_lignes.h"
 #include "main_window/initialisation_generale.h"
 #include "running_order/reconciliation.h"
 #include "support/doublures.h"
-#include "foundation/log_lignes.h"
 #include "support/lignes_log.h"
 
 #include <QProcess>
@@ -29,24 +29,20 @@ class Comptage : public ::testing::TestWithParam<CasComptage> {};
 
 TEST_P(Comptage, NatureAndLengthDecide) {
     const CasComptage& c = GetParam();
-    EXPECT_EQ(NatureHistorisee(QString::fromLatin1(c.code)) && DiffusionComptee(c.jouees, c.prevues, 180), c.compte)
+    EXPECT_EQ(NatureHistorisee(QString::fromLatin1(c.code)) && DiffusionComptee(c.jouees, c.prevues, 180),
+              c.compte)
         << c.code << " " << c.prevues << " " << c.jouees;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, Comptage,
-                         ::testing::Values(CasComptage{"00000001", 600, 180, true},
-                                           CasComptage{"00000001", 600, 179, false},
-                                           CasComptage{"99900001", 110, 99, true},
-                                           CasComptage{"00000001", 110, 98, false},
-                                           CasComptage{"RUB00001", 50, 2, true},
-                                           CasComptage{"INF00001", 600, 100, false},
-                                           // Lengths beyond 16 bits are judged on their real values.
-                                           CasComptage{"00000001", 40000, 100, false},
-                                           CasComptage{"00000001", 40000, 33000, true},
-                                           CasComptage{"00000001", 100, 33000, true},
-                                           CasComptage{"JIN00001", 600, 600, false},
-                                           CasComptage{"LIN00001", 600, 600, false},
-                                           CasComptage{"xxxxxxxx", 600, 600, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cas, Comptage,
+    ::testing::Values(CasComptage{"00000001", 600, 180, true}, CasComptage{"00000001", 600, 179, false},
+                      CasComptage{"99900001", 110, 99, true}, CasComptage{"00000001", 110, 98, false},
+                      CasComptage{"RUB00001", 50, 2, true}, CasComptage{"INF00001", 600, 100, false},
+                      // Lengths beyond 16 bits are judged on their real values.
+                      CasComptage{"00000001", 40000, 100, false}, CasComptage{"00000001", 40000, 33000, true},
+                      CasComptage{"00000001", 100, 33000, true}, CasComptage{"JIN00001", 600, 600, false},
+                      CasComptage{"LIN00001", 600, 600, false}, CasComptage{"xxxxxxxx", 600, 600, false}));
 
 class Reconciliation_ : public BaseConducteur {
 protected:
@@ -62,7 +58,8 @@ protected:
         m.artiste2 = QStringLiteral("AR002");
         AjouteMorceau(m);
     }
-    DiffusionCartouche Diffusion(int64_t jouees, int64_t prevues, const QString& code = QStringLiteral("00000001")) {
+    DiffusionCartouche Diffusion(int64_t jouees, int64_t prevues,
+                                 const QString& code = QStringLiteral("00000001")) {
         const QDateTime debut = Horloge_().maintenant.addSecs(-jouees);
         DiffusionCartouche d;
         d.cartouche = 0;
@@ -100,8 +97,15 @@ TEST_F(Reconciliation_, TheEventHasItsGoldenBytes) {
     const QList<QByteArray> e = Evenements();
     ASSERT_EQ(e.size(), 1);
     // Started 14:22:45 - 12345 s = 10:57:00.
-    QByteArray attendu = "20241215105700" "00" + QByteArray("Chanson").leftJustified(80, ' ') + "00000001" "M" " " "**" +
-                         "20241215105700" "2345";
+    QByteArray attendu = "20241215105700"
+                         "00" +
+                         QByteArray("Chanson").leftJustified(80, ' ') +
+                         "00000001"
+                         "M"
+                         " "
+                         "**" +
+                         "20241215105700"
+                         "2345";
     EXPECT_EQ(e.first().left(126), attendu);
     EXPECT_EQ(e.first().size(), 150);
 }
@@ -109,9 +113,10 @@ TEST_F(Reconciliation_, TheEventHasItsGoldenBytes) {
 // The command-line tool of the database engine on one file of the base folder (station 1's "A").
 QString Sqlite(const QString& dossier, const QString& numero, const QString& requete) {
     QProcess outil;
-    outil.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                       QStringLiteral("sqlite3 -readonly \"$1/FRAD%1.bt6\" \"$2\"").arg(numero),
-                                       QStringLiteral("sh"), dossier, requete});
+    outil.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("sqlite3 -readonly \"$1/FRAD%1.bt6\" \"$2\"").arg(numero),
+                 QStringLiteral("sh"), dossier, requete});
     EXPECT_TRUE(outil.waitForFinished(60000));
     return QString::fromUtf8(outil.readAllStandardOutput()).trimmed();
 }
@@ -120,11 +125,14 @@ TEST_F(Reconciliation_, TheSqliteToolReadsTheSameEventAndTheFilesAreWhole) {
     LogActif = true;
     ReconciliationHistorisation(Diffusion(200, 240));
     const QString dossier = racine.Natif(Donnees);
-    const QString hex = Sqlite(dossier, QStringLiteral("A28"), QStringLiteral("SELECT hex(substr(img, 1, 150)) FROM rec"));
+    const QString hex =
+        Sqlite(dossier, QStringLiteral("A28"), QStringLiteral("SELECT hex(substr(img, 1, 150)) FROM rec"));
     ASSERT_EQ(Evenements().size(), 1);
     EXPECT_EQ(hex, QString::fromLatin1(Evenements().first().toHex().toUpper()));
     for (const char* numero : {"A20", "A22", "A28"})
-        EXPECT_EQ(Sqlite(dossier, QString::fromLatin1(numero), QStringLiteral("PRAGMA integrity_check")), "ok") << numero;
+        EXPECT_EQ(Sqlite(dossier, QString::fromLatin1(numero), QStringLiteral("PRAGMA integrity_check")),
+                  "ok")
+            << numero;
 }
 
 TEST_F(Reconciliation_, TwoEventsOfOneSecondTakeTheNextSequence) {
@@ -150,8 +158,9 @@ TEST_F(Reconciliation_, AnUncountedPlayOrNatureWritesNothing) {
 TEST_F(Reconciliation_, TheLogLineNamesTheStartAndTitleWithThePipe) {
     ReconciliationHistorisation(Diffusion(300, 300));
     EXPECT_EQ(TextesLogAvec(QStringLiteral("Historization")).size(), 1);
-    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Historization")).first().endsWith(
-        QStringLiteral("Historization: Timing:15/12/2024 14:17:45 for Chanson")))
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Historization"))
+                    .first()
+                    .endsWith(QStringLiteral("Historization: Timing:15/12/2024 14:17:45 for Chanson")))
         << TextesLogAvec(QStringLiteral("Historization")).first().toStdString();
 }
 
@@ -177,14 +186,13 @@ TEST_P(CompteursMorceau, TheSongsCountGoesUp) {
     EXPECT_EQ(m.Lit(EnregMorceau::NombreDiffusionsJour), c.compteApres);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cas, CompteursMorceau,
-    ::testing::Values(CasCompteur{"an3001", "30010101", 7, "20241215", 1},
-                      CasCompteur{"blanc", "        ", 0, "        ", 1},
-                      CasCompteur{"saut8224", "20241201", 8223, "20241201", 8225},
-                      CasCompteur{"plafond", "20241201", 32500, "20241201", 32500},
-                      CasCompteur{"auDela", "20241201", 32700, "20241201", 32500}),
-    [](const auto& i) { return std::string(i.param.nom); });
+INSTANTIATE_TEST_SUITE_P(Cas, CompteursMorceau,
+                         ::testing::Values(CasCompteur{"an3001", "30010101", 7, "20241215", 1},
+                                           CasCompteur{"blanc", "        ", 0, "        ", 1},
+                                           CasCompteur{"saut8224", "20241201", 8223, "20241201", 8225},
+                                           CasCompteur{"plafond", "20241201", 32500, "20241201", 32500},
+                                           CasCompteur{"auDela", "20241201", 32700, "20241201", 32500}),
+                         [](const auto& i) { return std::string(i.param.nom); });
 
 struct CasChiffre {
     QString drapeau;

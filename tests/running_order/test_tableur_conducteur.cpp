@@ -43,7 +43,8 @@ TEST_F(TableurConducteur_, TheEmptyTableHasItsSizeNumbersAndHeaders) {
 }
 
 TEST_F(TableurConducteur_, LoadsFromTheReferenceMinuteAcrossHoursAndDaysSkippingOtherTypes) {
-    for (const QDateTime& d : {A(13, 59, 0), A(14, 6, 59), A(14, 7, 0), A(14, 7, 30), A(15, 0, 0), A(0, 5, 0, 16)}) {
+    for (const QDateTime& d :
+         {A(13, 59, 0), A(14, 6, 59), A(14, 7, 0), A(14, 7, 30), A(15, 0, 0), A(0, 5, 0, 16)}) {
         Ligne l;
         l.timing = d;
         l.genre = QStringLiteral("Evt");
@@ -137,7 +138,8 @@ TEST_F(TableurConducteur_, MarksPlayedLinesAndWatchesTheFirstToCome) {
     t.DefinitTextMatrix(5, C::Timing, "15/12/2024 14:40:00");
     ConducteurRafraichir = false;
     ConducteurDetermineLignesJouees();
-    EXPECT_EQ((QStringList{T(1, 3), T(2, 3), T(3, 3), T(4, 3), T(5, 3)}), (QStringList{"*", "", "*", "", ""}));
+    EXPECT_EQ((QStringList{T(1, 3), T(2, 3), T(3, 3), T(4, 3), T(5, 3)}),
+              (QStringList{"*", "", "*", "", ""}));
     EXPECT_TRUE(ConducteurRafraichir);
     EXPECT_EQ(ConducteurProchaineLigne, A(14, 30, 0));
     // The main timer's step marks the next line once its time has come.

@@ -46,7 +46,8 @@ protected:
     }
     FrmConducteurTransfert& F() { return *FenetreTransfertConducteur(); }
     QString Option(const QString& section, const QString& cle) {
-        return LectureIni(NomFichierSettings(QStringLiteral("_Conducteur")), section, cle, QStringLiteral("absent"));
+        return LectureIni(NomFichierSettings(QStringLiteral("_Conducteur")), section, cle,
+                          QStringLiteral("absent"));
     }
 };
 
