@@ -103,7 +103,7 @@ bool ConducteurMachine::ConducteurAffiche() {
 void ConducteurMachine::ConducteurColorise(const QString&, uint32_t, const QString&) {
     NonRepondu("ConducteurMachine::ConducteurColorise");
 }
-void ConducteurMachine::ReconciliationHistorisation(int16_t) {
+void ConducteurMachine::ReconciliationHistorisation(const DiffusionCartouche&) {
     NonRepondu("ConducteurMachine::ReconciliationHistorisation");
 }
 

@@ -34,6 +34,7 @@ public:
     std::function<bool()> conducteurAffiche = [] { return true; };
     std::function<QString()> codeEnregistreur;
     std::function<void(int16_t cartouche, bool avecSpectre)> surSpectre; // AfficherSpectreSpecifique
+    std::function<void(int16_t cartouche, int16_t code)> surGestionBtn;
     // The real wall's colour of a song's nature, in the main window's tests that show its tiles.
     std::function<uint32_t(const QString& code, uint32_t defaut)> couleurNature;
 
@@ -80,7 +81,9 @@ public:
     // ---- Running order, recorder -------------------------------------------------------------------------
     bool ConducteurAffiche() override { return conducteurAffiche && conducteurAffiche(); }
     void ConducteurColorise(const QString& cle, uint32_t couleur, const QString& marque) override;
-    void ReconciliationHistorisation(int16_t c) override;
+    void ReconciliationHistorisation(const DiffusionCartouche& d) override;
+    // What the last take-off handed over for the broadcast history.
+    DiffusionCartouche diffusion;
     QString CodeMorceauEnregistreur() override { return codeEnregistreur ? codeEnregistreur() : QString(); }
 
 private:
