@@ -121,6 +121,8 @@ public:
     // Shows the operating-mode options window, not modal, owned by the settings window, turned to
     // tab 0 (the master rows) or 1 (the slave rows); -1 leaves its tab as it is.
     virtual void AfficheModeFonctionnement(int onglet) {}
+    // The "Tester" button of the notification targets: the probe to every target filled in.
+    virtual void CommandPlanningTestUDP_Click() {}
 };
 
 // The main window's lists that the settings pages fill.

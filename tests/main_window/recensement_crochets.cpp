@@ -324,6 +324,7 @@ std::vector<Crochet> RecenseCrochets() {
     r.Methode("CheckReseau_Click", &LiensReseau::CheckReseau_Click);
     r.Methode("BtnUDPSend_Click", &LiensReseau::BtnUDPSend_Click);
     r.Methode("AfficheModeFonctionnement", &LiensReseau::AfficheModeFonctionnement);
+    r.Methode("CommandPlanningTestUDP_Click", &LiensReseau::CommandPlanningTestUDP_Click);
     Interface<Bureau> b(liste, "Bureau", v.bureau);
     b.Methode("AfficherBarreDeTache", &Bureau::AfficherBarreDeTache);
     b.Methode("AfficheMoniteur", &Bureau::AfficheMoniteur);
