@@ -9,17 +9,17 @@
 #include "carts/tableur_gpio.h"
 #include "gpio/carte_es.h"
 #include "gpio/console_rami.h"
+#include "gpio/contacts.h"
 #include "gpio/lien_axia.h"
 #include "gpio/lien_wheatstone.h"
-#include "gpio/contacts.h"
 #include "gpio/liens_gpio.h"
 #include "main_window/etat_fenetre_principale.h"
-#include "state_machine/demarrage_antenne.h"
 #include "platform/dio/driver_registry.h"
 #include "platform/dio/simulated_cards.h"
 #include "rapport_lignes.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "state_machine/demarrage_antenne.h"
 #include "state_machine/voisins_machine.h"
 
 #include <QApplication>
@@ -27,8 +27,8 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <vector>
 
@@ -42,9 +42,9 @@ std::unique_ptr<Gpio::ConsoleRAMI> rami;
 std::unique_ptr<Gpio::LiensGPIOCartes> liens;
 std::shared_ptr<dio::SimulatedCards> pilote;
 QElapsedTimer chrono;
-double entree = -1; // seconds from the report to the start entry
-double medianeAxia = 0;  // the Axia line's median, in ms (the goal is on the median: the loopback's worst case
-                      // is the machine's scheduling, not ours)
+double entree = -1;     // seconds from the report to the start entry
+double medianeAxia = 0; // the Axia line's median, in ms (the goal is on the median: the loopback's worst case
+                        // is the machine's scheduling, not ours)
 
 void ScrutationSeizeEntreesTenues(benchmark::State& state) {
     for (int b = 0; b < 16; ++b)

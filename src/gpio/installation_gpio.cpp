@@ -53,7 +53,11 @@ struct AudioGPIO final : GPIOAudio {
 struct FenetreGPIO final : GPIOFenetre {
     ConsoleRAMI* rami = nullptr;
     void DecocheRelaisP8R8(int32_t relais) override { Gpio::DecocheRelaisP8R8(relais); }
-    void DataSendedRAMI(int16_t colonne, int16_t ligne) override { rami->Data_Sended(colonne, ligne); }
+    // The console's own press on the button (the shutdown puts out each lit lamp so).
+    void DataSendedRAMI(int16_t colonne, int16_t ligne) override {
+        rami->Change_Button(colonne, ligne);
+        rami->Data_Sended(colonne, ligne);
+    }
 };
 
 } // namespace

@@ -7,12 +7,12 @@
 #include "fixture_contacts.h"
 #include "gpio/boites_liens.h"
 #include "gpio/contacts.h"
+#include "settings/setup.h"
+#include "settings/tables_setup.h"
 #include "state_machine/arret_antenne.h"
 #include "state_machine/enchainement.h"
 #include "state_machine/etats_cartouche.h"
 #include "state_machine/installation_machine_etats.h"
-#include "settings/setup.h"
-#include "settings/tables_setup.h"
 
 #include <span>
 

@@ -82,7 +82,8 @@ TEST_F(LienAxiaTest, LaConnexionEnvoieLesTroisLignesDOuvertureEtLeStatutSuit) {
     EXPECT_EQ(::Setup().LabelEtatGPIOAxia.Couleur(), 0);
     EXPECT_EQ(LogAvec("GPIO Axia: Connected").size(), 1);
     noeud->Ferme();
-    ASSERT_TRUE(JusquaTcp([] { return ::Setup().LabelEtatGPIOAxia.Texte() == QStringLiteral("Déconnecté"); }));
+    ASSERT_TRUE(
+        JusquaTcp([] { return ::Setup().LabelEtatGPIOAxia.Texte() == QStringLiteral("Déconnecté"); }));
     EXPECT_EQ(::Setup().LabelEtatGPIOAxia.Couleur(), 255);
     EXPECT_EQ(LogAvec("GPIO Axia: Disconnected").size(), 2) << "one at Connecter, one at the node's close";
 }
@@ -109,21 +110,29 @@ void PrintTo(const CasLigne& c, std::ostream* os) {
 }
 
 const CasLigne kLignes[] = {
-    {"PetitEtGrandL", "GPO 2 lLhHx", "5 6",
+    {"PetitEtGrandL",
+     "GPO 2 lLhHx",
+     "5 6",
      {"GPIO Axia: Receipt on peripheral: 5 |Contact On  |Pipe: 2",
       "GPIO Axia: Receipt on peripheral: 6 |Contact On  |Pipe: 2", "GPIO Axia: In |Port: 2 |Data: 1 2"}},
     {"PortZero", "GPO 0 lllll", "", {}},
     {"PortLettre", "GPO x lllll", "", {}},
     {"PortNeuf", "GPO 9 lllll", "", {"GPIO Axia: Err: NoPort out of range: 40 |9"}},
-    {"PortDix", "GPO 10 lllll", "1 2 3 4",
+    {"PortDix",
+     "GPO 10 lllll",
+     "1 2 3 4",
      {"GPIO Axia: Receipt on peripheral: 1 |Contact On  |Pipe: 2",
       "GPIO Axia: Receipt on peripheral: 2 |Contact On  |Pipe: 2",
       "GPIO Axia: Receipt on peripheral: 3 |Contact On  |Pipe: 2",
       "GPIO Axia: Receipt on peripheral: 4 |Contact On  |Pipe: 2", "GPIO Axia: In |Port: 1 |Data: 2 3 4 5"}},
-    {"EtatCourt", "gpo 3 l", "10",
+    {"EtatCourt",
+     "gpo 3 l",
+     "10",
      {"GPIO Axia: Receipt on peripheral: 10 |Contact On  |Pipe: 2", "GPIO Axia: In |Port: 3 |Data: 1"}},
     {"SansEtat", "GPO 4", "", {}},
-    {"SansPipe", "GPO 1 lhhhh", "",
+    {"SansPipe",
+     "GPO 1 lhhhh",
+     "",
      {"GPIO Axia: Data arrival: No Action: Pipe < 0", "GPIO Axia: In |Port: 1 |Data: 1"}},
     {"ToutOuvert", "GPO 2 hhhhh", "", {"GPIO Axia: In |Port: 2 |No more receipt"}},
     {"Erreur", "ERROR 1001 bad", "", {"GPIO Axia: Err: ERROR 1001 bad"}},
@@ -142,8 +151,11 @@ TEST_P(LigneAxia, UneLigneRecueDonneLesCasesEtLeLog) {
     EXPECT_EQ(Entrees(), QString::fromLatin1(c.entrees).split(u' ', Qt::SkipEmptyParts));
     EXPECT_EQ(LignesAxia(), c.logs);
     EXPECT_TRUE(Sorties().isEmpty());
-    EXPECT_TRUE(::Setup().ListeGPIOAxia.Item(::Setup().ListeGPIOAxia.NbItems() - 1).endsWith(
-        QStringLiteral(": ") + QString::fromLatin1(c.ligne).replace(u'\x01', "\\x01").replace(u'\x1b', "\\x1B")));
+    EXPECT_TRUE(
+        ::Setup()
+            .ListeGPIOAxia.Item(::Setup().ListeGPIOAxia.NbItems() - 1)
+            .endsWith(QStringLiteral(": ") +
+                      QString::fromLatin1(c.ligne).replace(u'\x01', "\\x01").replace(u'\x1b', "\\x1B")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Axia, LigneAxia, ::testing::ValuesIn(kLignes),
@@ -193,7 +205,7 @@ TEST_F(LienAxiaTest, UneLigneEcriteEnDeuxFoisEstLueEntiere) {
 
 TEST_F(LienAxiaTest, LesFinsDeLigneSontNormalisees) {
     Connecte();
-    Recoit(QByteArray("GPO 2 l\n\nGPO 3 l\nGPO 4 \0l\r\n", 25));
+    Recoit(QByteArray("GPO 2 l\n\nGPO 3 l\nGPO 4 \0l\r\n", 27));
     EXPECT_EQ(Entrees(), (QStringList{"5", "10", "15"}));
 }
 
@@ -238,7 +250,9 @@ TEST_F(LienAxiaTest, LaListeEstVideeAuDelaDeDeuxCentsLignes) {
     for (int i = 0; i < 201; ++i)
         texte += "VER " + QByteArray::number(i) + "\r\n";
     Recoit(texte);
-    ASSERT_TRUE(JusquaTcp([] { return ::Setup().ListeGPIOAxia.Item(::Setup().ListeGPIOAxia.NbItems() - 1).endsWith("VER 200"); }));
+    ASSERT_TRUE(JusquaTcp([] {
+        return ::Setup().ListeGPIOAxia.Item(::Setup().ListeGPIOAxia.NbItems() - 1).endsWith("VER 200");
+    }));
     EXPECT_EQ(::Setup().ListeGPIOAxia.NbItems(), 201);
     Recoit("VER x\r\n");
     EXPECT_EQ(::Setup().ListeGPIOAxia.NbItems(), 1);
@@ -260,8 +274,8 @@ TEST_F(LienAxiaTest, UnFluxAleatoireNeFaitPasTomberLeLien) {
     Connecte();
     TraceGPIOAxia = false;
     std::mt19937 alea(20261217);
-    const QByteArray modeles[] = {"GPO 2 lhlhl\r\n", "GPI 8 hhlhh\r\n", "BEGIN\r\n", "END\r\n", "ERROR x\r\n",
-                                  "GPO 9 lllll\r\n"};
+    const QByteArray modeles[] = {"GPO 2 lhlhl\r\n", "GPI 8 hhlhh\r\n", "BEGIN\r\n",
+                                  "END\r\n",         "ERROR x\r\n",     "GPO 9 lllll\r\n"};
     for (int n = 0; n < 300; ++n) {
         QByteArray morceau;
         if (alea() % 2) {

@@ -47,7 +47,8 @@ protected:
     static QStringList Lignes() {
         QStringList c;
         for (int i = 0; i < 32; ++i)
-            if (::Setup().CheckGPIOInOutWheatstone[static_cast<size_t>(i)].Cochee()) c << QString::number(i + 1);
+            if (::Setup().CheckGPIOInOutWheatstone[static_cast<size_t>(i)].Cochee())
+                c << QString::number(i + 1);
         return c;
     }
     static QStringList Liste() {
@@ -70,7 +71,8 @@ TEST_F(LienWheatstoneTest, LeCompteQuatreEstSuiviDesQuatreAbonnements) {
     EXPECT_EQ(Lien().NbLignesSLIO(), 4);
     EXPECT_EQ(::Setup().LabelEtatWheatstone.Texte(), QStringLiteral("Connecté"));
     EXPECT_TRUE(Lien().Timer().isActive());
-    EXPECT_EQ(Liste().mid(0, 2), (QStringList{"Status changed: Connecting", "Status changed: Connected to 127.0.0.2"}));
+    EXPECT_EQ(Liste().mid(0, 2),
+              (QStringList{"Status changed: Connecting", "Status changed: Connected to 127.0.0.2"}));
     EXPECT_EQ(LogAvec("Wheatstone: Blade: Try to connect: 127.0.0.2:" + pupitre->PortTexte()).size(), 1);
 }
 
@@ -95,23 +97,36 @@ void PrintTo(const CasEvenement& c, std::ostream* os) {
 }
 
 const CasEvenement kEvenements[] = {
-    {"NiveauUn", {"<SLIOEVENT:3|LVL:1>"}, "3", {"Wheatstone: Receipt on peripheral: 2 |Contact On  |Pipe: 2"}},
-    {"NiveauUnDeuxFois", {"<SLIOEVENT:3|LVL:1>", "<SLIOEVENT:3|LVL:1>"}, "3",
+    {"NiveauUn",
+     {"<SLIOEVENT:3|LVL:1>"},
+     "3",
      {"Wheatstone: Receipt on peripheral: 2 |Contact On  |Pipe: 2"}},
-    {"PuisZero", {"<SLIOEVENT:3|LVL:1>", "<slioevent:3|lvl:0>"}, "",
+    {"NiveauUnDeuxFois",
+     {"<SLIOEVENT:3|LVL:1>", "<SLIOEVENT:3|LVL:1>"},
+     "3",
+     {"Wheatstone: Receipt on peripheral: 2 |Contact On  |Pipe: 2"}},
+    {"PuisZero",
+     {"<SLIOEVENT:3|LVL:1>", "<slioevent:3|lvl:0>"},
+     "",
      {"Wheatstone: Receipt on peripheral: 2 |Contact On  |Pipe: 2",
       "Wheatstone: Receipt on peripheral: 2 |Contact Off |Pipe: 2"}},
-    {"NiveauDeux", {"<SLIOEVENT:3|LVL:1>", "<SLIOEVENT:3|LVL:2>"}, "",
+    {"NiveauDeux",
+     {"<SLIOEVENT:3|LVL:1>", "<SLIOEVENT:3|LVL:2>"},
+     "",
      {"Wheatstone: Receipt on peripheral: 2 |Contact On  |Pipe: 2",
       "Wheatstone: Receipt on peripheral: 2 |Contact Off |Pipe: 2"}},
     {"Ligne40", {"<SLIOEVENT:40|LVL:1>"}, "", {}},
     {"SansBarre", {"<SLIOEVENT:3 LVL:1>"}, "", {}},
     {"CommenceParBarre", {"<SLIOEVENT:|LVL:1>"}, "", {}},
-    {"DeuxDansUnEnvoi", {"<SLIOEVENT:5|LVL:1>\r\n<SLIOEVENT:5|LVL:0><SLIOEVENT:7|LVL:1>"}, "7",
+    {"DeuxDansUnEnvoi",
+     {"<SLIOEVENT:5|LVL:1>\r\n<SLIOEVENT:5|LVL:0><SLIOEVENT:7|LVL:1>"},
+     "7",
      {"Wheatstone: Receipt on peripheral: 4 |Contact On  |Pipe: 2",
       "Wheatstone: Receipt on peripheral: 4 |Contact Off |Pipe: 2",
       "Wheatstone: Receipt on peripheral: 6 |Contact On  |Pipe: 2"}},
-    {"UnEnDeuxEnvois", {"<SLIOEVENT:1", "2|LVL:1>\r\n"}, "12",
+    {"UnEnDeuxEnvois",
+     {"<SLIOEVENT:1", "2|LVL:1>\r\n"},
+     "12",
      {"Wheatstone: Receipt on peripheral: 11 |Contact On  |Pipe: 2"}},
 };
 
@@ -144,7 +159,8 @@ TEST_F(LienWheatstoneTest, SansPupitreLAttenteFinitEnTimeOut) {
     ::Setup().CommandGPIOWheatstone_Click(0);
     EXPECT_GT(static_cast<int64_t>(horloge.tick) - avant, 5000);
     EXPECT_EQ(LogAvec("Wheatstone: Err: Blade"),
-              (QStringList{"Wheatstone: Err: Blade: 0: TimeOut", "Wheatstone: Err: Blade: Unable to connect: 127.0.0.2:1"}));
+              (QStringList{"Wheatstone: Err: Blade: 0: TimeOut",
+                           "Wheatstone: Err: Blade: Unable to connect: 127.0.0.2:1"}));
     EXPECT_FALSE(Lien().Timer().isActive());
     EXPECT_EQ(::Setup().LabelEtatWheatstone.Texte(), QStringLiteral("Déconnecté"));
 }
