@@ -78,10 +78,6 @@ bool GPIOMachine::LampeRAMIAllumee(int16_t, int16_t) {
 void GPIOMachine::BasculeLampeRAMI(int16_t, int16_t) {
     NonRepondu("GPIOMachine::BasculeLampeRAMI");
 }
-void GPIOMachine::DernierBoutonRAMI(int16_t& colonne, int16_t& ligne) {
-    NonRepondu("GPIOMachine::DernierBoutonRAMI");
-    colonne = ligne = 0;
-}
 
 void ReseauMachine::SendUDPONAIR(bool) {
     NonRepondu("ReseauMachine::SendUDPONAIR");

@@ -73,12 +73,10 @@ public:
     // The operator's stop: the pipe's cart started by a contact becomes none.
     virtual void OublieCartoucheContactPipe(int16_t pipe);
     // The RAMI console: its link is connected; a button's lamp (wall column 1..4, line 1..8) is lit;
-    // the lamp switched and its message sent, without the console-press action on the cart; the button
-    // pressed last (column, line; 0 when none).
+    // the lamp switched and its message sent, without the console-press action on the cart.
     virtual bool ConsoleRAMIConnectee();
     virtual bool LampeRAMIAllumee(int16_t colonne, int16_t ligne);
     virtual void BasculeLampeRAMI(int16_t colonne, int16_t ligne);
-    virtual void DernierBoutonRAMI(int16_t& colonne, int16_t& ligne);
 };
 
 // The station network's messages.

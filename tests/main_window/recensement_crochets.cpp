@@ -247,7 +247,6 @@ std::vector<Crochet> RecenseCrochets() {
     M(gPIOMachine, GPIOMachine, ConsoleRAMIConnectee);
     M(gPIOMachine, GPIOMachine, LampeRAMIAllumee);
     M(gPIOMachine, GPIOMachine, BasculeLampeRAMI);
-    M(gPIOMachine, GPIOMachine, DernierBoutonRAMI);
     Interface<ReseauMachine> reseauMachine(liste, "ReseauMachine");
     M(reseauMachine, ReseauMachine, SendUDPONAIR);
     M(reseauMachine, ReseauMachine, SendUDPInfosOnAir);
@@ -319,6 +318,9 @@ std::vector<Crochet> RecenseCrochets() {
     g.Methode("ChckBoxP8R8Out_Click", &LiensGPIO::ChckBoxP8R8Out_Click);
     g.Methode("CheckGPIOAxiaOut_Click", &LiensGPIO::CheckGPIOAxiaOut_Click);
     g.Methode("CheckGPIOInOutWheatstone_Click", &LiensGPIO::CheckGPIOInOutWheatstone_Click);
+    g.Methode("CheckGPIOAxiaIn_Click", &LiensGPIO::CheckGPIOAxiaIn_Click);
+    g.Methode("TexteGPIOAxia_Change", &LiensGPIO::TexteGPIOAxia_Change);
+    g.Methode("CmdRAMICol_Click", &LiensGPIO::CmdRAMICol_Click);
     Interface<LiensReseau> r(liste, "LiensReseau", v.reseau);
     r.Methode("InitUDP", &LiensReseau::InitUDP);
     r.Methode("CheckReseau_Click", &LiensReseau::CheckReseau_Click);

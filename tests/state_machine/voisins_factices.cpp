@@ -61,10 +61,6 @@ void VoisinsFactices::OublieCartoucheContactPipe(int16_t p) {
 void VoisinsFactices::BasculeLampeRAMI(int16_t c, int16_t l) {
     if (basculeLampe) basculeLampe(c, l);
 }
-void VoisinsFactices::DernierBoutonRAMI(int16_t& c, int16_t& l) {
-    c = l = 0;
-    if (dernierBouton) dernierBouton(c, l);
-}
 
 void VoisinsFactices::SendUDPONAIR(bool on) {
     appels_ << "SendUDPONAIR" + Args({on ? "ON" : "OFF"});

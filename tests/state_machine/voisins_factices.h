@@ -29,7 +29,6 @@ public:
     bool consoleConnectee = false;
     std::function<bool(int16_t colonne, int16_t ligne)> lampeAllumee;
     std::function<void(int16_t colonne, int16_t ligne)> basculeLampe;
-    std::function<void(int16_t& colonne, int16_t& ligne)> dernierBouton;
     std::function<void(int16_t pipe)> surOublieContact;
     std::function<bool()> conducteurAffiche = [] { return true; };
     std::function<QString()> codeEnregistreur;
@@ -68,7 +67,6 @@ public:
     bool ConsoleRAMIConnectee() override { return consoleConnectee; }
     bool LampeRAMIAllumee(int16_t c, int16_t l) override { return lampeAllumee && lampeAllumee(c, l); }
     void BasculeLampeRAMI(int16_t c, int16_t l) override;
-    void DernierBoutonRAMI(int16_t& c, int16_t& l) override;
 
     // ---- Network
     // ---------------------------------------------------------------------------------------------
