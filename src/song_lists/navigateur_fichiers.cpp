@@ -1,5 +1,6 @@
 #include "song_lists/navigateur_fichiers.h"
 
+#include "carts/voisins_cartouches.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
@@ -10,11 +11,11 @@
 #include "foundation/etat_programme.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
+#include "foundation/voisins.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/liste_morceaux_frm_main.h"
-#include "state_machine/duree_son.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -108,7 +109,7 @@ void FileListe_PathChange(const QString& dossier) {
                 duree = DureeCatalogue(parts.Fichier, appelant);
             } else {
                 int32_t frequence = 0;
-                duree = VerificationDureeSon(chemin, frequence);
+                duree = Voisin<MachineCartouches>().VerificationDureeSon(chemin, frequence);
             }
         });
         const auto secondes = static_cast<int32_t>(std::nearbyint(duree / 1000.0));

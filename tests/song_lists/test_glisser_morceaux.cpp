@@ -11,6 +11,7 @@
 #include "crochets_cartouches.h"
 #include "evenements_test.h"
 #include "fixtures/sons_test.h"
+#include "foundation/fichiers_settings.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/donnees_station.h"
 #include "main_window/etat_fenetre_principale.h"
@@ -115,12 +116,12 @@ TEST_F(GlisserMorceaux, AFileOfTheBrowserDroppedOntoACartLoadsIt) {
     ASSERT_EQ(fichiers.Modele().NbLignes(), 2);
     fichiers.DefinitLigneCourante(1);
     Mur::ExecuteGlisser = [this](QDrag& drag) {
-        evenements_test::Glisse(vue, *drag.mimeData(), {Centre(3, &TuileCartouche::LabelCartoucheTitre)});
+        evenements_test::Glisse(vue, *drag.mimeData(), {Centre(2, &TuileCartouche::LabelCartoucheTitre)});
     };
     FrmMain::ListViewMorceaux_OLEStartDrag(1);
-    EXPECT_EQ(Cellule(3, ColCart::Fichier), "D:\\Sons\\Jingle Info.wav");
-    EXPECT_EQ(Cellule(3, ColCart::Morceau), "xxxxxxxx");
-    EXPECT_EQ(Cellule(3, ColCart::Titre), "Jingle Info");
+    EXPECT_EQ(Cellule(2, ColCart::Fichier), "D:\\Sons\\Jingle Info.wav");
+    EXPECT_EQ(Cellule(2, ColCart::Morceau), "xxxxxxxx");
+    EXPECT_EQ(Cellule(2, ColCart::Titre), "Jingle Info");
 }
 
 TEST_F(GlisserMorceaux, TaggedFilesOfTheBrowserLoadWithTheTitleAndArtistOfTheirTags) {
@@ -140,19 +141,22 @@ TEST_F(GlisserMorceaux, TaggedFilesOfTheBrowserLoadWithTheTitleAndArtistOfTheirT
     FrmMain::DirListe_Ouvre("D:\\Sons");
     ListeMorceaux& fichiers = FenetreDesListes()->Liste(1);
     ASSERT_EQ(fichiers.Modele().NbLignes(), 2);
+    // Each row dropped in turn onto cart 2.
+    const QStringList attendus = {"D:\\Sons\\a.mp3|Été indien", "D:\\Sons\\b.wma|Café"};
+    const QStringList artistes = {"_Artiste=Joe Dassin", "_Artiste=Moi"};
     for (int ligne : {0, 1}) {
         fichiers.DefinitLigneCourante(ligne);
-        Mur::ExecuteGlisser = [this, ligne](QDrag& drag) {
-            evenements_test::Glisse(vue, *drag.mimeData(),
-                                    {Centre(4 + ligne, &TuileCartouche::LabelCartoucheTitre)});
+        Mur::ExecuteGlisser = [this](QDrag& drag) {
+            evenements_test::Glisse(vue, *drag.mimeData(), {Centre(2, &TuileCartouche::LabelCartoucheTitre)});
         };
         FrmMain::ListViewMorceaux_OLEStartDrag(1);
+        EXPECT_EQ(Cellule(2, ColCart::Fichier) + u'|' + Cellule(2, ColCart::Titre), attendus[ligne]);
+        // The artist is kept with the cart's outside sound.
+        EXPECT_TRUE(
+            racine.LitFichier(NomFichierSettings("_Sons_Exterieurs")).contains(artistes[ligne].toUtf8()) ||
+            racine.LitFichier(NomFichierSettings("_Sons_Exterieurs")).contains(artistes[ligne].toLatin1()))
+            << artistes[ligne].toStdString();
     }
-    EXPECT_EQ(Cellule(4, ColCart::Fichier), "D:\\Sons\\a.mp3");
-    EXPECT_EQ(Cellule(4, ColCart::Titre), "Été indien");
-    EXPECT_EQ(Cellule(4, ColCart::Artiste), "Joe Dassin");
-    EXPECT_EQ(Cellule(5, ColCart::Titre), "Café");
-    EXPECT_EQ(Cellule(5, ColCart::Artiste), "Moi");
 }
 
 TEST_F(GlisserMorceaux, ADragDroppedNowhereLeavesNoDragValue) {
@@ -162,7 +166,7 @@ TEST_F(GlisserMorceaux, ADragDroppedNowhereLeavesNoDragValue) {
     FrmMain::ListViewMorceaux_OLEStartDrag(0);
     EXPECT_TRUE(Mur::DragDropCodeMorceau.isEmpty());
     // The next drop of a file is that file's, not the forgotten song's.
-    EXPECT_EQ(Cellule(3, ColCart::Morceau), "");
+    EXPECT_EQ(Cellule(2, ColCart::Morceau), "");
 }
 
 TEST_F(GlisserMorceaux, ACartLoadedFromTheListAtAYieldLeavesTheListingWhole) {

@@ -4,14 +4,19 @@
 // a fill yields.
 
 #include "catalogue_listes.h"
+#include "crochets_cartouches.h"
 #include "fixtures/sons_test.h"
+#include "foundation/chemins.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "song_lists/fenetre_listes.h"
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/navigateur_fichiers.h"
 #include "support/doublures.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
+#include <cmath>
 
 using namespace FrmMain;
 
@@ -29,6 +34,15 @@ protected:
             "*.wav;*.wave;*.mp3;*.mp2;*.mp1;*.s48;*.s44;*.mpg;*.mpeg;*.mpga;*.mpa;*.aud;*.son;*.wma;*.asf;"
             "*.wmw;*.ogg;*.oga;*.aiff;*.aif;*.aac;*.cda");
         DemarrageTermine = true;
+        // Other files are measured by the probe the state machine answers: here ffprobe's reading.
+        CrochetsCartouches().VerificationDureeSon = [](const QString& fichier, int32_t& frequence) {
+            frequence = 0;
+            const auto natif = CheminNatif(fichier);
+            const QJsonObject format = QJsonDocument::fromJson(sons_test::Ffprobe(natif.value_or(QString())))
+                                           .object()["format"]
+                                           .toObject();
+            return static_cast<int32_t>(std::lround(format["duration"].toString().toDouble() * 1000));
+        };
     }
     const ModeleListeMorceaux& Fichiers() { return FenetreDesListes()->Liste(1).Modele(); }
     // Each row's cells joined by "|".
