@@ -92,6 +92,7 @@ std::vector<Crochet> RecenseCrochets() {
     M(enregistreurCartouches, EnregistreurCartouches, AfficheChronoEnregistreur);
     M(enregistreurCartouches, EnregistreurCartouches, AfficheTitreEnregistreur);
     Interface<ConversionCartouches> conversionCartouches(liste, "ConversionCartouches");
+    M(conversionCartouches, ConversionCartouches, GetID3v1);
     M(conversionCartouches, ConversionCartouches, GetWMATags);
     M(conversionCartouches, ConversionCartouches, ConvertSonInit);
 
