@@ -18,6 +18,7 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "main_window/onglets_donnees.h"
+#include "platform/ole/colour.h"
 #include "song_lists/listes_cachees.h"
 #include "song_lists/nature_morceau.h"
 #include "song_lists/parcours_cle.h"
@@ -448,6 +449,32 @@ void FrmRechercheDuree::AjouteLigne(const QString&) {
     cellules[CleCreation] = creation;
     cellules[CleModification] = changement + heure;
     liste_->Modele().Ajoute(cellules, cles);
+    ColoreLigne(liste_->Modele().NbLignes() - 1);
+}
+
+// This window's rows take a fixed colour of their nature (BGR), whatever the look settings say;
+// "other" rows keep the list's own text colour.
+void FrmRechercheDuree::ColoreLigne(int ligne) {
+    ModeleListeMorceaux& m = liste_->Modele();
+    uint32_t bgr = 0;
+    switch (NatureDuCode(m.Texte(ligne, Id))) {
+    case NatureMorceau::Musique:
+        bgr = 0x7280FA;
+        break;
+    case NatureMorceau::Jingle:
+    case NatureMorceau::Liner:
+        bgr = 0x0085CC;
+        break;
+    case NatureMorceau::Rubrique:
+        bgr = 0xB48246;
+        break;
+    case NatureMorceau::Information:
+        bgr = 0x47A381;
+        break;
+    case NatureMorceau::Autre:
+        return;
+    }
+    if (const auto rgb = ole::OleTranslateColor(bgr)) m.DefinitCouleur(ligne, *rgb);
 }
 
 void FrmRechercheDuree::ListViewMorceaux_ColumnClick(int16_t, int colonne) {

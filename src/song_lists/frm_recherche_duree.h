@@ -83,6 +83,7 @@ private:
     void TreeViewRechercheParDuree_NodeCheck(QTreeWidgetItem* noeud);
     void Recherche();
     void AjouteLigne(const QString& categories);
+    void ColoreLigne(int ligne);
 
     QLabel* label1_ = nullptr;
     std::unique_ptr<ListeMorceaux> liste_;

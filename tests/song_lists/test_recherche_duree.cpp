@@ -257,3 +257,22 @@ TEST_F(RechercheDuree, FermerKeepsTheResultsAndTheCloseBoxUnloads) {
 }
 
 } // namespace
+
+TEST_F(RechercheDuree, RowsTakeTheFixedColourOfTheirNatureNotTheLookSettings) {
+    Coche("Mus00001");
+    Coche("JinJIN01");
+    Plage("180", "240");
+    f->CommandChercherDuree_Click();
+    const ModeleListeMorceaux& m = f->ListViewMorceaux().Modele();
+    QMap<QString, std::optional<uint32_t>> couleurs;
+    for (int l = 0; l < m.NbLignes(); ++l)
+        couleurs[m.Texte(l, FrmRechercheDuree::Id)] = m.Couleur(l);
+    ASSERT_EQ(couleurs.size(), 3);
+    // Blue-green-red values: music &H7280FA, jingles &H0085CC.
+    EXPECT_EQ(couleurs["00000001"], std::optional<uint32_t>(0x7280FA));
+    EXPECT_EQ(couleurs["00000002"], std::optional<uint32_t>(0x7280FA));
+    EXPECT_EQ(couleurs["JIN00001"], std::optional<uint32_t>(0x0085CC));
+    const int jingle = m.TrouveLigne(FrmRechercheDuree::Id, QStringLiteral("JIN00001"));
+    ASSERT_GE(jingle, 0);
+    EXPECT_EQ(m.data(m.index(jingle, 2), Qt::ForegroundRole).value<QColor>(), QColor(0xCC, 0x85, 0x00));
+}
