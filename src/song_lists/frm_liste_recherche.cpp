@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -89,6 +90,12 @@ FrmListeRecherche::FrmListeRecherche(QWidget* proprietaire) : QWidget(proprietai
     setObjectName(QStringLiteral("FrmListeRecherche"));
     setWindowTitle(QStringLiteral("Liste de recherche"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    // The controls sit at fixed places sized for an 8-point face; the desktop's larger default cut the
+    // labels.
+    QFont police;
+    police.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    police.setPointSizeF(8.25);
+    setFont(police);
     CreeControles();
     // Form_Load
     Procedure p(QStringLiteral("FrmListeRecherche:Form_Load"));
@@ -121,6 +128,9 @@ void FrmListeRecherche::CreeControles() {
     for (size_t i = 0; i < CheckNature.size(); ++i) {
         CheckNature[i] = new QCheckBox(QString::fromUtf8(natures[i]), this);
         Place(CheckNature[i], gauches[i], 480, 1095, 255);
+        // A face wider than the designed one would cut "Information": the band leaves room on the right.
+        CheckNature[i]->resize(std::max(CheckNature[i]->width(), CheckNature[i]->sizeHint().width()),
+                               CheckNature[i]->height());
         CheckNature[i]->setStyleSheet(QStringLiteral("background-color: #808080;"));
         CheckNature[i]->setChecked(i == 0 || i == 3 || i == 4);
     }

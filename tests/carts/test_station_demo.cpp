@@ -32,6 +32,19 @@ int Compte(int16_t fichier, int32_t station) {
     return n;
 }
 
+// The durations of the duration index's entries, read on its duration key as the duration search does.
+QStringList EntreesDuree(int32_t station) {
+    QStringList durees;
+    QString cle = QStringLiteral("DUREE") + QString(25, QChar(0));
+    BTRieve(0, OperationBTr::LectureSuperieureOuEgale, cle, 1, 29, station, {});
+    while (AppelBTr.Statut == 0 && CleMorceauBTr().Lit(EnregCleMorceau::TypeCle) == u"DUREE" &&
+           durees.size() < 1000) {
+        durees << CleMorceauBTr().Lit(EnregCleMorceau::SousCle);
+        BTRieve(0, OperationBTr::LectureSuivante, cle, 1, 29, station, {});
+    }
+    return durees;
+}
+
 QString Sortie(const QString& programme, const QStringList& arguments) {
     QProcess p;
     p.start(programme, arguments);
@@ -64,6 +77,7 @@ TEST_F(StationDemoTest, TheToolRunTwiceLeavesOneConsistentStation) {
         EXPECT_EQ(Compte(22, station), 15);
         EXPECT_EQ(Compte(26, station), 15);
         EXPECT_EQ(Compte(20, station), 10);
+        EXPECT_EQ(EntreesDuree(station), QStringList(15, "00002")) << "one duration entry per song";
     }
     const QString s48 = racine.Natif(DossierNature(1) + CodeMorceau(1, 2) + ".s48");
     EXPECT_NE(Sortie("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,sample_rate", "-of",

@@ -9,6 +9,7 @@
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/textes.h"
 #include "platform/audioengine/card_file.h"
 
 #include <QDir>
@@ -469,6 +470,16 @@ private:
         s.Ecrit(EnregMagnetophone::DureeReelle, DureeMs());
         s.Ecrit(EnregMagnetophone::Courbe, QString::number(rang % 3));
         Ecrit(26, station, code);
+
+        // The duration index that the duration search walks, as a measured sound leaves it.
+        const int32_t secondes = static_cast<int32_t>(std::lround(o_.secondesSon));
+        EnregCleMorceau& d = CleMorceauBTr();
+        d.Vide();
+        d.Ecrit(EnregCleMorceau::TypeCle, QStringLiteral("DUREE"));
+        d.EcritNombre(EnregCleMorceau::SousCle, secondes);
+        d.Ecrit(EnregCleMorceau::CodeMorceau, code);
+        d.Ecrit(EnregCleMorceau::TexteCle, TexteCleAffichage(titre, QString()));
+        Ecrit(29, station, QStringLiteral("DUREE%1").arg(secondes, 5, 10, QChar(u'0')) + code);
 
         EcritPointeurs(station, nature, rang, code);
     }
