@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFont>
 #include <QTreeView>
 #include <algorithm>
 
@@ -57,4 +58,11 @@ void DefinitLargeurColonne(QTreeView* liste, int colonne, double twips) {
     const int pixels = std::max(0, TwipsVersPixels(twips));
     liste->setColumnHidden(colonne, pixels == 0);
     if (pixels > 0) liste->setColumnWidth(colonne, pixels);
+}
+
+void PoliceDeDessin(QWidget* fenetre) {
+    QFont police;
+    police.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    police.setPointSizeF(8.25);
+    fenetre->setFont(police);
 }

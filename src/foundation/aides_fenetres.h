@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers that any window uses: the hourglass pointer and the widening of a combo box's list.
+// Small helpers that any window uses: the hourglass pointer, the widening of a combo box's list and the
+// face of windows laid out in twips.
 
 #include <cstdint>
 
@@ -32,3 +33,7 @@ void DefinitLargeurColonne(QTreeView* liste, int colonne, double twips);
 // tall), any other both. The width is the combo box's own times 1.5 (facteur 0), 1.75 (1), 2, 3 or 4;
 // any other factor keeps it.
 void ExpandCombo(QComboBox* combo, int32_t mode, int32_t facteur);
+
+// Windows whose controls sit at fixed twip places were sized for the design's 8-point face; the desktop's
+// larger default font would cut their labels and cells. Gives the window that face (its metric twin).
+void PoliceDeDessin(QWidget* fenetre);

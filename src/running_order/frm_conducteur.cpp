@@ -4,6 +4,7 @@
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
+#include "foundation/aides_fenetres.h"
 #include "foundation/clavier.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -23,11 +24,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace {
 
@@ -180,7 +184,11 @@ void Ouvre() {
 GrilleConducteurVue::GrilleConducteurVue(QWidget* parent)
     : QTableWidget(G::NombreLignes, G::NombreColonnes, parent) {
     setObjectName(QStringLiteral("MSFlexGrid1"));
-    setFont(QFont(QStringLiteral("Arial")));
+    // Arial of the design's 8 points, drawn by its metric twin where Arial is missing.
+    QFont arial;
+    arial.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    arial.setPointSizeF(8.25);
+    setFont(arial);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -242,6 +250,7 @@ FrmConducteur::FrmConducteur() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTo
     setObjectName(QStringLiteral("FrmConducteur"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Conducteur"));
+    PoliceDeDessin(this);
     MSFlexGrid1 = new GrilleConducteurVue(this);
     CommandTranfert = new QPushButton(QStringLiteral("Transfert..."), this);
     CommandTranfert->setObjectName(QStringLiteral("CommandTranfert"));
@@ -269,7 +278,23 @@ void FrmConducteur::Form_Resize() {
     const int largeurGrille = std::max(0, largeur - 150);
     const int hauteurGrille = std::max(0, hauteur - FenetreMur().MargeCadreFenetre - hauteurBouton);
     MSFlexGrid1->setGeometry(0, 0, TwipsVersPixels(largeurGrille), TwipsVersPixels(hauteurGrille));
-    const int largeurs[] = {390, 200, 600, 0, 550, 0, 0};
+    int largeurs[] = {390, 200, 600, 0, 550, 0, 0};
+    // The designed widths held their texts in the design's face; the face that draws them may be wider
+    // (the grid line takes a pixel of the cell).
+    const auto auMoins = [&](int twips, const QString& texte) {
+        QStyleOptionViewItem option;
+        option.initFrom(MSFlexGrid1);
+        option.font = MSFlexGrid1->font();
+        option.fontMetrics = QFontMetrics(option.font);
+        option.text = texte;
+        option.features = QStyleOptionViewItem::HasDisplay;
+        const QSize taille =
+            MSFlexGrid1->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), MSFlexGrid1);
+        return std::max(twips, PixelsVersTwips(taille.width() + 2));
+    };
+    largeurs[G::Heure] = auMoins(largeurs[G::Heure], QStringLiteral("H00"));
+    largeurs[G::Timing] = auMoins(largeurs[G::Timing], QStringLiteral("00:00"));
+    largeurs[G::Duree] = auMoins(largeurs[G::Duree], QStringLiteral("000000"));
     int autres = 0;
     for (int c = 0; c < G::NombreColonnes; ++c)
         if (c != G::Texte) {

@@ -1,6 +1,7 @@
 #include "song_lists/frm_liste_recherche.h"
 
 #include "accessories/frm_msg.h"
+#include "foundation/aides_fenetres.h"
 #include "foundation/clavier.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -90,12 +91,7 @@ FrmListeRecherche::FrmListeRecherche(QWidget* proprietaire) : QWidget(proprietai
     setObjectName(QStringLiteral("FrmListeRecherche"));
     setWindowTitle(QStringLiteral("Liste de recherche"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    // The controls sit at fixed places sized for an 8-point face; the desktop's larger default cut the
-    // labels.
-    QFont police;
-    police.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
-    police.setPointSizeF(8.25);
-    setFont(police);
+    PoliceDeDessin(this);
     CreeControles();
     // Form_Load
     Procedure p(QStringLiteral("FrmListeRecherche:Form_Load"));

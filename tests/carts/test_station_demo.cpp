@@ -56,7 +56,7 @@ class StationDemoTest : public TestAvecRacine {};
 
 TEST_F(StationDemoTest, TheToolRunTwiceLeavesOneConsistentStation) {
     for (int passe = 0; passe < 2; ++passe) {
-        QStringList arguments = {racine.Racine(), "--morceaux", "3", "--secondes", "2"};
+        QStringList arguments = {racine.Racine(), "--morceaux", "3", "--secondes", "2", "--sans-conducteur"};
         if (passe == 0) arguments << "--sans-sons";
         QProcess outil;
         outil.start(QStringLiteral(ZQ3_STATION_DEMO), arguments);
@@ -86,6 +86,35 @@ TEST_F(StationDemoTest, TheToolRunTwiceLeavesOneConsistentStation) {
               -1);
     EXPECT_TRUE(QFile::exists(racine.Natif(DossierExterieurs + "Exterieur 1.mp3")));
     EXPECT_TRUE(QFile::exists(racine.Natif(DossierExterieurs + "Exterieur 3.wav")));
+}
+
+TEST_F(StationDemoTest, TheRunningOrderHasItsHoursOnceEvenWhenLaidOutTwice) {
+    OptionsStationDemo options;
+    options.morceauxParNature = 3;
+    options.fichiersSons = false;
+    options.joursConducteur = 1;
+    options.premierJourConducteur = QDate(2026, 3, 1);
+    options.outilCreeBase = QStringLiteral(ZQ3_CREE_BASE);
+    for (int passe = 0; passe < 2; ++passe) {
+        QStringList journal, erreurs;
+        ASSERT_TRUE(CreeStationDemo(options, journal, erreurs)) << erreurs.join('\n').toStdString();
+    }
+    for (int32_t station : {1, 2})
+        EXPECT_EQ(Compte(35, station), 24 * 5);
+    // Each hour: a jingle at the top, two songs, an advert break without a song, the news.
+    QStringList lignes;
+    QString cle = QStringLiteral("2026030113");
+    BTRieve(0, OperationBTr::LectureSuperieureOuEgale, cle, 0, 35, 1, {});
+    for (int k = 0; k < 5 && AppelBTr.Statut == 0; ++k) {
+        const EnregHistoEvenement& e = HistoEvenementBTr();
+        lignes << QString::fromLatin1(e.Image().left(19)) + u'|' + e.Lit(EnregHistoEvenement::CleElement0) +
+                      u'|' + e.Lit(EnregHistoEvenement::CleElement4).trimmed();
+        BTRieve(0, OperationBTr::LectureSuivante, cle, 0, 35, 1, {});
+    }
+    EXPECT_EQ(lignes, (QStringList{"2026030113BL 000000|Son|" + CodeMorceau(1, 2),
+                                   "2026030113BL 001000|Son|" + CodeMorceau(0, 3),
+                                   "2026030113BL 034000|Son|" + CodeMorceau(0, 1), "2026030113BL 070000|Pub|",
+                                   "2026030113BL 090000|Son|" + CodeMorceau(4, 2)}));
 }
 
 TEST_F(StationDemoTest, SongsOfTheStationGiveTheirSoundsArtistsAndCues) {

@@ -1,6 +1,7 @@
 // Lays out the demo station under a site root, or completes it when it is already there.
 //
 //   zq3_station_demo ROOT [--morceaux 30] [--secondes 4] [--sans-sons] [--sans-banque] [--catalogue N]
+//                   [--sans-conducteur]
 
 #include "station_demo.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     parser.addOption({"sans-sons", "Database only, no sound files."});
     parser.addOption({"sans-banque", "The wall's banks left empty."});
     parser.addOption({"catalogue", "A large catalogue of n songs besides (benchmarks).", "n", "0"});
+    parser.addOption({"sans-conducteur", "No running order (by default two weeks from today)."});
     parser.process(app);
     QTextStream sortie(stdout), erreurs(stderr);
     const QStringList positionnels = parser.positionalArguments();
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
     options.fichiersSons = !parser.isSet("sans-sons");
     options.premiereBanque = !parser.isSet("sans-banque");
     options.grandCatalogue = parser.value("catalogue").toInt(&ok3);
+    options.joursConducteur = parser.isSet("sans-conducteur") ? 0 : 14;
+    options.premierJourConducteur = QDate::currentDate();
     options.outilCreeBase = QDir(QCoreApplication::applicationDirPath()).filePath("zq3_cree_base");
     if (positionnels.size() != 1 || !ok1 || !ok2 || !ok3 || options.grandCatalogue < 0 ||
         options.grandCatalogue > 400000 || options.morceauxParNature < 1 ||

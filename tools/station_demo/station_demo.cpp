@@ -85,6 +85,7 @@ public:
                     EcritMorceau(station, n, i);
             if (o_.premiereBanque) EcritBanque(station);
             if (o_.grandCatalogue > 0) EcritGrandCatalogue(station);
+            if (o_.joursConducteur > 0) EcritConducteur(station);
         }
         if (o_.fichiersSons) {
             for (int n = 0; n < NombreNatures; ++n)
@@ -438,6 +439,54 @@ private:
         }
         Transaction(22, station, OperationBTr::FinTransaction);
         journal_ << QStringLiteral("large catalogue: %1 songs on station %2").arg(total).arg(station);
+    }
+
+    // One line of the running order: a sound when it names a song, else an event of that kind.
+    void LigneConducteur(int32_t station, const QDateTime& quand, const QString& genre, const QString& code,
+                         const QString& titre, int secondes) {
+        EnregHistoEvenement& e = HistoEvenementBTr();
+        using E = EnregHistoEvenement;
+        e.Vide();
+        e.Ecrit(E::DateEvenement, quand.date().toString(QStringLiteral("yyyyMMdd")));
+        e.Ecrit(E::HeureEvenement, quand.time().toString(QStringLiteral("HH")));
+        e.Ecrit(E::TypeEvenement, QStringLiteral("BL "));
+        e.Ecrit(E::MinuteEvenement, quand.time().toString(QStringLiteral("mm")));
+        e.Ecrit(E::SecondeEvenement, quand.time().toString(QStringLiteral("ss")));
+        e.Ecrit(E::Reserve018, QStringLiteral("00"));
+        e.Ecrit(E::DureeEvenement, QTime(0, 0).addSecs(secondes).toString(QStringLiteral("HHmmss")));
+        e.Ecrit(E::CleElement0, genre);
+        e.Ecrit(E::CleElement1, QStringLiteral("   "));
+        e.Ecrit(E::CleElement4, code);
+        e.Ecrit(E::TitreEvenement, titre);
+        e.Ecrit(E::PointeursDebut, QStringLiteral(" "));
+        e.Ecrit(E::PointeursFin, QStringLiteral(" "));
+        Ecrit(35, station,
+              e.Lit(E::DateEvenement) + e.Lit(E::HeureEvenement) + QStringLiteral("BL ") +
+                  e.Lit(E::MinuteEvenement) + e.Lit(E::SecondeEvenement) + QStringLiteral("00"));
+    }
+
+    void EcritConducteur(int32_t station) {
+        const int n = o_.morceauxParNature, secondes = static_cast<int>(std::lround(o_.secondesSon));
+        const auto titre = [](int nature, int rang) {
+            return QStringLiteral("%1 %2").arg(QString::fromUtf16(LibellesNatures[nature])).arg(rang);
+        };
+        Transaction(35, station, OperationBTr::DebutTransaction);
+        int rang = 0;
+        for (int jour = 0; jour < o_.joursConducteur; ++jour)
+            for (int heure = 0; heure < 24; ++heure, ++rang) {
+                const QDateTime h(o_.premierJourConducteur.addDays(jour), QTime(heure, 0));
+                const int j = rang % n + 1, m1 = (2 * rang) % n + 1, m2 = (2 * rang + 1) % n + 1;
+                LigneConducteur(station, h, QStringLiteral("Son"), CodeMorceau(1, j), titre(1, j), secondes);
+                LigneConducteur(station, h.addSecs(10), QStringLiteral("Son"), CodeMorceau(0, m1),
+                                titre(0, m1), secondes);
+                LigneConducteur(station, h.addSecs(220), QStringLiteral("Son"), CodeMorceau(0, m2),
+                                titre(0, m2), secondes);
+                LigneConducteur(station, h.addSecs(420), QStringLiteral("Pub"), QString(),
+                                QStringLiteral("Ecran publicitaire"), 120);
+                LigneConducteur(station, h.addSecs(540), QStringLiteral("Son"), CodeMorceau(4, j),
+                                titre(4, j), secondes);
+            }
+        Transaction(35, station, OperationBTr::FinTransaction);
     }
 
     void EcritMorceau(int32_t station, int nature, int rang) {

@@ -4,6 +4,7 @@
 // (their sound records, cue pointers, artists and tables) and real sound files made from generated
 // tones. Running it again over the same root leaves the same station: nothing is added twice.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,10 @@ struct OptionsStationDemo {
     // The wall's first bank filled as an operator would have left it (the tool does; tests that lay
     // their own carts leave it empty).
     bool premiereBanque = false;
+    // A running order of that many days from the first (0: none), as the planning software leaves it:
+    // each hour a jingle, songs, an advert break and the news.
+    int joursConducteur = 0;
+    QDate premierJourConducteur;
     // The tool that creates a base's empty database files.
     QString outilCreeBase;
 };
