@@ -271,7 +271,8 @@ TEST_F(LienWheatstoneTest, UneConnexionRetenueAuDelaDeLAttenteEstDiteImpossible)
     EXPECT_EQ(Liste().last(), QStringLiteral("Status changed: Connecting"));
     // The queue frees: the client's next SYN gets through and the late connection is only listed.
     ASSERT_EQ(retenu.Accepte(), 1);
-    ASSERT_TRUE(JusquaTcp([&] { return Lien().WheatstoneConnecte(); }));
+    // The client's SYN retries back off (1, 3, 7, 15, 31 s after the first): a long bound for a slow run.
+    ASSERT_TRUE(JusquaTcp([&] { return Lien().WheatstoneConnecte(); }, 70000));
     EXPECT_EQ(Liste().last(), QStringLiteral("Status changed: Connected to 127.0.0.2"));
     EXPECT_FALSE(Lien().Timer().isActive());
     EXPECT_EQ(LogAvec("Wheatstone: Err: Blade").size(), 2);
