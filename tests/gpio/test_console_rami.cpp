@@ -9,6 +9,7 @@
 #include "main_window/fermeture_console.h"
 #include "pair_tcp.h"
 #include "settings/setup.h"
+#include "state_machine/armement.h"
 #include "state_machine/arret_antenne.h"
 #include "state_machine/commandes_start_stop.h"
 #include "state_machine/demarrage_antenne.h"
@@ -215,6 +216,29 @@ TEST_F(ConsoleRAMITest, UnCartLanceALaSourisAllumeSaLampeEtSaFinLEteint) {
     AttendFrames(6);
     EXPECT_EQ(console->recu.toHex(' '), QByteArray("81 21 21 81 20 21"));
     EXPECT_FALSE(Rami().LampeAllumee(1, 2));
+}
+
+// An arming failure after another button's press: only the failing cart's own lamp goes out, and the
+// cart that the last press started plays on.
+TEST_F(ConsoleRAMITest, UnEchecDArmementApresUnePressionNEteintQueSaPropreLampe) {
+    Prepare(0, 1);
+    Charge(2, QStringLiteral("00000002"), QStringLiteral("C:\\Sons\\absent.wav"), 3000);
+    Connecte();
+    Presse(QByteArray::fromHex("811021"));
+    ASSERT_TRUE(JusquaTcp([&] { return Etat(0) == 3; })) << "A1 pressed: armed and started";
+    // A3's lamp lit without its press action, as a console that lit it before would leave it.
+    Rami().Change_Button(1, 3);
+    ASSERT_TRUE(Rami().LampeAllumee(1, 3));
+    console->recu.clear();
+    EXPECT_EQ(FrmMain::CartoucheArmer(3, 2, -1, true), 0);
+    AttendFrames(3);
+    for (int i = 0; i < 30; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(console->recu.toHex(' '), QByteArray("81 30 21")) << "A3 put out, nothing else sent";
+    EXPECT_FALSE(Rami().LampeAllumee(1, 3));
+    EXPECT_TRUE(Rami().LampeAllumee(1, 1));
+    EXPECT_EQ(Etat(0), 3) << "the last pressed button's cart is not stopped";
+    EXPECT_EQ(Etat(2), 1);
 }
 
 TEST_F(ConsoleRAMITest, ZeroZeroRenvoieChaqueLampeAllumee) {

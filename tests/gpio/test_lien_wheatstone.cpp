@@ -8,9 +8,15 @@
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <iterator>
 #include <memory>
+#include <netinet/in.h>
 #include <random>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -204,6 +210,73 @@ TEST_F(LienWheatstoneTest, DeconnecterArreteLeMaintien) {
     EXPECT_EQ(Lien().Socket().State(), 0);
     EXPECT_EQ(LogAvec("Wheatstone: Blade: Disconnected").size(), 1);
     EXPECT_EQ(::Setup().LabelEtatWheatstone.Couleur(), 255);
+}
+
+// A desk that holds connections back: its listening socket has a backlog of 0 and one connection
+// waits unaccepted in its queue, so the kernel drops the next SYN (the client retries about a second
+// later) until that connection is accepted. Plain POSIX: Qt's server would accept at once.
+class PupitreRetenu {
+public:
+    PupitreRetenu() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = 0;
+        ::inet_pton(AF_INET, "127.0.0.2", &a.sin_addr);
+        socklen_t l = sizeof a;
+        ok_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), l) == 0 && ::listen(fd_, 0) == 0 &&
+              ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &l) == 0 &&
+              ::fcntl(fd_, F_SETFL, O_NONBLOCK) == 0;
+        port_ = ntohs(a.sin_port);
+        if (ok_)
+            bouchon_.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), static_cast<quint16>(port_));
+    }
+    ~PupitreRetenu() {
+        for (int c : acceptees_)
+            ::close(c);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // The queue is full once the plug's connection is established (the kernel completes it alone).
+    bool Plein() {
+        return ok_ && JusquaTcp([&] { return bouchon_.state() == QAbstractSocket::ConnectedState; });
+    }
+    int Port() const { return port_; }
+    // Accepts what waits in the queue; the number of connections accepted so far.
+    int Accepte() {
+        for (int c; (c = ::accept(fd_, nullptr, nullptr)) >= 0;)
+            acceptees_ << c;
+        return static_cast<int>(acceptees_.size());
+    }
+
+private:
+    int fd_ = -1, port_ = 0;
+    bool ok_ = false;
+    QTcpSocket bouchon_;
+    QList<int> acceptees_;
+};
+
+TEST_F(LienWheatstoneTest, UneConnexionRetenueAuDelaDeLAttenteEstDiteImpossible) {
+    PupitreRetenu retenu;
+    ASSERT_TRUE(retenu.Plein());
+    ::Setup().TexteGPIOWheatstone[1].DefinitTexte(QString::number(retenu.Port()));
+    const int64_t avant = horloge.tick;
+    ::Setup().CommandGPIOWheatstone_Click(0);
+    EXPECT_GT(static_cast<int64_t>(horloge.tick) - avant, 5000) << "the 5000 ms passed through the yields";
+    const QString cible = "127.0.0.2:" + QString::number(retenu.Port());
+    EXPECT_EQ(LogAvec("Wheatstone: Err: Blade"),
+              (QStringList{"Wheatstone: Err: Blade: 0: TimeOut",
+                           "Wheatstone: Err: Blade: Unable to connect: " + cible}));
+    EXPECT_FALSE(Lien().Timer().isActive()) << "no keep-alive after a failed attempt";
+    EXPECT_EQ(::Setup().LabelEtatWheatstone.Texte(), QStringLiteral("Déconnecté"));
+    EXPECT_EQ(Liste().last(), QStringLiteral("Status changed: Connecting"));
+    // The queue frees: the client's next SYN gets through and the late connection is only listed.
+    ASSERT_EQ(retenu.Accepte(), 1);
+    // The client's SYN retries back off (1, 3, 7, 15, 31 s after the first): a long bound for a slow run.
+    ASSERT_TRUE(JusquaTcp([&] { return Lien().WheatstoneConnecte(); }, 70000));
+    EXPECT_EQ(Liste().last(), QStringLiteral("Status changed: Connected to 127.0.0.2"));
+    EXPECT_FALSE(Lien().Timer().isActive());
+    EXPECT_EQ(LogAvec("Wheatstone: Err: Blade").size(), 2);
+    EXPECT_TRUE(JusquaTcp([&] { return retenu.Accepte() == 2; })) << "the desk takes the late connection";
 }
 
 TEST_F(LienWheatstoneTest, UneErreurEstLoggeeSauf11103) {

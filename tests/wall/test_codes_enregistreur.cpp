@@ -14,6 +14,8 @@
 #include "foundation/seams.h"
 #include "foundation/seams_reels.h"
 #include "mur_demo.h"
+#include "network/installation_reseau.h"
+#include "network/pair_udp.h"
 #include "platform/audioengine/clock.h"
 #include "platform/audioengine/engine.h"
 #include "platform/audioengine/offline_device.h"
@@ -398,6 +400,34 @@ TEST_F(EnregistreurControle, ARecordingWhoseFileIsGoneIsReportedAndTheSongLeftAl
     EXPECT_TRUE(ListeLog().Items().filter("New duration").isEmpty());
     EXPECT_TRUE(envois.isEmpty());
     EXPECT_EQ(Drapeaux(), "000");
+}
+
+// The same notice through the network's own planning socket, to a planning station on loopback.
+class EnregistreurAnnonceReseau : public EnregistreurControle {
+protected:
+    void SetUp() override {
+        EnregistreurControle::SetUp();
+        InstalleReseau();
+        CrochetsMur().SendDataUDPPlanning = nullptr;
+        ::Setup().TexteUDPPortCibleAvertir[2].DefinitTexte(planning.PortTexte());
+    }
+    void TearDown() override {
+        DesinstalleReseau();
+        EnregistreurControle::TearDown();
+    }
+    PairUdp planning{QStringLiteral("127.0.0.2")};
+};
+
+TEST_F(EnregistreurAnnonceReseau, TheRecordedSongReachesThePlanningStation) {
+    ASSERT_TRUE(planning.Lie());
+    const QString code = StationDemo::CodeMorceau(0, 2);
+    Panneau(code, QStringLiteral("C:\\Record\\") + code + QStringLiteral(".s48"));
+    GestionBtnMur(0, 11);
+    Enregistre(300);
+    GestionBtnMur(0, 15);
+    ASSERT_TRUE(planning.Attend(1));
+    Vide();
+    EXPECT_EQ(planning.Textes(), QStringList({"<Info:Recorded><Song:" + code + ">"}));
 }
 
 } // namespace
