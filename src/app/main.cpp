@@ -6,6 +6,8 @@
 #include "main_window/programme.h"
 #include "network/installation_reseau.h"
 #include "running_order/installation_conducteur.h"
+#include "settings/fenetre_setup.h"
+#include "settings/setup.h"
 #include "song_lists/installation_listes.h"
 
 #include <QApplication>
@@ -28,6 +30,9 @@ int main(int argc, char* argv[]) {
     const auto listes = InstalleListesMorceaux();
     const auto conducteur = InstalleConducteur();
     InstalleEditeurs();
+    // The settings window, face of the live settings store: loaded hidden with it at start-up, shown
+    // by "Options...".
+    FenetreSetup reglages(Setup());
     return ExecuteFenetrePrincipale(LigneCommande(QApplication::arguments()),
                                     [](Frm_Main& fenetre) {
                                         if (!fenetre.DemandeVeille) fenetre.show();

@@ -12,6 +12,8 @@
 #include "main_window/programme.h"
 #include "network/installation_reseau.h"
 #include "running_order/installation_conducteur.h"
+#include "settings/fenetre_setup.h"
+#include "settings/setup.h"
 #include "song_lists/installation_listes.h"
 #include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
@@ -50,6 +52,9 @@ int main(int argc, char* argv[]) {
     const auto listes = InstalleListesMorceaux();
     const auto conducteur = InstalleConducteur();
     InstalleEditeurs();
+    // The settings window, face of the live settings store: loaded hidden with it at start-up, shown
+    // by "Options...".
+    FenetreSetup reglages(Setup());
     const auto code = ExecuteFenetrePrincipale(QString(), [&](Frm_Main& fenetre) {
         if (largeur > 0 && hauteur > 0) fenetre.resize(largeur, hauteur);
         fenetre.show();
