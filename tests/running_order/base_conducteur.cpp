@@ -18,7 +18,7 @@ void BaseConducteur::TearDown() {
     CatalogueListes::TearDown();
 }
 
-void BaseConducteur::AjouteLigne(const Ligne& l) {
+void AjouteLigneConducteur(const LigneConducteur& l) {
     EnregHistoEvenement& e = HistoEvenementBTr();
     using E = EnregHistoEvenement;
     e.Vide();
@@ -46,7 +46,7 @@ void BaseConducteur::AjouteLigne(const Ligne& l) {
     ASSERT_EQ(AppelBTr.Statut, 0);
 }
 
-QList<QByteArray> BaseConducteur::Evenements() {
+QList<QByteArray> EvenementsDiffuses() {
     QList<QByteArray> liste;
     QString cle(16, QChar(0));
     int16_t op = OperationBTr::LectureSuperieureOuEgale;
