@@ -7,6 +7,8 @@
 #include "running_order/tableur_conducteur.h"
 #include "support/doublures.h"
 
+#include <QProcess>
+
 void BaseConducteur::SetUp() {
     CatalogueListes::SetUp();
     Horloge_().pasParCession = 0;
@@ -57,4 +59,14 @@ QList<QByteArray> EvenementsDiffuses() {
         op = OperationBTr::LectureSuivante;
     }
     return liste;
+}
+
+QString Sqlite(const QString& dossier, const QString& numero, const QString& requete) {
+    QProcess outil;
+    outil.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("sqlite3 -readonly \"$1/FRAD%1.bt6\" \"$2\"").arg(numero),
+                 QStringLiteral("sh"), dossier, requete});
+    EXPECT_TRUE(outil.waitForFinished(60000));
+    return QString::fromUtf8(outil.readAllStandardOutput()).trimmed();
 }

@@ -28,6 +28,9 @@ struct LigneConducteur {
 void AjouteLigneConducteur(const LigneConducteur& l);
 // The broadcast events of file 28 of the open base, in key order (150-byte images).
 QList<QByteArray> EvenementsDiffuses();
+// The database engine's command-line tool on one file of a base folder ("A28": station 1's file 28),
+// its output trimmed.
+QString Sqlite(const QString& dossier, const QString& numero, const QString& requete);
 
 class BaseConducteur : public CatalogueListes {
 protected:
