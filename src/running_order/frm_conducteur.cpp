@@ -180,7 +180,10 @@ void Ouvre() {
 GrilleConducteurVue::GrilleConducteurVue(QWidget* parent)
     : QTableWidget(G::NombreLignes, G::NombreColonnes, parent) {
     setObjectName(QStringLiteral("MSFlexGrid1"));
-    setFont(QFont(QStringLiteral("Arial")));
+    // The fixed widths (390 twips for "H14", 550 for a duration) are sized for an 8-point face; a
+    // text a little wider than its cell is clipped, not replaced by an ellipsis.
+    setFont(QFont(QStringLiteral("Arial"), 8));
+    setTextElideMode(Qt::ElideNone);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
