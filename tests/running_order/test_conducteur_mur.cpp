@@ -15,6 +15,7 @@
 #include "running_order/tableur_conducteur.h"
 #include "station_demo.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 #include "wall/appels_interaction.h"
 #include "wall/evenements_mur.h"
 #include "wall/glisser_deposer.h"
@@ -164,6 +165,25 @@ TEST_F(GlisserLigne, APressOnTheHeaderRowOrALineWithoutSongDragsNothing) {
     }
     EXPECT_EQ(Cellule(1, ColCart::Morceau), "");
 }
+
+class CodeRefuse : public GlisserLigne, public ::testing::WithParamInterface<const char*> {};
+
+// Another program's drag of a running-order line: a code that names no catalogue song (an outside
+// sound's, the unload mark) loads nothing and is logged.
+TEST_P(CodeRefuse, ADroppedTextThatIsNotASongCodeIsRefused) {
+    LogActif = true;
+    ListeLog().Vide();
+    const QString code = QString::fromUtf8(GetParam());
+    QMimeData donnees;
+    donnees.setData(Mur::TypeGlisser::Conducteur, (code + QStringLiteral("\n") + T(1, G::Cle)).toUtf8());
+    evenements_test::Glisse(vue, donnees, {Centre(1, &TuileCartouche::LabelCartoucheTitre)});
+    EXPECT_EQ(Cellule(1, ColCart::Morceau), "");
+    EXPECT_EQ(Cellule(1, ColCart::CleConducteur), "");
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Drop: not a song code: ") + code).size(), 1);
+    LogActif = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, CodeRefuse, ::testing::Values("xxxxxxxx", "*"));
 
 // ---- the transfer ----
 
