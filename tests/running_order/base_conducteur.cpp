@@ -7,6 +7,8 @@
 #include "running_order/tableur_conducteur.h"
 #include "support/doublures.h"
 
+#include <QProcess>
+
 void BaseConducteur::SetUp() {
     CatalogueListes::SetUp();
     Horloge_().pasParCession = 0;
@@ -18,7 +20,7 @@ void BaseConducteur::TearDown() {
     CatalogueListes::TearDown();
 }
 
-void BaseConducteur::AjouteLigne(const Ligne& l) {
+void AjouteLigneConducteur(const LigneConducteur& l) {
     EnregHistoEvenement& e = HistoEvenementBTr();
     using E = EnregHistoEvenement;
     e.Vide();
@@ -46,7 +48,7 @@ void BaseConducteur::AjouteLigne(const Ligne& l) {
     ASSERT_EQ(AppelBTr.Statut, 0);
 }
 
-QList<QByteArray> BaseConducteur::Evenements() {
+QList<QByteArray> EvenementsDiffuses() {
     QList<QByteArray> liste;
     QString cle(16, QChar(0));
     int16_t op = OperationBTr::LectureSuperieureOuEgale;
@@ -57,4 +59,14 @@ QList<QByteArray> BaseConducteur::Evenements() {
         op = OperationBTr::LectureSuivante;
     }
     return liste;
+}
+
+QString Sqlite(const QString& dossier, const QString& numero, const QString& requete) {
+    QProcess outil;
+    outil.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("sqlite3 -readonly \"$1/FRAD%1.bt6\" \"$2\"").arg(numero),
+                 QStringLiteral("sh"), dossier, requete});
+    EXPECT_TRUE(outil.waitForFinished(60000));
+    return QString::fromUtf8(outil.readAllStandardOutput()).trimmed();
 }

@@ -10,27 +10,35 @@
 #include <cstdint>
 #include <optional>
 
+// One running-order line as the planning software stores it in file 35.
+struct LigneConducteur {
+    QDateTime timing;
+    QString type = QStringLiteral("BL ");
+    QString genre = QStringLiteral("Son"); // "Key 0"
+    QString sousGenre = QStringLiteral("   ");
+    QString cle4{}; // a song's code in its first 8 characters
+    QString titre{};
+    QString duree = QStringLiteral("000300");
+    QString suffixe = QStringLiteral("00"); // the key's last two characters
+    QString debut = QStringLiteral(" ");    // "O": the three start points are set
+    QString fin = QStringLiteral(" ");
+    int32_t points[6] = {0, 0, 0, 0, 0, 0};
+};
+// Inserts one record of file 35 through the database layer of the open base.
+void AjouteLigneConducteur(const LigneConducteur& l);
+// The broadcast events of file 28 of the open base, in key order (150-byte images).
+QList<QByteArray> EvenementsDiffuses();
+// The database engine's command-line tool on one file of a base folder ("A28": station 1's file 28),
+// its output trimmed.
+QString Sqlite(const QString& dossier, const QString& numero, const QString& requete);
+
 class BaseConducteur : public CatalogueListes {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    struct Ligne {
-        QDateTime timing;
-        QString type = QStringLiteral("BL ");
-        QString genre = QStringLiteral("Son"); // "Key 0"
-        QString sousGenre = QStringLiteral("   ");
-        QString cle4{}; // a song's code in its first 8 characters
-        QString titre{};
-        QString duree = QStringLiteral("000300");
-        QString suffixe = QStringLiteral("00"); // the key's last two characters
-        QString debut = QStringLiteral(" ");    // "O": the three start points are set
-        QString fin = QStringLiteral(" ");
-        int32_t points[6] = {0, 0, 0, 0, 0, 0};
-    };
-    // Inserts one record of file 35 through the database layer.
-    void AjouteLigne(const Ligne& l);
+    using Ligne = LigneConducteur;
+    static void AjouteLigne(const Ligne& l) { AjouteLigneConducteur(l); }
 
-    // The broadcast events of file 28, in key order (150-byte images).
-    QList<QByteArray> Evenements();
+    static QList<QByteArray> Evenements() { return EvenementsDiffuses(); }
 };

@@ -110,17 +110,6 @@ TEST_F(Reconciliation_, TheEventHasItsGoldenBytes) {
     EXPECT_EQ(e.first().size(), 150);
 }
 
-// The command-line tool of the database engine on one file of the base folder (station 1's "A").
-QString Sqlite(const QString& dossier, const QString& numero, const QString& requete) {
-    QProcess outil;
-    outil.start(QStringLiteral("sh"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("sqlite3 -readonly \"$1/FRAD%1.bt6\" \"$2\"").arg(numero),
-                 QStringLiteral("sh"), dossier, requete});
-    EXPECT_TRUE(outil.waitForFinished(60000));
-    return QString::fromUtf8(outil.readAllStandardOutput()).trimmed();
-}
-
 TEST_F(Reconciliation_, TheSqliteToolReadsTheSameEventAndTheFilesAreWhole) {
     LogActif = true;
     ReconciliationHistorisation(Diffusion(200, 240));

@@ -1,0 +1,127 @@
+// Carts tied to running-order lines, played by the state machine over both real back-ends on the
+// offline device with the running order's answers installed: the line is marked "P" when its cart
+// goes on air and "X" when it leaves, and a cart with the Eject option played to its end has its
+// broadcast recorded once in the demo station's file 28.
+
+#include "base_conducteur.h"
+#include "carts/effacement_cartouche.h"
+#include "carts/tableur_cartouches.h"
+#include "foundation/cession.h"
+#include "main_window/initialisation_generale.h"
+#include "main_window/timer_cartouches.h"
+#include "running_order/frm_conducteur.h"
+#include "running_order/installation_conducteur.h"
+#include "running_order/tableur_conducteur.h"
+#include "state_machine/arret_antenne.h"
+#include "state_machine/commandes_start_stop.h"
+#include "state_machine/demarrage_antenne.h"
+#include "state_machine/fixture_antenne.h"
+#include "station_demo.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace G = ColGrilleConducteur;
+
+namespace {
+
+const QString Code = StationDemo::CodeMorceau(0, 1);
+
+struct Back {
+    const char* nom;
+    int pipe; // 0 the card, 1 a player
+};
+
+class ConducteurAntenne : public AntenneTest, public ::testing::WithParamInterface<Back> {
+protected:
+    void SetUp() override {
+        AntenneTest::SetUp();
+        OptionsStationDemo options;
+        options.morceauxParNature = 1;
+        options.fichiersSons = false;
+        options.outilCreeBase = QStringLiteral(ZQ3_CREE_BASE);
+        QStringList journal, erreurs;
+        ASSERT_TRUE(CreeStationDemo(options, journal, erreurs)) << erreurs.join('\n').toStdString();
+        horloge.maintenant = QDateTime(QDate(2024, 12, 15), QTime(12, 0, 0));
+        horloge.pasParCession = 10;
+        DureeMinimum = 180;
+        conducteur = InstalleConducteur();
+        FrmMain::InitGeneralTableurConducteur();
+        LigneConducteur l;
+        l.timing = horloge.maintenant.addSecs(60);
+        l.cle4 = Code;
+        AjouteLigneConducteur(l);
+        FrmMain::ConducteurAfficher(false);
+        ASSERT_TRUE(FrmMain::ConducteurAffiche());
+        cle = Grille_().item(1, G::Cle)->text();
+        ASSERT_EQ(cle.size(), 19);
+        cartouche = 8 * GetParam().pipe;
+        Prepare(cartouche, 2, Code);
+        Ecrit(cartouche, ColCart::CleConducteur, cle);
+    }
+    void TearDown() override {
+        RetireBattement();
+        FrmMain::DechargeFrmConducteur();
+        conducteur.reset();
+        AntenneTest::TearDown();
+    }
+    static QTableWidget& Grille_() { return *FrmMain::FenetreConducteur()->MSFlexGrid1; }
+    static QString Marque() { return Grille_().item(1, G::Marque)->text(); }
+    static QColor Fond() { return Grille_().item(1, G::Marque)->background().color(); }
+    // The folder of the base's database files.
+    QString DossierBase() const {
+        QDirIterator it(racine.Natif(QStringLiteral("C:\\")), {QStringLiteral("FRADA28.bt6")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        return it.hasNext() ? QFileInfo(it.next()).absolutePath() : QString();
+    }
+
+    std::unique_ptr<InstallationConducteur> conducteur;
+    QString cle;
+    int cartouche = 0;
+};
+
+TEST_P(ConducteurAntenne, TheLineIsMarkedWhenItsCartGoesOnAirAndWhenItLeaves) {
+    ASSERT_TRUE(FrmMain::CartoucheONAIR_On(int16_t(cartouche), -1, -1, false, "Test"));
+    EXPECT_EQ(Marque(), "P");
+    EXPECT_EQ(Fond(), QColor(184, 134, 11));
+    horloge.Avance(1000);
+    FrmMain::CartoucheONAIR_Off(int16_t(cartouche), -1, -1, 0, false, "Test");
+    EXPECT_EQ(Marque(), "X");
+    EXPECT_EQ(Fond(), QColor(0x40, 0x40, 0x40));
+    // Another line's key, or none, marks nothing.
+    EXPECT_EQ(Grille_().item(2, G::Marque)->text(), "");
+}
+
+TEST_P(ConducteurAntenne, AnEjectCartPlayedToItsEndIsRecordedOnce) {
+    Ecrit(cartouche, ColCart::Eject, QStringLiteral("1"));
+    // The wall's eject empties the cart's row, on-air times included, as the cart's unload does.
+    voisins.surGestionBtn = [](int16_t c, int16_t code) {
+        if (code == 8) TableurRAZ(c, false);
+    };
+    EnregistreBattement([] { TimerMainCartouches(); }, IntervalleTimerMain);
+    int16_t zero = 0, flux = -1, ctrl = -1, forcer = 0;
+    FrmMain::ClickBtnPlayGris(int16_t(cartouche), zero, flux, ctrl, forcer);
+    ASSERT_EQ(Cellule(cartouche, ColCart::Etat), "3");
+    for (int t = 0; t < 4500; t += 10)
+        Cede();
+    // Ejected at its end, the line marked as played, the broadcast kept.
+    EXPECT_EQ(Appels("GestionBtn").filter(",8)").size(), 1);
+    EXPECT_EQ(Cellule(cartouche, ColCart::Morceau), "");
+    EXPECT_EQ(Cellule(cartouche, ColCart::TimingOnAir), "");
+    EXPECT_EQ(Marque(), "X");
+    const QList<QByteArray> evenements = EvenementsDiffuses();
+    ASSERT_EQ(evenements.size(), 1);
+    EXPECT_EQ(evenements.first().mid(96, 8), Code.toLatin1());
+    EXPECT_EQ(evenements.first().mid(122, 4), "0003");
+    const QString dossier = DossierBase();
+    ASSERT_FALSE(dossier.isEmpty());
+    for (const char* numero : {"A20", "A22", "A28"})
+        EXPECT_EQ(Sqlite(dossier, QString::fromLatin1(numero), QStringLiteral("PRAGMA integrity_check")),
+                  "ok")
+            << numero;
+}
+
+INSTANTIATE_TEST_SUITE_P(DeuxBacks, ConducteurAntenne, ::testing::Values(Back{"card", 0}, Back{"player", 1}),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+} // namespace
