@@ -25,6 +25,7 @@
 #include "wall/mur.h"
 #include "wall/permutation_cartouches.h"
 #include "wall/souris_mur.h"
+#include "wall/tuile_cartouche.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -43,7 +44,7 @@ struct Entree {
 const Entree EntreesMnu01[] = {
     {"Pitch", "Pitch...", true},
     {"Niveaux", "Niveau des cartouches", true},
-    {"StartBox", "Start Box...", false},
+    {"StartBox", "Start Box...", true},
     {"RefreshDonnees", "Refresh des données\tCtrl+F5", false},
     {"RefreshCartouches", "Refresh des cartouches affichées\tCtrl+F6", false},
     {"ViderBanque", "Vider la banque\tCtrl+X", false},
@@ -127,11 +128,15 @@ void PrepareMenu04(int16_t c) {
     QAction* artiste = m.Entree(QStringLiteral("Mnu04_NotesArtiste"));
     const bool noteArtiste = Cellule(ligne, ColCart::NoteArtiste) == QStringLiteral("1");
     artiste->setEnabled(noteArtiste);
-    artiste->setData(noteArtiste ? Cellule(ligne, ColCart::Artiste) : QString());
+    // A note's command gets its code and the caption of the cart's artist or title.
+    artiste->setData(
+        noteArtiste ? QStringList{Cellule(ligne, ColCart::Artiste), Tuile(c).LabelCartoucheArtiste.Caption}
+                    : QStringList());
     QAction* titre = m.Entree(QStringLiteral("Mnu04_NotesTitre"));
     const bool noteTitre = Cellule(ligne, ColCart::NoteTitre) == QStringLiteral("1");
     titre->setEnabled(noteTitre);
-    titre->setData(noteTitre ? LabelCartoucheCode(c) : QString());
+    titre->setData(noteTitre ? QStringList{LabelCartoucheCode(c), Tuile(c).LabelCartoucheTitre.Caption}
+                             : QStringList());
     // The running-order key holds the planned time of its element at characters 9-10, 14-15, 16-17.
     const QString cle = Cellule(ligne, ColCart::CleConducteur);
     QAction* theo = m.Entree(QStringLiteral("Mnu04_Theo"));
@@ -216,6 +221,8 @@ void AfficherMenuOutils() {
         Coche(QStringLiteral("MnU09_VerrouOptions"), VerrousOptions[GenreVerrou::Options]);
         Coche(QStringLiteral("MnU09_VerrouImports"), VerrousOptions[GenreVerrou::ImportSons]);
         const int16_t banque = BanqueCourante();
+        // The bank lock acts on the bank selected when the menu was prepared.
+        Menus().Entree(QStringLiteral("MnU09_VerrouBanque"))->setData(banque);
         Coche(QStringLiteral("MnU09_VerrouBanque"),
               banque >= 0 && banque < int16_t(VerrousBanques.size()) && VerrousBanques[size_t(banque)]);
     });
@@ -350,8 +357,11 @@ void CommandeMenu(const QString& entree) {
             GestionBtnMur(Mur::CartoucheMenu04, 18);
         else if (entree.startsWith(u"Mnu04_ImportFTP_"))
             FTPConnect(static_cast<int16_t>(entree.mid(16).toInt()), true, Mur::CartoucheMenu04);
-        else
-            Voisin<AccessoiresFenetre>().CommandeMenu(entree);
+        else {
+            const QAction* action = Menus().Entree(entree);
+            Voisin<AccessoiresFenetre>().CommandeMenu(entree, Mur::CartoucheMenu04,
+                                                      action ? action->data() : QVariant());
+        }
     });
 }
 

@@ -43,7 +43,9 @@ protected:
         InitGeneralTableurCartouches();
         MontreMenu = [this](QMenu& m) { montres << m.objectName(); };
         CrochetsFenetreT& v = CrochetsFenetre();
-        v.CommandeMenu = [this](const QString& e) { appels << "CommandeMenu " + e; };
+        v.CommandeMenu = [this](const QString& e, int16_t, const QVariant&) {
+            appels << "CommandeMenu " + e;
+        };
         v.Quitter = [this] { appels << "Quitter"; };
         v.SwapAffichageFrmSetup = [this] { appels << "SwapAffichageFrmSetup"; };
         v.AfficheFrmListeRecherche = [this](bool b) {

@@ -2,13 +2,14 @@
 // pointer and tips of a control array, the focus mark, the focus on the source list, the start box
 // and the settings window shown or hidden.
 
+#include "accessories/veille.h"
 #include "carts/services_cartouches.h"
 #include "foundation/etat_programme.h"
+#include "foundation/fenetres.h"
 #include "main_window/crochets_fenetre.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "main_window/installation_entretien.h"
-#include "main_window/mise_en_veille.h"
 #include "main_window/utilitaires_fenetre.h"
 #include "pointeur_factice.h"
 #include "settings/setup.h"
@@ -143,6 +144,7 @@ TEST_F(UtilitairesTest, EachEnterInTheStartBoxStartsTheNextCartAndWraps) {
     machine.surGris = [&](int16_t c) { demarres << c; };
     int16_t index = 0;
     CrochetsFenetre().IndexStartBox = [&] { return index; };
+    CrochetsFenetre().EntreeStartBox = [&] { return index; };
     CrochetsFenetre().NbEntreesStartBox = [] { return int16_t(3); };
     CrochetsFenetre().DefinitIndexStartBox = [&](int16_t i) { index = i; };
     for (int i = 0; i < 4; ++i)
@@ -164,12 +166,14 @@ TEST_F(UtilitairesTest, StandBySendsTheProgramToTheTrayHidingEveryWindow) {
 // Without a tray on the desktop (offscreen) the windows are minimised, never hidden for good.
 TEST_F(UtilitairesTest, WithoutATrayTheStandByMinimisesTheWindowsAndTheReturnRestoresThem) {
     QWidget a, b;
+    EnregistreFenetre(&a);
+    EnregistreFenetre(&b);
     a.show();
-    MiseEnVeilleBureau(true, QStringLiteral("Velmora: Rotalier"));
+    MiseEnVeille(true, QStringLiteral("Velmora: Rotalier"));
     EXPECT_TRUE(EnVeille());
     EXPECT_TRUE(a.isMinimized());
     EXPECT_FALSE(b.isVisible()) << "a hidden window stays hidden";
-    SortieDeVeille();
+    AfficherFeuille();
     EXPECT_FALSE(EnVeille());
     EXPECT_FALSE(a.isMinimized());
     EXPECT_TRUE(a.isVisible());
