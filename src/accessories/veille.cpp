@@ -41,7 +41,9 @@ private:
 
 struct Veille {
     PlateauSysteme* plateau = nullptr;
-    QStringList liste;
+    // The windows hidden, with their names: a window is shown again only if stand-by hid it, even
+    // when another window shares its name.
+    QList<QPair<QPointer<QWidget>, QString>> liste;
     QMenu* menu = nullptr;
     bool active = false;
     bool minimisees = false;
@@ -76,14 +78,23 @@ QMenu& MenuFlottant() {
     return *menu;
 }
 
-// Shows a listed window and gives it the focus; its first entry leaves the list.
+qsizetype Entree(QWidget* fenetre) {
+    const auto& liste = Etat().liste;
+    for (qsizetype i = 0; i < liste.size(); ++i)
+        if (liste[i].first == fenetre) return i;
+    return -1;
+}
+
+// Shows a listed window and gives it the focus; its entry leaves the list.
 void Rend(Procedure& p, QWidget* fenetre) {
+    const qsizetype i = Entree(fenetre);
+    if (i < 0) return;
     p.Etape(20, [&] {
         fenetre->showNormal();
         fenetre->activateWindow();
         fenetre->raise();
     });
-    Etat().liste.removeOne(fenetre->objectName());
+    Etat().liste.removeAt(i);
 }
 
 } // namespace
@@ -115,7 +126,7 @@ void MiseEnVeille(bool toutMasquer, const QString& infobulle) {
                 f->hide();
             else
                 f->showMinimized();
-            v.liste << f->objectName();
+            v.liste.append({f, f->objectName()});
         });
 }
 
@@ -128,10 +139,9 @@ void AfficherFeuille() {
     Procedure p(QStringLiteral("Frm_SysTray:AfficherFeuille"), Procedure::Trace::Aucune);
     Veille& v = Etat();
     const QList<QWidget*> fenetres = FenetresChargees();
-    QWidget* principale = FenetrePrincipale();
-    if (principale && v.liste.contains(principale->objectName())) Rend(p, principale);
+    if (QWidget* principale = FenetrePrincipale()) Rend(p, principale);
     for (qsizetype i = fenetres.size() - 1; i >= 0; --i)
-        if (fenetres[i] != principale && v.liste.contains(fenetres[i]->objectName())) Rend(p, fenetres[i]);
+        Rend(p, fenetres[i]);
     p.Etape(30, [] { Plateau().RetireIcone(); });
     v.active = false;
 }
@@ -141,5 +151,8 @@ bool EnVeille() {
 }
 
 QStringList ListeFrm() {
-    return Etat().liste;
+    QStringList noms;
+    for (const auto& [fenetre, nom] : Etat().liste)
+        noms << nom;
+    return noms;
 }

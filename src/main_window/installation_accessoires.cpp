@@ -4,8 +4,10 @@
 #include "accessories/frm_pitch.h"
 #include "accessories/frm_start_box.h"
 #include "accessories/voisins_accessoires.h"
+#include "main_window/menus_barre.h"
 #include "main_window/utilitaires_fenetre.h"
 #include "main_window/voisins_fenetre.h"
+#include "wall/voisins_mur.h"
 
 #include <QComboBox>
 
@@ -37,6 +39,12 @@ public:
     bool EntreeMenuCochee(const QString& entree) override { return EntreeMenuCocheeAccessoires(entree); }
 };
 
+// The incident list's right button, which the wall's mouse handling reports.
+class MenusPourMur final : public MenusMur {
+public:
+    void AfficherMenuIncidents(const QPoint&) override { FrmMain::AfficherMenu07(); }
+};
+
 class FenetrePourAccessoires final : public FenetreAccessoires {
 public:
     void StartBox() override { FrmMain::StartBox(); }
@@ -47,6 +55,8 @@ public:
 void InstalleAccessoiresFenetre() {
     static AccessoiresPourFenetre accessoires;
     static FenetrePourAccessoires fenetre;
+    static MenusPourMur menus;
+    InstalleVoisin<MenusMur>(&menus);
     InstalleVoisin<AccessoiresFenetre>(&accessoires);
     InstalleVoisin<FenetreAccessoires>(&fenetre);
 }

@@ -3,6 +3,8 @@
 #include "accessories/commandes_menu.h"
 #include "accessories/frm_about.h"
 #include "accessories/frm_clock.h"
+#include "accessories/frm_debug_ecran.h"
+#include "accessories/frm_msg.h"
 #include "accessories/frm_note.h"
 #include "accessories/frm_pitch.h"
 #include "accessories/frm_start_box.h"
@@ -266,6 +268,16 @@ TEST_F(FenetresAccessoires, AProposVersionEtInfosSysteme) {
     Enregistre(f, QStringLiteral("FrmAbout"));
     FrmAbout::Decharge();
     EXPECT_FALSE(AProposAffiche);
+}
+
+// Pictures for a person to look at, beside the other windows'.
+TEST_F(FenetresAccessoires, ImagesDesFenetresDeService) {
+    FrmMsg patientez;
+    patientez.LabelMsgInit->setText(QStringLiteral("Init: General"));
+    Enregistre(patientez, QStringLiteral("FrmMsg"));
+    FrmDebugEcran moniteur;
+    moniteur.resize(570, 160);
+    Enregistre(moniteur, QStringLiteral("FrmDebugEcran"));
 }
 
 TEST_F(FenetresAccessoires, MailSelonLaConnexion) {
