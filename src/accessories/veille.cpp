@@ -106,6 +106,8 @@ void InstallePlateau(PlateauSysteme* plateau) {
 void MiseEnVeille(bool toutMasquer, const QString& infobulle) {
     Procedure p(QStringLiteral("Lib_SysTray:MiseEnVeille"));
     Veille& v = Etat();
+    // Already in stand-by: the windows it hid stay listed, or they could never come back.
+    if (v.active) return;
     const bool plateau = Plateau().Disponible();
     p.Etape(10, [&] {
         if (plateau) Plateau().AjouteIcone(QApplication::windowIcon(), infobulle.left(63));

@@ -389,6 +389,9 @@ TEST_F(VeilleTest, FenetresMasqueesPuisRendues) {
     ASSERT_EQ(plateau.appels.size(), 1);
     EXPECT_EQ(plateau.appels[0].size(), QStringLiteral("ajoute ").size() + 63);
     EXPECT_EQ(ListeFrm(), (QStringList{"FrmNote", "FrmClock", "FrmNote", "Frm_Main"}));
+    // A second request while in stand-by loses none of them.
+    MiseEnVeille(true, QStringLiteral("Velmora: Rotalier"));
+    EXPECT_EQ(ListeFrm(), (QStringList{"FrmNote", "FrmClock", "FrmNote", "Frm_Main"}));
     for (QWidget* w : {&principale, note1.get(), horloge.get(), note2.get()})
         EXPECT_FALSE(w->isVisible());
     // The right button's menu.
@@ -400,12 +403,11 @@ TEST_F(VeilleTest, FenetresMasqueesPuisRendues) {
     EXPECT_EQ(textes, (QStringList{"Afficher le Rotalier", "-", "A propos"}));
     // A window closed meanwhile keeps its entry; the others come back, the main window first.
     horloge.reset();
-    QStringList ordre;
+    QList<QObject*> ordre;
     struct Espion : QObject {
-        QStringList* ordre;
+        QList<QObject*>* ordre;
         bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Show)
-                *ordre << o->objectName() + QString::number(quintptr(o) & 0xF ? 1 : 1);
+            if (e->type() == QEvent::Show) *ordre << o;
             return false;
         }
     } espion;
@@ -413,8 +415,8 @@ TEST_F(VeilleTest, FenetresMasqueesPuisRendues) {
     for (QWidget* w : {&principale, note1.get(), note2.get(), reglages.get()})
         w->installEventFilter(&espion);
     plateau.menu->actions()[0]->trigger();
-    EXPECT_EQ(ordre.size(), 3);
-    EXPECT_EQ(ordre.value(0), QStringLiteral("Frm_Main1"));
+    // The main window first, then from the last loaded to the first, which ends with the focus.
+    EXPECT_EQ(ordre, (QList<QObject*>{&principale, note2.get(), note1.get()}));
     EXPECT_TRUE(note1->isVisible());
     EXPECT_TRUE(note2->isVisible());
     EXPECT_FALSE(reglages->isVisible()) << "a window hidden before stays hidden";
