@@ -11,6 +11,7 @@ PAQUETS=(
     ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb fonts-liberation python3 python3-pyftpdlib python3-aiosmtpd python3-openssl python3-mutagen openssl
+    unrtf
 )
 
 manquants=()

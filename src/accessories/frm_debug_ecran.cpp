@@ -3,6 +3,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/habitude_fenetre.h"
 #include "foundation/log_lignes.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
@@ -16,11 +17,6 @@ namespace {
 QPointer<FrmDebugEcran>& Instance() {
     static QPointer<FrmDebugEcran> instance;
     return instance;
-}
-
-// A failed step of the window's handlers is skipped without a report.
-template <class F> void Tente(F&& f) {
-    (void)Essaie(std::forward<F>(f));
 }
 
 } // namespace

@@ -54,6 +54,15 @@ void ChangeDessus(QWidget* fenetre, bool dessus) {
 void DefinitFenetrePrincipale(QWidget* fenetre) {
     Etat().principale = fenetre;
     SuitFocus();
+    if (fenetre) EnregistreFenetre(fenetre);
+}
+
+QList<QWidget*> FenetresChargees() {
+    OublieDetruites();
+    QList<QWidget*> fenetres;
+    for (const QPointer<QWidget>& f : Etat().fenetres)
+        fenetres << f.data();
+    return fenetres;
 }
 
 QWidget* FenetrePrincipale() {

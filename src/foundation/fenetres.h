@@ -6,6 +6,7 @@
 // a dialog is open. Every message box and modal dialog is opened between FeuillesPremierPlan(-1) and
 // FeuillesPremierPlan(0), so that no window kept on top hides it.
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -23,6 +24,9 @@ QWidget* FenetreCourante();
 // Adds a loaded window to the list walked by FeuillesPremierPlan (in the order of loading); a window
 // is dropped from it when it is destroyed. FeuillePremierPlan registers the window it is given.
 void EnregistreFenetre(QWidget* fenetre);
+
+// The registered windows still loaded, in the order of loading.
+QList<QWidget*> FenetresChargees();
 
 // The window's mark: "1", "0", "-1", or empty when it was never put on top or taken off.
 QString MarquePremierPlan(const QWidget* fenetre);

@@ -2,8 +2,11 @@
 
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
+#include "foundation/mot_de_passe.h"
+#include "foundation/registre.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
+#include "platform/registry/registry.h"
 
 #include <QScopeGuard>
 
@@ -18,6 +21,39 @@ constexpr TextesVerrou Textes[] = {{u"Options verrouillées", u"Options déverro
                                    {u"La banque est désormais verrouillée", u"Banque déverrouillée"}};
 
 } // namespace
+
+QString CleVerrou(int16_t quoi, int16_t banque) {
+    const QString racine = QStringLiteral("Software\\Quenbrel\\ZQ3_Rotalier\\Option_");
+    if (quoi == GenreVerrou::Banque) return racine + QStringLiteral("\\Lock_Bnk_") + QString::number(banque);
+    return racine + QStringLiteral("\\Lock_") + QString::number(quoi);
+}
+
+namespace {
+
+bool VerrouPose(const QString& cle) {
+    QString valeur;
+    Reg_GetValue(registry::HKEY_LOCAL_MACHINE, cle, QStringLiteral("PW"), valeur);
+    return VerrouStockeActif(valeur);
+}
+
+} // namespace
+
+void RestaureVerrous(Procedure& p) {
+    for (int16_t k = 0; k <= 2; ++k) {
+        p.Etape(240, [&] { VerrousOptions[size_t(k)] = false; });
+        if (k < 2) {
+            p.Etape(241, [&] {
+                if (VerrouPose(CleVerrou(k, 0))) GestionLock(k, 0, true);
+            });
+            continue;
+        }
+        for (int16_t b = 0; b < 90; ++b)
+            p.Etape(242, [&] {
+                VerrousBanques[size_t(b)] = false;
+                if (VerrouPose(CleVerrou(GenreVerrou::Banque, b))) GestionLock(GenreVerrou::Banque, b, true);
+            });
+    }
+}
 
 QString GestionLock(int16_t quoi, int16_t banque, bool verrouille) {
     Procedure p(QStringLiteral("Lib_Public:GestionLock"), Procedure::Trace::EcranSeul);

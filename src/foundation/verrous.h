@@ -16,6 +16,15 @@ namespace GenreVerrou {
 constexpr int16_t Options = 0, ImportSons = 1, Banque = 2;
 }
 
+// The registry key that stores a lock's password (value "PW"): locks 0 and 1 by their number, a bank
+// lock by its bank index.
+QString CleVerrou(int16_t quoi, int16_t banque);
+
+class Procedure;
+// The start-up's restore: every flag cleared, then set again where the store holds a password (its status
+// text is not shown); the steps 240 to 242 of the caller's procedure.
+void RestaureVerrous(Procedure& p);
+
 // Sets or clears one lock and names its new state for the operator ("Options verrouillées", ...);
 // an empty text when nothing changed (another kind, or a bank outside 0 to 89, which is reported).
 QString GestionLock(int16_t quoi, int16_t banque, bool verrouille);

@@ -13,6 +13,7 @@
 #include "wall/couleurs_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/mesure_texte.h"
+#include "wall/souris_mur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QComboBox>
@@ -355,6 +356,13 @@ ControlesColonneGauche& CreeControlesColonneGauche(Frm_Main& fenetre) {
     c.ListeIncidents = new QListView(fenetre.centralWidget());
     c.ListeIncidents->setObjectName(QStringLiteral("ListeIncidents"));
     c.ListeIncidents->setModel(&ListeIncidents());
+    // The right button pops the incident list's menu up at the mouse.
+    c.ListeIncidents->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(c.ListeIncidents, &QWidget::customContextMenuRequested, c.ListeIncidents,
+                     [vue = c.ListeIncidents](const QPoint& point) {
+                         Mur::ListeIncidents_MouseDown(Mur::Bouton::Droit,
+                                                       vue->viewport()->mapToGlobal(point));
+                     });
     c.ListeIncidents->hide();
     // The lists lie over the bars' shape; the bars' children over the bars.
     c.ShapeFluxWeb->lower();

@@ -12,8 +12,6 @@
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
-#include "foundation/mot_de_passe.h"
-#include "foundation/registre.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
@@ -23,7 +21,6 @@
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "main_window/voisins_fenetre.h"
-#include "platform/registry/registry.h"
 #include "settings/setup.h"
 
 #include <QLabel>
@@ -31,38 +28,12 @@
 namespace {
 
 const QString NomProcedure = QStringLiteral("FrmMain:InitGeneral");
-const QString CleVerrous = QStringLiteral("Software\\Quenbrel\\ZQ3_Rotalier\\Option_");
 
 // A step's please-wait text, shown while the box is.
 void TexteAttente(Frm_Main& fenetre, const QString& texte) {
     if (!FrmMsgAffichee || !fenetre.Msg) return;
     fenetre.Msg->LabelMsgInit->setText(texte);
     Cede();
-}
-
-bool VerrouPose(const QString& cle) {
-    QString valeur;
-    Reg_GetValue(registry::HKEY_LOCAL_MACHINE, cle, QStringLiteral("PW"), valeur);
-    return VerrouStockeActif(valeur);
-}
-
-void Verrous(Procedure& p) {
-    for (int16_t k = 0; k <= 2; ++k) {
-        p.Etape(240, [&] { VerrousOptions[size_t(k)] = false; });
-        if (k < 2) {
-            p.Etape(241, [&] {
-                if (VerrouPose(CleVerrous + QStringLiteral("\\Lock_") + QString::number(k)))
-                    GestionLock(k, 0, true);
-            });
-            continue;
-        }
-        for (int16_t b = 0; b < 90; ++b)
-            p.Etape(242, [&] {
-                VerrousBanques[size_t(b)] = false;
-                if (VerrouPose(CleVerrous + QStringLiteral("\\Lock_Bnk_") + QString::number(b)))
-                    GestionLock(GenreVerrou::Banque, b, true);
-            });
-    }
 }
 
 void TaillesMur(Procedure& p) {
@@ -166,7 +137,7 @@ void InitGeneral(Frm_Main& fenetre, int64_t tick) {
     TraceTiming(QStringLiteral("ReInitData"), tick);
     p.Etape(230, [] { Voisin<ListesFenetre>().ReInitData(NomProcedure); });
     TraceTiming(QStringLiteral("Lock"), tick);
-    Verrous(p);
+    RestaureVerrous(p);
     p.Etape(250, [&] {
         if (Setup().ListeComportement.Selectionne(8)) FeuillePremierPlan(&fenetre, -1);
     });

@@ -1,12 +1,12 @@
 #include "main_window/installation_entretien.h"
 
+#include "accessories/veille.h"
 #include "audio/flux_web.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
 #include "main_window/menus_barre.h"
-#include "main_window/mise_en_veille.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/utilitaires_fenetre.h"
 #include "main_window/voisins_fenetre.h"
@@ -48,7 +48,7 @@ public:
     void TimerMain_Timer() override { ::TimerMain_Timer(); }
     void MiseEnVeilleForcee() override { FrmMain::MiseEnVeilleForcee(); }
     void MiseEnVeille(bool toutMasquer, const QString& infobulle) override {
-        MiseEnVeilleBureau(toutMasquer, infobulle);
+        ::MiseEnVeille(toutMasquer, infobulle);
     }
     void GestionOngletData(int16_t onglet) override { FrmMain::GestionOngletData(onglet); }
     void Quitter() override { ::Quitter(); }

@@ -4,13 +4,21 @@
 #include "carts/rafraichissement_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "foundation/boites_messages.h"
+#include "foundation/chemins.h"
 #include "foundation/erreurs.h"
+#include "foundation/etat_programme.h"
+#include "foundation/existence_fichier.h"
+#include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "foundation/menu_log.h"
+#include "foundation/programmes_externes.h"
+#include "foundation/seams.h"
 #include "foundation/verrous.h"
 #include "ftp/telechargement_ftp.h"
+#include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/voisins_fenetre.h"
@@ -25,9 +33,13 @@
 #include "wall/mur.h"
 #include "wall/permutation_cartouches.h"
 #include "wall/souris_mur.h"
+#include "wall/tuile_cartouche.h"
 
 #include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QMenu>
+#include <QUrl>
 
 namespace FrmMain {
 
@@ -39,24 +51,34 @@ struct Entree {
     bool cochable;
 };
 
-// The menus' entries as the menu window defines them (separators left out).
+// The menus' entries as the menu window defines them; "-" is a separator line.
 const Entree EntreesMnu01[] = {
     {"Pitch", "Pitch...", true},
     {"Niveaux", "Niveau des cartouches", true},
-    {"StartBox", "Start Box...", false},
+    {"StartBox", "Start Box...", true},
+    {"Sep09", "-", false},
     {"RefreshDonnees", "Refresh des données\tCtrl+F5", false},
     {"RefreshCartouches", "Refresh des cartouches affichées\tCtrl+F6", false},
     {"ViderBanque", "Vider la banque\tCtrl+X", false},
     {"Conducteur", "Conducteur...\tCtrl+F3", true},
+    {"Sep07", "-", false},
     {"CreerMorceau", "Créer une fiche morceau...\tCtrl+N", false},
     {"CreerListeRecherche", "Créer une liste de recherche...\tCtrl+R", true},
+    {"Sep08", "-", false},
     {"Horloge", "Horloge", true},
+    {"Sep03", "-", false},
     {"Options", "Options...\tCtrl+O", true},
+    {"Sep01", "-", false},
     {"LogTechnique", "Log technique...\tF2", false},
+    {"Sep02", "-", false},
     {"Mail", "Envoyer un Mail", false},
+    {"Sep11", "-", false},
     {"InfosOnAir", "Envoyer les informations On Air au Pulsaire", true},
+    {"Sep10", "-", false},
     {"VerrouillerStation", "Verrouiller la station de travail", false},
+    {"Sep12", "-", false},
     {"Veille", "Mettre en veille", false},
+    {"Sep13", "-", false},
     {"Quitter", "Quitter", false},
 };
 const Entree EntreesMnU09[] = {
@@ -66,21 +88,29 @@ const Entree EntreesMnU09[] = {
 };
 const Entree EntreesMnu05[] = {
     {"Aide", "Aide en ligne...\tF1", false},
+    {"Sep10", "-", false},
     {"RevisionsEnCours", "Historique des révisions (version en cours)...", false},
     {"RevisionsDerniere", "Historique des révisions (dernière version)...", false},
+    {"Sep90", "-", false},
     {"APropos", "A propos du rotalier...", false},
 };
 const Entree EntreesMnu03[] = {{"ModifierListe", "Modifier la liste de recherche...", false}};
 const Entree EntreesMnu04[] = {
     {"NotesArtiste", "Notes sur l'artiste...", false},
     {"NotesTitre", "Notes sur le titre...", false},
+    {"Sep0401", "-", false},
     {"InsererVide", "Insérer une cartouche vide", false},
+    {"Sep0402", "-", false},
     {"Ejecter", "Ejecter la cartouche", false},
+    {"Sep0405", "-", false},
     {"Theo", "Théo", false},
     {"Historique", "Historique", false},
+    {"Sep0403", "-", false},
     {"Pause", "Pause", false},
     {"Resume", "Resume", false},
+    {"Sep0404", "-", false},
 };
+const Entree EntreesMnU07[] = {{"ViderListeIncidents", "Vider la liste des incidents", false}};
 
 QAction* Ajoute(QMenu* menu, const QString& nom, const QString& texte, bool cochable) {
     QAction* a = menu->addAction(texte);
@@ -93,8 +123,13 @@ QAction* Ajoute(QMenu* menu, const QString& nom, const QString& texte, bool coch
 template <size_t N> QMenu* Cree(const QString& nom, const QString& titre, const Entree (&entrees)[N]) {
     auto* menu = new QMenu(titre);
     menu->setObjectName(nom);
-    for (const Entree& e : entrees)
-        Ajoute(menu, nom + QLatin1Char('_') + QLatin1String(e.nom), QString::fromUtf8(e.texte), e.cochable);
+    for (const Entree& e : entrees) {
+        const QString nomEntree = nom + QLatin1Char('_') + QLatin1String(e.nom);
+        if (qstrcmp(e.texte, "-") == 0)
+            menu->addSeparator()->setObjectName(nomEntree);
+        else
+            Ajoute(menu, nomEntree, QString::fromUtf8(e.texte), e.cochable);
+    }
     return menu;
 }
 
@@ -127,11 +162,15 @@ void PrepareMenu04(int16_t c) {
     QAction* artiste = m.Entree(QStringLiteral("Mnu04_NotesArtiste"));
     const bool noteArtiste = Cellule(ligne, ColCart::NoteArtiste) == QStringLiteral("1");
     artiste->setEnabled(noteArtiste);
-    artiste->setData(noteArtiste ? Cellule(ligne, ColCart::Artiste) : QString());
+    // A note's command gets its code and the caption of the cart's artist or title.
+    artiste->setData(
+        noteArtiste ? QStringList{Cellule(ligne, ColCart::Artiste), Tuile(c).LabelCartoucheArtiste.Caption}
+                    : QStringList());
     QAction* titre = m.Entree(QStringLiteral("Mnu04_NotesTitre"));
     const bool noteTitre = Cellule(ligne, ColCart::NoteTitre) == QStringLiteral("1");
     titre->setEnabled(noteTitre);
-    titre->setData(noteTitre ? LabelCartoucheCode(c) : QString());
+    titre->setData(noteTitre ? QStringList{LabelCartoucheCode(c), Tuile(c).LabelCartoucheTitre.Caption}
+                             : QStringList());
     // The running-order key holds the planned time of its element at characters 9-10, 14-15, 16-17.
     const QString cle = Cellule(ligne, ColCart::CleConducteur);
     QAction* theo = m.Entree(QStringLiteral("Mnu04_Theo"));
@@ -160,7 +199,7 @@ void Coche(const QString& nom, bool coche) {
 }
 
 QAction* MenusFenetrePrincipale::Entree(const QString& nom) const {
-    for (QMenu* menu : {Mnu01, Mnu02, MnU09, Mnu05, Mnu03, Mnu04, Mnu04ImportFTP})
+    for (QMenu* menu : {Mnu01, Mnu02, MnU09, Mnu05, Mnu03, Mnu04, Mnu04ImportFTP, MnU07})
         if (menu)
             for (QAction* a : menu->actions())
                 if (a->objectName() == nom) return a;
@@ -186,13 +225,14 @@ MenusFenetrePrincipale& Menus() {
     for (int i = 0; i < 4; ++i)
         Ajoute(m->Mnu04ImportFTP, QStringLiteral("Mnu04_ImportFTP_%1").arg(i),
                QStringLiteral("FTP %1").arg(i + 1, 2, 10, QLatin1Char('0')), false);
+    m->MnU07 = Cree(QStringLiteral("MnU07"), QString(), EntreesMnU07);
     return *m;
 }
 
 void DetruitMenus() {
     MenusFenetrePrincipale*& m = Instance();
     if (!m) return;
-    for (QMenu* menu : {m->Mnu01, m->Mnu02, m->MnU09, m->Mnu05, m->Mnu03, m->Mnu04})
+    for (QMenu* menu : {m->Mnu01, m->Mnu02, m->MnU09, m->Mnu05, m->Mnu03, m->Mnu04, m->MnU07})
         delete menu;
     delete m;
     m = nullptr;
@@ -203,8 +243,10 @@ void AfficherMenuDossiers() {
     for (size_t i = 0; i < DossiersImport.size(); ++i)
         p.Etape(10, [&] {
             QAction* a = Menus().Entree(QStringLiteral("Mnu02_Dossier%1").arg(i));
+            // The path is the entry's data; its caption shows an "&" as itself.
             const QString dossier = DossiersImport[i];
-            a->setText(dossier);
+            a->setData(dossier);
+            a->setText(QString(dossier).replace(QLatin1Char('&'), QStringLiteral("&&")));
             a->setVisible(!dossier.trimmed().isEmpty());
             a->setEnabled(!VerrousOptions[GenreVerrou::ImportSons]);
         });
@@ -216,6 +258,8 @@ void AfficherMenuOutils() {
         Coche(QStringLiteral("MnU09_VerrouOptions"), VerrousOptions[GenreVerrou::Options]);
         Coche(QStringLiteral("MnU09_VerrouImports"), VerrousOptions[GenreVerrou::ImportSons]);
         const int16_t banque = BanqueCourante();
+        // The bank lock acts on the bank selected when the menu was prepared.
+        Menus().Entree(QStringLiteral("MnU09_VerrouBanque"))->setData(banque);
         Coche(QStringLiteral("MnU09_VerrouBanque"),
               banque >= 0 && banque < int16_t(VerrousBanques.size()) && VerrousBanques[size_t(banque)]);
     });
@@ -247,6 +291,66 @@ void AfficherMenu05() {
     Procedure p(QStringLiteral("FrmMain:AfficherMenu05"));
     p.Etape(10, [] { AfficherMenuInterrogation(); });
     p.Etape(20, [] { Montre(Menus().Mnu05); });
+}
+
+void AfficherMenu07() {
+    Procedure p(QStringLiteral("FrmMain:AfficherMenu07"));
+    p.Etape(10, [] { Montre(Menus().MnU07); });
+}
+
+void MnuDossier_Click(int16_t Index) {
+    Procedure p(QStringLiteral("FrmMenu:MnuDossier_Click"));
+    if (VerrousOptions[GenreVerrou::ImportSons]) {
+        p.Etape(10, [] {
+            MessageBoite(QStringLiteral("Import des sons verrouillé"), BoutonsMsg::Information,
+                         TitreFenetrePrincipale());
+        });
+        return;
+    }
+    const QAction* a = Menus().Entree(QStringLiteral("Mnu02_Dossier%1").arg(Index));
+    const QString dossier = a ? a->data().toString() : QString();
+    if (dossier.trimmed().isEmpty()) return;
+    p.Etape(20, [&] {
+        const auto natif = CheminNatif(dossier);
+        if (natif && QFileInfo(*natif).isDir())
+            ShellEx(dossier, 10, {}, {}, QStringLiteral("explore"));
+        else
+            MessageBoite(QStringLiteral("Dossier '") + dossier + QStringLiteral("' non trouvé"),
+                         BoutonsMsg::Information, QStringLiteral("Menu Rotalier"));
+    });
+}
+
+void Mnu05WhatNews_Click(int16_t Index) {
+    Procedure p(QStringLiteral("FrmMenu:MnuWhatNews_Click"));
+    if (Index == 0)
+        p.Etape(10, [] {
+            const QString fichier = DossierApplication + QStringLiteral("ZQ3_Rotalier_Revisions.htm");
+            if (File_Exist(fichier))
+                ExecuterProgrammeExterne(FenetreCourante(), QStringLiteral("Open"), fichier, {}, {}, 1);
+            else
+                MessageBoite(QStringLiteral("Le fichier: ") + fichier +
+                                 QStringLiteral(" est absent\n\nVeuillez le mettre en place à partir de la "
+                                                "mise-à-jour disponible sur le site"),
+                             BoutonsMsg::Critique, TitreFenetrePrincipale());
+        });
+    else if (Index == 1)
+        p.Etape(20, [] {
+            // Only a web page is opened from the setting: never a file or a program.
+            const QUrl page(LectureIni(NomFichierSettings(), QStringLiteral("General_Out"),
+                                       QStringLiteral("PageRevisions"), QString())
+                                .trimmed());
+            const QString schema = page.scheme().toLower();
+            if (!page.isValid() || page.host().isEmpty() || (schema != u"http" && schema != u"https")) {
+                if (!page.isEmpty())
+                    TraceLog(-1, -1, -1, QStringLiteral("Page des révisions refusée: ") + page.toString(),
+                             false, true);
+                return;
+            }
+            if (OuvreAdresseWeb)
+                OuvreAdresseWeb(page);
+            else
+                QDesktopServices::openUrl(page);
+        });
 }
 
 void AfficherMenu03() {
@@ -348,10 +452,23 @@ void CommandeMenu(const QString& entree) {
             GestionBtnMur(Mur::CartoucheMenu04, 17);
         else if (entree == u"Mnu04_Resume")
             GestionBtnMur(Mur::CartoucheMenu04, 18);
+        else if (entree.startsWith(u"Mnu02_Dossier"))
+            MnuDossier_Click(static_cast<int16_t>(entree.mid(13).toInt()));
+        else if (entree == u"Mnu05_RevisionsEnCours")
+            Mnu05WhatNews_Click(0);
+        else if (entree == u"Mnu05_RevisionsDerniere")
+            Mnu05WhatNews_Click(1);
+        else if (entree == u"MnU07_ViderListeIncidents")
+            Mur::MnU07ViderListeIncidents_Click();
+        else if (entree == u"Mnu05_Aide" || entree == u"Mnu04_Theo")
+            return; // no command: the help is not provided, "Théo" only shows a time
         else if (entree.startsWith(u"Mnu04_ImportFTP_"))
             FTPConnect(static_cast<int16_t>(entree.mid(16).toInt()), true, Mur::CartoucheMenu04);
-        else
-            Voisin<AccessoiresFenetre>().CommandeMenu(entree);
+        else {
+            const QAction* action = Menus().Entree(entree);
+            Voisin<AccessoiresFenetre>().CommandeMenu(entree, Mur::CartoucheMenu04,
+                                                      action ? action->data() : QVariant());
+        }
     });
 }
 

@@ -23,6 +23,7 @@ struct MenusFenetrePrincipale {
     QMenu* Mnu03 = nullptr; // a search list of the source list
     QMenu* Mnu04 = nullptr; // a cart
     QMenu* Mnu04ImportFTP = nullptr;
+    QMenu* MnU07 = nullptr; // the incident list
     // The entry of that name, nullptr when none.
     QAction* Entree(const QString& nom) const;
 };
@@ -43,6 +44,14 @@ void AfficherMenu04(int16_t NoCartouche);
 // Prepares the cart menu's entries for the cart and puts them into a menu the wall is about to show
 // (the wall's right-click builds its own pop-up); the cart menu's commands then act on that cart.
 void PrepareMenuCartouche(QMenu& menu, int16_t NoCartouche);
+// The incident list's menu.
+void AfficherMenu07();
+// "Dossiers": the import folder of the entry (0 to 9) opened in the file manager.
+void MnuDossier_Click(int16_t Index);
+// "?": 0 the revisions file of this version, 1 the page of the latest version's revisions (a setting,
+// "PageRevisions" of "General_Out", opened only when it is an http or https address).
+void Mnu05WhatNews_Click(int16_t Index);
+
 // The top bar's labels: 0 "Menu", 1 "Dossiers", 2 "Outils", 3 "?"; any other index does nothing.
 void LabelMenu01_Click(int16_t Index);
 

@@ -9,6 +9,7 @@
 #include "ftp/telechargement_ftp.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
+#include "main_window/installation_accessoires.h"
 #include "main_window/services_demarrage.h"
 #include "main_window/voisins_fenetre.h"
 
@@ -17,6 +18,7 @@
 void InstalleSousSystemes() {
     FrmSelectBase::Installe();
     InstalleFenetresAccessoires();
+    InstalleAccessoiresFenetre();
     InstalleSelecteurCouleurPicker();
     InstalleFTP();
     InstalleConversion();

@@ -137,9 +137,11 @@ void StartBox() {
     p.Etape(10, [&] {
         if (index >= 0 && index < NbTuiles) Machine().ClickBtnPlayGris(index);
     });
+    // The selection moves on by entry: an entry's cart is not its position below 8 lines.
     p.Etape(20, [&] {
         const int16_t nombre = v.NbEntreesStartBox();
-        if (nombre > 0) v.DefinitIndexStartBox(index + 1 < nombre ? int16_t(index + 1) : int16_t(0));
+        const int16_t entree = v.EntreeStartBox();
+        if (nombre > 0) v.DefinitIndexStartBox(entree + 1 < nombre ? int16_t(entree + 1) : int16_t(0));
     });
 }
 

@@ -71,6 +71,10 @@ int16_t AccessoiresFenetre::IndexStartBox() {
     NonRepondu("AccessoiresFenetre::IndexStartBox");
     return -1;
 }
+int16_t AccessoiresFenetre::EntreeStartBox() {
+    NonRepondu("AccessoiresFenetre::EntreeStartBox");
+    return -1;
+}
 int16_t AccessoiresFenetre::NbEntreesStartBox() {
     NonRepondu("AccessoiresFenetre::NbEntreesStartBox");
     return 0;
@@ -78,7 +82,7 @@ int16_t AccessoiresFenetre::NbEntreesStartBox() {
 void AccessoiresFenetre::DefinitIndexStartBox(int16_t) {
     NonRepondu("AccessoiresFenetre::DefinitIndexStartBox");
 }
-void AccessoiresFenetre::CommandeMenu(const QString&) {
+void AccessoiresFenetre::CommandeMenu(const QString&, int16_t, const QVariant&) {
     NonRepondu("AccessoiresFenetre::CommandeMenu");
 }
 bool AccessoiresFenetre::EntreeMenuCochee(const QString&) {

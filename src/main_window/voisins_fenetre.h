@@ -9,7 +9,7 @@
 //   ServicesFenetre     the program's services: audio engine and back-ends (ExecuteFenetrePrincipale)
 //   MurFenetre          the wall, bound by the main window (BrancheMur)
 //   CommandesFenetre    the main window's own commands, reached through this seam (InstalleEntretienFenetre)
-//   AccessoiresFenetre  the pitch window, the start box and the menu window (not built)
+//   AccessoiresFenetre  the pitch window, the start box and the menu window's windows (accessories)
 //   ReseauFenetre       the station network (not built)
 //   ListesFenetre       the song lists and searches (not built)
 //   EnregistreurFenetre the recorder panel (not built)
@@ -20,6 +20,7 @@
 #include "foundation/voisins.h"
 
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <optional>
 
@@ -82,13 +83,16 @@ public:
     virtual ~AccessoiresFenetre() = default;
     virtual void ChargeFrmPitch();
     virtual void DechargeFrmPitch();
-    // The start box: loaded, its selected entry (-1 none), its number of entries, its selection set.
+    // The start box: loaded, the cart of its selected entry (-1 none), its selected entry (-1 none), its
+    // number of entries, its selection set.
     virtual bool FrmStartBoxOuvert();
     virtual int16_t IndexStartBox();
+    virtual int16_t EntreeStartBox();
     virtual int16_t NbEntreesStartBox();
     virtual void DefinitIndexStartBox(int16_t index);
-    // A menu entry chosen whose command the menu window owns: the entry's name ("Mnu01_Pitch" ...).
-    virtual void CommandeMenu(const QString& entree);
+    // A menu entry chosen whose command the menu window owns: the entry's name ("Mnu01_Pitch" ...), the
+    // cart the cart menu was opened on, the entry's data (a note's code and caption, the bank selected).
+    virtual void CommandeMenu(const QString& entree, int16_t cartouche, const QVariant& donnee);
     // Check marks of the "Menu" pop-up that other windows own, by entry name (false when not known).
     virtual bool EntreeMenuCochee(const QString& entree);
 };

@@ -103,12 +103,23 @@ void ListeIncidents_MouseDown(int16_t bouton, const QPoint& ecran) {
 
 void MnU07ViderListeIncidents_Click() {
     Procedure p(QStringLiteral("FrmMenu:MnU07ViderListeIncidents_Click"));
+    bool oui = false;
     p.Etape(10, [&] {
-        if (MessageBoiteSimple(QStringLiteral("Voulez-vous purger la liste des incidents ?"),
-                               BoutonsMsg::OuiNon | BoutonsMsg::Question | BoutonsMsg::PremierPlan,
-                               CaptionFenetrePrincipale) == ReponseMsg::Oui)
-            ListeIncidents().Vide();
+        oui = MessageBoiteSimple(QStringLiteral("Voulez-vous purger la liste des incidents ?"),
+                                 BoutonsMsg::OuiNon | BoutonsMsg::Question | BoutonsMsg::PremierPlan,
+                                 CaptionFenetrePrincipale) == ReponseMsg::Oui;
     });
+    if (!oui) return;
+    // The incidents are kept in the log, between two closing lines, before the list is emptied.
+    const QString cloture = QStringLiteral("-------------------<<Close Incidents>>-------------------");
+    p.Etape(20, [&] {
+        TraceLog(-1, -1, -1, cloture, false, true);
+        const QStringList lignes = ListeIncidents().Items();
+        for (const QString& ligne : lignes)
+            TraceLog(-1, -1, -1, ligne, false, true);
+        TraceLog(-1, -1, -1, cloture, false, true);
+    });
+    p.Etape(30, [] { ListeIncidents().Vide(); });
 }
 
 void ImagePlayGris_Click(int16_t index) {

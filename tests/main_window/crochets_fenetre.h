@@ -31,9 +31,10 @@ struct CrochetsFenetreT {
     std::function<void()> DechargeFrmPitch;
     std::function<bool()> FrmStartBoxOuvert;
     std::function<int16_t()> IndexStartBox;
+    std::function<int16_t()> EntreeStartBox;
     std::function<int16_t()> NbEntreesStartBox;
     std::function<void(int16_t)> DefinitIndexStartBox;
-    std::function<void(const QString&)> CommandeMenu;
+    std::function<void(const QString&, int16_t, const QVariant&)> CommandeMenu;
     std::function<bool(const QString&)> EntreeMenuCochee;
     std::function<void()> ChargeFrmSetupModeFonctionnement;
     std::function<void()> DechargeFrmSetupModeFonctionnement;
@@ -226,6 +227,10 @@ public:
         if (const auto& f = Table().IndexStartBox) return f();
         return VoisinDuProgramme<AccessoiresFenetre>().IndexStartBox();
     }
+    int16_t EntreeStartBox() override {
+        if (const auto& f = Table().EntreeStartBox) return f();
+        return VoisinDuProgramme<AccessoiresFenetre>().EntreeStartBox();
+    }
     int16_t NbEntreesStartBox() override {
         if (const auto& f = Table().NbEntreesStartBox) return f();
         return VoisinDuProgramme<AccessoiresFenetre>().NbEntreesStartBox();
@@ -236,11 +241,11 @@ public:
         else
             VoisinDuProgramme<AccessoiresFenetre>().DefinitIndexStartBox(index);
     }
-    void CommandeMenu(const QString& entree) override {
+    void CommandeMenu(const QString& entree, int16_t cartouche, const QVariant& donnee) override {
         if (const auto& f = Table().CommandeMenu)
-            f(entree);
+            f(entree, cartouche, donnee);
         else
-            VoisinDuProgramme<AccessoiresFenetre>().CommandeMenu(entree);
+            VoisinDuProgramme<AccessoiresFenetre>().CommandeMenu(entree, cartouche, donnee);
     }
     bool EntreeMenuCochee(const QString& entree) override {
         if (const auto& f = Table().EntreeMenuCochee) return f(entree);

@@ -1,5 +1,6 @@
 #include "main_window/recensement_crochets.h"
 
+#include "accessories/voisins_accessoires.h"
 #include "audio/choix_sorties.h"
 #include "audio/controles_entree.h"
 #include "audio/flux_web.h"
@@ -161,10 +162,13 @@ std::vector<Crochet> RecenseCrochets() {
     M(commandesFenetre, CommandesFenetre, SwapAffichageFrmSetup);
     M(commandesFenetre, CommandesFenetre, StartBox);
     Interface<AccessoiresFenetre> accessoiresFenetre(liste, "AccessoiresFenetre");
+    Interface<FenetreAccessoires> fenetreAccessoires(liste, "FenetreAccessoires");
+    M(fenetreAccessoires, FenetreAccessoires, StartBox);
     M(accessoiresFenetre, AccessoiresFenetre, ChargeFrmPitch);
     M(accessoiresFenetre, AccessoiresFenetre, DechargeFrmPitch);
     M(accessoiresFenetre, AccessoiresFenetre, FrmStartBoxOuvert);
     M(accessoiresFenetre, AccessoiresFenetre, IndexStartBox);
+    M(accessoiresFenetre, AccessoiresFenetre, EntreeStartBox);
     M(accessoiresFenetre, AccessoiresFenetre, NbEntreesStartBox);
     M(accessoiresFenetre, AccessoiresFenetre, DefinitIndexStartBox);
     M(accessoiresFenetre, AccessoiresFenetre, CommandeMenu);

@@ -43,7 +43,9 @@ protected:
         InitGeneralTableurCartouches();
         MontreMenu = [this](QMenu& m) { montres << m.objectName(); };
         CrochetsFenetreT& v = CrochetsFenetre();
-        v.CommandeMenu = [this](const QString& e) { appels << "CommandeMenu " + e; };
+        v.CommandeMenu = [this](const QString& e, int16_t, const QVariant&) {
+            appels << "CommandeMenu " + e;
+        };
         v.Quitter = [this] { appels << "Quitter"; };
         v.SwapAffichageFrmSetup = [this] { appels << "SwapAffichageFrmSetup"; };
         v.AfficheFrmListeRecherche = [this](bool b) {
@@ -96,9 +98,9 @@ TEST_F(MenusTest, LeMenuDUneCartoucheChargeeSuitSesNotesSonHeureTheoriqueEtLHist
     EXPECT_EQ(Mur::CartoucheMenu04, 5);
     EXPECT_EQ(montres, QStringList{"Mnu04"});
     EXPECT_TRUE(E("Mnu04_NotesArtiste")->isEnabled());
-    EXPECT_EQ(E("Mnu04_NotesArtiste")->data().toString(), "ART01");
+    EXPECT_EQ(E("Mnu04_NotesArtiste")->data().toStringList().value(0), "ART01");
     EXPECT_TRUE(E("Mnu04_NotesTitre")->isEnabled());
-    EXPECT_EQ(E("Mnu04_NotesTitre")->data().toString(), "00001234");
+    EXPECT_EQ(E("Mnu04_NotesTitre")->data().toStringList().value(0), "00001234");
     EXPECT_TRUE(E("Mnu04_Theo")->isVisible());
     EXPECT_EQ(E("Mnu04_Theo")->text(), QString::fromUtf8("Théo: 14H05:09"));
     EXPECT_TRUE(E("Mnu04_Historique")->isEnabled());
@@ -110,9 +112,9 @@ TEST_F(MenusTest, LeMenuDUneCartoucheChargeeSuitSesNotesSonHeureTheoriqueEtLHist
     AfficherMenu04(6);
     EXPECT_EQ(Mur::CartoucheMenu04, 6);
     EXPECT_FALSE(E("Mnu04_NotesArtiste")->isEnabled());
-    EXPECT_EQ(E("Mnu04_NotesArtiste")->data().toString(), "");
+    EXPECT_EQ(E("Mnu04_NotesArtiste")->data().toStringList(), QStringList());
     EXPECT_FALSE(E("Mnu04_NotesTitre")->isEnabled());
-    EXPECT_EQ(E("Mnu04_NotesTitre")->data().toString(), "");
+    EXPECT_EQ(E("Mnu04_NotesTitre")->data().toStringList(), QStringList());
     EXPECT_FALSE(E("Mnu04_Theo")->isVisible());
     EXPECT_FALSE(E("Mnu04_Historique")->isEnabled());
 }
@@ -140,16 +142,21 @@ TEST_F(MenusTest, LesEntreesDuMenuDeCartoucheEtUnIndexHorsMurNeMontrentRien) {
     EXPECT_TRUE(montres.isEmpty());
     const QStringList attendus{"Notes sur l'artiste...",
                                "Notes sur le titre...",
+                               "-",
                                "Insérer une cartouche vide",
+                               "-",
                                "Ejecter la cartouche",
+                               "-",
                                "Théo",
                                "Historique",
+                               "-",
                                "Pause",
                                "Resume",
+                               "-",
                                "Import FTP"};
     QStringList vus;
     for (QAction* a : Menus().Mnu04->actions())
-        vus << a->text();
+        vus << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(vus, attendus);
 }
 
@@ -158,10 +165,10 @@ TEST_F(MenusTest, LeMenuQueLeMurMontreRecoitLesEntreesPrepareesPourSaCartouche) 
     QMenu menu;
     PrepareMenuCartouche(menu, 7);
     EXPECT_EQ(Mur::CartoucheMenu04, 7);
-    ASSERT_EQ(menu.actions().size(), 9);
-    EXPECT_EQ(menu.actions()[4]->text(), QString::fromUtf8("Théo: 09H45:00"));
+    ASSERT_EQ(menu.actions().size(), 14);
+    EXPECT_EQ(menu.actions()[7]->text(), QString::fromUtf8("Théo: 09H45:00"));
     Dialogues_().reponsesMsg = {ReponseMsg::Non};
-    menu.actions()[2]->trigger();
+    menu.actions()[3]->trigger();
     EXPECT_EQ(Messages(), QStringList{"Voulez-vous insérer une cartouche vide ?"});
     PrepareMenuCartouche(menu, 40);
     EXPECT_EQ(Mur::CartoucheMenu04, 7);
@@ -179,7 +186,7 @@ TEST_F(MenusTest, ChaqueLibelleDeLaBarreMontreSonMenuPrepare) {
     // The shortcut texts are only shown: plain F1 and F2 drive nothing.
     EXPECT_EQ(E("Mnu05_Aide")->text(), "Aide en ligne...\tF1");
     EXPECT_EQ(E("Mnu01_LogTechnique")->shortcut(), QKeySequence());
-    EXPECT_EQ(Menus().Mnu01->actions().size(), 17);
+    EXPECT_EQ(Menus().Mnu01->actions().size(), 27) << "17 entries and 10 separators";
 }
 
 TEST_F(MenusTest, LesDossiersDImportPrennentLeursNomsLesVidesCachesTousInactifsSousVerrou) {

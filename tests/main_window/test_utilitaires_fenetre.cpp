@@ -2,13 +2,16 @@
 // pointer and tips of a control array, the focus mark, the focus on the source list, the start box
 // and the settings window shown or hidden.
 
+#include "accessories/frm_start_box.h"
+#include "accessories/veille.h"
 #include "carts/services_cartouches.h"
 #include "foundation/etat_programme.h"
+#include "foundation/fenetres.h"
 #include "main_window/crochets_fenetre.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
+#include "main_window/installation_accessoires.h"
 #include "main_window/installation_entretien.h"
-#include "main_window/mise_en_veille.h"
 #include "main_window/utilitaires_fenetre.h"
 #include "pointeur_factice.h"
 #include "settings/setup.h"
@@ -17,6 +20,9 @@
 #include "wall/appels_interaction.h"
 #include "wall/tuile_cartouche.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -143,12 +149,48 @@ TEST_F(UtilitairesTest, EachEnterInTheStartBoxStartsTheNextCartAndWraps) {
     machine.surGris = [&](int16_t c) { demarres << c; };
     int16_t index = 0;
     CrochetsFenetre().IndexStartBox = [&] { return index; };
+    CrochetsFenetre().EntreeStartBox = [&] { return index; };
     CrochetsFenetre().NbEntreesStartBox = [] { return int16_t(3); };
     CrochetsFenetre().DefinitIndexStartBox = [&](int16_t i) { index = i; };
     for (int i = 0; i < 4; ++i)
         FrmMain::StartBox();
     EXPECT_EQ(demarres, QList<int>({0, 1, 2, 0}));
     EXPECT_EQ(index, 1);
+}
+
+// The start box of a wall of 3 columns of 5 carts: an entry starts the cart it names (8 by column),
+// Enter in the box or in the main window moves on, from the last entry back to the first.
+TEST_F(UtilitairesTest, TheStartBoxStartsTheCartOfItsEntry) {
+    FrmSetup& s = ::Setup();
+    s.ComboNbTranches.Vide();
+    s.ComboNbCartouchesParTranche.Vide();
+    for (int n = 1; n <= 8; ++n) {
+        if (n <= 4) s.ComboNbTranches.AjouteItem(QString::number(n));
+        s.ComboNbCartouchesParTranche.AjouteItem(QString::number(n));
+    }
+    s.ComboNbTranches.DefinitListIndex(2);
+    s.ComboNbCartouchesParTranche.DefinitListIndex(4);
+    InstalleAccessoiresFenetre();
+    QList<int> demarres;
+    MachineEspion machine;
+    machine.Installe();
+    machine.surGris = [&](int16_t c) { demarres << c; };
+    Voisin<AccessoiresFenetre>().CommandeMenu(QStringLiteral("Mnu01_StartBox"), 0, {});
+    ASSERT_TRUE(FrmStartBox::Chargee());
+    QComboBox* liste = FrmStartBox::Chargee()->ComboCartouche();
+    liste->setCurrentIndex(5);
+    EXPECT_EQ(liste->currentText(), QStringLiteral("  B 1"));
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(liste, &entree);
+    EXPECT_EQ(liste->currentIndex(), 6);
+    liste->setCurrentIndex(14);
+    EXPECT_TRUE(Voisin<AccessoiresFenetre>().FrmStartBoxOuvert());
+    FrmMain::StartBox(); // the main window's Enter while the box is open
+    EXPECT_EQ(demarres, (QList<int>{8, 20}));
+    EXPECT_EQ(liste->currentIndex(), 0);
+    Voisin<AccessoiresFenetre>().CommandeMenu(QStringLiteral("Mnu01_StartBox"), 0, {});
+    EXPECT_FALSE(FrmStartBox::Chargee());
+    RemetVoisins();
 }
 
 TEST_F(UtilitairesTest, StandBySendsTheProgramToTheTrayHidingEveryWindow) {
@@ -164,12 +206,14 @@ TEST_F(UtilitairesTest, StandBySendsTheProgramToTheTrayHidingEveryWindow) {
 // Without a tray on the desktop (offscreen) the windows are minimised, never hidden for good.
 TEST_F(UtilitairesTest, WithoutATrayTheStandByMinimisesTheWindowsAndTheReturnRestoresThem) {
     QWidget a, b;
+    EnregistreFenetre(&a);
+    EnregistreFenetre(&b);
     a.show();
-    MiseEnVeilleBureau(true, QStringLiteral("Velmora: Rotalier"));
+    MiseEnVeille(true, QStringLiteral("Velmora: Rotalier"));
     EXPECT_TRUE(EnVeille());
     EXPECT_TRUE(a.isMinimized());
     EXPECT_FALSE(b.isVisible()) << "a hidden window stays hidden";
-    SortieDeVeille();
+    AfficherFeuille();
     EXPECT_FALSE(EnVeille());
     EXPECT_FALSE(a.isMinimized());
     EXPECT_TRUE(a.isVisible());

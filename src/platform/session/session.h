@@ -17,4 +17,8 @@ struct Answer {
 // Sends the reboot request without asking the user for a password (non-interactive).
 Answer RequestReboot();
 
+// Locks the session this program runs in (logind's session of the process), as the desktop's own lock
+// command does: its screen locker takes over until the user signs in again.
+Answer LockSession();
+
 } // namespace session

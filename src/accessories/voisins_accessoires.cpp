@@ -1,0 +1,5 @@
+#include "accessories/voisins_accessoires.h"
+
+void FenetreAccessoires::StartBox() {
+    NonRepondu("FenetreAccessoires::StartBox");
+}
