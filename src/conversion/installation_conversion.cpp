@@ -1,9 +1,15 @@
 #include "conversion/installation_conversion.h"
 
+#include "carts/services_cartouches.h"
 #include "carts/voisins_cartouches.h"
 #include "conversion/conversion_import.h"
 #include "conversion/convertisseur_son.h"
+#include "conversion/reglages_conversion.h"
+#include "foundation/chemins.h"
+#include "foundation/convertisseur.h"
+#include "foundation/fichiers_settings.h"
 #include "foundation/voisins.h"
+#include "settings/voisins_setup.h"
 #include "wall/voisins_mur.h"
 
 namespace {
@@ -24,11 +30,36 @@ struct MurConversion final : ConversionMur {
     }
 };
 
+// The settings window's "Convert" page: its load, the converter's version, its save.
+struct PagesConversion final : PagesVoisines {
+    void InitSettingsConvert() override {
+        ChargeReglagesConversion(ReglagesConversionCourants(), NomFichierSettings());
+        CheckToujoursConvertir = ReglagesConversionCourants().toujoursConvertir == 1;
+    }
+    void InitRegister() override { AfficheVersionConvertisseur(); }
+    bool SaveSettingsConvert() override {
+        EnregistreReglagesConversion(ReglagesConversionCourants(), NomFichierSettings());
+        return true;
+    }
+};
+
 } // namespace
+
+void AfficheVersionConvertisseur() {
+    int16_t genre = 0;
+    QString programme;
+    if (!ConvertSonDetermineVersion(genre, programme, false)) return;
+    const auto natif = programme.contains(u'\\') ? CheminNatif(programme) : std::optional<QString>(programme);
+    if (!natif) return;
+    const QString version = VersionConvertisseur(*natif);
+    if (!version.isEmpty()) VersionConvertisseurAffichee = version;
+}
 
 void InstalleConversion() {
     static CartouchesConversion cartouches;
     static MurConversion mur;
+    static PagesConversion pages;
     InstalleVoisin<ConversionCartouches>(&cartouches);
     InstalleVoisin<ConversionMur>(&mur);
+    InstallePagesVoisines(&pages);
 }
