@@ -2,6 +2,7 @@
 // long MP3 is ready to start, and what a loaded stream costs in memory. Each figure is printed as
 // "name: value unit"; the program fails when one misses its target.
 
+#include "boucle_ffmpeg.h"
 #include "fixtures/sons_test.h"
 #include "platform/audioengine/device.h"
 #include "platform/audioengine/engine.h"
@@ -148,6 +149,14 @@ void Rendu96Flux(benchmark::State& state, const QString& son, const std::string&
         for (int s = 0; s < 24; ++s)
             sousRemplissages += p->stream(s).underruns();
     Note(nom, 60.0 / secondes, "x_realtime", 60.0 / secondes >= cible && sousRemplissages == 0);
+    // The plain FFmpeg loop over the same file, in the same process and on the same core.
+    const double boucle = BoucleDecodageMixage(son, 96, 60.0, 256);
+    if (boucle <= 0) {
+        Note(nom + "_plain_ffmpeg_loop", 0, "x_realtime", false);
+        return;
+    }
+    Note(nom + "_plain_ffmpeg_loop", 60.0 / boucle, "x_realtime", true);
+    Note(nom + "_share_of_loop", boucle / secondes, "", true);
 }
 
 void Rendu96FluxWav(benchmark::State& state) {
@@ -162,15 +171,14 @@ void Rendu96FluxMp3a48(benchmark::State& state) {
                 "render_96_streams_mp3_48k", 4.0);
 }
 
-// LoadSoundFast of a 4-minute MP3, ready to start.
-void ChargementRapideMp3(benchmark::State& state) {
+// LoadSoundFast of a 4-minute file, ready to start.
+void ChargementRapide(benchmark::State& state, const QString& son, const std::string& nom) {
     audioengine::EngineOptions o;
     o.realDevices = false;
     audioengine::Engine engine(o);
     auto device = std::make_shared<audioengine::OfflineDevice>(engine, 256);
     Amp3dj player(0, engine);
     player.InitDJSystemOn(4, device);
-    const QString son = Genere("quatre_minutes.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 240, 44100);
     double total = 0, pire = 0;
     int n = 0;
     for (auto _ : state) {
@@ -187,10 +195,21 @@ void ChargementRapideMp3(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    Note("load_sound_fast_mp3_4min_mean", total / std::max(1, n), "ms", total / std::max(1, n) <= 20.0);
-    Note("load_sound_fast_mp3_4min_worst", pire, "ms", true);
+    Note(nom + "_mean", total / std::max(1, n), "ms", total / std::max(1, n) <= 20.0);
+    Note(nom + "_worst", pire, "ms", true);
+}
+
+void ChargementRapideMp3(benchmark::State& state) {
+    ChargementRapide(state, Genere("quatre_minutes.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 240, 44100),
+                     "load_sound_fast_mp3_4min");
 }
 BENCHMARK(ChargementRapideMp3)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void ChargementRapideWav(benchmark::State& state) {
+    ChargementRapide(state, Genere("quatre_minutes.wav", {"-c:a", "pcm_s16le"}, 240, 48000),
+                     "load_sound_fast_wav_4min");
+}
+BENCHMARK(ChargementRapideWav)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // Memory of a loaded stream: 96 streams loaded with a 4-minute MP3 and a 70 s WAV, resident memory
 // before and after.

@@ -1,7 +1,9 @@
 // A bank switch on the demo station: the main window loaded as at start-up, two banks of 32 carts
 // stored in the station's key file, then the operator's bank list switching between them. Each switch
 // empties the wall, loads the 32 carts from their bank entries (song records, cue data, waveforms,
-// options and levels) and draws the main window. The goal is 50 ms or less per switch.
+// options and levels) and paints the main window. Warm: the waveform caches are in place; cold: they
+// are removed before each switch, which rebuilds them. Each figure comes with the paints of the wall
+// per switch. Goals: 15 ms warm, 30 ms cold, one paint.
 
 #include "carts/banque_base.h"
 #include "carts/tableur_cartouches.h"
@@ -16,9 +18,13 @@
 #include "state_machine/cellules_cartouche.h"
 #include "station_bench.h"
 #include "station_demo.h"
+#include "wall/vue_mur.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -66,17 +72,56 @@ int CartouchesChargees() {
     return n;
 }
 
-void ChangementDeBanque(benchmark::State& state) {
-    int banque = 1;
-    for (auto _ : state) {
-        banque = banque == 1 ? 2 : 1;
-        fenetre->ComboBanque().DefinitListIndex(banque);
-        benchmark::DoNotOptimize(fenetre->grab());
+// The waveform caches the switches built, found once the banks have been loaded.
+QStringList CachesOnde() {
+    QStringList caches;
+    QDirIterator it(qEnvironmentVariable("VELMORA_ROOT"), {QStringLiteral("*.gpx")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        caches << it.next();
+    return caches;
+}
+
+void Changements(benchmark::State& state, bool froid) {
+    VueMur* vue = fenetre->findChild<VueMur*>(QStringLiteral("VueMur"));
+    if (!vue) {
+        erreur = QStringLiteral("no wall view in the main window");
+        state.SkipWithError("no wall view");
+        return;
     }
+    const QStringList caches = froid ? CachesOnde() : QStringList();
+    if (froid && caches.isEmpty()) erreur = QStringLiteral("no waveform cache to remove");
+    int banque = 1;
+    int64_t peintures = 0;
+    for (auto _ : state) {
+        if (froid) {
+            state.PauseTiming();
+            for (const QString& c : caches)
+                QFile::remove(c);
+            state.ResumeTiming();
+        }
+        banque = banque == 1 ? 2 : 1;
+        const int64_t avant = vue->Peintures();
+        fenetre->ComboBanque().DefinitListIndex(banque);
+        // The paints the switch asked for happen at the next turn of the event loop.
+        QApplication::processEvents();
+        peintures += vue->Peintures() - avant;
+    }
+    state.counters["paints_per_switch"] =
+        static_cast<double>(peintures) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     if (CartouchesChargees() != 32)
         erreur = QStringLiteral("%1 carts on the wall after a switch, 32 expected").arg(CartouchesChargees());
 }
+
+void ChangementDeBanque(benchmark::State& state) {
+    Changements(state, false);
+}
 BENCHMARK(ChangementDeBanque)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void ChangementDeBanqueCachesFroids(benchmark::State& state) {
+    Changements(state, true);
+}
+BENCHMARK(ChangementDeBanqueCachesFroids)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

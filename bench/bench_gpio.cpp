@@ -1,36 +1,50 @@
 // The contact inputs' figures: one poll of the digital I/O card with its 16 inputs closed on held pipes
-// (what every 100 ms costs while contacts stay closed), and a closing reported up to the moment the
-// state machine's start entry is called. Each is printed as "name: value ms"; the goal is well under
-// 1 ms for each, and the program fails above it.
+// (what every 100 ms costs while contacts stay closed), a closing reported up to the moment the state
+// machine's start entry is called, and the same from an input line written by an Axia node over
+// loopback. Each is printed as "name: value ms"; the goal is well under 1 ms for each, and the program
+// fails above it.
 
 #include "audio/voisins_carte.h"
 #include "carts/tableur_cartouches.h"
 #include "carts/tableur_gpio.h"
 #include "gpio/carte_es.h"
+#include "gpio/console_rami.h"
 #include "gpio/contacts.h"
+#include "gpio/lien_axia.h"
+#include "gpio/lien_wheatstone.h"
 #include "gpio/liens_gpio.h"
 #include "main_window/etat_fenetre_principale.h"
-#include "state_machine/demarrage_antenne.h"
 #include "platform/dio/driver_registry.h"
 #include "platform/dio/simulated_cards.h"
 #include "rapport_lignes.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "state_machine/demarrage_antenne.h"
 #include "state_machine/voisins_machine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 dio::DriverRegistry registre;
 std::unique_ptr<Gpio::CarteES> carte;
+std::unique_ptr<Gpio::LienAxia> axia;
+std::unique_ptr<Gpio::LienWheatstone> wheatstone;
+std::unique_ptr<Gpio::ConsoleRAMI> rami;
 std::unique_ptr<Gpio::LiensGPIOCartes> liens;
 std::shared_ptr<dio::SimulatedCards> pilote;
 QElapsedTimer chrono;
-double entree = -1; // seconds from the report to the start entry
+double entree = -1;     // seconds from the report to the start entry
+double medianeAxia = 0; // the Axia line's median, in ms (the goal is on the median: the loopback's worst case
+                        // is the machine's scheduling, not ours)
 
 void ScrutationSeizeEntreesTenues(benchmark::State& state) {
     for (int b = 0; b < 16; ++b)
@@ -70,6 +84,61 @@ void FermetureJusquAuDepart(benchmark::State& state) {
 }
 BENCHMARK(FermetureJusquAuDepart)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// An Axia node over loopback: its input line for port 2, pin 1 (input 5, the continuous contact of
+// pipe 2's armed cart 20) written, up to the start entry's first call; the opening line follows
+// outside the timing.
+void LigneAxiaJusquAuDepart(benchmark::State& state) {
+    EntreesGPIOAxia[5] = EntreeGPIO{1, 2};
+    Tableur().DefinitTextMatrix(TableurCartouches::Ligne(20), ColCart::Pipe, QStringLiteral("2"));
+    Tableur().DefinitTextMatrix(TableurCartouches::Ligne(20), ColCart::Etat, QStringLiteral("2"));
+    QTcpServer noeud;
+    noeud.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+    Setup().CheckGPIOAxia[0].DefinitValeur(1);
+    Setup().TexteGPIOAxia[0].DefinitTexte(QStringLiteral("127.0.0.2"));
+    Setup().TexteGPIOAxia[1].DefinitTexte(QString::number(noeud.serverPort()));
+    Setup().CommandGPIOAxia_Click(0);
+    if (!noeud.waitForNewConnection(5000)) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    QTcpSocket* pair = noeud.nextPendingConnection();
+    while (axia->Socket().State() != 7)
+        QCoreApplication::processEvents();
+    struct Chrono final : GPIOMachine {
+        bool ConsoleRAMIConnectee() override {
+            entree = chrono.nsecsElapsed() / 1e9;
+            return false;
+        }
+    } arret;
+    SurchargeVoisin<GPIOMachine>(&arret);
+    std::vector<double> mesures;
+    for (auto _ : state) {
+        EtatContactPipe[2] = EnregContactPipe{};
+        FrmMain::DernierLancementPipe = {};
+        entree = -1;
+        chrono.start();
+        pair->write("GPO 2 lhhhh\r\n");
+        pair->flush();
+        while (entree < 0)
+            QCoreApplication::processEvents();
+        state.SetIterationTime(entree);
+        mesures.push_back(entree * 1000);
+        pair->write("GPO 2 hhhhh\r\n");
+        pair->flush();
+        while (Setup().CheckGPIOAxiaIn[5].Cochee())
+            QCoreApplication::processEvents();
+    }
+    SurchargeVoisin<GPIOMachine>(nullptr);
+    Setup().CommandGPIOAxia_Click(2);
+    std::sort(mesures.begin(), mesures.end());
+    if (mesures.empty()) return;
+    const double mediane = mesures[mesures.size() / 2];
+    std::printf("LigneAxiaJusquAuDepart_mediane: %.4f ms\nLigneAxiaJusquAuDepart_pire: %.4f ms\n", mediane,
+                mesures.back());
+    medianeAxia = mediane;
+}
+BENCHMARK(LigneAxiaJusquAuDepart)->Iterations(500)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Passes the figures on, and keeps the worst.
 class Lecteur : public Lignes {
 public:
@@ -90,7 +159,10 @@ int main(int argc, char** argv) {
     pilote = std::make_shared<dio::SimulatedCards>();
     registre.add(QStringLiteral("C:\\Windows\\System32\\UniDAQ.dll"), pilote);
     carte = std::make_unique<Gpio::CarteES>(registre);
-    liens = std::make_unique<Gpio::LiensGPIOCartes>(*carte);
+    axia = std::make_unique<Gpio::LienAxia>();
+    wheatstone = std::make_unique<Gpio::LienWheatstone>();
+    rami = std::make_unique<Gpio::ConsoleRAMI>();
+    liens = std::make_unique<Gpio::LiensGPIOCartes>(*carte, *axia, *wheatstone, *rami);
     InstalleLiensGPIO(liens.get());
     carte->InitP8R8();
     carte->TimerP8R8.stop();
@@ -103,6 +175,10 @@ int main(int argc, char** argv) {
     Lecteur lecteur;
     benchmark::RunSpecifiedBenchmarks(&lecteur);
     InstalleLiensGPIO(nullptr);
+    if (medianeAxia >= 1.0) {
+        std::fprintf(stderr, "The Axia line's median is not under 1 ms\n");
+        return 1;
+    }
     if (lecteur.pire >= 1.0) {
         std::fprintf(stderr, "A figure is not under 1 ms\n");
         return 1;

@@ -9,7 +9,10 @@ class Lignes : public benchmark::BenchmarkReporter {
 public:
     bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
+        for (const Run& r : runs) {
             std::printf("%s: %.3f ms\n", r.benchmark_name().c_str(), r.GetAdjustedRealTime());
+            for (const auto& [nom, valeur] : r.counters)
+                std::printf("%s %s: %.2f\n", r.benchmark_name().c_str(), nom.c_str(), valeur.value);
+        }
     }
 };

@@ -5,6 +5,7 @@
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
 #include "network/installation_reseau.h"
+#include "running_order/installation_conducteur.h"
 #include "song_lists/installation_listes.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ int main(int argc, char* argv[]) {
     const auto gpio = Gpio::InstalleGPIO();
     InstalleReseau();
     const auto listes = InstalleListesMorceaux();
+    const auto conducteur = InstalleConducteur();
     InstalleEditeurs();
     return ExecuteFenetrePrincipale(LigneCommande(QApplication::arguments()),
                                     [](Frm_Main& fenetre) {

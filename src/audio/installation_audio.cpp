@@ -20,6 +20,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/vb.h"
 #include "platform/soundcard/engine_card_tools.h"
+#include "settings/periode_moteur.h"
 #include "settings/setup.h"
 #include "settings/voisins_setup.h"
 
@@ -115,6 +116,7 @@ AudioSetupMoteur& Voisin() {
 
 audioengine::EngineOptions OptionsMoteurAudio(audioengine::EngineOptions base) {
     base.realDevices = Nombre(QStringLiteral("PeripheriquesReels"), 1) != 0;
+    base.framesPerBuffer = TramesParPeriodeAcceptee(Nombre(CleTramesParPeriode, TramesParPeriodeDefaut));
     return base;
 }
 

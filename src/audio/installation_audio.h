@@ -7,6 +7,8 @@
 //   "PeripheriquesReels"  "1": the sound cards PortAudio finds are listed before the null device;
 //                         "0": only the null device (paced by the clock), for a machine without sound
 //   "OutilsCarte"         "1": the card tools run on the engine; "0": the machine has no card library
+//   "TramesParPeriode"    "128": the frames every device renders at a time (64, 128, 256, 512, 1024;
+//                         another number counts as the nearest of these)
 //   "CarteSortiesMono" "8", "CarteEntreesMono" "2", "CarteType" "24": what the card says it has
 //   "CartePaire_" p       "-1": the device (position in the device list) of the card's stereo pair p;
 //                         -1 follows pair 0's device, or the null device when pair 0 names none

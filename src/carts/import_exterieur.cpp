@@ -9,7 +9,6 @@
 #include "foundation/boites_messages.h"
 #include "foundation/cession.h"
 #include "foundation/chemins.h"
-#include "foundation/cp1252.h"
 #include "foundation/eclate_chemin.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -21,7 +20,6 @@
 #include "foundation/verrous.h"
 #include "settings/setup.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -29,7 +27,6 @@ namespace {
 const QString Appelant = QStringLiteral("FrmMain:ImportFichierExterieur");
 const QString CodeExterieur = QStringLiteral("xxxxxxxx");
 constexpr int16_t ActionEject = 8;
-constexpr int TailleTagId3 = 128;
 
 QString Doubles(QString texte) {
     return texte.replace(QStringLiteral(" & "), QStringLiteral(" && "));
@@ -78,7 +75,7 @@ void LitTags(const QString& fichier, const QString& extension, QString& titre, Q
     const QString ext = extension.toLower();
     QString t, a;
     if (ext == u".mp3" || ext == u".mp2" || ext == u".mpeg") {
-        GetID3v1(fichier, t, a);
+        Voisin<ConversionCartouches>().GetID3v1(fichier, t, a);
     } else if (ext == u".wma") {
         Voisin<ConversionCartouches>().GetWMATags(fichier, t, a);
     } else {
@@ -121,25 +118,6 @@ void TitreEtArtiste(const EnregRepFicExt& parts, QString& titre, QString& artist
 }
 
 } // namespace
-
-bool GetID3v1(const QString& fichier, QString& titre, QString& artiste) {
-    const auto natif = CheminNatif(fichier);
-    if (!natif) return false;
-    QFile f(*natif);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < TailleTagId3 || !f.seek(f.size() - TailleTagId3))
-        return false;
-    const QByteArray tag = f.read(TailleTagId3);
-    if (!tag.startsWith("TAG")) return false;
-    auto champ = [&](int debut) {
-        QByteArray octets = tag.mid(debut, 30);
-        const int fin = octets.indexOf('\0');
-        if (fin >= 0) octets.truncate(fin);
-        return DepuisCp1252(octets).trimmed();
-    };
-    titre = champ(3);
-    artiste = champ(33);
-    return true;
-}
 
 void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisserDeposer, QString& titre,
                             QString& artiste, const QString& sousAppelant, bool afficherMsgLock) {

@@ -11,6 +11,3 @@
 // titre/artiste: what the caller knows, and what the cart shows on return.
 void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisserDeposer, QString& titre,
                             QString& artiste, const QString& sousAppelant, bool afficherMsgLock);
-
-// The title and artist of an MP3 file's ID3v1 tag; false when it has none.
-bool GetID3v1(const QString& fichier, QString& titre, QString& artiste);

@@ -145,6 +145,11 @@ void EnregistreurCartouches::AfficheTitreEnregistreur(const QString&) {
     NonRepondu("EnregistreurCartouches::AfficheTitreEnregistreur");
 }
 
+bool ConversionCartouches::GetID3v1(const QString&, QString&, QString&) {
+    NonRepondu("ConversionCartouches::GetID3v1");
+    return false;
+}
+
 bool ConversionCartouches::GetWMATags(const QString&, QString&, QString&) {
     NonRepondu("ConversionCartouches::GetWMATags");
     return false;

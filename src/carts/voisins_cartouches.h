@@ -117,6 +117,8 @@ public:
 class ConversionCartouches {
 public:
     virtual ~ConversionCartouches() = default;
+    // The title and artist of an MPEG file's tags (ID3v1 or ID3v2); false (nothing read) unanswered.
+    virtual bool GetID3v1(const QString& fichier, QString& titre, QString& artiste);
     // The title and artist of a ".wma" file's tags; false (nothing read) unanswered.
     virtual bool GetWMATags(const QString& fichier, QString& titre, QString& artiste);
     // Converts an outside sound for a cart's pipe; the source comes back naming the file to play.

@@ -5,6 +5,8 @@
 #include "conversion/conversion_import.h"
 #include "conversion/convertisseur_son.h"
 #include "conversion/reglages_conversion.h"
+#include "conversion/tags_son.h"
+#include "conversion/tags_wma.h"
 #include "foundation/chemins.h"
 #include "foundation/convertisseur.h"
 #include "foundation/fichiers_settings.h"
@@ -14,9 +16,21 @@
 
 namespace {
 
-// An outside sound loaded into a cart for an output that needs the card's format. The ".wma" tags
-// reader belongs to the sound import, not built: it keeps its default.
+// An outside sound loaded into a cart: its tags, and its conversion for an output that needs the
+// card's format.
 struct CartouchesConversion final : ConversionCartouches {
+    bool GetID3v1(const QString& fichier, QString& titre, QString& artiste) override {
+        ::GetID3v1(fichier);
+        titre = TagSon.Titre;
+        artiste = TagSon.Artiste;
+        return true;
+    }
+    bool GetWMATags(const QString& fichier, QString& titre, QString& artiste) override {
+        ::GetWMATags(fichier);
+        titre = TagSon.Titre;
+        artiste = TagSon.Artiste;
+        return true;
+    }
     void ConvertSonInit(int indexCartouche, int pipe, QString& source) override {
         ConvertSonImport(indexCartouche, pipe, source);
     }

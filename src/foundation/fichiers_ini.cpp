@@ -3,6 +3,7 @@
 #include "foundation/chemins.h"
 #include "foundation/cp1252.h"
 #include "foundation/dossiers.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/existence_fichier.h"
 #include "foundation/log_lignes.h"
@@ -10,6 +11,7 @@
 #include "foundation/textes.h"
 #include "platform/profile/locked_file.h"
 #include "platform/profile/profile_text.h"
+#include "platform/profile/write_behind.h"
 
 #include <QFile>
 
@@ -24,6 +26,7 @@ std::optional<QString> ValeurFichier(const QString& fichier, const QString& sect
     if (!natif) return std::nullopt;
     if (const int32_t faute = FautesCourantes().Faute(*natif, OperationFichier::Lecture))
         throw ErreurVB(faute);
+    if (auto attente = profile::PendingValue(*natif, section, cle)) return attente;
     QFile f(*natif);
     if (!f.exists()) return std::nullopt;
     if (!f.open(QIODevice::ReadOnly)) throw ErreurVB(NumErreur::PermissionRefusee);
@@ -34,6 +37,8 @@ std::optional<QString> ValeurFichier(const QString& fichier, const QString& sect
 bool EcritFichier(const QString& fichier, const QList<CleIni>& cles) {
     const auto natif = CheminNatif(fichier);
     if (!natif || FautesCourantes().Faute(*natif, OperationFichier::Ecriture) != 0) return false;
+    // Keys written behind before these go first: an older value must not land over this one.
+    profile::WaitForWrites(*natif);
     const auto fait = profile::RewriteFile(*natif, [&](const QByteArray& actuel, bool) {
         QStringList lignes = profile::SplitLines(DepuisFichierTexte(actuel));
         for (const CleIni& c : cles)
@@ -41,6 +46,20 @@ bool EcritFichier(const QString& fichier, const QList<CleIni>& cles) {
         return VersCp1252(profile::JoinLines(lignes));
     });
     return fait == profile::Rewrite::Done;
+}
+
+// The writer thread's edit of a file: the same text rules and code page as a write of the caller's.
+QByteArray EditionDifferee(const QByteArray& actuel, const QList<profile::PendingKey>& cles) {
+    QStringList lignes = profile::SplitLines(DepuisFichierTexte(actuel));
+    for (const profile::PendingKey& c : cles)
+        profile::SetValue(lignes, c.section, c.key, c.value);
+    return VersCp1252(profile::JoinLines(lignes));
+}
+
+// What the writer thread could not write, in the log.
+void JournaliseEchecsDifferes() {
+    for (const QString& echec : profile::TakeWriteFailures())
+        TraceLog(-1, -1, -1, QStringLiteral("Err: EcritureIniDifferee: Not written: ") + echec, false, true);
 }
 
 // A line break or NUL would let the text start a key or a section of its own.
@@ -114,6 +133,26 @@ bool EcritureIniLot(const QString& fichier, const QList<CleIni>& cles) {
     p.Etape(50, [&] { File_RemoveFlag(fichier, AttributLectureSeule); });
     p.Etape(51, [&] { ecrit = EcritFichier(fichier, retenues); });
     return ecrit && toutes;
+}
+
+bool EcritureIniDifferee(const QString& fichier, const QString& section, const QString& cle,
+                         const QString& valeur) {
+    JournaliseEchecsDifferes();
+    if (!SansJoker(fichier)) return false;
+    const CleIni c{section, cle, valeur};
+    if (CleRefusee(fichier, c)) return false;
+    const auto natif = CheminNatif(fichier);
+    if (!natif) return false;
+    // A fault a test puts on the file takes the ordinary write, which reports it.
+    if (FautesCourantes().Faute(*natif, OperationFichier::Ecriture) != 0)
+        return EcritureIni(fichier, section, cle, valeur);
+    profile::WriteBehind(*natif, {profile::PendingKey{section, cle, valeur}}, EditionDifferee);
+    return true;
+}
+
+void AttendEcrituresIni() {
+    profile::WaitForWrites();
+    JournaliseEchecsDifferes();
 }
 
 void File_RemoveFlag(const QString& fichier, uint32_t attributs) {

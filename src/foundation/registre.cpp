@@ -86,7 +86,9 @@ int32_t Reg_GetValue(uint32_t racine, const QString& cheminCle, const QString& n
     if (cheminCle.isEmpty()) return ErreurCleRegistre;
     const Registry registre(FichierRegistre());
     Key cle;
-    p.Etape(10, [&] { resultat = registre.RegCreateKeyA(RacineEffective(racine), cheminCle, &cle); });
+    // A read never writes: a missing key reads as an absent value, and only a write creates it.
+    p.Etape(10, [&] { resultat = registre.RegOpenKeyExA(RacineEffective(racine), cheminCle, &cle); });
+    if (resultat == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
     if (resultat != ERROR_SUCCESS) return resultat;
     p.Etape(20, [&] {
         uint32_t type = REG_NONE;

@@ -10,14 +10,7 @@ namespace Gpio {
 
 namespace {
 constexpr int kBrochesParPort = 5;
-// Commands kept for the link: enough for every port several times over, bounded over a long run.
-constexpr int kCommandesGardees = 64;
 } // namespace
-
-QStringList& CommandesAxiaEnAttente() {
-    static QStringList commandes;
-    return commandes;
-}
 
 QString CommandeSortieAxia(int port) {
     const FrmSetup& s = Setup();
@@ -30,7 +23,7 @@ QString CommandeSortieAxia(int port) {
 
 void CheckGPIOAxiaOut_Click(int index) {
     Procedure p(QStringLiteral("FrmSetup:CheckGPIOAxiaOut_Click"));
-    const FrmSetup& s = Setup();
+    FrmSetup& s = Setup();
     if (!s.CheckGPIOAxia[0].Cochee() || index < 0 || index >= static_cast<int>(s.CheckGPIOAxiaOut.size()))
         return;
     if (TraceGPIOAxia)
@@ -39,12 +32,7 @@ void CheckGPIOAxiaOut_Click(int index) {
                      .arg(index)
                      .arg(s.CheckGPIOAxiaOut[static_cast<size_t>(index)].Valeur()),
                  false, true);
-    p.Etape(10, [&] {
-        QStringList& commandes = CommandesAxiaEnAttente();
-        commandes << CommandeSortieAxia(index / kBrochesParPort + 1);
-        while (commandes.size() > kCommandesGardees)
-            commandes.removeFirst();
-    });
+    p.Etape(10, [&] { s.TexteGPIOAxia[3].DefinitTexte(CommandeSortieAxia(index / kBrochesParPort + 1)); });
 }
 
 void CheckGPIOInOutWheatstone_Click(int index) {

@@ -8,11 +8,10 @@
 namespace Gpio {
 
 // An Axia output pin's box changed: with the link's "Actif" box ticked, the port's output command
-// ("GPI 3 lhhhh": port, then each of its five pins, "l" ticked, "h" not) is built for the link. The
-// link's connection sends it; until it exists the last commands are kept here, oldest first.
+// ("GPI 3 lhhhh": port, then each of its five pins, "l" ticked, "h" not) is written into the link's
+// send mailbox, which sends it.
 void CheckGPIOAxiaOut_Click(int index);
 QString CommandeSortieAxia(int port);
-QStringList& CommandesAxiaEnAttente();
 
 // A SLIO line's box changed, whoever changed it: ticked reports the line closed, unticked opened.
 void CheckGPIOInOutWheatstone_Click(int index);

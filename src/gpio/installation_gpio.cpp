@@ -5,7 +5,10 @@
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
 #include "gpio/carte_es.h"
+#include "gpio/console_rami.h"
 #include "gpio/contacts.h"
+#include "gpio/lien_axia.h"
+#include "gpio/lien_wheatstone.h"
 #include "gpio/liens_gpio.h"
 #include "gpio/sorties_on_air.h"
 #include "main_window/voisins_fenetre.h"
@@ -25,6 +28,7 @@ namespace {
 
 // What the state machine, the card back-end and the main window ask of the GPIO links.
 struct MachineGPIO final : GPIOMachine {
+    ConsoleRAMI* rami = nullptr;
     void LeveSortieP8R8(int16_t relais) override { Gpio::LeveSortieP8R8(relais); }
     void LeveSortieAxia(int16_t sortie) override { Gpio::LeveSortieAxia(sortie); }
     void LeveSortieWheatstone(int16_t sortie) override { Gpio::LeveSortieWheatstone(sortie); }
@@ -32,12 +36,28 @@ struct MachineGPIO final : GPIOMachine {
         Gpio::GestionFinContactContinu(pipe, flux, lig, sub);
     }
     void OublieCartoucheContactPipe(int16_t pipe) override { Gpio::OublieCartoucheContactPipe(pipe); }
+    bool ConsoleRAMIConnectee() override { return rami->RAMIConnecte(); }
+    bool LampeRAMIAllumee(int16_t colonne, int16_t ligne) override {
+        return rami->LampeAllumee(colonne, ligne);
+    }
+    // The lamp switched and its frame sent, without the press's action on the cart: the start or stop
+    // under way is that action.
+    void BasculeLampeRAMI(int16_t colonne, int16_t ligne) override {
+        rami->Change_Button(colonne, ligne);
+        rami->Data_SendedAction(colonne, ligne);
+    }
 };
 struct AudioGPIO final : GPIOAudio {
     void FermeRelaisP8R8(int32_t sortie) override { Gpio::FermeRelaisP8R8(sortie); }
 };
 struct FenetreGPIO final : GPIOFenetre {
+    ConsoleRAMI* rami = nullptr;
     void DecocheRelaisP8R8(int32_t relais) override { Gpio::DecocheRelaisP8R8(relais); }
+    // The console's own press on the button (the shutdown puts out each lit lamp so).
+    void DataSendedRAMI(int16_t colonne, int16_t ligne) override {
+        rami->Change_Button(colonne, ligne);
+        rami->Data_Sended(colonne, ligne);
+    }
 };
 
 } // namespace
@@ -61,8 +81,13 @@ InstallationGPIO::InstallationGPIO() : simulation_(std::make_unique<Simulation>(
                                .arg(simulation_->cartes.socket, simulation_->serveur->errorString()));
     });
     carte_ = std::make_unique<CarteES>(dio::Drivers());
-    liens_ = std::make_unique<LiensGPIOCartes>(*carte_);
+    axia_ = std::make_unique<LienAxia>();
+    wheatstone_ = std::make_unique<LienWheatstone>();
+    rami_ = std::make_unique<ConsoleRAMI>();
+    liens_ = std::make_unique<LiensGPIOCartes>(*carte_, *axia_, *wheatstone_, *rami_);
     voisins_ = std::make_unique<Voisins>();
+    voisins_->machine.rami = rami_.get();
+    voisins_->fenetre.rami = rami_.get();
     InstalleVoisin<GPIOMachine>(&voisins_->machine);
     InstalleVoisin<GPIOAudio>(&voisins_->audio);
     InstalleVoisin<GPIOFenetre>(&voisins_->fenetre);
@@ -75,6 +100,9 @@ InstallationGPIO::~InstallationGPIO() {
     InstalleVoisin<GPIOAudio>(nullptr);
     InstalleVoisin<GPIOFenetre>(nullptr);
     liens_.reset();
+    rami_.reset();
+    wheatstone_.reset();
+    axia_.reset();
     carte_.reset();
     simulation_->serveur.reset();
     dio::Drivers().clear();

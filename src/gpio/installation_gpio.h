@@ -15,6 +15,9 @@ class SimulatedCards;
 namespace Gpio {
 
 class CarteES;
+class ConsoleRAMI;
+class LienAxia;
+class LienWheatstone;
 class LiensGPIOCartes;
 
 class InstallationGPIO {
@@ -25,6 +28,9 @@ public:
     InstallationGPIO& operator=(const InstallationGPIO&) = delete;
 
     CarteES& Carte() { return *carte_; }
+    LienAxia& Axia() { return *axia_; }
+    LienWheatstone& Wheatstone() { return *wheatstone_; }
+    ConsoleRAMI& RAMI() { return *rami_; }
     // The site's simulated cards, null when its file sets none up.
     dio::SimulatedCards* CartesSimulees() const;
 
@@ -34,6 +40,9 @@ private:
     std::unique_ptr<Simulation> simulation_;
     std::unique_ptr<Voisins> voisins_;
     std::unique_ptr<CarteES> carte_;
+    std::unique_ptr<LienAxia> axia_;
+    std::unique_ptr<LienWheatstone> wheatstone_;
+    std::unique_ptr<ConsoleRAMI> rami_;
     std::unique_ptr<LiensGPIOCartes> liens_;
 };
 

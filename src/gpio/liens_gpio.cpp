@@ -2,10 +2,53 @@
 
 #include "gpio/boites_liens.h"
 #include "gpio/carte_es.h"
+#include "gpio/console_rami.h"
 #include "gpio/contacts.h"
+#include "gpio/lien_axia.h"
+#include "gpio/lien_wheatstone.h"
 #include "gpio/modes_contacts.h"
 
 namespace Gpio {
+
+void LiensGPIOCartes::CommandGPIOAxia_Click(int index) {
+    axia_.CommandGPIOAxia_Click(index);
+}
+
+void LiensGPIOCartes::CommandGPIOWheatstone_Click(int index) {
+    wheatstone_.CommandGPIOWheatstone_Click(index);
+}
+
+void LiensGPIOCartes::CommandRAMICartII_Click(int index) {
+    rami_.CommandRAMICartII_Click(index);
+}
+
+void LiensGPIOCartes::CheckGPIOAxia_Click() {
+    axia_.CheckGPIOAxia_Click();
+}
+
+void LiensGPIOCartes::CheckGPIOWheatstone_Click() {
+    wheatstone_.CheckGPIOWheatstone_Click();
+}
+
+void LiensGPIOCartes::CheckRAMICART_Click() {
+    rami_.CheckRAMICART_Click();
+}
+
+void LiensGPIOCartes::CheckGPIOAxiaIn_Click(int index) {
+    axia_.CheckGPIOAxiaIn_Click(index);
+}
+
+void LiensGPIOCartes::TexteGPIOAxia_Change(int index) {
+    axia_.TexteGPIOAxia_Change(index);
+}
+
+void LiensGPIOCartes::CmdRAMICol_Click(int colonne, int index) {
+    rami_.CmdRAMICol_Click(colonne, index);
+}
+
+void LiensGPIOCartes::FermeConsoleRAMI() {
+    rami_.FermeConsoleRAMI();
+}
 
 void LiensGPIOCartes::CheckP8R8Presente_Click() {
     carte_.CheckP8R8Presente_Click();

@@ -1,18 +1,31 @@
 #pragma once
 // What the settings store asks of the GPIO links (settings/voisins_setup.h), answered by this
 // subsystem: the contact pages' rules, the contact state's reset, the digital I/O card and the links'
-// boxes. The Axia, Wheatstone and RAMI connections are not built here: their buttons keep the
-// interface's defaults.
+// boxes, and the Axia, Wheatstone and RAMI connections.
 
 #include "settings/voisins_setup.h"
 
 namespace Gpio {
 
 class CarteES;
+class ConsoleRAMI;
+class LienAxia;
+class LienWheatstone;
 
 class LiensGPIOCartes : public LiensGPIO {
 public:
-    explicit LiensGPIOCartes(CarteES& carte) : carte_(carte) {}
+    LiensGPIOCartes(CarteES& carte, LienAxia& axia, LienWheatstone& wheatstone, ConsoleRAMI& rami)
+        : carte_(carte), axia_(axia), wheatstone_(wheatstone), rami_(rami) {}
+    void CommandGPIOAxia_Click(int index) override;
+    void CommandGPIOWheatstone_Click(int index) override;
+    void CommandRAMICartII_Click(int index) override;
+    void CheckGPIOAxia_Click() override;
+    void CheckGPIOWheatstone_Click() override;
+    void CheckRAMICART_Click() override;
+    void CheckGPIOAxiaIn_Click(int index) override;
+    void TexteGPIOAxia_Change(int index) override;
+    void CmdRAMICol_Click(int colonne, int index) override;
+    void FermeConsoleRAMI() override;
     void CheckP8R8Presente_Click() override;
     void ComboModeStart_Click() override;
     void OptionModeContact_Click(int index) override;
@@ -30,6 +43,9 @@ public:
 
 private:
     CarteES& carte_;
+    LienAxia& axia_;
+    LienWheatstone& wheatstone_;
+    ConsoleRAMI& rami_;
 };
 
 } // namespace Gpio

@@ -197,6 +197,8 @@ void CreeHistorique(ControlesColonneGauche& c, QWidget* colonne) {
     // Row 0 and column 0 are the grid's own fixed cells.
     c.MSFlexGridHisto->horizontalHeader()->hide();
     c.MSFlexGridHisto->verticalHeader()->hide();
+    c.LabelTitreHistoriquePassage =
+        Libelle(QStringLiteral("LabelTitreHistoriquePassage"), c.FrameHistorique, QStringLiteral("-"));
 }
 
 void PlaceBarres(ControlesColonneGauche& c, Frm_Main& f, const ColonneGaucheMur& g) {
@@ -311,7 +313,10 @@ void PlaceRecorder(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
 void PlaceHistorique(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
     const bool affiche = Place(g.FrameHistorique);
     Montre(c.FrameHistorique, g.FrameHistorique, affiche);
-    if (affiche) Geometrie(c.MSFlexGridHisto, g.MSFlexGridHisto);
+    if (!affiche) return;
+    Geometrie(c.MSFlexGridHisto, g.MSFlexGridHisto);
+    Geometrie(c.LabelTitreHistoriquePassage, g.LabelTitreHistoriquePassage);
+    Texte(c.LabelTitreHistoriquePassage, g.LabelTitreHistoriquePassage);
 }
 
 // The grid's rows and columns as the layout sized them (the operator may widen a column in between).

@@ -45,6 +45,7 @@ struct ControlesColonneGauche {
     // History panel.
     QWidget* FrameHistorique = nullptr;
     QTableWidget* MSFlexGridHisto = nullptr;
+    QLabel* LabelTitreHistoriquePassage = nullptr;
     // The incident list, laid under the wall while its data tab is open.
     QListView* ListeIncidents = nullptr;
 };

@@ -318,6 +318,8 @@ void CommandeMenu(const QString& entree) {
             Voisin<CommandesFenetre>().Quitter();
         else if (entree == u"Mnu01_CreerListeRecherche")
             GestionMenuData(0, QStringLiteral("FrmMenu:Mnu01_Click"));
+        else if (entree == u"Mnu03_ModifierListe")
+            Voisin<ListesFenetre>().MnuModifierListe_Click();
         else if (entree == u"Mnu01_Veille")
             Voisin<CommandesFenetre>().MiseEnVeilleForcee();
         else if (entree == u"Mnu01_Options") {

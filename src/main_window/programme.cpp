@@ -4,6 +4,7 @@
 #include "accessories/frm_select_base.h"
 #include "colour_picker/selecteur_frm_color_picker.h"
 #include "conversion/installation_conversion.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/instance_unique.h"
 #include "ftp/telechargement_ftp.h"
 #include "main_window/demarrage.h"
@@ -39,6 +40,8 @@ std::optional<int> ExecuteFenetrePrincipale(const QString& ligneCommande,
     }
     services.services.reset();
     InstalleVoisin<ServicesFenetre>(nullptr);
+    // The settings written behind are on disk before another copy may start.
+    AttendEcrituresIni();
     LibereVerrouInstance();
     return code;
 }

@@ -135,6 +135,9 @@ void ListesFenetre::AfficheFrmListeRecherche(bool) {
 void ListesFenetre::ViderLabelCodeListe() {
     NonRepondu("ListesFenetre::ViderLabelCodeListe");
 }
+void ListesFenetre::MnuModifierListe_Click() {
+    NonRepondu("ListesFenetre::MnuModifierListe_Click");
+}
 bool ListesFenetre::FrmRechercheDureeOuvert() {
     NonRepondu("ListesFenetre::FrmRechercheDureeOuvert");
     return false;

@@ -130,6 +130,9 @@ public:
     virtual bool FrmListeRechercheVisible();
     virtual void AfficheFrmListeRecherche(bool visible);
     virtual void ViderLabelCodeListe();
+    // "Modifier la liste de recherche..." of the search lists' menu: the window shown with the list on
+    // which the menu was opened.
+    virtual void MnuModifierListe_Click();
     // The duration-search window: loaded, unloaded, shown (then set up with its InitGeneral) or hidden.
     virtual bool FrmRechercheDureeOuvert();
     virtual void DechargeFrmRechercheDuree();
@@ -171,7 +174,8 @@ public:
     virtual ~GPIOFenetre() = default;
     // The settings window's relay box unticked: its click sends the 16 relays to the card.
     virtual void DecocheRelaisP8R8(int32_t relais);
-    // The RAMI console: a button's lamp message sent and its cart acted on (Data_Sended).
+    // The RAMI console: a press on a button (its lamp switched, its frame sent and its cart acted on:
+    // Change_Button then Data_Sended).
     virtual void DataSendedRAMI(int16_t colonne, int16_t ligne);
 };
 

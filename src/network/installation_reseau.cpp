@@ -7,6 +7,7 @@
 #include "network/envois_statut.h"
 #include "network/frm_main_bis.h"
 #include "network/liens_udp.h"
+#include "network/mode_fonctionnement.h"
 #include "network/postes_autorises.h"
 #include "settings/setup.h"
 #include "state_machine/voisins_machine.h"
@@ -20,6 +21,9 @@ namespace {
 // What the cart table, the state machine, the wall and the main window ask of the network.
 struct CartouchesReseau final : ReseauCartouches {
     void SendUDPStatus(const QString& id, int16_t etat) override { ReseauUDP::SendUDPStatus(id, etat); }
+    void GestionMaitreEsclave(int cartouche, const QString& action, int16_t banque) override {
+        if (ModeFonctionnement()) ModeFonctionnement()->GestionMaitreEsclave(cartouche, action, banque);
+    }
 };
 struct MachineReseau final : ReseauMachine {
     void SendUDPONAIR(bool onAir) override { ReseauUDP::SendUDPONAIR(onAir); }
@@ -28,6 +32,9 @@ struct MachineReseau final : ReseauMachine {
         ReseauUDP::SendUDPInfosOnAir(cartouche, station, id, timing, archiver);
     }
     void SendUDPStatus(const QString& id, int16_t etat) override { ReseauUDP::SendUDPStatus(id, etat); }
+    void GestionMaitreEsclave(int16_t cartouche, const QString& action, int16_t banque) override {
+        if (ModeFonctionnement()) ModeFonctionnement()->GestionMaitreEsclave(cartouche, action, banque);
+    }
 };
 struct MurReseau final : ReseauMur {
     void SendDataUDPPlanning(const QString& hote, const QString& port, const QString& donnees) override {
@@ -40,10 +47,20 @@ struct FenetreReseau final : ReseauFenetre {
         if (FrmMainBis()) FrmMainBis()->Form_Load();
     }
     void SendUDPInfoClavier(const QString& chaine) override { ReseauUDP::SendUDPInfoClavier(chaine); }
+    // The operating-mode rows are made with the installer; their load binds the active slave rows.
+    void ChargeFrmSetupModeFonctionnement() override {
+        if (ModeFonctionnement()) ModeFonctionnement()->Form_Load();
+    }
+    void DechargeFrmSetupModeFonctionnement() override {
+        if (ModeFonctionnement()) ModeFonctionnement()->Form_Unload();
+    }
+    // The end of an outside conversion notifies no one.
+    void PlanningFinConvert() override {}
 };
 
 struct Reseau {
     Frm_MainBis fenetre;
+    FrmSetupModeFonctionnement modeFonctionnement;
     LiensReseauUDP liens;
     CartouchesReseau cartouches;
     MachineReseau machine;
@@ -78,6 +95,7 @@ void InstalleReseau() {
     Instance() = std::make_unique<Reseau>();
     Reseau& r = *Instance();
     DefinitFrmMainBis(&r.fenetre);
+    DefinitModeFonctionnement(&r.modeFonctionnement);
     InstalleLiensReseau(&r.liens);
     SuitPostes(r);
     InstalleVoisin<ReseauCartouches>(&r.cartouches);
@@ -96,6 +114,7 @@ void DesinstalleReseau() {
     InstalleVoisin<ReseauFenetre>(nullptr);
     InstalleLiensReseau(nullptr);
     DefinitFrmMainBis(nullptr);
+    DefinitModeFonctionnement(nullptr);
     Instance().reset();
     RemetArriveesAZero();
     RemetPostesAZero();

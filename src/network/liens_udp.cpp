@@ -6,6 +6,7 @@
 #include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "network/frm_main_bis.h"
+#include "network/mode_fonctionnement.h"
 #include "network/postes_autorises.h"
 #include "platform/sockets/winsock.h"
 #include "settings/setup.h"
@@ -164,4 +165,12 @@ void LiensReseauUDP::CheckReseau_Click(int index) {
 
 void LiensReseauUDP::BtnUDPSend_Click(int index) {
     EnvoiUDP(index, true);
+}
+
+void LiensReseauUDP::AfficheModeFonctionnement(int onglet) {
+    if (ModeFonctionnement()) ModeFonctionnement()->Affiche(onglet);
+}
+
+void LiensReseauUDP::CommandPlanningTestUDP_Click() {
+    ::CommandPlanningTestUDP_Click();
 }

@@ -38,4 +38,6 @@ public:
     void InitUDP() override;
     void CheckReseau_Click(int index) override;
     void BtnUDPSend_Click(int index) override;
+    void AfficheModeFonctionnement(int onglet) override;
+    void CommandPlanningTestUDP_Click() override;
 };

@@ -32,6 +32,19 @@ void ControleBouton::Clique() {
     if (Active() && SurClick) SurClick();
 }
 
+void ControleLibelle::Definit(const QString& texte, int32_t couleur) {
+    if (texte == texte_ && couleur == couleur_) return;
+    texte_ = texte;
+    couleur_ = couleur;
+    Signale();
+}
+
+void ControleBoutonLampe::DefinitImage(int image) {
+    if (image == image_) return;
+    image_ = image;
+    Signale();
+}
+
 void Remplit(ControleCombo& combo, const QStringList& items) {
     combo.Vide();
     for (const QString& item : items)

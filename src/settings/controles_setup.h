@@ -54,6 +54,31 @@ private:
     QString caption_;
 };
 
+// A label whose text and colour are state (a link's status: "Connecté" in black, "Déconnecté" in red).
+class ControleLibelle : public Controle {
+    Q_OBJECT
+public:
+    const QString& Texte() const { return texte_; }
+    int32_t Couleur() const { return couleur_; }
+    void Definit(const QString& texte, int32_t couleur);
+
+private:
+    QString texte_;
+    int32_t couleur_ = 0;
+};
+
+// A captioned button showing one of two pictures: 1 lit, 2 unlit (a console button's lamp).
+class ControleBoutonLampe : public ControleBouton {
+    Q_OBJECT
+public:
+    static constexpr int ImageAllumee = 1, ImageEteinte = 2;
+    int Image() const { return image_; }
+    void DefinitImage(int image);
+
+private:
+    int image_ = ImageEteinte;
+};
+
 // Empties a list and fills it with the items, in order.
 void Remplit(ControleCombo& combo, const QStringList& items);
 void Remplit(ControleListe& liste, const QStringList& items);

@@ -3,7 +3,10 @@
 #include "foundation/erreurs.h"
 #include "settings/setup.h"
 
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -58,4 +61,45 @@ void Lie(QPushButton* bouton, ControleBouton& controle) {
         Procedure p(QStringLiteral("Liaisons:Bouton"), Procedure::Trace::Aucune);
         p.Etape(10, [&] { controle.Clique(); });
     });
+}
+
+void Lie(QLabel* libelle, ControleLibelle& controle) {
+    auto montre = [libelle, &controle] {
+        const int32_t c = CouleurRGB(controle.Couleur());
+        libelle->setText(controle.Texte());
+        libelle->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3);")
+                                   .arg(c & 0xFF)
+                                   .arg((c >> 8) & 0xFF)
+                                   .arg((c >> 16) & 0xFF));
+    };
+    montre();
+    Suit(libelle, controle);
+    QObject::connect(&controle, &Controle::EtatChange, libelle, montre);
+}
+
+namespace {
+
+// A round lamp, drawn once per picture.
+QIcon Lampe(const QColor& couleur) {
+    QPixmap image(16, 16);
+    image.fill(Qt::transparent);
+    QPainter peintre(&image);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    peintre.setPen(Qt::darkGray);
+    peintre.setBrush(couleur);
+    peintre.drawEllipse(2, 2, 12, 12);
+    return QIcon(image);
+}
+
+} // namespace
+
+void Lie(QPushButton* bouton, ControleBoutonLampe& controle) {
+    static const QIcon allumee = Lampe(QColor(255, 40, 40));
+    static const QIcon eteinte = Lampe(QColor(90, 90, 90));
+    Lie(bouton, static_cast<ControleBouton&>(controle));
+    auto montre = [bouton, &controle] {
+        bouton->setIcon(controle.Image() == ControleBoutonLampe::ImageAllumee ? allumee : eteinte);
+    };
+    montre();
+    QObject::connect(&controle, &Controle::EtatChange, bouton, montre);
 }

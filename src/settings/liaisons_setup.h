@@ -15,5 +15,9 @@ void Lie(QWidget* case_, ControleCouleur& controle);
 void Lie(QSlider* curseur, QLabel* texte, ControleCurseur& controle);
 // The button shows the control's caption; a click on it is the control's click.
 void Lie(QPushButton* bouton, ControleBouton& controle);
+// The label shows the control's text in its colour.
+void Lie(QLabel* libelle, ControleLibelle& controle);
+// The button shows the caption and the lit or the unlit picture.
+void Lie(QPushButton* bouton, ControleBoutonLampe& controle);
 // The widget is enabled and shown as the control is.
 void Suit(QWidget* widget, Controle& controle);

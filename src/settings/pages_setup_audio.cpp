@@ -105,6 +105,8 @@ QGroupBox* CadreFormats(FrmSetup& s) {
     g->addWidget(codecs, 2, 0, 1, 2);
     g->addWidget(Etiquette(QStringLiteral("Taille du buffer (ms)")), 3, 0);
     g->addWidget(Texte(s.TexteTailleBuffer, NomControle("TexteTailleBuffer")), 3, 1);
+    g->addWidget(Etiquette(QString::fromUtf8("Période du moteur (trames)")), 4, 0);
+    g->addWidget(Combo(s.ComboTramesParPeriode, NomControle("ComboTramesParPeriode")), 4, 1);
     return cadre;
 }
 
@@ -207,18 +209,52 @@ QGroupBox* CadreLignes(const QString& titre, std::array<ControleCase, N>& boites
     return cadre;
 }
 
-// One link: its "Actif" box, address, port and "Connecter" button.
+// One link: its "Actif" box, address and port, its buttons, the text to send, its status and its
+// log list (the console has neither of the last three).
+template <std::size_t N, std::size_t B>
 QGroupBox* CadreLien(const QString& titre, ControleCase& actif, const char* nomActif,
-                     std::array<ControleTexte, 2>& textes, const char* nomTextes, const char* nomBouton,
-                     std::function<void()> connecte) {
+                     std::array<ControleTexte, N>& textes, const char* nomTextes,
+                     std::array<Controle, B>& boutons, const char* nomBouton, const QStringList& libelles,
+                     std::function<void(int)> clic, ControleLibelle* etat = nullptr,
+                     ControleListe* liste = nullptr, const char* nomListe = "") {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(titre, g);
     g->addWidget(Case(actif, NomControle(nomActif, 0), QStringLiteral("Actif")), 0, 0);
     g->addWidget(Texte(textes[0], NomControle(nomTextes, 0)), 0, 1);
     g->addWidget(Texte(textes[1], NomControle(nomTextes, 1)), 0, 2);
-    QPushButton* bouton = Bouton(QStringLiteral("Connecter"), NomControle(nomBouton, 0));
-    QObject::connect(bouton, &QPushButton::clicked, bouton, std::move(connecte));
-    g->addWidget(bouton, 0, 3);
+    for (int i = 0; i < static_cast<int>(B); ++i) {
+        QPushButton* bouton = Bouton(libelles.value(i), NomControle(nomBouton, i));
+        Suit(bouton, boutons[i]);
+        QObject::connect(bouton, &QPushButton::clicked, bouton, [clic, i] { clic(i); });
+        g->addWidget(bouton, 0, 3 + i);
+    }
+    if (N > 2) {
+        g->addWidget(Etiquette(QString::fromUtf8("Données à envoyer")), 1, 0);
+        g->addWidget(Texte(textes[2], NomControle(nomTextes, 2)), 1, 1, 1, 2);
+    }
+    if (etat) {
+        auto* libelle = new QLabel;
+        libelle->setObjectName(QStringLiteral("LabelEtat") + QString::fromLatin1(nomActif).mid(5));
+        Lie(libelle, *etat);
+        g->addWidget(libelle, 1, 3);
+    }
+    if (liste) g->addWidget(Liste(*liste, QString::fromLatin1(nomListe)), 2, 0, 1, 3 + static_cast<int>(B));
+    return cadre;
+}
+
+// The console's 32 buttons, a column per wall column A to D.
+QGroupBox* CadreBoutonsRAMI(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QStringLiteral("Cartridge II"), g);
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 8; ++i) {
+            auto* bouton = new QPushButton;
+            bouton->setObjectName(
+                NomControle(QStringLiteral("CmdRAMICol%1").arg(c + 1).toLatin1().constData(), i));
+            bouton->setAutoDefault(false);
+            Lie(bouton, s.CmdRAMICol[c][i]);
+            g->addWidget(bouton, i, c);
+        }
     return cadre;
 }
 
@@ -253,18 +289,28 @@ QWidget* PageGPIO(FrmSetup& s) {
     auto* v = new QVBoxLayout(page);
     v->addWidget(CadreCarte(s));
     v->addWidget(CadreContacts(s));
-    v->addWidget(CadreLien(QStringLiteral("GPIO Axia"), s.CheckGPIOAxia[0], "CheckGPIOAxia", s.TexteGPIOAxia,
-                           "TexteGPIOAxia", "CommandGPIOAxia", [&s] { s.CommandGPIOAxia_Click(0); }));
+    const QStringList boutons{QStringLiteral("Connecter"), QStringLiteral("Envoyer"),
+                              QString::fromUtf8("Déconnecter")};
+    v->addWidget(CadreLien(
+        QStringLiteral("GPIO Axia"), s.CheckGPIOAxia[0], "CheckGPIOAxia", s.TexteGPIOAxia, "TexteGPIOAxia",
+        s.CommandGPIOAxia, "CommandGPIOAxia", boutons, [&s](int i) { s.CommandGPIOAxia_Click(i); },
+        &s.LabelEtatGPIOAxia, &s.ListeGPIOAxia, "ListeGPIOAxia"));
+    v->addWidget(CadreLignes(QStringLiteral("Input"), s.CheckGPIOAxiaIn, "CheckGPIOAxiaIn", 5,
+                             QStringLiteral("Port %1")));
     v->addWidget(CadreLignes(QStringLiteral("Output"), s.CheckGPIOAxiaOut, "CheckGPIOAxiaOut", 5,
                              QStringLiteral("Port %1")));
-    v->addWidget(CadreLien(QStringLiteral("GPIO Wheatstone"), s.CheckGPIOWheatstone[0], "CheckGPIOWheatstone",
-                           s.TexteGPIOWheatstone, "TexteGPIOWheatstone", "CommandGPIOWheatstone",
-                           [&s] { s.CommandGPIOWheatstone_Click(0); }));
+    v->addWidget(CadreLien(
+        QStringLiteral("GPIO Wheatstone"), s.CheckGPIOWheatstone[0], "CheckGPIOWheatstone",
+        s.TexteGPIOWheatstone, "TexteGPIOWheatstone", s.CommandGPIOWheatstone, "CommandGPIOWheatstone",
+        boutons, [&s](int i) { s.CommandGPIOWheatstone_Click(i); }, &s.LabelEtatWheatstone,
+        &s.ListeWheatstone, "ListeWheatstone"));
     v->addWidget(
         CadreLignes(QStringLiteral("SLIO"), s.CheckGPIOInOutWheatstone, "CheckGPIOInOutWheatstone", 16));
     v->addWidget(CadreLien(QStringLiteral("Cartridge II RAMI"), s.CheckRAMICART[0], "CheckRAMICART",
-                           s.TexteRAMICartII, "TexteRAMICartII", "CommandRAMICartII",
-                           [&s] { s.CommandRAMICartII_Click(0); }));
+                           s.TexteRAMICartII, "TexteRAMICartII", s.CommandRAMICartII, "CommandRAMICartII",
+                           {QStringLiteral("Connecter"), QString::fromUtf8("Déconnecter")},
+                           [&s](int i) { s.CommandRAMICartII_Click(i); }));
+    v->addWidget(CadreBoutonsRAMI(s));
     v->addWidget(CadreSortiesOnAir(s));
     v->addStretch();
     return page;

@@ -60,6 +60,10 @@ QWidget* OngletConvert(FrmSetup& s) {
         retour->setReadOnly(true);
         g->addWidget(retour, i + 1, 3);
     }
+    QPushButton* tester = Bouton(QStringLiteral("Tester"), QStringLiteral("CommandPlanningTestUDP"));
+    QObject::connect(tester, &QPushButton::clicked, tester,
+                     [] { Voisins().reseau->CommandPlanningTestUDP_Click(); });
+    g->addWidget(tester, 9, 3);
     return Onglet(cadre);
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/log_lignes.h"
 #include "settings/cles_setup.h"
+#include "settings/periode_moteur.h"
 
 #include <QTcpSocket>
 #include <memory>
@@ -90,6 +91,8 @@ void FrmSetup::CreeListesFixes() {
              "Tracer les GPIO Axia"});
     Remplit(ComboFormatVersion, {"dd/MM/yyyy hh:mm:ss", "dd/MM hh:mm:ss", "hh:mm:ss", "hh:mm", "ddd hh:mm"});
     Remplit(ComboPipePreEcoute[0], Nombres(0, 3));
+    for (const int trames : TramesParPeriodePossibles)
+        ComboTramesParPeriode.AjouteItem(QString::number(trames));
     const QStringList natures{"________", "DirectX", "ZEDOvuda"};
     Remplit(ComboNatureIn, natures);
     Remplit(ComboForcerCarteIn, Nombres(0, 4));
@@ -140,8 +143,14 @@ void FrmSetup::BrancheEvenements() {
         Sur(ChckBoxP8R8In[i], [this, i] { ChckBoxP8R8In_Click(i); });
         Sur(ChckBoxP8R8Out[i], [this, i] { ChckBoxP8R8Out_Click(i); });
     }
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
         Sur(CheckGPIOAxiaOut[i], [this, i] { CheckGPIOAxiaOut_Click(i); });
+        Sur(CheckGPIOAxiaIn[i], [this, i] { CheckGPIOAxiaIn_Click(i); });
+    }
+    Sur(TexteGPIOAxia[3], [this] { TexteGPIOAxia_Change(3); });
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 8; ++i)
+            CmdRAMICol[c][i].SurClick = [this, c, i] { CmdRAMICol_Click(c + 1, i); };
     for (int i = 0; i < 32; ++i)
         Sur(CheckGPIOInOutWheatstone[i], [this, i] { CheckGPIOInOutWheatstone_Click(i); });
     for (int p = 0; p < 4; ++p) {
@@ -182,6 +191,7 @@ void FrmSetup::BrancheEvenements() {
     Sur(ListeFormats, marque);
     Sur(CheckUsePCCodec, marque);
     Sur(TexteTailleBuffer, marque);
+    Sur(ComboTramesParPeriode, marque);
     Sur(ListeComportement, marque);
     Sur(CheckCtrl, marque);
     Sur(CheckAlt, marque);
@@ -208,8 +218,11 @@ void FrmSetup::BrancheEvenementsPages() {
     Sur(ComboPeriphGPIO, marque);
     Sur(CheckContactSurOnAir, marque);
     Sur(ComboContactOnAir, marque);
-    Sur(TexteGPIOAxia, marque);
-    Sur(TexteGPIOWheatstone, marque);
+    // The address and port only: the texts to send and the mailbox are not settings.
+    for (int i = 0; i < 2; ++i) {
+        Sur(TexteGPIOAxia[i], marque);
+        Sur(TexteGPIOWheatstone[i], marque);
+    }
     Sur(TexteRAMICartII, marque);
     Sur(TexteUDPIPCibleAvertir, marque);
     Sur(TexteUDPPortCibleAvertir, marque);

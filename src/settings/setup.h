@@ -82,6 +82,7 @@ public:
     std::array<ControleListe, 2> ListeFormats;   // sound formats allowed in (0) and out (1)
     std::array<ControleCase, 4> CheckUsePCCodec; // the PC codecs per pipe
     ControleTexte TexteTailleBuffer;             // the player's buffer size
+    ControleCombo ComboTramesParPeriode;         // the engine's frames per period, "64" to "1024"
     // The level sliders and the card's re-initialisation buttons; the card's set-up fills the clock
     // and source lists above and loads them at start.
     std::array<ControleCurseur, 4> SliderAnalogLevelOut{{{-100, 0}, {-100, 0}, {-100, 0}, {-100, 0}}};
@@ -146,15 +147,27 @@ public:
     std::array<ControleCase, 4> CheckContactSurOnAir;
     std::array<ControleCombo, 4> ComboContactOnAir; // the 184 outputs
     std::array<ControleCase, 1> CheckGPIOAxia;
-    std::array<ControleTexte, 2> TexteGPIOAxia; // address, port
-    // The Axia node's output pins: item i is port i div 5 + 1, pin i mod 5 + 1 (ticked: "l").
+    // Address, port (saved); the text "Envoyer" sends; the send mailbox (a text written into it goes
+    // to the node, and the box is empty again).
+    std::array<ControleTexte, 4> TexteGPIOAxia;
+    std::array<Controle, 3> CommandGPIOAxia; // "Connecter", "Envoyer", "Déconnecter" (enabled state)
+    // The Axia node's pins: item i is port i div 5 + 1, pin i mod 5 + 1 (ticked: "l", the contact closed).
+    std::array<ControleCase, 40> CheckGPIOAxiaIn;
     std::array<ControleCase, 40> CheckGPIOAxiaOut;
+    ControleLibelle LabelEtatGPIOAxia; // "Connecté" / "Déconnecté"
+    ControleListe ListeGPIOAxia;       // the lines received, stamped
     std::array<ControleCase, 1> CheckGPIOWheatstone;
-    std::array<ControleTexte, 2> TexteGPIOWheatstone;
+    std::array<ControleTexte, 3> TexteGPIOWheatstone; // address, port (saved); the text "Envoyer" sends
+    std::array<Controle, 3> CommandGPIOWheatstone;    // "Connecter", "Envoyer", "Déconnecter"
     // The Wheatstone desk's SLIO lines 1 to 32 (item i is line i + 1; ticked: the contact is closed).
     std::array<ControleCase, 32> CheckGPIOInOutWheatstone;
+    ControleLibelle LabelEtatWheatstone;
+    ControleListe ListeWheatstone;
     std::array<ControleCase, 1> CheckRAMICART;
     std::array<ControleTexte, 2> TexteRAMICartII;
+    std::array<Controle, 2> CommandRAMICartII; // "Connecter", "Déconnecter"
+    // The console's 32 buttons: column A to D, row 1 to 8; the picture shows the lamp.
+    std::array<std::array<ControleBoutonLampe, 8>, 4> CmdRAMICol;
 
     // ---- Network links -----------------------------------------------------------------------------
     std::array<ControleTexte, 3> TexteComputerNameAdresse; // name, address, (empty)
@@ -282,6 +295,9 @@ public:
     void ChckBoxP8R8Out_Click(int index);
     void CheckGPIOAxiaOut_Click(int index);
     void CheckGPIOInOutWheatstone_Click(int index);
+    void CheckGPIOAxiaIn_Click(int index);
+    void TexteGPIOAxia_Change(int index);
+    void CmdRAMICol_Click(int colonne, int index);
     void CheckReseau_Click(int index);
     void SliderVolumeFluxWeb_Scroll(int element);
     void ComboPipeNbTranches_Click(int pipe);

@@ -4,6 +4,8 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/textes.h"
+#include "foundation/vb.h"
+#include "settings/periode_moteur.h"
 #include "settings/setup.h"
 #include "settings/valeurs_setup.h"
 #include "settings/voisins_setup.h"
@@ -108,6 +110,11 @@ void FrmSetup::InitGeneral() {
         });
     p.Etape(110, [&] {
         TexteTailleBuffer.DefinitTexte(LectureIni(fichier, QStringLiteral("DirectX"), "BufferSize", "500"));
+    });
+    p.Etape(111, [&] {
+        const QString lu = LectureIni(fichier, QStringLiteral("PeripheriquesAudio"), CleTramesParPeriode,
+                                      QString::number(TramesParPeriodeDefaut));
+        ComboTramesParPeriode.DefinitTexte(QString::number(TramesParPeriodeAcceptee(int(Val(lu)))));
     });
     p.Etape(120, [&] {
         Remplit(ComboModeStart, {"Start / Stop au GPIO P8R8", "Start / Stop au clavier",

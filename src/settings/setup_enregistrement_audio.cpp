@@ -5,6 +5,7 @@
 #include "foundation/erreurs.h"
 #include "settings/cles_setup.h"
 #include "settings/lot_setup.h"
+#include "settings/periode_moteur.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "settings/voisins_setup.h"
@@ -99,6 +100,8 @@ void EnregistreAudio(const FrmSetup& s, LotSetup& lot) {
         for (int p = 0; p < 4; ++p)
             lot.Case(210, QStringLiteral("PCCodecs"), QStringLiteral("Use_%1").arg(p), s.CheckUsePCCodec[p]);
     lot.Texte(220, QStringLiteral("DirectX"), QStringLiteral("BufferSize"), s.TexteTailleBuffer);
+    lot.Valeur(221, QStringLiteral("PeripheriquesAudio"), CleTramesParPeriode,
+               [&]() -> std::optional<QString> { return s.ComboTramesParPeriode.Texte(); });
     EntreeEnregistrement(s, lot);
     const QString preEcoute = QStringLiteral("PreEcoute");
     lot.Option(240, preEcoute, QStringLiteral("Value"), s.OptionPreEcoute);

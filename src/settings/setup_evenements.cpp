@@ -258,6 +258,18 @@ void FrmSetup::CheckGPIOInOutWheatstone_Click(int index) {
     Voisins().gpio->CheckGPIOInOutWheatstone_Click(index);
 }
 
+void FrmSetup::CheckGPIOAxiaIn_Click(int index) {
+    Voisins().gpio->CheckGPIOAxiaIn_Click(index);
+}
+
+void FrmSetup::TexteGPIOAxia_Change(int index) {
+    Voisins().gpio->TexteGPIOAxia_Change(index);
+}
+
+void FrmSetup::CmdRAMICol_Click(int colonne, int index) {
+    Voisins().gpio->CmdRAMICol_Click(colonne, index);
+}
+
 void FrmSetup::CheckReseau_Click(int index) {
     Voisins().reseau->CheckReseau_Click(index);
     MarqueModifie();

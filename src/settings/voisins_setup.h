@@ -98,6 +98,11 @@ public:
     // An Axia output pin's box, and a Wheatstone SLIO line's box (ticked: the line closed).
     virtual void CheckGPIOAxiaOut_Click(int index) {}
     virtual void CheckGPIOInOutWheatstone_Click(int index) {}
+    // An Axia input pin's box (ticked: the contact closed); the Axia send mailbox written (index 3).
+    virtual void CheckGPIOAxiaIn_Click(int index) {}
+    virtual void TexteGPIOAxia_Change(int index) {}
+    // A console button of the settings page: column 1 to 4 (A to D), index 0 to 7 (row 1 to 8).
+    virtual void CmdRAMICol_Click(int colonne, int index) {}
     // At the settings window's unload: closes the RAMI console's TCP then UDP socket when it is
     // connected; stops the card's input poll; closes the second card driver when the card was opened
     // through it; closes the first card driver (always).
@@ -121,6 +126,8 @@ public:
     // Shows the operating-mode options window, not modal, owned by the settings window, turned to
     // tab 0 (the master rows) or 1 (the slave rows); -1 leaves its tab as it is.
     virtual void AfficheModeFonctionnement(int onglet) {}
+    // The "Tester" button of the notification targets: the probe to every target filled in.
+    virtual void CommandPlanningTestUDP_Click() {}
 };
 
 // The main window's lists that the settings pages fill.

@@ -28,10 +28,10 @@ std::vector<ColonneListe> ColonnesMorceaux() {
 
 std::vector<ColonneListe> ColonnesFichiers() {
     return {{QStringLiteral("Fichier"), 2000, Qt::AlignLeft},
-            {QStringLiteral("Durée"), 1000, Qt::AlignRight},
-            {QStringLiteral("DossierFichier"), 0, Qt::AlignLeft},
-            {QStringLiteral("Création"), 0, Qt::AlignLeft},
-            {QStringLiteral("Modification"), 0, Qt::AlignLeft}};
+            {QStringLiteral("Durée"), 1440, Qt::AlignRight},
+            {QStringLiteral("DossierFichier"), 1440, Qt::AlignLeft},
+            {QStringLiteral("Création"), 1440, Qt::AlignLeft},
+            {QStringLiteral("Modification"), 1440, Qt::AlignLeft}};
 }
 
 } // namespace

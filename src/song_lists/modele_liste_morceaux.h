@@ -57,6 +57,11 @@ public:
 
     // Sorts on the column in the order, and keeps every later row in its place.
     void Trie(int colonne, Qt::SortOrder ordre);
+    // Sorting off: later rows stay in the order they are added (the rows already there keep theirs).
+    void ArreteTri() {
+        triee_ = false;
+        enAttente_ = 0;
+    }
     bool Triee() const { return triee_; }
     int ColonneTri() const { return colonneTri_; }
     Qt::SortOrder OrdreTri() const { return sens_; }

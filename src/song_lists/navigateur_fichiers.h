@@ -1,8 +1,8 @@
 #pragma once
-// The least of the outside sound-file browser that the nature selector opens on a drive: the folder
-// list DirListe (the folder's parent and sub-folders) and the outside files list, member 1 of
-// ListViewMorceaux, holding the sound files of that folder with each file's path in sub-item 2, which a
-// drag out of the list hands over. The import subsystem completes the browser (durations, tags).
+// The outside sound-file browser that the nature selector opens on a drive: the folder list DirListe
+// (the folder's parent and sub-folders) and the outside files list, member 1 of ListViewMorceaux,
+// holding the sound files of that folder with their durations and each file's path in sub-item 2, which
+// a drag out of the list hands over; a drop on a cart imports the file, reading its tags.
 
 #include <QString>
 
@@ -16,7 +16,10 @@ inline QString FileListePath;
 // be read raises its error number (68 the device is not there, 70 access refused, 71 the disk is not
 // ready, 76 the path is not found) and changes nothing.
 void DirListe_Ouvre(const QString& dossier);
-// FileListe on a folder: the outside files list filled with its sound files.
+// FileListe on a folder: the outside files list filled with its sound files, by name, each with its
+// duration ("m:ss"): a station sound file's (".s48", named after its song code) from the catalogue,
+// any other's measured. Nothing is listed before the start-up has ended. The fill yields every 20
+// rows; a folder chosen meanwhile stops it, and the view ends with that folder's rows only.
 void FileListe_PathChange(const QString& dossier);
 
 } // namespace FrmMain

@@ -92,10 +92,11 @@ void FichierManquant(int ligne, int16_t cartouche, const QString& fichier) {
         QStringLiteral("Pas de fichier son associé à la cartouche %1 (%2)\r\n\r\n%3")
             .arg(Voisin<MurMachine>().LabelIdCartouche(cartouche), Cellule(ligne, ColCart::Titre), fichier),
         BoutonsMsg::OK + BoutonsMsg::Critique + BoutonsMsg::PremierPlan, TitreFenetrePrincipale());
+    // The console's lamp of this cart goes out; no other cart is touched.
     GPIOMachine& gpio = Voisin<GPIOMachine>();
     if (!gpio.ConsoleRAMIConnectee()) return;
-    int16_t colonne = 0, ligneBouton = 0;
-    gpio.DernierBoutonRAMI(colonne, ligneBouton);
+    const auto colonne = static_cast<int16_t>(Nombre(ligne, ColCart::ColonneMur));
+    const auto ligneBouton = static_cast<int16_t>(Nombre(ligne, ColCart::LigneMur));
     if (gpio.LampeRAMIAllumee(colonne, ligneBouton)) gpio.BasculeLampeRAMI(colonne, ligneBouton);
 }
 

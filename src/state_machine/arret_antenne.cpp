@@ -28,6 +28,25 @@ constexpr int ItemLastOnAir = 2;
 constexpr uint32_t CouleurConducteurFin = 4210752;
 constexpr int64_t AttenteAutoArmement = 500; // ms
 
+bool DateHeureValide(const QString& texte) {
+    return QDateTime::fromString(texte.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss")).isValid();
+}
+
+// The play's cells copied once per take-off; the on-air times are cleared with the copy, so that a
+// cart reloaded and started meanwhile keeps its new ones and one take-off is reconciled once.
+void PrendDiffusion(DiffusionCartouche& d, int16_t cartouche, int ligne) {
+    d.cartouche = cartouche;
+    d.pipe = Cellule(ligne, ColCart::Pipe);
+    d.flux = Cellule(ligne, ColCart::Stream);
+    d.code = Cellule(ligne, ColCart::Morceau);
+    d.titre = Cellule(ligne, ColCart::Titre);
+    d.debut = Cellule(ligne, ColCart::TimingOnAir);
+    d.fin = Cellule(ligne, ColCart::FinOnAir);
+    if (!DateHeureValide(d.debut) || !DateHeureValide(d.fin)) return;
+    for (int colonne : {ColCart::TimingOnAir, ColCart::FinOnAir, ColCart::TimingAnalyse})
+        Ecrit(ligne, colonne, QString());
+}
+
 // The console's lamp of the cart put out and its message sent; the cart is not stopped a second time.
 void EteintLampeConsole(int ligne) {
     GPIOMachine& gpio = Voisin<GPIOMachine>();
@@ -131,6 +150,7 @@ void CartoucheONAIR_Off(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream, i
     p.Etape(30, [&] { complet = Arrete(NoPipe, NoStream, FadeOutDuration); });
     NoStream = -1;
     bool horsAntenne = false; // the cart has completely left the air
+    DiffusionCartouche diffusion;
     if (complet) {
         p.Etape(60, [&] {
             TraceLog(-1, NoPipe, NoStream,
@@ -167,6 +187,8 @@ void CartoucheONAIR_Off(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream, i
                 if (conducteur.ConducteurAffiche() && !cle.trimmed().isEmpty())
                     conducteur.ConducteurColorise(cle, CouleurConducteurFin, QStringLiteral("X"));
             });
+            // What the broadcast history needs of the row, kept before the Eject option empties it.
+            p.Etape(145, [&] { PrendDiffusion(diffusion, NoCartouche, ligne); });
             p.Etape(150, [&] {
                 if (Nombre(ligne, ColCart::Eject) == 1 && !ApplicationEnFermeture)
                     Voisin<MurMachine>().GestionBtn(NoCartouche, 8);
@@ -177,7 +199,10 @@ void CartoucheONAIR_Off(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream, i
             if (!QuelqueChoseJoue()) Voisin<ReseauMachine>().SendUDPONAIR(false);
         });
     }
-    p.Etape(180, [&] { Voisin<ConducteurMachine>().ReconciliationHistorisation(NoCartouche); });
+    p.Etape(180, [&] {
+        if (diffusion.cartouche < 0) PrendDiffusion(diffusion, NoCartouche, ligne);
+        Voisin<ConducteurMachine>().ReconciliationHistorisation(diffusion);
+    });
     // Auto: armed again only once the cart has completely left the air; a fade still sounding would
     // otherwise give the cart a second stream.
     if (!horsAntenne || Cellule(ligne, ColCart::Auto) != QStringLiteral("1")) return;

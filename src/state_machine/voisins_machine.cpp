@@ -78,10 +78,6 @@ bool GPIOMachine::LampeRAMIAllumee(int16_t, int16_t) {
 void GPIOMachine::BasculeLampeRAMI(int16_t, int16_t) {
     NonRepondu("GPIOMachine::BasculeLampeRAMI");
 }
-void GPIOMachine::DernierBoutonRAMI(int16_t& colonne, int16_t& ligne) {
-    NonRepondu("GPIOMachine::DernierBoutonRAMI");
-    colonne = ligne = 0;
-}
 
 void ReseauMachine::SendUDPONAIR(bool) {
     NonRepondu("ReseauMachine::SendUDPONAIR");
@@ -103,7 +99,7 @@ bool ConducteurMachine::ConducteurAffiche() {
 void ConducteurMachine::ConducteurColorise(const QString&, uint32_t, const QString&) {
     NonRepondu("ConducteurMachine::ConducteurColorise");
 }
-void ConducteurMachine::ReconciliationHistorisation(int16_t) {
+void ConducteurMachine::ReconciliationHistorisation(const DiffusionCartouche&) {
     NonRepondu("ConducteurMachine::ReconciliationHistorisation");
 }
 

@@ -73,12 +73,10 @@ public:
     // The operator's stop: the pipe's cart started by a contact becomes none.
     virtual void OublieCartoucheContactPipe(int16_t pipe);
     // The RAMI console: its link is connected; a button's lamp (wall column 1..4, line 1..8) is lit;
-    // the lamp switched and its message sent, without the console-press action on the cart; the button
-    // pressed last (column, line; 0 when none).
+    // the lamp switched and its message sent, without the console-press action on the cart.
     virtual bool ConsoleRAMIConnectee();
     virtual bool LampeRAMIAllumee(int16_t colonne, int16_t ligne);
     virtual void BasculeLampeRAMI(int16_t colonne, int16_t ligne);
-    virtual void DernierBoutonRAMI(int16_t& colonne, int16_t& ligne);
 };
 
 // The station network's messages.
@@ -97,6 +95,14 @@ public:
     virtual void GestionMaitreEsclave(int16_t cartouche, const QString& action, int16_t banque);
 };
 
+// What the take-off path keeps of a cart's play for the broadcast history, taken from its cart-table row
+// before an Eject option can empty it: pipe (7), stream (8), song code (14), title (18), on-air start
+// (71) and planned end (72), as the cells hold them.
+struct DiffusionCartouche {
+    int16_t cartouche = -1;
+    QString pipe, flux, code, titre, debut, fin;
+};
+
 // The running order and the broadcast history.
 class ConducteurMachine {
 public:
@@ -105,8 +111,8 @@ public:
     virtual bool ConducteurAffiche();
     // Colours the running-order row of the key and writes its mark.
     virtual void ConducteurColorise(const QString& cle, uint32_t couleur, const QString& marque);
-    // Records the broadcast of a cart leaving the air (from its on-air times and song).
-    virtual void ReconciliationHistorisation(int16_t cartouche);
+    // Records the broadcast of a cart leaving the air, from what the take-off path kept of its row.
+    virtual void ReconciliationHistorisation(const DiffusionCartouche& diffusion);
 };
 
 // The recorder panel.

@@ -12,6 +12,7 @@
 #include "foundation/boites_messages.h"
 #include "foundation/cession.h"
 #include "foundation/cp1252.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/existence_fichier.h"
@@ -27,6 +28,7 @@
 #include "wall/appels_interaction.h"
 #include "wall/gestion_boutons.h"
 #include "wall/niveaux_cartouches.h"
+#include "wall/retenue_tuiles.h"
 #include "wall/tuile_cartouche.h"
 
 using namespace Mur;
@@ -193,9 +195,11 @@ void ComboBanque_Click() {
     if (CartoucheEnJeu()) {
         p.Etape(20, [&] { Refuse(); });
     } else {
+        // The tiles loaded one by one are painted together once the bank is in.
+        RetenueTuiles retenue;
         p.Etape(30, [&] {
-            EcritureIni(NomFichierSettings({}), QStringLiteral("Bank"), QStringLiteral("Idx"),
-                        QString::number(banque));
+            EcritureIniDifferee(NomFichierSettings({}), QStringLiteral("Bank"), QStringLiteral("Idx"),
+                                QString::number(banque));
         });
         ChargementBanqueEnCours = true;
         for (int i = 0; i < NbTuiles; ++i)

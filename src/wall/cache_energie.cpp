@@ -9,10 +9,11 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <random>
 
@@ -130,9 +131,21 @@ void Reconstruit(const QString& natifSon, const QString& natifCache, int32_t dur
 
     if (const int32_t faute = FautesCourantes().Faute(natifCache, OperationFichier::Ecriture))
         throw ErreurVB(faute);
-    QSaveFile cache(natifCache);
-    if (!cache.open(QIODevice::WriteOnly) || cache.write(contenu) != contenu.size() || !cache.commit())
-        throw ErreurVB(NumErreur::PermissionRefusee, cache.errorString());
+    // A temporary file of this process beside the cache, renamed over it: no sync of its own, since a
+    // cache lost in a crash is built again.
+    const QString temporaire = natifCache + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+    QFile cache(temporaire);
+    if (!cache.open(QIODevice::WriteOnly | QIODevice::Truncate) || cache.write(contenu) != contenu.size()) {
+        const QString faute = cache.errorString();
+        cache.remove();
+        throw ErreurVB(NumErreur::PermissionRefusee, faute);
+    }
+    cache.close();
+    if (std::rename(QFile::encodeName(temporaire).constData(), QFile::encodeName(natifCache).constData()) !=
+        0) {
+        QFile::remove(temporaire);
+        throw ErreurVB(NumErreur::PermissionRefusee, QStringLiteral("cache not put in place"));
+    }
 }
 
 void LitCache(const QString& cheminCache, const QString& natifCache, int32_t& nb,

@@ -311,6 +311,7 @@ void PanneauHistorique(ColonneGaucheMur& g, int32_t& y, int32_t largeur) {
     if (!HistoriqueAffiche()) {
         g.FrameHistorique.Left = Cache;
         g.MSFlexGridHisto.Left = Cache;
+        g.LabelTitreHistoriquePassage.Left = Cache;
         return;
     }
     ControleTuile& cadre = g.FrameHistorique;
@@ -318,6 +319,12 @@ void PanneauHistorique(ColonneGaucheMur& g, int32_t& y, int32_t largeur) {
     cadre.Width = static_cast<float>(largeur);
     cadre.Height = HauteurHistorique;
     cadre.Top = static_cast<float>(y);
+    ControleTuile& titre = g.LabelTitreHistoriquePassage;
+    titre.Top = 0;
+    titre.Left = 0;
+    titre.Height = 200;
+    titre.Width = cadre.Width;
+    if (titre.Caption.isEmpty()) titre.Caption = QStringLiteral("-");
     ControleTuile& grille = g.MSFlexGridHisto;
     grille.Top = 200;
     grille.Left = 0;

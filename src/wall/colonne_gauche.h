@@ -46,7 +46,8 @@ struct ColonneGaucheMur {
     std::array<ControleTuile, 2> ImageVuMetre, LabelVuMetre;
     ControleTuile LabelRecordEject, LabelRecord2ZQ3;
     // History panel.
-    ControleTuile FrameHistorique, MSFlexGridHisto;
+    // The label names the song whose broadcasts the grid shows ("-" until one is shown).
+    ControleTuile FrameHistorique, MSFlexGridHisto, LabelTitreHistoriquePassage;
     GrilleHistorique Grille;
 };
 ColonneGaucheMur& ColonneGauche();

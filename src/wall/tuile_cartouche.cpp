@@ -1,5 +1,10 @@
 #include "wall/tuile_cartouche.h"
 
+#include "wall/retenue_tuiles.h"
+
+#include <bitset>
+#include <utility>
+
 namespace {
 constexpr uint32_t Blanc = 0xFFFFFF;
 constexpr uint32_t Gris = 0x808080;
@@ -119,6 +124,42 @@ void ReinitialiseTuiles() {
     TablePanneau() = PanneauEnregistreurTuile();
 }
 
+namespace {
+struct Retenue {
+    int profondeur = 0;
+    std::bitset<NbTuiles> tuiles;
+    bool panneau = false; // -1 (or an index outside the wall): the whole view
+};
+Retenue& LaRetenue() {
+    static Retenue r;
+    return r;
+}
+} // namespace
+
 void SignaleTuileModifiee(int indexCartouche) {
+    Retenue& r = LaRetenue();
+    if (r.profondeur > 0) {
+        if (indexCartouche >= 0 && indexCartouche < NbTuiles)
+            r.tuiles.set(static_cast<size_t>(indexCartouche));
+        else
+            r.panneau = true;
+        return;
+    }
     if (TuileModifiee) TuileModifiee(indexCartouche);
+}
+
+RetenueTuiles::RetenueTuiles() {
+    ++LaRetenue().profondeur;
+}
+
+RetenueTuiles::~RetenueTuiles() {
+    Retenue& r = LaRetenue();
+    if (--r.profondeur > 0) return;
+    const std::bitset<NbTuiles> tuiles = std::exchange(r.tuiles, {});
+    const bool panneau = std::exchange(r.panneau, false);
+    if (!TuileModifiee) return;
+    // The view gathers these into one paint at the next turn of the event loop.
+    for (int i = 0; i < NbTuiles; ++i)
+        if (tuiles.test(static_cast<size_t>(i))) TuileModifiee(i);
+    if (panneau) TuileModifiee(-1);
 }

@@ -171,6 +171,7 @@ void VueMur::MontreTuileModifiee(int indexCartouche) {
 }
 
 void VueMur::paintEvent(QPaintEvent* event) {
+    ++peintures_;
     QPainter p(this);
     p.fillRect(event->rect(), Qt::black);
     for (size_t i = 0; i < Tuiles().size(); ++i) {

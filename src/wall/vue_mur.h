@@ -30,6 +30,8 @@ public:
     // other index paints the whole view. A bank load changes one tile per yield, so repainting the
     // whole wall each time would cost 32 times the work.
     void MontreTuileModifiee(int indexCartouche);
+    // How many times the view has been painted: what a bank switch costs on screen.
+    int64_t Peintures() const { return peintures_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,4 +42,5 @@ private:
     QRect RectTuile(const TuileCartouche& tuile) const;
     float gauche_ = 0, haut_ = 0;
     std::array<QRect, NbTuiles> peintes_{};
+    int64_t peintures_ = 0;
 };

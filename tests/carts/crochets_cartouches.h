@@ -32,6 +32,7 @@ struct CrochetsCartouchesT {
     std::function<QString()> CodeMorceauEnregistreur;
     std::function<void(const QString&)> AfficheChronoEnregistreur;
     std::function<void(const QString&)> AfficheTitreEnregistreur;
+    std::function<bool(const QString&, QString&, QString&)> GetID3v1;
     std::function<bool(const QString&, QString&, QString&)> GetWMATags;
     std::function<void(int, int, QString&)> ConvertSonInit;
 };
@@ -217,6 +218,10 @@ inline EnregistreurCartouchesCrochets& DoubleEnregistreurCartouches() {
 }
 class ConversionCartouchesCrochets final : public ConversionCartouches {
 public:
+    bool GetID3v1(const QString& fichier, QString& titre, QString& artiste) override {
+        if (const auto& f = Table().GetID3v1) return f(fichier, titre, artiste);
+        return VoisinDuProgramme<ConversionCartouches>().GetID3v1(fichier, titre, artiste);
+    }
     bool GetWMATags(const QString& fichier, QString& titre, QString& artiste) override {
         if (const auto& f = Table().GetWMATags) return f(fichier, titre, artiste);
         return VoisinDuProgramme<ConversionCartouches>().GetWMATags(fichier, titre, artiste);

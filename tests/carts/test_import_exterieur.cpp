@@ -14,11 +14,6 @@
 
 namespace {
 
-QByteArray AvecTag(const QByteArray& titre, const QByteArray& artiste) {
-    QByteArray tag = "TAG" + titre.leftJustified(30, '\0') + artiste.leftJustified(30, '\0');
-    return QByteArray(4000, 'a') + tag.leftJustified(128, '\0');
-}
-
 class ImportExterieur : public BaseDurees {
 protected:
     void SetUp() override {
@@ -42,8 +37,22 @@ protected:
 };
 
 TEST_F(ImportExterieur, TitleAndArtistFromTheTagsOrTheName) {
-    EXPECT_EQ(Importe(0, "C:\\Imports\\Song.mp3", AvecTag("Tag & Title", "Jean-Pierre")),
-              "Tag & Title|Jean Pierre");
+    // The readers' text comes back without control characters.
+    QStringList lus;
+    CrochetsCartouches().GetID3v1 = [&](const QString& fichier, QString& titre, QString& artiste) {
+        lus << fichier;
+        if (!fichier.endsWith(u"Song.mp3")) return true;
+        titre = QStringLiteral("Tag & Title\x01");
+        artiste = QStringLiteral("Jean-Pierre");
+        return true;
+    };
+    CrochetsCartouches().GetWMATags = [&](const QString& fichier, QString& titre, QString& artiste) {
+        lus << fichier;
+        titre = QStringLiteral("Un\tTitre");
+        artiste = QStringLiteral("Auteur");
+        return true;
+    };
+    EXPECT_EQ(Importe(0, "C:\\Imports\\Song.mp3"), "Tag & Title|Jean Pierre");
     EXPECT_EQ(Cellule(0, ColCart::Titre), "Tag && Title");
     EXPECT_EQ(Cellule(0, ColCart::Morceau), "xxxxxxxx");
     EXPECT_EQ(Cellule(0, ColCart::Fichier), "C:\\Imports\\Song.mp3");
@@ -52,6 +61,9 @@ TEST_F(ImportExterieur, TitleAndArtistFromTheTagsOrTheName) {
     EXPECT_EQ(Importe(1, "C:\\Imports\\Zoé Lune - Sous la pluie.mp3"), "Sous la pluie|Zoé Lune");
     EXPECT_EQ(Importe(2, "C:\\Imports\\A - B - C.mp3"), "BC|A");
     EXPECT_EQ(Importe(3, "C:\\Imports\\Jingle.wav"), "Jingle|_");
+    EXPECT_EQ(Importe(4, "C:\\Imports\\Other.WMA"), "Un Titre|Auteur");
+    EXPECT_EQ(lus, QStringList({"C:\\Imports\\Song.mp3", "C:\\Imports\\Zoé Lune - Sous la pluie.mp3",
+                                "C:\\Imports\\A - B - C.mp3", "C:\\Imports\\Other.WMA"}));
     const QString ini = NomFichierSettings("_Sons_Exterieurs");
     EXPECT_EQ(LectureIni(ini, "MURAB", "CTAAA", ""), "C:\\Imports\\Song.mp3");
     EXPECT_EQ(LectureIni(ini, "MURAB", "CTAAA_Artiste", ""), "Jean Pierre");
@@ -59,7 +71,7 @@ TEST_F(ImportExterieur, TitleAndArtistFromTheTagsOrTheName) {
     int entrees = 0;
     for (const EnregCleMorceau& c : Cles(1))
         entrees += c.Lit(EnregCleMorceau::CodeMorceau) == "xxxxxxxx";
-    EXPECT_EQ(entrees, 4);
+    EXPECT_EQ(entrees, 5);
     EXPECT_EQ(DossiersImport[0], "C:\\Imports");
     EXPECT_EQ(DossiersImport[1], "");
 }

@@ -4,6 +4,10 @@
 #include "platform/registry/registry.h"
 #include "support/racine_temporaire.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
 using namespace registry;
 
 namespace {
@@ -72,10 +76,33 @@ TEST_F(RegistreTest, MissingValuesAndKeysReadEmpty) {
     EXPECT_EQ(Reg_GetValue(HKEY_CURRENT_USER, kVelmora, "Absente", lu), 0);
     EXPECT_EQ(lu, "");
 
-    // Reading under a missing key creates the key, with no values.
+    // A missing key reads as absent too.
     EXPECT_EQ(Reg_GetValue(HKEY_CURRENT_USER, "Software\\Nouvelle\\Cle", "PW", lu), 0);
     EXPECT_EQ(lu, "");
-    EXPECT_TRUE(Fichier().endsWith("[HKCU\\Software\\Nouvelle\\Cle]\r\n"));
+}
+
+TEST_F(RegistreTest, AReadOfAMissingKeyLeavesTheFileUntouched) {
+    ASSERT_EQ(Reg_SetValue(HKEY_CURRENT_USER, kVelmora, "Autre", "x", REG_SZ), 0);
+    const QByteArray avant = Fichier();
+    const QString natif = FichierRegistre();
+    const QDateTime modifie = QFileInfo(natif).lastModified();
+    const auto inode = QFileInfo(natif).fileTime(QFileDevice::FileMetadataChangeTime);
+    QString lu = "avant";
+    EXPECT_EQ(Reg_GetValue(HKEY_CURRENT_USER, "Software\\Nouvelle\\Cle", "PW", lu), 0);
+    EXPECT_EQ(Reg_GetValue(HKEY_LOCAL_MACHINE, kVelmora, "Autre", lu), 0);
+    EXPECT_EQ(lu, "");
+    EXPECT_EQ(Fichier(), avant);
+    EXPECT_EQ(QFileInfo(natif).lastModified(), modifie);
+    EXPECT_EQ(QFileInfo(natif).fileTime(QFileDevice::FileMetadataChangeTime), inode);
+    EXPECT_FALSE(QFileInfo::exists(natif + ".lock"));
+
+    // With no file at all, a read creates none; the first write does, with its key.
+    QFile::remove(natif);
+    EXPECT_EQ(Reg_GetValue(HKEY_CURRENT_USER, kVelmora, "Autre", lu), 0);
+    EXPECT_FALSE(QFileInfo::exists(natif));
+    ASSERT_EQ(Reg_SetValue(HKEY_CURRENT_USER, "Software\\Nouvelle\\Cle", "PW", "y", REG_SZ), 0);
+    EXPECT_EQ(Reg_GetValue(HKEY_CURRENT_USER, "Software\\Nouvelle\\Cle", "PW", lu), 0);
+    EXPECT_EQ(lu, "y");
 }
 
 TEST_F(RegistreTest, RootsAreKeptApartAndRootZeroIsTheUsers) {

@@ -3,11 +3,11 @@
 #include "carts/tableur_cartouches.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
-#include "state_machine/armement.h"
-#include "state_machine/demarrage_antenne.h"
 #include "main_window/entretien_timer.h"
 #include "platform/audioengine/offline_device.h"
 #include "platform/dio/simulated_cards.h"
+#include "state_machine/armement.h"
+#include "state_machine/demarrage_antenne.h"
 #include "support/doublures.h"
 
 #include <QApplication>

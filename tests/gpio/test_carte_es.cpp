@@ -4,6 +4,9 @@
 
 #include "audio/voisins_carte.h"
 #include "gpio/carte_es.h"
+#include "gpio/console_rami.h"
+#include "gpio/lien_axia.h"
+#include "gpio/lien_wheatstone.h"
 #include "gpio/liens_gpio.h"
 #include "platform/dio/driver_registry.h"
 #include "platform/dio/simulated_cards.h"
@@ -54,7 +57,10 @@ protected:
 
     dio::DriverRegistry registre;
     Gpio::CarteES carte{registre};
-    Gpio::LiensGPIOCartes liens{carte};
+    Gpio::LienAxia axia;
+    Gpio::LienWheatstone wheatstone;
+    Gpio::ConsoleRAMI rami;
+    Gpio::LiensGPIOCartes liens{carte, axia, wheatstone, rami};
 };
 
 struct CasDemarrage {

@@ -7,12 +7,12 @@
 #include "fixture_contacts.h"
 #include "gpio/boites_liens.h"
 #include "gpio/contacts.h"
+#include "settings/setup.h"
+#include "settings/tables_setup.h"
 #include "state_machine/arret_antenne.h"
 #include "state_machine/enchainement.h"
 #include "state_machine/etats_cartouche.h"
 #include "state_machine/installation_machine_etats.h"
-#include "settings/setup.h"
-#include "settings/tables_setup.h"
 
 #include <span>
 
@@ -313,15 +313,19 @@ TEST_F(ContactsTest, UneCaseSLIORapporteSonChangement) {
                                           "Receipt off Wheatstone: Stop cart #1"}));
 }
 
-// An Axia output box builds its port's command while the link is in use; the trace follows its option.
+// An Axia output box writes its port's command into the link's mailbox while the link is in use (the
+// send fails here, nothing being connected, and the mailbox is emptied all the same); the trace
+// follows its option.
 TEST_F(ContactsTest, UneCaseDeSortieAxiaConstruitLaCommandeDeSonPort) {
-    ::Setup().CheckGPIOAxiaOut[7].DefinitValeur(1);
-    EXPECT_TRUE(Gpio::CommandesAxiaEnAttente().isEmpty()) << "the link is not in use";
-    ::Setup().CheckGPIOAxia[0].DefinitValeur(1);
     TraceGPIOAxia = true;
+    ::Setup().CheckGPIOAxiaOut[7].DefinitValeur(1);
+    EXPECT_TRUE(LogAvec("GPIO Axia: Send:").isEmpty()) << "the link is not in use";
+    ::Setup().CheckGPIOAxia[0].DefinitValeur(1);
     ::Setup().CheckGPIOAxiaOut[9].DefinitValeur(1);
     ::Setup().CheckGPIOAxiaOut[7].DefinitValeur(0);
-    EXPECT_EQ(Gpio::CommandesAxiaEnAttente(), (QStringList{"GPI 2 hhlhl", "GPI 2 hhhhl"}));
+    EXPECT_EQ(LogAvec("GPIO Axia: Send:"),
+              (QStringList{"GPIO Axia: Send: GPI 2 hhlhl", "GPIO Axia: Send: GPI 2 hhhhl"}));
+    EXPECT_EQ(::Setup().TexteGPIOAxia[3].Texte(), "");
     EXPECT_EQ(LogAvec("CheckGPIOAxiaOut"),
               (QStringList{"GPIO Axia: Check CheckGPIOAxiaOut: Index: 9 Value: 1",
                            "GPIO Axia: Check CheckGPIOAxiaOut: Index: 7 Value: 0"}));

@@ -4,10 +4,10 @@
 
 #include "gpio/contacts.h"
 #include "gpio/installation_gpio.h"
-#include "state_machine/mode_start_stop.h"
 #include "settings/fixture_setup.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "state_machine/mode_start_stop.h"
 #include "support/lignes_log.h"
 
 #include <span>

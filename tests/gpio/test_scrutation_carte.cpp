@@ -7,13 +7,13 @@
 #include "fixture_contacts.h"
 #include "gpio/carte_es.h"
 #include "gpio/contacts.h"
-#include "state_machine/armement.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/voisins_fenetre.h"
 #include "platform/dio/driver_registry.h"
 #include "platform/dio/simulated_cards.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "state_machine/armement.h"
 #include "support/lignes_log.h"
 
 namespace {

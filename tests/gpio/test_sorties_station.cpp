@@ -170,11 +170,13 @@ TEST_F(SortiesStation, UneSortiePartageeResteLeveeJusquALaDerniereCartouche) {
 TEST_F(SortiesStation, UneSortieAxia) {
     Reglage(QStringLiteral("PeripheriquesGPIOAxia"), QStringLiteral("Actif"), QStringLiteral("1"));
     Demarre(QStringLiteral("23"));
+    TraceGPIOAxia = true;
     Arme(0);
     ASSERT_TRUE(Lance(0));
     EXPECT_TRUE(::Setup().CheckGPIOAxiaOut[7].Cochee());
     ASSERT_TRUE(JoueJusqua([&] { return !::Setup().CheckGPIOAxiaOut[7].Cochee(); }));
-    EXPECT_EQ(Gpio::CommandesAxiaEnAttente(), (QStringList{"GPI 2 hhlhh", "GPI 2 hhhhh"}));
+    EXPECT_EQ(TextesLogAvec("GPIO Axia: Send: "),
+              (QStringList{"GPIO Axia: Send: GPI 2 hhlhh", "GPIO Axia: Send: GPI 2 hhhhh"}));
     EXPECT_EQ(TextesLogAvec("GPIO Axia: Send Off on peripheral 7 |").size(), 1);
 }
 

@@ -92,6 +92,7 @@ std::vector<Crochet> RecenseCrochets() {
     M(enregistreurCartouches, EnregistreurCartouches, AfficheChronoEnregistreur);
     M(enregistreurCartouches, EnregistreurCartouches, AfficheTitreEnregistreur);
     Interface<ConversionCartouches> conversionCartouches(liste, "ConversionCartouches");
+    M(conversionCartouches, ConversionCartouches, GetID3v1);
     M(conversionCartouches, ConversionCartouches, GetWMATags);
     M(conversionCartouches, ConversionCartouches, ConvertSonInit);
 
@@ -186,6 +187,7 @@ std::vector<Crochet> RecenseCrochets() {
     M(listesFenetre, ListesFenetre, FrmListeRechercheVisible);
     M(listesFenetre, ListesFenetre, AfficheFrmListeRecherche);
     M(listesFenetre, ListesFenetre, ViderLabelCodeListe);
+    M(listesFenetre, ListesFenetre, MnuModifierListe_Click);
     M(listesFenetre, ListesFenetre, FrmRechercheDureeOuvert);
     M(listesFenetre, ListesFenetre, DechargeFrmRechercheDuree);
     M(listesFenetre, ListesFenetre, AfficheFrmRechercheDuree);
@@ -246,7 +248,6 @@ std::vector<Crochet> RecenseCrochets() {
     M(gPIOMachine, GPIOMachine, ConsoleRAMIConnectee);
     M(gPIOMachine, GPIOMachine, LampeRAMIAllumee);
     M(gPIOMachine, GPIOMachine, BasculeLampeRAMI);
-    M(gPIOMachine, GPIOMachine, DernierBoutonRAMI);
     Interface<ReseauMachine> reseauMachine(liste, "ReseauMachine");
     M(reseauMachine, ReseauMachine, SendUDPONAIR);
     M(reseauMachine, ReseauMachine, SendUDPInfosOnAir);
@@ -318,11 +319,15 @@ std::vector<Crochet> RecenseCrochets() {
     g.Methode("ChckBoxP8R8Out_Click", &LiensGPIO::ChckBoxP8R8Out_Click);
     g.Methode("CheckGPIOAxiaOut_Click", &LiensGPIO::CheckGPIOAxiaOut_Click);
     g.Methode("CheckGPIOInOutWheatstone_Click", &LiensGPIO::CheckGPIOInOutWheatstone_Click);
+    g.Methode("CheckGPIOAxiaIn_Click", &LiensGPIO::CheckGPIOAxiaIn_Click);
+    g.Methode("TexteGPIOAxia_Change", &LiensGPIO::TexteGPIOAxia_Change);
+    g.Methode("CmdRAMICol_Click", &LiensGPIO::CmdRAMICol_Click);
     Interface<LiensReseau> r(liste, "LiensReseau", v.reseau);
     r.Methode("InitUDP", &LiensReseau::InitUDP);
     r.Methode("CheckReseau_Click", &LiensReseau::CheckReseau_Click);
     r.Methode("BtnUDPSend_Click", &LiensReseau::BtnUDPSend_Click);
     r.Methode("AfficheModeFonctionnement", &LiensReseau::AfficheModeFonctionnement);
+    r.Methode("CommandPlanningTestUDP_Click", &LiensReseau::CommandPlanningTestUDP_Click);
     Interface<Bureau> b(liste, "Bureau", v.bureau);
     b.Methode("AfficherBarreDeTache", &Bureau::AfficherBarreDeTache);
     b.Methode("AfficheMoniteur", &Bureau::AfficheMoniteur);

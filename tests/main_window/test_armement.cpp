@@ -123,11 +123,15 @@ TEST_F(ArmementTest, UneCartoucheQuittantLEtatArmeQuitteLaFile) {
 
 TEST_F(ArmementTest, UnFichierManquantEstDitEtLaLampeDeLaConsoleSEteint) {
     Charge(2, "00000002", "C:\\Sons\\absent.wav", 3000);
+    // The failing cart's own lamp goes out, not that of another lit button.
     bool lampe = true;
+    QStringList basculees;
     voisins.consoleConnectee = true;
-    voisins.dernierBouton = [](int16_t& c, int16_t& l) { c = 1, l = 3; };
-    voisins.lampeAllumee = [&](int16_t c, int16_t l) { return c == 1 && l == 3 && lampe; };
-    voisins.basculeLampe = [&](int16_t, int16_t) { lampe = !lampe; };
+    voisins.lampeAllumee = [&](int16_t c, int16_t l) { return (c == 1 && l == 3 && lampe) || (c == 2 && l == 5); };
+    voisins.basculeLampe = [&](int16_t c, int16_t l) {
+        basculees << QStringLiteral("%1,%2").arg(c).arg(l);
+        if (c == 1 && l == 3) lampe = !lampe;
+    };
     EXPECT_EQ(Arme(2), 0);
     ASSERT_EQ(Dialogues_().questions.size(), 1);
     EXPECT_EQ(Dialogues_().questions[0].texte,
@@ -135,6 +139,7 @@ TEST_F(ArmementTest, UnFichierManquantEstDitEtLaLampeDeLaConsoleSEteint) {
                                 "C:\\Sons\\absent.wav"));
     EXPECT_EQ(Dialogues_().questions[0].style & 16, 16);
     EXPECT_FALSE(lampe);
+    EXPECT_EQ(basculees, QStringList{"1,3"});
     EXPECT_EQ(Cellule(2, ColCart::Etat), "1");
     EXPECT_TRUE(ComboListeArmement[0].isEmpty());
 }

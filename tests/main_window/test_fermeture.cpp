@@ -170,15 +170,14 @@ TEST_F(FinProgrammeTest, ALitConsoleButtonIsSwitchedOffBeforeTheClosingFlag) {
     voisins.Installe();
     voisins.consoleConnectee = true;
     voisins.lampeAllumee = [](int16_t c, int16_t l) { return (c == 2 && l == 3) || (c == 4 && l == 8); };
-    voisins.basculeLampe = [&](int16_t c, int16_t l) {
+    // Each lit button is pressed on the console's own side (its lamp, its frame, its cart).
+    CrochetsFenetre().DataSendedRAMI = [&](int16_t c, int16_t l) {
         ferme = ApplicationEnFermeture;
         ordre << QStringLiteral("Lampe %1,%2").arg(c).arg(l);
     };
     Decharge();
     EXPECT_EQ(ordre.mid(0, 2), QStringList({"Lampe 2,3", "Lampe 4,8"}));
     EXPECT_FALSE(ferme);
-    EXPECT_TRUE(TextesLog().contains(QStringLiteral("UDP: Cart B3 not On Air")));
-    EXPECT_TRUE(TextesLog().contains(QStringLiteral("UDP: Cart D8 not On Air")));
     VoisinsFactices::Desinstalle();
 }
 

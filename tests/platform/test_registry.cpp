@@ -116,6 +116,20 @@ TEST_F(Registre, UnknownRootsAndDamagedFiles) {
     EXPECT_TRUE(Texte().contains("brouillon\r\n\"Neuf\"=sz:\"n\"\r\n"));
 }
 
+TEST_F(Registre, OpeningAKeyFindsOnlyAKeyThatExistsAndWritesNothing) {
+    Key cle;
+    EXPECT_EQ(registre.RegOpenKeyExA(HKEY_CURRENT_USER, "K", &cle), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(cle.open);
+    EXPECT_FALSE(QFile::exists(fichier));
+    EXPECT_EQ(registre.RegOpenKeyExA(0, "K", &cle), ERROR_INVALID_HANDLE);
+
+    Ecrit("[HKCU\\K]\r\n\"A\"=dword:3\r\n");
+    EXPECT_EQ(registre.RegOpenKeyExA(HKEY_CURRENT_USER, "\\k\\", &cle), ERROR_SUCCESS);
+    EXPECT_EQ(Valeur(cle, "A").first, REG_DWORD);
+    EXPECT_EQ(registre.RegOpenKeyExA(HKEY_LOCAL_MACHINE, "K", &cle), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Texte(), "[HKCU\\K]\r\n\"A\"=dword:3\r\n");
+}
+
 TEST_F(Registre, AFileThatCannotBeWrittenGivesTheWriteCode) {
     ASSERT_TRUE(QDir().mkpath(fichier)); // a folder where the file should be
     Key cle;

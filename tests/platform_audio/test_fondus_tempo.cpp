@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 using audioengine::FadeCurve;
 using audioengine::PlayPlan;
@@ -231,3 +232,27 @@ INSTANTIATE_TEST_SUITE_P(
                       Recherche{"s48", "s48", {"-c:a", "mp2", "-b:a", "256k", "-f", "mp2"}, 48000, 1.0},
                       Recherche{"mp3", "mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 44100, 1.0}),
     [](const auto& info) { return std::string(info.param.nom); });
+
+// Long periods hold several of the envelope's spans: a gain ramp, then a stop fade that ends inside a
+// period, give every frame the gain the shapes say, and nothing after the fade's end.
+TEST_F(MoteurTest, EnveloppeExacteSurDesPeriodesLongues) {
+    Demarre(1, 1024);
+    ASSERT_TRUE(Flux().load(Ecrit("c.wav", sons_test::Constant(0.5f, 3)), nullptr));
+    Flux().play(false);
+    device->render(1000);
+    Flux().setGainDb(-6.0f, 700); // a ramp that ends inside the next period
+    device->render(2048);
+    ASSERT_EQ(Flux().stop(1500, FadeCurve::Linear), audioengine::Voice::StopResult::Fading);
+    device->render(4096);
+    const auto out = Sortie();
+    const float fin = 0.5f * std::pow(10.0f, -6.0f / 20.0f);
+    EXPECT_FLOAT_EQ(out[size_t(2 * 999)], 0.5f);
+    for (int64_t i = 1000 + 700; i < 3048; ++i)
+        ASSERT_NEAR(out[size_t(2 * i + 1)], fin, 1e-5) << i;
+    for (int64_t i = 0; i < 1500; ++i)
+        ASSERT_NEAR(out[size_t(2 * (3048 + i))],
+                    fin * audioengine::fadeOutGain(FadeCurve::Linear, float(i) / 1500.0f), 1e-5)
+            << i;
+    EXPECT_EQ(sons_test::Crete(out, 2, 3048 + 1500, 4096 - 1500), 0.0f);
+    EXPECT_EQ(Flux().status(), StreamStatus::Stopped);
+}

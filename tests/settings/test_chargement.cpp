@@ -138,6 +138,7 @@ const Cle kCles[] = {
     {"FTP_Manuel", "Cnx_2", "1", "0", "1", [](FrmSetup& s) { return N(s.ComboFTPCnx[2].ListIndex()); }},
     {"FTP_Manuel", "Dossier_2", "/entrees", "", "/entrees", [](FrmSetup& s) { return s.TexteFTPDossier[2].Texte(); }},
     {"DirectX", "BufferSize", "800", "500", "800", [](FrmSetup& s) { return s.TexteTailleBuffer.Texte(); }},
+    {"PeripheriquesAudio", "TramesParPeriode", "300", "128", "256", [](FrmSetup& s) { return s.ComboTramesParPeriode.Texte(); }},
     {"PCCodecs", "Use_2", "0", "1", "0", [](FrmSetup& s) { return N(s.CheckUsePCCodec[2].Valeur()); }},
     {"Formats", "Out", "101", "010000", "101000", [](FrmSetup& s) {
          QString t;

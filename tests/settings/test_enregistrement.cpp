@@ -69,6 +69,7 @@ QStringList Photo(const FrmSetup& s, const AudioEspion& audio) {
               QString::number(s.ListeFormats[f].Selectionne(i)));
     cases("CheckUsePCCodec", s.CheckUsePCCodec);
     n("TexteTailleBuffer", s.TexteTailleBuffer.Texte());
+    n("ComboTramesParPeriode", s.ComboTramesParPeriode.Texte());
     n("ComboNatureIn", QString::number(s.ComboNatureIn.ListIndex()));
     n("PCXRecorder", QString::number(PCXRecorder[0]));
     const EnregDirectXRecorder& r = DirectXRecorder[0];
@@ -185,6 +186,7 @@ void ChangeTout(FrmSetup& s, AudioEspion& audio) {
     s.ListeFormats[1].DefinitSelectionne(5, true);
     s.ListeFormats[1].DefinitSelectionne(1, false);
     s.TexteTailleBuffer.DefinitTexte("750");
+    s.ComboTramesParPeriode.DefinitTexte("512");
     s.ComboNatureIn.DefinitListIndex(2);
     PCXRecorder[0] = 3;
     DirectXRecorder[0] = EnregDirectXRecorder{2, 1, 4, 3, QStringLiteral("128 kbit/s"), 5};
@@ -324,6 +326,7 @@ TEST_F(Enregistrement, ANewFileHoldsTheSectionsInTheOrderOfFirstWriting) {
                                 "Formats",
                                 "PCCodecs",
                                 "DirectX",
+                                "PeripheriquesAudio",
                                 "In",
                                 "DirectX_Recorder_00",
                                 "LevelIn_00",

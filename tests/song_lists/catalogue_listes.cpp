@@ -106,6 +106,7 @@ void CatalogueListes::AjouteMorceau(const Morceau& m) {
     } else {
         e.Ecrit(EnregMorceau::Permanent, QStringLiteral("O"));
     }
+    if (m.autres) m.autres(e);
     Insere(22);
 }
 

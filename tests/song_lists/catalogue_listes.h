@@ -5,9 +5,11 @@
 // list components.
 
 #include "base_cartouches.h"
+#include "catalogue/enreg_morceau.h"
 #include "main_window/frm_main.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -29,6 +31,8 @@ public:
         int32_t duree = 180;
         // A song outside its validity period (dates in 2015 only).
         bool horsPeriode = false;
+        // Further fields written into the record before it is stored.
+        std::function<void(EnregMorceau&)> autres{};
     };
 
 protected:

@@ -7,16 +7,21 @@
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
+#include "conversion/installation_conversion.h"
 #include "crochets_cartouches.h"
 #include "evenements_test.h"
+#include "fixtures/sons_test.h"
+#include "foundation/fichiers_settings.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/donnees_station.h"
+#include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "mur_demo.h"
 #include "song_lists/chargement_listes.h"
 #include "song_lists/fenetre_listes.h"
 #include "song_lists/listage_source.h"
 #include "song_lists/liste_morceaux_frm_main.h"
+#include "song_lists/navigateur_fichiers.h"
 #include "song_lists/selecteur_nature.h"
 #include "station_demo.h"
 #include "support/doublures.h"
@@ -101,6 +106,59 @@ TEST_F(GlisserMorceaux, ASongDraggedFromTheListOntoACartLoadsIt) {
     EXPECT_TRUE(Mur::DragDropCodeMorceau.isEmpty());
 }
 
+TEST_F(GlisserMorceaux, AFileOfTheBrowserDroppedOntoACartLoadsIt) {
+    racine.EcritFichier("D:\\Sons\\Autre.mp3", QByteArray(64, '\0'));
+    racine.EcritFichier("D:\\Sons\\Jingle Info.wav", QByteArray(64, '\0'));
+    fenetre->FileListePattern = QStringLiteral("*.wav;*.mp3");
+    DemarrageTermine = true;
+    FrmMain::DirListe_Ouvre("D:\\Sons");
+    ListeMorceaux& fichiers = FenetreDesListes()->Liste(1);
+    ASSERT_EQ(fichiers.Modele().NbLignes(), 2);
+    fichiers.DefinitLigneCourante(1);
+    Mur::ExecuteGlisser = [this](QDrag& drag) {
+        evenements_test::Glisse(vue, *drag.mimeData(), {Centre(2, &TuileCartouche::LabelCartoucheTitre)});
+    };
+    FrmMain::ListViewMorceaux_OLEStartDrag(1);
+    EXPECT_EQ(Cellule(2, ColCart::Fichier), "D:\\Sons\\Jingle Info.wav");
+    EXPECT_EQ(Cellule(2, ColCart::Morceau), "xxxxxxxx");
+    EXPECT_EQ(Cellule(2, ColCart::Titre), "Jingle Info");
+}
+
+TEST_F(GlisserMorceaux, TaggedFilesOfTheBrowserLoadWithTheTitleAndArtistOfTheirTags) {
+    // The one conversion reads the tags, as at the program's start; the files tagged by ffmpeg.
+    InstalleConversion();
+    racine.CreeDossier("D:\\Sons");
+    const QString wav = racine.Natif("D:\\source.wav");
+    ASSERT_TRUE(sons_test::EcritWav16(wav, sons_test::Sinus(440, 0.5, 0.5, 44100)));
+    ASSERT_TRUE(sons_test::ConvertitFfmpeg(
+        wav, racine.Natif("D:\\Sons\\a.mp3"),
+        {"-metadata", "title=Été indien", "-metadata", "artist=Joe-Dassin", "-id3v2_version", "3"}));
+    ASSERT_TRUE(
+        sons_test::ConvertitFfmpeg(wav, racine.Natif("D:\\Sons\\b.wma"),
+                                   {"-c:a", "wmav2", "-metadata", "title=Café", "-metadata", "author=Moi"}));
+    fenetre->FileListePattern = QStringLiteral("*.mp3;*.wma");
+    DemarrageTermine = true;
+    FrmMain::DirListe_Ouvre("D:\\Sons");
+    ListeMorceaux& fichiers = FenetreDesListes()->Liste(1);
+    ASSERT_EQ(fichiers.Modele().NbLignes(), 2);
+    // Each row dropped in turn onto cart 2.
+    const QStringList attendus = {"D:\\Sons\\a.mp3|Été indien", "D:\\Sons\\b.wma|Café"};
+    const QStringList artistes = {"_Artiste=Joe Dassin", "_Artiste=Moi"};
+    for (int ligne : {0, 1}) {
+        fichiers.DefinitLigneCourante(ligne);
+        Mur::ExecuteGlisser = [this](QDrag& drag) {
+            evenements_test::Glisse(vue, *drag.mimeData(), {Centre(2, &TuileCartouche::LabelCartoucheTitre)});
+        };
+        FrmMain::ListViewMorceaux_OLEStartDrag(1);
+        EXPECT_EQ(Cellule(2, ColCart::Fichier) + u'|' + Cellule(2, ColCart::Titre), attendus[ligne]);
+        // The artist is kept with the cart's outside sound.
+        EXPECT_TRUE(
+            racine.LitFichier(NomFichierSettings("_Sons_Exterieurs")).contains(artistes[ligne].toUtf8()) ||
+            racine.LitFichier(NomFichierSettings("_Sons_Exterieurs")).contains(artistes[ligne].toLatin1()))
+            << artistes[ligne].toStdString();
+    }
+}
+
 TEST_F(GlisserMorceaux, ADragDroppedNowhereLeavesNoDragValue) {
     ListeMusique();
     Mur::ExecuteGlisser = [](QDrag&) {};
@@ -108,7 +166,7 @@ TEST_F(GlisserMorceaux, ADragDroppedNowhereLeavesNoDragValue) {
     FrmMain::ListViewMorceaux_OLEStartDrag(0);
     EXPECT_TRUE(Mur::DragDropCodeMorceau.isEmpty());
     // The next drop of a file is that file's, not the forgotten song's.
-    EXPECT_EQ(Cellule(3, ColCart::Morceau), "");
+    EXPECT_EQ(Cellule(2, ColCart::Morceau), "");
 }
 
 TEST_F(GlisserMorceaux, ACartLoadedFromTheListAtAYieldLeavesTheListingWhole) {

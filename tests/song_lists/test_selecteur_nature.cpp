@@ -6,6 +6,7 @@
 #include "foundation/chemins.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "main_window/etat_fenetre_principale.h"
 #include "song_lists/chargement_listes.h"
 #include "song_lists/fenetre_listes.h"
 #include "song_lists/navigateur_fichiers.h"
@@ -40,6 +41,7 @@ protected:
         RechargeCarteLecteurs();
         fenetre->InitGeneralComposants();
         fenetre->FileListePattern = QStringLiteral("*.wav;*.mp3");
+        DemarrageTermine = true;
     }
     QStringList DossiersListes() const {
         QStringList textes;

@@ -408,6 +408,29 @@ TEST_F(OffAirTest, PendantLaFermetureLaCartoucheRendSonFluxSansAutreEffet) {
     EXPECT_EQ(Appels("ReconciliationHistorisation"), QStringList{"ReconciliationHistorisation(0)"});
 }
 
+TEST_F(OffAirTest, UneCartoucheEjecteeGardeSaDiffusionPourLHistorique) {
+    AAntenne(0, constant);
+    Ecrit(0, ColCart::Eject, "1");
+    Ecrit(0, ColCart::Titre, "Titre");
+    const QString debut = Cellule(0, ColCart::TimingOnAir), fin = Cellule(0, ColCart::FinOnAir);
+    ASSERT_FALSE(debut.isEmpty());
+    QStringList colonnesAuMomentDeLEjection;
+    voisins.surGestionBtn = [&](int16_t, int16_t) {
+        colonnesAuMomentDeLEjection = {Cellule(0, ColCart::TimingOnAir), Cellule(0, ColCart::FinOnAir),
+                                       Cellule(0, ColCart::TimingAnalyse)};
+    };
+    CartoucheONAIR_Off(0, -1, -1, 0, false, "Test");
+    EXPECT_TRUE(Appels("GestionBtn").contains("GestionBtn(0,8)"));
+    // The on-air times were taken and cleared before the eject, and handed over once.
+    EXPECT_EQ(colonnesAuMomentDeLEjection, (QStringList{"", "", ""}));
+    EXPECT_EQ(Appels("ReconciliationHistorisation"), QStringList{"ReconciliationHistorisation(0)"});
+    EXPECT_EQ(voisins.diffusion.debut, debut);
+    EXPECT_EQ(voisins.diffusion.fin, fin);
+    EXPECT_EQ(voisins.diffusion.titre, "Titre");
+    EXPECT_EQ(voisins.diffusion.code, Cellule(0, ColCart::Morceau));
+    EXPECT_EQ(voisins.diffusion.pipe, "0");
+}
+
 TEST_F(OffAirTest, LArretDeLOperateurOublieLeContact) {
     AAntenne(9, constant);
     Ecrit(9, ColCart::Contact, "1");

@@ -40,6 +40,7 @@ void VoisinsFactices::LabelStartCartouche_Click(int16_t c) {
 
 void VoisinsFactices::GestionBtn(int16_t c, int16_t code) {
     appels_ << "GestionBtn" + Args({N(c), N(code)});
+    if (surGestionBtn) surGestionBtn(c, code);
 }
 
 void VoisinsFactices::LeveSortieP8R8(int16_t k) {
@@ -60,10 +61,6 @@ void VoisinsFactices::OublieCartoucheContactPipe(int16_t p) {
 void VoisinsFactices::BasculeLampeRAMI(int16_t c, int16_t l) {
     if (basculeLampe) basculeLampe(c, l);
 }
-void VoisinsFactices::DernierBoutonRAMI(int16_t& c, int16_t& l) {
-    c = l = 0;
-    if (dernierBouton) dernierBouton(c, l);
-}
 
 void VoisinsFactices::SendUDPONAIR(bool on) {
     appels_ << "SendUDPONAIR" + Args({on ? "ON" : "OFF"});
@@ -82,6 +79,7 @@ void VoisinsFactices::GestionMaitreEsclave(int16_t c, const QString& action, int
 void VoisinsFactices::ConducteurColorise(const QString& cle, uint32_t couleur, const QString& marque) {
     appels_ << "ConducteurColorise" + Args({cle, QString::number(couleur), marque});
 }
-void VoisinsFactices::ReconciliationHistorisation(int16_t c) {
-    appels_ << "ReconciliationHistorisation" + Args({N(c)});
+void VoisinsFactices::ReconciliationHistorisation(const DiffusionCartouche& d) {
+    appels_ << "ReconciliationHistorisation" + Args({N(d.cartouche)});
+    diffusion = d;
 }

@@ -29,11 +29,11 @@ public:
     bool consoleConnectee = false;
     std::function<bool(int16_t colonne, int16_t ligne)> lampeAllumee;
     std::function<void(int16_t colonne, int16_t ligne)> basculeLampe;
-    std::function<void(int16_t& colonne, int16_t& ligne)> dernierBouton;
     std::function<void(int16_t pipe)> surOublieContact;
     std::function<bool()> conducteurAffiche = [] { return true; };
     std::function<QString()> codeEnregistreur;
     std::function<void(int16_t cartouche, bool avecSpectre)> surSpectre; // AfficherSpectreSpecifique
+    std::function<void(int16_t cartouche, int16_t code)> surGestionBtn;
     // The real wall's colour of a song's nature, in the main window's tests that show its tiles.
     std::function<uint32_t(const QString& code, uint32_t defaut)> couleurNature;
 
@@ -67,7 +67,6 @@ public:
     bool ConsoleRAMIConnectee() override { return consoleConnectee; }
     bool LampeRAMIAllumee(int16_t c, int16_t l) override { return lampeAllumee && lampeAllumee(c, l); }
     void BasculeLampeRAMI(int16_t c, int16_t l) override;
-    void DernierBoutonRAMI(int16_t& c, int16_t& l) override;
 
     // ---- Network
     // ---------------------------------------------------------------------------------------------
@@ -80,7 +79,9 @@ public:
     // ---- Running order, recorder -------------------------------------------------------------------------
     bool ConducteurAffiche() override { return conducteurAffiche && conducteurAffiche(); }
     void ConducteurColorise(const QString& cle, uint32_t couleur, const QString& marque) override;
-    void ReconciliationHistorisation(int16_t c) override;
+    void ReconciliationHistorisation(const DiffusionCartouche& d) override;
+    // What the last take-off handed over for the broadcast history.
+    DiffusionCartouche diffusion;
     QString CodeMorceauEnregistreur() override { return codeEnregistreur ? codeEnregistreur() : QString(); }
 
 private:

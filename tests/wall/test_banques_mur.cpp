@@ -19,13 +19,20 @@
 #include "wall/appels_interaction.h"
 #include "wall/banques_mur.h"
 #include "wall/crochets_mur.h"
+#include "wall/etat_mur.h"
 #include "wall/gestion_boutons.h"
 #include "wall/installation_mur.h"
 #include "wall/labels_options.h"
+#include "wall/mur.h"
 #include "wall/niveaux_cartouches.h"
 #include "wall/tuile_cartouche.h"
+#include "wall/vue_mur.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QScreen>
+#include <QWindow>
+#include <memory>
 
 using namespace Mur;
 
@@ -129,6 +136,45 @@ TEST_F(Banques, HiddenLinesAreEmptiedAndAnArmedCartIsDisarmedFirst) {
     EXPECT_TRUE(appels.contains("desarme 0"));
     EXPECT_EQ(Cellule(5, ColCart::Morceau), "");
     EXPECT_EQ(Cellule(0, ColCart::Morceau), "");
+}
+
+// The switch yields once a cart, yet the wall is painted once, after the last cart is in; what the
+// window then shows is every tile as it now stands (a tile changed during the switch and left
+// unpainted would differ from the whole view painted afresh).
+TEST_F(Banques, ASwitchPaintsTheWallOnceAndShowsEveryTileAsItNowStands) {
+    AjouteEntree("CTBAA", a, "10011-06.51");
+    AjouteEntree("CTBBA", b, "01100+03.00");
+    AjouteEntree("CTCAB", b, "00101+00.00");
+    EcritLabelCartoucheCode(5, a);
+    FenetrePrincipaleMur& f = FenetreMur();
+    f.Width = 17980;
+    f.Height = 7495;
+    f.LargeurMenu = 3990;
+    f.MargeCadreFenetre = 550;
+    Mur::AfficherMur();
+    // Made after the reset of the wall's hooks: the view binds the change signal.
+    auto vue = std::make_unique<VueMur>();
+    vue->resize(static_cast<int>(f.Width / 15), static_cast<int>(f.Height / 15));
+    vue->DefinitOrigine(0, 0);
+    vue->show();
+    for (int k = 0; k < 100 && !vue->windowHandle()->isExposed(); ++k)
+        QApplication::processEvents();
+    ASSERT_TRUE(vue->windowHandle()->isExposed());
+    const auto ecran = [&] {
+        QApplication::processEvents();
+        return vue->screen()->grabWindow(vue->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage avant = ecran();
+    const int64_t peintures = vue->Peintures();
+
+    ComboBanque_Click();
+    ASSERT_EQ(Cellule(0, ColCart::Morceau), a);
+    ASSERT_EQ(Cellule(5, ColCart::Morceau), "");
+    const QImage apres = ecran();
+    EXPECT_EQ(vue->Peintures() - peintures, 1);
+    EXPECT_NE(apres, avant) << "the switch changed what the wall shows";
+    EXPECT_EQ(apres, vue->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    vue.reset();
 }
 
 TEST_F(Banques, EmptyingALockedBankIsRefusedSwitchingToItIsNot) {

@@ -31,6 +31,20 @@ bool isPcm(AVCodecID id) {
     return id >= AV_CODEC_ID_FIRST_AUDIO && id < AV_CODEC_ID_ADPCM_IMA_QT;
 }
 
+// The container a local file's name announces, for the formats whose header says everything the
+// decoder needs: such a file opens without FFmpeg probing its payload for another codec.
+const AVInputFormat* hintedFormat(const QString& path) {
+    const QString lower = path.toLower();
+    if (lower.endsWith(QStringLiteral(".wav"))) return av_find_input_format("wav");
+    if (lower.endsWith(QStringLiteral(".aif")) || lower.endsWith(QStringLiteral(".aiff")) ||
+        lower.endsWith(QStringLiteral(".aifc")))
+        return av_find_input_format("aiff");
+    return nullptr;
+}
+
+// What a hinted open may read to settle the stream's parameters: a few packets' worth.
+constexpr const char* kHintedProbeBytes = "32768";
+
 // How far before a seek target the decoder starts, so that codecs with a bit reservoir or a synthesis
 // filter have settled by the target.
 constexpr double kPrerollSeconds = 0.1;
@@ -58,6 +72,7 @@ bool Decoder::openInput(const QString& path, QString* error, const Options& opti
         fmt_->interrupt_callback.callback = interruptCallback;
         fmt_->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(options.abort);
     }
+    const AVIOInterruptCB interrupt = fmt_->interrupt_callback;
     AVDictionary* opts = nullptr;
     if (options.network) {
         av_dict_set(&opts, "icy", "1", 0);
@@ -69,7 +84,25 @@ bool Decoder::openInput(const QString& path, QString* error, const Options& opti
         av_dict_set(&opts, "reconnect", "1", 0);
     }
     const QByteArray url = path.toUtf8();
-    int r = avformat_open_input(&fmt_, url.constData(), nullptr, &opts);
+    const AVInputFormat* hint = options.network ? nullptr : hintedFormat(path);
+    int r = 0;
+    if (hint) {
+        AVDictionary* hinted = nullptr;
+        av_dict_copy(&hinted, opts, 0);
+        av_dict_set(&hinted, "probesize", kHintedProbeBytes, 0);
+        r = avformat_open_input(&fmt_, url.constData(), hint, &hinted);
+        av_dict_free(&hinted);
+        // A file whose name lies about its container opens the ordinary way.
+        if (r < 0) {
+            fmt_ = avformat_alloc_context();
+            if (!fmt_) {
+                av_dict_free(&opts);
+                return false;
+            }
+            fmt_->interrupt_callback = interrupt;
+        }
+    }
+    if (!hint || r < 0) r = avformat_open_input(&fmt_, url.constData(), nullptr, &opts);
     av_dict_free(&opts);
     if (r < 0) {
         fmt_ = nullptr; // freed by avformat_open_input on failure

@@ -61,13 +61,15 @@ protected:
     // Waits until no render cycle that could see the slot's old content is running.
     void waitForCycle();
     Mixer* outputAt(int slot) const { return outputs_[size_t(slot)].load(); }
+    // While stopped: the period a device that refused the one asked for opened with.
+    void setFramesPerBuffer(int frames) { framesPerBuffer_ = frames; }
 
     std::atomic<uint64_t> underruns_{0};
 
 private:
     const int sampleRate_;
-    const int framesPerBuffer_;
-    int channels_; // changed only while the device is stopped
+    int framesPerBuffer_; // changed only while the device is stopped
+    int channels_;        // changed only while the device is stopped
     std::array<std::atomic<Mixer*>, kMaxOutputs> outputs_{};
     std::array<std::atomic<int>, kMaxOutputs> firstChannels_{};
     std::vector<float> mixBuffer_;

@@ -165,6 +165,12 @@ std::shared_ptr<Device> Engine::openOutputDevice(int listIndex, QString* error, 
         log(LogLevel::Error, QStringLiteral("Audio device \"%1\" not opened: %2").arg(info.name, why));
         return nullptr;
     }
+    if (device->framesPerBuffer() != options_.framesPerBuffer && info.kind != DeviceInfo::Offline)
+        log(LogLevel::Warning,
+            QStringLiteral("Audio device \"%1\" refused %2 frames per period: opened with %3")
+                .arg(info.name)
+                .arg(options_.framesPerBuffer)
+                .arg(device->framesPerBuffer()));
     devices_[listIndex] = device;
     return device;
 }

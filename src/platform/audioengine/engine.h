@@ -44,7 +44,7 @@ struct EngineOptions {
     Clock* clock = nullptr; // paces the null device; the steady clock when none
     LogSink* log = nullptr; // the engine's messages; dropped when none
     int sampleRate = 48000;
-    int framesPerBuffer = 256; // period of the real and null devices
+    int framesPerBuffer = 128; // period of the real and null devices
     int decoderThreads = 2;    // 0: decoding only in loads, seeks and offline renders
     bool realDevices = true;   // false: PortAudio is never touched and the list holds the null device
     int offlineChannels = 0;   // tests: above 0, the list ends with an offline device of that many channels

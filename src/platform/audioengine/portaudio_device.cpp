@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <portaudio.h>
+#include <vector>
 
 namespace audioengine {
 
@@ -36,9 +38,23 @@ bool PortAudioDevice::start(QString* error) {
     out.sampleFormat = paFloat32;
     out.suggestedLatency = info->defaultLowOutputLatency;
     PaStream* s = nullptr;
-    PaError e = Pa_OpenStream(&s, nullptr, &out, sampleRate(), unsigned(framesPerBuffer()), paClipOff,
-                              &paCallback, this);
-    if (e == paNoError && (e = Pa_StartStream(s)) != paNoError) Pa_CloseStream(s);
+    // The period asked for first; a device that refuses it opens with the nearest size it accepts.
+    std::vector<int> sizes{framesPerBuffer()};
+    for (const int size : {64, 128, 256, 512, 1024, 2048})
+        if (size != framesPerBuffer()) sizes.push_back(size);
+    std::stable_sort(sizes.begin() + 1, sizes.end(), [asked = framesPerBuffer()](int a, int b) {
+        return std::abs(a - asked) < std::abs(b - asked);
+    });
+    PaError e = paNoError;
+    for (const int size : sizes) {
+        e = Pa_OpenStream(&s, nullptr, &out, sampleRate(), unsigned(size), paClipOff, &paCallback, this);
+        if (e == paNoError && (e = Pa_StartStream(s)) != paNoError) Pa_CloseStream(s);
+        if (e == paNoError) {
+            setFramesPerBuffer(size);
+            break;
+        }
+        if (e == paInvalidDevice || e == paDeviceUnavailable) break;
+    }
     if (e != paNoError) {
         if (error) *error = QString::fromUtf8(Pa_GetErrorText(e));
         return false;

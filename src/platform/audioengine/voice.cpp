@@ -802,31 +802,69 @@ int Voice::pullTempo(float* dst, int want, RenderContext& ctx, bool& ended) {
     return received;
 }
 
+namespace {
+
+// Frames of the envelope worked out at a time: their gains sit on the render thread's stack.
+constexpr int kEnvelopeChunk = 256;
+
+// One gain over a span of frames: a loop the compiler turns into vector multiplies.
+void scaleFrames(float* frames, int count, float gain) {
+    if (gain == 1.0f) return;
+    float* const end = frames + 2 * count;
+    for (float* f = frames; f < end; ++f)
+        *f *= gain;
+}
+
+// One gain per frame over a span of frames.
+void scaleFrames(float* frames, int count, const float* gains) {
+    for (int i = 0; i < count; ++i) {
+        frames[2 * i] *= gains[i];
+        frames[2 * i + 1] *= gains[i];
+    }
+}
+
+} // namespace
+
 int Voice::applyEnvelope(float* frames, int count) {
     const StreamStatus s = status_.load(std::memory_order_relaxed);
+    // A stream playing at a steady level: one gain for the whole block.
+    if (gainLeft_ == 0 && rFadeInDone_ >= rFadeInFrames_ && pauseGain_ >= 1.0f && s != StreamStatus::Paused &&
+        s != StreamStatus::Stopping) {
+        scaleFrames(frames, count, gainCur_);
+        return count;
+    }
     const float pauseStep = float(1.0 / double(std::max<int64_t>(1, engine_.msToFrames(kPauseRampMs))));
-    for (int i = 0; i < count; ++i) {
-        if (gainLeft_ > 0) {
-            gainCur_ += gainStep_;
-            if (--gainLeft_ == 0) gainCur_ = gainTo_;
+    float gains[kEnvelopeChunk];
+    for (int done = 0; done < count; done += kEnvelopeChunk) {
+        const int n = std::min(kEnvelopeChunk, count - done);
+        int kept = n;
+        for (int i = 0; i < n; ++i) {
+            if (gainLeft_ > 0) {
+                gainCur_ += gainStep_;
+                if (--gainLeft_ == 0) gainCur_ = gainTo_;
+            }
+            float g = gainCur_;
+            if (rFadeInDone_ < rFadeInFrames_) {
+                g *= fadeInGain(rFadeInCurve_, float(rFadeInDone_) / float(rFadeInFrames_));
+                ++rFadeInDone_;
+            }
+            if (s == StreamStatus::Paused)
+                pauseGain_ = std::max(0.0f, pauseGain_ - pauseStep);
+            else if (pauseGain_ < 1.0f)
+                pauseGain_ = std::min(1.0f, pauseGain_ + pauseStep);
+            g *= pauseGain_;
+            if (s == StreamStatus::Stopping) {
+                if (stopDone_ >= stopTotal_) {
+                    kept = i;
+                    break;
+                }
+                g *= stopFrom_ * fadeOutGain(stopCurve_, float(stopDone_) / float(stopTotal_));
+                ++stopDone_;
+            }
+            gains[i] = g;
         }
-        float g = gainCur_;
-        if (rFadeInDone_ < rFadeInFrames_) {
-            g *= fadeInGain(rFadeInCurve_, float(rFadeInDone_) / float(rFadeInFrames_));
-            ++rFadeInDone_;
-        }
-        if (s == StreamStatus::Paused)
-            pauseGain_ = std::max(0.0f, pauseGain_ - pauseStep);
-        else if (pauseGain_ < 1.0f)
-            pauseGain_ = std::min(1.0f, pauseGain_ + pauseStep);
-        g *= pauseGain_;
-        if (s == StreamStatus::Stopping) {
-            if (stopDone_ >= stopTotal_) return i;
-            g *= stopFrom_ * fadeOutGain(stopCurve_, float(stopDone_) / float(stopTotal_));
-            ++stopDone_;
-        }
-        frames[2 * i] *= g;
-        frames[2 * i + 1] *= g;
+        scaleFrames(frames + 2 * done, kept, gains);
+        if (kept < n) return done + kept;
     }
     return count;
 }

@@ -10,6 +10,7 @@ namespace profile {
 namespace {
 // Writers hold the lock for one small file's rewrite: a longer wait means a writer that hangs.
 constexpr int kLockWaitMs = 10000;
+constexpr int kStaleLockMs = 4000;
 } // namespace
 
 bool IsReadOnly(const QString& nativePath) {
@@ -31,6 +32,9 @@ Rewrite RewriteFile(const QString& nativePath,
     if (IsReadOnly(nativePath)) return Rewrite::ReadOnly;
 
     QLockFile lock(nativePath + QStringLiteral(".lock"));
+    // A writer killed while it made its lock leaves one that names no process: taken as stale after a
+    // few seconds rather than the default half minute, which outlasts the wait and would lose the write.
+    lock.setStaleLockTime(kStaleLockMs);
     if (!lock.tryLock(kLockWaitMs))
         return lock.error() == QLockFile::LockFailedError ? Rewrite::Busy : Rewrite::Failed;
 

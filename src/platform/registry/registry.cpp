@@ -157,26 +157,42 @@ int32_t Edit(const QString& file, const std::function<void(QStringList&)>& chang
     return done == profile::Rewrite::Done ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
+// The section of a key: its root's name and its path without leading or trailing separators.
+QString SectionOf(uint32_t root, const QString& subKey) {
+    const QString rootName = RootName(root);
+    if (rootName.isEmpty()) return {};
+    QString path = subKey;
+    while (path.startsWith(u'\\'))
+        path.remove(0, 1);
+    while (path.endsWith(u'\\'))
+        path.chop(1);
+    return path.isEmpty() ? rootName : rootName + u'\\' + path;
+}
+
 } // namespace
 
 Registry::Registry(QString file) : file_(std::move(file)) {}
 
 int32_t Registry::RegCreateKeyA(uint32_t root, const QString& subKey, Key* result) const {
     *result = Key{};
-    const QString rootName = RootName(root);
-    if (rootName.isEmpty()) return ERROR_INVALID_HANDLE;
-    QString path = subKey;
-    while (path.startsWith(u'\\'))
-        path.remove(0, 1);
-    while (path.endsWith(u'\\'))
-        path.chop(1);
-    const QString section = path.isEmpty() ? rootName : rootName + u'\\' + path;
-
+    const QString section = SectionOf(root, subKey);
+    if (section.isEmpty()) return ERROR_INVALID_HANDLE;
     const auto lines = ReadLines(file_);
     if (!lines) return ERROR_CANTREAD;
     if (!profile::HasSection(*lines, section))
         if (const int32_t code = Edit(file_, [&](QStringList& l) { profile::AddSection(l, section); }))
             return code;
+    *result = Key{section, true};
+    return ERROR_SUCCESS;
+}
+
+int32_t Registry::RegOpenKeyExA(uint32_t root, const QString& subKey, Key* result) const {
+    *result = Key{};
+    const QString section = SectionOf(root, subKey);
+    if (section.isEmpty()) return ERROR_INVALID_HANDLE;
+    const auto lines = ReadLines(file_);
+    if (!lines) return ERROR_CANTREAD;
+    if (!profile::HasSection(*lines, section)) return ERROR_FILE_NOT_FOUND;
     *result = Key{section, true};
     return ERROR_SUCCESS;
 }

@@ -48,6 +48,10 @@ public:
     // Opens the key, creating it when it is missing. ERROR_INVALID_HANDLE for an unknown root.
     int32_t RegCreateKeyA(uint32_t root, const QString& subKey, Key* result) const;
 
+    // Opens a key that exists, and writes nothing: ERROR_FILE_NOT_FOUND when it is missing,
+    // ERROR_INVALID_HANDLE for an unknown root.
+    int32_t RegOpenKeyExA(uint32_t root, const QString& subKey, Key* result) const;
+
     // Type and data of a value. With data null, only the type and the size in bytes are given;
     // otherwise *size is the room offered: too little gives ERROR_MORE_DATA and the size needed, else
     // the data and their size. A missing value gives ERROR_FILE_NOT_FOUND and a size of 0.

@@ -1,0 +1,49 @@
+#pragma once
+// The Axia GPIO link: one TCP connection to an Axia GPIO node. The node reports its ports' pins in
+// text lines; every change of an input pin ticks or unticks its box, whose click reports the contact.
+// The output boxes are sent to the node as one command per port. All of it runs on the user-interface
+// thread and re-enters itself through the yields of its sends and of the carts it starts.
+
+#include "platform/sockets/winsock.h"
+
+#include <QObject>
+#include <QString>
+
+namespace Gpio {
+
+class LienAxia : public QObject {
+    Q_OBJECT
+public:
+    LienAxia();
+    ~LienAxia() override;
+
+    // The "Actif" box: enables the buttons and text boxes; opens or closes nothing.
+    void CheckGPIOAxia_Click();
+    // 0 "Connecter", 1 "Envoyer", 2 "Déconnecter"; nothing unless "Actif" is ticked.
+    void CommandGPIOAxia_Click(int index);
+    // Index 3, the send mailbox: a non-blank text goes to the node and the box is emptied.
+    void TexteGPIOAxia_Change(int index);
+    // An input box changed, whoever changed it: ticked reports the contact closed, unticked opened.
+    void CheckGPIOAxiaIn_Click(int index);
+
+    sockets::Winsock& Socket() { return socket_; }
+
+private:
+    void SocketConnect();
+    void SocketClose();
+    void SocketError(int32_t numero, const QString& description);
+    void SocketDataArrival(qint64 octets);
+    void LitTexte(const QString& recu, qint64 octets);
+    void LitLigne(const QString& ligne, int numero, int dernier);
+    void Deconnecte();
+    void AjouteListe(const QString& ligne);
+
+    sockets::Winsock socket_;
+    bool lectureEnCours_ = false;
+    // A BEGIN ... END block may span data events; a line may arrive in pieces. Both start afresh at each
+    // connection.
+    bool bloc_ = false;
+    QString reste_;
+};
+
+} // namespace Gpio

@@ -1,0 +1,243 @@
+#include "gpio/lien_wheatstone.h"
+
+#include "foundation/cession.h"
+#include "foundation/erreurs.h"
+#include "foundation/log_lignes.h"
+#include "foundation/systeme_info.h"
+#include "foundation/vb.h"
+#include "network/messages_udp.h"
+#include "settings/setup.h"
+
+namespace Gpio {
+
+namespace {
+
+constexpr int kLignesListe = 1000;
+constexpr int kBoites = 32;
+constexpr int64_t kAttenteMs = 5000;
+constexpr int kPeriodeMaintien = 30000;
+// A message without its ">" is dropped once it reaches this size.
+constexpr int kLongueurMaxMessage = 4096;
+constexpr int32_t kNoir = 0;
+constexpr int32_t kRouge = 255;
+constexpr int32_t kErreurIgnoree = 11103;
+
+void Log(const QString& texte, bool versIncidents = false) {
+    TraceLog(-1, -1, -1, texte, versIncidents, true);
+}
+
+// The leading decimal number of a text, blanks ignored; 0 when there is none.
+int32_t Nombre(const QString& texte) {
+    return static_cast<int32_t>(Val(texte));
+}
+
+} // namespace
+
+LienWheatstone::LienWheatstone() {
+    timer_.setInterval(kPeriodeMaintien);
+    connect(&timer_, &QTimer::timeout, this, &LienWheatstone::TimerWheatstone_Timer);
+    connect(&socket_, &sockets::Winsock::Connexion, this, [this] { EtatChange(Connecte); });
+    connect(&socket_, &sockets::Winsock::Fermeture, this, [this] { EtatChange(Ferme); });
+    connect(&socket_, &sockets::Winsock::Error, this, &LienWheatstone::SocketError);
+    connect(&socket_, &sockets::Winsock::DataArrival, this, [this] { Receive(); });
+    Setup().LabelEtatWheatstone.Definit(QStringLiteral("Déconnecté"), kRouge);
+}
+
+LienWheatstone::~LienWheatstone() {
+    socket_.disconnect(this);
+}
+
+LienWheatstone::Etat LienWheatstone::EtatConnexion() const {
+    switch (socket_.State()) {
+    case sockets::EtatSocket::Connecte:
+        return Connecte;
+    case sockets::EtatSocket::Resolution:
+    case sockets::EtatSocket::Connexion:
+        return Connexion;
+    case sockets::EtatSocket::Fermeture:
+        return Fermeture;
+    default:
+        return Ferme;
+    }
+}
+
+void LienWheatstone::CheckGPIOWheatstone_Click() {
+    FrmSetup& s = Setup();
+    const bool actif = s.CheckGPIOWheatstone[0].Cochee();
+    for (Controle& c : s.CommandGPIOWheatstone)
+        c.DefinitActive(actif);
+    for (ControleTexte& t : s.TexteGPIOWheatstone)
+        t.DefinitActive(actif);
+}
+
+void LienWheatstone::CommandGPIOWheatstone_Click(int index) {
+    Procedure p(QStringLiteral("FrmSetup:CommandGPIOWheatstone_Click"));
+    FrmSetup& s = Setup();
+    if (!s.CheckGPIOWheatstone[0].Cochee()) return;
+    switch (index) {
+    case 0:
+        Connecter();
+        break;
+    case 1:
+        p.Etape(20, [&] { Envoie(s.TexteGPIOWheatstone[2].Texte()); });
+        break;
+    case 2:
+        Deconnecter();
+        break;
+    default:
+        break;
+    }
+}
+
+void LienWheatstone::Envoie(const QString& texte) {
+    socket_.SendData(texte + QStringLiteral("\r\n"));
+}
+
+void LienWheatstone::Deconnecter() {
+    Procedure p(QStringLiteral("FrmSetup:CommandGPIOWheatstone_Click"), Procedure::Trace::Aucune);
+    const bool ouvert = socket_.State() != sockets::EtatSocket::Ferme;
+    p.Etape(10, [&] { socket_.Close(); });
+    connecte_ = false;
+    if (ouvert) EtatChange(Ferme);
+    Setup().LabelEtatWheatstone.Definit(QStringLiteral("Déconnecté"), kRouge);
+    Log(QStringLiteral("Wheatstone: Blade: Disconnected"));
+    timer_.stop();
+}
+
+void LienWheatstone::Connecter() {
+    Procedure p(QStringLiteral("FrmSetup:CommandGPIOWheatstone_Click"), Procedure::Trace::Aucune);
+    FrmSetup& s = Setup();
+    if (connecte_) Deconnecter();
+    Cede();
+    const QString adresse = s.TexteGPIOWheatstone[0].Texte();
+    const QString port = s.TexteGPIOWheatstone[1].Texte();
+    Log(QStringLiteral("Wheatstone: Blade: Try to connect: ") + adresse + u':' + port);
+    if (adresse.trimmed().isEmpty()) return;
+    // A socket left in its error state by a failed attempt, or closed by the peer, is closed first.
+    if (socket_.State() != sockets::EtatSocket::Connexion && socket_.State() != sockets::EtatSocket::Connecte)
+        p.Etape(40, [&] { socket_.Close(); });
+    if (p.Etape(50, [&] { socket_.Connect(adresse.trimmed(), Nombre(port)); })) EtatChange(Connexion);
+    int64_t t0 = GetTickCount64();
+    while (!connecte_) {
+        Cede();
+        if (GetTickCount64() - t0 > kAttenteMs) {
+            Log(QStringLiteral("Wheatstone: Err: Blade: 0: TimeOut"));
+            break;
+        }
+    }
+    if (!connecte_) {
+        Log(QStringLiteral("Wheatstone: Err: Blade: Unable to connect: ") + adresse + u':' + port, true);
+        return;
+    }
+    timer_.start();
+    s.LabelEtatWheatstone.Definit(QStringLiteral("Connecté"), kNoir);
+    nbLignes_ = 0;
+    p.Etape(90, [&] { Envoie(QStringLiteral("<SYS?SLIO>")); });
+    t0 = GetTickCount64();
+    while (nbLignes_ <= 0 && connecte_) {
+        Cede();
+        if (GetTickCount64() - t0 > kAttenteMs) break;
+    }
+    for (int32_t n = 1; n <= nbLignes_; ++n)
+        if (!p.Etape(110, [&] { Envoie(QStringLiteral("<SLIOSUB:%1|LVL:1>").arg(n)); })) break;
+}
+
+void LienWheatstone::TimerWheatstone_Timer() {
+    Procedure p(QStringLiteral("FrmSetup:TimerWheatstone_Timer"), Procedure::Trace::Aucune);
+    const Etat etat = EtatConnexion();
+    if (etat == Ferme || etat == Fermeture) {
+        CommandGPIOWheatstone_Click(0);
+        return;
+    }
+    p.Etape(20, [&] { Envoie(QStringLiteral("<SYS?SLIO>")); });
+}
+
+void LienWheatstone::EtatChange(Etat etat) {
+    QString message;
+    switch (etat) {
+    case Ferme:
+        connecte_ = false;
+        message = QStringLiteral("Status changed: Closed");
+        break;
+    case Connexion:
+        connecte_ = false;
+        message = QStringLiteral("Status changed: Connecting");
+        break;
+    case Connecte:
+        connecte_ = true;
+        reste_.clear();
+        message = QStringLiteral("Status changed: Connected to ") + socket_.RemoteHostIP();
+        break;
+    case Fermeture:
+        connecte_ = false;
+        message = QStringLiteral("Status changed: Closing");
+        break;
+    default:
+        break;
+    }
+    // The status label follows the connection: a connection that drops by itself is shown as such.
+    if (etat == Ferme && Setup().LabelEtatWheatstone.Texte() != QStringLiteral("Déconnecté"))
+        Setup().LabelEtatWheatstone.Definit(QStringLiteral("Déconnecté"), kRouge);
+    if (!message.isEmpty()) AjouteListe(message);
+}
+
+void LienWheatstone::SocketError(int32_t numero, const QString& description) {
+    if (numero == kErreurIgnoree) return;
+    const QString texte = QStringLiteral("Err: %1: %2").arg(numero).arg(description);
+    Log(QStringLiteral("Wheatstone: ") + texte, true);
+    AjouteListe(texte);
+    // A refused or timed-out attempt leaves the socket closed.
+    if (socket_.State() != sockets::EtatSocket::Connecte) EtatChange(Ferme);
+}
+
+void LienWheatstone::AjouteListe(const QString& texte) {
+    ControleListe& liste = Setup().ListeWheatstone;
+    if (liste.NbItems() > kLignesListe) liste.Vide();
+    liste.AjouteItem(TimingMilliSec() + QStringLiteral(": ") + texte);
+    liste.DefinitSelectionne(liste.NbItems() - 1, true);
+}
+
+void LienWheatstone::Receive() {
+    Procedure p(QStringLiteral("FrmSetup:TelnetWheatstone_Receive"), Procedure::Trace::Aucune);
+    QString recu;
+    if (!p.Etape(10, [&] { socket_.GetData(recu); }) || recu.isEmpty()) return;
+    QString texte = reste_ + recu;
+    reste_.clear();
+    for (QChar& c : texte)
+        if (c.unicode() < 32) c = u' ';
+    // Every complete message in order; the piece after the last ">" waits for the next read.
+    qsizetype debut = 0;
+    for (;;) {
+        const qsizetype ouverture = texte.indexOf(u'<', debut);
+        if (ouverture < 0) break;
+        const qsizetype fin = texte.indexOf(u'>', ouverture);
+        if (fin < 0) {
+            reste_ = texte.mid(ouverture);
+            if (reste_.size() >= kLongueurMaxMessage) reste_.clear();
+            break;
+        }
+        const QString message = texte.mid(ouverture, fin - ouverture + 1);
+        p.Etape(20, [&] { LitMessage(message); });
+        debut = fin + 1;
+    }
+    const QString affiche = recu.trimmed();
+    if (!affiche.isEmpty()) AjouteListe(QStringLiteral("Receive: ") + TexteEchappe(affiche));
+}
+
+void LienWheatstone::LitMessage(const QString& message) {
+    if (message.contains(QStringLiteral("<SYS|SLIO:"), Qt::CaseInsensitive)) {
+        nbLignes_ = Nombre(ExtraireBalise(message, QStringLiteral("<SYS|SLIO:")));
+        return;
+    }
+    if (!message.contains(QStringLiteral("<SLIOEVENT:"), Qt::CaseInsensitive)) return;
+    const QString v = ExtraireBalise(message, QStringLiteral("<SLIOEVENT:"));
+    const qsizetype barre = v.indexOf(u'|');
+    if (barre < 1) return;
+    const int32_t n = Nombre(v.left(barre));
+    const qsizetype lvl = v.indexOf(QStringLiteral("|LVL:"), 0, Qt::CaseInsensitive);
+    const int32_t niveau = lvl < 0 ? 0 : Nombre(v.mid(lvl + 5));
+    if (n < 1 || n > kBoites) return;
+    Setup().CheckGPIOInOutWheatstone[static_cast<size_t>(n - 1)].DefinitValeur(niveau == 1 ? 1 : 0);
+}
+
+} // namespace Gpio

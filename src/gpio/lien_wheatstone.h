@@ -1,0 +1,55 @@
+#pragma once
+// The Wheatstone SLIO link: one TCP connection to a Wheatstone desk, used as a plain text line (no
+// telnet negotiation). At connection the link asks how many SLIO lines there are and subscribes to
+// each; every line event then ticks or unticks that line's box, whose click reports the contact. A
+// keep-alive asks the count every 30 s and reopens a dropped connection.
+
+#include "platform/sockets/winsock.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace Gpio {
+
+class LienWheatstone : public QObject {
+    Q_OBJECT
+public:
+    // The connection's states as the link reads them.
+    enum Etat { Ferme = 0, Connexion = 1, Connecte = 2, Fermeture = 3, Autre = 4 };
+
+    LienWheatstone();
+    ~LienWheatstone() override;
+
+    // The "Actif" box: enables the buttons and text boxes; opens or closes nothing.
+    void CheckGPIOWheatstone_Click();
+    // 0 "Connecter", 1 "Envoyer", 2 "Déconnecter"; nothing unless "Actif" is ticked.
+    void CommandGPIOWheatstone_Click(int index);
+    // The keep-alive's tick (its timer calls this).
+    void TimerWheatstone_Timer();
+
+    Etat EtatConnexion() const;
+    bool WheatstoneConnecte() const { return connecte_; }
+    int32_t NbLignesSLIO() const { return nbLignes_; }
+    QTimer& Timer() { return timer_; }
+    sockets::Winsock& Socket() { return socket_; }
+
+private:
+    void Connecter();
+    void Deconnecter();
+    void Envoie(const QString& texte);
+    void EtatChange(Etat etat);
+    void SocketError(int32_t numero, const QString& description);
+    void Receive();
+    void LitMessage(const QString& message);
+    void AjouteListe(const QString& texte);
+
+    sockets::Winsock socket_;
+    QTimer timer_;
+    bool connecte_ = false;
+    int32_t nbLignes_ = 0;
+    // A message still arriving: it is read once its ">" has come.
+    QString reste_;
+};
+
+} // namespace Gpio

@@ -1,0 +1,39 @@
+#pragma once
+// Keys of profile files written behind the caller: a writer thread takes the keys waiting for a file,
+// rewrites the file once for all of them (locked, whole, synced: RewriteFile) and goes on with the
+// next file. A caller on the operator's path never waits for the disk; a read asks PendingValue first,
+// so that it sees the latest value written, on disk or not. A crash may lose the keys still waiting,
+// never a whole file.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace profile {
+
+struct PendingKey {
+    QString section;
+    QString key;
+    QString value;
+};
+
+// Applies the keys, in their order, to the file's current bytes (the file's text rules and code page
+// are the caller's).
+using KeysEditor = QByteArray (*)(const QByteArray& current, const QList<PendingKey>& keys);
+
+// Puts the keys in the file's queue; a key already waiting takes the newer value.
+void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor);
+
+// The value of a key still waiting for the file (section and key without regard to case).
+std::optional<QString> PendingValue(const QString& nativePath, const QString& section, const QString& key);
+
+// Waits until every key given before the call for this file (or for every file, path empty) is on
+// disk or has failed.
+void WaitForWrites(const QString& nativePath = {});
+
+// What failed since the last call, one line each ("<path>: <reason>"), for the caller's log.
+QStringList TakeWriteFailures();
+
+} // namespace profile

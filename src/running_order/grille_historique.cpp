@@ -1,0 +1,117 @@
+#include "running_order/grille_historique.h"
+
+#include "foundation/erreurs.h"
+#include "foundation/seams.h"
+#include "main_window/colonne_gauche_frm_main.h"
+#include "wall/couleurs_mur.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QTableWidget>
+
+namespace FrmMain {
+
+namespace {
+
+constexpr int Lignes = 8, Colonnes = 25;
+
+// Hours 0-3, 8-11 and 16-19 take the first shade, the other blocks the second.
+bool PremierBloc(int heure) {
+    return (heure / 4) % 2 == 0;
+}
+
+QTableWidgetItem* Cellule(QTableWidget& g, int ligne, int colonne) {
+    QTableWidgetItem* item = g.item(ligne, colonne);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled);
+        g.setItem(ligne, colonne, item);
+    }
+    return item;
+}
+
+void StyleFixe(QTableWidgetItem* item) {
+    item->setBackground(QApplication::palette().color(QPalette::Shadow));
+    item->setForeground(QColor(Qt::white));
+    item->setTextAlignment(Qt::AlignCenter);
+}
+
+QString LibelleBloc(int heure) {
+    const int debut = heure / 4 * 4;
+    return QStringLiteral("%1-%2")
+        .arg(debut, 2, 10, QLatin1Char('0'))
+        .arg(debut + 3, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+uint32_t CouleurHistoDiffusion(int heure) {
+    return PremierBloc(heure) ? 0x5C5CCD : 0x8D8DDC;
+}
+uint32_t CouleurHistoJour(int heure) {
+    return PremierBloc(heure) ? 0xB48246 : 0xC7A071;
+}
+uint32_t CouleurHistoAutre(int heure) {
+    return PremierBloc(heure) ? 0x404040 : 0x808080;
+}
+
+QString LibelleJourHisto(const QDate& jour, const QLocale& locale, const QString& formatLong) {
+    const QString texte =
+        formatLong.isEmpty() ? locale.toString(jour, QLocale::LongFormat) : locale.toString(jour, formatLong);
+    if (texte.isEmpty()) return QStringLiteral(".");
+    return texte.left(1).toUpper() + texte.mid(1, 1) + QLatin1Char('.');
+}
+
+void ConstruitGrilleHisto(QTableWidget& g, const QDateTime& maintenant) {
+    g.setUpdatesEnabled(false);
+    g.clearSpans();
+    if (g.rowCount() != Lignes) g.setRowCount(Lignes);
+    if (g.columnCount() != Colonnes) g.setColumnCount(Colonnes);
+    QDate jour = DateReferenceHisto.date();
+    const int heureCourante = maintenant.time().hour();
+    for (int r = 1; r < Lignes; ++r) {
+        const bool aujourdhui = jour == maintenant.date();
+        for (int c = 1; c < Colonnes; ++c) {
+            const int heure = c - 1;
+            QTableWidgetItem* item = Cellule(g, r, c);
+            const uint32_t couleur =
+                aujourdhui || c == heureCourante + 1 ? CouleurHistoJour(heure) : CouleurHistoAutre(heure);
+            item->setBackground(CouleurQt(couleur));
+            item->setForeground(QColor(Qt::black));
+            item->setText(QString());
+        }
+        QTableWidgetItem* libelle = Cellule(g, r, 0);
+        StyleFixe(libelle);
+        libelle->setText(LibelleJourHisto(jour));
+        jour = jour.addDays(-1);
+    }
+    StyleFixe(Cellule(g, 0, 0));
+    Cellule(g, 0, 0)->setText(QString());
+    for (int c = 1; c < Colonnes; ++c) {
+        QTableWidgetItem* item = Cellule(g, 0, c);
+        StyleFixe(item);
+        item->setText(LibelleBloc(c - 1));
+    }
+    // Equal neighbouring labels of the header row show once across their block.
+    for (int c = 1; c < Colonnes; c += 4)
+        g.setSpan(0, c, 1, 4);
+    g.setToolTip(QString());
+    g.setUpdatesEnabled(true);
+}
+
+void InitGeneralTableurHisto() {
+    Procedure p(QStringLiteral("FrmMain:InitGeneralTableurHisto"));
+    const QDateTime maintenant = HorlogeCourante().Maintenant();
+    p.Etape(10, [&] { DateReferenceHisto = maintenant.addDays(2); });
+    p.Etape(30, [&] {
+        ControlesColonneGauche* c = ControlesColonne();
+        if (c && c->MSFlexGridHisto) ConstruitGrilleHisto(*c->MSFlexGridHisto, maintenant);
+    });
+}
+
+void InitNouveauJour() {
+    Procedure p(QStringLiteral("FrmMain:InitNouveauJour"));
+    p.Etape(10, [] { InitGeneralTableurHisto(); });
+}
+
+} // namespace FrmMain

@@ -1,0 +1,21 @@
+#pragma once
+// The broadcast history of a cart that left the air: when its song is of a counted nature (music
+// "000" to "999", "RUB", "INF") and its play lasted long enough, one event goes into the broadcast file
+// (28) and the song's counters (file 22) and its artists' (file 20) go up by one.
+
+#include "state_machine/voisins_machine.h"
+
+#include <cstdint>
+
+namespace FrmMain {
+
+// The first three characters of the code are of a nature whose broadcasts are recorded.
+bool NatureHistorisee(const QString& code);
+// The play counts as a broadcast: at least the station's minimum, or 90 % of the planned length, or a
+// planned length under a minute. Both lengths in whole seconds, on 32 bits.
+bool DiffusionComptee(int64_t jouees, int64_t prevues, int32_t minimum);
+
+// From what the take-off path kept of the cart's row (it has cleared the on-air times already).
+void ReconciliationHistorisation(const DiffusionCartouche& diffusion);
+
+} // namespace FrmMain

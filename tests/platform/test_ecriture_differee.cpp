@@ -1,0 +1,180 @@
+// Keys written behind: a read sees them at once; a process killed at any moment of a run of writes
+// leaves a whole file; two processes writing one file lose no key. The writers run as children of
+// this test program (support/processus_enfant.h).
+
+#include "foundation/seams_reels.h"
+#include "platform/profile/profile_text.h"
+#include "platform/profile/write_behind.h"
+#include "support/processus_enfant.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+QByteArray Edition(const QByteArray& actuel, const QList<profile::PendingKey>& cles) {
+    QStringList lignes = profile::SplitLines(QString::fromUtf8(actuel));
+    for (const profile::PendingKey& c : cles)
+        profile::SetValue(lignes, c.section, c.key, c.value);
+    return profile::JoinLines(lignes).toUtf8();
+}
+
+QStringList Lignes(const QString& chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? profile::SplitLines(QString::fromUtf8(f.readAll())) : QStringList();
+}
+
+// The file of a station's settings: forty keys that the writers never touch.
+void EcritDepart(const QString& chemin) {
+    QStringList lignes;
+    for (int s = 0; s < 4; ++s) {
+        lignes << QStringLiteral("[Section%1]").arg(s);
+        for (int k = 0; k < 10; ++k)
+            lignes << QStringLiteral("Cle%1=valeur %2 %1").arg(k).arg(s);
+    }
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(profile::JoinLines(lignes).toUtf8());
+}
+
+void AttendFin(ProcessusSysteme& p, int64_t id) {
+    // The process layer learns of the end through the event loop.
+    for (int k = 0; k < 6000 && p.EnCours(id); ++k) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+TEST(EcritureDifferee, AReadSeesTheLatestValueBeforeAndAfterItIsOnDisk) {
+    QTemporaryDir dossier;
+    const QString f = dossier.filePath(QStringLiteral("a.ini"));
+    for (int i = 0; i < 50; ++i)
+        profile::WriteBehind(f, {{QStringLiteral("Bank"), QStringLiteral("Idx"), QString::number(i)}},
+                             Edition);
+    const auto vue = profile::PendingValue(f, QStringLiteral("BANK"), QStringLiteral("idx"));
+    // Either still waiting (the newest value) or already written (nothing waits any more).
+    if (vue) {
+        EXPECT_EQ(*vue, QStringLiteral("49"));
+    }
+    profile::WaitForWrites(f);
+    EXPECT_FALSE(profile::PendingValue(f, QStringLiteral("Bank"), QStringLiteral("Idx")));
+    EXPECT_EQ(profile::FindValue(Lignes(f), QStringLiteral("Bank"), QStringLiteral("Idx")),
+              QStringLiteral("49"));
+    EXPECT_TRUE(profile::TakeWriteFailures().isEmpty());
+}
+
+TEST(EcritureDifferee, AFileThatCannotBeWrittenIsReportedAndTheValueIsNotKeptAsWritten) {
+    QTemporaryDir dossier;
+    // A folder where the file should be: it can never be replaced.
+    const QString f = dossier.filePath(QStringLiteral("dossier.ini"));
+    ASSERT_TRUE(QDir().mkpath(f));
+    profile::WriteBehind(f, {{QStringLiteral("Bank"), QStringLiteral("Idx"), QStringLiteral("3")}}, Edition);
+    profile::WaitForWrites(f);
+    const QStringList echecs = profile::TakeWriteFailures();
+    ASSERT_EQ(echecs.size(), 1);
+    EXPECT_TRUE(echecs[0].startsWith(f));
+    EXPECT_FALSE(profile::PendingValue(f, QStringLiteral("Bank"), QStringLiteral("Idx")));
+}
+
+TEST(EcritureDifferee, AWriterKilledAtAnyMomentLeavesAWholeFileOldOrNew) {
+    QTemporaryDir dossier;
+    const QString f = dossier.filePath(QStringLiteral("ZQ3.ini"));
+    EcritDepart(f);
+    ProcessusSysteme processus;
+    std::mt19937 hasard(20261217);
+    std::uniform_int_distribution<int> attente(0, 60);
+    for (int tour = 0; tour < 12; ++tour) {
+        const int64_t id = LanceEnfant(
+            processus, QStringLiteral("EcritureDiffereeEnfant.EcritSansFin"),
+            {{"ZQ3_FICHIER_DIFFERE", f.toLocal8Bit()}, {"ZQ3_TOUR_DIFFERE", QByteArray::number(tour)}});
+        ASSERT_GT(id, 0);
+        // The child is writing once its round is in the file.
+        for (int k = 0; k < 6000 && profile::FindValue(Lignes(f), QStringLiteral("Bank"),
+                                                       QStringLiteral("Tour")) != QString::number(tour);
+             ++k)
+            QThread::msleep(10);
+        // The kill lands anywhere in the run of rewrites: the file must be whole whatever the moment.
+        QThread::msleep(static_cast<unsigned long>(50 + attente(hasard)));
+        ::kill(static_cast<pid_t>(id), SIGKILL);
+        AttendFin(processus, id);
+        const QStringList lignes = Lignes(f);
+        for (int s = 0; s < 4; ++s)
+            for (int k = 0; k < 10; ++k)
+                ASSERT_EQ(profile::FindValue(lignes, QStringLiteral("Section%1").arg(s),
+                                             QStringLiteral("Cle%1").arg(k)),
+                          QStringLiteral("valeur %2 %1").arg(k).arg(s))
+                    << "round " << tour;
+        ASSERT_EQ(profile::FindValue(lignes, QStringLiteral("Bank"), QStringLiteral("Tour")),
+                  QString::number(tour));
+        if (const auto idx = profile::FindValue(lignes, QStringLiteral("Bank"), QStringLiteral("Idx"))) {
+            EXPECT_GE(idx->toInt(), 1);
+            EXPECT_LE(idx->toInt(), 8);
+        }
+    }
+}
+
+TEST(EcritureDifferee, TwoProcessesWritingOneFileLoseNoKey) {
+    QTemporaryDir dossier;
+    const QString f = dossier.filePath(QStringLiteral("ZQ3.ini"));
+    EcritDepart(f);
+    ProcessusSysteme processus;
+    QList<int64_t> ids;
+    for (const char* prefixe : {"A", "B"}) {
+        ids << LanceEnfant(processus, QStringLiteral("EcritureDiffereeEnfant.EcritCentCles"),
+                           {{"ZQ3_FICHIER_DIFFERE", f.toLocal8Bit()}, {"ZQ3_PREFIXE_DIFFERE", prefixe}});
+        ASSERT_GT(ids.back(), 0);
+    }
+    for (int64_t id : ids) {
+        AttendFin(processus, id);
+        EXPECT_EQ(processus.CodeSortie(id), 0);
+    }
+    const QStringList lignes = Lignes(f);
+    for (const char* prefixe : {"A", "B"})
+        for (int n = 0; n < 100; ++n)
+            EXPECT_EQ(profile::FindValue(lignes, QStringLiteral("Cles"),
+                                         QStringLiteral("%1%2").arg(prefixe).arg(n)),
+                      QString::number(n))
+                << prefixe << n;
+    EXPECT_EQ(profile::FindValue(lignes, QStringLiteral("Section3"), QStringLiteral("Cle9")),
+              QStringLiteral("valeur 3 9"));
+}
+
+// The children: they skip themselves unless started by the tests above.
+TEST(EcritureDiffereeEnfant, EcritSansFin) {
+    if (!qEnvironmentVariableIsSet("ZQ3_FICHIER_DIFFERE")) GTEST_SKIP() << "run as a child only";
+    const QString f = qEnvironmentVariable("ZQ3_FICHIER_DIFFERE");
+    profile::WriteBehind(
+        f, {{QStringLiteral("Bank"), QStringLiteral("Tour"), qEnvironmentVariable("ZQ3_TOUR_DIFFERE")}},
+        Edition);
+    for (int i = 0;; ++i) {
+        profile::WriteBehind(f, {{QStringLiteral("Bank"), QStringLiteral("Idx"), QString::number(i % 8 + 1)}},
+                             Edition);
+        // Each value on disk before the next, as a run of bank switches gives them: many rewrites.
+        profile::WaitForWrites(f);
+    }
+}
+
+TEST(EcritureDiffereeEnfant, EcritCentCles) {
+    if (!qEnvironmentVariableIsSet("ZQ3_PREFIXE_DIFFERE")) GTEST_SKIP() << "run as a child only";
+    const QString f = qEnvironmentVariable("ZQ3_FICHIER_DIFFERE");
+    const QString prefixe = qEnvironmentVariable("ZQ3_PREFIXE_DIFFERE");
+    for (int n = 0; n < 100; ++n) {
+        profile::WriteBehind(f, {{QStringLiteral("Cles"), prefixe + QString::number(n), QString::number(n)}},
+                             Edition);
+        if (n % 10 == 0) profile::WaitForWrites(f);
+    }
+    profile::WaitForWrites();
+    const bool sans = profile::TakeWriteFailures().isEmpty();
+    std::fflush(nullptr);
+    std::_Exit(sans ? 0 : 1);
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+// The broadcast history of a cart leaving the air: which plays count, the 150-byte event of file 28
+// with its sequence, the song's and artists' counters, the failures that leave stored data whole.
+
+#include "base_conducteur.h"
+#include "catalogue/btrieve.h"
+#include "catalogue/etat_btr.h"
+#include "catalogue/tampons_btr.h"
+#include "foundation/etat_programme.h"
+#include "foundation/log_lignes.h"
+#include "main_window/initialisation_generale.h"
+#include "running_order/reconciliation.h"
+#include "support/doublures.h"
+#include "support/lignes_log.h"
+
+#include <QProcess>
+
+using namespace FrmMain;
+
+namespace {
+
+struct CasComptage {
+    const char* code;
+    int64_t prevues;
+    int64_t jouees;
+    bool compte;
+};
+
+class Comptage : public ::testing::TestWithParam<CasComptage> {};
+
+TEST_P(Comptage, NatureAndLengthDecide) {
+    const CasComptage& c = GetParam();
+    EXPECT_EQ(NatureHistorisee(QString::fromLatin1(c.code)) && DiffusionComptee(c.jouees, c.prevues, 180),
+              c.compte)
+        << c.code << " " << c.prevues << " " << c.jouees;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, Comptage,
+    ::testing::Values(CasComptage{"00000001", 600, 180, true}, CasComptage{"00000001", 600, 179, false},
+                      CasComptage{"99900001", 110, 99, true}, CasComptage{"00000001", 110, 98, false},
+                      CasComptage{"RUB00001", 50, 2, true}, CasComptage{"INF00001", 600, 100, false},
+                      // Lengths beyond 16 bits are judged on their real values.
+                      CasComptage{"00000001", 40000, 100, false}, CasComptage{"00000001", 40000, 33000, true},
+                      CasComptage{"00000001", 100, 33000, true}, CasComptage{"JIN00001", 600, 600, false},
+                      CasComptage{"LIN00001", 600, 600, false}, CasComptage{"xxxxxxxx", 600, 600, false}));
+
+class Reconciliation_ : public BaseConducteur {
+protected:
+    void SetUp() override {
+        BaseConducteur::SetUp();
+        LogActif = true;
+        DureeMinimum = 180;
+        AjouteArtiste(QStringLiteral("AR001"), QStringLiteral("Alpha"));
+        AjouteArtiste(QStringLiteral("AR002"), QStringLiteral("Beta"));
+        Morceau m;
+        m.code = QStringLiteral("00000001");
+        m.titre = QStringLiteral("Chanson");
+        m.artiste2 = QStringLiteral("AR002");
+        AjouteMorceau(m);
+    }
+    DiffusionCartouche Diffusion(int64_t jouees, int64_t prevues,
+                                 const QString& code = QStringLiteral("00000001")) {
+        const QDateTime debut = Horloge_().maintenant.addSecs(-jouees);
+        DiffusionCartouche d;
+        d.cartouche = 0;
+        d.pipe = QStringLiteral("1");
+        d.code = code;
+        d.titre = QStringLiteral("Chanson");
+        d.debut = debut.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        d.fin = debut.addSecs(prevues).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return d;
+    }
+    EnregMorceau Morceau_(const QString& code = QStringLiteral("00000001")) {
+        QString cle = code;
+        BTRieve(0, OperationBTr::LectureEgale, cle, 0, 22, 1, {});
+        EXPECT_EQ(AppelBTr.Statut, 0);
+        return MorceauBTr();
+    }
+    void EcritMorceau(const std::function<void(EnregMorceau&)>& change) {
+        EnregMorceau m = Morceau_();
+        change(m);
+        MorceauBTr() = m;
+        QString cle = QStringLiteral("00000001");
+        BTRieve(0, OperationBTr::MiseAJour, cle, 0, 22, 1, {});
+        ASSERT_EQ(AppelBTr.Statut, 0);
+    }
+    EnregArtiste Artiste(const QString& code) {
+        QString cle = code;
+        BTRieve(0, OperationBTr::LectureEgale, cle, 0, 20, 1, {});
+        EXPECT_EQ(AppelBTr.Statut, 0);
+        return ArtisteBTr();
+    }
+};
+
+TEST_F(Reconciliation_, TheEventHasItsGoldenBytes) {
+    ReconciliationHistorisation(Diffusion(12345, 13000));
+    const QList<QByteArray> e = Evenements();
+    ASSERT_EQ(e.size(), 1);
+    // Started 14:22:45 - 12345 s = 10:57:00.
+    QByteArray attendu = "20241215105700"
+                         "00" +
+                         QByteArray("Chanson").leftJustified(80, ' ') +
+                         "00000001"
+                         "M"
+                         " "
+                         "**" +
+                         "20241215105700"
+                         "2345";
+    EXPECT_EQ(e.first().left(126), attendu);
+    EXPECT_EQ(e.first().size(), 150);
+}
+
+// The command-line tool of the database engine on one file of the base folder (station 1's "A").
+QString Sqlite(const QString& dossier, const QString& numero, const QString& requete) {
+    QProcess outil;
+    outil.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("sqlite3 -readonly \"$1/FRAD%1.bt6\" \"$2\"").arg(numero),
+                 QStringLiteral("sh"), dossier, requete});
+    EXPECT_TRUE(outil.waitForFinished(60000));
+    return QString::fromUtf8(outil.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(Reconciliation_, TheSqliteToolReadsTheSameEventAndTheFilesAreWhole) {
+    LogActif = true;
+    ReconciliationHistorisation(Diffusion(200, 240));
+    const QString dossier = racine.Natif(Donnees);
+    const QString hex =
+        Sqlite(dossier, QStringLiteral("A28"), QStringLiteral("SELECT hex(substr(img, 1, 150)) FROM rec"));
+    ASSERT_EQ(Evenements().size(), 1);
+    EXPECT_EQ(hex, QString::fromLatin1(Evenements().first().toHex().toUpper()));
+    for (const char* numero : {"A20", "A22", "A28"})
+        EXPECT_EQ(Sqlite(dossier, QString::fromLatin1(numero), QStringLiteral("PRAGMA integrity_check")),
+                  "ok")
+            << numero;
+}
+
+TEST_F(Reconciliation_, TwoEventsOfOneSecondTakeTheNextSequence) {
+    ReconciliationHistorisation(Diffusion(300, 300));
+    ReconciliationHistorisation(Diffusion(300, 300));
+    const QList<QByteArray> e = Evenements();
+    ASSERT_EQ(e.size(), 2);
+    EXPECT_EQ(e[0].mid(14, 2), "00");
+    EXPECT_EQ(e[1].mid(14, 2), "01");
+}
+
+TEST_F(Reconciliation_, AnUncountedPlayOrNatureWritesNothing) {
+    ReconciliationHistorisation(Diffusion(179, 600));
+    ReconciliationHistorisation(Diffusion(600, 600, QStringLiteral("JIN00001")));
+    ReconciliationHistorisation(Diffusion(600, 600, QStringLiteral("xxxxxxxx")));
+    DiffusionCartouche sansDates = Diffusion(600, 600);
+    sansDates.debut.clear();
+    ReconciliationHistorisation(sansDates);
+    EXPECT_TRUE(Evenements().isEmpty());
+    EXPECT_EQ(Morceau_().Lit(EnregMorceau::NombreDiffusionsJour), 0);
+}
+
+TEST_F(Reconciliation_, TheLogLineNamesTheStartAndTitleWithThePipe) {
+    ReconciliationHistorisation(Diffusion(300, 300));
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Historization")).size(), 1);
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Historization"))
+                    .first()
+                    .endsWith(QStringLiteral("Historization: Timing:15/12/2024 14:17:45 for Chanson")))
+        << TextesLogAvec(QStringLiteral("Historization")).first().toStdString();
+}
+
+struct CasCompteur {
+    const char* nom;
+    QString jour;
+    int16_t compte;
+    QString jourApres;
+    int16_t compteApres;
+};
+
+class CompteursMorceau : public Reconciliation_, public ::testing::WithParamInterface<CasCompteur> {};
+
+TEST_P(CompteursMorceau, TheSongsCountGoesUp) {
+    const CasCompteur& c = GetParam();
+    EcritMorceau([&](EnregMorceau& m) {
+        m.Ecrit(EnregMorceau::JourDiffusions, c.jour);
+        m.Ecrit(EnregMorceau::NombreDiffusionsJour, c.compte);
+    });
+    ReconciliationHistorisation(Diffusion(300, 300));
+    const EnregMorceau m = Morceau_();
+    EXPECT_EQ(m.Lit(EnregMorceau::JourDiffusions), c.jourApres);
+    EXPECT_EQ(m.Lit(EnregMorceau::NombreDiffusionsJour), c.compteApres);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, CompteursMorceau,
+                         ::testing::Values(CasCompteur{"an3001", "30010101", 7, "20241215", 1},
+                                           CasCompteur{"blanc", "        ", 0, "        ", 1},
+                                           CasCompteur{"saut8224", "20241201", 8223, "20241201", 8225},
+                                           CasCompteur{"plafond", "20241201", 32500, "20241201", 32500},
+                                           CasCompteur{"auDela", "20241201", 32700, "20241201", 32500}),
+                         [](const auto& i) { return std::string(i.param.nom); });
+
+struct CasChiffre {
+    QString drapeau;
+    QString avant;
+    QString apres;
+};
+
+class ChiffreMorceau : public Reconciliation_, public ::testing::WithParamInterface<CasChiffre> {};
+
+TEST_P(ChiffreMorceau, TheOneDigitCounterCountsOnlyWithItsFlag) {
+    EcritMorceau([&](EnregMorceau& m) {
+        m.Ecrit(EnregMorceau::DiffusionsComptees, GetParam().drapeau);
+        m.Ecrit(EnregMorceau::CompteurDiffusions, GetParam().avant);
+    });
+    ReconciliationHistorisation(Diffusion(300, 300));
+    EXPECT_EQ(Morceau_().Lit(EnregMorceau::CompteurDiffusions), GetParam().apres);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, ChiffreMorceau,
+                         ::testing::Values(CasChiffre{"O", " ", "1"}, CasChiffre{"O", "8", "9"},
+                                           CasChiffre{"O", "9", "1"}, CasChiffre{"N", "4", "4"}));
+
+TEST_F(Reconciliation_, BothArtistsAreCountedAndCapped) {
+    ReconciliationHistorisation(Diffusion(300, 300));
+    EXPECT_EQ(Artiste("AR001").Lit(EnregArtiste::DiffusionsValides), "O");
+    EXPECT_EQ(Artiste("AR001").Lit(EnregArtiste::NombreDiffusionsArtiste), 1);
+    EXPECT_EQ(Artiste("AR002").Lit(EnregArtiste::NombreDiffusionsArtiste), 1);
+    Horloge_().Avance(1000);
+    ReconciliationHistorisation(Diffusion(300, 300));
+    EXPECT_EQ(Artiste("AR001").Lit(EnregArtiste::NombreDiffusionsArtiste), 2);
+}
+
+TEST_F(Reconciliation_, AMissingSongKeepsItsEvent) {
+    ReconciliationHistorisation(Diffusion(300, 300, QStringLiteral("00000099")));
+    ASSERT_EQ(Evenements().size(), 1);
+    EXPECT_EQ(Evenements().first().mid(96, 8), "00000099");
+}
+
+TEST_F(Reconciliation_, AllHundredSequencesUsedGivesTheEventUpWithOneError) {
+    for (int k = 0; k < 100; ++k)
+        ReconciliationHistorisation(Diffusion(300, 300));
+    EXPECT_EQ(Evenements().size(), 100);
+    EXPECT_EQ(Morceau_().Lit(EnregMorceau::NombreDiffusionsJour), 100);
+    ReconciliationHistorisation(Diffusion(300, 300));
+    EXPECT_EQ(Evenements().size(), 100);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("event given up")).size(), 1);
+    EXPECT_EQ(Morceau_().Lit(EnregMorceau::NombreDiffusionsJour), 100);
+}
+
+} // namespace

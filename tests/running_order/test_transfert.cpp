@@ -1,0 +1,109 @@
+// The transfer window: its start lines from the running-order window, its options kept in the
+// "_Conducteur" settings file only after a change, the confirmation, closing refused during a
+// transfer.
+
+#include "base_conducteur.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "running_order/frm_conducteur.h"
+#include "running_order/frm_conducteur_transfert.h"
+#include "support/doublures.h"
+
+#include <QApplication>
+#include <QFile>
+
+using namespace FrmMain;
+
+namespace {
+
+QDateTime A(int h, int m, int s) {
+    return QDateTime(QDate(2024, 12, 15), QTime(h, m, s));
+}
+
+class Transfert_ : public BaseConducteur {
+protected:
+    void SetUp() override {
+        BaseConducteur::SetUp();
+        Morceau jingle;
+        jingle.code = QStringLiteral("JIN00001");
+        jingle.titre = QStringLiteral("Jingle");
+        AjouteMorceau(jingle);
+        Horloge_().maintenant = A(14, 31, 0);
+        for (int k = 0; k < 3; ++k) {
+            Ligne l;
+            l.timing = A(14, 30 + k, 0);
+            l.cle4 = QStringLiteral("JIN00001");
+            AjouteLigne(l);
+        }
+        ConducteurAfficher(true);
+        OuvreTransfertConducteur();
+    }
+    void TearDown() override {
+        TransfertConducteurEnCours = false;
+        FermeTransfertConducteur();
+        DechargeFrmConducteur();
+        BaseConducteur::TearDown();
+    }
+    FrmConducteurTransfert& F() { return *FenetreTransfertConducteur(); }
+    QString Option(const QString& section, const QString& cle) {
+        return LectureIni(NomFichierSettings(QStringLiteral("_Conducteur")), section, cle,
+                          QStringLiteral("absent"));
+    }
+};
+
+TEST_F(Transfert_, TheStartLinesComeFromTheWindowAndTheFirstUnplayedSongIsChosen) {
+    ASSERT_EQ(F().ComboTimingConducteur->count(), 3);
+    EXPECT_EQ(F().ComboTimingConducteur->itemText(0), "H1430:00     Jingle");
+    EXPECT_EQ(F().ComboTimingConducteur->currentIndex(), 2);
+    EXPECT_EQ(F().ComboCartouche[0]->currentIndex(), 0);
+    EXPECT_EQ(F().ComboCartouche[1]->currentIndex(), 31);
+}
+
+TEST_F(Transfert_, ChangingOnlyTheStartLineWritesNoOptionAnyOptionWritesAllSix) {
+    F().ComboTimingConducteur->setCurrentIndex(0);
+    F().close();
+    QApplication::processEvents();
+    EXPECT_EQ(Option("Rotalier", "Link"), "absent");
+    OuvreTransfertConducteur();
+    F().CheckLinkerCartouches->click();
+    EXPECT_FALSE(F().CheckLinkerElementsDiscontinus->isEnabled());
+    F().close();
+    QApplication::processEvents();
+    EXPECT_EQ(Option("Rotalier", "Link"), "0");
+    EXPECT_EQ(Option("Rotalier", "LinkDisc"), "1");
+    EXPECT_EQ(Option("Rotalier", "OnAir"), "1");
+    EXPECT_EQ(Option("Rotalier", "Eject"), "1");
+    EXPECT_EQ(Option("Cartouche", "Inf"), "0");
+    EXPECT_EQ(Option("Cartouche", "Sup"), "31");
+    // Read back: "LinkDisc" follows "Link".
+    OuvreTransfertConducteur();
+    EXPECT_FALSE(F().CheckLinkerCartouches->isChecked());
+    EXPECT_FALSE(F().CheckLinkerElementsDiscontinus->isEnabled());
+    EXPECT_FALSE(F().OptionsModifiees);
+}
+
+TEST_F(Transfert_, ClosingDuringATransferIsRefusedWithItsMessage) {
+    TransfertConducteurEnCours = true;
+    EXPECT_FALSE(F().close());
+    ASSERT_FALSE(Dialogues_().questions.isEmpty());
+    EXPECT_EQ(Dialogues_().questions.last().texte, "Transfert en court");
+    EXPECT_EQ(Dialogues_().questions.last().titre, "Velmora");
+    // Nor does the running-order window close under it.
+    EXPECT_FALSE(FenetreConducteur()->close());
+    EXPECT_TRUE(ConducteurAffiche());
+    TransfertConducteurEnCours = false;
+    EXPECT_TRUE(FenetreConducteur()->close());
+    QApplication::processEvents();
+    EXPECT_EQ(FenetreTransfertConducteur(), nullptr);
+}
+
+TEST_F(Transfert_, AnAnswerOtherThanYesChangesNothing) {
+    Dialogues_().reponsesMsg = {ReponseMsg::Non};
+    F().CommandTranfert_Click();
+    EXPECT_EQ(Dialogues_().questions.last().texte,
+              "Voulez-vous remplacer la banque existante par les éléments du conducteur ?");
+    EXPECT_FALSE(TransfertConducteurEnCours);
+    EXPECT_EQ(FenetreConducteur()->MSFlexGrid1->item(3, 1)->text(), "");
+}
+
+} // namespace
