@@ -1,5 +1,6 @@
 #include "conversion/convertisseur_son.h"
 
+#include "conversion/conversion_automation.h"
 #include "foundation/attente.h"
 #include "foundation/chemins.h"
 #include "foundation/convertisseur.h"
@@ -132,7 +133,8 @@ struct Conversion::Etat {
         if (!t) return false;
         temporaire = *t;
         if (d.exportation) {
-            a << ArgumentsEncodeur(*d.exportation) << QStringLiteral("file:") + temporaire;
+            a << (d.encodeur.isEmpty() ? ArgumentsEncodeur(*d.exportation) : d.encodeur)
+              << QStringLiteral("file:") + temporaire;
         } else {
             const auto p = FichierTemporaire(info.absolutePath(), info.fileName(), QStringLiteral(".pcm"));
             if (!p) return false;
@@ -448,5 +450,12 @@ bool ConvertSon(int32_t frequence, const QString& source, const QString& cible, 
         Echec(p.Nom(), QStringLiteral("no converter"));
         return false;
     }
-    return ConvertSonV13(programme, f, source, cible, attendre);
+    if (genre == GenreConvertisseur::LigneDeCommande)
+        return ConvertSonV13(programme, f, source, cible, attendre);
+    if (genre != GenreConvertisseur::Automation) return false;
+    // The automation form produces the source's name in the target's folder, then moved onto it.
+    QString produit = cible;
+    if (!FrmMainConversion::ConvertSonV09(f, source, produit, attendre)) return false;
+    if (produit == cible) return true;
+    return DeplaceProduitConverti(produit, cible, QStringLiteral(" /B"), true);
 }

@@ -35,6 +35,7 @@ struct DemandeConversion {
     QString fichierErreur; // path text; empty keeps none
     int32_t frequence = 48000;
     std::optional<FormatExport> exportation; // none: a Layer II card file
+    QStringList encodeur;                    // an export's encoder arguments in place of those of its format
     ReglagesConversion reglages;
     QString appelant; // named in the failure reports
 };

@@ -4,11 +4,10 @@
 #include "carts/voisins_cartouches.h"
 #include "conversion/conversion_import.h"
 #include "conversion/convertisseur_son.h"
+#include "conversion/page_convert.h"
 #include "conversion/reglages_conversion.h"
 #include "conversion/tags_son.h"
 #include "conversion/tags_wma.h"
-#include "foundation/chemins.h"
-#include "foundation/convertisseur.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/voisins.h"
 #include "settings/voisins_setup.h"
@@ -44,30 +43,24 @@ struct MurConversion final : ConversionMur {
     }
 };
 
-// The settings window's "Convert" page: its load, the converter's version, its save.
+// The settings window's "Convert" page: its load, the converter's version, its save, its tab.
 struct PagesConversion final : PagesVoisines {
     void InitSettingsConvert() override {
         ChargeReglagesConversion(ReglagesConversionCourants(), NomFichierSettings());
-        CheckToujoursConvertir = ReglagesConversionCourants().toujoursConvertir == 1;
+        RafraichitPageConvert();
     }
-    void InitRegister() override { AfficheVersionConvertisseur(); }
+    void InitRegister() override {
+        InitRegisterConvert();
+        RafraichitPageConvert();
+    }
     bool SaveSettingsConvert() override {
         EnregistreReglagesConversion(ReglagesConversionCourants(), NomFichierSettings());
         return true;
     }
+    QWidget* PageConvert() override { return CreePageConvert(); }
 };
 
 } // namespace
-
-void AfficheVersionConvertisseur() {
-    int16_t genre = 0;
-    QString programme;
-    if (!ConvertSonDetermineVersion(genre, programme, false)) return;
-    const auto natif = programme.contains(u'\\') ? CheminNatif(programme) : std::optional<QString>(programme);
-    if (!natif) return;
-    const QString version = VersionConvertisseur(*natif);
-    if (!version.isEmpty()) VersionConvertisseurAffichee = version;
-}
 
 void InstalleConversion() {
     static CartouchesConversion cartouches;

@@ -1,8 +1,12 @@
 #include "conversion/reglages_conversion.h"
 
+#include "carts/services_cartouches.h"
+#include "foundation/chemins.h"
+#include "foundation/convertisseur.h"
 #include "foundation/erreurs.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/vb.h"
+#include "settings/setup.h"
 
 #include <QProcess>
 
@@ -35,8 +39,8 @@ ReglagesConversion& ReglagesConversionCourants() {
 
 void ChargeReglagesConversion(ReglagesConversion& r, const QString& f) {
     Procedure p(QStringLiteral("FrmSetup:InitSettingsConvert"));
-    r.toujoursConvertir =
-        Entier(LectureIni(f, Convert, QStringLiteral("ToujoursConvertir"), QStringLiteral("0")));
+    CheckToujoursConvertir =
+        Entier(LectureIni(f, Convert, QStringLiteral("ToujoursConvertir"), QStringLiteral("0"))) == 1;
     r.cutActif = Entier(LectureIni(f, Cut, QStringLiteral("Active"), QStringLiteral("0")));
     r.cutDebut = Entier(LectureIni(f, Cut, QStringLiteral("Debut"), QStringLiteral("0")));
     r.cutFin = Entier(LectureIni(f, Cut, QStringLiteral("Fin"), QStringLiteral("0")));
@@ -63,7 +67,7 @@ void ChargeReglagesConversion(ReglagesConversion& r, const QString& f) {
 void EnregistreReglagesConversion(const ReglagesConversion& r, const QString& f) {
     Procedure p(QStringLiteral("FrmSetup:SaveSettingsConvert"));
     const auto n = [](int v) { return QString::number(v); };
-    EcritureIni(f, Convert, QStringLiteral("ToujoursConvertir"), n(r.toujoursConvertir));
+    EcritureIni(f, Convert, QStringLiteral("ToujoursConvertir"), n(CheckToujoursConvertir ? 1 : 0));
     EcritureIni(f, Cut, QStringLiteral("Active"), n(r.cutActif));
     EcritureIni(f, Cut, QStringLiteral("Debut"), n(r.cutDebut));
     EcritureIni(f, Cut, QStringLiteral("Fin"), n(r.cutFin));
@@ -75,6 +79,31 @@ void EnregistreReglagesConversion(const ReglagesConversion& r, const QString& f)
     EcritureIni(f, Normalisation, QStringLiteral("ValeurDesiree"), n(r.valeurDesiree));
     EcritureIni(f, Normalisation, QStringLiteral("ValeurFixe"), n(r.valeurFixe));
     EcritureIni(f, Normalisation, QStringLiteral("ValeurMax"), r.valeurMax);
+    Setup().ConvertModifie = false;
+}
+
+EtatPageConvert& EtatPageConvertCourant() {
+    static EtatPageConvert etat;
+    return etat;
+}
+
+void PageConvertModifiee() {
+    if (!Setup().SetupEnChargement) Setup().ConvertModifie = true;
+}
+
+void InitRegisterConvert() {
+    Procedure p(QStringLiteral("FrmSetup:InitRegister"));
+    int16_t genre = 0;
+    QString programme;
+    if (!ConvertSonDetermineVersion(genre, programme, false)) return;
+    if (genre == GenreConvertisseur::Automation) {
+        EtatPageConvertCourant().effetsActifs = false;
+        return;
+    }
+    const auto natif = programme.contains(u'\\') ? CheminNatif(programme) : std::optional<QString>(programme);
+    if (!natif) return;
+    const QString version = VersionConvertisseur(*natif);
+    if (!version.isEmpty()) EtatPageConvertCourant().version = version;
 }
 
 QString VersionConvertisseur(const QString& programmeNatif) {

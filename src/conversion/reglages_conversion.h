@@ -1,12 +1,12 @@
 #pragma once
-// The conversion settings as the operator left them on the settings window's "Convert" page: the
-// always-convert option and the two effects the converter applies (trim silence, normalise). The
-// page fills and saves this one object; the conversions read it as it stands, saved or not.
+// The conversion settings as the operator left them on the settings window's "Convert" page: the two
+// effects the converter applies (trim silence, normalise); the always-convert option is the carts'
+// CheckToujoursConvertir itself. The page fills and saves this one object; the conversions read it as
+// it stands, saved or not.
 
 #include <QString>
 
 struct ReglagesConversion {
-    int toujoursConvertir = 0;
     // Trim silence.
     int cutActif = 0;
     int cutDebut = 0;
@@ -27,10 +27,27 @@ struct ReglagesConversion {
 
 ReglagesConversion& ReglagesConversionCourants();
 
-// The page's load from the main settings file: every key with its default; a value its control
-// refuses (an option out of its group, a slider out of its range) is reported and skipped.
+// The page's other state: the converter's version as shown ("9" until one is found), and whether
+// its effects can be set (not with the automation form, which applies none).
+struct EtatPageConvert {
+    QString version = QStringLiteral("9");
+    bool effetsActifs = true;
+};
+EtatPageConvert& EtatPageConvertCourant();
+
+// An operator's change on the page: marks it changed, unless the settings window is loading.
+void PageConvertModifiee();
+
+// Shows the converter found: its version for the command-line form, the effects disabled for the
+// automation form, nothing when none is found.
+void InitRegisterConvert();
+
+// The page's load from the main settings file (the always-convert option included): every key with
+// its default; a value its control refuses (an option out of its group, a slider out of its range) is
+// reported and skipped.
 void ChargeReglagesConversion(ReglagesConversion& r, const QString& fichier);
 // The page's save: the twelve keys in order; a group with no selected option writes nothing for it.
+// Then the page is no longer marked changed.
 void EnregistreReglagesConversion(const ReglagesConversion& r, const QString& fichier);
 
 // The first line of the converter's "-version" answer; empty when it gives none.
