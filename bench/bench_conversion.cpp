@@ -5,25 +5,28 @@
 
 #include "conversion/convertisseur_son.h"
 #include "foundation/log_lignes.h"
-#include "support/racine_temporaire.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    RacineTemporaire racine;
-    racine.CreeDossier(QStringLiteral("C:\\Sons"));
-    racine.CreeDossier(QStringLiteral("C:\\Local"));
-    racine.CreeDossier(QStringLiteral("C:\\Log"));
+    // A site of its own: "C:\" is <root>/C.
+    QTemporaryDir racine;
+    qputenv("VELMORA_ROOT", racine.path().toUtf8());
+    for (const char* d : {"C/Sons", "C/Local", "C/Log"})
+        QDir(racine.path()).mkpath(QString::fromLatin1(d));
     DossierLog = QStringLiteral("C:\\Log\\");
     const QString source = QStringLiteral("C:\\Sons\\Quatre minutes.mp3");
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                            "sine=frequency=997:sample_rate=44100:duration=240", "-ac", "2",
-                                            "-c:a", "libmp3lame", "-b:a", "192k", racine.Natif(source)});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                  "sine=frequency=997:sample_rate=44100:duration=240", "-ac", "2", "-c:a", "libmp3lame",
+                  "-b:a", "192k", racine.filePath(QStringLiteral("C/Sons/Quatre minutes.mp3"))});
     if (!ffmpeg.waitForFinished(300000) || ffmpeg.exitCode() != 0) {
         std::printf("the 4-minute MP3 could not be made\n");
         return 1;

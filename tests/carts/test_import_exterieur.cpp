@@ -115,14 +115,14 @@ TEST_F(ImportExterieur, ACardPipesDigitalOutputConvertsAFileWhoseRateDiffersFrom
     } cas[] = {{0, false, false}, {1, true, true}, {9, true, false}, {17, true, true}};
     for (const auto& c : cas) {
         demandes.clear();
-        Setup().CheckSortieNumerique[size_t(c.cartouche / 8)].DefinitValeur(c.numerique ? 1 : 0);
+        ::Setup().CheckSortieNumerique[size_t(c.cartouche / 8)].DefinitValeur(c.numerique ? 1 : 0);
         Importe(c.cartouche, "C:\\Imports\\Song.wav");
         EXPECT_EQ(demandes.size(), c.convertit ? 1 : 0) << "cart " << c.cartouche;
     }
     // The page's box converts every import, whatever the rates.
     CheckToujoursConvertir = true;
     demandes.clear();
-    Setup().CheckSortieNumerique[1].DefinitValeur(0);
+    ::Setup().CheckSortieNumerique[1].DefinitValeur(0);
     Importe(9, "C:\\Imports\\Song.wav");
     EXPECT_EQ(demandes, QStringList({"9 C:\\Imports\\Song.wav"}));
 }
