@@ -23,6 +23,7 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
+#include "settings/setup.h"
 
 #include <cmath>
 #include <memory>
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr int16_t FichierMorceaux = 22;
-const QString TitreSetup = QStringLiteral("Setup");
 
 void Ligne(const QString& texte) {
     TraceLog(-1, -1, -1, texte, false, true);
@@ -96,7 +96,7 @@ bool AppliquePolitique(QString& fichier) {
     case 2:
         if (MessageBoiteSimple(QString::fromUtf8("Voulez-vous écraser le ficher '") + fichier +
                                    QStringLiteral("' ?"),
-                               BoutonsMsg::OuiNon + BoutonsMsg::Question, TitreSetup) == ReponseMsg::Oui)
+                               BoutonsMsg::OuiNon + BoutonsMsg::Question, Setup().Caption) == ReponseMsg::Oui)
             return SupprimeExistant(fichier);
         Ligne(QStringLiteral("Delete File '") + fichier + QStringLiteral("' refused"));
         return false;

@@ -19,6 +19,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/registre.h"
 #include "foundation/seams_reels.h"
+#include "settings/setup.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 
@@ -51,6 +52,7 @@ protected:
         ExportCourant().ExportFichierSource = SourceSon;
         ExportCourant().ExportDossier = QStringLiteral("C:\\Export\\");
         ExportCourant().ExportModeNom = QStringLiteral("4");
+        ::Setup().Caption = QStringLiteral("Options: Essai");
     }
     void TearDown() override {
         InstalleProcessus(&Processus_());
@@ -173,6 +175,7 @@ TEST_F(Export, EachPolicyForAnExistingFileIsLoggedAndOnlyTheAllowedFileIsReplace
             ASSERT_EQ(Dialogues_().questions.size(), 1);
             EXPECT_EQ(Dialogues_().questions[0].texte,
                       QString::fromUtf8("Voulez-vous écraser le ficher ") + f + " ?");
+            EXPECT_EQ(Dialogues_().questions[0].titre, "Options: Essai") << "the settings window's caption";
         }
         EXPECT_EQ(ExportCourant().ExportFichierCible, existant) << "the planned name, before indexing";
         // The file the export may not replace is still there as it was; a failed conversion adds none.
