@@ -93,10 +93,10 @@ void Conversion(int i, int pipe, QString& fichier, int32_t& duree) {
     } else if (type == 2) {
         if (CheckToujoursConvertir) {
             convertit();
-        } else if (CheckSortieNumerique[static_cast<size_t>(std::clamp(pipe, 0, 3))]) {
+        } else if (Setup().CheckSortieNumerique[static_cast<size_t>(std::clamp(pipe, 0, 3))].Valeur() == 1) {
             int32_t frequence = 0;
             duree = Voisin<MachineCartouches>().VerificationDureeSon(fichier, frequence);
-            if (frequence != FrequencePipe[static_cast<size_t>(std::clamp(pipe, 0, 3))]) convertit();
+            if (frequence != Voisin<AudioCartouches>().FrequencePipe(pipe)) convertit();
         }
     }
 }

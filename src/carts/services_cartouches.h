@@ -36,10 +36,8 @@ inline std::array<QString, 4> DossierNotes;
 
 // The ten import folders, most recent first, without their closing "\".
 inline std::array<QString, 10> DossiersImport;
-// "Toujours convertir un son importé", the pipes' digital outputs and their card frequencies.
+// "Toujours convertir un son importé" of the settings window's "Convert" page.
 inline bool CheckToujoursConvertir = false;
-inline std::array<bool, 4> CheckSortieNumerique{};
-inline std::array<int32_t, 4> FrequencePipe{};
 
 // A cart's face after a fill: captions of the title, artist and chrono (already fitted by the wall),
 // the text colour.

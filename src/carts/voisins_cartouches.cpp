@@ -115,6 +115,11 @@ void FenetreCartouches::ActiveFenetrePrincipale() {
     NonRepondu("FenetreCartouches::ActiveFenetrePrincipale");
 }
 
+int32_t AudioCartouches::FrequencePipe(int) {
+    NonRepondu("AudioCartouches::FrequencePipe");
+    return 0;
+}
+
 int AudioCartouches::TypeSortiePipeAudio(int) {
     NonRepondu("AudioCartouches::TypeSortiePipeAudio");
     return 0;

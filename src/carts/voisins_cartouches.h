@@ -81,6 +81,8 @@ public:
     virtual ~AudioCartouches() = default;
     // Output type of a pipe: 1 the player, 2 the sound card, 0 not set up (unanswered).
     virtual int TypeSortiePipeAudio(int pipe);
+    // The card's sample rate of a pipe (Hz), 0 or -1 while not set (unanswered: 0).
+    virtual int32_t FrequencePipe(int pipe);
 };
 
 // The station network.

@@ -5,6 +5,10 @@
 #include <QString>
 
 // The converted file of a bank's cart: "BNK_" + bank + "_CRT_" + cart + "_" + name + ".mp2" in the
-// local folder of the cart's pipe, made at the pipe's frequency unless it exists. The source comes back
-// naming the converted file when there is one, and stays as it was otherwise.
+// local folder of the cart's pipe (a name already starting with "BNK_" keeps it). It is converted at
+// the pipe's frequency unless it exists and its source is not newer. The source comes back naming the
+// converted file when it is complete, and stays as it was otherwise.
 void ConvertSonImport(int indexCartouche, int pipe, QString& source);
+
+// The target ConvertSonImport converts into.
+QString CibleImport(int indexCartouche, int pipe, const QString& source);

@@ -1,11 +1,16 @@
 #include "conversion/installation_conversion.h"
 
+#include "carts/services_cartouches.h"
 #include "carts/voisins_cartouches.h"
 #include "conversion/conversion_import.h"
 #include "conversion/convertisseur_son.h"
+#include "conversion/page_convert.h"
+#include "conversion/reglages_conversion.h"
 #include "conversion/tags_son.h"
 #include "conversion/tags_wma.h"
+#include "foundation/fichiers_settings.h"
 #include "foundation/voisins.h"
+#include "settings/voisins_setup.h"
 #include "wall/voisins_mur.h"
 
 namespace {
@@ -38,11 +43,30 @@ struct MurConversion final : ConversionMur {
     }
 };
 
+// The settings window's "Convert" page: its load, the converter's version, its save, its tab.
+struct PagesConversion final : PagesVoisines {
+    void InitSettingsConvert() override {
+        ChargeReglagesConversion(ReglagesConversionCourants(), NomFichierSettings());
+        RafraichitPageConvert();
+    }
+    void InitRegister() override {
+        InitRegisterConvert();
+        RafraichitPageConvert();
+    }
+    bool SaveSettingsConvert() override {
+        EnregistreReglagesConversion(ReglagesConversionCourants(), NomFichierSettings());
+        return true;
+    }
+    QWidget* PageConvert() override { return CreePageConvert(); }
+};
+
 } // namespace
 
 void InstalleConversion() {
     static CartouchesConversion cartouches;
     static MurConversion mur;
+    static PagesConversion pages;
     InstalleVoisin<ConversionCartouches>(&cartouches);
     InstalleVoisin<ConversionMur>(&mur);
+    InstallePagesVoisines(&pages);
 }

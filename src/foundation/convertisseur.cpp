@@ -38,6 +38,11 @@ bool ConvertSonDetermineVersion(int16_t& genre, QString& chemin, bool afficheMes
         genre = GenreConvertisseur::LigneDeCommande;
         return true;
     }
+    if (ConvertisseurAutomationPresent) {
+        genre = GenreConvertisseur::Automation;
+        chemin = QStringLiteral("automation");
+        return true;
+    }
     if (afficheMessage)
         p.Etape(30, [&] {
             MessageBoiteSimple(MessageConvertisseurAbsent(), BoutonsMsg::OK | BoutonsMsg::Critique,

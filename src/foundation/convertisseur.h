@@ -16,10 +16,15 @@ constexpr int16_t Automation = 0;
 // absolute native path ("/usr/local/bin/ffmpeg"); empty to look for "ffmpeg" on the PATH.
 inline QString CheminConvertisseurReglage;
 
+// Whether the converter's automation form is installed. Never on this system; tests raise it to
+// reach that form, which is then found when the command-line program is not.
+inline bool ConvertisseurAutomationPresent = false;
+
 // What the operator is told when no converter is found.
 QString MessageConvertisseurAbsent();
 
 // Looks for the converter: true when found, with genre set to LigneDeCommande and chemin to its path
-// text. Not found: false, genre unchanged, chemin the path tried (empty when nothing was found on the
+// text (or, failing that, to Automation and "automation" when that form is present). Not found: false,
+// genre unchanged, chemin the path tried (empty when nothing was found on the
 // PATH), and with afficheMessage a box titled with the main window's caption.
 bool ConvertSonDetermineVersion(int16_t& genre, QString& chemin, bool afficheMessage);

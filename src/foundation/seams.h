@@ -79,6 +79,13 @@ public:
     virtual ~Processus() = default;
     // Starts a native program with its arguments (never through a shell); its id, or -1.
     virtual int64_t Lance(const QString& programme, const QStringList& arguments, const QString& dossier) = 0;
+    // The same, the program's error output written to a native file (made anew; empty when it wrote
+    // nothing there).
+    virtual int64_t LanceAvecErreurs(const QString& programme, const QStringList& arguments,
+                                     const QString& fichierErreurNatif) = 0;
+    // Stops a started program that still runs (it gives no exit code then); false when it was not
+    // running.
+    virtual bool Arrete(int64_t id) = 0;
     // True while the started program still runs.
     virtual bool EnCours(int64_t id) = 0;
     // The exit code of a program started by Lance once it has ended (read once); nothing while it runs,

@@ -17,12 +17,15 @@
 #include <cstdlib>
 #include <ctime>
 
-QDateTime HorlogeSysteme::Maintenant() const { return QDateTime::currentDateTime(); }
+QDateTime HorlogeSysteme::Maintenant() const {
+    return QDateTime::currentDateTime();
+}
 
 uint32_t HorlogeSysteme::Tick32() const {
     timespec ts{};
     clock_gettime(CLOCK_BOOTTIME, &ts);
-    const uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+    const uint64_t ms =
+        static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
     return static_cast<uint32_t>(ms);
 }
 
@@ -101,27 +104,23 @@ int DialoguesQt::MsgBox(const QString& texte, int style, const QString& titre) {
     QList<QMessageBox::StandardButton> liste;
     for (auto b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Abort, QMessageBox::Retry,
                    QMessageBox::Ignore, QMessageBox::Cancel})
-        if (boutons.testFlag(b))
-            liste << b;
+        if (boutons.testFlag(b)) liste << b;
     const int rang = (style & BoutonsMsg::DefautBouton3) ? 2 : (style & BoutonsMsg::DefautBouton2) ? 1 : 0;
-    if (rang < liste.size())
-        boite.setDefaultButton(liste[rang]);
-    if (style & BoutonsMsg::PremierPlan)
-        boite.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (rang < liste.size()) boite.setDefaultButton(liste[rang]);
+    if (style & BoutonsMsg::PremierPlan) boite.setWindowFlag(Qt::WindowStaysOnTopHint);
     return ReponsePour(boite.exec());
 }
 
-std::optional<QString> DialoguesQt::InputBox(const QString& invite, const QString& titre, const QString& defaut,
-                                             bool masque, std::optional<QPoint> position) {
+std::optional<QString> DialoguesQt::InputBox(const QString& invite, const QString& titre,
+                                             const QString& defaut, bool masque,
+                                             std::optional<QPoint> position) {
     QInputDialog boite;
     boite.setWindowTitle(titre);
     boite.setLabelText(invite);
     boite.setTextEchoMode(masque ? QLineEdit::Password : QLineEdit::Normal);
     boite.setTextValue(defaut);
-    if (position)
-        boite.move(*position);
-    if (boite.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (position) boite.move(*position);
+    if (boite.exec() != QDialog::Accepted) return std::nullopt;
     return boite.textValue();
 }
 
@@ -138,8 +137,7 @@ std::optional<QString> DialoguesQt::ChoixFichier(const DemandeFichier& demande) 
     const QString natif = demande.enregistrer
                               ? QFileDialog::getSaveFileName(nullptr, demande.titre, depart, filtre, &choisi)
                               : QFileDialog::getOpenFileName(nullptr, demande.titre, depart, filtre, &choisi);
-    if (natif.isEmpty())
-        return std::nullopt;
+    if (natif.isEmpty()) return std::nullopt;
     return TexteDepuisNatif(natif);
 }
 
@@ -158,8 +156,7 @@ std::optional<QStringList> DialoguesQt::ChoixFichiers(const DemandeFichier& dema
 std::optional<QString> DialoguesQt::ChoixDossier(const QString& titre, const QString& dossierInitial) {
     const QString natif =
         QFileDialog::getExistingDirectory(nullptr, titre, CheminNatif(dossierInitial).value_or(QString()));
-    if (natif.isEmpty())
-        return std::nullopt;
+    if (natif.isEmpty()) return std::nullopt;
     return TexteDepuisNatif(natif);
 }
 
@@ -184,14 +181,10 @@ bool ProcessusVivant(int64_t id) {
 
 } // namespace
 
-int64_t ProcessusSysteme::Lance(const QString& programme, const QStringList& arguments,
-                                const QString& dossier) {
-    auto* processus = new QProcess;
-    processus->setProgram(programme);
-    processus->setArguments(arguments);
-    if (!dossier.isEmpty()) processus->setWorkingDirectory(dossier);
+namespace {
+
+int64_t Demarre(QProcess* processus) {
     processus->setStandardInputFile(QProcess::nullDevice());
-    processus->setProcessChannelMode(QProcess::ForwardedChannels);
     processus->start();
     if (!processus->waitForStarted()) {
         delete processus;
@@ -200,6 +193,36 @@ int64_t ProcessusSysteme::Lance(const QString& programme, const QStringList& arg
     const int64_t id = processus->processId();
     ProcessusLances().insert(id, processus);
     return id;
+}
+
+} // namespace
+
+int64_t ProcessusSysteme::Lance(const QString& programme, const QStringList& arguments,
+                                const QString& dossier) {
+    auto* processus = new QProcess;
+    processus->setProgram(programme);
+    processus->setArguments(arguments);
+    if (!dossier.isEmpty()) processus->setWorkingDirectory(dossier);
+    processus->setProcessChannelMode(QProcess::ForwardedChannels);
+    return Demarre(processus);
+}
+
+int64_t ProcessusSysteme::LanceAvecErreurs(const QString& programme, const QStringList& arguments,
+                                           const QString& fichierErreurNatif) {
+    auto* processus = new QProcess;
+    processus->setProgram(programme);
+    processus->setArguments(arguments);
+    processus->setStandardOutputFile(QProcess::nullDevice());
+    processus->setStandardErrorFile(fichierErreurNatif, QIODevice::Truncate);
+    return Demarre(processus);
+}
+
+bool ProcessusSysteme::Arrete(int64_t id) {
+    QProcess* p = ProcessusLances().value(id);
+    if (!p || p->state() == QProcess::NotRunning) return false;
+    p->kill();
+    p->waitForFinished(5000);
+    return true;
 }
 
 bool ProcessusSysteme::EnCours(int64_t id) {

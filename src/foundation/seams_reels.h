@@ -27,6 +27,9 @@ public:
 class ProcessusSysteme : public Processus {
 public:
     int64_t Lance(const QString& programme, const QStringList& arguments, const QString& dossier) override;
+    int64_t LanceAvecErreurs(const QString& programme, const QStringList& arguments,
+                             const QString& fichierErreurNatif) override;
+    bool Arrete(int64_t id) override;
     bool EnCours(int64_t id) override;
     std::optional<int32_t> CodeSortie(int64_t id) override;
     bool OuvreDocument(const QString& cheminNatif) override;

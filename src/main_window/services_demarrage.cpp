@@ -2,6 +2,7 @@
 
 #include "audio/installation_audio.h"
 #include "audio/lecteurs.h"
+#include "audio/pipes_carte.h"
 #include "audio/recorder_controle.h"
 #include "carts/services_cartouches.h"
 #include "settings/voisins_setup.h"
@@ -11,6 +12,9 @@ namespace {
 class AudioPourCartouches final : public AudioCartouches {
 public:
     int TypeSortiePipeAudio(int pipe) override { return Voisins().audio->TypeSortiePipe(pipe); }
+    int32_t FrequencePipe(int pipe) override {
+        return pipe >= 0 && pipe < 4 ? PCXPipeOut[size_t(pipe)].Frequency : 0;
+    }
 };
 } // namespace
 

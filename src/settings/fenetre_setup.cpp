@@ -5,6 +5,7 @@
 #include "foundation/etat_programme.h"
 #include "settings/pages_setup.h"
 #include "settings/setup.h"
+#include "settings/voisins_setup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,6 +47,8 @@ FenetreSetup::FenetreSetup(FrmSetup& setup, QWidget* proprietaire) : QDialog(pro
                  {"Flux Web", PageFluxWeb}, {"Banques", PageBanques}};
     for (const auto& p : pages)
         onglets_->addTab(Defilante(p.page(setup_)), QString::fromUtf8(p.titre));
+    if (QWidget* convert = Voisins().pages->PageConvert())
+        onglets_->addTab(Defilante(convert), QStringLiteral("Convert"));
     auto* disposition = new QVBoxLayout(this);
     disposition->addWidget(onglets_);
     auto* boutons = new QHBoxLayout;

@@ -174,6 +174,9 @@ public:
     // when the page was written whole.
     virtual bool SaveSettingsConvert() { return true; }
     virtual bool SaveSettingsRecorder() { return true; }
+    // The "Convert" tab's page, made for the settings window (which owns it); none by default, and
+    // the window then has no such tab.
+    virtual QWidget* PageConvert() { return nullptr; }
 };
 
 // The colour picker of the look page.

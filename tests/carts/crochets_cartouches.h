@@ -26,6 +26,7 @@ struct CrochetsCartouchesT {
     std::function<void(int, const MarqueNote&)> MarqueNoteCartouche;
     std::function<void()> ActiveFenetrePrincipale;
     std::function<int(int)> TypeSortiePipeAudio;
+    std::function<int32_t(int)> FrequencePipe;
     std::function<void(const QString&, int16_t)> SendUDPStatus;
     std::function<void(int, const QString&, int16_t)> GestionMaitreEsclave;
     std::function<void(const QString&, const QString&, const QString&)> MAJLigneListeMorceaux;
@@ -154,6 +155,10 @@ public:
     int TypeSortiePipeAudio(int pipe) override {
         if (const auto& f = Table().TypeSortiePipeAudio) return f(pipe);
         return VoisinDuProgramme<AudioCartouches>().TypeSortiePipeAudio(pipe);
+    }
+    int32_t FrequencePipe(int pipe) override {
+        if (const auto& f = Table().FrequencePipe) return f(pipe);
+        return VoisinDuProgramme<AudioCartouches>().FrequencePipe(pipe);
     }
 };
 inline AudioCartouchesCrochets& DoubleAudioCartouches() {

@@ -42,8 +42,6 @@ const EnregistreRemise remise([] {
     RemetMiseAJourAZero();
     DossiersImport = {};
     CheckToujoursConvertir = false;
-    CheckSortieNumerique = {};
-    FrequencePipe = {};
     RemetEtatBTrAZero();
     InstalleRecordManagerBTr(nullptr);
     TableFichiersBase = {};

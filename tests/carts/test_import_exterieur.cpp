@@ -10,6 +10,7 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/verrous.h"
+#include "settings/setup.h"
 #include "support/doublures.h"
 
 namespace {
@@ -97,6 +98,33 @@ TEST_F(ImportExterieur, AnOutputThatNeedsTheCardsFormatAsksTheConversionHookForT
     Importe(2, "C:\\Imports\\Song.wav");
     EXPECT_EQ(demandes, QStringList({"2 0 C:\\Imports\\Song.wav"}));
     EXPECT_EQ(Cellule(2, ColCart::Fichier), "C:\\Local\\BNK_00_CRT_02_Song.mp2");
+}
+
+TEST_F(ImportExterieur, ACardPipesDigitalOutputConvertsAFileWhoseRateDiffersFromThePipes) {
+    CrochetsCartouches().TypeSortiePipeAudio = [](int) { return 2; };
+    CrochetsCartouches().FrequencePipe = [](int pipe) { return pipe == 1 ? 44100 : 48000; };
+    QStringList demandes;
+    CrochetsCartouches().ConvertSonInit = [&](int i, int, QString& source) {
+        demandes << QStringLiteral("%1 ").arg(i) + source;
+    };
+    // The sound is at 44100 Hz: only the digital output of a pipe at another rate converts it.
+    const struct {
+        int cartouche;
+        bool numerique;
+        bool convertit;
+    } cas[] = {{0, false, false}, {1, true, true}, {9, true, false}, {17, true, true}};
+    for (const auto& c : cas) {
+        demandes.clear();
+        ::Setup().CheckSortieNumerique[size_t(c.cartouche / 8)].DefinitValeur(c.numerique ? 1 : 0);
+        Importe(c.cartouche, "C:\\Imports\\Song.wav");
+        EXPECT_EQ(demandes.size(), c.convertit ? 1 : 0) << "cart " << c.cartouche;
+    }
+    // The page's box converts every import, whatever the rates.
+    CheckToujoursConvertir = true;
+    demandes.clear();
+    ::Setup().CheckSortieNumerique[1].DefinitValeur(0);
+    Importe(9, "C:\\Imports\\Song.wav");
+    EXPECT_EQ(demandes, QStringList({"9 C:\\Imports\\Song.wav"}));
 }
 
 TEST_F(ImportExterieur, AFileWithoutDurationIsRefusedAndTheCartEjected) {

@@ -30,6 +30,12 @@ public:
         captions << (FenetreEditeur() ? FenetreEditeur()->windowTitle() : QString());
         return ProcessusSysteme::Lance(programme, arguments, dossier);
     }
+    // The converter is started with its error file.
+    int64_t LanceAvecErreurs(const QString& programme, const QStringList& arguments,
+                             const QString& fichierErreurNatif) override {
+        captions << (FenetreEditeur() ? FenetreEditeur()->windowTitle() : QString());
+        return ProcessusSysteme::LanceAvecErreurs(programme, arguments, fichierErreurNatif);
+    }
     QStringList captions;
 };
 

@@ -83,6 +83,7 @@ std::vector<Crochet> RecenseCrochets() {
     M(fenetreCartouches, FenetreCartouches, ActiveFenetrePrincipale);
     Interface<AudioCartouches> audioCartouches(liste, "AudioCartouches");
     M(audioCartouches, AudioCartouches, TypeSortiePipeAudio);
+    M(audioCartouches, AudioCartouches, FrequencePipe);
     Interface<ReseauCartouches> reseauCartouches(liste, "ReseauCartouches");
     M(reseauCartouches, ReseauCartouches, SendUDPStatus);
     M(reseauCartouches, ReseauCartouches, GestionMaitreEsclave);
@@ -343,6 +344,7 @@ std::vector<Crochet> RecenseCrochets() {
     p.Methode("InitRegister", &PagesVoisines::InitRegister);
     p.Methode("SaveSettingsConvert", &PagesVoisines::SaveSettingsConvert);
     p.Methode("SaveSettingsRecorder", &PagesVoisines::SaveSettingsRecorder);
+    p.Methode("PageConvert", &PagesVoisines::PageConvert);
     Interface<FenetrePrincipaleSetup> f(liste, "FenetrePrincipaleSetup", v.principale);
     f.Methode("Caption", &FenetrePrincipaleSetup::Caption);
     f.Methode("SwapAffichageFrmSetup", &FenetrePrincipaleSetup::SwapAffichageFrmSetup);

@@ -110,6 +110,18 @@ public:
         lances.append({programme, arguments, dossier});
         return reussite ? ++dernierId : -1;
     }
+    int64_t LanceAvecErreurs(const QString& programme, const QStringList& arguments,
+                             const QString& fichierErreurNatif) override {
+        fichiersErreur.insert(dernierId + 1, fichierErreurNatif);
+        return Lance(programme, arguments, {});
+    }
+    bool Arrete(int64_t id) override {
+        if (!enCours.value(id, false)) return false;
+        enCours[id] = false;
+        codesSortie.remove(id);
+        arretes.append(id);
+        return true;
+    }
     bool EnCours(int64_t id) override { return enCours.value(id, false); }
     std::optional<int32_t> CodeSortie(int64_t id) override {
         if (enCours.value(id, false) || !codesSortie.contains(id)) return std::nullopt;
@@ -140,6 +152,8 @@ public:
     QList<QDateTime> heuresReglees;
     QMap<int64_t, bool> enCours;
     QMap<int64_t, int32_t> codesSortie;
+    QMap<int64_t, QString> fichiersErreur;
+    QList<int64_t> arretes;
     QList<int32_t> fins;
     int redemarrages = 0;
     bool reussite = true;

@@ -65,6 +65,7 @@ void RemetEtatAZero() {
     DeplacementPositionsTente = false;
     FormatSonCharge = EtatFormatSon{};
     CheminConvertisseurReglage.clear();
+    ConvertisseurAutomationPresent = false;
     VersionWindows = 0;
     Windows64Bits = true;
     InfoVersionSysteme = InfoVersion{};
