@@ -5,6 +5,7 @@
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
 #include "network/installation_reseau.h"
+#include "recorder/installation_enregistreur.h"
 #include "running_order/installation_conducteur.h"
 #include "song_lists/installation_listes.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     const auto listes = InstalleListesMorceaux();
     const auto conducteur = InstalleConducteur();
     InstalleEditeurs();
+    InstalleEnregistreur();
     return ExecuteFenetrePrincipale(LigneCommande(QApplication::arguments()),
                                     [](Frm_Main& fenetre) {
                                         if (!fenetre.DemandeVeille) fenetre.show();

@@ -11,6 +11,7 @@
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
 #include "network/installation_reseau.h"
+#include "recorder/installation_enregistreur.h"
 #include "running_order/installation_conducteur.h"
 #include "song_lists/installation_listes.h"
 #include "wall/etat_mur.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[]) {
     const auto listes = InstalleListesMorceaux();
     const auto conducteur = InstalleConducteur();
     InstalleEditeurs();
+    InstalleEnregistreur();
     const auto code = ExecuteFenetrePrincipale(QString(), [&](Frm_Main& fenetre) {
         if (largeur > 0 && hauteur > 0) fenetre.resize(largeur, hauteur);
         fenetre.show();
