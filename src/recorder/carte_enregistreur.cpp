@@ -5,6 +5,7 @@
 #include "audio/pipes_carte.h"
 #include "carts/services_cartouches.h"
 #include "foundation/boites_messages.h"
+#include "foundation/chemins.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/existence_fichier.h"
@@ -140,7 +141,10 @@ bool ZEDOvudaInRecordFile(int16_t pipe, int16_t flux, const QString& fichier) {
     bool ok = false;
     Armement a;
     p.Etape(20, [&] { a = LitPage(); });
+    // The card works on this machine's files.
+    const QString natif = CheminNatif(fichier).value_or(QString());
     p.Etape(30, [&] {
+        if (natif.isEmpty()) return;
         const int32_t handle = Pipe(pipe).PipeHandle, masque = Masque(pipe, flux);
         if (a.seuil) {
             ok = HandleZEDOvuda->TOOLRecordFileOnThreshold(
@@ -152,8 +156,7 @@ bool ZEDOvudaInRecordFile(int16_t pipe, int16_t flux, const QString& fichier) {
                 Rapporte(pipe, nom, QStringLiteral("TOOLRecordFileOnThreshold |IN"));
             return;
         }
-        ok =
-            HandleZEDOvuda->TOOLRecordFile(handle, masque, fichier, a.mode, a.condition, a.debut, a.fin) != 0;
+        ok = HandleZEDOvuda->TOOLRecordFile(handle, masque, natif, a.mode, a.condition, a.debut, a.fin) != 0;
         if (ok) {
             Ligne(pipe, flux, QStringLiteral("Record file active for: ") + fichier);
         } else if (HandleZEDOvuda->TOOLGetLastError(0, -1) == soundcard::CodesCarte::FichierEnCours) {
