@@ -15,7 +15,7 @@
 #include "foundation/vb.h"
 #include "recorder/nom_fichier.h"
 #include "settings/setup.h"
-#include "state_machine/duree_son.h"
+#include "wall/codes_enregistreur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <array>
@@ -220,12 +220,11 @@ void JugeEnregistrement() {
     if (SonPrecedentMisDeCote().isEmpty()) return;
     const QString fichier = PanneauEnregistreur().LabelRecordFichierSon.Caption;
     QString raison;
-    int32_t frequence = 0;
     if (!r.RecordDemarre)
         raison = QStringLiteral("stopped before its release");
     else if (!File_Exist(fichier, {}, true))
         raison = QStringLiteral("nothing recorded");
-    else if (FrmMain::VerificationDureeSon(fichier, frequence) <= 0)
+    else if (!SonDecodable(fichier))
         raison = QStringLiteral("the recording does not decode");
     if (raison.isEmpty()) {
         OublieSonPrecedent();

@@ -26,9 +26,9 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
+#include "platform/audioengine/decoder.h"
 #include "platform/recorder/active_sound_recorder.h"
 #include "settings/setup.h"
-#include "state_machine/duree_son.h"
 #include "wall/appels_interaction.h"
 #include "wall/colonne_gauche.h"
 #include "wall/tuile_cartouche.h"
@@ -198,8 +198,7 @@ void FichierNonTrouve(const QString& fichier) {
 
 // A sound worth giving to a song: not empty, and it decodes.
 bool SonUtilisable(const QString& fichier) {
-    int32_t frequence = 0;
-    return File_Exist(fichier, Nom, true) && FrmMain::VerificationDureeSon(fichier, frequence) > 0;
+    return File_Exist(fichier, Nom, true) && SonDecodable(fichier);
 }
 
 // The conversion's target beside the song's sound, with the same extension (which sets its format).
@@ -336,6 +335,15 @@ void PauseCartouche(Procedure& p, int16_t noCartouche, bool pause) {
 }
 
 } // namespace
+
+bool SonDecodable(const QString& fichier) {
+    const auto natif = CheminNatif(fichier);
+    if (!natif) return false;
+    QString erreur;
+    const auto decodeur = audioengine::Decoder::open(*natif, 48000, &erreur);
+    std::array<float, 2 * 1152> bloc{};
+    return decodeur && decodeur->read(bloc.data(), 1152) > 0;
+}
 
 QString MessageEnregistre(const QString& codeMorceau) {
     return QStringLiteral("<Info:Recorded><Song:") + Cadrer(codeMorceau, {}, 8) + u'>';
