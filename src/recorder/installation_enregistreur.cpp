@@ -72,6 +72,8 @@ struct FenetreEnregistreur final : EnregistreurFenetre {
     void AfficherVuMetre(int16_t recorder, int16_t mode, int32_t gauche, int32_t droite) override {
         ::AfficherVuMetre(recorder, mode, gauche, droite);
     }
+    void ImageRecordGris_Click() override { ::ImageRecordGris_Click(); }
+    void LabelRecordEject_Click() override { ::LabelRecordEject_Click(); }
 };
 
 // The conversion's page keeps its own answers until the conversion installs them.

@@ -196,6 +196,8 @@ std::vector<Crochet> RecenseCrochets() {
     M(enregistreurFenetre, EnregistreurFenetre, LabelRecordMaxDuration);
     M(enregistreurFenetre, EnregistreurFenetre, LabelRecordFichierSon);
     M(enregistreurFenetre, EnregistreurFenetre, AfficherVuMetre);
+    M(enregistreurFenetre, EnregistreurFenetre, ImageRecordGris_Click);
+    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordEject_Click);
     Interface<ConducteurFenetre> conducteurFenetre(liste, "ConducteurFenetre");
     M(conducteurFenetre, ConducteurFenetre, InitGeneralTableurConducteur);
     M(conducteurFenetre, ConducteurFenetre, InitGeneralTableurHisto);
