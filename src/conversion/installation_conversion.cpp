@@ -68,5 +68,5 @@ void InstalleConversion() {
     static PagesConversion pages;
     InstalleVoisin<ConversionCartouches>(&cartouches);
     InstalleVoisin<ConversionMur>(&mur);
-    InstallePagesVoisines(&pages);
+    InstallePagesConversion(&pages);
 }

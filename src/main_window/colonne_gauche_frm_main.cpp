@@ -9,6 +9,7 @@
 #include "foundation/vb.h"
 #include "main_window/clics_controles.h"
 #include "main_window/frm_main.h"
+#include "main_window/voisins_fenetre.h"
 #include "wall/colonne_gauche.h"
 #include "wall/couleurs_mur.h"
 #include "wall/etat_mur.h"
@@ -179,13 +180,21 @@ void CreeRecorder(ControlesColonneGauche& c, QWidget* colonne) {
     c.ImagesRecorder[1]->setObjectName(noms[1]);
     c.ImagesRecorder[0]->setText(QStringLiteral("\u25CF"));
     c.ImagesRecorder[1]->setText(QStringLiteral("\u25CF"));
-    CodesImages(c.ImagesRecorder, 11);
+    // The idle record image goes through the recorder's own checks before code 11.
+    ClicSurControle(
+        c.ImagesRecorder[0], [](int16_t) { Voisin<EnregistreurFenetre>().ImageRecordGris_Click(); }, 0);
+    for (size_t k = 1; k < c.ImagesRecorder.size(); ++k)
+        ClicSurControle(
+            c.ImagesRecorder[k],
+            [code = int16_t(11 + int16_t(k))](int16_t) { Voisin<MurCartouches>().GestionBtn(0, code); }, 0);
     c.PictureDirectXRecordLevel = Zone(QStringLiteral("PictureDirectXRecordLevel"), colonne, 0);
     for (size_t k = 0; k < 2; ++k) {
         c.ImageVuMetre[k] = Zone(QStringLiteral("ImageVuMetre_%1").arg(k), colonne, 0);
         c.LabelVuMetre[k] = Libelle(QStringLiteral("LabelVuMetre_%1").arg(k), colonne);
     }
     c.LabelRecordEject = Libelle(QStringLiteral("LabelRecordEject"), colonne);
+    ClicSurControle(
+        c.LabelRecordEject, [](int16_t) { Voisin<EnregistreurFenetre>().LabelRecordEject_Click(); }, 0);
     c.LabelRecord2ZQ3 = Libelle(QStringLiteral("LabelRecord2ZQ3"), colonne);
     c.ShapeRecordCartoucheIn = Zone(QStringLiteral("ShapeRecordCartoucheIn"), colonne, 0x0000FF);
 }

@@ -1,5 +1,6 @@
 #include "main_window/voisins_fenetre.h"
 
+#include "carts/voisins_cartouches.h"
 #include "wall/banques_mur.h"
 #include "wall/face_cartouche.h"
 #include "wall/souris_mur.h"
@@ -151,6 +152,13 @@ void ListesFenetre::DechargeFrmRechercheDuree() {
 }
 void ListesFenetre::AfficheFrmRechercheDuree(bool) {
     NonRepondu("ListesFenetre::AfficheFrmRechercheDuree");
+}
+void EnregistreurFenetre::ImageRecordGris_Click() {
+    NonRepondu("EnregistreurFenetre::ImageRecordGris_Click");
+    Voisin<MurCartouches>().GestionBtn(0, 11);
+}
+void EnregistreurFenetre::LabelRecordEject_Click() {
+    NonRepondu("EnregistreurFenetre::LabelRecordEject_Click");
 }
 void EnregistreurFenetre::InitGeneralRecorder() {
     NonRepondu("EnregistreurFenetre::InitGeneralRecorder");

@@ -154,6 +154,11 @@ public:
     virtual QString LabelRecordFichierSon();
     // The two VU bars: mode 0 analog, 1 digital; levels in whole dB.
     virtual void AfficherVuMetre(int16_t recorder, int16_t mode, int32_t gauche, int32_t droite);
+    // The idle record image clicked: refused for a song whose cart is armed or on air, else the
+    // dispatcher's code 11 (unanswered: code 11 at once).
+    virtual void ImageRecordGris_Click();
+    // "Eject" clicked: the recorder emptied unless a recording is under way.
+    virtual void LabelRecordEject_Click();
 };
 
 // The running order and the broadcast history.

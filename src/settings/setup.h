@@ -78,6 +78,19 @@ public:
     ControleCombo ComboRecordFormatLayer;
     ControleCombo ComboRecordFormatFrequence;
     ControleCombo ComboRecordFormatBitRate;
+    // The card recorder's start condition (as soon as possible, on start, after the current one) and
+    // overwrite policy (ask, erase, append, replace between two positions, cut from a position), with
+    // the threshold durations and the positions in ms as typed.
+    ControleOptions OptionRecorderStartCondition{3};
+    ControleOptions OptionRecorderOverWrite{5};
+    ControleTexte TexteRecorderStartConditionStartDuration;
+    ControleTexte TexteRecorderStartConditionEndDuration;
+    ControleTexte TexteRecorderStartPos;
+    ControleTexte TexteRecorderEndPos;
+    ControleTexte TexteRecorderStartPosCut;
+    // The recorder page's labels the compression and trigger handlers enable or change: "Layer", the
+    // bit rate's unit, the replace group's three and the threshold group's four.
+    std::array<ControleLibelle, 13> Label5;
     ControleCombo ComboInputFormats;             // the recorder control's formats
     std::array<ControleListe, 2> ListeFormats;   // sound formats allowed in (0) and out (1)
     std::array<ControleCase, 4> CheckUsePCCodec; // the PC codecs per pipe

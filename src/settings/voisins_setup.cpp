@@ -45,6 +45,25 @@ Defauts& LesDefauts() {
     return defauts;
 }
 
+// One object for the settings window, each method to the part that owns it.
+struct PagesPartagees final : PagesVoisines {
+    PagesVoisines* conversion = nullptr;
+    PagesVoisines* enregistreur = nullptr;
+    PagesVoisines& C() { return conversion ? *conversion : LesDefauts().pages; }
+    PagesVoisines& E() { return enregistreur ? *enregistreur : LesDefauts().pages; }
+    void InitSettingsRecorder() override { E().InitSettingsRecorder(); }
+    bool SaveSettingsRecorder() override { return E().SaveSettingsRecorder(); }
+    void InitSettingsConvert() override { C().InitSettingsConvert(); }
+    void InitRegister() override { C().InitRegister(); }
+    bool SaveSettingsConvert() override { return C().SaveSettingsConvert(); }
+    QWidget* PageConvert() override { return C().PageConvert(); }
+};
+
+PagesPartagees& LesPagesPartagees() {
+    static PagesPartagees pages;
+    return pages;
+}
+
 } // namespace
 
 void AudioSetup::AfficherErreurRURidaza(int code, int pipe, int stream, const QString& operation,
@@ -135,6 +154,24 @@ void InstalleSelecteurCouleur(SelecteurCouleur* couleur) {
 
 void InstallePagesVoisines(PagesVoisines* pages) {
     Voisins().pages = pages ? pages : &LesDefauts().pages;
+}
+
+void InstallePagesConversion(PagesVoisines* pages) {
+    LesPagesPartagees().conversion = pages;
+    Voisins().pages = &LesPagesPartagees();
+}
+
+void InstallePagesEnregistreur(PagesVoisines* pages) {
+    LesPagesPartagees().enregistreur = pages;
+    Voisins().pages = &LesPagesPartagees();
+}
+
+PagesVoisines* PagesConversionInstallees() {
+    return LesPagesPartagees().conversion;
+}
+
+PagesVoisines* PagesEnregistreurInstallees() {
+    return LesPagesPartagees().enregistreur;
 }
 
 void InstalleFenetrePrincipale(FenetrePrincipaleSetup* principale) {

@@ -221,5 +221,12 @@ void InstalleListesFenetrePrincipale(ListesFenetrePrincipale* listes);
 void InstalleBureau(Bureau* bureau);
 void InstalleSelecteurCouleur(SelecteurCouleur* couleur);
 void InstallePagesVoisines(PagesVoisines* pages);
+// The conversion's and the recorder's pages are two subsystems' answers to one class: each installs
+// its own part (the other part's methods are not taken from it); nullptr takes that part away. The
+// part installed, nullptr when none (the census).
+void InstallePagesConversion(PagesVoisines* pages);
+void InstallePagesEnregistreur(PagesVoisines* pages);
+PagesVoisines* PagesConversionInstallees();
+PagesVoisines* PagesEnregistreurInstallees();
 void InstalleFenetrePrincipale(FenetrePrincipaleSetup* principale);
 void InstalleImportsFTP(ImportsFTP* ftp);

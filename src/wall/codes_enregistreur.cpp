@@ -13,6 +13,7 @@
 #include "carts/mise_a_jour_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "catalogue/code_morceau.h"
 #include "foundation/boites_messages.h"
 #include "foundation/cession.h"
 #include "foundation/chemins.h"
@@ -21,9 +22,11 @@
 #include "foundation/existence_fichier.h"
 #include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
+#include "foundation/operations_fichiers.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
+#include "platform/audioengine/decoder.h"
 #include "platform/recorder/active_sound_recorder.h"
 #include "settings/setup.h"
 #include "wall/appels_interaction.h"
@@ -31,6 +34,7 @@
 #include "wall/tuile_cartouche.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -74,6 +78,11 @@ template <class F> bool Appelle(const F& f, auto... arguments) {
 // ---- 11 and 12: record ------------------------------------------------------------------------------
 
 void Enregistre(Procedure& p, int16_t noCartouche) {
+    if (Record().RecordPret && !Record().RecordEnCours) {
+        // The previous recording is still being put in place (its conversion may be running).
+        Ligne(QStringLiteral("Recorder: a recording is still being stopped: record refused"));
+        return;
+    }
     bool ok = false;
     QString fichier;
     p.Etape(110, [&] {
@@ -187,13 +196,38 @@ void FichierNonTrouve(const QString& fichier) {
     Ligne(QStringLiteral("Recorder: Sound file not found: ") + fichier);
 }
 
+// A sound worth giving to a song: not empty, and it decodes.
+bool SonUtilisable(const QString& fichier) {
+    return File_Exist(fichier, Nom, true) && SonDecodable(fichier);
+}
+
+// The conversion's target beside the song's sound, with the same extension (which sets its format).
+QString FichierTemporaire(const QString& morceau) {
+    const int separateur = morceau.lastIndexOf(u'\\');
+    return morceau.left(separateur + 1) + QStringLiteral("~rec_") + morceau.mid(separateur + 1);
+}
+
+// The finished conversion takes the song's sound's place in one rename.
+bool RemplaceFichier(const QString& source, const QString& cible) {
+    const auto de = CheminNatif(source), vers = CheminNatif(cible);
+    if (!de || !vers) return false;
+    std::error_code erreur;
+    std::filesystem::rename(de->toStdString(), vers->toStdString(), erreur);
+    if (erreur)
+        Ligne(QStringLiteral("Recorder: ") + cible + QStringLiteral(" not replaced: ") +
+              QString::fromStdString(erreur.message()));
+    return !erreur;
+}
+
 struct SonEnregistre {
     QString fichier;      // what the song record is to point at, empty: leave the record alone
     bool annonce = false; // the song's own sound file is in place: the planning may be told
 };
 
-// The control recorded into a file of its own, which becomes the song's sound file by conversion. The
-// conversion frequency is read from the first output pipe but never written back into its record.
+// The control recorded into a file of its own, which becomes the song's sound file by conversion: into
+// a temporary file next to it, which replaces the song's sound only once complete. The conversion
+// frequency is read from the first output pipe but never written back into its record. A failed
+// conversion leaves the song with its previous sound; the dated recording stays where it is.
 SonEnregistre SonDuControle(Procedure& p) {
     const PanneauEnregistreurTuile& panneau = PanneauEnregistreur();
     const QString rec = panneau.LabelRecordFichierSonDirectX.Caption;
@@ -206,13 +240,16 @@ SonEnregistre SonDuControle(Procedure& p) {
     const size_t pipe = static_cast<size_t>(std::clamp<int>(Mur::StationCourante, 0, 3));
     const int32_t frequence =
         PCXPipeOut[pipe].Frequency != 0 ? PCXPipeOut[pipe].Frequency : FrequenceParDefaut;
+    const QString temporaire = FichierTemporaire(morceau);
     bool converti = false;
-    p.Etape(170,
-            [&] { converti = Voisin<ConversionMur>().ConvertSon(frequence, rec, morceau, true, false); });
-    if (converti && File_Exist(morceau, Nom)) return {morceau, true};
-    // The recording itself stays playable: the song points at it, but nobody is told it is in place.
-    Ligne(QStringLiteral("Recorder: Conversion failed: ") + rec);
-    return {rec, false};
+    p.Etape(170, [&] {
+        converti = Voisin<ConversionMur>().ConvertSon(frequence, rec, temporaire, true, false) &&
+                   SonUtilisable(temporaire) && RemplaceFichier(temporaire, morceau);
+    });
+    if (converti) return {morceau, true};
+    if (File_Exist(temporaire, Nom)) File_Delete(temporaire);
+    Ligne(QStringLiteral("Recorder: Conversion failed, the song keeps its sound: ") + rec);
+    return {};
 }
 
 // The card recorded straight into the song's sound file.
@@ -220,6 +257,10 @@ SonEnregistre SonDeLaCarte() {
     const QString morceau = PanneauEnregistreur().LabelRecordFichierSon.Caption;
     if (!File_Exist(morceau, Nom)) {
         Ligne(QStringLiteral("Recorder: Sound file not found: ") + morceau);
+        return {};
+    }
+    if (!SonUtilisable(morceau)) {
+        Ligne(QStringLiteral("Recorder: the recording left no sound: ") + morceau);
         return {};
     }
     return {morceau, true};
@@ -238,8 +279,11 @@ void Avertit(Procedure& p, const QString& code) {
 
 void Traite(Procedure& p) {
     const PanneauEnregistreurTuile& panneau = PanneauEnregistreur();
-    const QString code = Cadrer(panneau.LabelRecordCode.Caption, {}, 8);
-    if (TrimBlancs(code).isEmpty()) return;
+    if (TrimBlancs(panneau.LabelRecordCode.Caption).isEmpty()) return;
+    // The code names the song's file and goes into the notice: only a plain song code does.
+    const auto controle = CodeMorceauControle(panneau.LabelRecordCode.Caption, Nom);
+    if (!controle) return;
+    const QString code = *controle;
     SonEnregistre son;
     if (TypeEntree() == 1)
         son = SonDuControle(p);
@@ -262,6 +306,13 @@ void Arrete(Procedure& p) {
     r.RecordEnCours = false;
     if (!r.RecordDemarre && !r.RecordPret) return;
     if (traitementEnCours) return;
+    if (!r.RecordDemarre) {
+        // Armed and stopped before its release, or judged empty by the back-end: nothing was recorded,
+        // so the song keeps its sound and nobody is told.
+        Ligne(QStringLiteral("Recorder: nothing recorded, the song is left as it was"));
+        r.RecordPret = false;
+        return;
+    }
     traitementEnCours = true;
     Traite(p);
     traitementEnCours = false;
@@ -284,6 +335,15 @@ void PauseCartouche(Procedure& p, int16_t noCartouche, bool pause) {
 }
 
 } // namespace
+
+bool SonDecodable(const QString& fichier) {
+    const auto natif = CheminNatif(fichier);
+    if (!natif) return false;
+    QString erreur;
+    const auto decodeur = audioengine::Decoder::open(*natif, 48000, &erreur);
+    std::array<float, 2 * 1152> bloc{};
+    return decodeur && decodeur->read(bloc.data(), 1152) > 0;
+}
 
 QString MessageEnregistre(const QString& codeMorceau) {
     return QStringLiteral("<Info:Recorded><Song:") + Cadrer(codeMorceau, {}, 8) + u'>';

@@ -19,5 +19,8 @@ void CodesEnregistreurMur(int16_t noCartouche, int16_t code);
 // The notice sent to the planning targets once a song's recording is in place.
 QString MessageEnregistre(const QString& codeMorceau);
 
+// True when the file holds sound that decodes (a recording worth giving to a song).
+bool SonDecodable(const QString& fichier);
+
 // Back to the start (tests).
 void ReinitialiseCodesEnregistreur();

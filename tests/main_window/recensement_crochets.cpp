@@ -201,6 +201,8 @@ std::vector<Crochet> RecenseCrochets() {
     M(enregistreurFenetre, EnregistreurFenetre, LabelRecordMaxDuration);
     M(enregistreurFenetre, EnregistreurFenetre, LabelRecordFichierSon);
     M(enregistreurFenetre, EnregistreurFenetre, AfficherVuMetre);
+    M(enregistreurFenetre, EnregistreurFenetre, ImageRecordGris_Click);
+    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordEject_Click);
     Interface<ConducteurFenetre> conducteurFenetre(liste, "ConducteurFenetre");
     M(conducteurFenetre, ConducteurFenetre, InitGeneralTableurConducteur);
     M(conducteurFenetre, ConducteurFenetre, InitGeneralTableurHisto);
@@ -338,13 +340,18 @@ std::vector<Crochet> RecenseCrochets() {
     b.Methode("AfficheMoniteur", &Bureau::AfficheMoniteur);
     Interface<SelecteurCouleur> c(liste, "SelecteurCouleur", v.couleur);
     c.Methode("ChoisitCouleur", &SelecteurCouleur::ChoisitCouleur);
-    Interface<PagesVoisines> p(liste, "PagesVoisines", v.pages);
-    p.Methode("InitSettingsRecorder", &PagesVoisines::InitSettingsRecorder);
-    p.Methode("InitSettingsConvert", &PagesVoisines::InitSettingsConvert);
-    p.Methode("InitRegister", &PagesVoisines::InitRegister);
-    p.Methode("SaveSettingsConvert", &PagesVoisines::SaveSettingsConvert);
-    p.Methode("SaveSettingsRecorder", &PagesVoisines::SaveSettingsRecorder);
-    p.Methode("PageConvert", &PagesVoisines::PageConvert);
+    // Two parts of one class, each installed by its subsystem: each read from its own part.
+    PagesVoisines aucune;
+    Interface<PagesVoisines> pe(liste, "PagesVoisines",
+                                PagesEnregistreurInstallees() ? PagesEnregistreurInstallees() : &aucune);
+    pe.Methode("InitSettingsRecorder", &PagesVoisines::InitSettingsRecorder);
+    pe.Methode("SaveSettingsRecorder", &PagesVoisines::SaveSettingsRecorder);
+    Interface<PagesVoisines> pc(liste, "PagesVoisines",
+                                PagesConversionInstallees() ? PagesConversionInstallees() : &aucune);
+    pc.Methode("InitSettingsConvert", &PagesVoisines::InitSettingsConvert);
+    pc.Methode("InitRegister", &PagesVoisines::InitRegister);
+    pc.Methode("SaveSettingsConvert", &PagesVoisines::SaveSettingsConvert);
+    pc.Methode("PageConvert", &PagesVoisines::PageConvert);
     Interface<FenetrePrincipaleSetup> f(liste, "FenetrePrincipaleSetup", v.principale);
     f.Methode("Caption", &FenetrePrincipaleSetup::Caption);
     f.Methode("SwapAffichageFrmSetup", &FenetrePrincipaleSetup::SwapAffichageFrmSetup);

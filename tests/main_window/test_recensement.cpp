@@ -12,6 +12,7 @@
 #include "main_window/recensement_crochets.h"
 #include "main_window/station_chargement.h"
 #include "network/installation_reseau.h"
+#include "recorder/installation_enregistreur.h"
 #include "running_order/installation_conducteur.h"
 #include "song_lists/installation_listes.h"
 
@@ -59,6 +60,7 @@ TEST_F(RecensementTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
     InstalleReseau();
     const auto listes = InstalleListesMorceaux();
     const auto conducteur = InstalleConducteur();
+    InstalleEnregistreur();
     ASSERT_TRUE(Charge());
     const QMap<QString, Ligne> table = LitTable();
     ASSERT_FALSE(table.isEmpty()) << "the table " << ZQ3_RECENSEMENT;

@@ -172,6 +172,8 @@ TEST_F(CarteTest, LaPositionEstCelleDuFichierSousUnChangementDeTempo) {
 struct FichierEnregistre {
     const char* nom;
     int16_t compression;
+    int16_t typeFichier;
+    int16_t layer;
 };
 
 class EnregistrementCarteTest : public CarteTest, public ::testing::WithParamInterface<FichierEnregistre> {
@@ -193,8 +195,8 @@ protected:
     // Starts recording into the file of the test's kind; the record pipe's handle.
     int32_t Enregistre(const QString& f) {
         const int32_t in = PipeEntree();
-        EXPECT_NE(carte->TOOLStreamSetRecordFormatEx(in, 1, 0, GetParam().compression, 0, 2, 256, 1, 0, 48000,
-                                                     24576, 0),
+        EXPECT_NE(carte->TOOLStreamSetRecordFormatEx(in, 1, 0, GetParam().compression, GetParam().typeFichier,
+                                                     GetParam().layer, 256, 1, 0, 48000, 24576, 0),
                   0);
         EXPECT_NE(carte->TOOLRecordFile(in, 1, f, 1, 0, 0, 0), 0);
         EXPECT_NE(carte->TOOLPipeStart(0, in), 0);
@@ -251,8 +253,8 @@ TEST_P(EnregistrementCarteTest, UnLecteurQuelconqueLitCeQuiEstEnregistreAvantLaF
 }
 
 INSTANTIATE_TEST_SUITE_P(Fichiers, EnregistrementCarteTest,
-                         ::testing::Values(FichierEnregistre{"enregistrement.s48", 64},
-                                           FichierEnregistre{"enregistrement.wav", 1}),
+                         ::testing::Values(FichierEnregistre{"enregistrement.s48", 64, 0, 2},
+                                           FichierEnregistre{"enregistrement.wav", 16, 1, 1}),
                          [](const auto& info) { return info.param.compression == 64 ? "Carte" : "Wav"; });
 
 TEST_F(CarteTest, SansSourceDonneeLePipeDEnregistrementPrendLEntreeNommeeParLeProfil) {

@@ -8,6 +8,7 @@
 #include "audio/recorder_controle.h"
 #include "audio/tables_players.h"
 #include "conversion/installation_conversion.h"
+#include "fixtures/sons_test.h"
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
@@ -67,6 +68,12 @@ QString Drapeaux() {
         .arg(int(r.RecordPret))
         .arg(int(r.RecordEnCours))
         .arg(int(r.RecordDemarre));
+}
+
+// A short tone where the card recorded.
+void EcritSon(const QString& texte) {
+    ASSERT_TRUE(
+        sons_test::EcritWavFlottant(CheminNatif(texte).value_or(QString()), sons_test::Sinus(1000, 0.3)));
 }
 
 // The panel at rest: every image idle.
@@ -140,7 +147,7 @@ TEST_F(EnregistreurCarte, RecordOnlyPreparesThePauseImageStartsItAndTheStopAnnou
     EXPECT_EQ(Drapeaux(), "111");
     EXPECT_EQ(PCXPipeIn[0].DebutRecord, Horloge_().maintenant);
     EXPECT_EQ(Images(), "Rps");
-    racine.EcritFichier(fichier, QByteArray(768, 'x'));
+    EcritSon(fichier);
     appels.clear();
     Code(15);
     EXPECT_EQ(appels, QStringList({"stop", "vu -110 -110"}));
@@ -195,11 +202,27 @@ TEST_F(EnregistreurCarte, AMissingRecordingIsNeitherStoredNorAnnounced) {
     EXPECT_TRUE(ListeLog().Items().filter("New duration").isEmpty()) << "the song record is left alone";
 }
 
+TEST_F(EnregistreurCarte, NoRecordingStartsWhileTheLastOneIsStillBeingStoppedOrWasNeverReleased) {
+    PCXPipeIn[0].RecordPret = true; // the stop's conversion runs
+    Code(11);
+    EXPECT_TRUE(appels.isEmpty());
+    EXPECT_EQ(Drapeaux(), "100");
+    PCXPipeIn[0] = {};
+    // Armed and stopped before the release: nothing was recorded, nothing is stored or announced.
+    Panneau(QStringLiteral("00010001"), fichier);
+    EcritSon(fichier);
+    Code(11);
+    Code(15);
+    EXPECT_EQ(Drapeaux(), "000");
+    EXPECT_TRUE(envois.isEmpty());
+    EXPECT_TRUE(ListeLog().Items().filter("New duration").isEmpty());
+}
+
 TEST_F(EnregistreurCarte, ABlankSongCodeClearsTheFlagsAndDoesNothingElse) {
     Panneau(QStringLiteral("   "), {});
     Code(11);
     Code(14);
-    racine.EcritFichier(fichier, QByteArray(768, 'x'));
+    EcritSon(fichier);
     Code(15);
     EXPECT_EQ(Drapeaux(), "000");
     EXPECT_TRUE(envois.isEmpty());
@@ -209,7 +232,7 @@ TEST_F(EnregistreurCarte, AStopNestedInTheStopsYieldProcessesTheRecordingOnce) {
     Panneau(QStringLiteral("00010001"), {});
     Code(11);
     Code(14);
-    racine.EcritFichier(fichier, QByteArray(768, 'x'));
+    EcritSon(fichier);
     int imbriques = 0;
     TuileModifiee = [&](int i) {
         if (i == -1 && imbriques++ == 0) Code(15);
@@ -366,6 +389,7 @@ TEST_F(EnregistreurControle, ARecordingIsConvertedIntoTheSongsFileAndAnnounced) 
     EXPECT_EQ(QString::fromLatin1(sonde.readAllStandardOutput()).trimmed(), "mp2,48000");
     EXPECT_EQ(envois, QStringList({"127.0.0.2 5005 <Info:Recorded><Song:" + code + ">"}));
     EXPECT_EQ(ListeLog().Items().filter(code + ": New duration").size(), 1) << "the song record follows";
+    EXPECT_TRUE(racine.Existe(QStringLiteral("C:\\Record\\20161226_140509.wav"))) << "the recording stays";
     EXPECT_EQ(ListeLog()
                   .Items()
                   .filter("Recorder: Convert sound file: C:\\Record\\20161226_140509.wav to " + son)
@@ -373,16 +397,21 @@ TEST_F(EnregistreurControle, ARecordingIsConvertedIntoTheSongsFileAndAnnounced) 
               1);
 }
 
-TEST_F(EnregistreurControle, AFailedConversionKeepsTheRecordingButAnnouncesNothing) {
+TEST_F(EnregistreurControle, AFailedConversionLeavesTheSongAsItWasAndAnnouncesNothing) {
     const QString code = StationDemo::CodeMorceau(0, 2);
-    Panneau(code, QStringLiteral("C:\\Record\\") + code + QStringLiteral(".s48"));
+    const QString son = QStringLiteral("C:\\Record\\") + code + QStringLiteral(".s48");
+    racine.EcritFichier(son, "previous sound");
+    Panneau(code, son);
     CrochetsMur().ConvertSon = [](int32_t, const QString&, const QString&, bool, bool) { return false; };
     GestionBtnMur(0, 11);
     Enregistre(300);
     GestionBtnMur(0, 15);
     EXPECT_TRUE(envois.isEmpty());
-    EXPECT_EQ(ListeLog().Items().filter(code + ": New duration").filter("(A)").size(), 1)
-        << "the song points at the recording itself, which exists";
+    EXPECT_TRUE(ListeLog().Items().filter(code + ": New duration").isEmpty())
+        << "the song record is left alone";
+    EXPECT_EQ(racine.LitFichier(son), "previous sound");
+    EXPECT_TRUE(racine.Existe(QStringLiteral("C:\\Record\\20161226_140509.wav"))) << "the recording stays";
+    EXPECT_EQ(Drapeaux(), "000");
 }
 
 TEST_F(EnregistreurControle, ARecordingWhoseFileIsGoneIsReportedAndTheSongLeftAlone) {

@@ -11,6 +11,7 @@
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
 #include "network/installation_reseau.h"
+#include "recorder/installation_enregistreur.h"
 #include "running_order/installation_conducteur.h"
 #include "settings/fenetre_setup.h"
 #include "settings/setup.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
     const auto listes = InstalleListesMorceaux();
     const auto conducteur = InstalleConducteur();
     InstalleEditeurs();
+    InstalleEnregistreur();
     // The settings window, face of the live settings store: loaded hidden with it at start-up, shown
     // by "Options...".
     FenetreSetup reglages(Setup());

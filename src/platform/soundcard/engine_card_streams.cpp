@@ -141,7 +141,7 @@ int16_t EngineCardTools::TOOLStreamStart(int32_t output, int32_t input, int32_t 
     if (!pipe) return 0;
     if (pipe->direction == 1) {
         Recording& r = pipe->recordings[size_t(s)];
-        if ((!r.card && !r.wav) || !pipe->started) return fail(CodesCarte::ErreurInterne);
+        if ((!r.card && !r.wav && !r.encoded) || !pipe->started) return fail(CodesCarte::ErreurInterne);
         r.running = true;
         return 1;
     }
@@ -159,7 +159,7 @@ int16_t EngineCardTools::TOOLStreamPause(int32_t output, int32_t input, int32_t 
     if (!pipe) return 0;
     if (pipe->direction == 1) {
         Recording& r = pipe->recordings[size_t(s)];
-        if (!r.card && !r.wav) return fail(CodesCarte::ErreurInterne);
+        if (!r.card && !r.wav && !r.encoded) return fail(CodesCarte::ErreurInterne);
         r.running = pause == 0;
         return 1;
     }
@@ -194,7 +194,10 @@ int16_t EngineCardTools::TOOLStreamGetStatus(int32_t handle, int16_t direction, 
     if (!pipe) return 0;
     if (pipe->direction == 1) {
         const Recording& r = pipe->recordings[size_t(s)];
-        status = r.running ? 3 : (r.card || r.wav) ? (pipe->started ? 5 : 2) : r.finished ? 1 : 0;
+        status = r.running                        ? 3
+                 : (r.card || r.wav || r.encoded) ? (pipe->started ? 5 : 2)
+                 : r.finished                     ? 1
+                                                  : 0;
         return 1;
     }
     Stream& slot = pipe->voices[size_t(s)];
@@ -234,7 +237,12 @@ int16_t EngineCardTools::TOOLStreamGetInfo(int32_t handle, int16_t direction, in
     if (!pipe) return 0;
     if (pipe->direction == 1) {
         const Recording& r = pipe->recordings[size_t(s)];
-        const int64_t written = r.card ? r.card->framesWritten() : r.wav ? r.wav->framesWritten() : 0;
+        // Layer 3 counts frames at its own rate.
+        const int64_t written = r.card  ? r.card->framesWritten()
+                                : r.wav ? r.wav->framesWritten()
+                                : r.encoded
+                                    ? r.encoded->framesEncoded() * engine_.sampleRate() / pipe->recordRate
+                                    : 0;
         position = ms(written);
         remaining = 0;
         detail::copyText(r.path.toLocal8Bit(), fileName.data(), kFileNameSize);

@@ -13,6 +13,7 @@
 #include "platform/audioengine/card_file.h"
 #include "platform/audioengine/fades.h"
 #include "platform/audioengine/wav_writer.h"
+#include "platform/recorder/encoded_file.h"
 #include "platform/soundcard/card_profile.h"
 #include "platform/soundcard/card_tools.h"
 
@@ -179,10 +180,18 @@ private:
         int32_t sampleRate = 0;
         int32_t durationMs = 0;
     };
+    // What the record format asks for: the card's Layer II file, MPEG Layer 3, or 16-bit linear WAV.
+    enum class RecordKind { CardLayerTwo, LayerThree, Linear };
     struct Recording {
         QString path;
         std::unique_ptr<audioengine::CardFileWriter> card;
         std::unique_ptr<audioengine::WavWriter> wav;
+        std::unique_ptr<recorder::EncodedFile> encoded;
+        // The exclusive lock this recorder holds on its file (-1 none): another process recording or
+        // writing the file holds it too.
+        int lock = -1;
+        // What a replace between two positions keeps of the old sound after the end position.
+        std::vector<float> tail;
         bool running = false;
         bool finished = false;
         std::shared_ptr<std::atomic<bool>> growing;
@@ -199,8 +208,9 @@ private:
         int16_t digitalOutput = 0;
         int16_t digitalInput = 0;
         float stretch = 1.0f;
-        int16_t recordCompression = 64;
+        RecordKind recordKind = RecordKind::CardLayerTwo;
         int32_t recordRate = 48000;
+        int16_t recordBitRate = 256;
         float peaks[2] = {0, 0};
         std::shared_ptr<audioengine::Device> device;
         std::unique_ptr<audioengine::Mixer> mixer;
@@ -231,7 +241,10 @@ private:
     bool fileBusy(const QString& path) const;
     std::shared_ptr<std::atomic<bool>> growingFile(const QString& path) const;
     void endRecording(Pipe& pipe, int stream);
-    int16_t openRecording(int32_t handle, int32_t mask, const QString& path);
+    int16_t openRecording(int32_t handle, int32_t mask, const QString& path, int16_t overwrite, int32_t start,
+                          int32_t end);
+    bool openWriter(Pipe& pipe, Recording& r, const QString& path, QString* why);
+    void writeTo(Recording& r, const float* frames, int count);
     // Opens the profile's input device for the record pipe; false, with the reason logged, when it
     // cannot be had.
     bool openCapture(const Pipe& pipe);
