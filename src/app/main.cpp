@@ -7,8 +7,6 @@
 #include "network/installation_reseau.h"
 #include "recorder/installation_enregistreur.h"
 #include "running_order/installation_conducteur.h"
-#include "settings/fenetre_setup.h"
-#include "settings/setup.h"
 #include "song_lists/installation_listes.h"
 
 #include <QApplication>
@@ -32,9 +30,6 @@ int main(int argc, char* argv[]) {
     const auto conducteur = InstalleConducteur();
     InstalleEditeurs();
     InstalleEnregistreur();
-    // The settings window, face of the live settings store: loaded hidden with it at start-up, shown
-    // by "Options...".
-    FenetreSetup reglages(Setup());
     return ExecuteFenetrePrincipale(LigneCommande(QApplication::arguments()),
                                     [](Frm_Main& fenetre) {
                                         if (!fenetre.DemandeVeille) fenetre.show();

@@ -12,6 +12,8 @@
 #include "main_window/installation_accessoires.h"
 #include "main_window/services_demarrage.h"
 #include "main_window/voisins_fenetre.h"
+#include "settings/fenetre_setup.h"
+#include "settings/setup.h"
 
 #include <memory>
 
@@ -27,6 +29,9 @@ void InstalleSousSystemes() {
 std::optional<int> ExecuteFenetrePrincipale(const QString& ligneCommande,
                                             const std::function<int(Frm_Main&)>& ouverte) {
     InstalleSousSystemes();
+    // The settings window, face of the live settings store: made hidden before the load (which fills
+    // it) and after the subsystems whose pages it shows; "Options..." shows it.
+    FenetreSetup reglages(Setup());
     Form_Initialize();
     // The program's services live as long as the window's run; the load puts them in place.
     class Services final : public ServicesFenetre {

@@ -13,8 +13,6 @@
 #include "network/installation_reseau.h"
 #include "recorder/installation_enregistreur.h"
 #include "running_order/installation_conducteur.h"
-#include "settings/fenetre_setup.h"
-#include "settings/setup.h"
 #include "song_lists/installation_listes.h"
 #include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
@@ -54,9 +52,6 @@ int main(int argc, char* argv[]) {
     const auto conducteur = InstalleConducteur();
     InstalleEditeurs();
     InstalleEnregistreur();
-    // The settings window, face of the live settings store: loaded hidden with it at start-up, shown
-    // by "Options...".
-    FenetreSetup reglages(Setup());
     const auto code = ExecuteFenetrePrincipale(QString(), [&](Frm_Main& fenetre) {
         if (largeur > 0 && hauteur > 0) fenetre.resize(largeur, hauteur);
         fenetre.show();
