@@ -60,9 +60,9 @@ void DefinitLargeurColonne(QTreeView* liste, int colonne, double twips) {
     if (pixels > 0) liste->setColumnWidth(colonne, pixels);
 }
 
-void PoliceDeDessin(QWidget* fenetre) {
+void PoliceDeDessin(QWidget* fenetre, const QString& famille) {
     QFont police;
-    police.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    police.setFamilies({famille, QStringLiteral("Liberation Sans")});
     police.setPointSizeF(8.25);
     fenetre->setFont(police);
 }

@@ -2,6 +2,7 @@
 // Small helpers that any window uses: the hourglass pointer, the widening of a combo box's list and the
 // face of windows laid out in twips.
 
+#include <QString>
 #include <cstdint>
 
 class QComboBox;
@@ -35,5 +36,6 @@ void DefinitLargeurColonne(QTreeView* liste, int colonne, double twips);
 void ExpandCombo(QComboBox* combo, int32_t mode, int32_t facteur);
 
 // Windows whose controls sit at fixed twip places were sized for the design's 8-point face; the desktop's
-// larger default font would cut their labels and cells. Gives the window that face (its metric twin).
-void PoliceDeDessin(QWidget* fenetre);
+// larger default font would cut their labels and cells. Gives the window (or control) the design's face
+// at 8 points, drawn by its metric twin where it is missing.
+void PoliceDeDessin(QWidget* fenetre, const QString& famille = QStringLiteral("MS Sans Serif"));

@@ -184,11 +184,7 @@ void Ouvre() {
 GrilleConducteurVue::GrilleConducteurVue(QWidget* parent)
     : QTableWidget(G::NombreLignes, G::NombreColonnes, parent) {
     setObjectName(QStringLiteral("MSFlexGrid1"));
-    // Arial of the design's 8 points, drawn by its metric twin where Arial is missing.
-    QFont arial;
-    arial.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    arial.setPointSizeF(8.25);
-    setFont(arial);
+    PoliceDeDessin(this, QStringLiteral("Arial"));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);

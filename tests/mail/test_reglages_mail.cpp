@@ -8,31 +8,14 @@
 #include "mail/reglages_mail.h"
 #include "mail/secret_mail.h"
 #include "settings/setup.h"
+#include "support/ini_python.h"
 #include "support/lignes_log.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace {
-
-// The file as Python's configparser reads it: section -> key -> value.
-QJsonObject LuParConfigparser(const QString& natif) {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import configparser, json, sys\n"
-                            "c = configparser.ConfigParser(interpolation=None)\n"
-                            "c.optionxform = str\n"
-                            "c.read(sys.argv[1], encoding='cp1252')\n"
-                            "print(json.dumps({s: dict(c[s]) for s in c.sections()}))\n"),
-             natif});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
 
 class ReglagesMail : public TestMail {
 protected:
