@@ -4,7 +4,7 @@ set -euo pipefail
 
 PAQUETS=(
     cmake g++ pkg-config ccache make
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-translations-l10n
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     portaudio19-dev libasound2-dev libsoundtouch-dev
     libsqlite3-dev sqlite3 libssl-dev libcurl4-openssl-dev libzip-dev

@@ -4,14 +4,17 @@
 #include "foundation/log_lignes.h"
 #include "platform/session/session.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHash>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTranslator>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -263,4 +266,16 @@ bool ProcessusSysteme::RegleHorlogeSysteme(const QDateTime& heure) {
     ts.tv_sec = static_cast<time_t>(ms / 1000);
     ts.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
     return clock_settime(CLOCK_REALTIME, &ts) == 0;
+}
+
+void InstalleTraductionsDialogues() {
+    static QTranslator traduction;
+    if (!traduction.isEmpty()) return;
+    const QString dossier = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!traduction.load(QStringLiteral("qtbase_fr"), dossier)) {
+        TraceLogDebug(QStringLiteral("Qt translations not found in ") + dossier +
+                      QStringLiteral(": dialogs in English"));
+        return;
+    }
+    QCoreApplication::installTranslator(&traduction);
 }

@@ -37,3 +37,7 @@ public:
     bool RegleHorlogeSysteme(const QDateTime& heure) override;
     void TermineProgramme(int32_t code) override;
 };
+
+// The standard buttons and dialogs of Qt (Oui, Non, Annuler, Ouvrir...) in French, as the station's desktop
+// shows them; Qt's own translation file when installed, else its English texts with one log line.
+void InstalleTraductionsDialogues();

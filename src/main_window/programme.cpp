@@ -6,6 +6,7 @@
 #include "conversion/installation_conversion.h"
 #include "foundation/ecriture_differee.h"
 #include "foundation/instance_unique.h"
+#include "foundation/seams_reels.h"
 #include "ftp/telechargement_ftp.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
@@ -28,6 +29,7 @@ void InstalleSousSystemes() {
 
 std::optional<int> ExecuteFenetrePrincipale(const QString& ligneCommande,
                                             const std::function<int(Frm_Main&)>& ouverte) {
+    InstalleTraductionsDialogues();
     InstalleSousSystemes();
     // The settings window, face of the live settings store: made hidden before the load (which fills
     // it) and after the subsystems whose pages it shows; "Options..." shows it.
