@@ -9,6 +9,7 @@
 #include "platform/audioengine/mixer.h"
 #include "platform/audioengine/offline_device.h"
 #include "platform/player/amp3dj.h"
+#include "rapport_lignes.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -235,12 +236,6 @@ void MemoireParFlux(benchmark::State& state) {
     Note("memory_per_loaded_stream", parFlux, "MB", parFlux <= 2.0);
 }
 BENCHMARK(MemoireParFlux)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-class Silencieux : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>&) override {}
-};
 
 } // namespace
 

@@ -16,3 +16,10 @@ public:
         }
     }
 };
+
+// Reports nothing: for the programs that print their own figures once every benchmark has run.
+class Silencieux : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>&) override {}
+};

@@ -1,11 +1,24 @@
 #include "catalogue/etat_btr.h"
 
 #include "catalogue/tampons_btr.h"
+#include "foundation/log_lignes.h"
+#include "platform/recordmanager/journal_rm.h"
 
 namespace {
 
+// The record manager's own messages (a file refused at its open, a damaged record passed over by a
+// walk) are errors of the program's log.
+class JournalRMProgramme final : public JournalRM {
+public:
+    void Ecrit(const QString& ligne) override {
+        TraceLog(-1, -1, -1, QStringLiteral("Err: ") + TexteEchappe(ligne), true, true);
+    }
+};
+
 FonctionRecordManager& RecordManagerInstalle() {
-    static FonctionRecordManager fonction = &BTRCALL;
+    // Sent to the log from the catalogue's first call on, before any file is opened.
+    static JournalRMProgramme journal;
+    static FonctionRecordManager fonction = (InstalleJournalRM(&journal), FonctionRecordManager(&BTRCALL));
     return fonction;
 }
 

@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -95,7 +96,14 @@ double ArrondiPair(double valeur) {
 }
 
 int64_t ArrondiEntier(double valeur) {
-    return static_cast<int64_t>(ArrondiPair(valeur));
+    // A number read from a file may be anything: converting one outside the 64-bit range (or NaN) is
+    // undefined, so it is held at the nearest end of the range (NaN gives 0).
+    constexpr double kBorne = 9223372036854775808.0; // 2^63
+    const double r = ArrondiPair(valeur);
+    if (std::isnan(r)) return 0;
+    if (r >= kBorne) return std::numeric_limits<int64_t>::max();
+    if (r < -kBorne) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(r);
 }
 
 int InStrTexte(const QString& texte, const QString& cherche, int debut) {

@@ -14,6 +14,7 @@ double Val(const QString& texte);
 
 // Nearest whole number, an exact half going to the even neighbour (2.5 gives 2, 3.5 gives 4).
 double ArrondiPair(double valeur);
+// The same as a whole number; a value beyond the 64-bit range is held at its nearest end, NaN gives 0.
 int64_t ArrondiEntier(double valeur);
 
 // Position (from 1) of the first occurrence of cherche in texte at or after debut, without regard to

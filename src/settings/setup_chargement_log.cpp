@@ -3,6 +3,7 @@
 
 #include "foundation/erreurs.h"
 #include "foundation/fichiers_ini.h"
+#include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "settings/cles_setup.h"
@@ -63,12 +64,24 @@ void FrmSetup::ChargeRefreshAuto(Procedure& p, const QString& fichier) {
             ComboRefreshAuto[r].DefinitTexte(
                 LectureIni(fichier, section, QStringLiteral("Timing_%1").arg(r), "__"));
         });
-        // Any text but "__" is a row in use, its number being the minute.
+        // Any text but "__" is a row in use, its number being the minute. A minute outside 0 to 59
+        // (a damaged file) leaves the row unused, as its default, with a line in the log.
         p.Etape(812, [&] {
-            if (ComboRefreshAuto[r].Texte() == QStringLiteral("__")) return;
+            const QString texte = ComboRefreshAuto[r].Texte();
+            if (texte == QStringLiteral("__")) return;
+            const double minute = Val(texte);
+            if (!(minute >= 0.0 && minute <= 59.0)) {
+                TraceLog(-1, -1, -1,
+                         QStringLiteral("Err: %1 [%2] Timing_%3: minute out of range (0 to 59): %4")
+                             .arg(fichier, section)
+                             .arg(r)
+                             .arg(TexteEchappe(texte)),
+                         false, true);
+                ComboRefreshAuto[r].DefinitTexte(QStringLiteral("__"));
+                return;
+            }
             RefreshAutoActif[r] = true;
-            RefreshAutoHeure[r] = ProchainRefresh(HorlogeCourante().Maintenant(),
-                                                  ArrondiEntier(Val(ComboRefreshAuto[r].Texte())));
+            RefreshAutoHeure[r] = ProchainRefresh(HorlogeCourante().Maintenant(), ArrondiEntier(minute));
         });
     }
 }

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -57,13 +58,26 @@ bool LuDepuisTrames(const QString& fichierSon) {
            (extension == QLatin1String(".mp2") && CheckToujoursConvertir);
 }
 
+// What a 10-character field can hold: "-999999999" to "9999999999". A value beyond is held at the
+// nearest end, so that a field never takes 11 characters and shifts the rest of its record.
+constexpr int64_t kMinNombre10 = -999999999, kMaxNombre10 = 9999999999;
+
 QByteArray Nombre10(int64_t valeur) {
-    return N2S(static_cast<double>(valeur), 10, 0, QStringLiteral("0")).toLatin1();
+    return N2S(static_cast<double>(std::clamp(valeur, kMinNombre10, kMaxNombre10)), 10, 0,
+               QStringLiteral("0"))
+        .toLatin1();
 }
 
-int64_t LitNombre10(const QByteArray& octets, qsizetype debut) {
-    return static_cast<int64_t>(Val(QString::fromLatin1(octets.mid(debut, 10))));
+// A field of the file, or nothing when it holds no number within [bas, haut] (a damaged file).
+std::optional<int64_t> LitNombre10(const QByteArray& octets, qsizetype debut, int64_t bas, int64_t haut) {
+    if (debut < 0 || debut + 10 > octets.size()) return std::nullopt;
+    const double valeur = Val(QString::fromLatin1(octets.mid(debut, 10)));
+    if (!(valeur >= static_cast<double>(bas) && valeur <= static_cast<double>(haut))) return std::nullopt;
+    return static_cast<int64_t>(valeur);
 }
+
+// A frame count that a sound could have: whatever the file says, the levels fit in memory.
+constexpr int64_t kMaxTrames = std::numeric_limits<int32_t>::max();
 
 int64_t NbEnregistrementsPour(int64_t n) {
     return (n + NiveauxParEnregistrement - 1) / NiveauxParEnregistrement;
@@ -83,9 +97,11 @@ EnteteCache LitEntete(const QString& natifCache) {
     const QByteArray debut = fichier.read(30);
     const int64_t longueur = fichier.size();
     if (debut.isEmpty()) return entete;
-    entete.duree = LitNombre10(debut, 0);
-    const int64_t n = LitNombre10(debut, 10);
-    entete.entier = n >= 0 && longueur == NbEnregistrementsPour(n) * TailleEnregistrement;
+    const std::optional<int64_t> duree = LitNombre10(debut, 0, kMinNombre10, kMaxNombre10);
+    const std::optional<int64_t> n = LitNombre10(debut, 10, 0, kMaxTrames);
+    entete.duree = duree.value_or(0);
+    // A field out of range is a damaged cache: rebuilt, never read.
+    entete.entier = duree && n && longueur == NbEnregistrementsPour(*n) * TailleEnregistrement;
     return entete;
 }
 
@@ -153,19 +169,22 @@ void LitCache(const QString& cheminCache, const QString& natifCache, int32_t& nb
     QFile fichier(natifCache);
     QByteArray octets;
     if (fichier.open(QIODevice::ReadOnly)) octets = fichier.readAll();
-    const int64_t n = octets.size() >= 20 ? std::max<int64_t>(0, LitNombre10(octets, 10)) : 0;
+    const int64_t nbEnreg = ArrondiEntier(static_cast<double>(octets.size()) / TailleEnregistrement);
+    // Never more levels than the file's records can hold (it may have changed since its header was read).
+    const int64_t n = std::min(LitNombre10(octets, 10, 0, kMaxTrames).value_or(0),
+                               std::max<int64_t>(nbEnreg, 1) * NiveauxParEnregistrement);
     valeurs.assign(static_cast<size_t>(n) + 1, 0);
     CopieCacheEnergie& copie = DernierCacheEnergie();
     copie.Chemin = cheminCache;
     copie.N = static_cast<int32_t>(n);
     copie.Niveaux.assign(valeurs.size(), 0);
 
-    const int64_t nbEnreg = ArrondiEntier(static_cast<double>(octets.size()) / TailleEnregistrement);
     size_t index = 1;
     for (int64_t k = 0; k < nbEnreg; ++k) {
         const qsizetype debut = static_cast<qsizetype>(k * TailleEnregistrement);
         const int64_t compte =
-            std::clamp<int64_t>(LitNombre10(octets, debut + 20), 0, NiveauxParEnregistrement);
+            std::clamp<int64_t>(LitNombre10(octets, debut + 20, kMinNombre10, kMaxNombre10).value_or(0), 0,
+                                NiveauxParEnregistrement);
         for (int64_t j = 0; j < compte && index < valeurs.size(); ++j) {
             const qsizetype pos = debut + DebutNiveaux + static_cast<qsizetype>(j);
             if (pos >= octets.size()) break;
@@ -217,6 +236,10 @@ void EnergieLit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t 
     }
     EnteteCache entete;
     p.Etape(30, [&] { entete = LitEntete(natifCache); });
+    if (!entete.entier)
+        TraceLog(-1, -1, -1,
+                 QStringLiteral("Err: EnergieLit: damaged waveform cache, rebuilt: ") + cheminCache, false,
+                 true);
     const bool reconstruit = std::llabs(entete.duree - Duration) > EcartDureeToleree || !entete.entier;
     if (reconstruit) p.Etape(60, [&] { Reconstruit(natifSon, natifCache, Duration); });
     const CopieCacheEnergie& copie = DernierCacheEnergie();

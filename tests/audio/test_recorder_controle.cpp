@@ -218,9 +218,9 @@ struct CasArret {
     const char* membre; // nullptr: nothing called
 };
 
-class ArretTest : public RecorderControleTest, public ::testing::WithParamInterface<CasArret> {};
+class ArretEnregistreurTest : public RecorderControleTest, public ::testing::WithParamInterface<CasArret> {};
 
-TEST_P(ArretTest, LArretSuitLeStatut) {
+TEST_P(ArretEnregistreurTest, LArretSuitLeStatut) {
     const CasArret& c = GetParam();
     Rec().ForceStatus(c.statut);
     const bool fait = DirectXInStopPipe(0);
@@ -235,7 +235,7 @@ TEST_P(ArretTest, LArretSuitLeStatut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Statuts, ArretTest,
+    Statuts, ArretEnregistreurTest,
     ::testing::Values(CasArret{1, "Recorder Status: RECORD_STATUS_RECORDING", "Stop()"},
                       CasArret{2, "Recorder Status: RECORD_STATUS_SILENT", "Stop()"},
                       CasArret{5, "Recorder Status: RECORD_STATUS_PLAYING", "RecordedSound.Stop()"},

@@ -1,8 +1,8 @@
 #include "foundation/vb.h"
-
 #include "support/impression_qt.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 struct CasVal {
     const char* texte;
@@ -31,6 +31,21 @@ TEST(ArrondiPair, HalvesGoToTheEvenNeighbour) {
     EXPECT_EQ(ArrondiEntier(-2.5), -2);
     EXPECT_EQ(ArrondiEntier(2.51), 3);
     EXPECT_EQ(ArrondiEntier(10.49), 10);
+}
+
+// Numbers read from a damaged file: beyond the 64-bit range each end holds, NaN gives 0, and the
+// largest whole numbers inside the range pass unchanged.
+TEST(ArrondiPair, ValuesBeyondTheRangeHoldAtItsEnds) {
+    constexpr int64_t haut = std::numeric_limits<int64_t>::max(), bas = std::numeric_limits<int64_t>::min();
+    EXPECT_EQ(ArrondiEntier(9.3e18), haut);
+    EXPECT_EQ(ArrondiEntier(9223372036854775808.0), haut);
+    EXPECT_EQ(ArrondiEntier(std::numeric_limits<double>::infinity()), haut);
+    EXPECT_EQ(ArrondiEntier(-9.3e18), bas);
+    EXPECT_EQ(ArrondiEntier(-9223372036854775808.0), bas);
+    EXPECT_EQ(ArrondiEntier(-std::numeric_limits<double>::infinity()), bas);
+    EXPECT_EQ(ArrondiEntier(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(ArrondiEntier(9223372036854774784.0), 9223372036854774784LL);
+    EXPECT_EQ(ArrondiEntier(Val("1E300")), haut);
 }
 
 TEST(InStr, SearchIgnoresCaseAndCountsFromOne) {

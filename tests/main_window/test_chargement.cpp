@@ -195,6 +195,66 @@ TEST_F(ChargementStationTest, ACleanStartLogsNoErrorAndNoIncident) {
     EXPECT_TRUE(ListeIncidents().Items().isEmpty()) << ListeIncidents().Items().join(u'\n').toStdString();
 }
 
+// A base whose song file is damaged or missing: the operator is told (the database error box, answered
+// Ignore) and the window opens all the same; a damaged file is named in the log by the record manager.
+struct CasBaseAbimee {
+    const char* nom;
+    std::function<void(const QString& natif)> abime;
+    bool ligneRefus; // the record manager's line naming the file
+};
+
+class BaseAbimeeTest : public ChargementStationTest, public ::testing::WithParamInterface<CasBaseAbimee> {};
+
+TEST_P(BaseAbimeeTest, TheWindowOpensAndTheLogNamesTheFile) {
+    const QString natif = racine.Natif(QStringLiteral("C:\\Velmora\\Data\\FRAD000.bt6"));
+    ASSERT_TRUE(QFile::exists(natif));
+    GetParam().abime(natif);
+    Dialogues_().reponsesMsg.assign(50, ReponseMsg::Ignorer);
+    ASSERT_TRUE(Charge());
+    EXPECT_TRUE(DemarrageTermine);
+    EXPECT_TRUE(fenetre->TimerMain->isActive());
+    QStringList refus;
+    for (const QString& t : LignesJournal())
+        if (t.contains(QStringLiteral("FRAD000.bt6 refused"))) refus << t;
+    if (GetParam().ligneRefus) {
+        ASSERT_FALSE(refus.isEmpty()) << LignesJournal().join(u'\n').toStdString();
+        EXPECT_TRUE(refus[0].contains(QStringLiteral("Err: Record manager: file ")));
+    } else {
+        EXPECT_TRUE(refus.isEmpty());
+    }
+    fenetre->show();
+    EXPECT_TRUE(fenetre->isVisible());
+}
+
+QByteArray ContenuDe(const QString& natif) {
+    QFile f(natif);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void RemplaceContenu(const QString& natif, const QByteArray& contenu) {
+    QFile f(natif);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contenu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, BaseAbimeeTest,
+    ::testing::Values(
+        CasBaseAbimee{"Missing", [](const QString& n) { ASSERT_TRUE(QFile::remove(n)); }, false},
+        CasBaseAbimee{"CutByOneByte", [](const QString& n) { RemplaceContenu(n, ContenuDe(n).chopped(1)); },
+                      true},
+        CasBaseAbimee{"ZeroLength", [](const QString& n) { RemplaceContenu(n, {}); }, true},
+        CasBaseAbimee{"NotSQLite", [](const QString& n) { RemplaceContenu(n, QByteArray(8192, 'r')); }, true},
+        CasBaseAbimee{"WithoutItsRecordsTable",
+                      [](const QString& n) {
+                          QProcess sqlite;
+                          sqlite.start(QStringLiteral("sqlite3"), {n, QStringLiteral("DROP TABLE rec")});
+                          ASSERT_TRUE(sqlite.waitForFinished(30000));
+                          ASSERT_EQ(sqlite.exitCode(), 0);
+                      },
+                      true}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
 // A site of two bases: the first without a bank on its wall, the second (its own configuration and
 // data folders) with the demo's first bank. The operator chooses the second.
 class DeuxBasesTest : public ChargementStationTest {

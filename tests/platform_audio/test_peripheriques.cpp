@@ -7,8 +7,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace audioengine;
@@ -83,4 +85,41 @@ TEST(Peripheriques, LePeripheriqueNulSuitLHorlogeEtEcritCeQuIlJoue) {
     ASSERT_EQ(lu.frames(), 128 * 10);
     EXPECT_NEAR(sons_test::Crete(lu.samples, 2, 0, 128 * 10), 0.5f, 1e-3);
     EXPECT_NEAR(std::fabs(lu.samples[0]), 0.5f, 1e-3);
+}
+
+namespace {
+struct JournalPeripherique : LogSink {
+    void write(LogLevel, const QString& texte) override { lignes.append(texte); }
+    QStringList lignes;
+};
+} // namespace
+
+// A period rendered a whole period after its start (here the clock jumps five periods at once) is
+// counted as a card counts an underrun, and logged once by the engine; a period on time is not.
+TEST(Peripheriques, LePeripheriqueNulCompteEtRapporteSesPeriodesEnRetard) {
+    ManualClock horloge;
+    JournalPeripherique journal;
+    EngineOptions o;
+    o.realDevices = false;
+    o.clock = &horloge;
+    o.framesPerBuffer = 128;
+    o.log = &journal;
+    Engine engine(o);
+    const double periodeNs = 128 * 1e9 / 48000.0;
+    auto jusquA = [&](int periodes) {
+        horloge.advanceNs(int64_t(std::ceil(periodes * periodeNs)) - horloge.nowNs());
+    };
+    auto device = engine.openOutputDevice(engine.outputDevices().size() - 1, nullptr);
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(Attend([&] { return device->framesRendered() >= 128; }));
+    jusquA(1);
+    ASSERT_TRUE(Attend([&] { return device->framesRendered() >= 128 * 2; }));
+    EXPECT_EQ(device->underruns(), 0u);
+    jusquA(5);
+    ASSERT_TRUE(Attend([&] { return device->framesRendered() >= 128 * 6; }));
+    EXPECT_EQ(device->underruns(), 3u) << "periods 2, 3 and 4 were late; 5 was on time";
+    engine.reportUnderruns();
+    engine.reportUnderruns();
+    EXPECT_EQ(journal.lignes,
+              QStringList({QStringLiteral("Audio underrun on device \"%1\": 3 so far").arg(device->name())}));
 }

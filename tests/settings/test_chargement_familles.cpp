@@ -174,6 +174,28 @@ TEST_F(TestSetup, TheRefreshRowsFallOnTheirMinuteOfTheHour) {
     EXPECT_EQ(RefreshAutoHeure[3], QDateTime(QDate(2016, 12, 26), QTime(11, 5)));
 }
 
+// A minute that a damaged file holds, outside 0 to 59 or beyond any whole number: the row stays unused,
+// as when the key is missing, with one line naming the key; the other rows are read as written.
+class MinuteAbimee : public TestSetup, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MinuteAbimee, LeavesItsRowUnusedWithALine) {
+    LogActif = true;
+    ListeLog().Vide();
+    Horloge_().maintenant = QDateTime(QDate(2016, 12, 26), QTime(10, 17, 42));
+    Ecrit("Refresh_Auto", "Timing_0", "30");
+    Ecrit("Refresh_Auto", "Timing_2", GetParam());
+    Charge();
+    EXPECT_EQ(RefreshAutoActif, (std::array<bool, 4>{true, false, false, false}));
+    EXPECT_EQ(RefreshAutoHeure[0], QDateTime(QDate(2016, 12, 26), QTime(10, 30)));
+    EXPECT_EQ(s().ComboRefreshAuto[2].Texte(), "__");
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Timing_2: minute out of range")).size(), 1)
+        << TextesLog().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Valeurs, MinuteAbimee,
+                         ::testing::Values("60", "-1", "75", "9.3E18", "-9.3E18", "1E300",
+                                           "99999999999999999999"));
+
 struct CasTexte {
     const char* cle;
     const char* valeur;

@@ -48,6 +48,7 @@ void SuiteTest::TearDown() {
     LibereLecteurs();
     HandleZEDOvuda = nullptr;
     carte.reset();
+    moteurCarte.reset();
     device.reset();
     engine.reset();
     Amp3dj::SetReportedVersion(7.0f);
@@ -87,8 +88,8 @@ void SuiteTest::Carte() {
     o.realDevices = false;
     o.decoderThreads = 1;
     o.clock = &horlogeMoteur;
-    engine = std::make_unique<audioengine::Engine>(o);
-    carte = std::make_unique<soundcard::SimCardTools>(*engine, soundcard::defaultCardProfile());
+    moteurCarte = std::make_unique<audioengine::Engine>(o);
+    carte = std::make_unique<soundcard::SimCardTools>(*moteurCarte, soundcard::defaultCardProfile());
     carte->setJournalEnabled(true);
     HandleZEDOvuda = carte.get();
     carte->TOOLRegister(0, QStringLiteral("ZQ3_ROTALIER"), 0, 0);

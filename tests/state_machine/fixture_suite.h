@@ -73,5 +73,8 @@ protected:
     audioengine::ManualClock horlogeMoteur;
     std::unique_ptr<audioengine::Engine> engine;
     std::shared_ptr<audioengine::OfflineDevice> device;
+    // The card has an engine of its own: the players' mixers keep a reference to theirs until
+    // they are freed, so a test that builds both must not replace one engine with the other.
+    std::unique_ptr<audioengine::Engine> moteurCarte;
     std::unique_ptr<soundcard::SimCardTools> carte;
 };

@@ -159,6 +159,39 @@ TEST_F(CacheEnergie, ADamagedCacheIsRebuiltInsteadOfReadPastItsEnd) {
     EXPECT_EQ(racine.LitFichier("C:\\Sons\\x.gpx").size(), 4096);
 }
 
+// Header fields that no whole cache holds (out of range, beyond any whole number, a sign on the frame
+// count): the cache is rebuilt from the sound, with a line naming it, and never read.
+TEST_F(CacheEnergie, AHeaderValueOutOfRangeRebuildsTheCacheWithALine) {
+    const struct {
+        const char* duree;
+        const char* n;
+    } cas[] = {{"9.3E18    ", "0000000002"}, {"-9.3E18   ", "0000000002"}, {"9E18      ", "0000000002"},
+               {"0000000048", "9.3E18    "}, {"0000000048", "-000000002"}, {"0000000048", "4294967298"},
+               {"0000000048", "1E99999999"}, {"0000000048", "2.5E9     "}};
+    for (const auto& c : cas) {
+        ReinitialiseCacheEnergie();
+        ListeLog().Vide();
+        racine.EcritFichier("C:\\Sons\\x.s48", Trame(65535, 65535) + Trame(65535, 65535));
+        racine.EcritFichier("C:\\Sons\\x.gpx", QByteArray(c.duree) + c.n + "0000000002" + "\x07\x07" +
+                                                   Espaces(3998) + Zeros(66));
+        const Lecture l = Lit("C:\\Sons\\x.s48", 48);
+        EXPECT_EQ(l.valeurs, (std::vector<uint8_t>{0, 100, 100})) << c.duree << c.n;
+        EXPECT_EQ(racine.LitFichier("C:\\Sons\\x.gpx").left(20), "00000000480000000002") << c.duree << c.n;
+        EXPECT_EQ(TextesLogAvec(QStringLiteral("damaged waveform cache")).size(), 1) << c.duree << c.n;
+    }
+}
+
+// A duration no sound has (a damaged cart row) still writes fields of 10 characters: the record keeps
+// its layout and reads back.
+TEST_F(CacheEnergie, ADurationBeyondItsFieldIsHeldAtTheFieldsEnd) {
+    racine.EcritFichier("C:\\Sons\\x.s48", Trame(65535, 65535));
+    const Lecture l = Lit("C:\\Sons\\x.s48", -1500000000);
+    const QByteArray cache = racine.LitFichier("C:\\Sons\\x.gpx");
+    EXPECT_EQ(cache.size(), 4096);
+    EXPECT_EQ(cache.left(31), QByteArray("-99999999900000000010000000001\x64"));
+    EXPECT_EQ(l.valeurs, (std::vector<uint8_t>{0, 100}));
+}
+
 TEST_F(CacheEnergie, AShortSoundWithoutCacheGivesNoFrames) {
     racine.EcritFichier("C:\\Sons\\court.s48", Trame(65535, 65535));
     const Lecture l = Lit("C:\\Sons\\court.s48", 40);

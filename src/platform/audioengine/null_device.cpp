@@ -36,8 +36,13 @@ void NullDevice::loop() {
     const int64_t t0 = clock_.nowNs();
     const double periodNs = double(framesPerBuffer()) * 1e9 / double(sampleRate());
     for (int64_t k = 0; !stop_.load(std::memory_order_acquire); ++k) {
-        clock_.waitUntil(t0 + int64_t(double(k) * periodNs), stop_);
+        const int64_t debut = t0 + int64_t(double(k) * periodNs);
+        clock_.waitUntil(debut, stop_);
         if (stop_.load(std::memory_order_acquire)) break;
+        // A period rendered a whole period after its start would have left a card without sound: it
+        // is counted as the card counts its underruns, then rendered all the same so that what plays
+        // keeps to the clock.
+        if (double(clock_.nowNs() - debut) >= periodNs) underruns_.fetch_add(1, std::memory_order_relaxed);
         renderCycle(buffer_.data(), framesPerBuffer(), false);
     }
 }

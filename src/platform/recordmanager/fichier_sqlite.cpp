@@ -1,7 +1,10 @@
 #include "platform/recordmanager/fichier_sqlite.h"
 
+#include "platform/recordmanager/journal_rm.h"
 #include "platform/recordmanager/statuts_rm.h"
 
+#include <QFile>
+#include <QString>
 #include <algorithm>
 #include <string>
 
@@ -30,10 +33,7 @@ int16_t StatutSqlite(int code, bool surFichier) {
     }
 }
 
-namespace {
-
-// A whole-number answer of a one-row query: SQLITE_ROW, or the SQLite code of the failure.
-int LitEntier(sqlite3* db, const char* sql, int64_t& valeur) {
+int LitEntierSql(sqlite3* db, const char* sql, int64_t& valeur) {
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
     if (rc == SQLITE_OK) {
@@ -47,40 +47,42 @@ int LitEntier(sqlite3* db, const char* sql, int64_t& valeur) {
     return rc;
 }
 
-// Why the header of a file that SQLite opened cannot be read: damaged or foreign → not ours.
-int16_t StatutEnTete(int code) {
-    switch (code & 0xFF) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-        return StatutRM::PasUnFichierRM;
-    default:
-        return StatutSqlite(code, true);
-    }
-}
-
-} // namespace
-
 int16_t FichierSqlite::Ouvre(const std::string& chemin, int delaiOccupationMs,
                              std::unique_ptr<FichierSqlite>& sortie) {
+    std::string motif;
+    const int16_t statut = OuvreVerifie(chemin, delaiOccupationMs, sortie, motif);
+    // A busy file is the caller's to retry; any other refusal is a file an engineer must look at.
+    if (statut != StatutRM::Succes && statut != StatutRM::FichierOccupe)
+        JournalDuRM().Ecrit(QStringLiteral("Record manager: file %1 refused (status %2): %3")
+                                .arg(QFile::decodeName(chemin.c_str()))
+                                .arg(statut)
+                                .arg(QString::fromStdString(motif)));
+    return statut;
+}
+
+int16_t FichierSqlite::OuvreVerifie(const std::string& chemin, int delaiOccupationMs,
+                                    std::unique_ptr<FichierSqlite>& sortie, std::string& motif) {
     sqlite3* db = nullptr;
     const int rc =
         sqlite3_open_v2(chemin.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
-    std::unique_ptr<FichierSqlite> fichier(new FichierSqlite(db));
-    if (rc != SQLITE_OK) return StatutSqlite(rc, true);
+    std::unique_ptr<FichierSqlite> fichier(new FichierSqlite(db, chemin));
+    if (rc != SQLITE_OK) {
+        motif = sqlite3_errstr(rc);
+        return StatutSqlite(rc, true);
+    }
     sqlite3_busy_timeout(db, delaiOccupationMs);
-    int64_t identifiant = 0;
-    const int lu = LitEntier(db, "PRAGMA application_id", identifiant);
-    if (lu != SQLITE_ROW) return StatutEnTete(lu);
-    int64_t version = 0;
-    if (identifiant != kIdentifiantApplication ||
-        LitEntier(db, "PRAGMA user_version", version) != SQLITE_ROW || version != kVersionFormat)
-        return StatutRM::PasUnFichierRM;
-    int16_t statut = fichier->ChargeDescription();
-    if (statut != StatutRM::Succes) return statut;
+    if (const int16_t s = VerifieEnTete(db, motif)) return s;
+    if (const int16_t s = fichier->ChargeDescription()) {
+        motif = "its description (record length, page size, key segments) is missing or invalid";
+        return s;
+    }
+    if (const int16_t s = VerifieFichierEntier(chemin, db, fichier->cles_, motif)) return s;
     // The log is written ahead and synced at checkpoints: a power cut may lose the last calls but
     // never leaves a damaged file.
-    if ((statut = fichier->Execute("PRAGMA synchronous = NORMAL", true)) != StatutRM::Succes) return statut;
+    if (const int16_t s = fichier->Execute("PRAGMA synchronous = NORMAL", true)) {
+        motif = sqlite3_errmsg(db);
+        return s;
+    }
     fichier->DimensionneCache();
     sortie = std::move(fichier);
     return StatutRM::Succes;
@@ -88,10 +90,11 @@ int16_t FichierSqlite::Ouvre(const std::string& chemin, int delaiOccupationMs,
 
 int16_t FichierSqlite::ChargeDescription() {
     int64_t longueur = 0, page = 0;
-    const int lu = LitEntier(db_, "SELECT record_length FROM rm_file", longueur);
+    const int lu = LitEntierSql(db_, "SELECT record_length FROM rm_file", longueur);
     if (lu != SQLITE_ROW)
         return (lu & 0xFF) == SQLITE_BUSY ? StatutSqlite(lu, true) : StatutRM::PasUnFichierRM;
-    if (LitEntier(db_, "SELECT page_size FROM rm_file", page) != SQLITE_ROW) return StatutRM::PasUnFichierRM;
+    if (LitEntierSql(db_, "SELECT page_size FROM rm_file", page) != SQLITE_ROW)
+        return StatutRM::PasUnFichierRM;
     description_.longueurEnregistrement = static_cast<int32_t>(longueur);
     description_.taillePage = static_cast<int32_t>(page);
     sqlite3_stmt* s = nullptr;
@@ -164,8 +167,8 @@ sqlite3_stmt* FichierSqlite::Suppression(int16_t& statut) {
 void FichierSqlite::DimensionneCache() {
     constexpr int64_t kPlafond = 512LL * 1024 * 1024;
     int64_t pages = 0, taille = 0;
-    if (LitEntier(db_, "PRAGMA page_count", pages) != SQLITE_ROW ||
-        LitEntier(db_, "PRAGMA page_size", taille) != SQLITE_ROW)
+    if (LitEntierSql(db_, "PRAGMA page_count", pages) != SQLITE_ROW ||
+        LitEntierSql(db_, "PRAGMA page_size", taille) != SQLITE_ROW)
         return;
     // Room for the file to grow by half before the next opening.
     const int64_t octets = std::min(kPlafond, std::max<int64_t>(8LL * 1024 * 1024, pages * taille * 3 / 2));
@@ -199,4 +202,19 @@ void FichierSqlite::TermineLecture() {
 
 int16_t FichierSqlite::Execute(const char* sql, bool surFichier) {
     return StatutSqlite(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), surFichier);
+}
+
+bool FichierSqlite::EnregistrementAbime(sqlite3_stmt* s) {
+    const int32_t longueur = sqlite3_column_bytes(s, 2);
+    if (longueur == LongueurEnregistrement() && sqlite3_column_blob(s, 2)) return false;
+    const int64_t id = sqlite3_column_int64(s, 0);
+    if (abimesSignales_.insert(id).second)
+        JournalDuRM().Ecrit(
+            QStringLiteral("Record manager: file %1: record %2 is %3 bytes long instead of %4, "
+                           "passed over")
+                .arg(QFile::decodeName(chemin_.c_str()))
+                .arg(id)
+                .arg(longueur)
+                .arg(LongueurEnregistrement()));
+    return true;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -18,6 +19,18 @@ constexpr int32_t kVersionFormat = 1;
 // The status of a failed SQLite call: busy answers 85 for a file-wide step (open, transaction),
 // 84 for a record operation.
 int16_t StatutSqlite(int code, bool surFichier);
+
+// A whole-number answer of a one-row query: SQLITE_ROW, or the SQLite code of the failure.
+int LitEntierSql(sqlite3* db, const char* sql, int64_t& valeur);
+
+// The checks of a file SQLite opened, before any call reaches it (verification_fichier.cpp); each
+// answers 0, or the status that refuses the file and why in `motif`.
+// Ours: our mark and layout version in the header (30 otherwise).
+int16_t VerifieEnTete(sqlite3* db, std::string& motif);
+// Whole: a size of whole pages and SQLite's quick check passed (2 otherwise), and the records table and
+// key indexes that the description's keys call for (30 otherwise).
+int16_t VerifieFichierEntier(const std::string& chemin, sqlite3* db, const std::vector<CleRM>& cles,
+                             std::string& motif);
 
 // Resets a statement when it goes out of scope, whatever path the caller leaves by.
 class Remise {
@@ -73,17 +86,25 @@ public:
     // Any other use of the connection first stops the stepping read.
     void ArreteFlux();
 
+    // A record whose image is not of the file's record length: never handed back, in part or whole.
+    // Logged the first time this connection meets it.
+    bool EnregistrementAbime(sqlite3_stmt* s);
+
     int references = 0;
     bool enTransaction = false;
     bool lectureOuverte = false;
 
 private:
-    explicit FichierSqlite(sqlite3* db) : db_(db) {}
+    FichierSqlite(sqlite3* db, const std::string& chemin) : db_(db), chemin_(chemin) {}
+    static int16_t OuvreVerifie(const std::string& chemin, int delaiOccupationMs,
+                                std::unique_ptr<FichierSqlite>& sortie, std::string& motif);
     int16_t ChargeDescription();
     void DimensionneCache();
     sqlite3_stmt* Prepare(sqlite3_stmt*& place, const std::string& sql, int16_t& statut);
 
     sqlite3* db_;
+    std::string chemin_;
+    std::set<int64_t> abimesSignales_;
     DescriptionFichierRM description_;
     std::vector<CleRM> cles_;
     std::vector<std::array<sqlite3_stmt*, static_cast<size_t>(LectureSql::Nombre_)>> lectures_;

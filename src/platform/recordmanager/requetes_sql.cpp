@@ -56,12 +56,12 @@ std::string Condition(LectureSql lecture, int n, const CleRM& cle) {
     }
 }
 
+} // namespace
+
 bool Descendante(LectureSql lecture) {
     return lecture == LectureSql::Avant || lecture == LectureSql::Inferieure ||
            lecture == LectureSql::InferieureOuEgale || lecture == LectureSql::Derniere;
 }
-
-} // namespace
 
 std::string TexteLecture(LectureSql lecture, int n, const CleRM& cle) {
     std::string sql =

@@ -22,6 +22,9 @@ enum class LectureSql {
     Nombre_
 };
 
+// The reads that go down the key's order (before, last, lower).
+bool Descendante(LectureSql lecture);
+
 std::string TexteLecture(LectureSql lecture, int numeroCle, const CleRM& cle);
 
 // The records after (or before) a position, in key order and without end: a get next or previous stepped

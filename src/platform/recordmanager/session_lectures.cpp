@@ -14,6 +14,21 @@ void RendCle(const CleRM& cle, const uint8_t* image, ArgumentsRM& a) {
     std::memcpy(a.cle, valeur.data(), std::min<size_t>(valeur.size(), static_cast<size_t>(a.longueurCle)));
 }
 
+namespace {
+
+// The cursor stands at the row's place in the key's order without holding it, as after a delete: next
+// and previous go on from there.
+void PlaceApres(Curseur& c, sqlite3_stmt* s, int numeroCle) {
+    c.etat = Curseur::Etat::ApresSuppression;
+    c.cle = numeroCle;
+    c.id = sqlite3_column_int64(s, 0);
+    c.valeur.assign(static_cast<const char*>(sqlite3_column_blob(s, 3)),
+                    static_cast<size_t>(sqlite3_column_bytes(s, 3)));
+    c.rang = sqlite3_column_int64(s, 4);
+}
+
+} // namespace
+
 int16_t PrendLigne(Curseur& c, ArgumentsRM& a, sqlite3_stmt* s, int numeroCle, int16_t siAucun) {
     return PrendRangee(c, a, s, sqlite3_step(s), numeroCle, siAucun);
 }
@@ -21,10 +36,9 @@ int16_t PrendLigne(Curseur& c, ArgumentsRM& a, sqlite3_stmt* s, int numeroCle, i
 int16_t PrendRangee(Curseur& c, ArgumentsRM& a, sqlite3_stmt* s, int rc, int numeroCle, int16_t siAucun) {
     if (rc == SQLITE_DONE) return siAucun;
     if (rc != SQLITE_ROW) return StatutSqlite(rc, false);
+    if (c.fichier->EnregistrementAbime(s)) return StatutRM::ErreurEntreeSortie;
     const auto* image = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
     const int32_t longueur = sqlite3_column_bytes(s, 2);
-    if (longueur != c.fichier->LongueurEnregistrement() || !image)
-        return StatutRM::ErreurEntreeSortie; // a damaged record: never hand back part of one
     c.etat = Curseur::Etat::SurEnregistrement;
     c.cle = numeroCle;
     c.id = sqlite3_column_int64(s, 0);
@@ -52,7 +66,16 @@ int16_t ClientRM::Session::Lit(Curseur& c, ArgumentsRM& a, LectureSql lecture, i
         ValeurCherchee(c.fichier->Cles()[static_cast<size_t>(a.numeroCle)], a.cle, a.longueurCle, cherche);
         sqlite3_bind_blob(s, 1, cherche.data(), static_cast<int>(cherche.size()), SQLITE_STATIC);
     }
-    return PrendLigne(c, a, s, a.numeroCle, siAucun);
+    const int rc = sqlite3_step(s);
+    // A walk that would start on a damaged record starts at the next whole one in its direction; the
+    // record asked for by its key or position is refused (PrendRangee).
+    if (rc == SQLITE_ROW && lecture != LectureSql::Egale && lecture != LectureSql::ParPosition &&
+        c.fichier->EnregistrementAbime(s)) {
+        PlaceApres(c, s, a.numeroCle);
+        const int16_t statut = Voisin(c, a, !Descendante(lecture));
+        return statut == StatutRM::FinDeFichier ? siAucun : statut;
+    }
+    return PrendRangee(c, a, s, rc, a.numeroCle, siAucun);
 }
 
 int16_t ClientRM::Session::Voisin(Curseur& c, ArgumentsRM& a, bool suivant) {
@@ -75,7 +98,9 @@ int16_t ClientRM::Session::Voisin(Curseur& c, ArgumentsRM& a, bool suivant) {
         flux = FichierSqlite::Flux{c.controle, c.cle, suivant, s};
     }
     sqlite3_stmt* s = flux.s;
-    const int rc = sqlite3_step(s);
+    int rc = sqlite3_step(s);
+    while (rc == SQLITE_ROW && f.EnregistrementAbime(s))
+        rc = sqlite3_step(s);
     const int16_t statut = PrendRangee(c, a, s, rc, c.cle, StatutRM::FinDeFichier);
     if (rc != SQLITE_ROW) f.ArreteFlux();
     return statut;
