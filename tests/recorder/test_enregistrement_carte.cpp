@@ -203,7 +203,8 @@ TEST_F(EnregistrementCarte, EveryFailureKeepsTheSongsPreviousSoundAndAnnouncesNo
 }
 
 TEST_F(EnregistrementCarte, TheOverwriteModesKeepWhatTheyMustOfTheSongsSound) {
-    // The demo's song lasts one second; each mode records one second of tone into it.
+    // The demo's song lasts one second (42 frames); each mode records one second of tone into it, except
+    // the replace between two positions, which stops at its end position.
     struct Cas {
         int mode;
         const char *debut, *fin, *coupe;
@@ -212,7 +213,7 @@ TEST_F(EnregistrementCarte, TheOverwriteModesKeepWhatTheyMustOfTheSongsSound) {
     const Cas cas[] = {{0, "0", "0", "0", 1.0},
                        {1, "0", "0", "0", 1.0},
                        {2, "0", "0", "0", 2.0},
-                       {3, "200", "600", "0", 1.6},
+                       {3, "200", "600", "0", 1.0},
                        {4, "0", "0", "500", 1.5}};
     const QString son = PlaceMorceau();
     const QByteArray original = Octets(son);
