@@ -286,6 +286,35 @@ TEST_F(ModesEnregistrement, UnFichierCodeAutrementEstGardeParDecodage) {
     EXPECT_EQ(journal.filter(QStringLiteral("encoded again")).size(), 1);
 }
 
+TEST_F(ModesEnregistrement, UnMp3SeProlongeDeSesPropresTrames) {
+    const QString f = dossier.filePath(QStringLiteral("suite.mp3"));
+    auto enregistre = [&](int16_t mode) {
+        ASSERT_NE(carte->TOOLStreamSetRecordFormatEx(in, 1, 0, 1, 0, 3, 192, 0, 0, kTaux, 24576, 0), 0);
+        ASSERT_NE(carte->TOOLRecordFile(in, 1, f, mode, 1, 0, 0), 0);
+        ASSERT_NE(carte->TOOLPipeStart(0, in), 0);
+        ASSERT_NE(carte->TOOLStreamStart(0, in, 1), 0);
+        Passe(1.0);
+        ASSERT_NE(carte->TOOLPipeStop(0, in), 0);
+    };
+    Entree({});
+    enregistre(1);
+    const QByteArray avant = Octets(f);
+    Entree(std::make_shared<std::vector<float>>(sons_test::Sinus(440, 2.0, 0.3).samples));
+    enregistre(2);
+    const QJsonObject flux = Flux(f);
+    EXPECT_EQ(flux.value("codec_name").toString(), "mp3");
+    EXPECT_EQ(flux.value("bit_rate").toString(), "192000");
+    const auto lu = sons_test::DecodeFfmpeg(f).samples;
+    EXPECT_NEAR(double(lu.size()) / 2 / kTaux, 2.0, 0.08);
+    EXPECT_NEAR(sons_test::Frequence(lu, 2, kTaux, Trames(300), Trames(400)), 1000.0, 3.0);
+    EXPECT_NEAR(sons_test::Frequence(lu, 2, kTaux, Trames(1400), Trames(400)), 440.0, 3.0);
+    // The old frames lead the file as they were (the tag before them; the encoder's Xing frame, whose
+    // counts no longer hold, dropped).
+    EXPECT_GT(Octets(f).size(), avant.size());
+    const QByteArray fin = avant.right(4096);
+    EXPECT_TRUE(Octets(f).contains(fin)) << "the last old frames, byte for byte";
+}
+
 TEST_F(ModesEnregistrement, DesPositionsIncoherentesSontRefusees) {
     Entree({});
     Format(16);

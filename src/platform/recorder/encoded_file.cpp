@@ -129,7 +129,7 @@ bool EncodedFile::open(const QString& nativePath, const EncodeSettings& s, int i
     }
     ok = ok && (avio_open2(&format_->pb, path.constData(), AVIO_FLAG_WRITE, nullptr, &io) >= 0 ||
                 fail(QStringLiteral("the file cannot be created")));
-    ok = ok && (!append || avio_seek(format_->pb, 0, SEEK_END) >= 0 ||
+    ok = ok && (!append || avio_seek(format_->pb, avio_size(format_->pb), SEEK_SET) >= 0 ||
                 fail(QStringLiteral("the file cannot be extended")));
     ok = ok && ((headerWritten_ = avformat_write_header(format_, &muxer) >= 0) ||
                 fail(QStringLiteral("the file header cannot be written")));
