@@ -148,7 +148,7 @@ bool ZEDOvudaInRecordFile(int16_t pipe, int16_t flux, const QString& fichier) {
         const int32_t handle = Pipe(pipe).PipeHandle, masque = Masque(pipe, flux);
         if (a.seuil) {
             ok = HandleZEDOvuda->TOOLRecordFileOnThreshold(
-                     handle, masque, fichier, a.mode, a.condition, a.debut, a.fin, a.dureeDebut + 2000,
+                     handle, masque, natif, a.mode, a.condition, a.debut, a.fin, a.dureeDebut + 2000,
                      a.seuilDebut, a.dureeDebut, a.dureeFin + 2000, a.seuilFin, a.dureeFin) != 0;
             if (ok)
                 Ligne(pipe, flux, QStringLiteral("Record file On Threshold active for: ") + fichier);

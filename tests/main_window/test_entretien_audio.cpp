@@ -1,7 +1,8 @@
 // The main timer's chores on the audio side: the card recorder's chrono, the stop at its length limit
-// plus 350 ms and the VU meters, on a simulated card whose record stream reports what the test sets;
-// the end of the send-on relay pulse.
+// plus 350 ms and the VU meters, on a simulated card whose record stream reports what the test sets,
+// then on the card's own record stream; the end of the send-on relay pulse.
 
+#include "audio/allocation_carte.h"
 #include "audio/carte_etat.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
@@ -131,6 +132,77 @@ TEST_F(EnregistreurTimerTest, NothingForARecordingNotRunningOnTheCard) {
     EXPECT_TRUE(vu.isEmpty());
     EXPECT_TRUE(PanneauEnregistreur().LabelRecordChrono.Caption.isEmpty() ||
                 PanneauEnregistreur().LabelRecordChrono.Caption == QStringLiteral("0:00"));
+}
+
+// The same step on the card's own record stream: the chrono follows what the card recorded from its
+// null input, paced by the test's clock, and stands while the pipe is paused (status 5).
+class EnregistreurTimerCarteTest : public TestAvecRacine {
+protected:
+    void SetUp() override {
+        TestAvecRacine::SetUp();
+        audioengine::EngineOptions o;
+        o.realDevices = false;
+        o.decoderThreads = 1;
+        o.clock = &horloge;
+        engine = std::make_unique<audioengine::Engine>(o);
+        soundcard::CardProfile profil = soundcard::defaultCardProfile();
+        profil.inputDevice = QStringLiteral("Null input (test tone)");
+        carte = std::make_unique<soundcard::SimCardTools>(*engine, profil);
+        carte->setRecordTimerEnabled(false);
+        HandleZEDOvuda = carte.get();
+        carte->TOOLRegister(0, QStringLiteral("ZQ3_ROTALIER"), 0, 0);
+        ZEDOvudaDisponible = InitToolsFait = true;
+        ::Carte.NbMonoInput = 8;
+        AllocatePipeIn(0, 0);
+        TypeEntreeRecorder[0] = 2;
+        PCXPipeInRecord& in = PCXPipeIn[0];
+        in.RecordPret = in.RecordEnCours = in.RecordDemarre = true;
+        CrochetsCartouches().GestionBtn = [](int, int16_t) {};
+    }
+    void TearDown() override {
+        HandleZEDOvuda = nullptr;
+        ZEDOvudaDisponible = InitToolsFait = false;
+        PCXPipeIn = {};
+        TypeEntreeRecorder = {};
+        ::Carte = TablesCarte{};
+        CrochetsCartouches().GestionBtn = nullptr;
+        carte.reset();
+        engine.reset();
+        TestAvecRacine::TearDown();
+    }
+    // Lets this much of the input through, 100 ms at a time, then runs the main timer once.
+    void Passe(double secondes) {
+        for (int i = 0; i < int(std::lround(secondes * 10)); ++i) {
+            horloge.advanceMs(100);
+            carte->pumpRecording();
+        }
+        TimerMain_Timer();
+    }
+
+    audioengine::ManualClock horloge;
+    std::unique_ptr<audioengine::Engine> engine;
+    std::unique_ptr<soundcard::SimCardTools> carte;
+};
+
+TEST_F(EnregistreurTimerCarteTest, TheChronoFollowsTheCardsRecordPositionAndStandsInPause) {
+    const PCXPipeInRecord& in = PCXPipeIn[0];
+    ASSERT_TRUE(in.PipeAlloue);
+    const QString f = racine.Natif(QStringLiteral("C:\\chrono.s48"));
+    ASSERT_NE(carte->TOOLStreamSetRecordFormatEx(in.PipeHandle, in.StreamHwnd[0], 0, 1, 0, 2, 256, 1, 0,
+                                                 48000, 24576, 0),
+              0);
+    ASSERT_NE(carte->TOOLRecordFile(in.PipeHandle, in.StreamHwnd[0], f, 1, 1, 0, 0), 0);
+    ASSERT_NE(carte->TOOLPipeStart(0, in.PipeHandle), 0);
+    ASSERT_NE(carte->TOOLStreamStart(0, in.PipeHandle, in.StreamHwnd[0]), 0);
+    Passe(2.6);
+    EXPECT_EQ(PanneauEnregistreur().LabelRecordChrono.Caption, QStringLiteral("0:03"));
+    ASSERT_NE(carte->TOOLPipePause(0, in.PipeHandle, 1), 0);
+    Passe(5.0);
+    EXPECT_EQ(PanneauEnregistreur().LabelRecordChrono.Caption, QStringLiteral("0:03"));
+    ASSERT_NE(carte->TOOLPipePause(0, in.PipeHandle, 0), 0);
+    Passe(2.0);
+    EXPECT_EQ(PanneauEnregistreur().LabelRecordChrono.Caption, QStringLiteral("0:05"));
+    ASSERT_NE(carte->TOOLPipeStop(0, in.PipeHandle), 0);
 }
 
 class ImpulsionSeuleTest : public TestAvecRacine {};

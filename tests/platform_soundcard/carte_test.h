@@ -22,13 +22,16 @@ protected:
         engine.reset();
     }
 
-    void Demarre(soundcard::CardProfile profil = soundcard::defaultCardProfile()) {
+    // `entree`: what the null input gives in place of its tone.
+    void Demarre(soundcard::CardProfile profil = soundcard::defaultCardProfile(),
+                 std::shared_ptr<const std::vector<float>> entree = {}) {
         carte.reset();
         engine.reset();
         audioengine::EngineOptions o;
         o.realDevices = false;
         o.decoderThreads = 1;
         o.clock = &horloge;
+        o.nullInput = std::move(entree);
         engine = std::make_unique<audioengine::Engine>(o);
         carte = std::make_unique<soundcard::SimCardTools>(*engine, std::move(profil));
         ASSERT_NE(carte->TOOLRegister(0, QStringLiteral("ZQ3_ROTALIER"), 0, 0), 0);

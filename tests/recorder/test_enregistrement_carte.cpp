@@ -73,19 +73,25 @@ public:
         audioengine::EngineOptions o;
         o.realDevices = false;
         o.clock = &horloge;
+        o.nullInput = Programme();
         engine = std::make_unique<audioengine::Engine>(o);
-        carte = std::make_unique<soundcard::SimCardTools>(*engine);
+        soundcard::CardProfile profil = soundcard::defaultCardProfile();
+        if (o.nullInput) profil.inputDevice = QStringLiteral("Null input (test tone)");
+        carte = std::make_unique<soundcard::SimCardTools>(*engine, profil);
         HandleZEDOvuda = carte.get();
         carte->TOOLRegister(0, QStringLiteral("ZQ3_ROTALIER"), 0, 0);
         ZEDOvudaDisponible = InitToolsFait = true;
         Carte.NbMonoInput = 8;
         carte->setRecordTimerEnabled(false);
-        carte->setRecordSource([this](float* dst, int max) {
-            const int n = std::min<int>(max, int(entree.size() / 2));
-            std::copy(entree.begin(), entree.begin() + 2 * n, dst);
-            entree.erase(entree.begin(), entree.begin() + 2 * n);
-            return n;
-        });
+        // Without a programme, the input is what the test puts in `entree`, taken when it pumps.
+        if (!o.nullInput) {
+            carte->setRecordSource([this](float* dst, int max) {
+                const int n = std::min<int>(max, int(entree.size() / 2));
+                std::copy(entree.begin(), entree.begin() + 2 * n, dst);
+                entree.erase(entree.begin(), entree.begin() + 2 * n);
+                return n;
+            });
+        }
         AllocatePipeIn(0, 0);
         ASSERT_TRUE(PCXPipeIn[0].PipeAlloue);
         TypeEntreeRecorder[0] = 2;
@@ -107,6 +113,15 @@ public:
         carte.reset();
         engine.reset();
         MurDemo::TearDown();
+    }
+    // What the null input gives on the engine's clock, in place of the test's own input.
+    virtual std::shared_ptr<const std::vector<float>> Programme() const { return nullptr; }
+    // Lets this much of the null input's programme through, 100 ms at a time.
+    void Passe(double secondes) {
+        for (int i = 0; i < int(std::lround(secondes * 10)); ++i) {
+            horloge.advanceMs(100);
+            carte->pumpRecording();
+        }
     }
     // A tone of the level given as the card's input, recorded.
     void Joue(double secondes, double amplitude = 0.5) {
@@ -203,7 +218,8 @@ TEST_F(EnregistrementCarte, EveryFailureKeepsTheSongsPreviousSoundAndAnnouncesNo
 }
 
 TEST_F(EnregistrementCarte, TheOverwriteModesKeepWhatTheyMustOfTheSongsSound) {
-    // The demo's song lasts one second; each mode records one second of tone into it.
+    // The demo's song lasts one second (42 frames); each mode records one second of tone into it, except
+    // the replace between two positions, which stops at its end position.
     struct Cas {
         int mode;
         const char *debut, *fin, *coupe;
@@ -212,7 +228,7 @@ TEST_F(EnregistrementCarte, TheOverwriteModesKeepWhatTheyMustOfTheSongsSound) {
     const Cas cas[] = {{0, "0", "0", "0", 1.0},
                        {1, "0", "0", "0", 1.0},
                        {2, "0", "0", "0", 2.0},
-                       {3, "200", "600", "0", 1.6},
+                       {3, "200", "600", "0", 1.0},
                        {4, "0", "0", "500", 1.5}};
     const QString son = PlaceMorceau();
     const QByteArray original = Octets(son);
@@ -309,6 +325,39 @@ TEST_F(EnregistrementCarte, TheFormatAndArmingCallsCarryThePagesValues) {
     ListeLog().Vide();
     EXPECT_FALSE(ZEDOvudaInRecordFile(0, 0, QStringLiteral("C:\\Record\\rien.mp2")));
     EXPECT_TRUE(ListeLog().Items().filter("Record file").isEmpty());
+}
+
+// The card's input is silence with a tone from 1 to 3 s and another from 4.5 to 5.5 s.
+class SeuilCarte : public EnregistrementCarte {
+    std::shared_ptr<const std::vector<float>> Programme() const override {
+        auto s = std::make_shared<std::vector<float>>(sons_test::Salve(8.0, 1.0, 2.0).samples);
+        const auto second = sons_test::Salve(8.0, 4.5, 1.0);
+        for (size_t i = 0; i < s->size(); ++i)
+            (*s)[i] += second.samples[i];
+        return s;
+    }
+};
+
+TEST_F(SeuilCarte, TheAutomaticTriggerRecordsTheSongFromTheRiseToTheQuietAfterIt) {
+    FrmSetup& s = ::Setup();
+    s.ComboRecorderStartConditionOnStart.DefinitListIndex(1);
+    s.TexteRecorderStartConditionStartDuration.DefinitTexte(QStringLiteral("300"));
+    s.TexteRecorderStartConditionEndDuration.DefinitTexte(QStringLiteral("500"));
+    const QString son = PlaceMorceau();
+    GestionBtnMur(0, 11);
+    GestionBtnMur(0, 14);
+    ASSERT_EQ(Drapeaux(), "111");
+    Passe(8.0);
+    GestionBtnMur(0, 15);
+    EXPECT_EQ(Drapeaux(), "000");
+    // The song's card file holds the first tone and the half second of quiet after it, nothing more.
+    const auto lu = sons_test::DecodeFfmpeg(Natif(son)).samples;
+    EXPECT_NEAR(double(lu.size()) / 2 / 48000, 2.5, 0.025);
+    // (The Layer II decoder gives its first 481 samples late.)
+    EXPECT_GT(sons_test::Crete(lu, 2, 960, 480), 0.3f) << "the file begins with the tone";
+    EXPECT_LT(sons_test::Crete(lu, 2, 48000 * 2 + 2400, 48000 / 2 - 4800), 0.01f);
+    EXPECT_EQ(Flux(Natif(son)).value("codec_name").toString(), "mp2");
+    EXPECT_EQ(envois, QStringList({"127.0.0.2 5005 <Info:Recorded><Song:" + code + ">"}));
 }
 
 // The child: holds an exclusive lock on the file named until the parent's marker appears.

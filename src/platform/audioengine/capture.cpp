@@ -12,9 +12,10 @@ namespace audioengine {
 // ------------------------------------------------------------------------------------------------
 // The null input
 
-ToneCapture::ToneCapture(Clock& clock, int sampleRate, double frequency, float amplitude)
+ToneCapture::ToneCapture(Clock& clock, int sampleRate, std::shared_ptr<const std::vector<float>> programme,
+                         double frequency, float amplitude)
     : CaptureDevice(sampleRate), clock_(clock), frequency_(frequency), amplitude_(amplitude),
-      chunk_(size_t(4096) * 2, 0.0f) {}
+      programme_(std::move(programme)), chunk_(size_t(4096) * 2, 0.0f) {}
 
 QString ToneCapture::name() const {
     return QStringLiteral("Null input (test tone)");
@@ -34,6 +35,13 @@ int ToneCapture::read(float* frames, int maxFrames) {
         while (made_ < due) {
             const int n = int(std::min<int64_t>(due - made_, int64_t(chunk_.size() / 2)));
             for (int i = 0; i < n; ++i) {
+                if (programme_) {
+                    const size_t at = size_t(2 * (made_ + i));
+                    const bool in = at + 1 < programme_->size();
+                    chunk_[size_t(2 * i)] = in ? (*programme_)[at] : 0.0f;
+                    chunk_[size_t(2 * i + 1)] = in ? (*programme_)[at + 1] : 0.0f;
+                    continue;
+                }
                 const double t = double(made_ + i) / sampleRate();
                 const float v = amplitude_ * float(std::sin(2.0 * std::numbers::pi * frequency_ * t));
                 chunk_[size_t(2 * i)] = v;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace audioengine {
@@ -45,10 +46,12 @@ private:
 };
 
 // No sound card: a sine tone (both sides alike) for as long as the clock says has passed since the
-// start. On a clock that stands still it gives nothing.
+// start. On a clock that stands still it gives nothing. Given a programme (stereo frames), it gives
+// that instead, once, then silence.
 class ToneCapture final : public CaptureDevice {
 public:
-    ToneCapture(Clock& clock, int sampleRate, double frequency = 1000.0, float amplitude = 0.5f);
+    ToneCapture(Clock& clock, int sampleRate, std::shared_ptr<const std::vector<float>> programme = {},
+                double frequency = 1000.0, float amplitude = 0.5f);
 
     QString name() const override;
     bool start(QString* error) override;
@@ -60,6 +63,7 @@ private:
     Clock& clock_;
     double frequency_;
     float amplitude_;
+    std::shared_ptr<const std::vector<float>> programme_;
     bool running_ = false;
     int64_t startNs_ = 0;
     int64_t made_ = 0;

@@ -62,7 +62,7 @@ void CardFileWriter::fail(const QString& why) {
     if (error_.isEmpty()) error_ = why;
 }
 
-bool CardFileWriter::open(const QString& nativePath, int sampleRate, QString* error) {
+bool CardFileWriter::open(const QString& nativePath, int sampleRate, QString* error, bool append) {
     close();
     error_.clear();
     if (sampleRate != 48000 && sampleRate != 44100) {
@@ -93,7 +93,7 @@ bool CardFileWriter::open(const QString& nativePath, int sampleRate, QString* er
     frame_->sample_rate = sampleRate;
     av_channel_layout_copy(&frame_->ch_layout, &stereo);
     av_frame_get_buffer(frame_, 0);
-    file_ = std::fopen(QFile::encodeName(nativePath).constData(), "wb");
+    file_ = std::fopen(QFile::encodeName(nativePath).constData(), append ? "ab" : "wb");
     if (!file_) {
         if (error) *error = QStringLiteral("cannot create %1").arg(nativePath);
         close();

@@ -42,8 +42,9 @@ public:
     CardFileWriter(const CardFileWriter&) = delete;
     CardFileWriter& operator=(const CardFileWriter&) = delete;
 
-    // `nativePath` is a path of this machine's file system; the rate is 48000 or 44100.
-    bool open(const QString& nativePath, int sampleRate, QString* error);
+    // `nativePath` is a path of this machine's file system; the rate is 48000 or 44100. `append`: the
+    // frames go on after what the file holds (whole frames of the same format).
+    bool open(const QString& nativePath, int sampleRate, QString* error, bool append = false);
     // Stereo interleaved frames at the file's rate, -1..1.
     bool write(const float* frames, int count);
     // Hands the whole frames encoded so far to the file system, so that a reader sees them (a file

@@ -48,6 +48,9 @@ struct EngineOptions {
     int decoderThreads = 2;    // 0: decoding only in loads, seeks and offline renders
     bool realDevices = true;   // false: PortAudio is never touched and the list holds the null device
     int offlineChannels = 0;   // tests: above 0, the list ends with an offline device of that many channels
+    // Tests: what the null input gives in place of its tone (stereo frames at the engine's rate, once,
+    // then silence), still paced by the clock.
+    std::shared_ptr<const std::vector<float>> nullInput;
 };
 
 class Engine : public QObject {

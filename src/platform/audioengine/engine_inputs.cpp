@@ -39,7 +39,7 @@ std::shared_ptr<CaptureDevice> Engine::openInputDevice(int listIndex, int firstC
     const DeviceInfo& info = list.at(listIndex);
     std::shared_ptr<CaptureDevice> capture;
     if (info.kind == DeviceInfo::Null)
-        capture = std::make_shared<ToneCapture>(*clock_, options_.sampleRate);
+        capture = std::make_shared<ToneCapture>(*clock_, options_.sampleRate, options_.nullInput);
     else
         capture = std::make_shared<PortAudioCapture>(info.paIndex, info.name, info.channels, firstChannel,
                                                      options_.sampleRate, options_.framesPerBuffer);

@@ -1,6 +1,11 @@
 #include "platform/audioengine/wav_writer.h"
 
 #include <QFile>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,15 +28,31 @@ WavWriter::~WavWriter() {
     close();
 }
 
-bool WavWriter::open(const QString& nativePath, int sampleRate, int channels, Format format) {
+bool WavWriter::open(const QString& nativePath, int sampleRate, int channels, Format format, bool append,
+                     int inputRate) {
     close();
-    file_ = std::fopen(QFile::encodeName(nativePath).constData(), "wb");
+    file_ = std::fopen(QFile::encodeName(nativePath).constData(), append ? "r+b" : "wb");
     if (!file_) return false;
     rate_ = sampleRate;
     channels_ = channels;
     format_ = format;
     frames_ = 0;
-    writeHeader();
+    if (append && fseeko(file_, 0, SEEK_END) == 0) {
+        const int64_t frameBytes = int64_t(channels_) * (format_ == Format::Float32 ? 4 : 2);
+        frames_ = std::max<int64_t>(0, int64_t(ftello(file_)) - 44) / frameBytes;
+    } else {
+        writeHeader();
+    }
+    if (inputRate > 0 && inputRate != sampleRate) {
+        AVChannelLayout layout{};
+        av_channel_layout_default(&layout, channels);
+        if (swr_alloc_set_opts2(&swr_, &layout, AV_SAMPLE_FMT_FLT, sampleRate, &layout, AV_SAMPLE_FMT_FLT,
+                                inputRate, 0, nullptr) < 0 ||
+            swr_init(swr_) < 0) {
+            close();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -56,6 +77,22 @@ void WavWriter::writeHeader() {
 
 void WavWriter::write(const float* frames, int count) {
     if (!file_ || count <= 0) return;
+    if (swr_)
+        resample(frames, count);
+    else
+        writeSamples(frames, count);
+}
+
+void WavWriter::resample(const float* frames, int count) {
+    const int room = std::max(swr_get_out_samples(swr_, count), 1);
+    converted_.resize(size_t(room) * size_t(channels_));
+    auto* out = reinterpret_cast<uint8_t*>(converted_.data());
+    const auto* in = reinterpret_cast<const uint8_t*>(frames);
+    const int got = swr_convert(swr_, &out, room, frames ? &in : nullptr, frames ? count : 0);
+    if (got > 0) writeSamples(converted_.data(), got);
+}
+
+void WavWriter::writeSamples(const float* frames, int count) {
     const size_t n = size_t(count) * size_t(channels_);
     if (format_ == Format::Float32) {
         std::fwrite(frames, sizeof(float), n, file_);
@@ -82,6 +119,8 @@ bool WavWriter::flush() {
 }
 
 void WavWriter::close() {
+    if (swr_ && file_) resample(nullptr, 0);
+    swr_free(&swr_);
     if (!file_) return;
     writeHeader();
     std::fclose(file_);

@@ -40,7 +40,9 @@ Choice choiceFor(const EncodeSettings& s) {
 void applyQuality(AVCodecContext* c, const EncodeSettings& s) {
     switch (s.codec) {
     case Codec::Mp3:
-        if (s.quality < 0) {
+        if (s.bitRate > 0) {
+            c->bit_rate = s.bitRate;
+        } else if (s.quality < 0) {
             c->bit_rate = 320000;
         } else {
             c->flags |= AV_CODEC_FLAG_QSCALE;
@@ -117,10 +119,22 @@ bool EncodedFile::open(const QString& nativePath, const EncodeSettings& s, int i
         ok = avcodec_parameters_from_context(stream_->codecpar, codec_) >= 0 ||
              fail(QStringLiteral("no stream"));
     }
-    ok = ok && (avio_open(&format_->pb, path.constData(), AVIO_FLAG_WRITE) >= 0 ||
+    const bool append = s.append && s.codec == Codec::Mp3;
+    AVDictionary* io = nullptr;
+    AVDictionary* muxer = nullptr;
+    if (append) {
+        av_dict_set(&io, "truncate", "0", 0);
+        av_dict_set(&muxer, "id3v2_version", "0", 0);
+        av_dict_set(&muxer, "write_xing", "0", 0);
+    }
+    ok = ok && (avio_open2(&format_->pb, path.constData(), AVIO_FLAG_WRITE, nullptr, &io) >= 0 ||
                 fail(QStringLiteral("the file cannot be created")));
-    ok = ok && ((headerWritten_ = avformat_write_header(format_, nullptr) >= 0) ||
+    ok = ok && (!append || avio_seek(format_->pb, avio_size(format_->pb), SEEK_SET) >= 0 ||
+                fail(QStringLiteral("the file cannot be extended")));
+    ok = ok && ((headerWritten_ = avformat_write_header(format_, &muxer) >= 0) ||
                 fail(QStringLiteral("the file header cannot be written")));
+    av_dict_free(&io);
+    av_dict_free(&muxer);
     ok = ok && openConverter(codec_->sample_rate, channels_, codec_->sample_fmt);
     if (ok) {
         const bool variable = codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
@@ -133,7 +147,7 @@ bool EncodedFile::open(const QString& nativePath, const EncodeSettings& s, int i
     if (!ok) {
         if (error) *error = error_;
         release();
-        QFile::remove(nativePath);
+        if (!append) QFile::remove(nativePath);
     }
     return ok;
 }

@@ -29,6 +29,10 @@ struct EncodeSettings {
     // MP3: a VBR quality 0 (best) to 9, or -1 for constant 320 kbit/s. Ogg: quality 0 to 10.
     // WMA and AAC: the bit rate in bit/s.
     double quality = 4;
+    // MP3: a constant bit rate in bit/s when above 0, in place of the quality.
+    int bitRate = 0;
+    // MP3: the frames go on at the end of the file as it is, with no tag or Xing frame of their own.
+    bool append = false;
 };
 
 class EncodedFile {

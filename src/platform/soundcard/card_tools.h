@@ -16,8 +16,9 @@
 //      from there to `end` without a gap (no TOOLStreamStart follows); on any other stream it loads
 //      and starts at once.
 // TOOLStreamGetStatus: 0 nothing loaded, 1 finished (ended, or stopped; stays so until the stream is
-// loaded again), 2 loaded, 3 running (an output stream playing or fading out; the record stream
-// recording), 4 running with an underrun since the last query, 5 paused.
+// loaded again), 2 loaded (a record file armed, waiting for its start), 3 running (an output stream
+// playing or fading out; the record stream recording), 4 running with an underrun since the last query,
+// 5 paused.
 // No events: the program polls; every query answers at once without touching the disk.
 
 #include <QString>
@@ -146,16 +147,29 @@ public:
                                  int32_t& sampleRate, int32_t& durationMs) = 0;
 
     // --- Recording (the record pipe) ------------------------------------------------------------------
-    // compression 64 (MPEG Layer II, the card's own ".s48"/".s44" files) or anything else for 16-bit WAV.
+    // compression 64, or 1 with layer 2: the card's own Layer II file (".s48"), at the engine's rate.
+    // 1 with layer 3: MPEG-1 Layer III at `bitRate` kbit/s (an MPEG-1 rate) and `frequency` (48000,
+    // 44100, 32000). 16 (or file type 1): 16-bit linear WAV at `frequency`. 1 without a layer is refused.
     virtual int16_t TOOLStreamSetRecordFormatEx(int32_t handle, int32_t mask, int16_t channelMode,
                                                 int16_t compression, int16_t fileType, int16_t layer,
                                                 int16_t bitRate, int16_t ancillary, int16_t padding,
                                                 int32_t frequency, int32_t a, int32_t b) = 0;
-    // Opens the file; TOOLStreamStart(0, handle, mask) then records into it until TOOLStreamStop or
-    // TOOLPipeStop. A file already open for recording or playing answers FichierEnCours.
+    // Arms the file. It records from the input, in the format set, once its start condition holds: 0 as
+    // soon as the pipe runs, 1 once TOOLStreamStart(0, handle, mask) started the stream, 2 as soon as no
+    // other stream of the pipe is recording; until TOOLStreamStop, TOOLPipeStop, or its end position.
+    // TOOLPipePause holds it (status 5). Overwrite modes: 0 refuses an existing file, 1 replaces it,
+    // 2 records after its sound, 3 replaces its sound between `start` and `end` (ms; the recording stops
+    // at the end position, 0: when stopped), 4 records from `start` and drops the rest. What modes 2 to 4
+    // keep is the old file's own frames (MPEG, cut on the nearest frame) or samples (WAV); a file coded
+    // otherwise is decoded and encoded again. A file another recorder or a player has open, or that
+    // another process holds locked, answers FichierEnCours.
     virtual int16_t TOOLRecordFile(int32_t handle, int32_t mask, const QString& path, int16_t overwrite,
                                    int16_t startCondition, int32_t start, int32_t end) = 0;
-    // The same; the thresholds and durations are accepted, and the recording starts with the stream.
+    // The same, started and stopped by the input's level (10 ms windows, the peak of both sides in dB):
+    // once the level has stayed above `startThreshold` for `startDuration` ms, the file begins where it
+    // rose (the card keeps up to `startDurationPlus` ms of the input while it waits); once it has stayed
+    // below `endThreshold` for `endDuration` ms, that quiet included, the file ends (status 1).
+    // `endDurationPlus` is accepted.
     virtual int16_t TOOLRecordFileOnThreshold(int32_t handle, int32_t mask, const QString& path,
                                               int16_t overwrite, int16_t startCondition, int32_t start,
                                               int32_t end, int32_t startDurationPlus, float startThreshold,

@@ -7,8 +7,11 @@
 #include "platform/audioengine/voice.h"
 #include "platform/soundcard/engine_card_text.h"
 #include "platform/soundcard/engine_card_tools.h"
+#include "platform/soundcard/record_splice.h"
 
 #include <QFile>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,7 +28,14 @@ constexpr int16_t kLayerTwo = 64; // the card's own code for its Layer II files
 constexpr int16_t kMpeg = 1, kLinear = 16;
 constexpr int kPumpFrames = 1024;
 // Overwrite modes of TOOLRecordFile.
-constexpr int16_t kSafe = 0, kErase = 1, kAppend = 2, kReplaceSafe = 3, kReplaceCut = 4;
+constexpr int16_t kSafe = 0, kAppend = 2, kReplaceSafe = 3, kReplaceCut = 4;
+// Start conditions.
+constexpr int16_t kAsap = 0, kOnStart = 1, kAfterOthers = 2;
+// The level is watched over windows this long (ms).
+constexpr double kTriggerWindowMs = 10.0;
+// MPEG-1 Layer III bit rates, kbit/s.
+constexpr std::array<int16_t, 14> kLayerThreeRates = {32,  40,  48,  56,  64,  80,  96,
+                                                      112, 128, 160, 192, 224, 256, 320};
 
 // The old sound of a file as stereo frames at the rate given; empty when it does not decode.
 std::vector<float> decodeAll(const QString& path, int rate) {
@@ -44,7 +54,7 @@ std::vector<float> decodeAll(const QString& path, int rate) {
 bool EngineCardTools::fileBusy(const QString& path) const {
     for (const auto& [h, pipe] : pipes_) {
         for (const Recording& r : pipe.recordings)
-            if ((r.card || r.wav || r.encoded) && r.path == path) return true;
+            if (r.open() && r.path == path) return true;
         for (int s = 0; pipe.mixer && s < int(pipe.voices.size()); ++s)
             if (pipe.voices[size_t(s)].loaded && !pipe.voices[size_t(s)].finished &&
                 pipe.mixer->stream(s).path() == path)
@@ -56,15 +66,15 @@ bool EngineCardTools::fileBusy(const QString& path) const {
 std::shared_ptr<std::atomic<bool>> EngineCardTools::growingFile(const QString& path) const {
     for (const auto& [h, pipe] : pipes_)
         for (const Recording& r : pipe.recordings)
-            if ((r.card || r.wav || r.encoded) && r.path == path) return r.growing;
+            if (r.open() && r.path == path) return r.growing;
     return nullptr;
 }
 
 void EngineCardTools::endRecording(Pipe& pipe, int stream) {
     if (stream < 0 || stream >= int(pipe.recordings.size())) return;
     Recording& r = pipe.recordings[size_t(stream)];
-    if (!r.card && !r.wav && !r.encoded) return;
-    // A replace between two positions gets the old sound back after its end position.
+    if (!r.open()) return;
+    // A file coded otherwise than the recording gets the old sound after the end position encoded again.
     if (!r.tail.empty()) writeTo(r, r.tail.data(), int(r.tail.size() / 2));
     r.tail.clear();
     QString why;
@@ -73,12 +83,16 @@ void EngineCardTools::endRecording(Pipe& pipe, int stream) {
     if (r.wav) r.wav->close();
     if (r.encoded && !r.encoded->close(&why))
         note(QStringLiteral("Record file \"%1\" not completed: %2").arg(r.path, why));
+    if (!r.tailBytes.isEmpty() && !appendTail(r.path, r.tailBytes, bool(r.wav), &why))
+        note(QStringLiteral("Record file \"%1\": the old sound after the recording not written back: %2")
+                 .arg(r.path, why));
+    r.tailBytes.clear();
     r.card.reset();
     r.wav.reset();
     r.encoded.reset();
+    r.trigger.reset();
     if (r.lock >= 0) ::close(r.lock);
     r.lock = -1;
-    r.running = false;
     r.finished = true;
     if (r.growing) r.growing->store(false, std::memory_order_release);
     r.growing.reset();
@@ -105,10 +119,13 @@ int16_t EngineCardTools::TOOLStreamSetRecordFormatEx(int32_t handle, int32_t mas
         return fail(CodesCarte::ParametreInvalide); // MPEG without a layer
     else if (compression != kLinear && fileType != 1)
         return fail(CodesCarte::ParametreInvalide);
-    // The card's files and the linear files are written at the source's rate; Layer 3 is resampled.
-    if (kind != RecordKind::LayerThree && frequency != engine_.sampleRate())
+    // The card's files are written at the source's rate; Layer 3 and linear files at the rate asked.
+    if (kind == RecordKind::CardLayerTwo && frequency != engine_.sampleRate())
         return fail(CodesCarte::ParametreInvalide);
-    if (kind == RecordKind::LayerThree && frequency != 48000 && frequency != 44100 && frequency != 32000)
+    if (kind != RecordKind::CardLayerTwo && frequency != 48000 && frequency != 44100 && frequency != 32000)
+        return fail(CodesCarte::ParametreInvalide);
+    if (kind == RecordKind::LayerThree &&
+        !std::binary_search(kLayerThreeRates.begin(), kLayerThreeRates.end(), bitRate))
         return fail(CodesCarte::ParametreInvalide);
     pipe->recordKind = kind;
     pipe->recordRate = frequency;
@@ -121,7 +138,7 @@ int16_t EngineCardTools::TOOLRecordFile(int32_t handle, int32_t mask, const QStr
     if (enter(QStringLiteral("TOOLRecordFile"),
               {n(handle), n(mask), path, n(overwrite), n(startCondition), n(start), n(end)}))
         return 0;
-    return openRecording(handle, mask, path, overwrite, start, end);
+    return openRecording(handle, mask, path, {overwrite, startCondition, start, end, std::nullopt});
 }
 
 int16_t EngineCardTools::TOOLRecordFileOnThreshold(int32_t handle, int32_t mask, const QString& path,
@@ -135,27 +152,95 @@ int16_t EngineCardTools::TOOLRecordFileOnThreshold(int32_t handle, int32_t mask,
                n(startDurationPlus), f(startThreshold), n(startDuration), n(endDurationPlus), f(endThreshold),
                n(endDuration)}))
         return 0;
-    return openRecording(handle, mask, path, overwrite, start, end);
+    // The first duration of each pair is how much of the input the card keeps while it waits; the end's
+    // is not needed, the quiet being counted as it comes.
+    if (startDurationPlus < 0 || startDuration < 0 || endDurationPlus < 0 || endDuration < 0 ||
+        !std::isfinite(startThreshold) || !std::isfinite(endThreshold))
+        return fail(CodesCarte::ParametreInvalide);
+    LevelTrigger::Settings t;
+    t.startDb = startThreshold;
+    t.startHold = frames(startDuration);
+    t.lookBack = std::max(frames(startDurationPlus), t.startHold) + frames(kTriggerWindowMs);
+    t.endDb = endThreshold;
+    t.endHold = frames(endDuration);
+    t.window = frames(kTriggerWindowMs);
+    return openRecording(handle, mask, path, {overwrite, startCondition, start, end, t});
 }
 
-bool EngineCardTools::openWriter(Pipe& pipe, Recording& r, const QString& path, QString* why) {
+bool EngineCardTools::validArming(const RecordArming& a) {
+    if (a.overwrite < kSafe || a.overwrite > kReplaceCut || a.condition < kAsap ||
+        a.condition > kAfterOthers || a.start < 0 || a.end < 0)
+        return fail(CodesCarte::ParametreInvalide);
+    if (a.overwrite == kReplaceSafe && a.end != 0 && a.end <= a.start)
+        return fail(CodesCarte::ParametreInvalide);
+    return true;
+}
+
+bool EngineCardTools::keepOldSound(const Pipe& pipe, Recording& r, const QString& path, const RecordArming& a,
+                                   bool& spliced) {
+    spliced = false;
+    // What the mode keeps: all of the old sound before the new (append), what comes before the start
+    // position (replace, cut), and what comes after the end position (replace between two positions).
+    const int64_t keepUntil = a.overwrite == kAppend ? -1 : a.start;
+    const int64_t resumeAt = a.overwrite == kReplaceSafe && a.end > 0 ? a.end : -1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return true;
+    const QByteArray old = file.readAll();
+    file.close();
+    if (old.isEmpty()) return true;
+    SpliceFormat format;
+    format.kind = pipe.recordKind == RecordKind::CardLayerTwo ? SpliceFormat::MpegLayerTwo
+                  : pipe.recordKind == RecordKind::LayerThree ? SpliceFormat::MpegLayerThree
+                                                              : SpliceFormat::Wav16;
+    format.rate = pipe.recordRate;
+    if (const std::optional<SplicedParts> parts = spliceParts(old, format, keepUntil, resumeAt)) {
+        spliced = true;
+        r.tailBytes = parts->tail;
+        if (parts->replacedFrames >= 0 && !parts->tail.isEmpty())
+            r.limit = parts->replacedFrames * engine_.sampleRate() / pipe.recordRate;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(parts->head) != parts->head.size())
+            return false;
+        return true;
+    }
+    // Coded otherwise: the old sound is decoded, and what the mode keeps of it is encoded again.
+    note(QStringLiteral(
+             "Record file \"%1\" is not coded as the recording: what is kept of it is encoded again")
+             .arg(path));
+    std::vector<float> old48 = decodeAll(path, engine_.sampleRate());
+    const size_t count = old48.size() / 2;
+    const size_t from = keepUntil < 0 ? count : std::min(count, size_t(frames(double(keepUntil))));
+    r.tail.clear();
+    if (resumeAt >= 0) {
+        const size_t to = std::min(count, size_t(frames(double(resumeAt))));
+        r.tail.assign(old48.begin() + 2 * std::max(from, to), old48.end());
+    }
+    old48.resize(2 * from);
+    r.head = std::move(old48);
+    return true;
+}
+
+bool EngineCardTools::openWriter(Pipe& pipe, Recording& r, const QString& path, bool append, QString* why) {
     switch (pipe.recordKind) {
     case RecordKind::CardLayerTwo:
         r.card = std::make_unique<audioengine::CardFileWriter>();
-        if (!r.card->open(path, pipe.recordRate, why)) r.card.reset();
+        if (!r.card->open(path, pipe.recordRate, why, append)) r.card.reset();
         return r.card != nullptr;
     case RecordKind::LayerThree: {
         recorder::EncodeSettings settings;
         settings.codec = recorder::Codec::Mp3;
         settings.sampleRate = pipe.recordRate;
-        settings.quality = -1; // constant bit rate
+        settings.bitRate = int(pipe.recordBitRate) * 1000;
+        settings.append = append;
         r.encoded = std::make_unique<recorder::EncodedFile>();
         if (!r.encoded->open(path, settings, engine_.sampleRate(), why)) r.encoded.reset();
         return r.encoded != nullptr;
     }
     case RecordKind::Linear:
         r.wav = std::make_unique<audioengine::WavWriter>();
-        if (!r.wav->open(path, pipe.recordRate, 2, audioengine::WavWriter::Format::Pcm16)) r.wav.reset();
+        if (!r.wav->open(path, pipe.recordRate, 2, audioengine::WavWriter::Format::Pcm16, append,
+                         engine_.sampleRate()))
+            r.wav.reset();
         return r.wav != nullptr;
     }
     return false;
@@ -167,16 +252,22 @@ void EngineCardTools::writeTo(Recording& r, const float* frames, int count) {
     if (r.encoded) r.encoded->write(frames, count);
 }
 
-int16_t EngineCardTools::openRecording(int32_t handle, int32_t mask, const QString& path, int16_t overwrite,
-                                       int32_t start, int32_t end) {
+void EngineCardTools::record(Recording& r, const float* frames, int count) {
+    if (!r.open()) return;
+    if (r.limit >= 0) count = int(std::clamp<int64_t>(r.limit - r.recorded, 0, count));
+    writeTo(r, frames, count);
+    r.recorded += count;
+}
+
+int16_t EngineCardTools::openRecording(int32_t handle, int32_t mask, const QString& path,
+                                       const RecordArming& arming) {
     if (!needRegistered()) return 0;
     int s = -1;
     Pipe* pipe = target(handle, int16_t(1), mask, s);
-    if (!pipe) return 0;
-    if (overwrite < kSafe || overwrite > kReplaceCut) return fail(CodesCarte::ParametreInvalide);
+    if (!pipe || !validArming(arming)) return 0;
     if (fileBusy(path)) return fail(CodesCarte::FichierEnCours);
     const bool exists = QFile::exists(path);
-    if (overwrite == kSafe && exists) {
+    if (arming.overwrite == kSafe && exists) {
         note(QStringLiteral("Record file \"%1\" exists: not overwritten").arg(path));
         return fail(CodesCarte::EnregistrementImpossible);
     }
@@ -186,35 +277,66 @@ int16_t EngineCardTools::openRecording(int32_t handle, int32_t mask, const QStri
         ::close(lock);
         return fail(CodesCarte::FichierEnCours);
     }
-    // What the mode keeps of the old sound: all of it (append), up to the start position (cut and
-    // replace), and after the end position (replace).
-    std::vector<float> before, after;
-    if (exists && overwrite >= kAppend) {
-        std::vector<float> old = decodeAll(path, engine_.sampleRate());
-        const size_t frames = old.size() / 2;
-        const size_t from =
-            overwrite == kAppend ? frames : std::min(frames, size_t(this->frames(std::max(0, start))));
-        before.assign(old.begin(), old.begin() + 2 * from);
-        if (overwrite == kReplaceSafe && end > 0) {
-            const size_t to = std::min(frames, size_t(this->frames(end)));
-            after.assign(old.begin() + 2 * to, old.end());
-        }
-    }
     endRecording(*pipe, s);
     Recording& r = pipe->recordings[size_t(s)];
-    QString why;
-    if (!openWriter(*pipe, r, path, &why)) {
+    r = Recording{};
+    bool spliced = false;
+    QString why = QStringLiteral("the file cannot be written");
+    const bool kept = !exists || arming.overwrite < kAppend || keepOldSound(*pipe, r, path, arming, spliced);
+    if (!kept || !openWriter(*pipe, r, path, spliced, &why)) {
         if (lock >= 0) ::close(lock);
         note(QStringLiteral("Record file \"%1\" not opened: %2").arg(path, why));
+        r = Recording{};
         return fail(CodesCarte::EnregistrementImpossible);
     }
+    if (!r.head.empty()) writeTo(r, r.head.data(), int(r.head.size() / 2));
+    r.head.clear();
+    if (r.limit < 0 && arming.overwrite == kReplaceSafe && arming.end > 0)
+        r.limit = frames(double(arming.end - arming.start));
     r.lock = lock;
-    if (!before.empty()) writeTo(r, before.data(), int(before.size() / 2));
-    r.tail = std::move(after);
     r.path = path;
-    r.finished = false;
+    r.condition = arming.condition;
+    if (arming.trigger) r.trigger = std::make_unique<LevelTrigger>(*arming.trigger);
     r.growing = std::make_shared<std::atomic<bool>>(true);
     return 1;
+}
+
+bool EngineCardTools::recordReady(const Pipe& pipe, int stream) const {
+    const Recording& r = pipe.recordings[size_t(stream)];
+    if (!r.open() || !pipe.started || pipe.paused || r.paused) return false;
+    if (r.condition == kOnStart) return r.streamStarted;
+    if (r.condition == kAfterOthers) {
+        for (int s = 0; s < int(pipe.recordings.size()); ++s)
+            if (s != stream && pipe.recordings[size_t(s)].open() && pipe.recordings[size_t(s)].recorded > 0)
+                return false;
+    }
+    return true;
+}
+
+bool EngineCardTools::recordingNow(const Pipe& pipe, int stream) const {
+    const Recording& r = pipe.recordings[size_t(stream)];
+    return recordReady(pipe, stream) && (!r.trigger || r.trigger->started());
+}
+
+int16_t EngineCardTools::recordStatus(const Pipe& pipe, int stream) const {
+    const Recording& r = pipe.recordings[size_t(stream)];
+    if (!r.open()) return r.finished ? 1 : 0;
+    if (recordingNow(pipe, stream)) return 3;
+    const bool held = pipe.paused || r.paused;
+    return held && pipe.started && (r.streamStarted || r.condition != kOnStart) ? 5 : 2;
+}
+
+void EngineCardTools::feedRecordings(Pipe& pipe, const float* frames, int count) {
+    for (int s = 0; s < int(pipe.recordings.size()); ++s) {
+        Recording& r = pipe.recordings[size_t(s)];
+        if (!recordReady(pipe, s)) continue;
+        bool ended = false;
+        if (r.trigger)
+            ended = r.trigger->feed(frames, count, [&](const float* f, int n) { record(r, f, n); });
+        else
+            record(r, frames, count);
+        if (ended || (r.limit >= 0 && r.recorded >= r.limit)) endRecording(pipe, s);
+    }
 }
 
 bool EngineCardTools::openCapture(const Pipe& pipe) {
@@ -266,9 +388,7 @@ void EngineCardTools::pumpRecording() {
                 pipe.peaks[0] = std::max(pipe.peaks[0], std::fabs(l));
                 pipe.peaks[1] = std::max(pipe.peaks[1], std::fabs(r));
             }
-            if (pipe.paused) continue;
-            for (Recording& rec : pipe.recordings)
-                if (rec.running) writeTo(rec, recordBuffer_.data(), got);
+            feedRecordings(pipe, recordBuffer_.data(), got);
         }
         // Both kinds of file are handed over as they grow, so the player side can follow them.
         for (Recording& rec : pipe.recordings) {

@@ -141,8 +141,9 @@ int16_t EngineCardTools::TOOLStreamStart(int32_t output, int32_t input, int32_t 
     if (!pipe) return 0;
     if (pipe->direction == 1) {
         Recording& r = pipe->recordings[size_t(s)];
-        if ((!r.card && !r.wav && !r.encoded) || !pipe->started) return fail(CodesCarte::ErreurInterne);
-        r.running = true;
+        if (!r.open() || !pipe->started) return fail(CodesCarte::ErreurInterne);
+        r.streamStarted = true;
+        r.paused = false;
         return 1;
     }
     Stream& slot = pipe->voices[size_t(s)];
@@ -159,8 +160,8 @@ int16_t EngineCardTools::TOOLStreamPause(int32_t output, int32_t input, int32_t 
     if (!pipe) return 0;
     if (pipe->direction == 1) {
         Recording& r = pipe->recordings[size_t(s)];
-        if (!r.card && !r.wav && !r.encoded) return fail(CodesCarte::ErreurInterne);
-        r.running = pause == 0;
+        if (!r.open()) return fail(CodesCarte::ErreurInterne);
+        r.paused = pause != 0;
         return 1;
     }
     Voice* v = voiceOf(*pipe, s);
@@ -193,11 +194,7 @@ int16_t EngineCardTools::TOOLStreamGetStatus(int32_t handle, int16_t direction, 
     Pipe* pipe = target(handle, direction, mask, s);
     if (!pipe) return 0;
     if (pipe->direction == 1) {
-        const Recording& r = pipe->recordings[size_t(s)];
-        status = r.running                        ? 3
-                 : (r.card || r.wav || r.encoded) ? (pipe->started ? 5 : 2)
-                 : r.finished                     ? 1
-                                                  : 0;
+        status = recordStatus(*pipe, s);
         return 1;
     }
     Stream& slot = pipe->voices[size_t(s)];
@@ -237,13 +234,7 @@ int16_t EngineCardTools::TOOLStreamGetInfo(int32_t handle, int16_t direction, in
     if (!pipe) return 0;
     if (pipe->direction == 1) {
         const Recording& r = pipe->recordings[size_t(s)];
-        // Layer 3 counts frames at its own rate.
-        const int64_t written = r.card  ? r.card->framesWritten()
-                                : r.wav ? r.wav->framesWritten()
-                                : r.encoded
-                                    ? r.encoded->framesEncoded() * engine_.sampleRate() / pipe->recordRate
-                                    : 0;
-        position = ms(written);
+        position = ms(r.recorded); // the new sound only, whatever the mode kept of the old
         remaining = 0;
         detail::copyText(r.path.toLocal8Bit(), fileName.data(), kFileNameSize);
         return 1;

@@ -3,8 +3,8 @@
 // answers from a card profile; the data plane is the engine: each output pipe is one engine output
 // mixing its streams (up to 24) into its stereo pair of channels on its pair's device (the pairs of
 // one multichannel device share one open device; a device of its own gives channels 1-2), with tempo
-// through the engine; the
-// record pipe records what its input source gives into the card's own Layer II files (or WAV).
+// through the engine; the record pipe records what its input source gives into the card's own Layer II
+// files, MPEG Layer 3 or WAV.
 // Clock and digital routing are accepted and logged and have no effect on the sound.
 //
 // Everything is called on the main thread. Each operation begins by clearing the last-error code and
@@ -16,6 +16,7 @@
 #include "platform/recorder/encoded_file.h"
 #include "platform/soundcard/card_profile.h"
 #include "platform/soundcard/card_tools.h"
+#include "platform/soundcard/level_trigger.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace audioengine {
@@ -182,6 +184,14 @@ private:
     };
     // What the record format asks for: the card's Layer II file, MPEG Layer 3, or 16-bit linear WAV.
     enum class RecordKind { CardLayerTwo, LayerThree, Linear };
+    // What TOOLRecordFile or TOOLRecordFileOnThreshold asked for.
+    struct RecordArming {
+        int16_t overwrite = 1;
+        int16_t condition = 1; // 0 as soon as possible, 1 on the stream's start, 2 once the others end
+        int32_t start = 0;
+        int32_t end = 0;
+        std::optional<LevelTrigger::Settings> trigger;
+    };
     struct Recording {
         QString path;
         std::unique_ptr<audioengine::CardFileWriter> card;
@@ -190,11 +200,19 @@ private:
         // The exclusive lock this recorder holds on its file (-1 none): another process recording or
         // writing the file holds it too.
         int lock = -1;
-        // What a replace between two positions keeps of the old sound after the end position.
-        std::vector<float> tail;
-        bool running = false;
+        int16_t condition = 1;
+        bool streamStarted = false;
+        bool paused = false; // the stream's own pause
+        std::unique_ptr<LevelTrigger> trigger;
+        // What the mode keeps of the old sound after the new one: its own bytes, or (a file coded
+        // otherwise) its frames, encoded again.
+        QByteArray tailBytes;
+        std::vector<float> head, tail;
+        int64_t limit = -1;   // engine frames the recording may last (-1: until stopped)
+        int64_t recorded = 0; // engine frames of new sound in the file
         bool finished = false;
         std::shared_ptr<std::atomic<bool>> growing;
+        bool open() const { return card || wav || encoded; }
     };
     struct Pipe {
         int32_t handle = 0;
@@ -241,10 +259,22 @@ private:
     bool fileBusy(const QString& path) const;
     std::shared_ptr<std::atomic<bool>> growingFile(const QString& path) const;
     void endRecording(Pipe& pipe, int stream);
-    int16_t openRecording(int32_t handle, int32_t mask, const QString& path, int16_t overwrite, int32_t start,
-                          int32_t end);
-    bool openWriter(Pipe& pipe, Recording& r, const QString& path, QString* why);
+    int16_t openRecording(int32_t handle, int32_t mask, const QString& path, const RecordArming& arming);
+    bool validArming(const RecordArming& arming);
+    // Lays out in the file what the mode keeps of its old sound before the new one (also in `r`: the
+    // tail and the limit); false when the file cannot be written.
+    bool keepOldSound(const Pipe& pipe, Recording& r, const QString& path, const RecordArming& arming,
+                      bool& spliced);
+    bool openWriter(Pipe& pipe, Recording& r, const QString& path, bool append, QString* why);
     void writeTo(Recording& r, const float* frames, int count);
+    // New sound into the file, within the recording's limit.
+    void record(Recording& r, const float* frames, int count);
+    // Whether the stream's file takes the input now: its start condition met, the pipe and stream not
+    // paused (a threshold still waits for its level).
+    bool recordReady(const Pipe& pipe, int stream) const;
+    bool recordingNow(const Pipe& pipe, int stream) const;
+    int16_t recordStatus(const Pipe& pipe, int stream) const;
+    void feedRecordings(Pipe& pipe, const float* frames, int count);
     // Opens the profile's input device for the record pipe; false, with the reason logged, when it
     // cannot be had.
     bool openCapture(const Pipe& pipe);
