@@ -8,6 +8,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/vb.h"
 #include "main_window/clics_controles.h"
+#include "main_window/depots_controles.h"
 #include "main_window/frm_main.h"
 #include "main_window/voisins_fenetre.h"
 #include "wall/colonne_gauche.h"
@@ -28,6 +29,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -93,6 +95,18 @@ QWidget* Zone(const QString& nom, QWidget* parent, uint32_t fond) {
     palette.setColor(QPalette::Window, CouleurQt(fond));
     w->setPalette(palette);
     return w;
+}
+
+// A widget's style sheet, touched only when it changes.
+void Feuille(QWidget* w, const QString& feuille) {
+    if (w && w->styleSheet() != feuille) w->setStyleSheet(feuille);
+}
+
+// A label's text colour, and its background when it has one of its own (VB colours).
+QString FeuilleCouleurs(uint32_t texte, std::optional<uint32_t> fond = std::nullopt) {
+    QString feuille = QStringLiteral("color:%1").arg(CouleurQt(texte).name());
+    if (fond) feuille += QStringLiteral(";background-color:%1").arg(CouleurQt(*fond).name());
+    return feuille;
 }
 
 // A bar painted from its gradient image (the layout paints it into the control's persistent image).
@@ -169,6 +183,20 @@ void CreeFluxWeb(ControlesColonneGauche& c, Frm_Main& f, QWidget* colonne) {
     PanneauWeb.HoteVuMetre = c.PictureDirectXFluxWebLevel;
 }
 
+// The card's meter: two bars, yellow up to red at +18 dB, each under an opaque cover hanging from its
+// top whose height the levels set (the recorder control's own meter has the same colours).
+void CreeVuMetre(ControlesColonneGauche& c, QWidget* colonne) {
+    const QString barre =
+        QStringLiteral("background:qlineargradient(x1:0,y1:1,x2:0,y2:0,stop:0 %1,stop:1 %2)")
+            .arg(QColor(245, 213, 0).name(), QColor(205, 92, 92).name());
+    for (size_t k = 0; k < 2; ++k) {
+        c.ImageVuMetre[k] = Libelle(QStringLiteral("ImageVuMetre_%1").arg(k), colonne);
+        c.ImageVuMetre[k]->setStyleSheet(barre);
+        c.LabelVuMetre[k] = Libelle(QStringLiteral("LabelVuMetre_%1").arg(k), colonne);
+        c.LabelVuMetre[k]->setStyleSheet(QStringLiteral("background-color:%1").arg(QColor(28, 0, 0).name()));
+    }
+}
+
 void CreeRecorder(ControlesColonneGauche& c, QWidget* colonne) {
     c.ShapeRecorder = Zone(QStringLiteral("ShapeRecorder"), colonne, 0x404040);
     c.LabelRecordArtiste = Libelle(QStringLiteral("LabelRecordArtiste"), colonne);
@@ -188,10 +216,13 @@ void CreeRecorder(ControlesColonneGauche& c, QWidget* colonne) {
             c.ImagesRecorder[k],
             [code = int16_t(11 + int16_t(k))](int16_t) { Voisin<MurCartouches>().GestionBtn(0, code); }, 0);
     c.PictureDirectXRecordLevel = Zone(QStringLiteral("PictureDirectXRecordLevel"), colonne, 0);
-    for (size_t k = 0; k < 2; ++k) {
-        c.ImageVuMetre[k] = Zone(QStringLiteral("ImageVuMetre_%1").arg(k), colonne, 0);
-        c.LabelVuMetre[k] = Libelle(QStringLiteral("LabelVuMetre_%1").arg(k), colonne);
-    }
+    CreeVuMetre(c, colonne);
+    // A song dragged from a song list is placed in the recorder by a drop on its title or artist line.
+    DepotMorceauSurControle(
+        c.LabelRecordTitre, [](int16_t) { Voisin<EnregistreurFenetre>().LabelRecordTitre_OLEDragDrop(); }, 0);
+    DepotMorceauSurControle(
+        c.LabelRecordArtiste, [](int16_t) { Voisin<EnregistreurFenetre>().LabelRecordArtiste_OLEDragDrop(); },
+        0);
     c.LabelRecordEject = Libelle(QStringLiteral("LabelRecordEject"), colonne);
     ClicSurControle(
         c.LabelRecordEject, [](int16_t) { Voisin<EnregistreurFenetre>().LabelRecordEject_Click(); }, 0);
@@ -276,18 +307,28 @@ void PlaceFluxWeb(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
     Montre(c.LabeFluxWebChrono, g.LabeFluxWebChrono, affiche);
     Police(c.LabeFluxWebChrono, g.LabeFluxWebChrono);
     if (affiche) {
-        const auto couleur = [](QWidget* w, uint32_t vb) {
-            const QString feuille = QStringLiteral("color:%1").arg(CouleurQt(vb).name());
-            if (w && w->styleSheet() != feuille) w->setStyleSheet(feuille);
-        };
-        couleur(c.LabeFluxWebTitre, static_cast<uint32_t>(PanneauWeb.CouleurTitre));
-        couleur(c.LabeFluxWebChrono, static_cast<uint32_t>(PanneauWeb.CouleurChrono));
+        Feuille(c.LabeFluxWebTitre, FeuilleCouleurs(static_cast<uint32_t>(PanneauWeb.CouleurTitre)));
+        Feuille(c.LabeFluxWebChrono, FeuilleCouleurs(static_cast<uint32_t>(PanneauWeb.CouleurChrono)));
     }
     const auto images = ImagesFluxWeb(g);
     for (size_t k = 0; k < c.ImagesFluxWeb.size(); ++k)
         Geometrie(c.ImagesFluxWeb[k], *images[k]);
     EtatFluxWeb(c, g, affiche);
     Montre(c.PictureDirectXFluxWebLevel, g.PictureDirectXFluxWebLevel, affiche);
+}
+
+// The panel's colours as its set-up gave them: the frame, the title line's background and the text.
+void CouleursRecorder(ControlesColonneGauche& c, const ColonneGaucheMur& g,
+                      const PanneauEnregistreurTuile& r) {
+    if (c.ShapeRecorder &&
+        c.ShapeRecorder->palette().color(QPalette::Window) != CouleurQt(g.ShapeRecorder.BackColor)) {
+        QPalette palette = c.ShapeRecorder->palette();
+        palette.setColor(QPalette::Window, CouleurQt(g.ShapeRecorder.BackColor));
+        c.ShapeRecorder->setPalette(palette);
+    }
+    Feuille(c.LabelRecordTitre, FeuilleCouleurs(r.LabelRecordTitre.ForeColor, r.LabelRecordTitre.BackColor));
+    Feuille(c.LabelRecordArtiste, FeuilleCouleurs(r.LabelRecordArtiste.ForeColor));
+    Feuille(c.LabelRecordChrono, FeuilleCouleurs(r.LabelRecordChrono.ForeColor));
 }
 
 void PlaceRecorder(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
@@ -300,6 +341,7 @@ void PlaceRecorder(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
         Montre(l, *m, affiche);
         Texte(l, *m);
     }
+    CouleursRecorder(c, g, r);
     const ControleTuile* images[] = {&g.ImageRecordGris, &g.ImageRecordJaune, &g.ImagePauseGris,
                                      &g.ImagePauseJaune, &g.ImageStopGris,    &g.ImageStopJaune};
     // The recorder's codes light one image of each pair in the model.

@@ -61,6 +61,11 @@ public:
     QWidget* ColonneGauche() const { return colonneGauche_; }
     QWidget* PictureSeparateur() const { return separateur_; }
 
+    // ---- Recorder ----------------------------------------------------------------------------------
+    // Starts a recording without the operator, as the record button and then, on the sound card, the
+    // lit pause button would. Part of the window's interface for callers to come: nothing calls it yet.
+    void StartRecordAuto(int16_t recorder);
+
     // ---- Controls ----------------------------------------------------------------------------------
     std::array<QLabel*, 4> LabelMenu01{};
     std::array<QLabel*, 2> ImageBtnMenuDonnees{};

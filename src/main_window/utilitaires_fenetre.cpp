@@ -161,3 +161,8 @@ void Frm_Main::SwapAffichageFrmSetup() {
         if (reglages) reglages->setVisible(!visible);
     });
 }
+
+void Frm_Main::StartRecordAuto(int16_t recorder) {
+    if (ApplicationEnFermeture) return;
+    Voisin<EnregistreurFenetre>().StartRecordAuto(recorder);
+}

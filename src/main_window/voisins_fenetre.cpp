@@ -160,6 +160,15 @@ void EnregistreurFenetre::ImageRecordGris_Click() {
 void EnregistreurFenetre::LabelRecordEject_Click() {
     NonRepondu("EnregistreurFenetre::LabelRecordEject_Click");
 }
+void EnregistreurFenetre::LabelRecordTitre_OLEDragDrop() {
+    NonRepondu("EnregistreurFenetre::LabelRecordTitre_OLEDragDrop");
+}
+void EnregistreurFenetre::LabelRecordArtiste_OLEDragDrop() {
+    NonRepondu("EnregistreurFenetre::LabelRecordArtiste_OLEDragDrop");
+}
+void EnregistreurFenetre::StartRecordAuto(int16_t) {
+    NonRepondu("EnregistreurFenetre::StartRecordAuto");
+}
 void EnregistreurFenetre::InitGeneralRecorder() {
     NonRepondu("EnregistreurFenetre::InitGeneralRecorder");
 }

@@ -159,6 +159,12 @@ public:
     virtual void ImageRecordGris_Click();
     // "Eject" clicked: the recorder emptied unless a recording is under way.
     virtual void LabelRecordEject_Click();
+    // A song dragged from a song list dropped on the title or the artist line: placed in the recorder
+    // unless a recording is under way; the dragged code is forgotten either way.
+    virtual void LabelRecordTitre_OLEDragDrop();
+    virtual void LabelRecordArtiste_OLEDragDrop();
+    // A recording started without the operator: the record button, then for the card its release.
+    virtual void StartRecordAuto(int16_t recorder);
 };
 
 // The running order and the broadcast history.

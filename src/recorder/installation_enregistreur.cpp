@@ -74,6 +74,9 @@ struct FenetreEnregistreur final : EnregistreurFenetre {
     }
     void ImageRecordGris_Click() override { ::ImageRecordGris_Click(); }
     void LabelRecordEject_Click() override { ::LabelRecordEject_Click(); }
+    void LabelRecordTitre_OLEDragDrop() override { ::LabelRecordTitre_OLEDragDrop(); }
+    void LabelRecordArtiste_OLEDragDrop() override { ::LabelRecordArtiste_OLEDragDrop(); }
+    void StartRecordAuto(int16_t recorder) override { ::StartRecordAuto(recorder); }
 };
 
 // The conversion's page keeps its own answers until the conversion installs them.

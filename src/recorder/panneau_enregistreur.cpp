@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -164,8 +165,13 @@ void RecordingPosition(int32_t ms) {
         SignaleTuileModifiee(-1);
     });
     p.Etape(20, [&] {
+        // The control reports its last position from inside its stop: the limit stops it once.
+        static bool arretEnCours = false;
         const double limite = Val(r.LabelRecordMaxDuration.Caption);
-        if (limite > 0 && limite + 350 <= ms) Voisin<MurCartouches>().GestionBtn(0, 15);
+        if (arretEnCours || !(limite > 0 && limite + 350 <= ms)) return;
+        arretEnCours = true;
+        const std::unique_ptr<bool, void (*)(bool*)> fin(&arretEnCours, [](bool* b) { *b = false; });
+        Voisin<MurCartouches>().GestionBtn(0, 15);
     });
 }
 
@@ -301,10 +307,14 @@ void ImageRecordGris_Click() {
     Voisin<MurCartouches>().GestionBtn(0, 11);
 }
 
-void StartRecordAuto() {
-    ImageRecordGris_Click();
+void StartRecordAuto(int16_t recorder) {
+    Procedure p(QStringLiteral("FrmMain:StartRecordAuto"));
+    Q_UNUSED(recorder); // the program's one recorder
+    p.Etape(10, [] { ImageRecordGris_Click(); });
     // The card only arms the recording: the lit pause image releases it.
-    if (TypeEntreeRecorder[0] == 2) Voisin<MurCartouches>().GestionBtn(0, 14);
+    p.Etape(20, [] {
+        if (TypeEntreeRecorder[0] == 2) Voisin<MurCartouches>().GestionBtn(0, 14);
+    });
 }
 
 void BrancheEvenementsRecorder() {

@@ -35,8 +35,9 @@ int32_t HauteurCouvercleVuMetre(double niveau);
 
 // The record button: refused when a cart holding the recorder song is armed or on air, else code 11.
 void ImageRecordGris_Click();
-// A recording started from outside: the record button, then for the card the release.
-void StartRecordAuto();
+// A recording started without the operator: the record button with its refusals, then for the card
+// the lit pause image, which releases the armed recording.
+void StartRecordAuto(int16_t recorder);
 
 // Ties the recorder control's three events to their handlers (once the control exists).
 void BrancheEvenementsRecorder();

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -110,20 +111,102 @@ QGroupBox* CadreFormats(FrmSetup& s) {
     return cadre;
 }
 
+// A label of the card recorder's tab, bound to its state (the handlers enable it or change its text).
+QLabel* Libelle5(FrmSetup& s, int i) {
+    auto* l = new QLabel;
+    l->setObjectName(NomControle("Label5", i));
+    Lie(l, s.Label5[size_t(i)]);
+    return l;
+}
+
+// A box of milliseconds with its unit.
+void Millisecondes(QGridLayout* g, ControleTexte& texte, const char* nom, int ligne, int colonne) {
+    g->addWidget(Texte(texte, NomControle(nom)), ligne, colonne);
+    g->addWidget(Etiquette(QStringLiteral("ms")), ligne, colonne + 1);
+}
+
+QGroupBox* FormatCarte(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QStringLiteral("Record Format"), g);
+    const std::pair<const char*, ControleCombo*> combos[] = {
+        {"ComboRecordFormatCompression", &s.ComboRecordFormatCompression},
+        {"ComboRecordFormatLayer", &s.ComboRecordFormatLayer},
+        {"ComboRecordFormatBitRate", &s.ComboRecordFormatBitRate},
+        {"ComboRecordFormatFrequence", &s.ComboRecordFormatFrequence}};
+    int c = 0;
+    for (const auto& [nom, combo] : combos) {
+        g->addWidget(Libelle5(s, c), 0, c);
+        g->addWidget(Combo(*combo, NomControle(nom)), 1, c);
+        ++c;
+    }
+    return cadre;
+}
+
+// A group of options under its heading label, one a row over `largeur` columns; the grid for what
+// goes beside them.
+QWidget* GroupeOptions(FrmSetup& s, int titre, ControleOptions& options, const char* nom,
+                       const QStringList& libelles, int largeur, QGridLayout*& g) {
+    auto* zone = new QWidget;
+    g = new QGridLayout(zone);
+    g->addWidget(Libelle5(s, titre), 0, 0, 1, largeur);
+    const QList<QAbstractButton*> boutons = Options(options, nom, libelles);
+    for (int i = 0; i < boutons.size(); ++i)
+        g->addWidget(boutons[i], 1 + i, 0, 1, largeur);
+    return zone;
+}
+
+// The start condition, the trigger ("Manuel" or "Automatique") and the threshold group.
+QWidget* DepartCarte(FrmSetup& s) {
+    QGridLayout* g;
+    QWidget* zone = GroupeOptions(s, 11, s.OptionRecorderStartCondition, "OptionRecorderStartCondition",
+                                  {QString::fromUtf8("Dès que possible"), QString::fromUtf8("Déclenchement"),
+                                   QString::fromUtf8("Dès la fin de l'enregistrement en cours")},
+                                  3, g);
+    g->addWidget(
+        Combo(s.ComboRecorderStartConditionOnStart, NomControle("ComboRecorderStartConditionOnStart")), 2, 3);
+    const std::tuple<int, int, ControleCombo*, const char*, ControleTexte*, const char*> seuils[] = {
+        {7, 9, &s.ComboRecorderStartConditionSeuilStart, "ComboRecorderStartConditionSeuilStart",
+         &s.TexteRecorderStartConditionStartDuration, "TexteRecorderStartConditionStartDuration"},
+        {8, 10, &s.ComboRecorderStartConditionSeuilEnd, "ComboRecorderStartConditionSeuilEnd",
+         &s.TexteRecorderStartConditionEndDuration, "TexteRecorderStartConditionEndDuration"}};
+    int ligne = 4;
+    for (const auto& [libelle, duree, combo, nomCombo, texte, nomTexte] : seuils) {
+        g->addWidget(Libelle5(s, libelle), ligne, 0);
+        g->addWidget(Combo(*combo, NomControle(nomCombo)), ligne, 1);
+        g->addWidget(Libelle5(s, duree), ligne, 2);
+        Millisecondes(g, *texte, nomTexte, ligne, 3);
+        ++ligne;
+    }
+    return zone;
+}
+
+// The overwrite policy; the replace options carry their positions.
+QWidget* EcrasementCarte(FrmSetup& s) {
+    QGridLayout* g;
+    QWidget* zone = GroupeOptions(
+        s, 12, s.OptionRecorderOverWrite, "OptionRecorderOverWrite",
+        {QString::fromUtf8("Ne pas écraser le fichier existant (demander ce qu'il faut faire)"),
+         QStringLiteral("Ecraser le fichier existant"),
+         QString::fromUtf8("Enregistrer à la suite du fichier existant"),
+         QStringLiteral("Remplacer le ficher existant entre 2 points"),
+         QString::fromUtf8("Enregistrer à partir d'un point du fichier existant et supprimer le reste")},
+        5, g);
+    g->addWidget(Libelle5(s, 4), 6, 0);
+    Millisecondes(g, s.TexteRecorderStartPos, "TexteRecorderStartPos", 6, 1);
+    g->addWidget(Libelle5(s, 5), 6, 3);
+    Millisecondes(g, s.TexteRecorderEndPos, "TexteRecorderEndPos", 6, 4);
+    g->addWidget(Libelle5(s, 6), 7, 0);
+    Millisecondes(g, s.TexteRecorderStartPosCut, "TexteRecorderStartPosCut", 7, 1);
+    return zone;
+}
+
+// The card recorder's tab: the record format, the start condition and the overwrite policy.
 QGroupBox* CadreRecorderCarte(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QStringLiteral("Recorder ZEDOvuda"), g);
-    const std::pair<const char*, ControleCombo*> combos[] = {
-        {"ComboRecorderStartConditionOnStart", &s.ComboRecorderStartConditionOnStart},
-        {"ComboRecorderStartConditionSeuilStart", &s.ComboRecorderStartConditionSeuilStart},
-        {"ComboRecorderStartConditionSeuilEnd", &s.ComboRecorderStartConditionSeuilEnd},
-        {"ComboRecordFormatCompression", &s.ComboRecordFormatCompression},
-        {"ComboRecordFormatLayer", &s.ComboRecordFormatLayer},
-        {"ComboRecordFormatFrequence", &s.ComboRecordFormatFrequence},
-        {"ComboRecordFormatBitRate", &s.ComboRecordFormatBitRate}};
-    int c = 0;
-    for (const auto& [nom, combo] : combos)
-        g->addWidget(Combo(*combo, NomControle(nom)), 0, c++);
+    g->addWidget(FormatCarte(s), 0, 0, 1, 2);
+    g->addWidget(DepartCarte(s), 1, 0);
+    g->addWidget(EcrasementCarte(s), 1, 1);
     return cadre;
 }
 

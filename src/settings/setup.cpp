@@ -119,6 +119,21 @@ void FrmSetup::CreeListesFixes() {
     Remplit(ComboRecordFormatLayer, {"Layer 2", "Layer 3"});
     Remplit(ComboRecordFormatFrequence, {"48000", "44100"});
     Remplit(ComboRecordFormatBitRate, {"256"});
+    const char* const libelles[] = {"Compression",
+                                    "Layer",
+                                    "KBits/s",
+                                    "Fréquence",
+                                    "Start position",
+                                    "End position",
+                                    "Start position",
+                                    "Start",
+                                    "End",
+                                    "Durée associée au seuil",
+                                    "Durée associée au seuil",
+                                    "Start condition",
+                                    "Overwrite"};
+    for (size_t i = 0; i < Label5.size(); ++i)
+        Label5[i].Definit(QString::fromUtf8(libelles[i]), 0);
 }
 
 // The main and behaviour pages' controls: the actions that do more than mark the settings as changed.

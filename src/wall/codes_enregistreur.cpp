@@ -78,9 +78,13 @@ template <class F> bool Appelle(const F& f, auto... arguments) {
 // ---- 11 and 12: record ------------------------------------------------------------------------------
 
 void Enregistre(Procedure& p, int16_t noCartouche) {
-    if (Record().RecordPret && !Record().RecordEnCours) {
-        // The previous recording is still being put in place (its conversion may be running).
-        Ligne(QStringLiteral("Recorder: a recording is still being stopped: record refused"));
+    if (Record().RecordPret) {
+        // One recording at a time: a second start would take the running one's file (the record image
+        // can be turned back to idle while it runs), and while the last one is still being put in place
+        // its conversion may be running.
+        Ligne(Record().RecordEnCours
+                  ? QStringLiteral("Recorder: a recording is under way: record refused")
+                  : QStringLiteral("Recorder: a recording is still being stopped: record refused"));
         return;
     }
     bool ok = false;

@@ -80,6 +80,14 @@ PanneauEnregistreurTuile::PanneauEnregistreurTuile()
       LabelRecordTitre(0, 0, 0, 495, QStringLiteral("Titre")), LabelRecordChrono(0, 0, 780, 555),
       ShapeRecordCartoucheIn(Cache(ControleTuile(0, 0, 135, 195))) {
     LabelRecordChrono.Caption = QStringLiteral("0:00");
+    // The title and artist lines fit their texts from the wall's cart title and artist sizes down, in the
+    // cart's own faces.
+    LabelRecordTitre.FontName = QStringLiteral("Arial Narrow");
+    LabelRecordTitre.FontSize = 18;
+    LabelRecordArtiste.FontName = QStringLiteral("Arial");
+    LabelRecordArtiste.FontSize = 12;
+    LabelRecordChrono.FontName = QStringLiteral("Arial Narrow");
+    LabelRecordChrono.FontSize = 14;
     for (ControleTuile* c :
          {&LabelRecordCode, &LabelRecordFichierSon, &LabelRecordFichierSonDirectX, &LabelRecordMaxDuration})
         c->Visible = false;

@@ -203,6 +203,9 @@ std::vector<Crochet> RecenseCrochets() {
     M(enregistreurFenetre, EnregistreurFenetre, AfficherVuMetre);
     M(enregistreurFenetre, EnregistreurFenetre, ImageRecordGris_Click);
     M(enregistreurFenetre, EnregistreurFenetre, LabelRecordEject_Click);
+    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordTitre_OLEDragDrop);
+    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordArtiste_OLEDragDrop);
+    M(enregistreurFenetre, EnregistreurFenetre, StartRecordAuto);
     Interface<ConducteurFenetre> conducteurFenetre(liste, "ConducteurFenetre");
     M(conducteurFenetre, ConducteurFenetre, InitGeneralTableurConducteur);
     M(conducteurFenetre, ConducteurFenetre, InitGeneralTableurHisto);

@@ -244,3 +244,24 @@ TEST_F(RecorderTest, LeVumetreSuitLesCretesDeLEntree) {
     EXPECT_EQ(image.pixelColor(195, 5), QColor(0, 0, 0));
     ASSERT_EQ(rec->Stop(), 0);
 }
+
+// A meter made before its host is laid out fills the host once it is; in a tall host the bars rise
+// from the bottom.
+TEST_F(RecorderTest, LeVumetreRemplitSonHoteEtSeDresseDansUnHoteHaut) {
+    QWidget hote;
+    hote.resize(100, 30);
+    hote.show();
+    ASSERT_EQ(rec->LevelMeter().Create(&hote, 0x000000, 0x00C800, 0x0000FF), 0);
+    ASSERT_EQ(rec->LevelMeter().Show(1), 0);
+    hote.resize(20, 100);
+    LevelMeterWidget* w = rec->LevelMeter().Widget();
+    EXPECT_EQ(w->size(), QSize(20, 100));
+    ASSERT_EQ(rec->RecorderStartParam(48000, 2, 16, Fichier("vu_haut.wav")), 0);
+    Laisse(200);
+    w->poll();
+    const QImage image = w->grab().toImage();
+    EXPECT_EQ(image.pixelColor(5, 95), QColor(0, 200, 0)) << "the left bar from the bottom";
+    EXPECT_EQ(image.pixelColor(15, 95), QColor(0, 200, 0)) << "the right bar beside it";
+    EXPECT_EQ(image.pixelColor(5, 3), QColor(0, 0, 0)) << "-6 dB does not reach the top";
+    ASSERT_EQ(rec->Stop(), 0);
+}

@@ -13,6 +13,7 @@
 #include "catalogue/tampons_btr.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
+#include "morceau_enrichi.h"
 #include "mur_demo.h"
 #include "recorder/installation_enregistreur.h"
 #include "recorder/panneau_enregistreur.h"
@@ -104,18 +105,8 @@ TEST_F(PanneauSansBase, ThePanelIsSetUpForItsBackEnd) {
 
 TEST_F(PanneauEnregistreurTest, ADroppedSongIsLoadedFromItsRecordAndItsMeasuredSound) {
     // A version and a second artist on the song's record.
-    QString cle = code;
-    ASSERT_EQ(BTRieveBase(OperationBTr::LectureEgale, cle, 0, 22, NoStationBase[0], {}), StatutBTr::Succes);
-    EnregMorceau& m = MorceauBTr();
-    const QString titre = m.Lit(EnregMorceau::TitreMorceau).trimmed();
-    const QString artiste1 = m.Lit(EnregMorceau::CodesArtistes, 0);
-    m.Ecrit(EnregMorceau::CodesArtistes, 1, QStringLiteral("ZZ999"));
-    m.Ecrit(EnregMorceau::VersionTitre, QStringLiteral(" Radio\\Edit "));
-    ASSERT_EQ(BTRieveBase(OperationBTr::MiseAJour, cle, 0, 22, NoStationBase[0], {}), StatutBTr::Succes);
-    ListeArtisteCodeEtLibelle[0].Ajoute(QStringLiteral("Premier"));
-    ListeArtisteCodeEtLibelle[1].Ajoute(artiste1);
-    ListeArtisteCodeEtLibelle[0].Ajoute(QStringLiteral("Second"));
-    ListeArtisteCodeEtLibelle[1].Ajoute(QStringLiteral("ZZ999"));
+    const QString titre = EnrichitMorceau(code, QStringLiteral(" Radio\\Edit "), QStringLiteral("ZZ999"),
+                                          QStringLiteral("Premier"), QStringLiteral("Second"));
 
     Depose(code.left(6) + code.mid(6));
     EXPECT_TRUE(Mur::DragDropCodeMorceau.isEmpty());

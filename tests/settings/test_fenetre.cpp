@@ -127,6 +127,46 @@ TEST_F(Fenetre, TheAudioAndGPIOPagesShowTheStore) {
     EXPECT_EQ(TexteCombo("ComboContactOnAir_1"), "SLIO: 005");
 }
 
+// The card recorder's tab: the format lists, the start options with the trigger and the threshold
+// group, the overwrite options with their positions, each label and each unit, bound to the store.
+TEST_F(Fenetre, TheCardRecordersTabShowsEveryControlOfItsPage) {
+    const std::pair<int, const char*> libelles[] = {{0, "Compression"},
+                                                    {1, "Layer"},
+                                                    {2, "KBits/s"},
+                                                    {3, "Fréquence"},
+                                                    {4, "Start position"},
+                                                    {5, "End position"},
+                                                    {6, "Start position"},
+                                                    {7, "Start"},
+                                                    {8, "End"},
+                                                    {9, "Durée associée au seuil"},
+                                                    {10, "Durée associée au seuil"},
+                                                    {11, "Start condition"},
+                                                    {12, "Overwrite"}};
+    for (auto [i, texte] : libelles)
+        EXPECT_EQ(W_<QLabel>(QStringLiteral("Label5_%1").arg(i))->text(), QString::fromUtf8(texte)) << i;
+    EXPECT_EQ(W_<QRadioButton>("OptionRecorderStartCondition_2")->text(),
+              QString::fromUtf8("Dès la fin de l'enregistrement en cours"));
+    EXPECT_EQ(W_<QRadioButton>("OptionRecorderOverWrite_3")->text(),
+              "Remplacer le ficher existant entre 2 points");
+    EXPECT_EQ(W_<QComboBox>("ComboRecorderStartConditionOnStart")->count(), 2);
+    for (const char* nom :
+         {"TexteRecorderStartConditionStartDuration", "TexteRecorderStartConditionEndDuration",
+          "TexteRecorderStartPos", "TexteRecorderEndPos", "TexteRecorderStartPosCut"})
+        W_<QLineEdit>(QString::fromLatin1(nom));
+    // The store shows in the widgets, and the operator's choice reaches the store.
+    s().OptionRecorderOverWrite.Definit(3);
+    EXPECT_TRUE(W_<QRadioButton>("OptionRecorderOverWrite_3")->isChecked());
+    s().OptionRecorderOverWrite.DefinitActiveElement(4, false);
+    EXPECT_FALSE(W_<QRadioButton>("OptionRecorderOverWrite_4")->isEnabled());
+    s().Label5[7].DefinitActive(false);
+    EXPECT_FALSE(W_<QLabel>("Label5_7")->isEnabled());
+    s().TexteRecorderEndPos.DefinitTexte(QStringLiteral("2500"));
+    EXPECT_EQ(TexteLigne("TexteRecorderEndPos"), "2500");
+    W_<QRadioButton>("OptionRecorderStartCondition_0")->click();
+    EXPECT_EQ(s().OptionRecorderStartCondition.Choisi(), 0);
+}
+
 TEST_F(Fenetre, TheNetworkAndFTPPagesShowTheStoreWithThePasswordMasked) {
     EXPECT_EQ(TexteLigne("TexteComputerNameAdresse_0"), QString()) << "filled by the network set-up";
     EXPECT_EQ(TexteLigne("TexteUDPIPCible_5"), "127.0.0.1");

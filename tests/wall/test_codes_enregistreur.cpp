@@ -8,6 +8,7 @@
 #include "audio/recorder_controle.h"
 #include "audio/tables_players.h"
 #include "conversion/installation_conversion.h"
+#include "etat_enregistreur.h"
 #include "fixtures/sons_test.h"
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
@@ -39,20 +40,9 @@
 #include <memory>
 
 using namespace Mur;
+using namespace etat_enregistreur;
 
 namespace {
-
-// The panel's six images as one text: R, P and S lit ("r", "p", "s" idle), in that order.
-QString Images() {
-    const ColonneGaucheMur& g = ColonneGauche();
-    auto paire = [](const ControleTuile& jaune, const ControleTuile& gris, QChar lettre) {
-        if (jaune.Visible && !gris.Visible) return QString(lettre.toUpper());
-        if (gris.Visible && !jaune.Visible) return QString(lettre);
-        return QStringLiteral("?");
-    };
-    return paire(g.ImageRecordJaune, g.ImageRecordGris, u'r') +
-           paire(g.ImagePauseJaune, g.ImagePauseGris, u'p') + paire(g.ImageStopJaune, g.ImageStopGris, u's');
-}
 
 void Panneau(const QString& code, const QString& fichierSon) {
     PanneauEnregistreurTuile& p = PanneauEnregistreur();
@@ -62,27 +52,10 @@ void Panneau(const QString& code, const QString& fichierSon) {
     p.LabelRecordArtiste.Caption = QStringLiteral(" Artiste ");
 }
 
-QString Drapeaux() {
-    const PCXPipeInRecord& r = PCXPipeIn[0];
-    return QStringLiteral("%1%2%3")
-        .arg(int(r.RecordPret))
-        .arg(int(r.RecordEnCours))
-        .arg(int(r.RecordDemarre));
-}
-
 // A short tone where the card recorded.
 void EcritSon(const QString& texte) {
     ASSERT_TRUE(
         sons_test::EcritWavFlottant(CheminNatif(texte).value_or(QString()), sons_test::Sinus(1000, 0.3)));
-}
-
-// The panel at rest: every image idle.
-void PanneauAuRepos() {
-    ColonneGaucheMur& g = ColonneGauche();
-    for (ControleTuile* c : {&g.ImageRecordGris, &g.ImagePauseGris, &g.ImageStopGris})
-        c->Visible = true;
-    for (ControleTuile* c : {&g.ImageRecordJaune, &g.ImagePauseJaune, &g.ImageStopJaune})
-        c->Visible = false;
 }
 
 // ---- The card back-end, its record pipe calls as doubles ----------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/recorder/active_sound_recorder.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,8 @@ constexpr float kHighMark = 0.9f;                                 // -6 dB
 LevelMeterWidget::LevelMeterWidget(ActiveSoundRecorder& owner, QWidget* host) : QWidget(host), owner_(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(host->size());
+    // The meter fills its host whatever size the host is given later.
+    host->installEventFilter(this);
     timer_.setInterval(kPollMs);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
     timer_.start();
@@ -39,16 +42,32 @@ void LevelMeterWidget::poll() {
     update();
 }
 
+bool LevelMeterWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) resize(parentWidget()->size());
+    return false;
+}
+
+// Two bars along the host's longer side: rising from the bottom (left, then right) in a tall host,
+// from the left (left above, right below) in a wide one.
 void LevelMeterWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), colors[0]);
-    const int h = height() / 2;
-    const int high = int(std::lround(width() * kHighMark));
+    const bool vertical = height() > width();
+    const int length = vertical ? height() : width();
+    const int thickness = (vertical ? width() : height()) / 2;
+    const int high = int(std::lround(length * kHighMark));
     for (int side = 0; side < 2; ++side) {
-        const int w = int(std::lround(width() * level_[side]));
-        const int y = side * h + 1;
-        p.fillRect(0, y, std::min(w, high), h - 2, colors[1]);
-        if (w > high) p.fillRect(high, y, w - high, h - 2, colors[2]);
+        const int across = side * thickness + 1;
+        const auto bar = [&](int from, int to, const QColor& color) {
+            if (to <= from) return;
+            if (vertical)
+                p.fillRect(across, height() - to, thickness - 2, to - from, color);
+            else
+                p.fillRect(from, across, to - from, thickness - 2, color);
+        };
+        const int level = int(std::lround(length * level_[side]));
+        bar(0, std::min(level, high), colors[1]);
+        bar(high, level, colors[2]);
     }
 }
 

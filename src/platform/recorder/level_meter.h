@@ -1,8 +1,9 @@
 #pragma once
-// The recorder control's level meter: two horizontal bars (left above, right below) drawn inside a
-// host widget from the input's peaks, over -60..0 dB, rising at once and falling by about 20 dB a
-// second. The lower part of a bar has the first bar colour, the part above -6 dB the second. Colours
-// are given as the program writes them: r + 256 g + 65536 b.
+// The recorder control's level meter: two bars drawn inside a host widget, which they fill, from the
+// input's peaks, over -60..0 dB, rising at once and falling by about 20 dB a second; horizontal (left
+// above, right below) in a wide host, vertical (left, right) in a tall one. The lower part of a bar
+// has the first bar colour, the part above -6 dB the second. Colours are given as the program writes
+// them: r + 256 g + 65536 b.
 
 #include <QColor>
 #include <QPointer>
@@ -22,6 +23,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ActiveSoundRecorder& owner_;
