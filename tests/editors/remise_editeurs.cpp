@@ -2,7 +2,10 @@
 
 #include "audio/voisins_carte.h"
 #include "editors/editeur_cue.h"
+#include "editors/frm_morceau.h"
+#include "editors/nouveau_morceau_fichier.h"
 #include "platform/pointer/pointer.h"
+#include "song_lists/listes_cachees.h"
 #include "support/remise_a_zero.h"
 
 #include <QCoreApplication>
@@ -11,8 +14,12 @@
 namespace {
 const EnregistreRemise remise([] {
     DechargeEditeur();
+    DechargeFrmMorceau();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FrmStartOuvert = false;
+    EditeurMorceauCharge = 0;
+    DernierFichierChoisi.clear();
+    FrmMain::VideListesCachees();
     pointer::Install(nullptr);
 });
 } // namespace
