@@ -1,7 +1,9 @@
-// The editors' window and what they answer go back to their start before and after each test.
+// The editors' window, what they answer and the numbering ranges read go back to their start before
+// and after each test.
 
 #include "audio/voisins_carte.h"
 #include "editors/editeur_cue.h"
+#include "editors/numerotation.h"
 #include "platform/pointer/pointer.h"
 #include "support/remise_a_zero.h"
 
@@ -14,5 +16,6 @@ const EnregistreRemise remise([] {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FrmStartOuvert = false;
     pointer::Install(nullptr);
+    PlagesNature() = {};
 });
 } // namespace
