@@ -3,6 +3,8 @@
 #include "audio/flux_carte.h"
 #include "audio/voisins_audio.h"
 #include "editors/editeur_cue.h"
+#include "editors/frm_morceau.h"
+#include "editors/nouveau_morceau_fichier.h"
 #include "foundation/voisins.h"
 #include "main_window/voisins_fenetre.h"
 #include "wall/appels_interaction.h"
@@ -27,9 +29,16 @@ struct AudioEditeur final : EditeurAudio {
     }
 };
 
-// The main window's Space and the main timer's check of the edited cart. The song editor is not
-// built: its three methods keep their defaults.
+// The song editor's openers and its unload at the program's end; the main window's Space and the main
+// timer's check of the edited cart.
 struct FenetreEditeurs final : EditeursFenetre {
+    bool FrmMorceauOuvert() override { return EditeurMorceauCharge == -1; }
+    void DechargeFrmMorceau() override {
+        ::DechargeFrmMorceau();
+        EditeurMorceauCharge = 0;
+    }
+    void CreationMorceau() override { ::CreationMorceau(); }
+    void LabelRecord2ZQ3_Click(int16_t index) override { ::LabelRecord2ZQ3_Click(index); }
     bool PreEcouteEditeurEnCours() override { return ::PreEcouteEditeurEnCours(); }
     void PlaySong(int16_t index, int32_t debut) override { PlaySongEditeur(index, debut); }
     void StopSong() override { StopSongEditeur(); }

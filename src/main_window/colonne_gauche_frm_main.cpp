@@ -227,6 +227,8 @@ void CreeRecorder(ControlesColonneGauche& c, QWidget* colonne) {
     ClicSurControle(
         c.LabelRecordEject, [](int16_t) { Voisin<EnregistreurFenetre>().LabelRecordEject_Click(); }, 0);
     c.LabelRecord2ZQ3 = Libelle(QStringLiteral("LabelRecord2ZQ3"), colonne);
+    ClicSurControle(
+        c.LabelRecord2ZQ3, [](int16_t index) { Voisin<EditeursFenetre>().LabelRecord2ZQ3_Click(index); }, 0);
     c.ShapeRecordCartoucheIn = Zone(QStringLiteral("ShapeRecordCartoucheIn"), colonne, 0x0000FF);
 }
 

@@ -220,6 +220,9 @@ void EditeursFenetre::DechargeFrmMorceau() {
 void EditeursFenetre::CreationMorceau() {
     NonRepondu("EditeursFenetre::CreationMorceau");
 }
+void EditeursFenetre::LabelRecord2ZQ3_Click(int16_t) {
+    NonRepondu("EditeursFenetre::LabelRecord2ZQ3_Click");
+}
 bool EditeursFenetre::PreEcouteEditeurEnCours() {
     NonRepondu("EditeursFenetre::PreEcouteEditeurEnCours");
     return false;

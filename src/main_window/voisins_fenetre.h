@@ -15,7 +15,7 @@
 //   EnregistreurFenetre the recorder panel (not built)
 //   ConducteurFenetre   the running order and the broadcast history (not built)
 //   GPIOFenetre         the GPIO and console links (not built)
-//   EditeursFenetre     the song editor and the cue editor (not built)
+//   EditeursFenetre     the song editor and the cue editor (editors)
 
 #include "foundation/voisins.h"
 
@@ -202,6 +202,8 @@ public:
     virtual bool FrmMorceauOuvert();
     virtual void DechargeFrmMorceau();
     virtual void CreationMorceau();
+    // The recorder panel's "ZQ3" label clicked: a sound file chosen, the song editor opened with it.
+    virtual void LabelRecord2ZQ3_Click(int16_t index);
     // The cue editor's pre-listen: its first stop image is visible (it plays), play from the start,
     // stop.
     virtual bool PreEcouteEditeurEnCours();

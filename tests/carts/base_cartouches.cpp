@@ -25,16 +25,16 @@ void BaseCartouches::SetUp() {
     TestAvecRacine::SetUp();
     const QString systeme = QStringLiteral("C:\\Quenbrel\\Velmora\\Config\\QB_SYS.ini");
     ASSERT_TRUE(EcritureIni(systeme, QStringLiteral("Repertoires"), QStringLiteral("REPBTR"), Donnees));
-    ASSERT_TRUE(
-        EcritureIni(systeme, QStringLiteral("Stations"), QStringLiteral("NB_MAX"), QStringLiteral("2")));
+    ASSERT_TRUE(EcritureIni(systeme, QStringLiteral("Stations"), QStringLiteral("NB_MAX"),
+                            QString::number(nombreStations)));
     QStringList fichiers;
     for (int16_t f : FichiersUtilisesBase)
         fichiers << QString::number(f);
     fichiers << QStringLiteral("6");
     QProcess outil;
-    outil.start(QStringLiteral(ZQ3_CREE_BASE),
-                {racine.Natif(Donnees), QStringLiteral("--stations"), QStringLiteral("1-2"),
-                 QStringLiteral("--fichiers"), fichiers.join(u',')});
+    outil.start(QStringLiteral(ZQ3_CREE_BASE), {racine.Natif(Donnees), QStringLiteral("--stations"),
+                                                QStringLiteral("1-%1").arg(nombreStations),
+                                                QStringLiteral("--fichiers"), fichiers.join(u',')});
     ASSERT_TRUE(outil.waitForFinished(60000));
     ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardError().toStdString();
     ASSERT_TRUE(OuvreBaseDonnees(0));

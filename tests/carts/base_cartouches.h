@@ -11,6 +11,9 @@ class BaseCartouches : public TestAvecRacine {
 protected:
     void SetUp() override;
 
+    // The base's stations, 1 to this number; a test sets it before SetUp.
+    int nombreStations = 2;
+
     // A sound record: code, folder number character, real duration (ms), fade curve character.
     void AjouteSon(const QString& code, const QString& dossier, int32_t duree, const QString& courbe = "0");
     // A cue pointer of a kind ("0" to "9", "D") and sequence, values as stored texts.

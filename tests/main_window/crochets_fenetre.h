@@ -71,6 +71,7 @@ struct CrochetsFenetreT {
     std::function<bool()> FrmMorceauOuvert;
     std::function<void()> DechargeFrmMorceau;
     std::function<void()> CreationMorceau;
+    std::function<void(int16_t)> LabelRecord2ZQ3_Click;
     std::function<bool()> PreEcouteEditeurEnCours;
     std::function<void(int16_t, int32_t)> PlaySong;
     std::function<void()> StopSong;
@@ -490,6 +491,12 @@ public:
             f();
         else
             VoisinDuProgramme<EditeursFenetre>().CreationMorceau();
+    }
+    void LabelRecord2ZQ3_Click(int16_t index) override {
+        if (const auto& f = Table().LabelRecord2ZQ3_Click)
+            f(index);
+        else
+            VoisinDuProgramme<EditeursFenetre>().LabelRecord2ZQ3_Click(index);
     }
     bool PreEcouteEditeurEnCours() override {
         if (const auto& f = Table().PreEcouteEditeurEnCours) return f();

@@ -221,6 +221,7 @@ std::vector<Crochet> RecenseCrochets() {
     M(editeursFenetre, EditeursFenetre, FrmMorceauOuvert);
     M(editeursFenetre, EditeursFenetre, DechargeFrmMorceau);
     M(editeursFenetre, EditeursFenetre, CreationMorceau);
+    M(editeursFenetre, EditeursFenetre, LabelRecord2ZQ3_Click);
     M(editeursFenetre, EditeursFenetre, PreEcouteEditeurEnCours);
     M(editeursFenetre, EditeursFenetre, PlaySong);
     M(editeursFenetre, EditeursFenetre, StopSong);

@@ -11,6 +11,7 @@
 #include "editors/editeur_cue.h"
 #include "editors/frm_start.h"
 #include "editors/installation_editeurs.h"
+#include "editors/nouveau_morceau_fichier.h"
 #include "foundation/boites_messages.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -218,6 +219,26 @@ TEST_F(ChargementStationTest, APanelImageClickGivesItsCodeToTheDispatcher) {
     clic(c->ImagesFluxWeb[2]);
     EXPECT_TRUE(codes.isEmpty());
     CrochetsCartouches().GestionBtn = nullptr;
+}
+
+// The recorder panel's "ZQ3" label, with the editors installed as at start: its click opens the sound
+// file chooser of a new song (cancelled here: nothing more opens).
+TEST_F(ChargementStationTest, TheZQ3LabelOpensTheSoundFileChooser) {
+    InstalleEditeurs();
+    ASSERT_TRUE(Charge());
+    ControlesColonneGauche* c = ControlesColonne();
+    ASSERT_NE(c, nullptr);
+    Dialogues_().demandesFichier.clear();
+    QMouseEvent presse(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QMouseEvent relache(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    c->LabelRecord2ZQ3->setEnabled(true);
+    QApplication::sendEvent(c->LabelRecord2ZQ3, &presse);
+    QApplication::sendEvent(c->LabelRecord2ZQ3, &relache);
+    ASSERT_EQ(Dialogues_().demandesFichier.size(), 1);
+    EXPECT_EQ(Dialogues_().demandesFichier[0].filtre, FiltreFichiersSon());
+    EXPECT_TRUE(DernierFichierChoisi.isEmpty());
 }
 
 // The saved bank on the wall after the load, and a cart started from its play image on the offline
