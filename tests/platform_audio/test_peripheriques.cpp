@@ -84,3 +84,52 @@ TEST(Peripheriques, LePeripheriqueNulSuitLHorlogeEtEcritCeQuIlJoue) {
     EXPECT_NEAR(sons_test::Crete(lu.samples, 2, 0, 128 * 10), 0.5f, 1e-3);
     EXPECT_NEAR(std::fabs(lu.samples[0]), 0.5f, 1e-3);
 }
+
+namespace {
+struct JournalMoteur final : LogSink {
+    void write(LogLevel niveau, const QString& texte) override { lignes.append({niveau, texte}); }
+    QList<QPair<LogLevel, QString>> lignes;
+};
+} // namespace
+
+// On the real clock the null device's thread asks for real-time priority, and the engine says once
+// what it got; on a test's clock it never asks.
+TEST(Peripheriques, LaPrioriteTempsReelEstDemandeeSurLHorlogeReelleSeulement) {
+    struct Cas {
+        bool reelle;
+    };
+    for (const Cas c : {Cas{false}, Cas{true}}) {
+        ManualClock manuelle;
+        JournalMoteur journal;
+        EngineOptions o;
+        o.realDevices = false;
+        o.clock = c.reelle ? nullptr : &manuelle;
+        o.log = &journal;
+        Engine engine(o);
+        QString pourquoi;
+        const auto nul = engine.openOutputDevice(engine.nullDeviceIndex(), &pourquoi);
+        ASSERT_TRUE(nul) << pourquoi.toStdString();
+        ASSERT_TRUE(Attend([&] { return nul->framesRendered() > 0; }));
+        engine.reportUnderruns();
+        engine.reportUnderruns();
+        const auto priorite = [&] {
+            QStringList l;
+            for (const auto& [niveau, texte] : journal.lignes)
+                if (texte.contains(QStringLiteral("priority"))) l << texte;
+            return l;
+        }();
+        if (!c.reelle) {
+            EXPECT_EQ(nul->renderPriority(), RenderPriority::Untried);
+            EXPECT_TRUE(priorite.isEmpty());
+            continue;
+        }
+        ASSERT_NE(nul->renderPriority(), RenderPriority::Untried);
+        ASSERT_EQ(priorite.size(), 1);
+        EXPECT_TRUE(priorite[0].startsWith(QStringLiteral("Audio device \"Null device (no sound card)\"")));
+        if (nul->renderPriority() == RenderPriority::RealTime)
+            EXPECT_TRUE(priorite[0].endsWith(QStringLiteral("render thread at real-time priority")));
+        else
+            EXPECT_TRUE(priorite[0].endsWith(QStringLiteral("render thread at normal priority")))
+                << priorite[0].toStdString();
+    }
+}
