@@ -18,10 +18,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <sched.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -119,6 +121,59 @@ void LatenceDeDemarrage(benchmark::State& state) {
     Note("start_latency_period", 128.0 / 48.0, "ms", true);
 }
 BENCHMARK(LatenceDeDemarrage)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Command to first sample on the null device paced by the real clock, at the default period: from a
+// start to the moment the render block that plays its first frame is done, over 300 starts (median and
+// worst). With `occupe`, a decoder worker is filling another stream of the pipe at every start (that
+// stream sent to a new place just before). The engine runs as the program runs it (its render thread
+// asks for real-time priority). Goal: worst within one period (2.7 ms at 128 frames).
+void LatenceHorlogeReelle(benchmark::State& state, bool occupe) {
+    audioengine::EngineOptions o;
+    o.realDevices = false;
+    audioengine::Engine engine(o);
+    audioengine::Mixer pipe(engine, 2, QStringLiteral("Pipe 0"));
+    QString pourquoi;
+    const auto device = engine.openOutputDevice(engine.nullDeviceIndex(), &pourquoi);
+    if (!device || !device->attach(&pipe)) {
+        state.SkipWithError("no null device");
+        return;
+    }
+    const QString son = Genere("constant.wav", {"-c:a", "pcm_s16le"}, 5, 48000);
+    const QString autre = Genere("long.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 240, 48000);
+    audioengine::Voice& flux = pipe.stream(0);
+    audioengine::Voice& occupant = pipe.stream(1);
+    if (!flux.load(son, &pourquoi) || (occupe && !occupant.load(autre, &pourquoi))) {
+        state.SkipWithError("not loaded");
+        return;
+    }
+    std::vector<double> delais;
+    int64_t place = 0;
+    for (auto _ : state) {
+        for (int essai = 0; essai < 300; ++essai) {
+            flux.stop(0);
+            flux.prepare({0, -1});
+            if (occupe) occupant.seek(place = (place + 48000 * 7) % (48000 * 230));
+            QElapsedTimer t;
+            t.start();
+            flux.play(false);
+            while (flux.position() == 0)
+                std::this_thread::yield();
+            delais.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::sort(delais.begin(), delais.end());
+    const double periode = double(device->framesPerBuffer()) * 1000.0 / double(device->sampleRate());
+    const double mediane = delais.empty() ? 0.0 : delais[delais.size() / 2];
+    const double pire = delais.empty() ? 0.0 : delais.back();
+    const std::string nom = occupe ? "start_real_clock_worker_busy" : "start_real_clock";
+    Note(nom + "_median", mediane, "ms", mediane <= periode);
+    Note(nom + "_worst", pire, "ms", pire <= periode);
+    Note(nom + "_period", periode, "ms", true);
+    const bool tempsReel = device->renderPriority() == audioengine::RenderPriority::RealTime;
+    Note(nom + "_render_thread_real_time", tempsReel ? 1.0 : 0.0, "", true);
+}
+BENCHMARK_CAPTURE(LatenceHorlogeReelle, libre, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LatenceHorlogeReelle, decodeur_occupe, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 96 streams (4 outputs of 24) playing at once, rendered offline for 60 s of audio on one core.
 void Rendu96Flux(benchmark::State& state, const QString& son, const std::string& nom, double cible) {

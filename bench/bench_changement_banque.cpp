@@ -11,6 +11,8 @@
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/etat_programme.h"
+#include "foundation/fuseau_horaire.h"
+#include "foundation/memo_fichiers.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
 #include "main_window/voisins_fenetre.h"
@@ -93,6 +95,7 @@ void Changements(benchmark::State& state, bool froid) {
     if (froid && caches.isEmpty()) erreur = QStringLiteral("no waveform cache to remove");
     int banque = 1;
     int64_t peintures = 0;
+    const CompteMemoFichiers avantTout = ComptesMemoFichiers();
     for (auto _ : state) {
         if (froid) {
             state.PauseTiming();
@@ -107,8 +110,14 @@ void Changements(benchmark::State& state, bool froid) {
         QApplication::processEvents();
         peintures += vue->Peintures() - avant;
     }
-    state.counters["paints_per_switch"] =
-        static_cast<double>(peintures) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    const double tours = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["paints_per_switch"] = static_cast<double>(peintures) / tours;
+    // File look-ups of the switch's own path: made on the disk, and answered from what the switch
+    // had already learnt.
+    const CompteMemoFichiers apres = ComptesMemoFichiers();
+    state.counters["file_lookups_per_switch"] = static_cast<double>(apres.faites - avantTout.faites) / tours;
+    state.counters["file_lookups_spared_per_switch"] =
+        static_cast<double>(apres.evitees - avantTout.evitees) / tours;
     if (CartouchesChargees() != 32)
         erreur = QStringLiteral("%1 carts on the wall after a switch, 32 expected").arg(CartouchesChargees());
 }
@@ -126,6 +135,7 @@ BENCHMARK(ChangementDeBanqueCachesFroids)->Iterations(20)->Unit(benchmark::kMill
 } // namespace
 
 int main(int argc, char** argv) {
+    FixeFuseauHoraire();
     QApplication app(argc, argv);
     QTemporaryDir racine;
     if (!LaStationDemo(racine.path()) || !OuvreFenetre(fenetre, services)) return 1;

@@ -5,6 +5,7 @@
 // second process of this benchmark on the same station.
 
 #include "compte_syncs.h"
+#include "foundation/fuseau_horaire.h"
 #include "foundation/instance_unique.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
@@ -54,6 +55,7 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    FixeFuseauHoraire();
     QApplication app(argc, argv);
     // The later start runs in a child given the station that the first start left.
     const QByteArray existante = qgetenv("ZQ3_BENCH_STATION");

@@ -1,6 +1,7 @@
 // The cart player's executable: the main window's initialisation and load, then the event loop.
 
 #include "editors/installation_editeurs.h"
+#include "foundation/fuseau_horaire.h"
 #include "gpio/installation_gpio.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
@@ -21,6 +22,7 @@ QString LigneCommande(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    FixeFuseauHoraire();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZQ3_Rotalier"));
     // The subsystems above the main window answer its hooks before it loads.

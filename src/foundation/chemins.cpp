@@ -2,6 +2,7 @@
 
 #include "foundation/cp1252.h"
 #include "foundation/log_lignes.h"
+#include "foundation/memo_fichiers.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -73,7 +74,7 @@ QString DossierLecteur(const CarteLecteurs& carte, QChar lettre) {
     if (auto it = carte.lecteurs.constFind(l); it != carte.lecteurs.constEnd()) return it.value();
     if (l == u'Z') return QStringLiteral("/");
     const QString defaut = carte.racine + u'/' + l;
-    if (l == u'C' || QFileInfo(defaut).isDir()) return defaut;
+    if (l == u'C' || FicheDe(defaut).dossier) return defaut;
     return {};
 }
 
@@ -81,7 +82,7 @@ QString DossierPartage(const CarteLecteurs& carte, const QString& serveur, const
     const QString cle = (serveur + u'\\' + partage).toUpper();
     if (auto it = carte.partages.constFind(cle); it != carte.partages.constEnd()) return it.value();
     const QString defaut = carte.racine + QStringLiteral("/UNC/") + serveur + u'/' + partage;
-    if (QFileInfo(defaut).isDir()) return defaut;
+    if (FicheDe(defaut).dossier) return defaut;
     // A differently spelt server or share folder.
     const QString unc = carte.racine + QStringLiteral("/UNC");
     for (const QString& s : QDir(unc).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -97,14 +98,14 @@ QString Resout(const QString& base, const QStringList& composants) {
     // one per component (a bank change resolves a few hundred paths).
     if (!composants.isEmpty()) {
         const QString exact = (base.endsWith(u'/') ? base : base + u'/') + composants.join(u'/');
-        if (QFileInfo::exists(exact)) return exact;
+        if (FicheDe(exact).existe) return exact;
     }
     QString chemin = base;
-    bool existe = QFileInfo(base).isDir();
+    bool existe = FicheDe(base).dossier;
     for (const QString& c : composants) {
         const QString dossier = chemin.endsWith(u'/') ? chemin : chemin + u'/';
         QString suivant = dossier + c;
-        if (existe && !QFileInfo::exists(suivant)) {
+        if (existe && !FicheDe(suivant).existe) {
             const QStringList entrees =
                 QDir(chemin).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             existe = false;
@@ -134,6 +135,8 @@ QStringList Composants(const QString& reste) {
     return sortie;
 }
 
+std::optional<QString> Place(const QString& texteBrut);
+
 void Refuse(const QString& texte, const char* raison) {
     TraceLog(-1, -1, -1,
              QStringLiteral("Err: Path '%1' cannot be placed: %2").arg(texte, QLatin1String(raison)), false,
@@ -150,6 +153,7 @@ QString RacineSite() {
 
 void RechargeCarteLecteurs() {
     Carte().chargee = false;
+    OublieFichiersMemorises();
 }
 
 QString AdresseLocaleSite() {
@@ -158,10 +162,20 @@ QString AdresseLocaleSite() {
 
 bool LecteurPresent(QChar lettre) {
     const QString dossier = DossierLecteur(CarteChargee(), lettre);
-    return !dossier.isEmpty() && QFileInfo(dossier).isDir();
+    return !dossier.isEmpty() && FicheDe(dossier).dossier;
 }
 
 std::optional<QString> CheminNatif(const QString& texteBrut) {
+    if (auto connu = NatifMemorise(texteBrut)) return connu;
+    std::optional<QString> natif = Place(texteBrut);
+    // Only what was placed is kept: a refusal is logged each time it is asked.
+    if (natif) MemoriseNatif(texteBrut, *natif);
+    return natif;
+}
+
+namespace {
+
+std::optional<QString> Place(const QString& texteBrut) {
     const CarteLecteurs& carte = CarteChargee();
     QString texte = texteBrut.trimmed();
     texte.replace(u'/', u'\\');
@@ -194,6 +208,8 @@ std::optional<QString> CheminNatif(const QString& texteBrut) {
     const QString base = DossierLecteur(carte, u'C');
     return Resout(base, Composants(texte));
 }
+
+} // namespace
 
 QString TexteDepuisNatif(const QString& natifBrut) {
     const CarteLecteurs& carte = CarteChargee();

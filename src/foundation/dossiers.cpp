@@ -3,6 +3,7 @@
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
+#include "foundation/memo_fichiers.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 
@@ -23,7 +24,9 @@ void CreeDossier(const QString& dossier) {
     if (!natif) throw ErreurVB(NumErreur::NomFichierIncorrect);
     if (const int32_t faute = FautesCourantes().Faute(*natif, OperationFichier::CreationDossier))
         throw ErreurVB(faute);
-    if (!QDir().mkdir(*natif))
+    const bool fait = QDir().mkdir(*natif);
+    OublieFichiersMemorises();
+    if (!fait)
         throw ErreurVB(QFileInfo(QFileInfo(*natif).absolutePath()).isDir() ? NumErreur::ErreurAccesChemin
                                                                            : NumErreur::CheminIntrouvable);
 }

@@ -1,11 +1,13 @@
 #include "foundation/execution_fichiers.h"
 
 #include "foundation/chemins.h"
+#include "foundation/memo_fichiers.h"
 #include "foundation/operations_fichiers.h"
 #include "foundation/seams.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -128,6 +130,9 @@ int32_t VersCible(Genre genre, const QString& natifSource, const QString& cible,
 
 int32_t ExecuteOperationFichier(Genre genre, const QString& natifSource, const QString& cible,
                                 int32_t drapeaux) {
+    // Whatever the outcome, what was learnt of the files may no longer hold.
+    OublieFichiersMemorises();
+    const auto apres = qScopeGuard([] { OublieFichiersMemorises(); });
     if (!QFileInfo(natifSource).isFile())
         return QFileInfo::exists(natifSource) ? ResultatFichier::CheminInvalide
                                               : ResultatFichier::FichierIntrouvable;

@@ -2,6 +2,7 @@
 
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
+#include "foundation/memo_fichiers.h"
 #include "foundation/tailles_fichiers.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ bool Present(const QString& chemin, bool nonVide) {
         return dossier && !EntreesSelonMotif(*dossier, nom, false).isEmpty();
     }
     const auto natif = CheminNatif(chemin);
-    if (!natif || !QFileInfo::exists(*natif)) return false;
+    if (!natif || !FicheDe(*natif).existe) return false;
     return !nonVide || TailleDuFichier(chemin) != 0;
 }
 

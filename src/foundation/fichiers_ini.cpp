@@ -7,6 +7,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/existence_fichier.h"
 #include "foundation/log_lignes.h"
+#include "foundation/memo_fichiers.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "platform/profile/locked_file.h"
@@ -45,6 +46,7 @@ bool EcritFichier(const QString& fichier, const QList<CleIni>& cles) {
             profile::SetValue(lignes, c.section, c.cle, c.valeur);
         return VersCp1252(profile::JoinLines(lignes));
     });
+    OublieFichiersMemorises();
     return fait == profile::Rewrite::Done;
 }
 

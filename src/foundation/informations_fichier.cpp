@@ -4,6 +4,7 @@
 #include "foundation/eclate_chemin.h"
 #include "foundation/erreurs.h"
 #include "foundation/existence_fichier.h"
+#include "foundation/memo_fichiers.h"
 #include "foundation/seams.h"
 
 #include <QFileInfo>
@@ -21,12 +22,13 @@ void InformationsFichier(const QString& chemin, InfosFichier& infos, bool dateSe
     p.Etape(40, [&] {
         const auto natif = CheminNatif(cheminFichier);
         if (!natif) throw ErreurVB(NumErreur::NomFichierIncorrect);
-        const QFileInfo fichier(*natif);
+        const FicheFichier fiche = FicheDe(*natif);
         // Local time of the moment asked, so that a change of daylight-saving time is seen at once.
-        infos.DateModification = fichier.lastModified().toLocalTime();
+        infos.DateModification = fiche.date.toLocalTime();
         if (dateSeule) return;
+        const QFileInfo fichier(*natif);
         infos.Nom = fichier.fileName();
-        infos.Taille = fichier.size();
+        infos.Taille = fiche.taille;
         infos.CheminAbsolu = TexteDepuisNatif(fichier.absoluteFilePath());
         infos.DossierParent = TexteDepuisNatif(fichier.absolutePath());
         infos.NomDeBase = fichier.completeBaseName();

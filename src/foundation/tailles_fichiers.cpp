@@ -3,6 +3,7 @@
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
 #include "foundation/existence_fichier.h"
+#include "foundation/memo_fichiers.h"
 #include "foundation/seams.h"
 
 #include <QFile>
@@ -17,11 +18,10 @@ int64_t TailleDuFichier(const QString& chemin) {
     p.Etape(10, [&] {
         if (AJoker(chemin)) return;
         const auto natif = CheminNatif(chemin);
-        if (!natif || !QFileInfo(*natif).isFile() ||
-            FautesCourantes().Faute(*natif, OperationFichier::Lecture))
-            return;
-        QFile f(*natif);
-        if (f.open(QIODevice::ReadOnly)) taille = f.size();
+        if (!natif) return;
+        const FicheFichier fiche = FicheDe(*natif);
+        if (!fiche.fichier || FautesCourantes().Faute(*natif, OperationFichier::Lecture)) return;
+        taille = fiche.taille;
     });
     return taille;
 }

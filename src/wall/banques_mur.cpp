@@ -19,6 +19,7 @@
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/memo_fichiers.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
@@ -195,8 +196,10 @@ void ComboBanque_Click() {
     if (CartoucheEnJeu()) {
         p.Etape(20, [&] { Refuse(); });
     } else {
-        // The tiles loaded one by one are painted together once the bank is in.
+        // The tiles loaded one by one are painted together once the bank is in, and each file the
+        // carts name is looked up once for the whole switch.
         RetenueTuiles retenue;
+        PorteeMemoFichiers memo;
         p.Etape(30, [&] {
             EcritureIniDifferee(NomFichierSettings({}), QStringLiteral("Bank"), QStringLiteral("Idx"),
                                 QString::number(banque));

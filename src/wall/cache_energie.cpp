@@ -5,6 +5,7 @@
 #include "foundation/eclate_chemin.h"
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
+#include "foundation/memo_fichiers.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
@@ -46,9 +47,8 @@ QString CheminNatifAccessible(const QString& texte, bool doitExister) {
         if (ErreurDeChemin(faute)) throw CheminIntrouvable{};
         throw ErreurVB(faute);
     }
-    const QFileInfo info(*natif);
-    if (doitExister && !info.isFile()) throw CheminIntrouvable{};
-    if (!info.absoluteDir().exists()) throw CheminIntrouvable{};
+    if (doitExister && !FicheDe(*natif).fichier) throw CheminIntrouvable{};
+    if (!FicheDe(QFileInfo(*natif).absolutePath()).dossier) throw CheminIntrouvable{};
     return *natif;
 }
 
@@ -162,6 +162,7 @@ void Reconstruit(const QString& natifSon, const QString& natifCache, int32_t dur
         QFile::remove(temporaire);
         throw ErreurVB(NumErreur::PermissionRefusee, QStringLiteral("cache not put in place"));
     }
+    OublieFichiersMemorises();
 }
 
 void LitCache(const QString& cheminCache, const QString& natifCache, int32_t& nb,

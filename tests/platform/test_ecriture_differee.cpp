@@ -91,7 +91,9 @@ TEST(EcritureDifferee, AWriterKilledAtAnyMomentLeavesAWholeFileOldOrNew) {
     ProcessusSysteme processus;
     std::mt19937 hasard(20261217);
     std::uniform_int_distribution<int> attente(0, 60);
-    for (int tour = 0; tour < 12; ++tour) {
+    // A hundred kills at moments drawn from a fixed seed: each lands somewhere in a run of rewrites.
+    constexpr int Tours = 100;
+    for (int tour = 0; tour < Tours; ++tour) {
         const int64_t id = LanceEnfant(
             processus, QStringLiteral("EcritureDiffereeEnfant.EcritSansFin"),
             {{"ZQ3_FICHIER_DIFFERE", f.toLocal8Bit()}, {"ZQ3_TOUR_DIFFERE", QByteArray::number(tour)}});

@@ -4,6 +4,7 @@
 #include "moteur_test.h"
 
 #include <QFile>
+#include <random>
 
 using audioengine::PlayPlan;
 using audioengine::StreamEvent;
@@ -360,4 +361,30 @@ TEST_F(MoteurTest, LeNiveauDeSortieEtLesCretes) {
     const auto [sl, sr] = Flux().takePeaks();
     EXPECT_NEAR(sl, 0.5f, 1e-4);
     EXPECT_NEAR(sr, 0.5f, 1e-4);
+}
+
+// A start given while a decoder worker is filling the very stream it starts (woken by the preparation
+// just made) plays the range from its first frame with no frame missing, whatever the interleaving of
+// the two threads; forty rounds at points drawn from a fixed seed.
+TEST_F(MoteurTest, UnDemarragePendantQueLeDecodeurRemplitLeFluxJoueDepuisSaPremiereTrame) {
+    Demarre(2);
+    const QString f = Ecrit("index.wav", sons_test::SignalIndex(48000 * 20));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    device->setBlocking(false);
+    std::mt19937 hasard(30);
+    std::uniform_int_distribution<int64_t> point(0, 48000 * 18);
+    constexpr int64_t Joue = 4800;
+    for (int tour = 0; tour < 40; ++tour) {
+        const int64_t debut = point(hasard);
+        Flux().stop(0);
+        ASSERT_TRUE(Flux().prepare({debut, -1}));
+        ASSERT_TRUE(Flux().play(false));
+        const int64_t deja = int64_t(Sortie().size() / 2);
+        device->render(Joue);
+        const auto out = Sortie();
+        ASSERT_EQ(int64_t(out.size() / 2), deja + Joue);
+        EXPECT_EQ(IndexDe(out[size_t(2 * deja)]), debut) << "round " << tour;
+        EXPECT_EQ(Ecarts(out, deja, debut, Joue), 0) << "round " << tour;
+    }
+    EXPECT_EQ(Flux().underruns(), 0u);
 }

@@ -88,9 +88,9 @@ TEST(Peripheriques, LePeripheriqueNulSuitLHorlogeEtEcritCeQuIlJoue) {
 }
 
 namespace {
-struct JournalPeripherique : LogSink {
-    void write(LogLevel, const QString& texte) override { lignes.append(texte); }
-    QStringList lignes;
+struct JournalMoteur final : LogSink {
+    void write(LogLevel niveau, const QString& texte) override { lignes.append({niveau, texte}); }
+    QList<QPair<LogLevel, QString>> lignes;
 };
 } // namespace
 
@@ -98,7 +98,7 @@ struct JournalPeripherique : LogSink {
 // counted as a card counts an underrun, and logged once by the engine; a period on time is not.
 TEST(Peripheriques, LePeripheriqueNulCompteEtRapporteSesPeriodesEnRetard) {
     ManualClock horloge;
-    JournalPeripherique journal;
+    JournalMoteur journal;
     EngineOptions o;
     o.realDevices = false;
     o.clock = &horloge;
@@ -120,6 +120,51 @@ TEST(Peripheriques, LePeripheriqueNulCompteEtRapporteSesPeriodesEnRetard) {
     EXPECT_EQ(device->underruns(), 3u) << "periods 2, 3 and 4 were late; 5 was on time";
     engine.reportUnderruns();
     engine.reportUnderruns();
-    EXPECT_EQ(journal.lignes,
+    QStringList textes;
+    for (const auto& ligne : journal.lignes)
+        textes << ligne.second;
+    EXPECT_EQ(textes.filter(QStringLiteral("underrun")),
               QStringList({QStringLiteral("Audio underrun on device \"%1\": 3 so far").arg(device->name())}));
+}
+
+// On the real clock the null device's thread asks for real-time priority, and the engine says once
+// what it got; on a test's clock it never asks.
+TEST(Peripheriques, LaPrioriteTempsReelEstDemandeeSurLHorlogeReelleSeulement) {
+    struct Cas {
+        bool reelle;
+    };
+    for (const Cas c : {Cas{false}, Cas{true}}) {
+        ManualClock manuelle;
+        JournalMoteur journal;
+        EngineOptions o;
+        o.realDevices = false;
+        o.clock = c.reelle ? nullptr : &manuelle;
+        o.log = &journal;
+        Engine engine(o);
+        QString pourquoi;
+        const auto nul = engine.openOutputDevice(engine.nullDeviceIndex(), &pourquoi);
+        ASSERT_TRUE(nul) << pourquoi.toStdString();
+        ASSERT_TRUE(Attend([&] { return nul->framesRendered() > 0; }));
+        engine.reportUnderruns();
+        engine.reportUnderruns();
+        const auto priorite = [&] {
+            QStringList l;
+            for (const auto& [niveau, texte] : journal.lignes)
+                if (texte.contains(QStringLiteral("priority"))) l << texte;
+            return l;
+        }();
+        if (!c.reelle) {
+            EXPECT_EQ(nul->renderPriority(), RenderPriority::Untried);
+            EXPECT_TRUE(priorite.isEmpty());
+            continue;
+        }
+        ASSERT_NE(nul->renderPriority(), RenderPriority::Untried);
+        ASSERT_EQ(priorite.size(), 1);
+        EXPECT_TRUE(priorite[0].startsWith(QStringLiteral("Audio device \"Null device (no sound card)\"")));
+        if (nul->renderPriority() == RenderPriority::RealTime)
+            EXPECT_TRUE(priorite[0].endsWith(QStringLiteral("render thread at real-time priority")));
+        else
+            EXPECT_TRUE(priorite[0].endsWith(QStringLiteral("render thread at normal priority")))
+                << priorite[0].toStdString();
+    }
 }

@@ -7,6 +7,7 @@
 #include "editors/editeur_cue.h"
 #include "editors/frm_start.h"
 #include "editors/installation_editeurs.h"
+#include "foundation/fuseau_horaire.h"
 #include "gpio/installation_gpio.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    FixeFuseauHoraire();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZQ3_Rotalier"));
     QCommandLineParser parser;

@@ -19,6 +19,9 @@ public:
     virtual void waitUntil(int64_t deadlineNs, const std::atomic<bool>& cancel) = 0;
     // Wakes every thread blocked in waitUntil so that it looks at its cancel flag again.
     virtual void wakeWaiters() = 0;
+    // True when the clock runs on its own with real time (a thread it paces may ask for real-time
+    // priority); a clock a test moves is not.
+    virtual bool realTime() const { return false; }
 };
 
 // std::chrono::steady_clock.
@@ -27,6 +30,7 @@ public:
     int64_t nowNs() const override;
     void waitUntil(int64_t deadlineNs, const std::atomic<bool>& cancel) override;
     void wakeWaiters() override;
+    bool realTime() const override { return true; }
 
 private:
     std::mutex mutex_;

@@ -64,6 +64,13 @@ int Device::attachedCount() const {
     return n;
 }
 
+void Device::takeRenderPriority() {
+    const int refusal = raiseRenderThreadPriority();
+    priorityRefusal_.store(refusal, std::memory_order_relaxed);
+    priority_.store(int(refusal == 0 ? RenderPriority::RealTime : RenderPriority::Normal),
+                    std::memory_order_release);
+}
+
 void Device::waitForCycle() {
     // A cycle running now may still hold the old pointer; the next one will not.
     if (!inCycle_.load()) return;

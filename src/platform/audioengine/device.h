@@ -5,6 +5,8 @@
 // its own pair of channels (first, first + 1), where outputs that share a pair are summed. On a
 // one-channel device an output at channel 0 plays as the half sum of its two sides.
 
+#include "platform/audioengine/render_priority.h"
+
 #include <QString>
 #include <array>
 #include <atomic>
@@ -50,6 +52,11 @@ public:
 
     uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
     int64_t framesRendered() const { return framesRendered_.load(std::memory_order_acquire); }
+    // What the render thread got when it asked for real-time priority, and the system's refusal.
+    RenderPriority renderPriority() const {
+        return RenderPriority(priority_.load(std::memory_order_acquire));
+    }
+    int renderPriorityRefusal() const { return priorityRefusal_.load(std::memory_order_relaxed); }
 
 protected:
     // Render thread: renders every attached output for one period into `out` (channels() interleaved).
@@ -61,6 +68,8 @@ protected:
     // Waits until no render cycle that could see the slot's old content is running.
     void waitForCycle();
     Mixer* outputAt(int slot) const { return outputs_[size_t(slot)].load(); }
+    // Render thread: asks for real-time priority and keeps the outcome for the engine to log.
+    void takeRenderPriority();
     // While stopped: the period a device that refused the one asked for opened with.
     void setFramesPerBuffer(int frames) { framesPerBuffer_ = frames; }
 
@@ -76,6 +85,8 @@ private:
     std::atomic<int64_t> framesRendered_{0};
     std::atomic<bool> inCycle_{false};
     std::atomic<uint64_t> cycles_{0};
+    std::atomic<int> priority_{int(RenderPriority::Untried)};
+    std::atomic<int> priorityRefusal_{0};
 };
 
 } // namespace audioengine

@@ -19,6 +19,7 @@ extern "C" {
 #include <alsa/asoundlib.h>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <dlfcn.h>
 #include <portaudio.h>
 #include <soundtouch/SoundTouch.h>
@@ -270,6 +271,7 @@ void Engine::reportUnderruns() {
     for (auto& [index, weak] : devices_) {
         auto d = weak.lock();
         if (!d) continue;
+        reportPriority(index, *d);
         const uint64_t n = d->underruns();
         uint64_t& reported = reportedDeviceUnderruns_[index];
         if (n > reported) {
@@ -278,6 +280,21 @@ void Engine::reportUnderruns() {
             reported = n;
         }
     }
+}
+
+// Once per device, when its render thread has asked for real-time priority.
+void Engine::reportPriority(int listIndex, const Device& d) {
+    const RenderPriority p = d.renderPriority();
+    if (p == RenderPriority::Untried || reportedPriority_[listIndex]) return;
+    reportedPriority_[listIndex] = true;
+    if (p == RenderPriority::RealTime)
+        log(LogLevel::Info,
+            QStringLiteral("Audio device \"%1\": render thread at real-time priority").arg(d.name()));
+    else
+        log(LogLevel::Warning,
+            QStringLiteral(
+                "Audio device \"%1\": real-time priority refused (%2), render thread at normal priority")
+                .arg(d.name(), QString::fromLocal8Bit(std::strerror(d.renderPriorityRefusal()))));
 }
 
 void Engine::log(LogLevel level, const QString& text) {

@@ -94,6 +94,7 @@ public:
     // Thread-safe: the text reaches the log sink on the main thread.
     void log(LogLevel level, const QString& text);
     // Logs the underruns counted since the last report (a timer calls it every second).
+    // and, once per device, the priority its render thread got.
     void reportUnderruns();
 
     // Used by Voice and Mixer.
@@ -108,6 +109,7 @@ private:
     void workerLoop();
     void dispatcherLoop();
     void drainEventsLocked();
+    void reportPriority(int listIndex, const Device& device);
     bool initPortAudio();
 
     EngineOptions options_;
@@ -131,6 +133,7 @@ private:
 
     std::map<int, std::weak_ptr<Device>> devices_;
     std::map<int, uint64_t> reportedDeviceUnderruns_;
+    std::map<int, bool> reportedPriority_;
     bool portAudioReady_ = false;
     QList<DeviceInfo> deviceCache_;
     bool deviceCacheValid_ = false;

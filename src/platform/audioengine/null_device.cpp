@@ -33,6 +33,8 @@ void NullDevice::stop() {
 }
 
 void NullDevice::loop() {
+    // Paced by real time, the thread stands for a sound card's: a test's clock leaves it as it is.
+    if (clock_.realTime()) takeRenderPriority();
     const int64_t t0 = clock_.nowNs();
     const double periodNs = double(framesPerBuffer()) * 1e9 / double(sampleRate());
     for (int64_t k = 0; !stop_.load(std::memory_order_acquire); ++k) {

@@ -46,6 +46,7 @@ bool PortAudioDevice::start(QString* error) {
         return std::abs(a - asked) < std::abs(b - asked);
     });
     PaError e = paNoError;
+    priorityAsked_ = false;
     for (const int size : sizes) {
         e = Pa_OpenStream(&s, nullptr, &out, sampleRate(), unsigned(size), paClipOff, &paCallback, this);
         if (e == paNoError && (e = Pa_StartStream(s)) != paNoError) Pa_CloseStream(s);
@@ -73,6 +74,8 @@ void PortAudioDevice::stop() {
 }
 
 void PortAudioDevice::process(float* out, int frames, bool underflow) {
+    // The callback's thread is the host's: it asks once, on its first period.
+    if (!priorityAsked_.exchange(true, std::memory_order_relaxed)) takeRenderPriority();
     if (underflow) underruns_.fetch_add(1, std::memory_order_relaxed);
     renderCycle(out, frames, false);
 }

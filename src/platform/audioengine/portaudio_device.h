@@ -26,6 +26,7 @@ private:
     QString name_;
     void* stream_ = nullptr;
     int64_t latency_ = 0;
+    std::atomic<bool> priorityAsked_{false}; // by this stream's callback thread
 };
 
 } // namespace audioengine

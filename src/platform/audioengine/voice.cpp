@@ -79,6 +79,14 @@ void Voice::unlockGuard() {
     guard_.clear(std::memory_order_release);
 }
 
+std::unique_lock<std::mutex> Voice::lockDecoder() {
+    // A worker decoding ahead sees the flag between two chunks and lets go.
+    mainWaiting_.fetch_add(1, std::memory_order_acq_rel);
+    std::unique_lock lock(decoderMutex_);
+    mainWaiting_.fetch_sub(1, std::memory_order_acq_rel);
+    return lock;
+}
+
 // ------------------------------------------------------------------------------------------------
 // Main thread
 
@@ -126,7 +134,7 @@ bool Voice::load(const QString& path, QString* error) {
 
 bool Voice::load(const QString& path, QString* error, std::shared_ptr<const std::atomic<bool>> growing) {
     clearNetwork();
-    std::unique_lock lock(decoderMutex_);
+    std::unique_lock lock = lockDecoder();
     unloadLocked();
     path_ = path;
     growing_ = std::move(growing);
@@ -228,7 +236,7 @@ bool Voice::keepBufferedLocked(int64_t from) {
 
 bool Voice::seek(int64_t frame) {
     if (network_) return false;
-    std::unique_lock lock(decoderMutex_);
+    std::unique_lock lock = lockDecoder();
     if (!decoder_ || status() == StreamStatus::Empty) return false;
     frame = std::max<int64_t>(0, frame);
     plan_.from = frame;
@@ -240,7 +248,7 @@ bool Voice::seek(int64_t frame) {
 
 bool Voice::prepare(const PlayPlan& plan) {
     if (network_) return status() != StreamStatus::Empty;
-    std::unique_lock lock(decoderMutex_);
+    std::unique_lock lock = lockDecoder();
     if (!decoder_ || status() == StreamStatus::Empty) return false;
     int64_t from = plan.from;
     if (from < 0) {
@@ -345,7 +353,7 @@ bool Voice::finishFade() {
 
 void Voice::close() {
     clearNetwork();
-    std::lock_guard lock(decoderMutex_);
+    std::unique_lock lock = lockDecoder();
     unloadLocked();
 }
 
@@ -600,7 +608,7 @@ bool Voice::followGrowthLocked() {
 }
 
 bool Voice::extend(int64_t to) {
-    std::unique_lock lock(decoderMutex_);
+    std::unique_lock lock = lockDecoder();
     if (!decoder_ || network_) return false;
     const StreamStatus s = status();
     if (s != StreamStatus::Playing && s != StreamStatus::Paused) return false;
@@ -634,10 +642,15 @@ bool Voice::wantsFill() const {
 }
 
 bool Voice::fillSome() {
+    if (mainWaiting_.load(std::memory_order_acquire) != 0) return false;
     std::unique_lock lock(decoderMutex_, std::try_to_lock);
     if (!lock.owns_lock()) return false;
     fillRequested_ = false;
-    if (decoder_ && !network_) produce(ring_.writable());
+    if (!decoder_ || network_) return true;
+    // One chunk at a time, and the lock handed over as soon as the main thread asks for it: a load,
+    // seek or start then waits for one chunk's decoding at most, never for a whole ring's.
+    while (produce(kProduceChunk) > 0)
+        if (mainWaiting_.load(std::memory_order_acquire) != 0) return false;
     return true;
 }
 

@@ -122,7 +122,8 @@ public:
 
     // --- Decoder workers -------------------------------------------------------------------------
     bool wantsFill() const;
-    // Decodes ahead while there is room; false when the decoder lock was busy.
+    // Decodes ahead while there is room; false when the decoder lock was busy or wanted by the main
+    // thread (which wakes the workers again when it is done).
     bool fillSome();
 
     // --- Render thread ---------------------------------------------------------------------------
@@ -140,6 +141,9 @@ private:
         int64_t firedAt = -1; // where this id fired in the current pass
         bool fired = false;
     };
+
+    // The decoder lock for a main-thread operation: a worker holding it lets go at its next chunk.
+    std::unique_lock<std::mutex> lockDecoder();
 
     // Guard
     bool tryGuard();
@@ -205,6 +209,7 @@ private:
 
     // Decoder side (decoderMutex_).
     std::mutex decoderMutex_;
+    std::atomic<int> mainWaiting_{0}; // main-thread operations waiting for decoderMutex_
     std::unique_ptr<Decoder> decoder_;
     PlayPlan plan_;
     int64_t decodePos_ = 0;

@@ -7,9 +7,10 @@
 #include "platform/soundcard/engine_card_text.h"
 #include "platform/soundcard/engine_card_tools.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cmath>
-#include <filesystem>
+#include <sys/stat.h>
 
 namespace soundcard {
 
@@ -269,15 +270,13 @@ int16_t EngineCardTools::TOOLFileInfo(const QString& path, int16_t d, int32_t& u
                                       int32_t& u4, int32_t& u5, int32_t& u6, int32_t& u7, int32_t& u8,
                                       int32_t& sampleRate, int32_t& durationMs) {
     if (enter(QStringLiteral("TOOLFileInfo"), {path, n(d)})) return 0;
-    const QFileInfo fichier(path);
-    const int64_t size = fichier.size();
-    std::error_code erreur;
-    const int64_t modified =
-        std::filesystem::last_write_time(std::filesystem::path(path.toStdString()), erreur)
-            .time_since_epoch()
-            .count();
+    // One stat for the size, the time (to the nanosecond) and the kind.
+    struct stat st {};
+    const bool isFile = ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const int64_t size = isFile ? int64_t(st.st_size) : -1;
+    const int64_t modified = isFile ? int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec : 0;
     if (const auto known = fileInfos_.find(path); known != fileInfos_.end() && known->second.size == size &&
-                                                  known->second.modified == modified && fichier.isFile()) {
+                                                  known->second.modified == modified && isFile) {
         sampleRate = known->second.sampleRate;
         durationMs = known->second.durationMs;
         return 1;
@@ -286,7 +285,7 @@ int16_t EngineCardTools::TOOLFileInfo(const QString& path, int16_t d, int32_t& u
     const auto decoder = audioengine::Decoder::open(path, engine_.sampleRate(), &why);
     if (!decoder) {
         fileInfos_.erase(path);
-        return fail(fichier.isFile() ? CodesCarte::FormatNonSupporte : CodesCarte::FichierIntrouvable);
+        return fail(isFile ? CodesCarte::FormatNonSupporte : CodesCarte::FichierIntrouvable);
     }
     sampleRate = decoder->sourceRate();
     durationMs = decoder->durationFrames() > 0 ? ms(decoder->durationFrames()) : 0;
