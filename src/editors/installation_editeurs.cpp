@@ -3,8 +3,10 @@
 #include "audio/flux_carte.h"
 #include "audio/voisins_audio.h"
 #include "editors/editeur_cue.h"
+#include "editors/historique_morceau.h"
 #include "foundation/voisins.h"
 #include "main_window/voisins_fenetre.h"
+#include "song_lists/voisins_listes.h"
 #include "wall/appels_interaction.h"
 #include "wall/voisins_mur.h"
 
@@ -27,13 +29,25 @@ struct AudioEditeur final : EditeurAudio {
     }
 };
 
-// The main window's Space and the main timer's check of the edited cart. The song editor is not
-// built: its three methods keep their defaults.
+// The main window's Space, the main timer's check of the edited cart and the cart menu's history. The
+// song editor is not built: its three methods keep their defaults.
 struct FenetreEditeurs final : EditeursFenetre {
     bool PreEcouteEditeurEnCours() override { return ::PreEcouteEditeurEnCours(); }
     void PlaySong(int16_t index, int32_t debut) override { PlaySongEditeur(index, debut); }
     void StopSong() override { StopSongEditeur(); }
     std::optional<QString> LabelNocartoucheEditeur() override { return Mur::FrmStart.LabelNocartouche; }
+    void AfficheHistorique(int16_t v33, const QString& code, const QString& titre,
+                           const QString& artiste) override {
+        FrmMain::AfficheHistorique(v33, code, titre, artiste);
+    }
+};
+
+// A song list's click shows the song's broadcasts.
+struct ListesEditeurs final : HistoriqueMorceaux {
+    void AfficheHistorique(int16_t v33, const QString& code, const QString& titre,
+                           const QString& artiste) override {
+        FrmMain::AfficheHistorique(v33, code, titre, artiste);
+    }
 };
 
 } // namespace
@@ -42,7 +56,9 @@ void InstalleEditeurs() {
     static MurEditeur mur;
     static AudioEditeur audio;
     static FenetreEditeurs fenetre;
+    static ListesEditeurs listes;
     InstalleVoisin<EditeurMur>(&mur);
     InstalleVoisin<EditeurAudio>(&audio);
     InstalleVoisin<EditeursFenetre>(&fenetre);
+    InstalleVoisin<HistoriqueMorceaux>(&listes);
 }
