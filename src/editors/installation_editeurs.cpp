@@ -4,9 +4,11 @@
 #include "audio/voisins_audio.h"
 #include "editors/editeur_cue.h"
 #include "editors/frm_morceau.h"
+#include "editors/historique_morceau.h"
 #include "editors/nouveau_morceau_fichier.h"
 #include "foundation/voisins.h"
 #include "main_window/voisins_fenetre.h"
+#include "song_lists/voisins_listes.h"
 #include "wall/appels_interaction.h"
 #include "wall/voisins_mur.h"
 
@@ -29,8 +31,8 @@ struct AudioEditeur final : EditeurAudio {
     }
 };
 
-// The song editor's openers and its unload at the program's end; the main window's Space and the main
-// timer's check of the edited cart.
+// The song editor's openers and its unload at the program's end; the main window's Space, the main
+// timer's check of the edited cart and the cart menu's history.
 struct FenetreEditeurs final : EditeursFenetre {
     bool FrmMorceauOuvert() override { return EditeurMorceauCharge == -1; }
     void DechargeFrmMorceau() override {
@@ -43,6 +45,18 @@ struct FenetreEditeurs final : EditeursFenetre {
     void PlaySong(int16_t index, int32_t debut) override { PlaySongEditeur(index, debut); }
     void StopSong() override { StopSongEditeur(); }
     std::optional<QString> LabelNocartoucheEditeur() override { return Mur::FrmStart.LabelNocartouche; }
+    void AfficheHistorique(int16_t v33, const QString& code, const QString& titre,
+                           const QString& artiste) override {
+        FrmMain::AfficheHistorique(v33, code, titre, artiste);
+    }
+};
+
+// A song list's click shows the song's broadcasts.
+struct ListesEditeurs final : HistoriqueMorceaux {
+    void AfficheHistorique(int16_t v33, const QString& code, const QString& titre,
+                           const QString& artiste) override {
+        FrmMain::AfficheHistorique(v33, code, titre, artiste);
+    }
 };
 
 } // namespace
@@ -51,7 +65,9 @@ void InstalleEditeurs() {
     static MurEditeur mur;
     static AudioEditeur audio;
     static FenetreEditeurs fenetre;
+    static ListesEditeurs listes;
     InstalleVoisin<EditeurMur>(&mur);
     InstalleVoisin<EditeurAudio>(&audio);
     InstalleVoisin<EditeursFenetre>(&fenetre);
+    InstalleVoisin<HistoriqueMorceaux>(&listes);
 }

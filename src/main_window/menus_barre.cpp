@@ -192,6 +192,14 @@ void PrepareMenu04(int16_t c) {
     }
 }
 
+// The cart's song, as its labels show it, in the history tab.
+void HistoriqueCartouche(int16_t c) {
+    if (c < 0 || c >= NbTuiles) return;
+    const TuileCartouche& t = Tuile(c);
+    Voisin<EditeursFenetre>().AfficheHistorique(0, LabelCartoucheCode(c), t.LabelCartoucheTitre.Caption,
+                                                t.LabelCartoucheArtiste.Caption);
+}
+
 } // namespace
 
 void Coche(const QString& nom, bool coche) {
@@ -448,6 +456,8 @@ void CommandeMenu(const QString& entree) {
             EjecterCartouche(Mur::CartoucheMenu04);
         else if (entree == u"Mnu04_InsererVide")
             InsererCartoucheVide(Mur::CartoucheMenu04);
+        else if (entree == u"Mnu04_Historique")
+            HistoriqueCartouche(Mur::CartoucheMenu04);
         else if (entree == u"Mnu04_Pause")
             GestionBtnMur(Mur::CartoucheMenu04, 17);
         else if (entree == u"Mnu04_Resume")

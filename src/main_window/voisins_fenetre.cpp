@@ -237,3 +237,6 @@ std::optional<QString> EditeursFenetre::LabelNocartoucheEditeur() {
     NonRepondu("EditeursFenetre::LabelNocartoucheEditeur");
     return std::nullopt;
 }
+void EditeursFenetre::AfficheHistorique(int16_t, const QString&, const QString&, const QString&) {
+    NonRepondu("EditeursFenetre::AfficheHistorique");
+}

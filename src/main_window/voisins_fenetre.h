@@ -212,4 +212,8 @@ public:
     // The cart index the cue editor shows (its LabelNocartouche caption); nothing when no editor
     // answers (the play head then follows the playing cart).
     virtual std::optional<QString> LabelNocartoucheEditeur();
+    // The song's broadcasts of the week shown in the history tab: the cart menu's "Historique" (HistoV33
+    // is not read; the menu passes 0).
+    virtual void AfficheHistorique(int16_t HistoV33, const QString& SongId, const QString& Titre,
+                                   const QString& Artiste);
 };

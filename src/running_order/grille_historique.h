@@ -14,6 +14,10 @@ class QTableWidget;
 
 namespace FrmMain {
 
+// Row 0 holds the hour blocks and column 0 the day labels: the grid's fixed cells.
+constexpr int LignesFixesHisto = 1;
+constexpr int ColonnesFixesHisto = 1;
+
 // Now plus two days at each build: row 1's day.
 inline QDateTime DateReferenceHisto;
 

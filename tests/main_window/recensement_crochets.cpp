@@ -226,6 +226,7 @@ std::vector<Crochet> RecenseCrochets() {
     M(editeursFenetre, EditeursFenetre, PlaySong);
     M(editeursFenetre, EditeursFenetre, StopSong);
     M(editeursFenetre, EditeursFenetre, LabelNocartoucheEditeur);
+    M(editeursFenetre, EditeursFenetre, AfficheHistorique);
     H(FrmMain::OngletsModifies);
     H(FrmMain::MontreMenu);
     H(FinProgramme);

@@ -13,6 +13,8 @@
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "support/doublures.h"
 
+#include <cstdint>
+
 using namespace FrmMain;
 
 namespace {
@@ -96,8 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Hello", "  3:00", "Clara Nuit", "01/12/2016", "02/12/2016", "00000001"}}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+// No sound record for the song.
+constexpr int32_t SansSon = INT32_MIN;
+
 struct CasSon {
-    int32_t dureeSon;     // the sound record's duration (ms); -1: no sound record
+    int32_t dureeSon;     // the sound record's duration (ms), or SansSon
     int32_t dureeFichier; // the card sound file's length (ms); 0: an empty file
     const char* affichee;
 };
@@ -108,7 +113,7 @@ class Sons : public AjouteMorceau_, public ::testing::WithParamInterface<CasSon>
 // file (".s48", 32 bytes a millisecond), which the state machine's probe measures by its size.
 TEST_P(Sons, TheSoundRecordOnlyBlanksTheDuration) {
     const CasSon& c = GetParam();
-    if (c.dureeSon >= 0) {
+    if (c.dureeSon != SansSon) {
         DossiersSonsStation[0][0][0] = QStringLiteral("C:\\Sons\\Musique");
         AjouteSon("00000001", "0", c.dureeSon);
         QString fichier;
@@ -125,8 +130,9 @@ TEST_P(Sons, TheSoundRecordOnlyBlanksTheDuration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, Sons,
-                         ::testing::Values(CasSon{-1, 0, "  3:00"}, CasSon{12000, 0, "  3:00"},
-                                           CasSon{0, 5000, "  3:00"}, CasSon{0, 0, " "}));
+                         ::testing::Values(CasSon{SansSon, 0, "  3:00"}, CasSon{12000, 0, "  3:00"},
+                                           CasSon{0, 5000, "  3:00"}, CasSon{0, 0, " "},
+                                           CasSon{-2000, 5000, " "}));
 
 TEST_F(AjouteMorceau_, EveryTwentiethRowYields) {
     for (int i = 1; i <= 41; ++i) {
