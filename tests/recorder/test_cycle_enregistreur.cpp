@@ -38,6 +38,7 @@
 #include "recorder/nom_fichier.h"
 #include "recorder/page_enregistreur.h"
 #include "recorder/panneau_enregistreur.h"
+#include "recorder_entree_nulle.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "state_machine/duree_son.h"
@@ -80,15 +81,7 @@ public:
         o.realDevices = false;
         o.clock = &horloge;
         engine = std::make_unique<audioengine::Engine>(o);
-        // The recorder control on the null input.
-        device = std::make_shared<audioengine::OfflineDevice>(*engine, 128);
-        device->setRecording(true);
-        ActiveSoundRecorder::SetReportedVersion(3.5f);
-        VersionControleRecorder = 3.5f;
-        CreeRecorder(*engine);
-        ActiveSoundRecorder1(0)->SetPumpTimerEnabled(false);
-        ASSERT_EQ(ActiveSoundRecorder1(0)->InitRecordingSystemLegacy(0, 0, true), 0);
-        DirectXRecorder[0].Format = 1;
+        ASSERT_TRUE(recorder.Cree(*engine));
         // The card's record pipe, its input the tone the test plays.
         carte = std::make_unique<soundcard::SimCardTools>(*engine);
         HandleZEDOvuda = carte.get();
@@ -121,8 +114,7 @@ public:
         OublieSonPrecedent();
         HandleZEDOvuda = nullptr;
         carte.reset();
-        LibereRecorder();
-        device.reset();
+        recorder.Libere();
         engine.reset();
         InstalleProcessus(&Processus_());
         MurDemo::TearDown();
@@ -134,13 +126,7 @@ public:
     }
     // The input heard for that long: the null input's tone for the control, a tone for the card.
     void Ecoute(double secondes) {
-        if (TypeEntreeRecorder[0] == 1) {
-            for (int t = 0; t < int(secondes * 1000); t += 100) {
-                horloge.advanceMs(100);
-                ActiveSoundRecorder1(0)->Pump();
-            }
-            return;
-        }
+        if (TypeEntreeRecorder[0] == 1) return RecorderEntreeNulle::Ecoute(horloge, int(secondes * 1000));
         const auto s = sons_test::Sinus(1000, secondes, 0.5);
         entree.insert(entree.end(), s.samples.begin(), s.samples.end());
         carte->pumpRecording();
@@ -170,7 +156,7 @@ public:
     ProcessusSysteme processus;
     audioengine::ManualClock horloge;
     std::unique_ptr<audioengine::Engine> engine;
-    std::shared_ptr<audioengine::OfflineDevice> device;
+    RecorderEntreeNulle recorder;
     std::unique_ptr<soundcard::SimCardTools> carte;
     std::vector<float> entree;
     PairUdp planning{QStringLiteral("127.0.0.2")};

@@ -23,6 +23,7 @@
 #include "platform/audioengine/offline_device.h"
 #include "platform/recorder/active_sound_recorder.h"
 #include "platform/soundcard/sim_card_tools.h"
+#include "recorder_entree_nulle.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "station_demo.h"
@@ -298,14 +299,7 @@ protected:
         o.realDevices = false;
         o.clock = &horlogeMoteur;
         engine = std::make_unique<audioengine::Engine>(o);
-        device = std::make_shared<audioengine::OfflineDevice>(*engine, 128);
-        device->setRecording(true);
-        ActiveSoundRecorder::SetReportedVersion(3.5f);
-        VersionControleRecorder = 3.5f;
-        CreeRecorder(*engine);
-        ActiveSoundRecorder1(0)->SetPumpTimerEnabled(false);
-        ASSERT_EQ(ActiveSoundRecorder1(0)->InitRecordingSystemLegacy(0, 0, true), 0);
-        DirectXRecorder[0].Format = 1;
+        ASSERT_TRUE(recorder.Cree(*engine));
         TypeEntreeRecorder[0] = 1;
         racine.CreeDossier(QStringLiteral("C:\\Record"));
         CrochetsMur().DetermineNomDuFichierAEnregistrer = [](int16_t, QString& f) {
@@ -320,23 +314,17 @@ protected:
         ::Setup().TexteUDPPortCibleAvertir[2].DefinitTexte(QStringLiteral("5005"));
     }
     void TearDown() override {
-        LibereRecorder();
-        device.reset();
+        recorder.Libere();
         engine.reset();
         InstalleProcessus(&Processus_());
         MurDemo::TearDown();
     }
-    void Enregistre(int ms) {
-        for (int t = 0; t < ms; t += 100) {
-            horlogeMoteur.advanceMs(100);
-            ActiveSoundRecorder1(0)->Pump();
-        }
-    }
+    void Enregistre(int ms) { RecorderEntreeNulle::Ecoute(horlogeMoteur, ms); }
 
     ProcessusSysteme processus;
     audioengine::ManualClock horlogeMoteur;
     std::unique_ptr<audioengine::Engine> engine;
-    std::shared_ptr<audioengine::OfflineDevice> device;
+    RecorderEntreeNulle recorder;
     QStringList envois;
 };
 
