@@ -95,12 +95,12 @@ void FrmMorceau::CreeControles() {
     TexteRechercheArtiste->setToolTip(QStringLiteral("Recherche des artiste dans la liste"));
     ListeSonorite = Place(new QListWidget(this), QStringLiteral("ListeSonorite"), 1080, 4560, 1815, 1410);
     ListeVoix = Place(new QListWidget(this), QStringLiteral("ListeVoix"), 2940, 4560, 1815, 1410);
-    CheckDeleteSourceFile = Place(new QCheckBox(QStringLiteral("Détruire le son d'origine"), this),
-                                  QStringLiteral("CheckDeleteSourceFile"), 60, 6060, 1275, 375);
+    // On two lines in a box wide enough for the caption, short of the save button in either mode.
+    CheckDeleteSourceFile = Place(new QCheckBox(QStringLiteral("Détruire le son\nd'origine"), this),
+                                  QStringLiteral("CheckDeleteSourceFile"), 60, 6060, 1600, 375);
     CheckDeleteSourceFile->setChecked(true);
-    // The design's small caption fits the box's width.
     QFont petite = CheckDeleteSourceFile->font();
-    petite.setPointSizeF(6.5);
+    petite.setPointSizeF(7);
     CheckDeleteSourceFile->setFont(petite);
     CommandSave = Place(new QPushButton(QStringLiteral("Enregistrer"), this), QStringLiteral("CommandSave"),
                         2580, 6060, 1035, 375);
