@@ -10,6 +10,7 @@
 #include "audio/pipes_carte.h"
 #include "audio/recorder_controle.h"
 #include "audio/tables_players.h"
+#include "carte_record_test.h"
 #include "carts/son_morceau.h"
 #include "carts/tableur_cartouches.h"
 #include "catalogue/btrieve.h"
@@ -83,18 +84,7 @@ public:
         engine = std::make_unique<audioengine::Engine>(o);
         ASSERT_TRUE(recorder.Cree(*engine));
         // The card's record pipe, its input the tone the test plays.
-        carte = std::make_unique<soundcard::SimCardTools>(*engine);
-        HandleZEDOvuda = carte.get();
-        carte->TOOLRegister(0, QStringLiteral("ZQ3_ROTALIER"), 0, 0);
-        ZEDOvudaDisponible = InitToolsFait = true;
-        Carte.NbMonoInput = 8;
-        carte->setRecordTimerEnabled(false);
-        carte->setRecordSource([this](float* dst, int max) {
-            const int n = std::min<int>(max, int(entree.size() / 2));
-            std::copy(entree.begin(), entree.begin() + 2 * n, dst);
-            entree.erase(entree.begin(), entree.begin() + 2 * n);
-            return n;
-        });
+        carte = CarteRecordTest(*engine, entree);
         AllocatePipeIn(0, 0);
         ASSERT_TRUE(PCXPipeIn[0].PipeAlloue);
         DossiersRecord[0] = QStringLiteral("C:\\Record\\");

@@ -7,6 +7,7 @@
 #include "audio/carte_etat.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
+#include "carte_record_test.h"
 #include "carts/son_morceau.h"
 #include "carts/tableur_cartouches.h"
 #include "fixtures/sons_test.h"
@@ -75,23 +76,7 @@ public:
         o.clock = &horloge;
         o.nullInput = Programme();
         engine = std::make_unique<audioengine::Engine>(o);
-        soundcard::CardProfile profil = soundcard::defaultCardProfile();
-        if (o.nullInput) profil.inputDevice = QStringLiteral("Null input (test tone)");
-        carte = std::make_unique<soundcard::SimCardTools>(*engine, profil);
-        HandleZEDOvuda = carte.get();
-        carte->TOOLRegister(0, QStringLiteral("ZQ3_ROTALIER"), 0, 0);
-        ZEDOvudaDisponible = InitToolsFait = true;
-        Carte.NbMonoInput = 8;
-        carte->setRecordTimerEnabled(false);
-        // Without a programme, the input is what the test puts in `entree`, taken when it pumps.
-        if (!o.nullInput) {
-            carte->setRecordSource([this](float* dst, int max) {
-                const int n = std::min<int>(max, int(entree.size() / 2));
-                std::copy(entree.begin(), entree.begin() + 2 * n, dst);
-                entree.erase(entree.begin(), entree.begin() + 2 * n);
-                return n;
-            });
-        }
+        carte = CarteRecordTest(*engine, entree, o.nullInput != nullptr);
         AllocatePipeIn(0, 0);
         ASSERT_TRUE(PCXPipeIn[0].PipeAlloue);
         TypeEntreeRecorder[0] = 2;
