@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QSet>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -314,6 +315,21 @@ private:
                            : QString::fromUtf16(Natures[nature]) + QStringLiteral("01");
     }
 
+    // Codes of one table, lettered A, B, C… in the order given.
+    void EcritCodes(int32_t station, const QString& type, std::initializer_list<const char16_t*> libelles) {
+        QChar lettre = u'A';
+        for (const char16_t* libelle : libelles) {
+            const QString code = QString(lettre).leftJustified(5);
+            EnregTable& t = TableBTr();
+            t.Vide();
+            t.Ecrit(EnregTable::TypeTable, type);
+            t.Ecrit(EnregTable::CodeTable, code);
+            t.Ecrit(EnregTable::LibelleTable, QString::fromUtf16(libelle));
+            Ecrit(21, station, type + code);
+            lettre = QChar(lettre.unicode() + 1);
+        }
+    }
+
     void EcritTables(int32_t station) {
         for (int n = 0; n < NombreNatures; ++n) {
             EnregTable& t = TableBTr();
@@ -324,6 +340,9 @@ private:
             t.Ecrit(EnregTable::CategActive, QStringLiteral("O"));
             Ecrit(21, station, QStringLiteral("CATEG") + CodeCategorie(n));
         }
+        // The song editor asks a music song for at least one sonority and one voice.
+        EcritCodes(station, QStringLiteral("SONOR"), {u"Calme", u"Dansant", u"Acoustique", u"Électrique"});
+        EcritCodes(station, QStringLiteral("VOIX "), {u"Femme", u"Homme", u"Duo", u"Chœur"});
         // Songs carrying this code are not played from midnight to 6 o'clock.
         EnregTable& t = TableBTr();
         t.Vide();
