@@ -190,6 +190,7 @@ void ReprendFichiersSettings() {
             NettoieVerrousAbandonnes(*natif);
         }
         NettoieTemporairesAbandonnes(RacineSite());
+        NettoieVerrousAbandonnes(RacineSite());
     });
     const Famille f = FamilleSettings();
     p.Etape(20, [&] {

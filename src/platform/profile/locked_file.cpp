@@ -9,12 +9,14 @@
 #include <QScopeGuard>
 #include <QSysInfo>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace profile {
@@ -23,6 +25,7 @@ namespace {
 // Writers hold the lock for one small file's rewrite: a longer wait means a writer that hangs.
 constexpr int kLockWaitMs = 10000;
 constexpr int kStaleLockMs = 4000;
+constexpr int kEmptyLockPauseMs = 100;
 
 std::mutex noticesMutex;
 QStringList notices;
@@ -46,27 +49,42 @@ std::optional<QString> AbandonReason(const QByteArray& content) {
     return QStringLiteral("process %1 gone").arg(pid);
 }
 
-// A lock left by a writer that was killed is removed at once rather than after the stale delay, which
-// a write on the operator's path would wait out. A live writer keeps an advisory lock on its lock file
-// for as long as it holds it: a file that someone holds so is never removed, whatever it says, and
-// the file removed is the very one that was judged (not one a new writer has made since).
-void TakeOverAbandonedLock(const QString& lockPath) {
-    const QByteArray path = QFile::encodeName(lockPath);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    const auto closing = qScopeGuard([fd] { ::close(fd); });
+// The lock's content, read through the descriptor.
+QByteArray ReadLock(int fd) {
     QByteArray content(512, '\0');
     const ssize_t n = ::read(fd, content.data(), static_cast<size_t>(content.size()));
     content.truncate(n > 0 ? n : 0);
-    const auto reason = AbandonReason(content);
-    if (!reason || ::flock(fd, LOCK_EX | LOCK_NB) != 0) return;
-    struct stat judged {
-    }, now{};
-    if (::fstat(fd, &judged) != 0 || ::stat(path.constData(), &now) != 0 || judged.st_ino != now.st_ino ||
-        judged.st_dev != now.st_dev)
+    return content;
+}
+
+// A lock left by a writer that was killed is removed at once rather than after the stale delay, which
+// a write on the operator's path would wait out. A live writer keeps an advisory lock on its lock file
+// for as long as it holds it: a file that someone holds so is never removed, whatever it says, and
+// the file removed is the very one that was judged (not one a new writer has made since). An empty
+// lock is judged again after a short pause: a writer that is making it fills it at once.
+void TakeOverAbandonedLock(const QString& lockPath) {
+    const QByteArray path = QFile::encodeName(lockPath);
+    for (int pass = 0; pass < 2; ++pass) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        const auto closing = qScopeGuard([fd] { ::close(fd); });
+        const QByteArray content = ReadLock(fd);
+        const auto reason = AbandonReason(content);
+        if (!reason) return;
+        if (pass == 0 && content.trimmed().isEmpty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kEmptyLockPauseMs));
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return;
+        struct stat judged {
+        }, now{};
+        if (::fstat(fd, &judged) != 0 || ::stat(path.constData(), &now) != 0 || judged.st_ino != now.st_ino ||
+            judged.st_dev != now.st_dev)
+            return;
+        if (::unlink(path.constData()) == 0)
+            Notice(lockPath + QStringLiteral(": abandoned lock taken over (") + *reason + u')');
         return;
-    if (::unlink(path.constData()) == 0)
-        Notice(lockPath + QStringLiteral(": abandoned lock taken over (") + *reason + u')');
+    }
 }
 
 } // namespace
