@@ -4,6 +4,7 @@
 #include "foundation/memo_fichiers.h"
 #include "foundation/operations_fichiers.h"
 #include "foundation/seams.h"
+#include "platform/profile/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -122,6 +123,10 @@ int32_t VersCible(Genre genre, const QString& natifSource, const QString& cible,
         if (genre == Genre::Renommage) return natifSource == *natifCible ? 0 : ResultatFichier::CibleExiste;
         if (fs::equivalent(source, destination, e)) return ResultatFichier::MemeFichier;
         if (!(drapeaux & DrapeauxFichier::OuiATout)) return ResultatFichier::Annule;
+    }
+    if (genre == Genre::Copie && (drapeaux & DrapeauxFichier::CopieEntiere)) {
+        const int erreur = profile::CopyWhole(natifSource, *natifCible);
+        return Resultat(std::error_code(erreur, std::generic_category()));
     }
     return genre == Genre::Copie ? Copie(source, destination) : Deplace(source, destination);
 }

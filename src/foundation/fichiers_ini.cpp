@@ -6,6 +6,7 @@
 #include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/existence_fichier.h"
+#include "foundation/fichiers_entiers.h"
 #include "foundation/log_lignes.h"
 #include "foundation/memo_fichiers.h"
 #include "foundation/seams.h"
@@ -47,6 +48,7 @@ bool EcritFichier(const QString& fichier, const QList<CleIni>& cles) {
         return VersCp1252(profile::JoinLines(lignes));
     });
     OublieFichiersMemorises();
+    JournaliseVerrousRepris();
     return fait == profile::Rewrite::Done;
 }
 
@@ -60,6 +62,7 @@ QByteArray EditionDifferee(const QByteArray& actuel, const QList<profile::Pendin
 
 // What the writer thread could not write, in the log.
 void JournaliseEchecsDifferes() {
+    JournaliseVerrousRepris();
     for (const QString& echec : profile::TakeWriteFailures())
         TraceLog(-1, -1, -1, QStringLiteral("Err: EcritureIniDifferee: Not written: ") + echec, false, true);
 }

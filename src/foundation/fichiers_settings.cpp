@@ -6,17 +6,24 @@
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/existence_fichier.h"
+#include "foundation/fichiers_entiers.h"
 #include "foundation/fichiers_ini.h"
+#include "foundation/log_lignes.h"
 #include "foundation/operations_fichiers.h"
 #include "foundation/seams.h"
 #include "foundation/systeme_info.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
+#include "platform/profile/locked_file.h"
+#include "platform/profile/profile_text.h"
+#include "platform/profile/whole_file.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -33,45 +40,163 @@ QString ClePosition(const QWidget* fenetre, const QString& prefixe, const char* 
     return debut + fenetre->objectName() + QLatin1String(cote);
 }
 
-// Opens a path text's file; throws the error the system would give.
-void Ouvre(QFile& fichier, const QString& chemin, QIODevice::OpenMode mode, OperationFichier operation) {
+// The native path of a path text's file, for the operation; throws the error the system would give.
+QString NatifPour(const QString& chemin, OperationFichier operation) {
     const auto natif = CheminNatif(chemin);
     if (!natif) throw ErreurVB(NumErreur::CheminIntrouvable);
     if (const int32_t faute = FautesCourantes().Faute(*natif, operation)) throw ErreurVB(faute);
-    fichier.setFileName(*natif);
-    if (!fichier.open(mode))
-        throw ErreurVB(operation == OperationFichier::Lecture ? NumErreur::FichierIntrouvable
-                                                              : NumErreur::PermissionRefusee);
+    return *natif;
+}
+
+QByteArray LitTout(const QString& chemin) {
+    QFile fichier(NatifPour(chemin, OperationFichier::Lecture));
+    if (!fichier.open(QIODevice::ReadOnly)) throw ErreurVB(NumErreur::FichierIntrouvable);
+    return fichier.readAll();
+}
+
+// Replaces the file whole under its writers' lock, from its current bytes.
+void Remplace(const QString& chemin, const std::function<QByteArray(const QByteArray&)>& edition) {
+    const auto fait = profile::RewriteFile(NatifPour(chemin, OperationFichier::Ecriture),
+                                           [&](const QByteArray& actuel, bool) { return edition(actuel); });
+    JournaliseVerrousRepris();
+    if (fait != profile::Rewrite::Done) throw ErreurVB(NumErreur::PermissionRefusee);
+}
+
+// An INI text as the move splits it, line by line: the [FrmPos] sections, and the rest in its order
+// (lines before the first section included), each line ending with CR LF.
+struct TexteSepare {
+    QByteArray reste;
+    QByteArray positions;
+    bool aDesPositions = false;
+};
+
+TexteSepare Separe(const QByteArray& texte) {
+    QList<QByteArray> lignes = texte.split('\n');
+    if (!lignes.isEmpty() && lignes.back().isEmpty()) lignes.removeLast();
+    TexteSepare s;
+    QByteArray* sortie = &s.reste;
+    for (QByteArray& ligne : lignes) {
+        if (ligne.endsWith('\r')) ligne.chop(1);
+        if (ligne.startsWith('[')) sortie = ligne.startsWith("[FrmPos]") ? &s.positions : &s.reste;
+        sortie->append(ligne + "\r\n");
+    }
+    s.aDesPositions = !s.positions.isEmpty();
+    return s;
+}
+
+// The main file once the positions are out of it. A main file that no longer holds them is kept, but
+// for one that an older version's copy, cut short, left as the beginning of the temporary file's text:
+// the temporary file holds it whole.
+QByteArray PrincipalSansPositions(const QByteArray& actuel, const std::optional<QByteArray>& temporaire) {
+    const TexteSepare s = Separe(actuel);
+    if (s.aDesPositions) return s.reste;
+    if (temporaire && actuel.size() < temporaire->size() && temporaire->startsWith(actuel))
+        return *temporaire;
+    return actuel;
+}
+
+// The positions file with the keys of the main file's [FrmPos] sections that it lacks (a move cut short
+// by an older version may have written it in part); its own keys, newer, are kept. Bytes stay as they
+// are: the positions are plain numbers, and other bytes pass through one character each.
+QByteArray PositionsCompletees(const QByteArray& actuel, const QByteArray& depuisPrincipal) {
+    QStringList lignes = profile::SplitLines(QString::fromLatin1(actuel));
+    bool ajout = false;
+    for (const QString& ligne : profile::SplitLines(QString::fromLatin1(depuisPrincipal))) {
+        const auto egal = ligne.indexOf(u'=');
+        if (ligne.startsWith(u'[') || ligne.startsWith(u';') || egal <= 0) continue;
+        const QString cle = ligne.left(egal).trimmed();
+        if (cle.isEmpty() || profile::FindValue(lignes, kSectionPositions, cle)) continue;
+        profile::SetValue(lignes, kSectionPositions, cle, ligne.mid(egal + 1));
+        ajout = true;
+    }
+    return ajout ? profile::JoinLines(lignes).toLatin1() : actuel;
+}
+
+// Ends a move of the positions that has written the positions file: the main file loses its [FrmPos]
+// sections, and then the temporary file goes. A move cut short at any point (the temporary file still
+// there beside the positions file) is ended so at the next start, and no key is lost: the main file
+// is always whole, old or new, since each file is replaced whole.
+void TermineDeplacement(Procedure& p, const QString& principal, const QString& positions,
+                        const QString& temporaire, bool repris) {
+    const QString appelant = p.Nom();
+    std::optional<QByteArray> texteTemporaire;
+    p.Etape(50, [&] { texteTemporaire = LitTout(temporaire); });
+    if (!texteTemporaire) return;
+    if (repris) {
+        TraceLog(-1, -1, -1,
+                 QStringLiteral("Warning: PositionFeuille: Move of the positions cut short, ended: ") +
+                     principal,
+                 false, true);
+        const bool principalLu = p.Etape(55, [&] {
+            const QByteArray depuisPrincipal =
+                File_Exist(principal, appelant) ? Separe(LitTout(principal)).positions : QByteArray();
+            if (!depuisPrincipal.isEmpty())
+                Remplace(positions,
+                         [&](const QByteArray& a) { return PositionsCompletees(a, depuisPrincipal); });
+        });
+        if (!principalLu) return;
+    }
+    const bool fait = p.Etape(60, [&] {
+        Remplace(principal,
+                 [&](const QByteArray& actuel) { return PrincipalSansPositions(actuel, texteTemporaire); });
+    });
+    if (fait) File_Delete(temporaire);
 }
 
 // Older versions kept the positions in the main file: its [FrmPos] section goes to "_Positions", the
-// rest, in its order, to "_Tmp", which then replaces the main file.
+// rest, in its order, to "_Tmp", which then replaces the main file. Every file is replaced whole
+// (written beside, synced, renamed), in an order that a start can always end: "_Tmp" first, then
+// "_Positions", then the main file, and "_Tmp" goes last.
 void SepareLesPositions(Procedure& p, const QString& principal, const QString& positions,
                         const QString& temporaire) {
     const QString appelant = p.Nom();
-    if (File_Exist(positions, appelant)) return;
+    if (File_Exist(positions, appelant)) {
+        if (File_Exist(temporaire, appelant)) TermineDeplacement(p, principal, positions, temporaire, true);
+        return;
+    }
     if (File_Exist(temporaire, appelant)) {
         File_Delete(temporaire);
         if (File_Exist(temporaire, appelant)) return;
     }
     if (!File_Exist(principal, appelant)) return;
     const bool separe = p.Etape(30, [&] {
-        QFile source, versPositions, versReste;
-        Ouvre(source, principal, QIODevice::ReadOnly, OperationFichier::Lecture);
-        Ouvre(versPositions, positions, QIODevice::WriteOnly | QIODevice::Append, OperationFichier::Ecriture);
-        Ouvre(versReste, temporaire, QIODevice::WriteOnly | QIODevice::Append, OperationFichier::Ecriture);
-        QList<QByteArray> lignes = source.readAll().split('\n');
-        if (!lignes.isEmpty() && lignes.back().isEmpty()) lignes.removeLast();
-        QFile* sortie = &versReste;
-        for (QByteArray& ligne : lignes) {
-            if (ligne.endsWith('\r')) ligne.chop(1);
-            if (ligne.startsWith('[')) sortie = ligne.startsWith("[FrmPos]") ? &versPositions : &versReste;
-            if (sortie->write(ligne + "\r\n") < 0) throw ErreurVB(NumErreur::ErreurES);
-        }
+        const TexteSepare s = Separe(LitTout(principal));
+        if (profile::ReplaceWhole(NatifPour(temporaire, OperationFichier::Ecriture), s.reste) != 0 ||
+            profile::ReplaceWhole(NatifPour(positions, OperationFichier::Ecriture), s.positions) != 0)
+            throw ErreurVB(NumErreur::ErreurES);
     });
     Cede();
-    if (separe && File_Copy(temporaire, principal, DrapeauxFichier::CopieSilencieuseSansErreur))
-        File_Delete(temporaire);
+    if (separe) TermineDeplacement(p, principal, positions, temporaire, false);
+}
+
+// The files of this instance's family.
+struct Famille {
+    QString principal, positions, temporaire;
+};
+
+Famille FamilleSettings() {
+    return {NomFichierSettings(), NomFichierSettings(QStringLiteral("_Positions")),
+            NomFichierSettings(QStringLiteral("_Tmp"))};
+}
+
+// At start: what a writer killed in the middle left in the settings folder and beside the registry
+// file is cleared, and a move of the positions cut short is ended, before any setting is read.
+void ReprendFichiersSettings() {
+    if (DossierDesSettings.trimmed().isEmpty()) return;
+    Procedure p(QStringLiteral("Lib_Public:ReprendFichiersSettings"), Procedure::Trace::Aucune);
+    p.Etape(10, [] {
+        if (const auto natif = CheminNatif(DossierDesSettings)) {
+            NettoieTemporairesAbandonnes(*natif);
+            NettoieVerrousAbandonnes(*natif);
+        }
+        NettoieTemporairesAbandonnes(RacineSite());
+        NettoieVerrousAbandonnes(RacineSite());
+    });
+    const Famille f = FamilleSettings();
+    p.Etape(20, [&] {
+        if (File_Exist(f.positions, p.Nom()) && File_Exist(f.temporaire, p.Nom()))
+            TermineDeplacement(p, f.principal, f.positions, f.temporaire, true);
+    });
 }
 
 } // namespace
@@ -82,6 +207,7 @@ void DossierSettings() {
         DossierDesSettings = AjouteBackslash(DossierApplication) + QStringLiteral("Settings\\ZQ3_Rotalier\\");
     });
     (void)Essaie([] { VerificationEtCreationRepertoire(DossierDesSettings, true); });
+    (void)Essaie([] { ReprendFichiersSettings(); });
 }
 
 QString NomFichierSettings(const QString& suffixe) {
@@ -103,11 +229,10 @@ QString NomFichierSettingsBis(int16_t poste, const QString& sousDossier, const Q
 void PositionFeuille(QWidget* fenetre, const QString& prefixe) {
     Procedure p(QStringLiteral("Lib_Public:PositionFeuille"));
     if (!fenetre) return;
-    const QString principal = NomFichierSettings();
-    const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
-    const QString temporaire = NomFichierSettings(QStringLiteral("_Tmp"));
+    const Famille f = FamilleSettings();
+    const QString& positions = f.positions;
     if (!DeplacementPositionsTente) {
-        p.Etape(20, [&] { SepareLesPositions(p, principal, positions, temporaire); });
+        p.Etape(20, [&] { SepareLesPositions(p, f.principal, f.positions, f.temporaire); });
         DeplacementPositionsTente = true;
     }
 

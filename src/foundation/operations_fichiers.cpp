@@ -7,6 +7,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/tailles_fichiers.h"
 #include "foundation/textes.h"
+#include "platform/profile/whole_file.h"
 
 #include <QFileInfo>
 #include <span>
@@ -174,6 +175,12 @@ bool ContenuDossier(const Operation& op, const QString& dossier, const QString& 
     QStringList fichiers;
     p.Etape(30, [&] {
         if (const auto natif = CheminNatif(base)) fichiers = EntreesSelonMotif(*natif, motif, true);
+        // A writer's temporary file or lock belongs where it is: it is never copied or moved away.
+        if (op.AUneCible())
+            fichiers.removeIf([](const QString& f) {
+                const QString nom = QFileInfo(f).fileName();
+                return profile::IsTemporaryName(nom) || profile::IsLockName(nom);
+            });
     });
     if (fichiers.isEmpty()) {
         SourceIntrouvable(op, source);

@@ -22,6 +22,9 @@ constexpr int32_t FichiersSeuls = 0x0080;     // patterns act on files only (alw
 constexpr int32_t CreeDossiers = 0x0200;      // make missing target folders
 constexpr int32_t SansFenetreErreur = 0x0400; // no error window (none is ever shown)
 constexpr int32_t SansRecursion = 0x1000;     // no sub-folders (never entered here)
+// Our own, beyond the system's: the copy replaces the target whole (written beside it, synced, renamed
+// over it), so that a crash never leaves a target cut; for the program's own small files.
+constexpr int32_t CopieEntiere = 0x40000000;
 // The callers' usual sets.
 constexpr int32_t CopieSilencieuse = 4740;
 constexpr int32_t CopieSilencieuseSansErreur = 5764;
@@ -59,7 +62,8 @@ bool File_Move(const QString& source, const QString& cible, int32_t drapeaux = 0
 bool File_Rename(const QString& source, const QString& cible, int32_t drapeaux, const QString& appelant);
 
 // The same operations on every file of a folder whose name matches a pattern ("*.*" for all), files
-// only, no sub-folders; the first failure is logged and ends the operation.
+// only, no sub-folders, and never a writer's temporary file or lock file (a copy or a move leaves
+// them); the first failure is logged and ends the operation.
 bool File_CopyContenuDossier(const QString& dossier, const QString& motif, const QString& dossierCible,
                              int32_t drapeaux = 0);
 bool File_MoveContenuDossier(const QString& dossier, const QString& motif, const QString& dossierCible,

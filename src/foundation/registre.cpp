@@ -3,6 +3,7 @@
 #include "foundation/chemins.h"
 #include "foundation/cp1252.h"
 #include "foundation/erreurs.h"
+#include "foundation/fichiers_entiers.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
 #include "platform/registry/registry.h"
@@ -133,6 +134,7 @@ int32_t Reg_SetValue(uint32_t racine, const QString& cheminCle, const QString& n
             resultat = registre.RegSetValueExA(cle, nomValeur, REG_SZ,
                                                donnees.isEmpty() ? QByteArray() : VersCp1252(donnees) + '\0');
     });
+    JournaliseVerrousRepris();
     registre.RegCloseKey(cle);
     return resultat;
 }

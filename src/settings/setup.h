@@ -269,6 +269,8 @@ public:
     void SaveSettings();
     // Copies the settings folder into the computer's backup folder in station slot 0's configuration.
     void SaveSettingsBkp();
+    // At start: clears what a backup killed in the middle left in this computer's backup folders.
+    void NettoieSauvegardes();
     // The text to write as "FTP_Manuel"/"PW_" i: the password in its protected form. Nothing when it
     // could not be protected: the key is then left as it is (a password is never written in the clear).
     std::optional<QString> ValeurStockeeFTPPW(int ligne) const;

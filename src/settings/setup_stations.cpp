@@ -18,6 +18,7 @@ void FrmSetup::InitGeneralDossiersConfig(Procedure& p) {
         bases = DetermineDossierConfig_Bases_Nombre(fichierSite);
         DossiersConfigStation[0] = DetermineDossierConfig_Fichier(fichierSite, 1);
     });
+    p.Etape(35, [&] { NettoieSauvegardes(); });
     p.Etape(40, [&] {
         if (bases > 1) return;
         for (int slot = 1; slot < 4; ++slot)

@@ -2,12 +2,16 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
+#include "platform/profile/whole_file.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
+#include "support/processus_enfant.h"
 #include "support/racine_temporaire.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <optional>
 
 namespace {
 
@@ -181,6 +185,112 @@ TEST_F(SettingsTest, AMoveThatFailsHalfWayLeavesTheMainFileWhole) {
     EXPECT_EQ(racine.LitFichier(kPrincipal), kAncienPrincipal);
     ASSERT_EQ(ListeIncidents().NbItems(), 1);
     EXPECT_TRUE(ListeIncidents().Item(0).contains("Source:Lib_Public:PositionFeuille:30"));
+}
+
+// A move cut short, by this version at any of its steps or by an older one's copy in place: the next
+// start (the settings folder set, then the first window placed) ends it and loses nothing.
+
+const QByteArray kReste = "; tete\r\n[General]\r\nNoStation=1\r\n[Divers]\r\nB=2\r\n";
+const QByteArray kPositionsDeplacees = "[FrmPos]\r\nFrm_Test_Left=1500\r\nFrm_Test_Top=750\r\n";
+
+struct CasCoupure {
+    const char* nom;
+    std::optional<QByteArray> principal, positions, temporaire;
+    QByteArray principalAttendu, positionsAttendues;
+};
+
+void PrintTo(const CasCoupure& c, std::ostream* os) {
+    *os << c.nom;
+}
+
+class DeplacementCoupe : public SettingsTest, public ::testing::WithParamInterface<CasCoupure> {
+protected:
+    // The program's start: the settings folder is set (and cleared), then a window is placed.
+    void Demarre() {
+        DossierSettings();
+        auto f = Fenetre();
+        PositionFeuille(f.get());
+    }
+};
+
+TEST_P(DeplacementCoupe, TheNextStartEndsItWithNothingLost) {
+    const CasCoupure& c = GetParam();
+    LogActif = true;
+    const std::pair<const QString&, const std::optional<QByteArray>&> fichiers[] = {
+        {kPrincipal, c.principal}, {kPositions, c.positions}, {kTemporaire, c.temporaire}};
+    for (const auto& [chemin, contenu] : fichiers)
+        if (contenu) racine.EcritFichier(chemin, *contenu);
+    const bool repris = c.positions && c.temporaire;
+
+    DossierSettings();
+    if (repris) {
+        // Ended before any setting is read.
+        EXPECT_EQ(racine.LitFichier(kPrincipal), c.principalAttendu);
+        EXPECT_FALSE(racine.Existe(kTemporaire));
+        EXPECT_EQ(TextesLogAvec("Move of the positions cut short, ended").size(), 1);
+    }
+    auto f = Fenetre();
+    PositionFeuille(f.get());
+    EXPECT_EQ(racine.LitFichier(kPrincipal), c.principalAttendu);
+    EXPECT_EQ(racine.LitFichier(kPositions), c.positionsAttendues);
+    EXPECT_FALSE(racine.Existe(kTemporaire));
+    EXPECT_EQ(QDir(racine.Natif(kDossier)).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_TRUE(ListeIncidents().Items().isEmpty()) << ListeIncidents().Items().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Etats, DeplacementCoupe,
+    ::testing::Values(
+        CasCoupure{"temporary_written_only", kAncienPrincipal, std::nullopt, kReste, kReste,
+                   kPositionsDeplacees},
+        CasCoupure{"positions_written_main_old", kAncienPrincipal, kPositionsDeplacees, kReste, kReste,
+                   kPositionsDeplacees},
+        CasCoupure{"main_replaced_temporary_left", kReste, kPositionsDeplacees, kReste, kReste,
+                   kPositionsDeplacees},
+        CasCoupure{"older_copy_left_the_main_file_empty", QByteArray(), kPositionsDeplacees, kReste, kReste,
+                   kPositionsDeplacees},
+        CasCoupure{"older_copy_cut_the_main_file", kReste.left(20), kPositionsDeplacees, kReste, kReste,
+                   kPositionsDeplacees},
+        CasCoupure{"main_file_gone", std::nullopt, kPositionsDeplacees, kReste, kReste, kPositionsDeplacees},
+        CasCoupure{"older_version_cut_the_positions", kAncienPrincipal, "[FrmPos]\r\nFrm_Test_Left=1500\r\n",
+                   kReste, kReste, kPositionsDeplacees},
+        CasCoupure{"newer_positions_kept", kAncienPrincipal, "[FrmPos]\r\nFrm_Test_Left=3000\r\n", kReste,
+                   kReste, "[FrmPos]\r\nFrm_Test_Left=3000\r\nFrm_Test_Top=750\r\n"},
+        CasCoupure{"main_file_written_since", kReste + "[Neuf]\r\nC=3\r\n", kPositionsDeplacees, kReste,
+                   kReste + "[Neuf]\r\nC=3\r\n", kPositionsDeplacees}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(SettingsTest, AStartRemovesWhatKilledWritersLeftBesideTheSettingsAndTheRegistry) {
+    LogActif = true;
+    const qint64 mort = ProcessusTermine();
+    const QString tempMort = kDossier + profile::TemporaryNameOf("ZQ3_Rotalier.Ini", mort);
+    const QString tempVivant =
+        kDossier + profile::TemporaryNameOf("ZQ3_Rotalier.Ini", QCoreApplication::applicationPid());
+    const QString tempRegistre = profile::TemporaryNameOf("Registre.ini", mort);
+    racine.EcritFichier(kPrincipal, "[General]\r\nA=1\r\n");
+    racine.EcritFichier(tempMort, "[General]\r\nA=");
+    racine.EcritFichier(tempVivant, "[General]\r\nA=2\r\n");
+    racine.EcritFichier(kPrincipal + ".lock", "");
+    racine.EcritFichier(tempRegistre, "x");
+    DossierSettings();
+    EXPECT_FALSE(racine.Existe(tempMort));
+    EXPECT_FALSE(racine.Existe(kPrincipal + ".lock"));
+    EXPECT_FALSE(QFile::exists(racine.Racine() + u'/' + tempRegistre));
+    EXPECT_TRUE(racine.Existe(tempVivant)); // a live writer's, about to be renamed
+    EXPECT_EQ(racine.LitFichier(kPrincipal), "[General]\r\nA=1\r\n");
+    EXPECT_EQ(TextesLogAvec("Temporary file of a stopped writer removed").size(), 2);
+    EXPECT_EQ(TextesLogAvec("abandoned lock taken over (empty)").size(), 1);
+}
+
+TEST_F(SettingsTest, AWriteTakesOverAnAbandonedLockAndSaysSo) {
+    LogActif = true;
+    racine.EcritFichier(kPrincipal, "[General]\r\nA=1\r\n");
+    NomFichierSettings();
+    racine.EcritFichier(kPrincipal + ".lock", QByteArray::number(ProcessusTermine()) + "\nzq3\n\n");
+    EXPECT_TRUE(EcritureIni(kPrincipal, "General", "A", "2"));
+    EXPECT_EQ(LectureIni(kPrincipal, "General", "A", ""), "2");
+    EXPECT_FALSE(racine.Existe(kPrincipal + ".lock"));
+    EXPECT_EQ(TextesLogAvec("abandoned lock taken over (process").size(), 1);
 }
 
 } // namespace

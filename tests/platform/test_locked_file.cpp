@@ -1,4 +1,5 @@
 #include "platform/profile/locked_file.h"
+#include "support/fichiers_natifs.h"
 #include "support/impression_qt.h"
 
 #include <QDir>
@@ -7,17 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Lit(const QString& chemin) {
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
-}
-
-void Ecrit(const QString& chemin, const QByteArray& octets) {
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(octets);
-}
 
 class FichierVerrouille : public ::testing::Test {
 protected:

@@ -2,6 +2,11 @@
 
 #include "fixture_setup.h"
 #include "foundation/fichiers_settings.h"
+#include "platform/profile/whole_file.h"
+#include "support/processus_enfant.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -48,6 +53,37 @@ TEST_F(Sauvegarde, TwoStudiosOfTheBaseKeepTwoBackups) {
     s().SaveSettingsBkp();
     EXPECT_TRUE(racine.Existe(kDossierConfig + "Bkp_STUDIO1_10_0_0_1\\ZQ3_Rotalier.Ini"));
     EXPECT_TRUE(racine.Existe(kDossierConfig + "Bkp_STUDIO2_\\ZQ3_Rotalier.Ini"));
+}
+
+TEST_F(Sauvegarde, CopiesOnlyTheSettingsFilesNotTheirWritersTemporariesAndLocks) {
+    racine.EcritFichier(kSettings + "ZQ3_Rotalier.Ini", "[General_Out]\r\nNoStation=2\r\n");
+    const QString enCours = profile::TemporaryNameOf("ZQ3_Rotalier.Ini", QCoreApplication::applicationPid());
+    racine.EcritFichier(kSettings + enCours, "[General_Out]\r\nNoSt");
+    racine.EcritFichier(kSettings + "ZQ3_Rotalier.Ini.lock", "");
+    racine.EcritFichier(kSettings + "Notes.txt", "gardees");
+    Poste("STUDIO2", "10.0.0.2");
+    s().SaveSettingsBkp();
+    const QString bkp = kDossierConfig + "Bkp_STUDIO2_10_0_0_2\\";
+    EXPECT_EQ(QDir(racine.Natif(bkp)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"Notes.txt", "ZQ3_Rotalier.Ini"}));
+    EXPECT_EQ(racine.LitFichier(bkp + "ZQ3_Rotalier.Ini"), "[General_Out]\r\nNoStation=2\r\n");
+}
+
+TEST_F(Sauvegarde, WhatAKilledBackupLeftIsClearedByTheNextBackupAndAtStart) {
+    racine.EcritFichier(kSettings + "ZQ3_Rotalier.Ini", "un");
+    Poste("STUDIO2", "10.0.0.2");
+    const QString bkp = kDossierConfig + "Bkp_STUDIO2_10_0_0_2\\";
+    const QString autre = kDossierConfig + "Bkp_STUDIO3_10_0_0_3\\";
+    const QString laisse = profile::TemporaryNameOf("ZQ3_Rotalier.Ini", ProcessusTermine());
+    racine.EcritFichier(bkp + laisse, "u");
+    racine.EcritFichier(autre + laisse, "u");
+    s().SaveSettingsBkp();
+    EXPECT_FALSE(racine.Existe(bkp + laisse));
+    EXPECT_EQ(racine.LitFichier(bkp + "ZQ3_Rotalier.Ini"), "un");
+    EXPECT_TRUE(racine.Existe(autre + laisse)); // not this backup's folder
+    // The settings window's set-up at start clears every backup folder of the configuration.
+    s().InitGeneral();
+    EXPECT_FALSE(racine.Existe(autre + laisse));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "support/processus_enfant.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <gtest/gtest.h>
 
 int64_t LanceEnfant(ProcessusSysteme& processus, const QString& test,
                     const QMap<QByteArray, QByteArray>& variables) {
@@ -20,4 +22,13 @@ int64_t LanceEnfant(ProcessusSysteme& processus, const QString& test,
             qunsetenv(it.key().constData());
     }
     return id;
+}
+
+int64_t ProcessusTermine() {
+    QProcess p;
+    p.start(QStringLiteral("/bin/true"), {});
+    EXPECT_TRUE(p.waitForStarted(30000));
+    const int64_t pid = p.processId();
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return pid;
 }

@@ -12,3 +12,6 @@
 // alone; its process id, or -1.
 int64_t LanceEnfant(ProcessusSysteme& processus, const QString& test,
                     const QMap<QByteArray, QByteArray>& variables);
+
+// The id of a process that has ended: a short real program, started and waited for.
+int64_t ProcessusTermine();

@@ -1,10 +1,11 @@
 #pragma once
 // A file that several programs of one machine rewrite: each rewrite holds a lock file next to it and
-// replaces the whole file through a temporary file and a rename in the same folder, so that two
-// writers never interleave and a reader never sees half a file.
+// replaces the whole file (ReplaceWhole: a synced temporary renamed over it), so that two writers never
+// interleave and neither a reader nor a crash ever leaves half a file.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace profile {
@@ -18,9 +19,17 @@ enum class Rewrite {
 };
 
 // Under the lock, reads the file (an absent file reads as empty, and exists tells which) and replaces
-// it with what edit returns.
+// it with what edit returns. A lock left by a killed writer (empty, or naming a process of this machine
+// that is gone) is taken over at once; one held by a live writer is waited for, up to ten seconds.
 Rewrite RewriteFile(const QString& nativePath,
                     const std::function<QByteArray(const QByteArray& current, bool exists)>& edit);
+
+// Takes over every abandoned lock file of the folder (not its sub-folders), as a rewrite would.
+void RemoveAbandonedLocks(const QString& nativeFolder);
+
+// What was taken over since the last call, one line each ("<lock path>: abandoned lock taken over
+// (<why>)"), for the caller's log.
+QStringList TakeLockNotices();
 
 // True when the file exists and its owner may not write it: the read-only attribute of this system.
 bool IsReadOnly(const QString& nativePath);
