@@ -78,9 +78,11 @@ std::shared_ptr<const profile::ValueIndex> Analyse(const QString& natif, QFile& 
 } // namespace
 
 LectureFichierIni LitFichierIni(const QString& natif) {
-    QFile f(natif);
-    if (!f.exists()) return {};
+    // The system's own stat: QFile::exists can answer false for a moment while another writer renames
+    // a new file over this one, and the file would read as defaults.
     struct stat st {};
+    if (::stat(QFile::encodeName(natif).constData(), &st) != 0) return {};
+    QFile f(natif);
     if (!f.open(QIODevice::ReadOnly) || ::fstat(f.handle(), &st) != 0) return {EtatIni::Illisible, nullptr};
     const Identite id = IdentiteDe(st);
     {

@@ -11,7 +11,11 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QSaveFile>
 #include <QStringEncoder>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -153,6 +157,97 @@ TEST_F(IniAbimeTest, AFileTooLargeIsNotWrittenBehindEither) {
     AttendEcrituresIni();
     EXPECT_EQ(Contenu(), grand);
     EXPECT_EQ(LignesLog(QStringLiteral("Err: EcritureIni: File of")).size(), 1);
+}
+
+// A write through either path changes the key's line and nothing else.
+
+// A file edited by hand: odd blanks, comments, mixed case, blank lines, code-page bytes above 0x7F,
+// LF alone on some lines.
+const QByteArray kUse = "; R\xe9glages \x80\x81\x9f\xa0\xff\r\n"
+                        "\r\n"
+                        "[ general ]\r\n"
+                        "  NoStation =  1  \r\n"
+                        "Titre=\"Caf\xe9 cr\xe8me\" \n"
+                        ";NoStation=0\r\n"
+                        "\r\n"
+                        "[LOOK]\n"
+                        "Couleur = 12\r\n";
+
+// The lines of the file that differ, as "before -> after".
+QStringList Differences(const QByteArray& avant, const QByteArray& apres) {
+    const QList<QByteArray> a = avant.split('\n');
+    const QList<QByteArray> b = apres.split('\n');
+    QStringList d;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QByteArray x = a.value(i, "<none>");
+        const QByteArray y = b.value(i, "<none>");
+        if (x != y) d << QString::fromLatin1(x + " -> " + y);
+    }
+    return d;
+}
+
+class EcritureCiblee : public IniAbimeTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool Ecrit1(const QString& section, const QString& cle, const QString& valeur) {
+        if (!GetParam()) return EcritureIni(kFichier, section, cle, valeur);
+        const bool fait = EcritureIniDifferee(kFichier, section, cle, valeur);
+        AttendEcrituresIni();
+        return fait;
+    }
+};
+
+TEST_P(EcritureCiblee, ChangesOnlyTheLineOfItsKey) {
+    Ecrit(kUse);
+    ASSERT_EQ(LectureIni(kFichier, "General", "Titre", ""), QStringLiteral("Café crème"));
+    ASSERT_TRUE(Ecrit1("GENERAL", "nostation", "2"));
+    EXPECT_EQ(Differences(kUse, Contenu()), QStringList{"  NoStation =  1  \r -> NoStation=2\r"});
+    ASSERT_TRUE(Ecrit1("look", "Couleur", QStringLiteral("€")));
+    EXPECT_EQ(Differences(kUse, Contenu()),
+              (QStringList{"  NoStation =  1  \r -> NoStation=2\r",
+                           QStringLiteral("Couleur = 12\r -> Couleur=\u0080\r")}));
+    EXPECT_EQ(LectureIni(kFichier, "Look", "Couleur", ""), QStringLiteral("€"));
+    EXPECT_EQ(LectureIni(kFichier, "General", "Titre", ""), QStringLiteral("Café crème"));
+    EXPECT_TRUE(ListeLog().Items().isEmpty()) << ListeLog().Items().join(u'\n').toStdString();
+}
+
+TEST_P(EcritureCiblee, RefusesANameTheFileCannotHold) {
+    Ecrit(kUse);
+    EXPECT_FALSE(Ecrit1("General", "NoStation=9", "1"));
+    EXPECT_FALSE(Ecrit1("General", "[Pirate]", "1"));
+    EXPECT_FALSE(Ecrit1("Look]x", "k", "1"));
+    EXPECT_EQ(Contenu(), kUse);
+    EXPECT_EQ(LignesLog(QStringLiteral("Err: EcritureIni: Key with")).size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chemins, EcritureCiblee, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "behind" : "at_once"); });
+
+// A reader and a writer on two threads: the reader sees whole files, old or new, never a stale one
+// once the writer has said it wrote, and never none while a new file is renamed over the old.
+TEST_F(IniAbimeTest, TheKeptFilesBearAReaderAndAWriterOnTwoThreads) {
+    Ecrit("[A]\r\nx=0\r\n");
+    const QString natif = Natif();
+    std::atomic<int> ecrite{0};
+    std::atomic<bool> faux{false};
+    std::thread lecteur([&] {
+        for (int k = 0; k < 3000 && !faux; ++k) {
+            const int avant = ecrite.load();
+            const LectureFichierIni lu = LitFichierIni(natif);
+            const int vu = lu.etat == EtatIni::Lu ? lu.valeurs->Find("A", "x").value_or("-1").toInt() : -1;
+            if (vu < avant) faux = true;
+        }
+    });
+    for (int i = 1; i <= 200; ++i) {
+        QSaveFile f(natif);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[A]\r\nx=" + QByteArray::number(i) + "\r\n");
+        ASSERT_TRUE(f.commit());
+        OublieFichierIni(natif);
+        ecrite = i;
+    }
+    lecteur.join();
+    EXPECT_FALSE(faux);
+    EXPECT_EQ(LitFichierIni(natif).valeurs->Find("a", "X"), QStringLiteral("200"));
 }
 
 } // namespace
