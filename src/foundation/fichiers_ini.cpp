@@ -1,7 +1,7 @@
 #include "foundation/fichiers_ini.h"
 
+#include "foundation/cache_ini.h"
 #include "foundation/chemins.h"
-#include "foundation/cp1252.h"
 #include "foundation/dossiers.h"
 #include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
@@ -9,6 +9,7 @@
 #include "foundation/fichiers_entiers.h"
 #include "foundation/log_lignes.h"
 #include "foundation/memo_fichiers.h"
+#include "foundation/octets_ini.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "platform/profile/locked_file.h"
@@ -16,6 +17,7 @@
 #include "platform/profile/write_behind.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -29,10 +31,18 @@ std::optional<QString> ValeurFichier(const QString& fichier, const QString& sect
     if (const int32_t faute = FautesCourantes().Faute(*natif, OperationFichier::Lecture))
         throw ErreurVB(faute);
     if (auto attente = profile::PendingValue(*natif, section, cle)) return attente;
-    QFile f(*natif);
-    if (!f.exists()) return std::nullopt;
-    if (!f.open(QIODevice::ReadOnly)) throw ErreurVB(NumErreur::PermissionRefusee);
-    return profile::FindValue(profile::SplitLines(DepuisFichierTexte(f.readAll())), section, cle);
+    const LectureFichierIni lu = LitFichierIni(*natif);
+    if (lu.etat == EtatIni::Illisible) throw ErreurVB(NumErreur::PermissionRefusee);
+    if (lu.etat != EtatIni::Lu) return std::nullopt;
+    return lu.valeurs->Find(section, cle);
+}
+
+QList<profile::PendingKey> EnAttente(const QList<CleIni>& cles) {
+    QList<profile::PendingKey> r;
+    r.reserve(cles.size());
+    for (const CleIni& c : cles)
+        r.append(profile::PendingKey{c.section, c.cle, c.valeur});
+    return r;
 }
 
 // One write of the keys: false when the file cannot be written as things stand.
@@ -41,23 +51,28 @@ bool EcritFichier(const QString& fichier, const QList<CleIni>& cles) {
     if (!natif || FautesCourantes().Faute(*natif, OperationFichier::Ecriture) != 0) return false;
     // Keys written behind before these go first: an older value must not land over this one.
     profile::WaitForWrites(*natif);
-    const auto fait = profile::RewriteFile(*natif, [&](const QByteArray& actuel, bool) {
-        QStringList lignes = profile::SplitLines(DepuisFichierTexte(actuel));
-        for (const CleIni& c : cles)
-            profile::SetValue(lignes, c.section, c.cle, c.valeur);
-        return VersCp1252(profile::JoinLines(lignes));
-    });
+    const QList<profile::PendingKey> edition = EnAttente(cles);
+    const auto fait = profile::RewriteFile(
+        *natif, [&](const QByteArray& actuel, bool) { return EditeIni(actuel, edition); });
+    OublieFichierIni(*natif);
     OublieFichiersMemorises();
     JournaliseVerrousRepris();
     return fait == profile::Rewrite::Done;
 }
 
-// The writer thread's edit of a file: the same text rules and code page as a write of the caller's.
-QByteArray EditionDifferee(const QByteArray& actuel, const QList<profile::PendingKey>& cles) {
-    QStringList lignes = profile::SplitLines(DepuisFichierTexte(actuel));
-    for (const profile::PendingKey& c : cles)
-        profile::SetValue(lignes, c.section, c.key, c.value);
-    return VersCp1252(profile::JoinLines(lignes));
+// A file too large to be an INI file of ours is damaged: a write would rewrite it whole, and its keys
+// read as defaults; it is kept as it is, with a log line.
+bool TropGrandPourEcrire(const QString& fichier) {
+    const auto natif = CheminNatif(fichier);
+    if (!natif) return false;
+    const QFileInfo info(*natif);
+    if (!info.isFile() || info.size() <= TailleMaxIni) return false;
+    TraceLog(-1, -1, -1,
+             QStringLiteral("Err: EcritureIni: File of %1 bytes refused (over 4 MiB), not written: %2")
+                 .arg(info.size())
+                 .arg(fichier),
+             false, true);
+    return true;
 }
 
 // What the writer thread could not write, in the log.
@@ -102,16 +117,26 @@ bool EcritureIni(const QString& fichier, const QString& section, const QString& 
 
 namespace {
 
-// A key that a write refuses: a blank section or key silently, a line break or NUL with a log line.
+// A name the file could not give back: a key with "=" would read as a shorter key, a key starting with
+// "[" or a section with "]" as another section.
+bool NomAmbigu(const CleIni& c) {
+    return c.cle.contains(u'=') || c.cle.trimmed().startsWith(u'[') || c.section.contains(u']');
+}
+
+// A key that a write refuses: a blank section or key silently, a line break, a NUL or a name the file
+// cannot hold with a log line.
 bool CleRefusee(const QString& fichier, const CleIni& c) {
     if (c.section.trimmed().isEmpty() || c.cle.trimmed().isEmpty()) return true;
-    if (CoupeLaLigne(c.section) || CoupeLaLigne(c.cle) || CoupeLaLigne(c.valeur)) {
+    const auto refus = [&](const QString& motif) {
         TraceLog(-1, -1, -1,
-                 QStringLiteral("Err: EcritureIni: Line break or NUL refused: %1 [%2] %3")
-                     .arg(fichier, Lisible(c.section), Lisible(c.cle)),
+                 QStringLiteral("Err: EcritureIni: %1 refused: %2 [%3] %4")
+                     .arg(motif, fichier, Lisible(c.section), Lisible(c.cle)),
                  false, true);
         return true;
-    }
+    };
+    if (CoupeLaLigne(c.section) || CoupeLaLigne(c.cle) || CoupeLaLigne(c.valeur))
+        return refus(QStringLiteral("Line break or NUL"));
+    if (NomAmbigu(c)) return refus(QStringLiteral("Key with \"=\" or \"[\" or section with \"]\""));
     return false;
 }
 
@@ -126,6 +151,7 @@ bool EcritureIniLot(const QString& fichier, const QList<CleIni>& cles) {
         if (!CleRefusee(fichier, c)) retenues.append(c);
     const bool toutes = retenues.size() == cles.size();
     if (retenues.isEmpty()) return toutes;
+    if (TropGrandPourEcrire(fichier)) return false;
     bool ecrit = false;
     p.Etape(30, [&] { ecrit = EcritFichier(fichier, retenues); });
     if (ecrit) return toutes;
@@ -151,7 +177,8 @@ bool EcritureIniDifferee(const QString& fichier, const QString& section, const Q
     // A fault a test puts on the file takes the ordinary write, which reports it.
     if (FautesCourantes().Faute(*natif, OperationFichier::Ecriture) != 0)
         return EcritureIni(fichier, section, cle, valeur);
-    profile::WriteBehind(*natif, {profile::PendingKey{section, cle, valeur}}, EditionDifferee);
+    if (TropGrandPourEcrire(fichier)) return false;
+    profile::WriteBehind(*natif, {profile::PendingKey{section, cle, valeur}}, EditeIni, OublieFichierIni);
     return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Reading and writing one key of an INI file at a time, by the rules of the Windows profile files that
-// the station's other programs read and write too (platform/profile): no cache, each call reads or
-// rewrites the whole file. Files are in the 8-bit code page (a file valid as UTF-8 is read as such and
-// written back whole in the code page), their lines end with CR LF.
+// the station's other programs read and write too (platform/profile). A file is parsed once and kept
+// while it stays the same (cache_ini.h); each write rewrites the whole file under its lock. Files are
+// in the 8-bit code page unless a byte-order mark says UTF-8 or UTF-16, their lines end with CR LF; a
+// write keeps the file's encoding and line ends and changes only the lines of the keys written
+// (octets_ini.h). A file larger than 4 MiB is damaged: read as defaults, never rewritten.
 
 #include <QList>
 #include <QString>
@@ -19,7 +21,8 @@ QString LectureIni(const QString& fichier, const QString& section, const QString
 
 // Writes "cle=valeur" into the section; true when written. A failed write is tried again after making
 // the file's folder, then again after clearing its read-only attribute. A blank section or key, a path
-// with a wildcard, or a line break or NUL in the section, key or value is refused (false).
+// with a wildcard, a line break or NUL in the section, key or value, a key holding "=" or starting with
+// "[", or a section holding "]" is refused (false).
 bool EcritureIni(const QString& fichier, const QString& section, const QString& cle, const QString& valeur);
 
 // One key to write.

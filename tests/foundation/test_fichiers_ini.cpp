@@ -1,7 +1,7 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/log_lignes.h"
 #include "support/doublures.h"
-#include "support/racine_temporaire.h"
+#include "support/fichier_ini_test.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,21 +14,7 @@ namespace {
 
 const QString kFichier = QStringLiteral("C:\\Quenbrel\\Velmora\\Settings\\ZQ3_Rotalier\\ZQ3_Rotalier.Ini");
 
-class IniTest : public TestAvecRacine {
-protected:
-    void SetUp() override {
-        TestAvecRacine::SetUp();
-        LogActif = true;
-    }
-    void Ecrit(const QByteArray& octets) const { racine.EcritFichier(kFichier, octets); }
-    QByteArray Contenu() const { return racine.LitFichier(kFichier); }
-    QString Natif() const { return racine.Natif(kFichier); }
-    bool LogContient(const QString& texte) const {
-        for (const QString& ligne : ListeLog().Items())
-            if (ligne.contains(texte)) return true;
-        return false;
-    }
-};
+using IniTest = FichierIniTest;
 
 // Reading.
 
@@ -43,15 +29,21 @@ TEST_F(IniTest, ReadsTheValueOrTheDefault) {
     EXPECT_TRUE(ListeIncidents().Items().isEmpty());
 }
 
-TEST_F(IniTest, ReadsFilesOfEitherCodePage) {
-    Ecrit("[Général]\r\nTitre=Café crème\r\n"); // UTF-8, as a newer editor saves it
-    EXPECT_EQ(LectureIni(kFichier, QStringLiteral("GÉNÉRAL"), "Titre", ""), QStringLiteral("Café crème"));
-    Ecrit("\xef\xbb\xbf[General]\r\nTitre=Caf\xc3\xa9\r\n"); // UTF-8 with its mark
-    EXPECT_EQ(LectureIni(kFichier, "General", "Titre", ""), QStringLiteral("Café"));
-    EXPECT_TRUE(EcritureIni(kFichier, "General", "Titre", QStringLiteral("Thé")));
-    EXPECT_EQ(Contenu(), "[General]\r\nTitre=Th\xe9\r\n");
+TEST_F(IniTest, ReadsEachFileInTheEncodingItsMarkSays) {
     Ecrit("[G\xe9n\xe9ral]\r\nTitre=Caf\xe9 \x80\r\n"); // the station's code page
     EXPECT_EQ(LectureIni(kFichier, QStringLiteral("Général"), "Titre", ""), QStringLiteral("Café €"));
+    // Without a mark the code page holds: bytes that happen to be valid UTF-8 read as they were written.
+    Ecrit("[General]\r\nUnite=\xc2\xb0\x43\r\n");
+    EXPECT_EQ(LectureIni(kFichier, "General", "Unite", ""), QStringLiteral("Â°C"));
+    EXPECT_TRUE(EcritureIni(kFichier, "General", "Autre", "1"));
+    EXPECT_EQ(LectureIni(kFichier, "General", "Unite", ""), QStringLiteral("Â°C"));
+    EXPECT_EQ(Contenu(), "[General]\r\nUnite=\xc2\xb0\x43\r\nAutre=1\r\n");
+    Ecrit("\xef\xbb\xbf[G\xc3\xa9n\xc3\xa9ral]\r\nTitre=Caf\xc3\xa9\r\n"); // UTF-8 with its mark
+    EXPECT_EQ(LectureIni(kFichier, QStringLiteral("GÉNÉRAL"), "Titre", ""), QStringLiteral("Café"));
+    EXPECT_TRUE(EcritureIni(kFichier, QStringLiteral("Général"), "Titre", QStringLiteral("Thé ≠ 茶")));
+    EXPECT_EQ(Contenu(),
+              "\xef\xbb\xbf[G\xc3\xa9n\xc3\xa9ral]\r\nTitre=" + QStringLiteral("Thé ≠ 茶").toUtf8() + "\r\n");
+    EXPECT_EQ(LectureIni(kFichier, QStringLiteral("Général"), "Titre", ""), QStringLiteral("Thé ≠ 茶"));
 }
 
 TEST_F(IniTest, ALongValueIsCutTo254CharactersAndLogged) {
@@ -103,12 +95,13 @@ TEST_F(IniTest, WritesTheFileInTheCodePageWithCrLf) {
     EXPECT_EQ(LectureIni(kFichier, "Look", QStringLiteral("LIBELLÉ"), ""), QStringLiteral("Café €"));
 }
 
-TEST_F(IniTest, AUtf8FileIsWrittenBackWholeInTheCodePage) {
-    Ecrit("; écrit par un éditeur récent\r\n[Général]\r\nTitre=Café\r\n");
-    EXPECT_TRUE(EcritureIni(kFichier, "Divers", "x", "1"));
-    EXPECT_EQ(Contenu(),
-              "; \xe9\x63rit par un \xe9\x64iteur r\xe9\x63\x65nt\r\n[G\xe9n\xe9ral]\r\nTitre=Caf\xe9\r\n\r\n"
-              "[Divers]\r\nx=1\r\n");
+TEST_F(IniTest, AFileWithoutMarkIsKeptByteForByteAroundTheKeyWritten) {
+    // UTF-8 text from an editor, without a mark: code-page bytes to this program, kept as they are.
+    const QByteArray avant =
+        "; \xc3\xa9\x63rit par un \xc3\xa9\x64iteur\r\n[G\xc3\xa9n\xc3\xa9ral]\r\nTitre=Caf\xc3\xa9\r\n";
+    Ecrit(avant);
+    EXPECT_TRUE(EcritureIni(kFichier, "Divers", "x", QStringLiteral("é")));
+    EXPECT_EQ(Contenu(), avant + "\r\n[Divers]\r\nx=\xe9\r\n");
 }
 
 struct CasRefus {
@@ -116,12 +109,15 @@ struct CasRefus {
     QString section;
     QString cle;
     QString valeur;
-    bool logue;
+    const char* motif; // the log line's reason, none for a silent refusal
 };
 
 void PrintTo(const CasRefus& c, std::ostream* os) {
     *os << c.nom;
 }
+
+const char* const kCoupure = "Line break or NUL";
+const char* const kAmbigu = "Key with \"=\" or \"[\" or section with \"]\"";
 
 class EcritureRefusee : public IniTest, public ::testing::WithParamInterface<CasRefus> {};
 
@@ -130,20 +126,33 @@ TEST_P(EcritureRefusee, LeavesTheFileAsItWas) {
     Ecrit("[General]\r\nNoStation=1\r\n");
     EXPECT_FALSE(EcritureIni(kFichier, c.section, c.cle, c.valeur));
     EXPECT_EQ(Contenu(), "[General]\r\nNoStation=1\r\n");
-    EXPECT_EQ(LogContient("Err: EcritureIni: Line break or NUL refused: " + kFichier), c.logue);
+    if (!c.motif) {
+        EXPECT_EQ(ListeLog().NbItems(), 0);
+        return;
+    }
+    ASSERT_EQ(ListeLog().NbItems(), 1);
+    EXPECT_TRUE(
+        ListeLog().Item(0).contains(QStringLiteral("Err: EcritureIni: %1 refused: ").arg(c.motif) + kFichier))
+        << ListeLog().Item(0).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refus, EcritureRefusee,
-    ::testing::Values(CasRefus{"empty_section", "", "k", "v", false},
-                      CasRefus{"blank_section", "  ", "k", "v", false},
-                      CasRefus{"empty_key", "General", "", "v", false},
-                      CasRefus{"blank_key", "General", " \t ", "v", false},
-                      CasRefus{"line_feed_in_value", "General", "Titre", "a\n[Pirate]", true},
-                      CasRefus{"carriage_return_in_value", "General", "Titre", "a\rNoStation=9", true},
-                      CasRefus{"nul_in_value", "General", "Titre", QString("a") + QChar(0) + "b", true},
-                      CasRefus{"line_break_in_key", "General", "a\r\nNoStation", "9", true},
-                      CasRefus{"line_break_in_section", "General]\r\n[X", "k", "v", true}),
+    ::testing::Values(CasRefus{"empty_section", "", "k", "v", nullptr},
+                      CasRefus{"blank_section", "  ", "k", "v", nullptr},
+                      CasRefus{"empty_key", "General", "", "v", nullptr},
+                      CasRefus{"blank_key", "General", " \t ", "v", nullptr},
+                      CasRefus{"line_feed_in_value", "General", "Titre", "a\n[Pirate]", kCoupure},
+                      CasRefus{"carriage_return_in_value", "General", "Titre", "a\rNoStation=9", kCoupure},
+                      CasRefus{"nul_in_value", "General", "Titre", QString("a") + QChar(0) + "b", kCoupure},
+                      CasRefus{"line_break_in_key", "General", "a\r\nNoStation", "9", kCoupure},
+                      CasRefus{"line_break_in_section", "General]\r\n[X", "k", "v", kCoupure},
+                      CasRefus{"equal_in_key", "General", "NoStation=9", "1", kAmbigu},
+                      CasRefus{"key_is_all_equal", "General", "=", "1", kAmbigu},
+                      CasRefus{"key_opening_a_section", "General", "[Pirate]", "1", kAmbigu},
+                      CasRefus{"key_opening_a_section_after_blanks", "General", "  [Pirate", "1", kAmbigu},
+                      CasRefus{"bracket_closing_the_section", "General]x", "k", "v", kAmbigu},
+                      CasRefus{"bracket_alone_in_section", "]", "k", "v", kAmbigu}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(IniTest, MakesEveryMissingFolderLevel) {

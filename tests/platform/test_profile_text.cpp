@@ -46,6 +46,9 @@ TEST_P(LectureProfil, FollowsTheProfileRules) {
     const CasLecture& c = GetParam();
     const QStringList lignes = profile::SplitLines(QString::fromUtf8(c.texte));
     EXPECT_EQ(profile::FindValue(lignes, QString::fromUtf8(c.section), QString::fromUtf8(c.cle)), c.attendu);
+    // The index of a parsed file answers as the walk does.
+    EXPECT_EQ(profile::ValueIndex(lignes).Find(QString::fromUtf8(c.section), QString::fromUtf8(c.cle)),
+              c.attendu);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,9 +101,28 @@ class EcritureProfil : public ::testing::TestWithParam<CasEcriture> {};
 TEST_P(EcritureProfil, EditsTheLinesInPlace) {
     const CasEcriture& c = GetParam();
     QStringList lignes = profile::SplitLines(QString::fromUtf8(c.avant));
+    // The lines as they were, moved as the edit says it moved them: every line it does not name is
+    // the line it was.
+    QStringList suivies = lignes;
+    QList<bool> touchees(lignes.size(), false);
     profile::SetValue(lignes, QString::fromUtf8(c.section), QString::fromUtf8(c.cle),
-                      QString::fromUtf8(c.valeur));
+                      QString::fromUtf8(c.valeur), [&](qsizetype i, bool inseree) {
+                          if (inseree) {
+                              suivies.insert(i, QString());
+                              touchees.insert(i, true);
+                          } else {
+                              touchees[i] = true;
+                          }
+                      });
     EXPECT_EQ(profile::JoinLines(lignes), QString::fromUtf8(c.apres));
+    ASSERT_EQ(suivies.size(), lignes.size());
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        if (touchees[i]) continue;
+        EXPECT_EQ(suivies[i], lignes[i]) << i;
+    }
+    // One line replaced or added, with a blank line and a section line when the section is new.
+    EXPECT_GE(touchees.count(true), 1);
+    EXPECT_LE(touchees.count(true), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -78,26 +78,66 @@ bool HasSection(const QStringList& lines, const QString& section) {
     return SectionLine(lines, section) >= 0;
 }
 
-void AddSection(QStringList& lines, const QString& section) {
+void AddSection(QStringList& lines, const QString& section, const LineChanged& changed) {
     if (HasSection(lines, section)) return;
+    const auto append = [&](const QString& line) {
+        lines.append(line);
+        if (changed) changed(lines.size() - 1, true);
+    };
     // A blank line keeps sections apart for the reader of the file.
-    if (!lines.isEmpty() && !lines.back().trimmed().isEmpty()) lines.append(QString());
-    lines.append(u'[' + section.trimmed() + u']');
+    if (!lines.isEmpty() && !lines.back().trimmed().isEmpty()) append(QString());
+    append(u'[' + section.trimmed() + u']');
 }
 
-void SetValue(QStringList& lines, const QString& section, const QString& key, const QString& value) {
-    AddSection(lines, section);
+void SetValue(QStringList& lines, const QString& section, const QString& key, const QString& value,
+              const LineChanged& changed) {
+    AddSection(lines, section, changed);
     const qsizetype start = SectionLine(lines, section);
     const qsizetype end = SectionEnd(lines, start);
     qsizetype last = start;
     for (qsizetype i = start + 1; i < end; ++i) {
         if (auto k = KeyOf(lines[i]); k && SameName(*k, key)) {
             lines[i] = *k + u'=' + value;
+            if (changed) changed(i, false);
             return;
         }
         if (!lines[i].trimmed().isEmpty()) last = i;
     }
     lines.insert(last + 1, key.trimmed() + u'=' + value);
+    if (changed) changed(last + 1, true);
+}
+
+namespace {
+
+QString IndexName(const QString& name) {
+    return name.trimmed().toCaseFolded();
+}
+
+} // namespace
+
+ValueIndex::ValueIndex(const QStringList& lines) {
+    std::optional<QString> current; // none before any section and in a later twin
+    for (const QString& line : lines) {
+        if (const auto name = SectionName(line)) {
+            const QString n = IndexName(*name);
+            current = sections_.contains(n) ? std::nullopt : std::optional<QString>(n);
+            if (current) sections_.insert(n, {});
+            continue;
+        }
+        const auto equal = line.indexOf(u'=');
+        if (!current || equal < 0) continue;
+        QHash<QString, QString>& keys = sections_[*current];
+        const QString k = IndexName(line.left(equal));
+        if (!keys.contains(k)) keys.insert(k, Unquoted(line.mid(equal + 1)));
+    }
+}
+
+std::optional<QString> ValueIndex::Find(const QString& section, const QString& key) const {
+    const auto s = sections_.constFind(IndexName(section));
+    if (s == sections_.constEnd()) return std::nullopt;
+    const auto v = s->constFind(IndexName(key));
+    if (v == s->constEnd()) return std::nullopt;
+    return *v;
 }
 
 } // namespace profile

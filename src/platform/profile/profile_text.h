@@ -3,8 +3,10 @@
 // "[name]"; entries are lines "key=value"; section and key names match without regard to case and
 // the first match counts; any other line (blank, comment) is kept as it stands when a file is edited.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace profile {
@@ -20,12 +22,29 @@ std::optional<QString> FindValue(const QStringList& lines, const QString& sectio
 
 bool HasSection(const QStringList& lines, const QString& section);
 
+// Told of each line an edit touches, as it touches it: the line at index was replaced, or inserted
+// there (the lines after it moved down by one). Lets a caller keep other lines' bytes as they were.
+using LineChanged = std::function<void(qsizetype index, bool inserted)>;
+
 // Adds "[section]" at the end of the file when no section has that name.
-void AddSection(QStringList& lines, const QString& section);
+void AddSection(QStringList& lines, const QString& section, const LineChanged& changed = {});
 
 // Writes "key=value": in place of the key's line when the section has the key (the key keeps the
 // spelling it has in the file), else after the section's last non-blank line; a missing section is
 // added at the end of the file.
-void SetValue(QStringList& lines, const QString& section, const QString& key, const QString& value);
+void SetValue(QStringList& lines, const QString& section, const QString& key, const QString& value,
+              const LineChanged& changed = {});
+
+// Every value of a file's lines, found by the rules of FindValue without walking the lines again.
+class ValueIndex {
+public:
+    explicit ValueIndex(const QStringList& lines);
+    std::optional<QString> Find(const QString& section, const QString& key) const;
+
+private:
+    // Section and key names trimmed and case-folded; the first section of a name and the first key of
+    // that section only.
+    QHash<QString, QHash<QString, QString>> sections_;
+};
 
 } // namespace profile

@@ -23,6 +23,7 @@ struct FileQueue {
     QList<PendingKey> waiting;  // not yet taken by the writer
     QList<PendingKey> inFlight; // being written: still what a read must see
     KeysEditor editor = nullptr;
+    AfterWrite after = nullptr;
 };
 
 const char* Reason(Rewrite r) {
@@ -55,11 +56,12 @@ public:
         thread_.join();
     }
 
-    void Queue(const QString& path, const QList<PendingKey>& keys, KeysEditor editor) {
+    void Queue(const QString& path, const QList<PendingKey>& keys, KeysEditor editor, AfterWrite after) {
         {
             std::unique_lock lock(mutex_);
             FileQueue& f = Find(path);
             f.editor = editor;
+            f.after = after;
             for (const PendingKey& k : keys) {
                 f.waiting.removeIf([&](const PendingKey& w) { return SameKey(w, k.section, k.key); });
                 f.waiting.append(k);
@@ -101,7 +103,7 @@ private:
     FileQueue& Find(const QString& path) {
         for (FileQueue& f : files_)
             if (f.path == path) return f;
-        files_.push_back(FileQueue{path, {}, {}, nullptr});
+        files_.push_back(FileQueue{path, {}, {}, nullptr, nullptr});
         return files_.back();
     }
 
@@ -123,8 +125,10 @@ private:
             const QString path = next->path;
             const QList<PendingKey> keys = next->inFlight;
             const KeysEditor editor = next->editor;
+            const AfterWrite after = next->after;
             lock.unlock();
             const Rewrite r = Write(path, keys, editor);
+            if (after) after(path);
             lock.lock();
             if (r != Rewrite::Done) failures_ << path + QStringLiteral(": ") + QString::fromLatin1(Reason(r));
             Find(path).inFlight.clear();
@@ -157,9 +161,10 @@ Writer& TheWriter() {
 
 } // namespace
 
-void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor) {
+void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor,
+                 AfterWrite after) {
     if (keys.isEmpty() || !editor) return;
-    TheWriter().Queue(nativePath, keys, editor);
+    TheWriter().Queue(nativePath, keys, editor, after);
 }
 
 std::optional<QString> PendingValue(const QString& nativePath, const QString& section, const QString& key) {

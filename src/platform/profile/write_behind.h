@@ -23,8 +23,12 @@ struct PendingKey {
 // are the caller's).
 using KeysEditor = QByteArray (*)(const QByteArray& current, const QList<PendingKey>& keys);
 
+// Told on the writer thread once a write of the file is over (done or failed).
+using AfterWrite = void (*)(const QString& nativePath);
+
 // Puts the keys in the file's queue; a key already waiting takes the newer value.
-void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor);
+void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor,
+                 AfterWrite after = nullptr);
 
 // The value of a key still waiting for the file (section and key without regard to case).
 std::optional<QString> PendingValue(const QString& nativePath, const QString& section, const QString& key);

@@ -1,0 +1,128 @@
+#include "foundation/octets_ini.h"
+
+#include "foundation/cp1252.h"
+#include "platform/profile/profile_text.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <algorithm>
+
+namespace {
+
+struct Marque {
+    const char* octets;
+    CodageIni codage;
+};
+
+// UTF-8's mark first: no other mark starts like it.
+constexpr Marque kMarques[] = {
+    {"\xEF\xBB\xBF", CodageIni::Utf8}, {"\xFF\xFE", CodageIni::Utf16LE}, {"\xFE\xFF", CodageIni::Utf16BE}};
+
+qsizetype Largeur(CodageIni c) {
+    return c == CodageIni::Utf16LE || c == CodageIni::Utf16BE ? 2 : 1;
+}
+
+// The code unit at i: a byte, or two bytes in the file's order.
+char16_t Unite(const QByteArray& o, qsizetype i, CodageIni c) {
+    const auto b = [&](qsizetype k) { return static_cast<char16_t>(static_cast<unsigned char>(o[k])); };
+    switch (c) {
+    case CodageIni::Utf16LE:
+        return static_cast<char16_t>(b(i) | b(i + 1) << 8);
+    case CodageIni::Utf16BE:
+        return static_cast<char16_t>(b(i) << 8 | b(i + 1));
+    default:
+        return b(i);
+    }
+}
+
+QStringConverter::Encoding Conversion(CodageIni c) {
+    switch (c) {
+    case CodageIni::Utf16LE:
+        return QStringConverter::Utf16LE;
+    case CodageIni::Utf16BE:
+        return QStringConverter::Utf16BE;
+    default:
+        return QStringConverter::Utf8;
+    }
+}
+
+QString Decode(const QByteArray& octets, CodageIni c) {
+    if (c == CodageIni::Cp1252) return DepuisCp1252(octets);
+    QStringDecoder d(Conversion(c), QStringDecoder::Flag::Stateless);
+    return d.decode(octets);
+}
+
+QByteArray Encode(const QString& texte, CodageIni c) {
+    if (c == CodageIni::Cp1252) return VersCp1252(texte);
+    QStringEncoder e(Conversion(c), QStringEncoder::Flag::Stateless);
+    return e.encode(texte);
+}
+
+void AjouteLigne(TexteIni& t, QByteArray octets, QByteArray fin) {
+    QString texte = Decode(octets, t.codage);
+    t.nul = t.nul || texte.contains(QChar(0));
+    t.plusLongue = std::max(t.plusLongue, texte.size());
+    if (t.brutes.isEmpty() && !fin.isEmpty()) t.finUsuelle = Decode(fin, t.codage);
+    t.brutes.append(LigneBrute{std::move(octets), std::move(fin), false});
+    t.lignes.append(std::move(texte));
+}
+
+// Lines end at CR LF, LF or a lone CR; a last line without its end counts when it holds anything (a
+// stray odd byte of a UTF-16 file stays with it).
+void Decoupe(TexteIni& t, const QByteArray& o, qsizetype debut) {
+    const qsizetype w = Largeur(t.codage);
+    qsizetype ligne = debut;
+    qsizetype i = debut;
+    while (i + w <= o.size()) {
+        const char16_t u = Unite(o, i, t.codage);
+        if (u != u'\n' && u != u'\r') {
+            i += w;
+            continue;
+        }
+        qsizetype fin = i + w;
+        if (u == u'\r' && fin + w <= o.size() && Unite(o, fin, t.codage) == u'\n') fin += w;
+        AjouteLigne(t, o.mid(ligne, i - ligne), o.mid(i, fin - i));
+        ligne = i = fin;
+    }
+    if (ligne < o.size()) AjouteLigne(t, o.mid(ligne), {});
+}
+
+QByteArray Assemble(const TexteIni& t) {
+    QByteArray sortie = t.marque;
+    for (qsizetype i = 0; i < t.brutes.size(); ++i) {
+        const LigneBrute& l = t.brutes[i];
+        sortie += l.refaite ? Encode(t.lignes[i], t.codage) : l.octets;
+        // A line followed by another, or written anew, ends as the file's lines do.
+        const bool finDue = l.refaite || i + 1 < t.brutes.size();
+        sortie += l.fin.isEmpty() && finDue ? Encode(t.finUsuelle, t.codage) : l.fin;
+    }
+    return sortie;
+}
+
+} // namespace
+
+TexteIni DecoupeIni(const QByteArray& octets) {
+    TexteIni t;
+    for (const Marque& m : kMarques)
+        if (octets.startsWith(m.octets)) {
+            t.codage = m.codage;
+            t.marque = m.octets;
+            break;
+        }
+    Decoupe(t, octets, t.marque.size());
+    return t;
+}
+
+QByteArray EditeIni(const QByteArray& actuel, const QList<profile::PendingKey>& cles) {
+    if (actuel.size() > TailleMaxIni) return actuel;
+    TexteIni t = DecoupeIni(actuel);
+    const auto change = [&](qsizetype i, bool inseree) {
+        if (inseree)
+            t.brutes.insert(i, LigneBrute{{}, {}, true});
+        else
+            t.brutes[i].refaite = true;
+    };
+    for (const profile::PendingKey& c : cles)
+        profile::SetValue(t.lignes, c.section, c.key, c.value, change);
+    return Assemble(t);
+}

@@ -1,0 +1,253 @@
+// Damaged INI files through LectureIni and EcritureIni: each gets one clear log line, its keys read as
+// far as they can be (or as defaults), a write keeps every other byte or is refused; and a file is
+// parsed once while it stays the same.
+
+#include "foundation/cache_ini.h"
+#include "foundation/ecriture_differee.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/log_lignes.h"
+#include "foundation/octets_ini.h"
+#include "support/fichier_ini_test.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringEncoder>
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const QByteArray kReglages = "[General]\r\nNoStation=1\r\n";
+
+using IniAbimeTest = FichierIniTest;
+
+QByteArray Utf16(const QByteArray& marque, QStringConverter::Encoding e, const QByteArray& texte) {
+    QStringEncoder enc(e, QStringEncoder::Flag::Stateless);
+    return marque + QByteArray(enc.encode(QString::fromLatin1(texte)));
+}
+
+// Ordinary lines up to the size given.
+QByteArray Remplissage(qsizetype taille) {
+    QByteArray r;
+    r.reserve(taille);
+    for (int i = 0; r.size() + 40 < taille; ++i)
+        r += QStringLiteral("[Rem%1]\r\nCle=valeur de remplissage\r\n").arg(i, 6, 10, QChar(u'0')).toLatin1();
+    return r + QByteArray(taille - r.size(), ';');
+}
+
+struct CasAbime {
+    const char* nom;
+    QByteArray octets;
+    const char* log; // what the one log line of a read says, none for a sound file
+    const char* lu;  // [General] NoStation as read ("d" is the default)
+    bool ecrit;      // a write of another key is made
+};
+
+void PrintTo(const CasAbime& c, std::ostream* os) {
+    *os << c.nom;
+}
+
+class FichierAbime : public IniAbimeTest, public ::testing::WithParamInterface<CasAbime> {};
+
+TEST_P(FichierAbime, OneLogLineAndNoOtherKeyChanged) {
+    const CasAbime& c = GetParam();
+    Ecrit(c.octets);
+    EXPECT_EQ(LectureIni(kFichier, "General", "NoStation", "d"), c.lu);
+    EXPECT_EQ(LectureIni(kFichier, "general", "nostation", "d"), c.lu);
+    EXPECT_EQ(LectureIni(kFichier, "Autre", "Absente", "d"), "d");
+    const QStringList lignes = LignesLog(QStringLiteral("LectureIni"));
+    if (c.log) {
+        ASSERT_EQ(lignes.size(), 1) << lignes.join(u'\n').toStdString();
+        EXPECT_TRUE(lignes[0].contains(QStringLiteral("Err: LectureIni: ") + QLatin1String(c.log)))
+            << lignes[0].toStdString();
+        EXPECT_TRUE(lignes[0].endsWith(Natif())) << lignes[0].toStdString();
+    } else {
+        EXPECT_TRUE(lignes.isEmpty()) << lignes.join(u'\n').toStdString();
+    }
+
+    EXPECT_EQ(EcritureIni(kFichier, "Divers", "x", "1"), c.ecrit);
+    EXPECT_EQ(LectureIni(kFichier, "General", "NoStation", "d"), c.lu);
+    if (c.ecrit) {
+        EXPECT_EQ(LectureIni(kFichier, "Divers", "x", "d"), "1");
+        EXPECT_TRUE(Contenu().startsWith(c.octets));
+    } else {
+        EXPECT_EQ(LectureIni(kFichier, "Divers", "x", "d"), "d");
+        EXPECT_EQ(Contenu(), c.octets);
+        EXPECT_EQ(LignesLog(QStringLiteral("Err: EcritureIni: File of")).size(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dommages, FichierAbime,
+    ::testing::Values(
+        CasAbime{"sound", kReglages, nullptr, "1", true},
+        CasAbime{"utf8_mark", "\xef\xbb\xbf" + kReglages, nullptr, "1", true},
+        CasAbime{"utf8_mark_with_bytes_not_utf8", "\xef\xbb\xbf[General]\r\nN=\xff\xfe\r\nNoStation=1\r\n",
+                 nullptr, "1", true},
+        CasAbime{"utf16_little_endian", Utf16("\xff\xfe", QStringConverter::Utf16LE, kReglages), nullptr, "1",
+                 true},
+        CasAbime{"utf16_big_endian", Utf16("\xfe\xff", QStringConverter::Utf16BE, kReglages), nullptr, "1",
+                 true},
+        CasAbime{"cr_only_line_ends", "[General]\rNoStation=1\r", nullptr, "1", true},
+        CasAbime{"utf16_without_mark", Utf16("", QStringConverter::Utf16LE, kReglages), "NUL characters", "d",
+                 true},
+        CasAbime{"nul_bytes_in_a_line", QByteArray("[General]\r\nNom=a\0b\r\nNoStation=1\r\n", 33),
+                 "NUL characters", "1", true},
+        CasAbime{"nothing_but_nul_bytes", QByteArray(4096, '\0'), "NUL characters", "d", true},
+        CasAbime{"huge_line", kReglages + "Blob=" + QByteArray(2 << 20, 'a') + "\r\n" + Remplissage(1 << 20),
+                 "A line of 2097157 characters", "1", true},
+        CasAbime{"just_under_4_mib", kReglages + Remplissage(TailleMaxIni - 100), nullptr, "1", true},
+        CasAbime{"five_mib", kReglages + Remplissage(5 << 20), "File of 5242904 bytes refused", "d", false}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// Parsed once.
+
+TEST_F(IniAbimeTest, AFileIsParsedOnceWhileItStaysTheSame) {
+    Ecrit("[A]\r\nx=1\r\ny=2\r\n");
+    const int64_t avant = AnalysesIni();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(LectureIni(kFichier, "A", "x", ""), "1");
+        ASSERT_EQ(LectureIni(kFichier, "A", "y", ""), "2");
+    }
+    EXPECT_EQ(AnalysesIni() - avant, 1);
+}
+
+TEST_F(IniAbimeTest, AnotherProgramsChangeIsSeenEvenAtTheSameSize) {
+    Ecrit("[A]\r\nx=1\r\n");
+    ASSERT_EQ(LectureIni(kFichier, "A", "x", ""), "1");
+    // Rewritten in place at the same size: only the modification time tells.
+    QFile f(Natif());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QDateTime date = f.fileTime(QFileDevice::FileModificationTime);
+    ASSERT_TRUE(f.seek(7));
+    f.write("2");
+    ASSERT_TRUE(f.flush());
+    ASSERT_TRUE(f.setFileTime(date.addMSecs(1), QFileDevice::FileModificationTime));
+    f.close();
+    EXPECT_EQ(LectureIni(kFichier, "A", "x", ""), "2");
+    Ecrit("[A]\r\nx=3333\r\n");
+    EXPECT_EQ(LectureIni(kFichier, "A", "x", ""), "3333");
+}
+
+TEST_F(IniAbimeTest, OurOwnWritesAreSeenAtOnce) {
+    Ecrit("[A]\r\nx=1\r\n");
+    ASSERT_EQ(LectureIni(kFichier, "A", "x", ""), "1");
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(EcritureIni(kFichier, "A", "x", QString::number(i)));
+        ASSERT_EQ(LectureIni(kFichier, "A", "x", ""), QString::number(i));
+    }
+    // The writer thread's writes: seen while they wait, and once they are on disk.
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(EcritureIniDifferee(kFichier, "A", "x", QString::number(i)));
+        ASSERT_EQ(LectureIni(kFichier, "A", "x", ""), QString::number(i));
+        if (i % 7 == 0) AttendEcrituresIni();
+        ASSERT_EQ(LectureIni(kFichier, "A", "x", ""), QString::number(i));
+    }
+    AttendEcrituresIni();
+    EXPECT_EQ(LectureIni(kFichier, "A", "x", ""), "49");
+    EXPECT_EQ(Contenu(), "[A]\r\nx=49\r\n");
+}
+
+TEST_F(IniAbimeTest, AFileTooLargeIsNotWrittenBehindEither) {
+    const QByteArray grand = kReglages + Remplissage(5 << 20);
+    Ecrit(grand);
+    EXPECT_FALSE(EcritureIniDifferee(kFichier, "General", "NoStation", "2"));
+    AttendEcrituresIni();
+    EXPECT_EQ(Contenu(), grand);
+    EXPECT_EQ(LignesLog(QStringLiteral("Err: EcritureIni: File of")).size(), 1);
+}
+
+// A write through either path changes the key's line and nothing else.
+
+// A file edited by hand: odd blanks, comments, mixed case, blank lines, code-page bytes above 0x7F,
+// LF alone on some lines.
+const QByteArray kUse = "; R\xe9glages \x80\x81\x9f\xa0\xff\r\n"
+                        "\r\n"
+                        "[ general ]\r\n"
+                        "  NoStation =  1  \r\n"
+                        "Titre=\"Caf\xe9 cr\xe8me\" \n"
+                        ";NoStation=0\r\n"
+                        "\r\n"
+                        "[LOOK]\n"
+                        "Couleur = 12\r\n";
+
+// The lines of the file that differ, as "before -> after".
+QStringList Differences(const QByteArray& avant, const QByteArray& apres) {
+    const QList<QByteArray> a = avant.split('\n');
+    const QList<QByteArray> b = apres.split('\n');
+    QStringList d;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QByteArray x = a.value(i, "<none>");
+        const QByteArray y = b.value(i, "<none>");
+        if (x != y) d << QString::fromLatin1(x + " -> " + y);
+    }
+    return d;
+}
+
+class EcritureCiblee : public IniAbimeTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool Ecrit1(const QString& section, const QString& cle, const QString& valeur) {
+        if (!GetParam()) return EcritureIni(kFichier, section, cle, valeur);
+        const bool fait = EcritureIniDifferee(kFichier, section, cle, valeur);
+        AttendEcrituresIni();
+        return fait;
+    }
+};
+
+TEST_P(EcritureCiblee, ChangesOnlyTheLineOfItsKey) {
+    Ecrit(kUse);
+    ASSERT_EQ(LectureIni(kFichier, "General", "Titre", ""), QStringLiteral("Café crème"));
+    ASSERT_TRUE(Ecrit1("GENERAL", "nostation", "2"));
+    EXPECT_EQ(Differences(kUse, Contenu()), QStringList{"  NoStation =  1  \r -> NoStation=2\r"});
+    ASSERT_TRUE(Ecrit1("look", "Couleur", QStringLiteral("€")));
+    EXPECT_EQ(Differences(kUse, Contenu()),
+              (QStringList{"  NoStation =  1  \r -> NoStation=2\r",
+                           QStringLiteral("Couleur = 12\r -> Couleur=\u0080\r")}));
+    EXPECT_EQ(LectureIni(kFichier, "Look", "Couleur", ""), QStringLiteral("€"));
+    EXPECT_EQ(LectureIni(kFichier, "General", "Titre", ""), QStringLiteral("Café crème"));
+    EXPECT_TRUE(ListeLog().Items().isEmpty()) << ListeLog().Items().join(u'\n').toStdString();
+}
+
+TEST_P(EcritureCiblee, RefusesANameTheFileCannotHold) {
+    Ecrit(kUse);
+    EXPECT_FALSE(Ecrit1("General", "NoStation=9", "1"));
+    EXPECT_FALSE(Ecrit1("General", "[Pirate]", "1"));
+    EXPECT_FALSE(Ecrit1("Look]x", "k", "1"));
+    EXPECT_EQ(Contenu(), kUse);
+    EXPECT_EQ(LignesLog(QStringLiteral("Err: EcritureIni: Key with")).size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chemins, EcritureCiblee, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "behind" : "at_once"); });
+
+// A reader and a writer on two threads: the reader sees whole files, old or new, never a stale one
+// once the writer has said it wrote, and never none while a new file is renamed over the old.
+TEST_F(IniAbimeTest, TheKeptFilesBearAReaderAndAWriterOnTwoThreads) {
+    Ecrit("[A]\r\nx=0\r\n");
+    const QString natif = Natif();
+    std::atomic<int> ecrite{0};
+    std::atomic<bool> faux{false};
+    std::thread lecteur([&] {
+        for (int k = 0; k < 3000 && !faux; ++k) {
+            const int avant = ecrite.load();
+            const LectureFichierIni lu = LitFichierIni(natif);
+            const int vu = lu.etat == EtatIni::Lu ? lu.valeurs->Find("A", "x").value_or("-1").toInt() : -1;
+            if (vu < avant) faux = true;
+        }
+    });
+    for (int i = 1; i <= 200; ++i) {
+        QSaveFile f(natif);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[A]\r\nx=" + QByteArray::number(i) + "\r\n");
+        ASSERT_TRUE(f.commit());
+        OublieFichierIni(natif);
+        ecrite = i;
+    }
+    lecteur.join();
+    EXPECT_FALSE(faux);
+    EXPECT_EQ(LitFichierIni(natif).valeurs->Find("a", "X"), QStringLiteral("200"));
+}
+
+} // namespace
