@@ -50,10 +50,15 @@ QString LigneHistorique(int16_t fichier, int32_t station, int16_t operation, int
     // The key is cleaned for the history only: the record manager gets the caller's bytes.
     QString imprimable = cle;
     TexteImprimable(imprimable);
-    return QStringLiteral("File:%1 Station:%2 OP:%3 K:%4 [%5] [%6]")
-        .arg(DeuxChiffresBTr(fichier))
-        .arg(station)
-        .arg(DeuxChiffresBTr(operation), DeuxChiffresBTr(noCle), imprimable, AppelantAffiche(appelant));
+    // Built at every call of the record manager: plain appends into one buffer.
+    const QString appelantAffiche = AppelantAffiche(appelant);
+    QString ligne;
+    ligne.reserve(48 + imprimable.size() + appelantAffiche.size());
+    ligne += QLatin1String("File:") + DeuxChiffresBTr(fichier) + QLatin1String(" Station:") +
+             QString::number(station) + QLatin1String(" OP:") + DeuxChiffresBTr(operation) +
+             QLatin1String(" K:") + DeuxChiffresBTr(noCle) + QLatin1String(" [") + imprimable +
+             QLatin1String("] [") + appelantAffiche + u']';
+    return ligne;
 }
 
 // A file that this program has not opened for the station: the record manager is never handed a
