@@ -66,6 +66,8 @@ std::optional<QDateTime> DateFormeTableur(const QString& t) {
 
 std::optional<QDateTime> LitDateCartouche(const QString& texte) {
     const QString t = TrimBlancs(texte);
+    // An empty column (a cart whose file has no date yet) is no date in any form.
+    if (t.isEmpty()) return std::nullopt;
     if (const auto date = DateFormeTableur(t)) return date;
     for (const QString& forme : {QStringLiteral("dd/MM/yyyy HH:mm:ss"), QStringLiteral("dd/MM/yyyy H:mm:ss"),
                                  QStringLiteral("dd/MM/yyyy")}) {

@@ -45,19 +45,37 @@ QString NomAffiche(int16_t base, int16_t fichier) {
     return nom.trimmed().isEmpty() ? QStringLiteral("#: %1").arg(fichier) : nom;
 }
 
+// What DeuxChiffresBTr writes, without a text of its own for the usual numbers below 100.
+void AjouteDeuxChiffres(QString& ligne, int64_t nombre) {
+    if (nombre < 0 || nombre > 99) {
+        ligne += DeuxChiffresBTr(nombre);
+        return;
+    }
+    ligne += QChar(u'0' + static_cast<char16_t>(nombre / 10));
+    ligne += QChar(u'0' + static_cast<char16_t>(nombre % 10));
+}
+
 QString LigneHistorique(int16_t fichier, int32_t station, int16_t operation, int16_t noCle,
                         const QString& cle, const QString& appelant) {
     // The key is cleaned for the history only: the record manager gets the caller's bytes.
     QString imprimable = cle;
     TexteImprimable(imprimable);
-    // Built at every call of the record manager: plain appends into one buffer.
-    const QString appelantAffiche = AppelantAffiche(appelant);
+    // Built at every call of the record manager: appended into one buffer, no temporary texts.
     QString ligne;
-    ligne.reserve(48 + imprimable.size() + appelantAffiche.size());
-    ligne += QLatin1String("File:") + DeuxChiffresBTr(fichier) + QLatin1String(" Station:") +
-             QString::number(station) + QLatin1String(" OP:") + DeuxChiffresBTr(operation) +
-             QLatin1String(" K:") + DeuxChiffresBTr(noCle) + QLatin1String(" [") + imprimable +
-             QLatin1String("] [") + appelantAffiche + u']';
+    ligne.reserve(64 + imprimable.size() + appelant.size());
+    ligne += QLatin1String("File:");
+    AjouteDeuxChiffres(ligne, fichier);
+    ligne += QLatin1String(" Station:");
+    ligne += QString::number(station);
+    ligne += QLatin1String(" OP:");
+    AjouteDeuxChiffres(ligne, operation);
+    ligne += QLatin1String(" K:");
+    AjouteDeuxChiffres(ligne, noCle);
+    ligne += QLatin1String(" [");
+    ligne += imprimable;
+    ligne += QLatin1String("] [");
+    ligne += AppelantAffiche(appelant);
+    ligne += u']';
     return ligne;
 }
 
