@@ -38,8 +38,37 @@ QString TexteDateCartouche(const QDateTime& date) {
     return date.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
+namespace {
+
+// The form the table writes, "dd/MM/yyyy HH:mm:ss", read by hand: a date parse by format costs more
+// than the rest of a cart's file check. Nothing when the text is in another form, holds no such date
+// or names a local time that does not exist as written (the general parse decides those).
+std::optional<QDateTime> DateFormeTableur(const QString& t) {
+    if (t.size() != 19 || t[2] != u'/' || t[5] != u'/' || t[10] != u' ' || t[13] != u':' || t[16] != u':')
+        return std::nullopt;
+    int champs[6] = {};
+    const int debuts[6] = {0, 3, 6, 11, 14, 17}, longueurs[6] = {2, 2, 4, 2, 2, 2};
+    for (int c = 0; c < 6; ++c)
+        for (int i = debuts[c]; i < debuts[c] + longueurs[c]; ++i) {
+            const char16_t ch = t[i].unicode();
+            if (ch < u'0' || ch > u'9') return std::nullopt;
+            champs[c] = champs[c] * 10 + (ch - u'0');
+        }
+    const QDate jour(champs[2], champs[1], champs[0]);
+    const QTime heure(champs[3], champs[4], champs[5]);
+    if (!jour.isValid() || !heure.isValid()) return std::nullopt;
+    QDateTime date(jour, heure);
+    if (!date.isValid() || date.date() != jour || date.time() != heure) return std::nullopt;
+    return date;
+}
+
+} // namespace
+
 std::optional<QDateTime> LitDateCartouche(const QString& texte) {
     const QString t = TrimBlancs(texte);
+    // An empty column (a cart whose file has no date yet) is no date in any form.
+    if (t.isEmpty()) return std::nullopt;
+    if (const auto date = DateFormeTableur(t)) return date;
     for (const QString& forme : {QStringLiteral("dd/MM/yyyy HH:mm:ss"), QStringLiteral("dd/MM/yyyy H:mm:ss"),
                                  QStringLiteral("dd/MM/yyyy")}) {
         const QDateTime date = QDateTime::fromString(t, forme);

@@ -45,15 +45,38 @@ QString NomAffiche(int16_t base, int16_t fichier) {
     return nom.trimmed().isEmpty() ? QStringLiteral("#: %1").arg(fichier) : nom;
 }
 
+// What DeuxChiffresBTr writes, without a text of its own for the usual numbers below 100.
+void AjouteDeuxChiffres(QString& ligne, int64_t nombre) {
+    if (nombre < 0 || nombre > 99) {
+        ligne += DeuxChiffresBTr(nombre);
+        return;
+    }
+    ligne += QChar(u'0' + static_cast<char16_t>(nombre / 10));
+    ligne += QChar(u'0' + static_cast<char16_t>(nombre % 10));
+}
+
 QString LigneHistorique(int16_t fichier, int32_t station, int16_t operation, int16_t noCle,
                         const QString& cle, const QString& appelant) {
     // The key is cleaned for the history only: the record manager gets the caller's bytes.
     QString imprimable = cle;
     TexteImprimable(imprimable);
-    return QStringLiteral("File:%1 Station:%2 OP:%3 K:%4 [%5] [%6]")
-        .arg(DeuxChiffresBTr(fichier))
-        .arg(station)
-        .arg(DeuxChiffresBTr(operation), DeuxChiffresBTr(noCle), imprimable, AppelantAffiche(appelant));
+    // Built at every call of the record manager: appended into one buffer, no temporary texts.
+    QString ligne;
+    ligne.reserve(64 + imprimable.size() + appelant.size());
+    ligne += QLatin1String("File:");
+    AjouteDeuxChiffres(ligne, fichier);
+    ligne += QLatin1String(" Station:");
+    ligne += QString::number(station);
+    ligne += QLatin1String(" OP:");
+    AjouteDeuxChiffres(ligne, operation);
+    ligne += QLatin1String(" K:");
+    AjouteDeuxChiffres(ligne, noCle);
+    ligne += QLatin1String(" [");
+    ligne += imprimable;
+    ligne += QLatin1String("] [");
+    ligne += AppelantAffiche(appelant);
+    ligne += u']';
+    return ligne;
 }
 
 // A file that this program has not opened for the station: the record manager is never handed a

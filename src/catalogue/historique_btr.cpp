@@ -17,7 +17,12 @@ void AjouteHistoriqueBTr(int base, const QString& ligne) {
 void MarqueStatutHistoriqueBTr(int base, int16_t statut) {
     if (base < 0 || base >= NombreBasesBTr) return;
     QString& recente = HistoriqueAppelsBTr[static_cast<size_t>(base)][0];
-    if (!recente.startsWith(u"S:")) recente = QStringLiteral("S:%1 ").arg(statut) + recente;
+    if (recente.startsWith(u"S:")) return;
+    // Marked at every call of the record manager: the status put in front without a format.
+    QString tete = QStringLiteral("S:");
+    tete += QString::number(statut);
+    tete += u' ';
+    recente.prepend(tete);
 }
 
 QString AppelantAffiche(const QString& appelant) {

@@ -9,7 +9,12 @@
 
 #include <QFileInfo>
 
-void InformationsFichier(const QString& chemin, InfosFichier& infos, bool dateSeule, bool) {
+namespace {
+
+// How much of a file's information a caller reads: its date, its date and size, or all of it.
+enum class Lecture { Date, DateEtTaille, Tout };
+
+void Informations(const QString& chemin, InfosFichier& infos, Lecture lecture) {
     Procedure p(QStringLiteral("Lib_Public:InformationsFichier"));
     const EnregRepFicExt parts = EclateRepFicExt(chemin);
     const QString nom = parts.Fichier.trimmed() + parts.Extension;
@@ -25,10 +30,12 @@ void InformationsFichier(const QString& chemin, InfosFichier& infos, bool dateSe
         const FicheFichier fiche = FicheDe(*natif);
         // Local time of the moment asked, so that a change of daylight-saving time is seen at once.
         infos.DateModification = fiche.date.toLocalTime();
-        if (dateSeule) return;
+        if (lecture == Lecture::Date) return;
+        infos.Taille = fiche.taille;
+        // The names cost more than the facts: only those who read them have them worked out.
+        if (lecture == Lecture::DateEtTaille) return;
         const QFileInfo fichier(*natif);
         infos.Nom = fichier.fileName();
-        infos.Taille = fiche.taille;
         infos.CheminAbsolu = TexteDepuisNatif(fichier.absoluteFilePath());
         infos.DossierParent = TexteDepuisNatif(fichier.absolutePath());
         infos.NomDeBase = fichier.completeBaseName();
@@ -36,11 +43,17 @@ void InformationsFichier(const QString& chemin, InfosFichier& infos, bool dateSe
     });
 }
 
+} // namespace
+
+void InformationsFichier(const QString& chemin, InfosFichier& infos, bool dateSeule, bool) {
+    Informations(chemin, infos, dateSeule ? Lecture::Date : Lecture::Tout);
+}
+
 QDateTime DateModificationFichier(const QString& chemin, bool) {
     Procedure p(QStringLiteral("Lib_Public:DateModificationFichier"), Procedure::Trace::Aucune);
     if (chemin.trimmed().isEmpty()) return HorlogeCourante().Maintenant();
     InfosFichier infos;
-    InformationsFichier(chemin, infos, false, true);
+    Informations(chemin, infos, Lecture::DateEtTaille);
     DerniereTailleFichier = infos.Taille;
     return infos.DateModification;
 }

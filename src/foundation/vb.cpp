@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -55,33 +56,45 @@ double Val(const QString& texte) {
         if (prefixe == u'H') return ValBase(texte, i + 2, 16);
         if (prefixe == u'O') return ValBase(texte, i + 2, 8);
     }
-    QString nombre;
+    // Only ASCII characters are kept: a plain byte string, no allocation for the usual short numbers.
+    std::string nombre;
     bool point = false;
     bool chiffres = false;
     bool exposant = false;
+    int nbChiffres = 0;
     for (; i < texte.size(); ++i) {
         const QChar c = texte[i];
         if (EstBlanc(c)) continue;
         if (c.isDigit() && c.unicode() < 128) {
-            nombre += c;
+            nombre += static_cast<char>(c.unicode());
             chiffres = true;
-        } else if ((c == u'-' || c == u'+') && (nombre.isEmpty() || nombre.endsWith(u'E'))) {
-            nombre += c;
+            ++nbChiffres;
+        } else if ((c == u'-' || c == u'+') && (nombre.empty() || nombre.back() == 'E')) {
+            nombre += static_cast<char>(c.unicode());
         } else if (c == u'.' && !point && !exposant) {
-            nombre += c;
+            nombre += '.';
             point = true;
         } else if ((c.toUpper() == u'E' || c.toUpper() == u'D') && chiffres && !exposant) {
-            nombre += u'E';
+            nombre += 'E';
             exposant = true;
         } else {
             break;
         }
     }
     if (!chiffres) return 0.0;
-    while (nombre.endsWith(u'E') || nombre.endsWith(u'-') || nombre.endsWith(u'+'))
-        nombre.chop(1);
+    while (!nombre.empty() && (nombre.back() == 'E' || nombre.back() == '-' || nombre.back() == '+'))
+        nombre.pop_back();
+    // Whole numbers of up to 15 digits (most cells and fields) are exact in a double: read directly.
+    if (nombre.find_first_of(".E") == std::string::npos && nbChiffres <= 15) {
+        const bool negatif = nombre.front() == '-';
+        int64_t valeur = 0;
+        for (char c : nombre)
+            if (c >= '0' && c <= '9') valeur = valeur * 10 + (c - '0');
+        const auto v = static_cast<double>(valeur);
+        return negatif ? -v : v;
+    }
     bool ok = false;
-    const double valeur = nombre.toDouble(&ok);
+    const double valeur = QString::fromLatin1(nombre.data(), static_cast<qsizetype>(nombre.size())).toDouble(&ok);
     return ok ? valeur : 0.0;
 }
 

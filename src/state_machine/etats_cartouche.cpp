@@ -65,10 +65,13 @@ LookEtat LookDeEtat(int16_t Etat) {
 
 void GestionEtatCartouche(int16_t NoCartouche, int16_t Etat, bool ChangerLook) {
     Procedure p(QStringLiteral("FrmMain:GestionEtatCartouche"), Procedure::Trace::Aucune);
-    const QString entree =
-        QStringLiteral("FrmMain:GestionEtatCartouche: NoCart:%1 Etat: %2").arg(NoCartouche).arg(Etat);
-    if (TraceProcLog) TraceLogDebug(entree);
-    if (TraceProcEcran) DebugEcr(entree);
+    // Called for every cart at each load of any cart: the entry line is only built when traced.
+    if (TraceProcLog || TraceProcEcran) {
+        const QString entree =
+            QStringLiteral("FrmMain:GestionEtatCartouche: NoCart:%1 Etat: %2").arg(NoCartouche).arg(Etat);
+        if (TraceProcLog) TraceLogDebug(entree);
+        if (TraceProcEcran) DebugEcr(entree);
+    }
     if (ApplicationEnFermeture) return;
     MurMachine& mur = Voisin<MurMachine>();
     if (NoCartouche < 0) {

@@ -28,8 +28,12 @@ void LigneVerticale(QImage& image, int x, int y1, int y2, QRgb couleur) {
     if (x < 0 || x >= image.width()) return;
     const int haut = std::max(0, std::min(y1, y2));
     const int bas = std::min(image.height() - 1, std::max(y1, y2));
+    if (haut > bas) return;
+    // The image's bits taken once per line, not once per pixel (each access checks for sharing).
+    uchar* const bits = image.bits();
+    const qsizetype pas = image.bytesPerLine();
     for (int y = haut; y <= bas; ++y)
-        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = couleur;
+        reinterpret_cast<QRgb*>(bits + y * pas)[x] = couleur;
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "foundation/vb.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <cmath>
 
 namespace {
@@ -14,6 +15,11 @@ QString FamilleReelle(const QString& nom) {
         return QStringLiteral("Liberation Sans");
     if (n == QLatin1String("courier new")) return QStringLiteral("Liberation Mono");
     return nom;
+}
+
+// Whole pixels at 96 dots per inch, as the design's sizes show.
+int PixelsPolice(float taille) {
+    return std::max(1, static_cast<int>(std::lround(taille * 4.0 / 3.0)));
 }
 
 TailleTexte Mesure(const ControleTuile& l) {
@@ -31,8 +37,7 @@ void Mesure(ControleTuile& l, float taille) {
 
 QFont PoliceQt(const QString& nom, float taille, bool gras, bool italique, bool souligne) {
     QFont police(FamilleReelle(nom));
-    // Whole pixels at 96 dots per inch, as the design's sizes show.
-    police.setPixelSize(std::max(1, static_cast<int>(std::lround(taille * 4.0 / 3.0))));
+    police.setPixelSize(PixelsPolice(taille));
     police.setBold(gras);
     police.setItalic(italique);
     police.setUnderline(souligne);
@@ -41,9 +46,22 @@ QFont PoliceQt(const QString& nom, float taille, bool gras, bool italique, bool 
 }
 
 TailleTexte MesureTexteReelle(const QString& police, float taille, bool gras, const QString& texte) {
+    // A fit measures each title and artist at several sizes, at every load of a cart: a text measured
+    // once in a font and pixel size measures the same for the whole run. Kept within a bound.
+    static QHash<QString, TailleTexte> memo;
+    constexpr qsizetype MemoMax = 8192;
+    QString cle = police;
+    cle += QChar(u'\x1f');
+    cle += QString::number(PixelsPolice(taille));
+    cle += gras ? u'G' : u'N';
+    cle += texte;
+    if (const auto it = memo.constFind(cle); it != memo.constEnd()) return *it;
     const QFontMetricsF fm(PoliceQt(police, taille, gras));
-    return {static_cast<float>(fm.horizontalAdvance(texte) * TwipsParPixel),
-            static_cast<float>(fm.height() * TwipsParPixel)};
+    const TailleTexte t{static_cast<float>(fm.horizontalAdvance(texte) * TwipsParPixel),
+                        static_cast<float>(fm.height() * TwipsParPixel)};
+    if (memo.size() >= MemoMax) memo.clear();
+    memo.insert(cle, t);
+    return t;
 }
 
 ControleTuile& LabelTestLngTexte() {

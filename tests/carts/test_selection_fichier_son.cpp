@@ -120,3 +120,45 @@ TEST_F(SelectionFichier, TheCacheHoldsOneFile) {
 }
 
 } // namespace
+
+namespace {
+
+// The table's date column read back: its own form, the other forms the column has held, and texts
+// that are no date. Each reads as the general parse of its form reads it.
+TEST(DateCartouche, EachFormReadsAsItsGeneralParse) {
+    const QString complet = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    struct Cas {
+        const char* texte;
+        const char* forme; // the form that reads it; null for a text that is no date
+    };
+    const Cas cas[] = {{"20/12/2016 10:00:00", "dd/MM/yyyy HH:mm:ss"},
+                       {"  01/01/2000 00:00:00 ", "dd/MM/yyyy HH:mm:ss"},
+                       {"29/02/2024 23:59:59", "dd/MM/yyyy HH:mm:ss"},
+                       {"05/03/2024 9:05:07", "dd/MM/yyyy H:mm:ss"},
+                       {"05/03/2024", "dd/MM/yyyy"},
+                       {"29/02/2023 10:00:00", nullptr},
+                       {"31/04/2024 10:00:00", nullptr},
+                       {"20/12/2016 24:00:00", nullptr},
+                       {"20/12/2016 10:60:00", nullptr},
+                       {"2a/12/2016 10:00:00", nullptr},
+                       {"20-12-2016 10:00:00", nullptr},
+                       {"", nullptr}};
+    for (const Cas& c : cas) {
+        const auto lue = LitDateCartouche(QString::fromLatin1(c.texte));
+        if (!c.forme) {
+            EXPECT_FALSE(lue.has_value()) << c.texte;
+            continue;
+        }
+        ASSERT_TRUE(lue.has_value()) << c.texte;
+        const QDateTime attendue =
+            QDateTime::fromString(QString::fromLatin1(c.texte).trimmed(), QString::fromLatin1(c.forme));
+        EXPECT_EQ(*lue, attendue) << c.texte;
+        EXPECT_EQ(lue->timeSpec(), attendue.timeSpec()) << c.texte;
+    }
+    const QDateTime date(QDate(2016, 12, 20), QTime(10, 0, 1));
+    EXPECT_EQ(LitDateCartouche(TexteDateCartouche(date)), date);
+    EXPECT_EQ(TexteDateCartouche(*LitDateCartouche(QStringLiteral("07/08/2019 06:05:04"))),
+              QDateTime::fromString(QStringLiteral("07/08/2019 06:05:04"), complet).toString(complet));
+}
+
+} // namespace

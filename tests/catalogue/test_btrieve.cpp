@@ -85,6 +85,19 @@ TEST_F(Btrieve, TheKeyReachesTheRecordManagerAsTheCallerGaveItWhileTheHistorySho
                                                         "[Mod:ASub: Mod:B]"));
 }
 
+// Numbers of one, two and more digits, a key holding a format mark and a failed status: the line as
+// the error report shows it.
+TEST_F(Btrieve, TheHistoryLineWritesEachNumberWithAtLeastTwoDigits) {
+    OuvreFictivement(0, 29, 10);
+    rm.statuts = {4};
+    Appelle(12, 29, QStringLiteral("%1 %2"), 10, QStringLiteral("M:P"));
+    EXPECT_EQ(HistoriqueAppelsBTr[0][0], QStringLiteral("S:4 File:29 Station:10 OP:12 K:00 [%1 %2] [M:P]"));
+    rm.statuts = {0};
+    Appelle(5, 20, QStringLiteral("A"), 1, QStringLiteral("M:Q"));
+    EXPECT_EQ(HistoriqueAppelsBTr[0][0], QStringLiteral("S:0 File:20 Station:1 OP:05 K:00 [A] [M:Q]"));
+    EXPECT_EQ(HistoriqueAppelsBTr[0][1], QStringLiteral("S:4 File:29 Station:10 OP:12 K:00 [%1 %2] [M:P]"));
+}
+
 TEST_F(Btrieve, TheHistoryKeepsTheSixLatestCallsThatNameTheirCaller) {
     for (int i = 0; i < 8; ++i)
         Appelle(static_cast<int16_t>(i == 7 ? 6 : 5), 22, QStringLiteral("K%1").arg(i));

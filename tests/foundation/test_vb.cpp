@@ -2,6 +2,7 @@
 #include "support/impression_qt.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 struct CasVal {
@@ -21,7 +22,19 @@ INSTANTIATE_TEST_SUITE_P(Cas, ValTest,
                                            CasVal{"12,5", 12}, CasVal{"1.2.3", 1.2}, CasVal{"2e3", 2000},
                                            CasVal{"2E", 2}, CasVal{"&H1F", 31}, CasVal{"&HFFFF", -1},
                                            CasVal{"&O17", 15}, CasVal{"\t5\n0", 50}, CasVal{"-", 0},
-                                           CasVal{"200", 200}, CasVal{".5", 0.5}));
+                                           CasVal{"200", 200}, CasVal{".5", 0.5}, CasVal{"-12 345", -12345},
+                                           CasVal{"+0012", 12}, CasVal{"999999999999999", 999999999999999.0},
+                                           CasVal{"123456789012345678", 123456789012345678.0},
+                                           CasVal{"1e-3", 0.001}, CasVal{"12E-", 12}, CasVal{"-4.25E+1x", -42.5},
+                                           CasVal{"1é2", 1}));
+
+// A whole number and its decimal form read alike, the sign of a negative zero included.
+TEST(Val, WholeNumbersReadAsTheirDecimalForm) {
+    for (const char* texte : {"0", "-0", "7", "-7", "65535", "-2147483648", "100000000000000"})
+        EXPECT_EQ(Val(QString::fromLatin1(texte)), Val(QString::fromLatin1(texte) + QStringLiteral(".0")))
+            << texte;
+    EXPECT_TRUE(std::signbit(Val("-0")));
+}
 
 TEST(ArrondiPair, HalvesGoToTheEvenNeighbour) {
     EXPECT_EQ(ArrondiEntier(0.5), 0);
