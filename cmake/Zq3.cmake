@@ -15,12 +15,37 @@ if(CCACHE_PROGRAM)
         ${CCACHE_PROGRAM})
 endif()
 
+# The second tree CI runs the suite in: AddressSanitizer and UndefinedBehaviorSanitizer, optimised just
+# enough to keep the suite's time near the normal one, with line numbers in the reports.
+option(ZQ3_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(ZQ3_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -O1 -g1)
+    add_link_options(-fsanitize=address,undefined)
+    # GCC's bounds warnings misread the sanitizers' instrumented code (an empty QByteArray's shared
+    # byte taken for every array's size): the normal tree keeps them.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-Wno-stringop-overread -Wno-stringop-overflow -Wno-array-bounds)
+    endif()
+endif()
+
+# The tree the fuzz entries search in (tests/fuzz, scripts/fuzz.sh): clang's libFuzzer, with every
+# library instrumented for it and checked by the same sanitizers.
+option(ZQ3_FUZZ "Build the libFuzzer programs of tests/fuzz (clang only)" OFF)
+if(ZQ3_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "ZQ3_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -O1 -g1)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Every target compiles with -pthread (the test framework asks it of its users), so that all of them
 # can share one precompiled header: it is refused where _REENTRANT differs.
 add_compile_options(-pthread)
 
 function(zq3_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-maybe-uninitialized)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
+                                             $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
     if(ZQ3_WARNINGS_AS_ERRORS)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

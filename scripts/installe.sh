@@ -4,6 +4,7 @@ set -euo pipefail
 
 PAQUETS=(
     cmake g++ pkg-config ccache make
+    clang libclang-rt-14-dev
     qt6-base-dev libgl-dev qt6-translations-l10n
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     portaudio19-dev libasound2-dev libsoundtouch-dev

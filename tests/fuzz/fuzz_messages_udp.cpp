@@ -1,0 +1,42 @@
+// The stations' tagged datagrams on any bytes: every tag the program looks for read out of them, and
+// the received-command interpreter run on them with the wall's actions answered by a double.
+
+#include "environnement_fuzz.h"
+
+#include "foundation/cp1252.h"
+#include "network/boites_arrivee.h"
+#include "network/interpreteur.h"
+#include "network/messages_udp.h"
+
+namespace {
+
+// What the interpreter would do to the wall and the carts, done by nobody.
+class CommandesInertes : public CommandesReseau {
+public:
+    void ClickBtnPlayGris(int16_t, int16_t, int16_t, int16_t, int16_t) override {}
+    void ClickBtnPlayJaune(int16_t, int16_t) override {}
+    void GestionBtn(int16_t, int16_t) override {}
+    void AfficherSpectreSpecifique(int16_t, bool) override {}
+    void EcritLabelCartoucheCode(int16_t, const QString&) override {}
+    void EcritLabelCodeMorceauAMettreAJour(const QString&) override {}
+    void DefinitIndexListeBanques(int16_t) override {}
+    void ChoisitFluxWeb(int) override {}
+    bool RejoueClavierReseau(const QString&, const QString&, const QStringList&) override { return false; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    PrepareEnvironnementFuzz();
+    static CommandesInertes commandes;
+    InstalleCommandesReseau(&commandes);
+    // Decoded as a received datagram is.
+    const QString message = DepuisCp1252(OctetsFuzz(data, size));
+    for (const QString& ouverture : {BalisesUDP::Do, BalisesUDP::Info, BalisesUDP::Cart, BalisesUDP::Song,
+                                     BalisesUDP::Bank, BalisesUDP::Flux, BalisesUDP::Keys})
+        ExtraireBalise(message, ouverture, QStringLiteral("defaut"));
+
+    RemetArriveesAZero();
+    DeposeArriveeUDP(0, ArriveeUDP{message, QStringLiteral("127.0.0.1:5000"), {QStringLiteral("127.0.0.1")}});
+    return 0;
+}
