@@ -25,6 +25,7 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -100,7 +101,9 @@ TEST(EcrivainTueEnfant, Travaille) {
     char mot[8];
     ASSERT_NE(std::fgets(mot, sizeof mot, stdin), nullptr);
     if (mode == u"deplacement") return PlaceUneFenetre();
-    for (int i = 0; i < 1000000; ++i)
+    // A child whose test is gone (its parent ended) stops by itself.
+    const pid_t parent = ::getppid();
+    for (int i = 0; i < 1000000 && ::getppid() == parent; ++i)
         EcritUneFois(mode, i % 2 ? QStringLiteral("B") : QStringLiteral("A"));
 }
 
