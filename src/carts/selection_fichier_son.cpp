@@ -6,6 +6,7 @@
 #include "foundation/seams.h"
 #include "foundation/vb.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -35,7 +36,15 @@ QDateTime DateDuServeur(const QString& fichier) {
 } // namespace
 
 QString TexteDateCartouche(const QDateTime& date) {
-    return date.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    // Written for each file of each cart loaded: by hand for the four-digit years a file can carry.
+    const QDate jour = date.date();
+    if (!date.isValid() || jour.year() < 1000 || jour.year() > 9999)
+        return date.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QTime heure = date.time();
+    char texte[24];
+    std::snprintf(texte, sizeof texte, "%02d/%02d/%04d %02d:%02d:%02d", jour.day(), jour.month(), jour.year(),
+                  heure.hour(), heure.minute(), heure.second());
+    return QString::fromLatin1(texte);
 }
 
 namespace {

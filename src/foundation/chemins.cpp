@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <cstring>
+#include <dirent.h>
+#include <optional>
 
 namespace {
 
@@ -92,6 +95,28 @@ QString DossierPartage(const CarteLecteurs& carte, const QString& serveur, const
     return {};
 }
 
+// The entry of the folder named as nom without regard to case. The folder's names are read as they
+// come, without a sorted listing (a waveform cache not yet built is looked for in a folder of hundreds
+// of sounds, for each cart of a bank); where several spellings exist, the first of the sorted listing.
+std::optional<QString> VarianteCasse(const QString& dossier, const QString& nom) {
+    QStringList variantes;
+    if (DIR* d = opendir(QFile::encodeName(dossier).constData())) {
+        while (const dirent* e = readdir(d)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            const QString entree = QFile::decodeName(e->d_name);
+            if (entree.compare(nom, Qt::CaseInsensitive) == 0) variantes << entree;
+        }
+        closedir(d);
+    }
+    if (variantes.isEmpty()) return std::nullopt;
+    if (variantes.size() == 1) return variantes.front();
+    const QStringList entrees =
+        QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& e : entrees)
+        if (e.compare(nom, Qt::CaseInsensitive) == 0) return e;
+    return std::nullopt;
+}
+
 // Appends the components under base, taking the spelling that exists when the exact one does not.
 QString Resout(const QString& base, const QStringList& composants) {
     // The exact spelling usually exists: one look-up then settles the whole path, where a walk takes
@@ -106,15 +131,9 @@ QString Resout(const QString& base, const QStringList& composants) {
         const QString dossier = chemin.endsWith(u'/') ? chemin : chemin + u'/';
         QString suivant = dossier + c;
         if (existe && !FicheDe(suivant).existe) {
-            const QStringList entrees =
-                QDir(chemin).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            existe = false;
-            for (const QString& e : entrees)
-                if (e.compare(c, Qt::CaseInsensitive) == 0) {
-                    suivant = dossier + e;
-                    existe = true;
-                    break;
-                }
+            const std::optional<QString> variante = VarianteCasse(chemin, c);
+            existe = variante.has_value();
+            if (existe) suivant = dossier + *variante;
         }
         chemin = suivant;
     }

@@ -155,6 +155,10 @@ TEST(DateCartouche, EachFormReadsAsItsGeneralParse) {
         EXPECT_EQ(*lue, attendue) << c.texte;
         EXPECT_EQ(lue->timeSpec(), attendue.timeSpec()) << c.texte;
     }
+    for (const QDateTime& d : {QDateTime(QDate(2016, 12, 20), QTime(10, 0, 1)),
+                               QDateTime(QDate(1999, 1, 2), QTime(3, 4, 5, 678)), QDateTime(QDate(999, 5, 6), QTime(7, 8, 9)),
+                               QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)), QDateTime()})
+        EXPECT_EQ(TexteDateCartouche(d), d.toString(complet)) << d.toString().toStdString();
     const QDateTime date(QDate(2016, 12, 20), QTime(10, 0, 1));
     EXPECT_EQ(LitDateCartouche(TexteDateCartouche(date)), date);
     EXPECT_EQ(TexteDateCartouche(*LitDateCartouche(QStringLiteral("07/08/2019 06:05:04"))),

@@ -68,3 +68,19 @@ TEST_F(CheminsTest, NativePathsComeBackAsPathTexts) {
     EXPECT_EQ(TexteDepuisNatif("/usr/share/sounds/x.wav"), "Z:\\usr\\share\\sounds\\x.wav");
     EXPECT_EQ(CheminNatif("Z:\\usr\\share"), "/usr/share");
 }
+
+// Two spellings of a missing name in one folder: the same one is taken each time, the first of the
+// folder's sorted listing, and a name with no spelling at all keeps the one given.
+TEST_F(CheminsTest, AmongSeveralSpellingsTheFirstOfTheSortedListingIsTaken) {
+    racine.EcritFichier("C:\\Sons\\Titre.WAV", "x");
+    racine.EcritFichier("C:\\Sons\\TITRE.wav", "y");
+    racine.EcritFichier("C:\\Sons\\Autre.wav", "z");
+    const QStringList triees = QDir(racine.Racine() + "/C/Sons")
+                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                                   .filter(QStringLiteral("titre.wav"), Qt::CaseInsensitive);
+    ASSERT_EQ(triees.size(), 2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(CheminNatif("C:\\Sons\\titre.wav"), racine.Racine() + "/C/Sons/" + triees.front());
+    EXPECT_EQ(CheminNatif("C:\\Sons\\AUTRE.WAV"), racine.Racine() + "/C/Sons/Autre.wav");
+    EXPECT_EQ(CheminNatif("C:\\Sons\\absent.gpx"), racine.Racine() + "/C/Sons/absent.gpx");
+}

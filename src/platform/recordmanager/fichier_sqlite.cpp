@@ -130,6 +130,8 @@ FichierSqlite::~FichierSqlite() {
     sqlite3_finalize(insertion_);
     sqlite3_finalize(miseAJour_);
     sqlite3_finalize(suppression_);
+    sqlite3_finalize(debutLecture_);
+    sqlite3_finalize(finLecture_);
     sqlite3_close(db_);
 }
 
@@ -190,14 +192,30 @@ void FichierSqlite::ArreteFlux() {
 
 void FichierSqlite::OuvreLecture() {
     if (lectureOuverte || enTransaction) return;
-    lectureOuverte = Execute("BEGIN", true) == StatutRM::Succes;
+    lectureOuverte = ExecutePrepare(debutLecture_, "BEGIN") == StatutRM::Succes;
 }
 
 void FichierSqlite::TermineLecture() {
     ArreteFlux();
     if (!lectureOuverte) return;
     lectureOuverte = false;
-    Execute("COMMIT", true);
+    ExecutePrepare(finLecture_, "COMMIT");
+}
+
+// A read transaction opens and ends at every turn of the event loop that read the file: its two
+// statements are prepared once.
+int16_t FichierSqlite::ExecutePrepare(sqlite3_stmt*& place, const char* sql) {
+    if (!place) {
+        const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &place, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(place);
+            place = nullptr;
+            return StatutSqlite(rc, true);
+        }
+    }
+    const int rc = sqlite3_step(place);
+    sqlite3_reset(place);
+    return StatutSqlite(rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc, true);
 }
 
 int16_t FichierSqlite::Execute(const char* sql, bool surFichier) {

@@ -63,6 +63,8 @@ public:
 
     // Runs a statement without results ("BEGIN IMMEDIATE", "COMMIT", …); 0 or a status.
     int16_t Execute(const char* sql, bool surFichier);
+    // The same for a statement run again and again, prepared once into `place`.
+    int16_t ExecutePrepare(sqlite3_stmt*& place, const char* sql);
     sqlite3* Base() const { return db_; }
 
     // Reads share one read transaction until the next write, transaction or end of reads
@@ -113,4 +115,6 @@ private:
     sqlite3_stmt* insertion_ = nullptr;
     sqlite3_stmt* miseAJour_ = nullptr;
     sqlite3_stmt* suppression_ = nullptr;
+    sqlite3_stmt* debutLecture_ = nullptr;
+    sqlite3_stmt* finLecture_ = nullptr;
 };
