@@ -35,15 +35,16 @@ void TableurRAZ(int16_t indexCartouche, bool forceStatut) {
             Voisin<ReseauCartouches>().SendUDPStatus(IdCartouche(ligne), 0);
     });
     p.Etape(30, [&] { Vide(ligne, ColCart::Etat, ColCart::ContactStop); });
-    for (const auto& [colonne, action] : {std::pair{ColCart::Fade, 1},
-                                          {ColCart::Eject, 2},
-                                          {ColCart::Auto, 3},
-                                          {ColCart::Intro, 25},
-                                          {ColCart::Loop, 4},
-                                          {ColCart::Hook, 5}})
+    // A pair rather than two bindings: clang before 16 lets no lambda capture a structured binding.
+    for (const auto& colonneAction : {std::pair{ColCart::Fade, 1},
+                                      {ColCart::Eject, 2},
+                                      {ColCart::Auto, 3},
+                                      {ColCart::Intro, 25},
+                                      {ColCart::Loop, 4},
+                                      {ColCart::Hook, 5}})
         p.Etape(40, [&] {
-            if (t.Drapeau(ligne, colonne))
-                ActionBoutonCartouche(indexCartouche, static_cast<int16_t>(action));
+            if (t.Drapeau(ligne, colonneAction.first))
+                ActionBoutonCartouche(indexCartouche, static_cast<int16_t>(colonneAction.second));
         });
     p.Etape(50, [&] {
         if (Setup().ListeComportement.Selectionne(OptionNePasMettreEnSolo)) {

@@ -50,8 +50,9 @@ void FrmColorPicker::Color(int32_t valeur) {
         {txtCyan_, &champs.Cyan},  {txtMagenta_, &champs.Magenta},   {txtYellow_, &champs.Jaune},
         {txtBlack_, &champs.Noir}, {txtLabLuminance_, &champs.LabL}, {txtLabA_, &champs.LabA},
         {txtLabB_, &champs.LabB},  {txtNewColor_, &champs.Html},     {txtNewHexColor_, &champs.Hex}};
-    for (const auto& [boite, texte] : ordre)
-        p.Etape(20, [&] { PvSetText(boite, *texte); });
+    // A pair rather than two bindings: clang before 16 lets no lambda capture a structured binding.
+    for (const auto& boiteTexte : ordre)
+        p.Etape(20, [&] { PvSetText(boiteTexte.first, *boiteTexte.second); });
     UpdatingFields = false;
     p.Etape(30, [&] {
         switch (Mode()) {
