@@ -10,6 +10,7 @@
 #include "audio/flux_web.h"
 #include "audio/init_carte.h"
 #include "audio/init_lecteurs.h"
+#include "audio/journal_moteur.h"
 #include "audio/niveaux_carte.h"
 #include "audio/peripheriques_carte.h"
 #include "audio/pipes_carte.h"
@@ -117,6 +118,7 @@ AudioSetupMoteur& Voisin() {
 audioengine::EngineOptions OptionsMoteurAudio(audioengine::EngineOptions base) {
     base.realDevices = Nombre(QStringLiteral("PeripheriquesReels"), 1) != 0;
     base.framesPerBuffer = TramesParPeriodeAcceptee(Nombre(CleTramesParPeriode, TramesParPeriodeDefaut));
+    if (!base.log) base.log = &JournalMoteurStation();
     return base;
 }
 

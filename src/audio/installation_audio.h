@@ -26,7 +26,8 @@ class Engine;
 
 inline const QString SectionPeripheriquesAudio = QStringLiteral("PeripheriquesAudio");
 
-// The options given, with what the settings choose (the real devices or the null device alone).
+// The options given, with what the settings choose (the real devices or the null device alone), and the
+// station's log for the engine's messages when the options name no other.
 audioengine::EngineOptions OptionsMoteurAudio(audioengine::EngineOptions base = {});
 soundcard::CardProfile ProfilCarteAudio();
 // Creates the card tools on the engine with the settings' profile and makes them the program's card

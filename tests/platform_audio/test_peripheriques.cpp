@@ -4,6 +4,7 @@
 #include "platform/audioengine/device.h"
 #include "platform/audioengine/engine.h"
 #include "platform/audioengine/mixer.h"
+#include "support/attente_fil.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,18 +15,6 @@
 #include <gtest/gtest.h>
 
 using namespace audioengine;
-
-namespace {
-// Waits for the device's own thread; the bound is only a safety net, the result never depends on it.
-bool Attend(const std::function<bool()>& condition) {
-    QDeadlineTimer limite(30000);
-    while (!condition()) {
-        if (limite.hasExpired()) return false;
-        QThread::usleep(200);
-    }
-    return true;
-}
-} // namespace
 
 TEST(Peripheriques, SansCarteLaListeNeTientQueLePeripheriqueNul) {
     EngineOptions o;
@@ -65,17 +54,18 @@ TEST(Peripheriques, LePeripheriqueNulSuitLHorlogeEtEcritCeQuIlJoue) {
     ASSERT_TRUE(device) << erreur.toStdString();
     EXPECT_EQ(engine.openOutputDevice(engine.outputDevices().size() - 1, nullptr), device) << "shared";
     const QString capture = dossier.filePath("sortie.wav");
+    // The first period is rendered when the device starts, before the output is attached; nothing
+    // more while the clock stands.
+    ASSERT_TRUE(AttendFil([&] { return device->framesRendered() >= 128; }));
     {
         Mixer pipe(engine, 4, QStringLiteral("Pipe 0"));
         ASSERT_TRUE(device->attach(&pipe, capture));
         ASSERT_TRUE(pipe.stream(0).load(son, nullptr));
-        // The first period is rendered when the device starts; nothing more while the clock stands.
-        ASSERT_TRUE(Attend([&] { return device->framesRendered() >= 128; }));
         QThread::msleep(20);
         EXPECT_EQ(device->framesRendered(), 128);
         pipe.stream(0).play(false);
         horloge.advanceMs(1000.0 * 128 * 10 / 48000.0);
-        ASSERT_TRUE(Attend([&] { return device->framesRendered() >= 128 * 11; }));
+        ASSERT_TRUE(AttendFil([&] { return device->framesRendered() >= 128 * 11; }));
         EXPECT_EQ(device->framesRendered(), 128 * 11);
         EXPECT_EQ(pipe.stream(0).position(), 128 * 10);
         device->detach(&pipe);
@@ -111,12 +101,12 @@ TEST(Peripheriques, LePeripheriqueNulCompteEtRapporteSesPeriodesEnRetard) {
     };
     auto device = engine.openOutputDevice(engine.outputDevices().size() - 1, nullptr);
     ASSERT_TRUE(device);
-    ASSERT_TRUE(Attend([&] { return device->framesRendered() >= 128; }));
+    ASSERT_TRUE(AttendFil([&] { return device->framesRendered() >= 128; }));
     jusquA(1);
-    ASSERT_TRUE(Attend([&] { return device->framesRendered() >= 128 * 2; }));
+    ASSERT_TRUE(AttendFil([&] { return device->framesRendered() >= 128 * 2; }));
     EXPECT_EQ(device->underruns(), 0u);
     jusquA(5);
-    ASSERT_TRUE(Attend([&] { return device->framesRendered() >= 128 * 6; }));
+    ASSERT_TRUE(AttendFil([&] { return device->framesRendered() >= 128 * 6; }));
     EXPECT_EQ(device->underruns(), 3u) << "periods 2, 3 and 4 were late; 5 was on time";
     engine.reportUnderruns();
     engine.reportUnderruns();
@@ -144,7 +134,7 @@ TEST(Peripheriques, LaPrioriteTempsReelEstDemandeeSurLHorlogeReelleSeulement) {
         QString pourquoi;
         const auto nul = engine.openOutputDevice(engine.nullDeviceIndex(), &pourquoi);
         ASSERT_TRUE(nul) << pourquoi.toStdString();
-        ASSERT_TRUE(Attend([&] { return nul->framesRendered() > 0; }));
+        ASSERT_TRUE(AttendFil([&] { return nul->framesRendered() > 0; }));
         engine.reportUnderruns();
         engine.reportUnderruns();
         const auto priorite = [&] {

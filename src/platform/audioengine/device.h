@@ -42,6 +42,8 @@ public:
     virtual void stop() = 0;
     virtual bool running() const = 0;
     virtual int64_t outputLatencyFrames() const { return 0; }
+    // True when the device renders on the thread that asks it to (the offline device).
+    virtual bool rendersOnCallingThread() const { return false; }
 
     // Main thread. `capturePath`: a native path of a WAV file that receives what this output plays
     // (the null and offline devices; ignored by real devices). `firstChannel`: where the output's left

@@ -24,9 +24,10 @@ uint32_t FrameRing::writable() const {
     return capacity_ - static_cast<uint32_t>(used);
 }
 
-bool FrameRing::markerSpace() const {
-    return markerHead_.load(std::memory_order_relaxed) - markerTail_.load(std::memory_order_acquire) <
-           markers_.size();
+uint32_t FrameRing::markerRoom() const {
+    const uint64_t used =
+        markerHead_.load(std::memory_order_relaxed) - markerTail_.load(std::memory_order_acquire);
+    return static_cast<uint32_t>(markers_.size() - used);
 }
 
 void FrameRing::write(const float* frames, uint32_t count) {
@@ -82,6 +83,11 @@ void FrameRing::skip(uint32_t count) {
     read_.store(read_.load(std::memory_order_relaxed) + count, std::memory_order_release);
 }
 
+void FrameRing::jumpTo(uint64_t read, uint64_t marker) {
+    read_.store(read, std::memory_order_release);
+    markerTail_.store(marker, std::memory_order_release);
+}
+
 uint64_t FrameRing::firstMarkerAfter(uint64_t index, RingMarker::Kind* kind) const {
     const uint64_t h = markerHead_.load(std::memory_order_acquire);
     for (uint64_t t = markerTail_.load(std::memory_order_relaxed); t < h; ++t) {
@@ -92,13 +98,6 @@ uint64_t FrameRing::firstMarkerAfter(uint64_t index, RingMarker::Kind* kind) con
         }
     }
     return UINT64_MAX;
-}
-
-void FrameRing::reset() {
-    write_.store(0, std::memory_order_relaxed);
-    read_.store(0, std::memory_order_relaxed);
-    markerHead_.store(0, std::memory_order_relaxed);
-    markerTail_.store(0, std::memory_order_release);
 }
 
 void FrameRing::truncate(uint64_t newWriteIndex) {
@@ -116,10 +115,10 @@ void FrameRing::truncate(uint64_t newWriteIndex) {
     write_.store(newWriteIndex, std::memory_order_release);
 }
 
-uint64_t FrameRing::firstBreakFromRead() const {
-    const uint64_t r = read_.load(std::memory_order_relaxed);
-    const uint64_t h = markerHead_.load(std::memory_order_acquire);
-    for (uint64_t t = markerTail_.load(std::memory_order_relaxed); t < h; ++t) {
+uint64_t FrameRing::firstBreakFrom(uint64_t marker) const {
+    const uint64_t r = read_.load(std::memory_order_acquire);
+    const uint64_t h = markerHead_.load(std::memory_order_relaxed);
+    for (uint64_t t = std::max(marker, markerTail_.load(std::memory_order_acquire)); t < h; ++t) {
         const RingMarker& m = markers_[t & markerMask_];
         if (m.at >= r && (m.kind == RingMarker::End || m.loopWrap)) return m.at;
     }

@@ -4,8 +4,10 @@
 //
 // Ownership: the producer half (`write`, `pushMarker`, the write index) belongs to whoever holds the
 // stream's decoder lock (a decoder worker, or the main thread during a load or a seek); the consumer
-// half (`read`, `skip`, `popMarker`, the read index) belongs to the render thread. `reset` and
-// `truncate` touch both halves and are called only while both are held (see Voice).
+// half (`read`, `skip`, `popMarker`, `jumpTo`, the read index) belongs to the render thread while the
+// stream plays, and to the main thread while the render thread provably leaves it alone (see Voice).
+// `truncate` and `cutFrom` touch both halves and are called only while both are held. Indices only
+// ever grow, so a ring index names one place in a stream's whole life.
 
 #include <atomic>
 #include <cstdint>
@@ -14,7 +16,9 @@
 namespace audioengine {
 
 struct RingMarker {
-    enum Kind : uint8_t { Segment, End };
+    // Barrier: the data that follows is not to be read until the render thread is told where to go on
+    // (a new position or file handed over while it was playing); it reads up to it and waits.
+    enum Kind : uint8_t { Segment, End, Barrier };
     Kind kind = Segment;
     bool loopWrap = false; // a new pass of a loop range begins here
     int64_t filePos = 0;   // file frame of the first frame after the marker (Segment)
@@ -31,28 +35,33 @@ public:
 
     // Producer.
     uint32_t writable() const;
-    bool markerSpace() const;
+    // Room for markers: a decoder keeps a few places for the main thread's own markers.
+    uint32_t markerRoom() const;
     void write(const float* frames, uint32_t count);
     void pushMarker(RingMarker marker); // `at` is set to the current write index
     uint64_t writeIndex() const { return write_.load(std::memory_order_relaxed); }
+    // The sequence number the next marker pushed will have.
+    uint64_t markerHead() const { return markerHead_.load(std::memory_order_relaxed); }
 
     // Consumer.
-    uint64_t readIndex() const { return read_.load(std::memory_order_relaxed); }
+    uint64_t readIndex() const { return read_.load(std::memory_order_acquire); }
     // Frames ready before the next marker that lies ahead of the read index.
     uint32_t readableBeforeMarker() const;
     const RingMarker* frontMarker() const; // next marker not yet taken, or nullptr
     void popMarker();
     void read(float* out, uint32_t count);
     void skip(uint32_t count);
+    // Drops everything before ring index `read` and every marker before sequence number `marker`.
+    void jumpTo(uint64_t read, uint64_t marker);
 
     // Both halves held: the index of the first marker standing after `index` (its kind in *kind), or
     // UINT64_MAX when there is none.
     uint64_t firstMarkerAfter(uint64_t index, RingMarker::Kind* kind) const;
-    void reset();
     void truncate(uint64_t newWriteIndex);
-    // Both halves held: the index of the first marker at or after the read index that ends the data or
-    // begins a new pass of a loop, or UINT64_MAX.
-    uint64_t firstBreakFromRead() const;
+    // Producer: the index of the first marker from sequence number `marker` on (and at or after the
+    // read index) that ends the data or begins a new pass of a loop, or UINT64_MAX. Markers the
+    // consumer takes meanwhile are still read safely: only the producer overwrites them.
+    uint64_t firstBreakFrom(uint64_t marker) const;
     // Both halves held: drops the data and every marker from `index` on, a marker standing at the read
     // index included.
     void cutFrom(uint64_t index);

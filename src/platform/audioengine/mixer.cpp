@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +13,8 @@ namespace audioengine {
 
 namespace {
 constexpr double kLevelRampMs = 10.0;
-}
+constexpr int kHeldRetryMs = 2;
+} // namespace
 
 Mixer::Mixer(Engine& engine, int streams, const QString& name) : engine_(engine), name_(name) {
     voices_.reserve(size_t(std::max(0, streams)));
@@ -45,6 +47,63 @@ std::pair<float, float> Mixer::takePeaks() {
             peakR_.exchange(0.0f, std::memory_order_relaxed)};
 }
 
+bool Mixer::rendersHere() const {
+    const Device* d = device();
+    return !d || d->rendersOnCallingThread() || !d->running();
+}
+
+void Mixer::sendCommand(const VoiceCommand& command) {
+    flushHeld();
+    if (held_.empty() && commands_.push(command)) return;
+    held_.push_back(command);
+    flushHeld();
+    if (held_.empty()) return;
+    if (!heldLogged_) {
+        heldLogged_ = true;
+        engine_.log(
+            LogLevel::Warning,
+            QStringLiteral("%1: stream commands wait for the output to render (queue full)").arg(name_));
+    }
+    if (!heldTimer_) {
+        heldTimer_ = new QTimer(this);
+        heldTimer_->setInterval(kHeldRetryMs);
+        connect(heldTimer_, &QTimer::timeout, this, [this] {
+            flushHeld();
+            if (held_.empty()) heldTimer_->stop();
+        });
+    }
+    if (!heldTimer_->isActive()) heldTimer_->start();
+}
+
+void Mixer::flushHeld() {
+    while (!held_.empty()) {
+        if (commands_.push(held_.front())) {
+            held_.pop_front();
+            continue;
+        }
+        if (!rendersHere()) return;
+        applyCommands();
+        for (auto& v : voices_)
+            v->publish();
+    }
+}
+
+void Mixer::settleHere() {
+    if (!rendersHere()) return;
+    flushHeld();
+    applyCommands();
+    for (auto& v : voices_)
+        v->publish();
+}
+
+void Mixer::applyCommands() {
+    VoiceCommand c;
+    while (commands_.pop(c))
+        voices_[size_t(c.voice)]->apply(c);
+    for (auto& v : voices_)
+        v->takeNetworkReady();
+}
+
 void Mixer::pushEvent(const StreamEvent& event) {
     if (!events_.push(event)) droppedEvents_.fetch_add(1, std::memory_order_relaxed);
     pushedThisBlock_ = true;
@@ -62,6 +121,7 @@ void Mixer::deliverLater(const StreamEvent& event) {
 
 void Mixer::render(float* out, int frames, int64_t deviceFrame, bool blocking) {
     pushedThisBlock_ = false;
+    applyCommands();
     RenderContext ctx;
     ctx.blocking = blocking;
     ctx.scratch = scratch_.data();
@@ -89,6 +149,8 @@ void Mixer::render(float* out, int frames, int64_t deviceFrame, bool blocking) {
         }
         done += n;
     }
+    for (auto& v : voices_)
+        v->publish();
     if (pl > peakL_.load(std::memory_order_relaxed)) peakL_.store(pl, std::memory_order_relaxed);
     if (pr > peakR_.load(std::memory_order_relaxed)) peakR_.store(pr, std::memory_order_relaxed);
     if (pushedThisBlock_) engine_.wakeDispatcher();

@@ -1,6 +1,9 @@
 #pragma once
 // One output (a pipe): its streams, mixed in the device callback, with a left/right output level and
-// peak meters. Events of its streams come out of `streamEvent` on the main thread.
+// peak meters. Events of its streams come out of `streamEvent` on the main thread. The streams'
+// transport commands reach the render thread through the output's command queue, applied at the start
+// of each block; when no other thread renders the output (no device, a stopped one, or the offline
+// device, which renders on the calling thread) the main thread applies them itself when it needs to.
 
 #include "platform/audioengine/events.h"
 #include "platform/audioengine/spsc_queue.h"
@@ -9,8 +12,11 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <vector>
+
+class QTimer;
 
 namespace audioengine {
 
@@ -39,6 +45,15 @@ public:
     int64_t latencyFrames() const { return latency_.load(std::memory_order_relaxed); }
     uint64_t droppedEvents() const { return droppedEvents_.load(std::memory_order_relaxed); }
 
+    // Main thread: queues a stream's command. A full queue never loses one: what it cannot take waits
+    // on the main thread, in order, and goes as soon as there is room (a timer keeps trying).
+    void sendCommand(const VoiceCommand& command);
+    // Main thread: when no other thread renders this output, applies the queued commands now.
+    void settleHere();
+    // Main thread: what waits for room in the queue goes now (the offline device, before it renders).
+    void flushHeld();
+    size_t heldCommands() const { return held_.size(); }
+
     // Render thread.
     void render(float* out, int frames, int64_t deviceFrame, bool blocking);
     void pushEvent(const StreamEvent& event);
@@ -53,10 +68,18 @@ signals:
 
 private:
     friend class Device;
+    static constexpr size_t kCommandQueue = 256;
+    bool rendersHere() const;
+    void applyCommands();
+
     Engine& engine_;
     QString name_;
     std::vector<std::shared_ptr<Voice>> voices_;
     SpscQueue<StreamEvent, 1024> events_;
+    SpscQueue<VoiceCommand, kCommandQueue> commands_;
+    std::deque<VoiceCommand> held_; // main thread
+    QTimer* heldTimer_ = nullptr;
+    bool heldLogged_ = false;
     std::atomic<uint64_t> droppedEvents_{0};
     std::atomic<Device*> device_{nullptr};
     std::atomic<int64_t> latency_{0};

@@ -1,6 +1,7 @@
 #include "platform/audioengine/offline_device.h"
 
 #include "platform/audioengine/engine.h"
+#include "platform/audioengine/mixer.h"
 
 #include <algorithm>
 
@@ -17,6 +18,8 @@ OfflineDevice::~OfflineDevice() {
 void OfflineDevice::render(int64_t frames) {
     const size_t width = size_t(channels());
     buffer_.resize(size_t(framesPerBuffer()) * width);
+    for (int i = 0; i < kMaxOutputs; ++i)
+        if (Mixer* m = outputAt(i)) m->flushHeld();
     for (int64_t done = 0; done < frames;) {
         const int n = int(std::min<int64_t>(framesPerBuffer(), frames - done));
         renderCycle(buffer_.data(), n, blocking_);

@@ -27,6 +27,7 @@ public:
     }
     void stop() override { running_ = false; }
     bool running() const override { return running_; }
+    bool rendersOnCallingThread() const override { return true; }
 
     // Renders this many frames now, in whole periods (the last one may be shorter).
     void render(int64_t frames);

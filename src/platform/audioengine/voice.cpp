@@ -23,14 +23,17 @@ constexpr double kTriggerGraceMs = 500.0;
 // so on every tempo change, the position rounded to the ms in played time) does not fire again.
 constexpr double kTriggerSameSpotMs = 2.0;
 
-struct GuardHold {
-    explicit GuardHold(std::atomic_flag& flag) : flag_(flag) {
-        while (flag_.test_and_set(std::memory_order_acquire))
-            std::this_thread::yield();
-    }
-    ~GuardHold() { flag_.clear(std::memory_order_release); }
-    std::atomic_flag& flag_;
-};
+// Markers a decoder leaves free for the main thread's barrier and segment markers.
+constexpr uint32_t kMarkerReserve = 64;
+
+uint64_t packStatus(StreamStatus s, uint64_t seq) {
+    return (seq << 8) | uint64_t(s);
+}
+
+bool stands(StreamStatus s) {
+    return s == StreamStatus::Empty || s == StreamStatus::Loaded || s == StreamStatus::Stopped ||
+           s == StreamStatus::Ended;
+}
 
 float dbToGain(float db) {
     return db <= -120.0f ? 0.0f : std::pow(10.0f, db / 20.0f);
@@ -39,7 +42,7 @@ float dbToGain(float db) {
 } // namespace
 
 Voice::Voice(Engine& engine, Mixer& mixer, int index)
-    : engine_(engine), mixer_(mixer), index_(index), ring_(kRingFrames, 512),
+    : engine_(engine), mixer_(mixer), index_(index), ring_(kRingCapacity, 1024),
       st_(std::make_unique<soundtouch::SoundTouch>()) {
     produceScratch_.resize(size_t(kProduceChunk) * 2);
     st_->setSampleRate(uint(engine.sampleRate()));
@@ -61,22 +64,6 @@ Voice::Voice(Engine& engine, Mixer& mixer, int index)
 
 Voice::~Voice() {
     clearNetwork();
-}
-
-bool Voice::tryGuard() {
-    // The main thread holds the guard for a handful of stores; a few tries cover that.
-    for (int i = 0; i < 64; ++i)
-        if (!guard_.test_and_set(std::memory_order_acquire)) return true;
-    return false;
-}
-
-void Voice::lockGuard() {
-    while (guard_.test_and_set(std::memory_order_acquire))
-        std::this_thread::yield();
-}
-
-void Voice::unlockGuard() {
-    guard_.clear(std::memory_order_release);
 }
 
 std::unique_lock<std::mutex> Voice::lockDecoder() {
@@ -110,13 +97,74 @@ void Voice::resetRenderState() {
     }
 }
 
-void Voice::unloadLocked() {
-    {
-        GuardHold g(guard_);
-        status_.store(StreamStatus::Empty, std::memory_order_release);
-        ring_.reset();
-        resetRenderState();
+void Voice::issue(VoiceCommand command, StreamStatus predicted) {
+    issueAt(command, predicted, rawPosition());
+}
+
+// The shadow is stored before the command goes: the render thread publishes for this count only
+// after it took the command.
+void Voice::issueAt(VoiceCommand command, StreamStatus predicted, int64_t position) {
+    shadowPos_ = position;
+    command.voice = int16_t(index_);
+    command.seq = ++issuedSeq_;
+    status_.store(packStatus(predicted, command.seq), std::memory_order_release);
+    mixer_.sendCommand(command);
+}
+
+int64_t Voice::rawPosition() const {
+    if (renderSeq_.load(std::memory_order_acquire) == issuedSeq_)
+        return renderPos_.load(std::memory_order_acquire);
+    return shadowPos_;
+}
+
+bool Voice::renderIdle() {
+    mixer_.settleHere();
+    return renderSeq_.load(std::memory_order_acquire) == issuedSeq_ && stands(status());
+}
+
+// Everything decoded so far is void. While the render thread may still read it, a barrier keeps it
+// from running on into what follows until the command that goes with it is applied.
+Voice::Discard Voice::discardLocked() {
+    const uint64_t w = ring_.writeIndex();
+    const uint64_t m = ring_.markerHead();
+    armedAt_ = UINT64_MAX;
+    voidBefore_.store(w, std::memory_order_relaxed);
+    voidMarkers_ = m;
+    if (renderIdle()) {
+        ring_.jumpTo(w, m);
+        return {};
     }
+    if (ring_.markerRoom() < 2) {
+        engine_.log(LogLevel::Warning,
+                    QStringLiteral("Stream %1 of %2: too many changes while the output does not render")
+                        .arg(index_)
+                        .arg(mixer_.name()));
+        return {VoiceCommand::kNoJump, 0, false};
+    }
+    ring_.pushMarker({RingMarker::Barrier, false, 0, 0});
+    return {w, m + 1, true};
+}
+
+// Frames decoded ahead that are still to be played.
+uint64_t Voice::liveLocked() const {
+    const uint64_t w = ring_.writeIndex();
+    return w - std::min(w, std::max(ring_.readIndex(), voidBefore_.load(std::memory_order_relaxed)));
+}
+
+// Room for decoding: what the ring has free, within the read-ahead.
+uint32_t Voice::roomLocked() const {
+    const uint64_t live = liveLocked();
+    const uint32_t ahead = live >= kRingFrames ? 0u : uint32_t(kRingFrames - live);
+    return std::min(ring_.writable(), ahead);
+}
+
+void Voice::unloadLocked() {
+    const Discard d = discardLocked();
+    VoiceCommand c;
+    c.kind = VoiceCommand::Unload;
+    c.jumpRead = d.read;
+    c.jumpMarker = d.marker;
+    issueAt(c, StreamStatus::Empty, 0);
     decoder_.reset();
     producerEnded_ = true;
     duration_ = -1;
@@ -159,35 +207,22 @@ bool Voice::load(const QString& path, QString* error, std::shared_ptr<const std:
     segmentStartIndex_ = ring_.writeIndex();
     segmentClean_ = true;
     produce(engine_.msToFrames(kFirstDecodeMs));
-    {
-        GuardHold g(guard_);
-        pos_ = 0;
-        playStart_ = 0;
-        publishedPos_ = 0;
-        status_.store(StreamStatus::Loaded, std::memory_order_release);
-    }
+    VoiceCommand c;
+    c.kind = VoiceCommand::Loaded;
+    issueAt(c, StreamStatus::Loaded, 0);
     mainPlayStart_ = 0;
     lock.unlock();
     engine_.wakeWorkers();
     return true;
 }
 
-void Voice::repositionLocked(int64_t frame) {
+bool Voice::repositionLocked(int64_t frame) {
     const StreamStatus s = status();
-    const bool playing =
-        s == StreamStatus::Playing || s == StreamStatus::Stopping || s == StreamStatus::Paused;
-    {
-        GuardHold g(guard_);
-        ring_.reset();
-        pos_ = frame;
-        consumerEnded_ = false;
-        stEngaged_ = false;
-        waitingForData_ = playing;
-        if (!playing) playStart_ = frame;
-        publishedPos_ = frame;
-        if (s == StreamStatus::Ended) status_.store(StreamStatus::Stopped, std::memory_order_release);
-    }
-    if (!playing) mainPlayStart_ = frame;
+    const Discard d = discardLocked();
+    if (!d.ok) return false;
+    // Playing or not, the position heard starts again here (a seek back while playing reads the new
+    // place, not the old start).
+    mainPlayStart_ = frame;
     decodePos_ = frame;
     producerEnded_ = false;
     if (!decoder_->seek(frame))
@@ -197,14 +232,20 @@ void Voice::repositionLocked(int64_t frame) {
     segmentStartIndex_ = ring_.writeIndex();
     segmentClean_ = true;
     produce(engine_.msToFrames(kFirstDecodeMs));
+    VoiceCommand c;
+    c.kind = VoiceCommand::Reposition;
+    c.frame = frame;
+    c.jumpRead = d.read;
+    c.jumpMarker = d.marker;
+    issueAt(c, s == StreamStatus::Ended ? StreamStatus::Stopped : s, frame);
+    return true;
 }
 
 // Keeps the decoded data when it already starts at `from` and nothing of it was played; trims it to
 // the plan's end. False when the stream has to be decoded again from `from`.
 bool Voice::keepBufferedLocked(int64_t from) {
+    if (!renderIdle()) return false;
     const StreamStatus s = status();
-    if (s == StreamStatus::Playing || s == StreamStatus::Stopping || s == StreamStatus::Paused) return false;
-    GuardHold g(guard_);
     if (segmentStartPos_ != from || ring_.readIndex() != segmentStartIndex_) return false;
     RingMarker::Kind kind = RingMarker::Segment;
     const uint64_t marker = ring_.firstMarkerAfter(segmentStartIndex_, &kind);
@@ -227,10 +268,10 @@ bool Voice::keepBufferedLocked(int64_t from) {
     } else {
         return false;
     }
-    pos_ = from;
-    consumerEnded_ = false;
-    publishedPos_ = from;
-    if (s == StreamStatus::Ended) status_.store(StreamStatus::Stopped, std::memory_order_release);
+    VoiceCommand c;
+    c.kind = VoiceCommand::Keep;
+    c.frame = from;
+    issueAt(c, s == StreamStatus::Ended ? StreamStatus::Stopped : s, from);
     return true;
 }
 
@@ -240,7 +281,7 @@ bool Voice::seek(int64_t frame) {
     if (!decoder_ || status() == StreamStatus::Empty) return false;
     frame = std::max<int64_t>(0, frame);
     plan_.from = frame;
-    if (!keepBufferedLocked(frame)) repositionLocked(frame);
+    if (!keepBufferedLocked(frame) && !repositionLocked(frame)) return false;
     lock.unlock();
     engine_.wakeWorkers();
     return true;
@@ -250,20 +291,19 @@ bool Voice::prepare(const PlayPlan& plan) {
     if (network_) return status() != StreamStatus::Empty;
     std::unique_lock lock = lockDecoder();
     if (!decoder_ || status() == StreamStatus::Empty) return false;
+    // Where the stream stands: the render's own next frame while it leaves the stream alone, else the
+    // last position it published.
     int64_t from = plan.from;
-    if (from < 0) {
-        GuardHold g(guard_);
-        from = pos_;
-    }
+    if (from < 0) from = renderIdle() ? pos_ : rawPosition();
     plan_ = plan;
     plan_.from = from;
     if (plan_.to >= 0 && plan_.to <= from) plan_.to = -1;
-    if (!keepBufferedLocked(from)) repositionLocked(from);
-    {
-        GuardHold g(guard_);
-        end_ = plan_.to;
-        loopPlan_ = plan_.loop;
-    }
+    if (!keepBufferedLocked(from) && !repositionLocked(from)) return false;
+    VoiceCommand c;
+    c.kind = VoiceCommand::Range;
+    c.frame = plan_.to;
+    c.flag = plan_.loop;
+    issue(c, status());
     lock.unlock();
     engine_.wakeWorkers();
     return true;
@@ -273,48 +313,36 @@ bool Voice::play(bool withFadeIn) {
     const StreamStatus s = status();
     if (s == StreamStatus::Empty) return false;
     if (s == StreamStatus::Playing || s == StreamStatus::Stopping) return true;
-    GuardHold g(guard_);
-    if (s != StreamStatus::Paused) {
-        playStart_ = pos_;
-        mainPlayStart_ = pos_;
-        rFadeInFrames_ = withFadeIn ? fadeInFrames_ : 0;
-        rFadeInDone_ = 0;
-        rFadeInCurve_ = fadeInCurve_;
-        pauseGain_ = 1.0f;
-        gainTo_ = gainCur_ = gainTarget_.load(std::memory_order_acquire);
-        gainLeft_ = 0;
-        gainSeqSeen_ = gainSeq_.load(std::memory_order_acquire);
-        for (auto& t : trig_) {
-            t.fired = false;
-            t.firedAt = -1;
-            t.lowerBound = playStart_;
-        }
-    }
-    rEndFadeFrames_ = endFadeFrames_;
-    rEndFadeCurve_ = endFadeCurve_;
-    stopTotal_ = stopDone_ = 0;
-    inUnderrun_ = false;
-    status_.store(StreamStatus::Playing, std::memory_order_release);
+    if (s != StreamStatus::Paused) mainPlayStart_ = rawPosition();
+    VoiceCommand c;
+    c.kind = VoiceCommand::Play;
+    c.flag = withFadeIn;
+    c.frame = fadeInFrames_;
+    c.curve = fadeInCurve_;
+    c.frame2 = endFadeFrames_;
+    c.curve2 = endFadeCurve_;
+    issue(c, StreamStatus::Playing);
     return true;
 }
 
 bool Voice::pause() {
     if (status() != StreamStatus::Playing) return false;
-    GuardHold g(guard_);
-    status_.store(StreamStatus::Paused, std::memory_order_release);
+    VoiceCommand c;
+    c.kind = VoiceCommand::Pause;
+    issue(c, StreamStatus::Paused);
     return true;
 }
 
 bool Voice::resume() {
     if (status() != StreamStatus::Paused) return false;
-    GuardHold g(guard_);
-    status_.store(StreamStatus::Playing, std::memory_order_release);
+    VoiceCommand c;
+    c.kind = VoiceCommand::Resume;
+    issue(c, StreamStatus::Playing);
     return true;
 }
 
 Voice::StopResult Voice::stop(int64_t fadeFrames, FadeCurve curve) {
-    GuardHold g(guard_);
-    const StreamStatus s = status_.load(std::memory_order_relaxed);
+    const StreamStatus s = status();
     switch (s) {
     case StreamStatus::Empty:
         return StopResult::Empty;
@@ -325,29 +353,20 @@ Voice::StopResult Voice::stop(int64_t fadeFrames, FadeCurve curve) {
     default:
         break;
     }
-    if (s == StreamStatus::Paused || fadeFrames <= 0) {
-        status_.store(StreamStatus::Stopped, std::memory_order_release);
-        return StopResult::Stopped;
-    }
-    if (s == StreamStatus::Stopping) {
-        // Go on from the level reached, over the shorter of the two fades.
-        const float reached = stopFrom_ * fadeOutGain(stopCurve_, float(stopDone_) / float(stopTotal_));
-        if (fadeFrames >= stopTotal_ - stopDone_) return StopResult::Fading;
-        stopFrom_ = reached;
-    } else {
-        stopFrom_ = 1.0f;
-        status_.store(StreamStatus::Stopping, std::memory_order_release);
-    }
-    stopTotal_ = fadeFrames;
-    stopDone_ = 0;
-    stopCurve_ = curve;
-    return StopResult::Fading;
+    VoiceCommand c;
+    c.kind = VoiceCommand::Stop;
+    c.frame = std::max<int64_t>(0, fadeFrames);
+    c.curve = curve;
+    const bool atOnce = s == StreamStatus::Paused || fadeFrames <= 0;
+    issue(c, atOnce ? StreamStatus::Stopped : StreamStatus::Stopping);
+    return atOnce ? StopResult::Stopped : StopResult::Fading;
 }
 
 bool Voice::finishFade() {
-    GuardHold g(guard_);
-    if (status_.load(std::memory_order_relaxed) != StreamStatus::Stopping) return false;
-    status_.store(StreamStatus::Stopped, std::memory_order_release);
+    if (status() != StreamStatus::Stopping) return false;
+    VoiceCommand c;
+    c.kind = VoiceCommand::FinishFade;
+    issue(c, StreamStatus::Stopped);
     return true;
 }
 
@@ -402,7 +421,7 @@ bool Voice::hasTrigger(int id) const {
 int64_t Voice::position() const {
     const StreamStatus s = status();
     if (s == StreamStatus::Empty) return 0;
-    int64_t p = publishedPos_.load(std::memory_order_acquire);
+    int64_t p = rawPosition();
     if (s == StreamStatus::Playing || s == StreamStatus::Stopping) {
         p -= std::llround(double(mixer_.latencyFrames()) * tempo());
         p = std::max(p, mainPlayStart_);
@@ -444,7 +463,7 @@ bool Voice::loadNetwork(const QString& url, int bufferMs, QString* error) {
     network_ = true;
     path_ = url;
     networkBufferFrames_ =
-        int(std::min<int64_t>(engine_.msToFrames(std::clamp(bufferMs, 100, 5000)), ring_.capacity() * 3 / 4));
+        int(std::min<int64_t>(engine_.msToFrames(std::clamp(bufferMs, 100, 5000)), kRingFrames * 3 / 4));
     abort_ = false;
     networkRunning_ = true;
     networkThread_ = std::thread([this, url] { networkLoop(url); });
@@ -490,12 +509,14 @@ void Voice::networkLoop(const QString& url) {
     bool buffered = false;
     while (!abort_) {
         bool full = false;
+        uint64_t live = 0;
         {
             std::lock_guard lock(decoderMutex_);
-            if (ring_.writable() >= kProduceChunk)
+            if (roomLocked() >= kProduceChunk)
                 produce(kProduceChunk);
             else
                 full = true;
+            live = liveLocked();
             const QString title = decoder_ ? decoder_->streamTitle() : QString();
             std::lock_guard t(titleMutex_);
             if (title != lastTitle_) {
@@ -504,14 +525,16 @@ void Voice::networkLoop(const QString& url) {
                 deliver(StreamEvent::MetadataChanged, 0, 0);
             }
         }
-        if (!buffered && (ring_.capacity() - ring_.writable() >= uint32_t(networkBufferFrames_) ||
-                          producerEnded_.load())) {
+        if (!buffered && (live >= uint64_t(networkBufferFrames_) || producerEnded_.load())) {
             buffered = true;
-            {
-                GuardHold g(guard_);
-                pos_ = 0;
-                publishedPos_ = 0;
-                status_.store(StreamStatus::Loaded, std::memory_order_release);
+            // The render thread takes the stream once it applied the commands given so far (the ready
+            // mark carries their count); the shadow says Loaded at once.
+            for (uint64_t cur = status_.load(std::memory_order_acquire);
+                 StreamStatus(cur & 0xff) == StreamStatus::Empty;) {
+                networkReady_.store((cur >> 8) + 1, std::memory_order_release);
+                if (status_.compare_exchange_weak(cur, packStatus(StreamStatus::Loaded, cur >> 8),
+                                                  std::memory_order_acq_rel))
+                    break;
             }
             deliver(StreamEvent::NetworkState, 1, 0);
         }
@@ -537,13 +560,13 @@ int Voice::produce(int64_t maxFrames) {
     if (!decoder_) return 0;
     int64_t done = 0;
     while (done < maxFrames && !producerEnded_.load(std::memory_order_relaxed)) {
-        if (!ring_.markerSpace()) break;
+        if (ring_.markerRoom() <= kMarkerReserve) break;
         const int64_t limit = plan_.to;
         if (limit >= 0 && decodePos_ >= limit) {
             handleEndOfData();
             continue;
         }
-        const uint32_t room = ring_.writable();
+        const uint32_t room = roomLocked();
         if (room == 0) break;
         int64_t want = std::min<int64_t>({int64_t(room), maxFrames - done, int64_t(kProduceChunk)});
         if (limit >= 0) want = std::min(want, limit - decodePos_);
@@ -607,38 +630,59 @@ bool Voice::followGrowthLocked() {
     return true;
 }
 
+// Arms the hand-over at the break marker standing at ring index `at`; false when the render thread
+// already passed it (or one after it).
+bool Voice::armBreak(uint64_t at) {
+    uint64_t g = breakGate_.load(std::memory_order_acquire);
+    do {
+        if (g != UINT64_MAX && (g & 1) && g / 2 >= at) return false;
+    } while (!breakGate_.compare_exchange_weak(g, at * 2, std::memory_order_acq_rel));
+    return true;
+}
+
 bool Voice::extend(int64_t to) {
     std::unique_lock lock = lockDecoder();
     if (!decoder_ || network_) return false;
     const StreamStatus s = status();
     if (s != StreamStatus::Playing && s != StreamStatus::Paused) return false;
     const int64_t rangeEnd = plan_.to >= 0 ? plan_.to : duration_.load();
-    {
-        GuardHold g(guard_);
-        if (consumerEnded_) return false;
-        const uint64_t cut = ring_.firstBreakFromRead();
-        if (cut != UINT64_MAX) {
-            // What follows the range is already decoded (the next pass, or the end): drop it and go on
-            // from the range's end instead.
-            ring_.cutFrom(cut);
-            ring_.pushMarker({RingMarker::Segment, false, rangeEnd, 0});
-            decodePos_ = rangeEnd;
-        }
-        // Otherwise the range is still being decoded and simply runs on past its end.
-        producerEnded_ = false;
-        segmentClean_ = false;
-        plan_.loop = false;
-        plan_.to = to;
-        end_ = to;
-        loopPlan_ = false;
+    const bool pending = armedAt_ != UINT64_MAX && breakGate_.load(std::memory_order_acquire) == armedAt_ * 2;
+    const uint64_t cut = ring_.firstBreakFrom(pending ? jumpMarker_ : voidMarkers_);
+    if (cut == UINT64_MAX) {
+        // The range is still being decoded and simply runs on past its end, unless the render thread
+        // already took its end.
+        if (producerEnded_.load() && !pending) return false;
+    } else if (pending) {
+        // A second extension before the render reached the first one's hand-over, the first one's
+        // continuation already decoded to its break: the render may take the hand-over at any time.
+        return false;
+    } else {
+        // What follows the range is already decoded (the next pass, or the end): the render thread
+        // goes on from the range's end instead when it reaches the break, if it has not passed it.
+        jumpRead_ = ring_.writeIndex();
+        jumpMarker_ = ring_.markerHead();
+        jumpEnd_.store(to, std::memory_order_relaxed);
+        if (!armBreak(cut)) return false;
+        armedAt_ = cut;
+        ring_.pushMarker({RingMarker::Segment, false, rangeEnd, 0});
+        decodePos_ = rangeEnd;
     }
+    jumpEnd_.store(to, std::memory_order_relaxed);
+    producerEnded_ = false;
+    segmentClean_ = false;
+    plan_.loop = false;
+    plan_.to = to;
+    VoiceCommand c;
+    c.kind = VoiceCommand::Extend;
+    c.frame = to;
+    issue(c, s);
     lock.unlock();
     engine_.wakeWorkers();
     return true;
 }
 
 bool Voice::wantsFill() const {
-    return !network_ && !producerEnded_.load(std::memory_order_relaxed) && ring_.writable() >= kProduceChunk;
+    return !network_ && !producerEnded_.load(std::memory_order_relaxed) && roomLocked() >= kProduceChunk;
 }
 
 bool Voice::fillSome() {
@@ -659,12 +703,147 @@ bool Voice::decodeInPlace() {
     // A worker may have filled the ring while this thread waited for the lock.
     if (ring_.readableBeforeMarker() > 0 || ring_.frontMarker()) return true;
     if (!decoder_ || producerEnded_.load() || network_) return false;
-    produce(std::max<int64_t>(kProduceChunk * 2, ring_.writable() / 2));
+    produce(std::max<int64_t>(kProduceChunk * 2, roomLocked() / 2));
     return ring_.readableBeforeMarker() > 0 || ring_.frontMarker();
 }
 
 // ------------------------------------------------------------------------------------------------
 // Render thread
+
+void Voice::apply(const VoiceCommand& c) {
+    takeNetworkReady();
+    appliedSeq_ = c.seq;
+    const bool active = rStatus_ == StreamStatus::Playing || rStatus_ == StreamStatus::Stopping ||
+                        rStatus_ == StreamStatus::Paused;
+    switch (c.kind) {
+    case VoiceCommand::Unload:
+        if (c.jumpRead != VoiceCommand::kNoJump) ring_.jumpTo(c.jumpRead, c.jumpMarker);
+        rStatus_ = StreamStatus::Empty;
+        resetRenderState();
+        posMoved_ = true;
+        break;
+    case VoiceCommand::Loaded:
+        pos_ = playStart_ = 0;
+        rStatus_ = StreamStatus::Loaded;
+        posMoved_ = true;
+        break;
+    case VoiceCommand::Reposition:
+        if (c.jumpRead != VoiceCommand::kNoJump) ring_.jumpTo(c.jumpRead, c.jumpMarker);
+        [[fallthrough]];
+    case VoiceCommand::Keep:
+        if (rStatus_ == StreamStatus::Empty) break;
+        pos_ = c.frame;
+        consumerEnded_ = false;
+        if (c.kind == VoiceCommand::Reposition) {
+            stEngaged_ = false;
+            waitingForData_ = active;
+        }
+        if (!active) playStart_ = c.frame;
+        if (rStatus_ == StreamStatus::Ended) rStatus_ = StreamStatus::Stopped;
+        posMoved_ = true;
+        break;
+    case VoiceCommand::Range:
+    case VoiceCommand::Extend:
+        end_ = c.frame;
+        loopPlan_ = c.kind == VoiceCommand::Range && c.flag;
+        break;
+    case VoiceCommand::Play:
+        applyPlay(c);
+        break;
+    case VoiceCommand::Pause:
+        if (rStatus_ == StreamStatus::Playing) rStatus_ = StreamStatus::Paused;
+        break;
+    case VoiceCommand::Resume:
+        if (rStatus_ == StreamStatus::Paused) rStatus_ = StreamStatus::Playing;
+        break;
+    case VoiceCommand::Stop:
+        applyStop(c);
+        break;
+    case VoiceCommand::FinishFade:
+        if (rStatus_ == StreamStatus::Stopping) rStatus_ = StreamStatus::Stopped;
+        break;
+    }
+}
+
+void Voice::applyPlay(const VoiceCommand& c) {
+    const StreamStatus s = rStatus_;
+    if (s == StreamStatus::Empty || s == StreamStatus::Playing || s == StreamStatus::Stopping) return;
+    if (s != StreamStatus::Paused) {
+        playStart_ = pos_;
+        rFadeInFrames_ = c.flag ? c.frame : 0;
+        rFadeInDone_ = 0;
+        rFadeInCurve_ = c.curve;
+        pauseGain_ = 1.0f;
+        gainTo_ = gainCur_ = gainTarget_.load(std::memory_order_acquire);
+        gainLeft_ = 0;
+        gainSeqSeen_ = gainSeq_.load(std::memory_order_acquire);
+        for (auto& t : trig_) {
+            t.fired = false;
+            t.firedAt = -1;
+            t.lowerBound = playStart_;
+        }
+    }
+    rEndFadeFrames_ = c.frame2;
+    rEndFadeCurve_ = c.curve2;
+    stopTotal_ = stopDone_ = 0;
+    inUnderrun_ = false;
+    rStatus_ = StreamStatus::Playing;
+}
+
+void Voice::applyStop(const VoiceCommand& c) {
+    const StreamStatus s = rStatus_;
+    if (s != StreamStatus::Playing && s != StreamStatus::Paused && s != StreamStatus::Stopping) return;
+    if (s == StreamStatus::Paused || c.frame <= 0) {
+        rStatus_ = StreamStatus::Stopped;
+        return;
+    }
+    if (s == StreamStatus::Stopping) {
+        // Go on from the level reached, over the shorter of the two fades.
+        const float reached = stopFrom_ * fadeOutGain(stopCurve_, float(stopDone_) / float(stopTotal_));
+        if (c.frame >= stopTotal_ - stopDone_) return;
+        stopFrom_ = reached;
+    } else {
+        stopFrom_ = 1.0f;
+        rStatus_ = StreamStatus::Stopping;
+    }
+    stopTotal_ = c.frame;
+    stopDone_ = 0;
+    stopCurve_ = c.curve;
+}
+
+void Voice::takeNetworkReady() {
+    uint64_t ready = networkReady_.load(std::memory_order_acquire);
+    if (ready == 0 || ready - 1 > appliedSeq_ ||
+        !networkReady_.compare_exchange_strong(ready, 0, std::memory_order_acq_rel))
+        return;
+    if (rStatus_ != StreamStatus::Empty) return;
+    pos_ = playStart_ = 0;
+    rStatus_ = StreamStatus::Loaded;
+    posMoved_ = true;
+}
+
+// At a break marker: the main thread either armed an extension's hand-over here before the render came
+// (the render goes on with the continuation) or finds the break passed.
+bool Voice::takeBreak(uint64_t at) {
+    if (breakGate_.exchange(at * 2 + 1, std::memory_order_acq_rel) != at * 2) return false;
+    ring_.jumpTo(jumpRead_, jumpMarker_);
+    end_ = jumpEnd_.load(std::memory_order_relaxed);
+    loopPlan_ = false;
+    waitingForData_ = true;
+    return true;
+}
+
+void Voice::publish() {
+    if (posMoved_) {
+        posMoved_ = false;
+        renderPos_.store(stEngaged_ ? tempoPositionEstimate() : pos_, std::memory_order_release);
+    }
+    uint64_t cur = status_.load(std::memory_order_acquire);
+    if ((cur >> 8) == appliedSeq_ && StreamStatus(cur & 0xff) != rStatus_ &&
+        networkReady_.load(std::memory_order_acquire) == 0)
+        status_.compare_exchange_strong(cur, packStatus(rStatus_, appliedSeq_), std::memory_order_acq_rel);
+    renderSeq_.store(appliedSeq_, std::memory_order_release);
+}
 
 void Voice::raise(StreamEvent::Kind kind, int32_t value, int64_t filePos, int64_t deviceFrame) {
     StreamEvent e;
@@ -740,6 +919,12 @@ int Voice::pull(float* dst, int want, RenderContext& ctx, bool& ended, bool chec
         }
         if (const RingMarker* m = ring_.frontMarker(); m && m->at <= ring_.readIndex()) {
             const RingMarker marker = *m;
+            if (marker.kind == RingMarker::Barrier) {
+                // The command that says where to go on comes at the next block.
+                waitingForData_ = true;
+                break;
+            }
+            if ((marker.kind == RingMarker::End || marker.loopWrap) && takeBreak(marker.at)) continue;
             ring_.popMarker();
             if (marker.kind == RingMarker::End) {
                 consumerEnded_ = true;
@@ -839,7 +1024,7 @@ void scaleFrames(float* frames, int count, const float* gains) {
 } // namespace
 
 int Voice::applyEnvelope(float* frames, int count) {
-    const StreamStatus s = status_.load(std::memory_order_relaxed);
+    const StreamStatus s = rStatus_;
     // A stream playing at a steady level: one gain for the whole block.
     if (gainLeft_ == 0 && rFadeInDone_ >= rFadeInFrames_ && pauseGain_ >= 1.0f && s != StreamStatus::Paused &&
         s != StreamStatus::Stopping) {
@@ -883,15 +1068,10 @@ int Voice::applyEnvelope(float* frames, int count) {
 }
 
 void Voice::render(float* mix, int frames, RenderContext& ctx) {
-    if (status_.load(std::memory_order_acquire) == StreamStatus::Empty) return;
-    if (!tryGuard()) return;
-    const StreamStatus s = status_.load(std::memory_order_relaxed);
+    const StreamStatus s = rStatus_;
     const bool active = s == StreamStatus::Playing || s == StreamStatus::Stopping ||
                         (s == StreamStatus::Paused && pauseGain_ > 0.0f);
-    if (!active) {
-        unlockGuard();
-        return;
-    }
+    if (!active) return;
     applyRequests();
     int want = frames;
     if (s == StreamStatus::Paused) {
@@ -926,17 +1106,16 @@ void Voice::render(float* mix, int frames, RenderContext& ctx) {
 
     const int64_t at = direct ? pos_ : tempoPositionEstimate();
     if (s == StreamStatus::Stopping && (kept < got || ended)) {
-        status_.store(StreamStatus::Stopped, std::memory_order_release);
+        rStatus_ = StreamStatus::Stopped;
         raise(StreamEvent::Stopped, 0, at, ctx.deviceFrame + kept);
     } else if (ended) {
-        status_.store(StreamStatus::Ended, std::memory_order_release);
+        rStatus_ = StreamStatus::Ended;
         raise(StreamEvent::Done, 0, at, ctx.deviceFrame + got);
     }
-    publishedPos_.store(at, std::memory_order_release);
-    if (!producerEnded_.load(std::memory_order_relaxed) && ring_.writable() >= ring_.capacity() / 2 &&
+    posMoved_ = true;
+    if (!producerEnded_.load(std::memory_order_relaxed) && roomLocked() >= kRingFrames / 2 &&
         !fillRequested_.exchange(true, std::memory_order_acq_rel))
         engine_.wakeWorkers();
-    unlockGuard();
 }
 
 } // namespace audioengine

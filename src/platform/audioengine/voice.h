@@ -5,11 +5,18 @@
 //
 // Threads and who owns what:
 // - The main thread calls the public operations. Those that change what plays (load, seek, prepare,
-//   play, pause, resume, stop, close) take the stream's render guard for a few field writes; they never
-//   allocate or wait while holding it. Gain, tempo and triggers are atomics that the render thread
-//   reads at the start of each block.
-// - The render thread (the device's callback) takes the guard with a bounded try; when the main thread
-//   holds it for that short moment the stream sits out one block. It never blocks, allocates or locks.
+//   play, pause, resume, stop, finishFade, extend, close) send a command (VoiceCommand) through the
+//   output's queue and keep a shadow of what the stream will be once it is applied: status() and
+//   position() read right after a command give what it leads to. Neither thread ever waits on the
+//   other. Gain, tempo and triggers are atomics that the render thread reads at the start of each block.
+// - The render thread (the device's callback) applies the queued commands at the start of each block,
+//   owns the render state, and publishes its status and position with the count of commands applied:
+//   the shadow gives way to them once they caught up. It never blocks, allocates or locks.
+// - The ring's consumer half belongs to the render thread while the stream may play. When the render
+//   has applied every command and the stream stands still, the main thread drops decoded data itself;
+//   otherwise it marks the old data void with a barrier the render stops at until the command says
+//   where to go on. An extension of a playing range is handed over at the range's break marker
+//   (`breakGate_`): the render either takes it there or has passed it, and extend() says which.
 // - The decoder side (the decoder, the plan, the ring's write half) belongs to whoever holds
 //   `decoderMutex_`: a decoder worker, the main thread during a load or seek, or the offline device's
 //   render, which may decode in place since it is not real time.
@@ -17,6 +24,7 @@
 #include "platform/audioengine/events.h"
 #include "platform/audioengine/fades.h"
 #include "platform/audioengine/frame_ring.h"
+#include "platform/audioengine/voice_command.h"
 
 #include <QList>
 #include <QPair>
@@ -60,7 +68,10 @@ class Voice {
 public:
     static constexpr int kMaxTriggers = 8;
     static constexpr int kMaxBlock = 1024;
-    static constexpr uint32_t kRingFrames = 65536; // 1.37 s at 48 kHz
+    static constexpr uint32_t kRingFrames = 65536; // decoded ahead at most: 1.37 s at 48 kHz
+    // The ring holds twice that, so that a new position or file handed over while the render still
+    // holds the old data finds room for its first second at once.
+    static constexpr uint32_t kRingCapacity = 2 * kRingFrames;
     static constexpr int kFirstDecodeMs = 1000;
 
     Voice(Engine& engine, Mixer& mixer, int index);
@@ -109,7 +120,7 @@ public:
     bool clearTrigger(int id);
     bool hasTrigger(int id) const;
 
-    StreamStatus status() const { return status_.load(std::memory_order_acquire); }
+    StreamStatus status() const { return StreamStatus(status_.load(std::memory_order_acquire) & 0xff); }
     // The frame now heard: the render position less the output's latency, in file time.
     int64_t position() const;
     int64_t duration() const { return duration_.load(std::memory_order_relaxed); }
@@ -126,8 +137,14 @@ public:
     // thread (which wakes the workers again when it is done).
     bool fillSome();
 
-    // --- Render thread ---------------------------------------------------------------------------
+    // --- Render thread (or the main thread when no other thread renders the output) -------------
+    // Applies one queued command.
+    void apply(const VoiceCommand& command);
+    // Takes an internet stream done buffering once the commands given before it are applied.
+    void takeNetworkReady();
     void render(float* mix, int frames, RenderContext& ctx);
+    // After the block: publishes the status and position reached with the count of commands applied.
+    void publish();
 
 private:
     struct TriggerSlot {
@@ -145,15 +162,27 @@ private:
     // The decoder lock for a main-thread operation: a worker holding it lets go at its next chunk.
     std::unique_lock<std::mutex> lockDecoder();
 
-    // Guard
-    bool tryGuard();
-    void lockGuard();
-    void unlockGuard();
+    // Main thread: commands and the shadow.
+    void issue(VoiceCommand command, StreamStatus predicted);
+    void issueAt(VoiceCommand command, StreamStatus predicted, int64_t position);
+    int64_t rawPosition() const;
+    // True when the render thread has applied every command and leaves the ring's consumer half
+    // alone until the next one.
+    bool renderIdle();
+    bool armBreak(uint64_t at);
 
     // Decoder side (decoderMutex_ held)
+    struct Discard {
+        uint64_t read = VoiceCommand::kNoJump;
+        uint64_t marker = 0;
+        bool ok = true;
+    };
+    Discard discardLocked();
+    uint64_t liveLocked() const;
+    uint32_t roomLocked() const;
     void unloadLocked();
     int produce(int64_t maxFrames);
-    void repositionLocked(int64_t frame);
+    bool repositionLocked(int64_t frame);
     bool keepBufferedLocked(int64_t from);
     void handleEndOfData();
     bool followGrowthLocked();
@@ -161,7 +190,10 @@ private:
     void networkLoop(const QString& url);
     void deliver(StreamEvent::Kind kind, int32_t value, int64_t filePos);
 
-    // Render side (guard held)
+    // Render side
+    void applyPlay(const VoiceCommand& c);
+    void applyStop(const VoiceCommand& c);
+    bool takeBreak(uint64_t at);
     void applyRequests();
     int pull(float* dst, int want, RenderContext& ctx, bool& ended, bool checkTriggers, int outBase);
     int pullTempo(float* dst, int want, RenderContext& ctx, bool& ended);
@@ -179,12 +211,21 @@ private:
     const int index_;
     FrameRing ring_;
 
-    // Render guard.
-    std::atomic_flag guard_ = ATOMIC_FLAG_INIT;
-
-    // Shared, atomics.
-    std::atomic<StreamStatus> status_{StreamStatus::Empty};
-    std::atomic<int64_t> publishedPos_{0};
+    // Shared, atomics. status_: the status in its low byte, above it the count of commands it belongs
+    // to; the main thread stores its shadow with each command, the render thread replaces it with what
+    // it reached once it applied that many.
+    std::atomic<uint64_t> status_{uint64_t(StreamStatus::Empty)};
+    std::atomic<int64_t> renderPos_{0};
+    std::atomic<uint64_t> renderSeq_{0}; // commands applied when renderPos_ was published
+    // An internet stream done buffering, for the render thread to take: 1 + the count of commands
+    // given before it (0: none).
+    std::atomic<uint64_t> networkReady_{0};
+    // An extension's hand-over: 2 * index armed by the main thread at that break marker, 2 * index + 1
+    // once the render thread passed it.
+    std::atomic<uint64_t> breakGate_{UINT64_MAX};
+    std::atomic<int64_t> jumpEnd_{-1};
+    uint64_t jumpRead_ = 0;   // written before the gate is armed
+    uint64_t jumpMarker_ = 0; // written before the gate is armed
     std::atomic<int64_t> duration_{-1};
     std::atomic<float> gainTarget_{1.0f};
     std::atomic<int64_t> gainRamp_{0};
@@ -206,10 +247,16 @@ private:
     int64_t endFadeFrames_ = 0;
     FadeCurve endFadeCurve_ = FadeCurve::Linear;
     int64_t mainPlayStart_ = 0;
+    uint64_t issuedSeq_ = 0;
+    int64_t shadowPos_ = 0;
+    uint64_t armedAt_ = UINT64_MAX;
 
     // Decoder side (decoderMutex_).
     std::mutex decoderMutex_;
     std::atomic<int> mainWaiting_{0}; // main-thread operations waiting for decoderMutex_
+    // Data before this ring index is void (dropped by a command the render thread has yet to apply).
+    std::atomic<uint64_t> voidBefore_{0};
+    uint64_t voidMarkers_ = 0; // and markers before this sequence number
     std::unique_ptr<Decoder> decoder_;
     PlayPlan plan_;
     int64_t decodePos_ = 0;
@@ -228,7 +275,10 @@ private:
     mutable std::mutex titleMutex_;
     std::array<bool, kMaxTriggers> triggerSet_{};
 
-    // Render side (guard).
+    // Render side.
+    StreamStatus rStatus_ = StreamStatus::Empty;
+    uint64_t appliedSeq_ = 0;
+    bool posMoved_ = false;
     int64_t pos_ = 0; // file frame of the next frame taken from the ring
     int64_t playStart_ = 0;
     int64_t end_ = -1;
