@@ -59,7 +59,8 @@ void FenetreListes::PrepareListeNature() {
     nature->setSelectionMode(QAbstractItemView::SingleSelection);
     nature->setToolTip(QStringLiteral("Double clique pour afficher les morceaux"));
     connect(nature, &QTreeWidget::itemDoubleClicked, this, [] { FrmMain::ListViewNature_DblClick(0); });
-    nature->viewport()->installEventFilter(this);
+    vueNature_ = nature->viewport();
+    vueNature_->installEventFilter(this);
 }
 
 void FenetreListes::ConnecteBoites() {
@@ -96,8 +97,14 @@ void FenetreListes::ListViewMorceaux_OLEDragDrop(int16_t membre, const QMimeData
 // The source list's presses: the right button on a search list opens its menu (the item pressed is
 // selected first, as the list control does); the left button may start a drag of the item.
 bool FenetreListes::eventFilter(QObject* objet, QEvent* evenement) {
+    // The viewport also hears the events of its own destruction, when the main window is no longer
+    // whole: only presses and moves, which come while it is, look at the window.
+    const QEvent::Type type = evenement->type();
+    if (objet != vueNature_ ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
+        return false;
     QTreeWidget* nature = fenetre_.ListViewNature;
-    if (!nature || objet != nature->viewport()) return false;
+    if (!nature) return false;
     if (evenement->type() == QEvent::MouseButtonPress) {
         const auto* souris = static_cast<QMouseEvent*>(evenement);
         QTreeWidgetItem* item = nature->itemAt(souris->position().toPoint());

@@ -44,6 +44,7 @@ private:
     std::array<std::unique_ptr<ListeMorceaux>, 2> listes_;
     bool boitesConnectees_ = false;
     QPoint appuiNature_;
+    QObject* vueNature_ = nullptr; // the source list's viewport, whose presses start a menu or a drag
     bool appuiSurSource_ = false;
 };
 

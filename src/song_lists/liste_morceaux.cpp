@@ -31,7 +31,8 @@ ListeMorceaux::ListeMorceaux(QTreeView* vue, int16_t membre, std::vector<Colonne
         DefinitLargeurColonne(c, modele_.Colonne(c).largeur);
     connect(entete, &QHeaderView::sectionClicked, this,
             [this](int section) { proprietaire_.ListViewMorceaux_ColumnClick(membre_, section + 1); });
-    vue_->viewport()->installEventFilter(this);
+    vuePort_ = vue_->viewport();
+    vuePort_->installEventFilter(this);
 }
 
 int ListeMorceaux::LigneCourante() const {
@@ -77,7 +78,9 @@ void ListeMorceaux::DefinitTaillePolice(double points) {
 }
 
 bool ListeMorceaux::eventFilter(QObject* objet, QEvent* evenement) {
-    if (objet != vue_->viewport()) return false;
+    // Compared with the viewport kept at set-up: while the view is destroyed, its viewport still sends
+    // events here, and the view is no longer whole enough to be asked for it.
+    if (objet != vuePort_) return false;
     switch (evenement->type()) {
     case QEvent::MouseButtonPress: {
         const auto* souris = static_cast<QMouseEvent*>(evenement);

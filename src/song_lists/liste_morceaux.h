@@ -67,5 +67,6 @@ private:
     ModeleListeMorceaux modele_;
     // Where the left button went down on a row, for the drag that may follow.
     QPoint appui_;
+    QObject* vuePort_ = nullptr; // the view's viewport, whose presses and moves are watched
     bool appuiSurLigne_ = false;
 };
