@@ -189,6 +189,40 @@ TEST_F(MoteurTest, UnePlageDejaDecodeeProlongeeVaJusquALaNouvelleFin) {
     EXPECT_EQ(Flux().underruns(), 0u);
 }
 
+// A loop cut short while it plays (extended to its own end, as when the operator turns the loop off) and
+// then extended again once that first continuation is decoded to its end, before the render reached the
+// hand-over: the second extension takes the first one's place and the sound runs on without a gap.
+TEST_F(MoteurTest, UneSecondeProlongationRemplaceLaPremiereDejaDecodee) {
+    const int64_t a = 20000, b = 60000, fin = 100000;
+    for (const int64_t premiereFin : {b, int64_t(70000)}) {
+        SCOPED_TRACE(premiereFin);
+        Demarre(0); // no worker: the test decides when decoding ahead happens
+        const QString f = Ecrit("index.wav", sons_test::SignalIndex(48000 * 4));
+        ASSERT_TRUE(Flux().load(f, nullptr));
+        ASSERT_TRUE(Flux().prepare({a, b, true, -1}));
+        ASSERT_TRUE(Flux().play(false));
+        device->render(2000);
+        auto remplit = [&] {
+            do
+                ASSERT_TRUE(Flux().fillSome());
+            while (Flux().wantsFill());
+        };
+        remplit(); // the ring is full, the next pass begun: the hand-over waits at the loop's wrap
+        ASSERT_TRUE(Flux().extend(premiereFin));
+        device->render(30000); // still in the pass, and room for the continuation
+        remplit();             // the continuation is decoded to its own end
+        ASSERT_TRUE(Flux().extend(fin));
+        device->render(48000 * 2);
+        const auto out = Sortie();
+        EXPECT_EQ(Ecarts(out, 0, a, b - a), 0);
+        EXPECT_EQ(Ecarts(out, b - a, b, fin - b), 0);
+        EXPECT_EQ(sons_test::Crete(out, 2, fin - a, 1000), 0.0f);
+        EXPECT_EQ(Flux().status(), StreamStatus::Ended);
+        TearDown();
+        evenements.clear();
+    }
+}
+
 // On the null device paced by a clock that stands still, the render takes nothing: a burst of commands
 // far beyond the queue's size waits, in order, and reaches the render once the clock moves on. Every
 // read in between gives what the last command leads to.

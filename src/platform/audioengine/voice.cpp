@@ -630,14 +630,26 @@ bool Voice::followGrowthLocked() {
     return true;
 }
 
+namespace {
+constexpr uint64_t gateArmed(uint64_t at, int slot) { return at * 4 + uint64_t(slot) * 2; }
+constexpr uint64_t gatePassed(uint64_t at) { return at * 4 + 1; }
+} // namespace
+
 // Arms the hand-over at the break marker standing at ring index `at`; false when the render thread
 // already passed it (or one after it).
-bool Voice::armBreak(uint64_t at) {
+bool Voice::armBreak(uint64_t at, int slot) {
     uint64_t g = breakGate_.load(std::memory_order_acquire);
     do {
-        if (g != UINT64_MAX && (g & 1) && g / 2 >= at) return false;
-    } while (!breakGate_.compare_exchange_weak(g, at * 2, std::memory_order_acq_rel));
+        if (g != UINT64_MAX && (g & 1) && g / 4 >= at) return false;
+    } while (!breakGate_.compare_exchange_weak(g, gateArmed(at, slot), std::memory_order_acq_rel));
     return true;
+}
+
+// Moves the hand-over still waiting at `armedAt_` onto `slot`'s continuation; false when the render
+// thread took the old one meanwhile.
+bool Voice::rearmBreak(int slot) {
+    uint64_t g = gateArmed(armedAt_, armedSlot_);
+    return breakGate_.compare_exchange_strong(g, gateArmed(armedAt_, slot), std::memory_order_acq_rel);
 }
 
 bool Voice::extend(int64_t to) {
@@ -646,26 +658,34 @@ bool Voice::extend(int64_t to) {
     const StreamStatus s = status();
     if (s != StreamStatus::Playing && s != StreamStatus::Paused) return false;
     const int64_t rangeEnd = plan_.to >= 0 ? plan_.to : duration_.load();
-    const bool pending = armedAt_ != UINT64_MAX && breakGate_.load(std::memory_order_acquire) == armedAt_ * 2;
-    const uint64_t cut = ring_.firstBreakFrom(pending ? jumpMarker_ : voidMarkers_);
+    const bool pending = armedAt_ != UINT64_MAX &&
+                         breakGate_.load(std::memory_order_acquire) == gateArmed(armedAt_, armedSlot_);
+    const uint64_t cut = ring_.firstBreakFrom(
+        pending ? jumps_[size_t(armedSlot_)].marker.load(std::memory_order_relaxed) : voidMarkers_);
     if (cut == UINT64_MAX) {
         // The range is still being decoded and simply runs on past its end, unless the render thread
         // already took its end.
         if (producerEnded_.load() && !pending) return false;
-    } else if (pending) {
-        // A second extension before the render reached the first one's hand-over, the first one's
-        // continuation already decoded to its break: the render may take the hand-over at any time.
-        return false;
     } else {
         // What follows the range is already decoded (the next pass, or the end): the render thread
-        // goes on from the range's end instead when it reaches the break, if it has not passed it.
-        jumpRead_ = ring_.writeIndex();
-        jumpMarker_ = ring_.markerHead();
+        // goes on from the range's end instead when it reaches the break, if it has not passed it. A
+        // continuation still waiting at its break and already decoded to its own end is dropped
+        // instead, and a new one starting where it started waits there in its place.
+        const int slot = 1 - armedSlot_;
+        jumps_[size_t(slot)].read.store(ring_.writeIndex(), std::memory_order_relaxed);
+        jumps_[size_t(slot)].marker.store(ring_.markerHead(), std::memory_order_relaxed);
         jumpEnd_.store(to, std::memory_order_relaxed);
-        if (!armBreak(cut)) return false;
-        armedAt_ = cut;
-        ring_.pushMarker({RingMarker::Segment, false, rangeEnd, 0});
-        decodePos_ = rangeEnd;
+        int64_t from = rangeEnd;
+        if (pending && rearmBreak(slot))
+            from = jumpFrom_;
+        else if (armBreak(cut, slot))
+            armedAt_ = cut;
+        else
+            return false;
+        armedSlot_ = slot;
+        jumpFrom_ = from;
+        ring_.pushMarker({RingMarker::Segment, false, from, 0});
+        decodePos_ = from;
     }
     jumpEnd_.store(to, std::memory_order_relaxed);
     producerEnded_ = false;
@@ -825,8 +845,22 @@ void Voice::takeNetworkReady() {
 // At a break marker: the main thread either armed an extension's hand-over here before the render came
 // (the render goes on with the continuation) or finds the break passed.
 bool Voice::takeBreak(uint64_t at) {
-    if (breakGate_.exchange(at * 2 + 1, std::memory_order_acq_rel) != at * 2) return false;
-    ring_.jumpTo(jumpRead_, jumpMarker_);
+    uint64_t g = breakGate_.load(std::memory_order_acquire);
+    for (;;) {
+        const bool armedHere = g != UINT64_MAX && !(g & 1) && g / 4 == at;
+        if (!armedHere) {
+            if (breakGate_.compare_exchange_weak(g, gatePassed(at), std::memory_order_acq_rel)) return false;
+            continue;
+        }
+        // Read before the exchange: the main thread never writes the slot the gate names, and a
+        // successful exchange proves the gate still named it.
+        const Jump& j = jumps_[size_t((g >> 1) & 1)];
+        const uint64_t read = j.read.load(std::memory_order_relaxed);
+        const uint64_t marker = j.marker.load(std::memory_order_relaxed);
+        if (!breakGate_.compare_exchange_weak(g, g + 1, std::memory_order_acq_rel)) continue;
+        ring_.jumpTo(read, marker);
+        break;
+    }
     end_ = jumpEnd_.load(std::memory_order_relaxed);
     loopPlan_ = false;
     waitingForData_ = true;

@@ -169,7 +169,8 @@ private:
     // True when the render thread has applied every command and leaves the ring's consumer half
     // alone until the next one.
     bool renderIdle();
-    bool armBreak(uint64_t at);
+    bool armBreak(uint64_t at, int slot);
+    bool rearmBreak(int slot);
 
     // Decoder side (decoderMutex_ held)
     struct Discard {
@@ -220,12 +221,16 @@ private:
     // An internet stream done buffering, for the render thread to take: 1 + the count of commands
     // given before it (0: none).
     std::atomic<uint64_t> networkReady_{0};
-    // An extension's hand-over: 2 * index armed by the main thread at that break marker, 2 * index + 1
-    // once the render thread passed it.
+    // An extension's hand-over: 4 * index + 2 * slot armed by the main thread at that break marker (the
+    // continuation is in `jumps_[slot]`), 4 * index + 1 once the render thread passed it. Two slots, so
+    // that a later extension can replace a continuation still waiting at its break in one exchange.
     std::atomic<uint64_t> breakGate_{UINT64_MAX};
     std::atomic<int64_t> jumpEnd_{-1};
-    uint64_t jumpRead_ = 0;   // written before the gate is armed
-    uint64_t jumpMarker_ = 0; // written before the gate is armed
+    struct Jump {
+        std::atomic<uint64_t> read{0};   // written before the gate names the slot
+        std::atomic<uint64_t> marker{0}; // written before the gate names the slot
+    };
+    std::array<Jump, 2> jumps_;
     std::atomic<int64_t> duration_{-1};
     std::atomic<float> gainTarget_{1.0f};
     std::atomic<int64_t> gainRamp_{0};
@@ -250,6 +255,8 @@ private:
     uint64_t issuedSeq_ = 0;
     int64_t shadowPos_ = 0;
     uint64_t armedAt_ = UINT64_MAX;
+    int armedSlot_ = 0;
+    int64_t jumpFrom_ = 0; // where the armed continuation starts in the file
 
     // Decoder side (decoderMutex_).
     std::mutex decoderMutex_;
