@@ -631,8 +631,12 @@ bool Voice::followGrowthLocked() {
 }
 
 namespace {
-constexpr uint64_t gateArmed(uint64_t at, int slot) { return at * 4 + uint64_t(slot) * 2; }
-constexpr uint64_t gatePassed(uint64_t at) { return at * 4 + 1; }
+constexpr uint64_t gateArmed(uint64_t at, int slot) {
+    return at * 4 + uint64_t(slot) * 2;
+}
+constexpr uint64_t gatePassed(uint64_t at) {
+    return at * 4 + 1;
+}
 } // namespace
 
 // Arms the hand-over at the break marker standing at ring index `at`; false when the render thread
