@@ -18,7 +18,12 @@ endif()
 # The second tree CI runs the suite in: AddressSanitizer and UndefinedBehaviorSanitizer, optimised just
 # enough to keep the suite's time near the normal one, with line numbers in the reports.
 option(ZQ3_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# What every test runs with; under the sanitizers, leaks are not looked for (Qt keeps memory until the
+# process ends) and the first undefined behaviour fails the test.
+set(ZQ3_ENVIRONNEMENT_TESTS "QT_QPA_PLATFORM=offscreen")
 if(ZQ3_SANITIZE)
+    list(APPEND ZQ3_ENVIRONNEMENT_TESTS "ASAN_OPTIONS=detect_leaks=0"
+         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -O1 -g1)
     add_link_options(-fsanitize=address,undefined)
     # GCC's bounds warnings misread the sanitizers' instrumented code (an empty QByteArray's shared
@@ -105,6 +110,17 @@ function(zq3_tests folder)
     target_link_libraries(${exe} PRIVATE zq3_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
     zq3_warnings(${exe})
     zq3_pch(${exe})
+    # Under the sanitizers each program runs in eight slices of its tests, one process each.
+    if(ZQ3_SANITIZE)
+        foreach(tranche RANGE 7)
+            add_test(NAME ${exe}/${tranche}
+                COMMAND ${PROJECT_SOURCE_DIR}/tests/support/tranche_gtest.sh $<TARGET_FILE:${exe}> ${tranche} 8
+                WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+            set_tests_properties(${exe}/${tranche} PROPERTIES TIMEOUT 1800
+                                 ENVIRONMENT "${ZQ3_ENVIRONNEMENT_TESTS}")
+        endforeach()
+        return()
+    endif()
     gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
