@@ -46,8 +46,7 @@ void Prepare(soundtouch::SoundTouch& st, int frequence) {
     st.setSetting(SETTING_USE_QUICKSEEK, 1);
 }
 
-// The old warm-up, four times longer at each tempo than needed: the size it grew the buffers to is
-// the working size.
+// A warm-up six times as long at each tempo: the size it grows the buffers to is the working size.
 void PrechauffageLong(soundtouch::SoundTouch& st) {
     std::vector<float> silence(size_t(kBloc) * 2, 0.0f);
     for (double t : {0.8, 1.2, 0.8}) {
