@@ -12,6 +12,7 @@
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/eclate_chemin.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/existence_fichier.h"
@@ -100,8 +101,10 @@ void FichierEtCopie(int ligne, int pipe, const QString& code, const QString& fic
         Ecrit(ligne, c, QString());
     if (!copieVoulue) return;
     Ecrit(ligne, ColCart::ACopier, QStringLiteral("O"));
-    EcritureIni(fichierDate, QStringLiteral("Dates"), QStringLiteral("Modification"),
-                TexteDateCartouche(dateServeur));
+    // Written behind: a start fills every cart of the wall, each with a record of its own; reads see
+    // the date at once.
+    EcritureIniDifferee(fichierDate, QStringLiteral("Dates"), QStringLiteral("Modification"),
+                        TexteDateCartouche(dateServeur));
     GestionCopieEnLocal(static_cast<int16_t>(ligne), static_cast<int32_t>(tailleServeur));
 }
 

@@ -159,14 +159,18 @@ void SepareLesPositions(Procedure& p, const QString& principal, const QString& p
         if (File_Exist(temporaire, appelant)) return;
     }
     if (!File_Exist(principal, appelant)) return;
+    bool aDesPositions = false;
     const bool separe = p.Etape(30, [&] {
         const TexteSepare s = Separe(LitTout(principal));
-        if (profile::ReplaceWhole(NatifPour(temporaire, OperationFichier::Ecriture), s.reste) != 0 ||
+        aDesPositions = s.aDesPositions;
+        // A main file without positions is left as it is: only the (empty) positions file is made.
+        if ((aDesPositions &&
+             profile::ReplaceWhole(NatifPour(temporaire, OperationFichier::Ecriture), s.reste) != 0) ||
             profile::ReplaceWhole(NatifPour(positions, OperationFichier::Ecriture), s.positions) != 0)
             throw ErreurVB(NumErreur::ErreurES);
     });
     Cede();
-    if (separe) TermineDeplacement(p, principal, positions, temporaire, false);
+    if (separe && aDesPositions) TermineDeplacement(p, principal, positions, temporaire, false);
 }
 
 // The files of this instance's family.

@@ -51,7 +51,9 @@ void FrmSetup::InitSettings() {
 }
 
 // The wall's keys move from "General" to "General_Out", and the old per-column pipe and output type
-// become per-pipe column counts and output types. "General" stays in the file as it was.
+// become per-pipe column counts and output types. "General" stays in the file as it was. The keys go
+// in two writes of the file rather than one each (a first start fills them all): the copies, then
+// the pipes, which follow the column count as the file then gives it.
 void FrmSetup::MigrationAncienneDisposition(const QString& fichier) {
     const std::pair<const char*, const char*> copies[] = {{"NoStation", "1"},
                                                           {"NbTranches", "4"},
@@ -60,8 +62,10 @@ void FrmSetup::MigrationAncienneDisposition(const QString& fichier) {
                                                           {"Image", "0"},
                                                           {"ForcerArmer", "1"},
                                                           {"IDCartouche", "1"}};
+    QList<CleIni> cles;
     for (const auto& [cle, defaut] : copies)
-        EcritureIni(fichier, kGeneralOut, cle, LectureIni(fichier, kGeneral, cle, defaut));
+        cles.append({kGeneralOut, cle, LectureIni(fichier, kGeneral, cle, defaut)});
+    EcritureIniLot(fichier, cles);
 
     const int16_t colonnes = Entier16(LectureIni(fichier, kGeneralOut, QStringLiteral("NbTranches"), "4"));
     for (int c = 0; c < colonnes; ++c) {
@@ -75,8 +79,9 @@ void FrmSetup::MigrationAncienneDisposition(const QString& fichier) {
             NbTranchesPipe[c] = 0;
         }
     }
+    cles.clear();
     for (int p = 0; p < 4; ++p)
-        EcritureIni(fichier, kGeneralOut, ClePipe(p, "NbTranches"), QString::number(NbTranchesPipe[p]));
+        cles.append({kGeneralOut, ClePipe(p, "NbTranches"), QString::number(NbTranchesPipe[p])});
 
     // A pipe takes the output type of the last of its old columns that has one.
     int k = -1;
@@ -85,6 +90,7 @@ void FrmSetup::MigrationAncienneDisposition(const QString& fichier) {
             ++k;
             const QString nature =
                 LectureIni(fichier, kGeneral, QStringLiteral("Tranche_%1_Nature").arg(k), {});
-            if (!nature.trimmed().isEmpty()) EcritureIni(fichier, kGeneralOut, ClePipe(p, "Nature"), nature);
+            if (!nature.trimmed().isEmpty()) cles.append({kGeneralOut, ClePipe(p, "Nature"), nature});
         }
+    EcritureIniLot(fichier, cles);
 }

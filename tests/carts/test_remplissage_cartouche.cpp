@@ -8,7 +8,9 @@
 #include "carts/remplissage_cartouche.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/etat_programme.h"
+#include "foundation/fichiers_ini.h"
 #include "foundation/log_lignes.h"
 #include "settings/setup.h"
 #include "support/doublures.h"
@@ -137,6 +139,27 @@ TEST_F(Remplissage, ACopyIsWantedOnlyBelowTheLimit) {
         TableurUpdate(0, code, erreur);
         EXPECT_EQ(Cellule(0, ColCart::ACopier), marque) << duree;
     }
+}
+
+// The record of the server file's date that a wanted copy leaves is written behind: a read sees it at
+// once, and it is in its file once the writes are done.
+TEST_F(Remplissage, AWantedCopyRecordsTheServerFilesDate) {
+    ::Setup().CheckSoundCopy[0].DefinitValeur(1);
+    ::Setup().TexteDureeMaxCopieLocal.DefinitTexte("600");
+    LancementEnCours = true; // no copy made: the record alone is looked at
+    const QString code = QStringLiteral("00000002");
+    AjouteMorceau({code, "T", "", "", "", "", {}, "000010"}, 1);
+    AjouteSon(code, "0", 1000);
+    Ecrit(0, ColCart::Pipe, "1");
+    bool erreur = false;
+    TableurUpdate(0, code, erreur);
+    ASSERT_EQ(Cellule(0, ColCart::ACopier), "O");
+    const QString fichierDate = QStringLiteral("C:\\Local\\Date_00000002.ini");
+    const QString date = LectureIni(fichierDate, "Dates", "Modification", "?");
+    EXPECT_NE(date, "?");
+    AttendEcrituresIni();
+    EXPECT_EQ(racine.LitFichier(fichierDate), "[Dates]\r\nModification=" + date.toLatin1() + "\r\n");
+    EXPECT_TRUE(TextesIncidents().isEmpty()) << TextesIncidents().join('\n').toStdString();
 }
 
 TEST_F(Remplissage, AMarkedRowGetsItsLocalCopyAndWaveformCache) {

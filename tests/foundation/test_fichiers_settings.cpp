@@ -8,6 +8,9 @@
 #include "support/processus_enfant.h"
 #include "support/racine_temporaire.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -147,6 +150,28 @@ TEST_F(SettingsTest, TheFirstPlacementMovesThePositionsOutOfTheMainFile) {
     EXPECT_EQ(racine.LitFichier(kPrincipal), "; tete\r\n[General]\r\nNoStation=1\r\n[Divers]\r\nB=2\r\n");
     EXPECT_FALSE(racine.Existe(kTemporaire));
     EXPECT_EQ(f->pos(), QPoint(100, 50));
+    EXPECT_TRUE(ListeIncidents().Items().isEmpty());
+}
+
+// No section to move: the main file keeps its bytes (its own line ends included) and its date, as it
+// was never rewritten; only the empty positions file is made, so that later starts look no further.
+TEST_F(SettingsTest, AMainFileWithoutPositionsIsLeftAlone) {
+    const QByteArray principal = "; tete\n[General]\nNoStation=1\r\n[Divers]\nB=2";
+    racine.EcritFichier(kPrincipal, principal);
+    const QDateTime ancienne(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    {
+        QFile f(racine.Natif(kPrincipal));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(ancienne, QFileDevice::FileModificationTime));
+    }
+    auto f = Fenetre();
+    PositionFeuille(f.get());
+    EXPECT_EQ(racine.LitFichier(kPrincipal), principal);
+    EXPECT_EQ(QFileInfo(racine.Natif(kPrincipal)).lastModified(), ancienne);
+    EXPECT_TRUE(racine.Existe(kPositions));
+    EXPECT_EQ(racine.LitFichier(kPositions), QByteArray());
+    EXPECT_FALSE(racine.Existe(kTemporaire));
+    EXPECT_EQ(f->pos(), QPoint(0, 0));
     EXPECT_TRUE(ListeIncidents().Items().isEmpty());
 }
 

@@ -2,14 +2,17 @@
 // leaves a whole file; two processes writing one file lose no key. The writers run as children of
 // this test program (support/processus_enfant.h).
 
+#include "compte_syncs.h"
 #include "foundation/seams_reels.h"
 #include "platform/profile/profile_text.h"
 #include "platform/profile/write_behind.h"
 #include "support/processus_enfant.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -82,6 +85,49 @@ TEST(EcritureDifferee, AFileThatCannotBeWrittenIsReportedAndTheValueIsNotKeptAsW
     ASSERT_EQ(echecs.size(), 1);
     EXPECT_TRUE(echecs[0].startsWith(f));
     EXPECT_FALSE(profile::PendingValue(f, QStringLiteral("Bank"), QStringLiteral("Idx")));
+}
+
+// Values that the file already holds, whatever their case of names: the file keeps its bytes and its
+// date, and the write asks for no disk sync (and takes no lock, whose making syncs too).
+TEST(EcritureDifferee, ValuesTheFileAlreadyHoldsLeaveItUntouchedWithoutASync) {
+    QTemporaryDir dossier;
+    const QString f = dossier.filePath(QStringLiteral("ZQ3.ini"));
+    EcritDepart(f);
+    const QDateTime ancienne(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    {
+        QFile fichier(f);
+        ASSERT_TRUE(fichier.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(fichier.setFileTime(ancienne, QFileDevice::FileModificationTime));
+    }
+    const QByteArray avant = [&] {
+        QFile fichier(f);
+        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    }();
+    const int64_t syncsAvant = NombreSyncs();
+    profile::WriteBehind(f,
+                         {{QStringLiteral("Section1"), QStringLiteral("Cle3"), QStringLiteral("valeur 1 3")},
+                          {QStringLiteral("section3"), QStringLiteral("CLE9"), QStringLiteral("valeur 3 9")}},
+                         Edition);
+    profile::WaitForWrites(f);
+    EXPECT_EQ(NombreSyncs(), syncsAvant);
+    EXPECT_EQ(QFileInfo(f).lastModified(), ancienne);
+    QFile fichier(f);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fichier.readAll(), avant);
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("ZQ3.ini")});
+    EXPECT_TRUE(profile::TakeWriteFailures().isEmpty());
+
+    // One value that differs among them: the file is rewritten, synced, and holds it.
+    profile::WriteBehind(f,
+                         {{QStringLiteral("Section1"), QStringLiteral("Cle3"), QStringLiteral("valeur 1 3")},
+                          {QStringLiteral("Section2"), QStringLiteral("Cle0"), QStringLiteral("autre")}},
+                         Edition);
+    profile::WaitForWrites(f);
+    EXPECT_GT(NombreSyncs(), syncsAvant);
+    EXPECT_NE(QFileInfo(f).lastModified(), ancienne);
+    EXPECT_EQ(profile::FindValue(Lignes(f), QStringLiteral("Section2"), QStringLiteral("Cle0")),
+              QStringLiteral("autre"));
 }
 
 TEST(EcritureDifferee, AWriterKilledAtAnyMomentLeavesAWholeFileOldOrNew) {

@@ -4,6 +4,7 @@
 
 #include "fixture_setup.h"
 #include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "settings/tables_setup.h"
 #include "support/lignes_log.h"
@@ -229,6 +230,40 @@ TEST_F(TestSetup, AnOldFileGivesEachPipeItsColumnsAndTheLastNatureOfThem) {
     EXPECT_EQ(LectureIni(FichierPrincipal(), "General_Out", "Pipe_1_Nature", "?"), "1");
     EXPECT_EQ(s().ComboNatureTranche[0].ListIndex(), 2);
 }
+
+// The migration's keys land in the file byte for byte as one write per key, in its order, would have
+// put them: from an empty file, and from an old file whose columns give pipes and natures.
+class MigrationEnDeuxEcritures : public TestSetup, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MigrationEnDeuxEcritures, TheMigrationWritesTheFileAsOneWritePerKeyWould) {
+    const QString reference = NomFichierSettings(QStringLiteral("_Reference"));
+    const bool ancien = GetParam();
+    racine.EcritFichier(FichierPrincipal(), ancien ? "[General]\r\nNbTranches=3\r\nImage=1\r\n"
+                                                     "Tranche_0_Pipe=0\r\nTranche_1_Pipe=2\r\n"
+                                                     "Tranche_2_Pipe=2\r\nTranche_1_Nature=1\r\n"
+                                                     "Tranche_2_Nature=3\r\n"
+                                                   : "");
+    racine.EcritFichier(reference, racine.LitFichier(FichierPrincipal()));
+    Charge();
+    const QStringList cles{"NoStation=1",
+                           "NbTranches=" + QString(ancien ? "3" : "4"),
+                           "NbCartouchesParTranche=8",
+                           "CopieLocalDureeMax=600",
+                           "Image=" + QString(ancien ? "1" : "0"),
+                           "ForcerArmer=1",
+                           "IDCartouche=1",
+                           "Pipe_0_NbTranches=" + QString(ancien ? "1" : "4"),
+                           "Pipe_1_NbTranches=0",
+                           "Pipe_2_NbTranches=" + QString(ancien ? "2" : "0"),
+                           "Pipe_3_NbTranches=0"};
+    for (const QString& cle : ancien ? cles + QStringList{"Pipe_2_Nature=3"} : cles) {
+        const auto egal = cle.indexOf(u'=');
+        ASSERT_TRUE(EcritureIni(reference, "General_Out", cle.left(egal), cle.mid(egal + 1)));
+    }
+    EXPECT_EQ(racine.LitFichier(FichierPrincipal()), racine.LitFichier(reference));
+}
+
+INSTANTIATE_TEST_SUITE_P(DepuisRienOuUnAncienFichier, MigrationEnDeuxEcritures, ::testing::Bool());
 
 TEST_F(TestSetup, AStationNumberInTheNewSectionStopsTheMigrationForGood) {
     Ecrit("General_Out", "NoStation", "2");

@@ -23,6 +23,7 @@
 #include "foundation/verrous.h"
 #include "foundation/version.h"
 #include "foundation/voisins.h"
+#include "platform/profile/write_behind.h"
 #include "support/doublures.h"
 #include "support/remise_a_zero.h"
 
@@ -116,6 +117,10 @@ RacineTemporaire::RacineTemporaire() {
 }
 
 RacineTemporaire::~RacineTemporaire() {
+    // Keys written behind land before the folder goes: the writer thread never writes into a removed
+    // folder (it would make it again, outside any test's root). What it failed was this test's.
+    profile::WaitForWrites();
+    (void)profile::TakeWriteFailures();
     if (avaitAncienne_)
         qputenv("VELMORA_ROOT", ancienne_);
     else

@@ -16,8 +16,8 @@ uint32_t nextPowerOfTwo(uint32_t n) {
 
 FrameRing::FrameRing(uint32_t capacityFrames, uint32_t markerCapacity)
     : capacity_(nextPowerOfTwo(capacityFrames)), mask_(capacity_ - 1),
-      data_(static_cast<size_t>(capacity_) * kChannels, 0.0f), markers_(nextPowerOfTwo(markerCapacity)),
-      markerMask_(static_cast<uint32_t>(markers_.size()) - 1) {}
+      data_(std::make_unique_for_overwrite<float[]>(static_cast<size_t>(capacity_) * kChannels)),
+      markers_(nextPowerOfTwo(markerCapacity)), markerMask_(static_cast<uint32_t>(markers_.size()) - 1) {}
 
 uint32_t FrameRing::writable() const {
     const uint64_t used = write_.load(std::memory_order_relaxed) - read_.load(std::memory_order_acquire);
@@ -36,7 +36,7 @@ void FrameRing::write(const float* frames, uint32_t count) {
     const uint32_t first = std::min(count, capacity_ - start);
     std::memcpy(&data_[static_cast<size_t>(start) * kChannels], frames, sizeof(float) * first * kChannels);
     if (count > first)
-        std::memcpy(data_.data(), frames + static_cast<size_t>(first) * kChannels,
+        std::memcpy(data_.get(), frames + static_cast<size_t>(first) * kChannels,
                     sizeof(float) * (count - first) * kChannels);
     write_.store(w + count, std::memory_order_release);
 }
@@ -74,7 +74,7 @@ void FrameRing::read(float* out, uint32_t count) {
     const uint32_t first = std::min(count, capacity_ - start);
     std::memcpy(out, &data_[static_cast<size_t>(start) * kChannels], sizeof(float) * first * kChannels);
     if (count > first)
-        std::memcpy(out + static_cast<size_t>(first) * kChannels, data_.data(),
+        std::memcpy(out + static_cast<size_t>(first) * kChannels, data_.get(),
                     sizeof(float) * (count - first) * kChannels);
     read_.store(r + count, std::memory_order_release);
 }

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace audioengine {
@@ -69,7 +70,8 @@ public:
 private:
     uint32_t capacity_;
     uint32_t mask_;
-    std::vector<float> data_;
+    // Left unset at creation: every frame is written before it is read, and a voice's ring is large.
+    std::unique_ptr<float[]> data_;
     std::vector<RingMarker> markers_;
     uint32_t markerMask_;
     alignas(64) std::atomic<uint64_t> write_{0};

@@ -3,6 +3,7 @@
 #include "platform/audioengine/decoder.h"
 #include "platform/audioengine/engine.h"
 #include "platform/audioengine/mixer.h"
+#include "platform/audioengine/tempo_warmup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,18 +49,7 @@ Voice::Voice(Engine& engine, Mixer& mixer, int index)
     st_->setSampleRate(uint(engine.sampleRate()));
     st_->setChannels(2);
     st_->setSetting(SETTING_USE_QUICKSEEK, 1);
-    // Run the tempo path once at both ends of its range, so that its buffers have grown to their
-    // working size here and not in the audio callback.
-    std::vector<float> silence(size_t(kMaxBlock) * 2, 0.0f);
-    for (double t : {0.8, 1.2, 0.8}) {
-        st_->setTempo(t);
-        for (int i = 0; i < 48; ++i) {
-            st_->putSamples(silence.data(), kMaxBlock / 2);
-            st_->receiveSamples(silence.data(), kMaxBlock);
-        }
-    }
-    st_->clear();
-    st_->setTempo(1.0);
+    WarmUpTempo(*st_, kMaxBlock);
 }
 
 Voice::~Voice() {

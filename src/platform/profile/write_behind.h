@@ -1,9 +1,9 @@
 #pragma once
 // Keys of profile files written behind the caller: a writer thread takes the keys waiting for a file,
 // rewrites the file once for all of them (locked, whole, synced: RewriteFile) and goes on with the
-// next file. A caller on the operator's path never waits for the disk; a read asks PendingValue first,
-// so that it sees the latest value written, on disk or not. A crash may lose the keys still waiting,
-// never a whole file.
+// next file; a file that already holds every value is left untouched. A caller on the operator's path never
+// waits for the disk; a read asks PendingValue first, so that it sees the latest value written, on disk or
+// not. A crash may lose the keys still waiting, never a whole file.
 
 #include <QByteArray>
 #include <QList>

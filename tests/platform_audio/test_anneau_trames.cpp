@@ -1,0 +1,90 @@
+// The decoded frames' ring: what is read is always what was written, in order, across the wrap; a
+// reader is never offered a frame that no writer has put there (the ring's storage starts unset).
+
+#include "platform/audioengine/frame_ring.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using audioengine::FrameRing;
+using audioengine::RingMarker;
+
+namespace {
+
+// Stereo frames numbered from first: left n, right -n.
+std::vector<float> Trames(uint32_t premiere, uint32_t nombre) {
+    std::vector<float> t(size_t(nombre) * 2);
+    for (uint32_t i = 0; i < nombre; ++i) {
+        t[2 * i] = float(premiere + i);
+        t[2 * i + 1] = -float(premiere + i);
+    }
+    return t;
+}
+
+TEST(AnneauTrames, ANewRingOffersNothingToReadAndAllItsRoomToWrite) {
+    const FrameRing anneau(1000, 8);
+    EXPECT_EQ(anneau.capacity(), 1024u);
+    EXPECT_EQ(anneau.writable(), 1024u);
+    EXPECT_EQ(anneau.readableBeforeMarker(), 0u);
+    EXPECT_EQ(anneau.frontMarker(), nullptr);
+    EXPECT_EQ(anneau.markerRoom(), 8u);
+}
+
+// Chunk sizes that end at, before and after the ring's end, so that writes and reads wrap at every
+// place.
+class AnneauTramesMorceaux : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(AnneauTramesMorceaux, FramesComeBackAsWrittenAcrossTheWrap) {
+    const uint32_t morceau = GetParam();
+    FrameRing anneau(256, 8);
+    uint32_t ecrites = 0, lues = 0;
+    std::vector<float> sortie(size_t(morceau) * 2);
+    while (lues < 5000) {
+        while (anneau.writable() >= morceau) {
+            const auto t = Trames(ecrites, morceau);
+            anneau.write(t.data(), morceau);
+            ecrites += morceau;
+        }
+        ASSERT_EQ(anneau.readableBeforeMarker(), ecrites - lues);
+        anneau.read(sortie.data(), morceau);
+        ASSERT_EQ(sortie, Trames(lues, morceau)) << "frames from " << lues;
+        lues += morceau;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tailles, AnneauTramesMorceaux, ::testing::Values(1u, 7u, 64u, 100u, 256u));
+
+TEST(AnneauTrames, AMarkerStopsTheReadWhereItWasPushed) {
+    FrameRing anneau(64, 8);
+    const auto avant = Trames(0, 10);
+    anneau.write(avant.data(), 10);
+    anneau.pushMarker(RingMarker{RingMarker::Segment, false, 500, 0});
+    const auto apres = Trames(500, 20);
+    anneau.write(apres.data(), 20);
+    EXPECT_EQ(anneau.readableBeforeMarker(), 10u);
+    std::vector<float> sortie(20);
+    anneau.read(sortie.data(), 10);
+    EXPECT_EQ(sortie, avant);
+    ASSERT_NE(anneau.frontMarker(), nullptr);
+    EXPECT_EQ(anneau.frontMarker()->at, 10u);
+    EXPECT_EQ(anneau.frontMarker()->filePos, 500);
+    EXPECT_EQ(anneau.readableBeforeMarker(), 0u);
+    anneau.popMarker();
+    EXPECT_EQ(anneau.readableBeforeMarker(), 20u);
+    std::vector<float> suite(40);
+    anneau.read(suite.data(), 20);
+    EXPECT_EQ(suite, apres);
+}
+
+TEST(AnneauTrames, AJumpToTheWriteIndexLeavesNothingToRead) {
+    FrameRing anneau(64, 8);
+    const auto t = Trames(0, 40);
+    anneau.write(t.data(), 40);
+    anneau.pushMarker(RingMarker{RingMarker::End, false, 0, 0});
+    anneau.jumpTo(anneau.writeIndex(), anneau.markerHead());
+    EXPECT_EQ(anneau.readableBeforeMarker(), 0u);
+    EXPECT_EQ(anneau.frontMarker(), nullptr);
+    EXPECT_EQ(anneau.writable(), 64u);
+}
+
+} // namespace
