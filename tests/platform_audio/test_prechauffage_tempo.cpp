@@ -23,6 +23,15 @@ void* operator new(std::size_t n) {
 void* operator new[](std::size_t n) {
     return ::operator new(n);
 }
+// Every form that pairs with the deletes below, so that no block is given back to another allocator
+// than the one it came from.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (compte) ++allocations;
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
+    return ::operator new(n, t);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }
@@ -33,6 +42,12 @@ void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
