@@ -282,3 +282,54 @@ TEST(CommandesMoteur, UneRafaleAuDelaDeLaFileNePerdRienEtGardeSonOrdre) {
     EXPECT_GT(v.takePeaks().first, 0.4f);
     device->detach(&pipe);
 }
+
+// A start given right after a load, while the render has still to take the load and the ring is full
+// of what was decoded before, sounds from the next block: from the sound's start or from a cue, with
+// no underrun counted. The decoded data left void must not take the room the new start needs.
+TEST(CommandesMoteur, UnDepartJusteApresUnChargementSonneDesLeBlocSuivant) {
+    QTemporaryDir dossier;
+    const QString a = dossier.filePath("a.wav"), b = dossier.filePath("b.wav");
+    ASSERT_TRUE(sons_test::EcritWavFlottant(a, sons_test::Constant(0.5f, 10)));
+    ASSERT_TRUE(sons_test::EcritWavFlottant(b, sons_test::SignalIndex(48000 * 10)));
+    for (const int64_t depart : {int64_t(0), int64_t(24000)}) {
+        SCOPED_TRACE(depart);
+        audioengine::ManualClock horloge;
+        audioengine::EngineOptions o;
+        o.realDevices = false;
+        o.clock = &horloge;
+        o.framesPerBuffer = 128;
+        o.decoderThreads = 0; // the test decides when decoding ahead happens
+        audioengine::Engine engine(o);
+        QString erreur;
+        auto device = engine.openOutputDevice(engine.nullDeviceIndex(), &erreur);
+        ASSERT_TRUE(device) << erreur.toStdString();
+        audioengine::Mixer pipe(engine, 2, QStringLiteral("Pipe 0"));
+        ASSERT_TRUE(device->attach(&pipe));
+        auto periode = [&] {
+            const int64_t avant = device->framesRendered();
+            horloge.advanceNs(int64_t(128) * 1'000'000'000 / 48000 + 1);
+            ASSERT_TRUE(AttendFil([&] { return device->framesRendered() > avant; }));
+        };
+        Voice& v = pipe.stream(0);
+        auto remplit = [&] {
+            do
+                ASSERT_TRUE(v.fillSome());
+            while (v.wantsFill());
+        };
+        ASSERT_TRUE(v.load(a, &erreur)) << erreur.toStdString();
+        ASSERT_TRUE(v.play(false));
+        periode();
+        remplit();
+        // The cart is ejected and loaded again between two blocks, and the new sound decoded ahead.
+        ASSERT_EQ(v.stop(0), Voice::StopResult::Stopped);
+        ASSERT_TRUE(v.load(b, &erreur)) << erreur.toStdString();
+        remplit();
+        ASSERT_TRUE(v.prepare({depart, -1}));
+        ASSERT_TRUE(v.play(false));
+        periode();
+        EXPECT_EQ(v.status(), StreamStatus::Playing);
+        EXPECT_EQ(v.position(), depart + 128);
+        EXPECT_EQ(v.underruns(), 0u);
+        device->detach(&pipe);
+    }
+}

@@ -115,6 +115,11 @@ void FrameRing::truncate(uint64_t newWriteIndex) {
     write_.store(newWriteIndex, std::memory_order_release);
 }
 
+void FrameRing::rewind(uint64_t writeIndex, uint64_t marker) {
+    markerHead_.store(marker, std::memory_order_relaxed);
+    write_.store(writeIndex, std::memory_order_release);
+}
+
 uint64_t FrameRing::firstBreakFrom(uint64_t marker) const {
     const uint64_t r = read_.load(std::memory_order_acquire);
     const uint64_t h = markerHead_.load(std::memory_order_relaxed);

@@ -59,6 +59,9 @@ public:
     // UINT64_MAX when there is none.
     uint64_t firstMarkerAfter(uint64_t index, RingMarker::Kind* kind) const;
     void truncate(uint64_t newWriteIndex);
+    // Producer: takes back everything written from `writeIndex` and every marker from sequence number
+    // `marker` on, when the consumer is known to stand before them and not to read them.
+    void rewind(uint64_t writeIndex, uint64_t marker);
     // Producer: the index of the first marker from sequence number `marker` on (and at or after the
     // read index) that ends the data or begins a new pass of a loop, or UINT64_MAX. Markers the
     // consumer takes meanwhile are still read safely: only the producer overwrites them.

@@ -115,9 +115,19 @@ bool Voice::renderIdle() {
 // Everything decoded so far is void. While the render thread may still read it, a barrier keeps it
 // from running on into what follows until the command that goes with it is applied.
 Voice::Discard Voice::discardLocked() {
+    armedAt_ = UINT64_MAX;
+    if (segmentUnread_ && !renderIdle()) {
+        // The render stands before the current segment's start, or at it without playing, and goes no
+        // further before a command tells it where to go on: the segment is taken back and what
+        // follows is written in its place. Left behind it, the void data could take all the room a
+        // start right after a load needs, and the start would wait a block for its sound.
+        ring_.rewind(segmentStartIndex_, segmentMarker_);
+        voidBefore_.store(segmentStartIndex_, std::memory_order_relaxed);
+        voidMarkers_ = segmentMarker_;
+        return {segmentStartIndex_, segmentMarker_, true};
+    }
     const uint64_t w = ring_.writeIndex();
     const uint64_t m = ring_.markerHead();
-    armedAt_ = UINT64_MAX;
     voidBefore_.store(w, std::memory_order_relaxed);
     voidMarkers_ = m;
     if (renderIdle()) {
@@ -155,6 +165,7 @@ void Voice::unloadLocked() {
     c.jumpRead = d.read;
     c.jumpMarker = d.marker;
     issueAt(c, StreamStatus::Empty, 0);
+    segmentUnread_ = false; // no segment left to take back
     decoder_.reset();
     producerEnded_ = true;
     duration_ = -1;
@@ -192,10 +203,12 @@ bool Voice::load(const QString& path, QString* error, std::shared_ptr<const std:
     plan_ = PlayPlan{0, -1, false, -1};
     decodePos_ = 0;
     producerEnded_ = false;
+    segmentMarker_ = ring_.markerHead();
     ring_.pushMarker({RingMarker::Segment, false, 0, 0});
     segmentStartPos_ = 0;
     segmentStartIndex_ = ring_.writeIndex();
     segmentClean_ = true;
+    segmentUnread_ = true;
     produce(engine_.msToFrames(kFirstDecodeMs));
     VoiceCommand c;
     c.kind = VoiceCommand::Loaded;
@@ -217,10 +230,12 @@ bool Voice::repositionLocked(int64_t frame) {
     producerEnded_ = false;
     if (!decoder_->seek(frame))
         engine_.log(LogLevel::Warning, QStringLiteral("Seek failed in %1").arg(path_));
+    segmentMarker_ = ring_.markerHead();
     ring_.pushMarker({RingMarker::Segment, false, frame, 0});
     segmentStartPos_ = frame;
     segmentStartIndex_ = ring_.writeIndex();
     segmentClean_ = true;
+    segmentUnread_ = stands(s);
     produce(engine_.msToFrames(kFirstDecodeMs));
     VoiceCommand c;
     c.kind = VoiceCommand::Reposition;
@@ -304,6 +319,7 @@ bool Voice::play(bool withFadeIn) {
     if (s == StreamStatus::Empty) return false;
     if (s == StreamStatus::Playing || s == StreamStatus::Stopping) return true;
     if (s != StreamStatus::Paused) mainPlayStart_ = rawPosition();
+    segmentUnread_ = false;
     VoiceCommand c;
     c.kind = VoiceCommand::Play;
     c.flag = withFadeIn;

@@ -269,7 +269,9 @@ private:
     int64_t decodePos_ = 0;
     int64_t segmentStartPos_ = 0;
     uint64_t segmentStartIndex_ = 0;
-    bool segmentClean_ = true; // nothing but data since the segment began (no wrap, no end)
+    bool segmentClean_ = true;   // nothing but data since the segment began (no wrap, no end)
+    uint64_t segmentMarker_ = 0; // sequence number of the segment's own marker
+    bool segmentUnread_ = false; // begun while the stream stood, and no start given since
     std::vector<float> produceScratch_;
     std::atomic<bool> network_{false};
     std::thread networkThread_;
