@@ -94,6 +94,10 @@ QByteArray Assemble(const TexteIni& t) {
         sortie += l.refaite ? Encode(t.lignes[i], t.codage) : l.octets;
         // A line followed by another, or written anew, ends as the file's lines do.
         const bool finDue = l.refaite || i + 1 < t.brutes.size();
+        // The stray odd byte a damaged UTF-16 file ends with is made a whole code unit before anything
+        // follows it: left alone, it would shift every line written after it out of step.
+        if (!l.refaite && l.fin.isEmpty() && finDue && l.octets.size() % Largeur(t.codage) != 0)
+            sortie += '\0';
         sortie += l.fin.isEmpty() && finDue ? Encode(t.finUsuelle, t.codage) : l.fin;
     }
     return sortie;

@@ -85,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("€"), Le(QStringLiteral("[A]\r\nt=茶\r\nx=€\r\n"))},
         CasEdition{"utf16_big_endian_lf", Be(QStringLiteral("[A]\nx=1\n")), "B", "y", QStringLiteral("2"),
                    Be(QStringLiteral("[A]\nx=1\n\n[B]\ny=2\n"))},
-        CasEdition{"utf16_mark_alone", "\xff\xfe", "A", "b", "c", Le(QStringLiteral("[A]\r\nb=c\r\n"))}),
+        CasEdition{"utf16_mark_alone", "\xff\xfe", "A", "b", "c", Le(QStringLiteral("[A]\r\nb=c\r\n"))},
+        CasEdition{"utf16_stray_odd_byte_made_whole_before_what_follows",
+                   Le(QStringLiteral("[A]\r\nx=1")) + "\x41", "A", "y", "2",
+                   Le(QStringLiteral("[A]\r\nx=1")) + QByteArray("\x41\0", 2) +
+                       Utf16(QStringLiteral("\r\ny=2\r\n"), QStringConverter::Utf16LE)}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 struct CasLignes {
