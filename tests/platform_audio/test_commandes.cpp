@@ -25,6 +25,43 @@ int64_t Ecarts(const std::vector<float>& out, int64_t debut, int64_t premierInde
     return ecarts;
 }
 
+// The null device paced by a clock the test moves, with one output of two streams.
+struct StudioNul {
+    explicit StudioNul(int decodeurs) : engine(Options(horloge, decodeurs)) {
+        device = engine.openOutputDevice(engine.nullDeviceIndex(), &erreur);
+        EXPECT_TRUE(device) << erreur.toStdString();
+        if (device) {
+            EXPECT_TRUE(device->attach(&pipe));
+        }
+    }
+    ~StudioNul() {
+        if (device) device->detach(&pipe);
+    }
+    static audioengine::EngineOptions Options(audioengine::ManualClock& horloge, int decodeurs) {
+        audioengine::EngineOptions o;
+        o.realDevices = false;
+        o.clock = &horloge;
+        o.framesPerBuffer = 128;
+        o.decoderThreads = decodeurs;
+        return o;
+    }
+    // n periods, each rendered before the next; commands held back meanwhile go to the queue.
+    void Periodes(int n) {
+        for (int i = 0; i < n; ++i) {
+            const int64_t avant = device->framesRendered();
+            horloge.advanceNs(int64_t(128) * 1'000'000'000 / 48000 + 1);
+            ASSERT_TRUE(AttendFil([&] { return device->framesRendered() > avant; }));
+            pipe.flushHeld();
+        }
+    }
+
+    audioengine::ManualClock horloge;
+    audioengine::Engine engine;
+    std::shared_ptr<audioengine::Device> device;
+    audioengine::Mixer pipe{engine, 2, QStringLiteral("Pipe 0")};
+    QString erreur;
+};
+
 } // namespace
 
 // Commands given between two blocks wait for the next block and are applied there in their order: a
@@ -230,27 +267,12 @@ TEST(CommandesMoteur, UneRafaleAuDelaDeLaFileNePerdRienEtGardeSonOrdre) {
     QTemporaryDir dossier;
     const QString f = dossier.filePath("c.wav");
     ASSERT_TRUE(sons_test::EcritWavFlottant(f, sons_test::Constant(0.5f, 10)));
-    audioengine::ManualClock horloge;
-    audioengine::EngineOptions o;
-    o.realDevices = false;
-    o.clock = &horloge;
-    o.framesPerBuffer = 128;
-    o.decoderThreads = 1;
-    audioengine::Engine engine(o);
-    QString erreur;
-    auto device = engine.openOutputDevice(engine.nullDeviceIndex(), &erreur);
-    ASSERT_TRUE(device) << erreur.toStdString();
-    audioengine::Mixer pipe(engine, 2, QStringLiteral("Pipe 0"));
-    ASSERT_TRUE(device->attach(&pipe));
-    auto periodes = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            const int64_t avant = device->framesRendered();
-            horloge.advanceNs(int64_t(128) * 1'000'000'000 / 48000 + 1);
-            ASSERT_TRUE(AttendFil([&] { return device->framesRendered() > avant; }));
-            pipe.flushHeld();
-        }
-    };
+    StudioNul studio(1);
+    ASSERT_TRUE(studio.device);
+    audioengine::Mixer& pipe = studio.pipe;
+    auto periodes = [&](int n) { studio.Periodes(n); };
     Voice& v = pipe.stream(0);
+    QString erreur;
     ASSERT_TRUE(v.load(f, &erreur)) << erreur.toStdString();
     ASSERT_TRUE(v.play(false));
     periodes(4);
@@ -280,7 +302,6 @@ TEST(CommandesMoteur, UneRafaleAuDelaDeLaFileNePerdRienEtGardeSonOrdre) {
     ASSERT_TRUE(v.resume());
     periodes(4);
     EXPECT_GT(v.takePeaks().first, 0.4f);
-    device->detach(&pipe);
 }
 
 // A start given right after a load, while the render has still to take the load and the ring is full
@@ -293,24 +314,11 @@ TEST(CommandesMoteur, UnDepartJusteApresUnChargementSonneDesLeBlocSuivant) {
     ASSERT_TRUE(sons_test::EcritWavFlottant(b, sons_test::SignalIndex(48000 * 10)));
     for (const int64_t depart : {int64_t(0), int64_t(24000)}) {
         SCOPED_TRACE(depart);
-        audioengine::ManualClock horloge;
-        audioengine::EngineOptions o;
-        o.realDevices = false;
-        o.clock = &horloge;
-        o.framesPerBuffer = 128;
-        o.decoderThreads = 0; // the test decides when decoding ahead happens
-        audioengine::Engine engine(o);
+        StudioNul studio(0); // no worker: the test decides when decoding ahead happens
+        ASSERT_TRUE(studio.device);
+        auto periode = [&] { studio.Periodes(1); };
+        Voice& v = studio.pipe.stream(0);
         QString erreur;
-        auto device = engine.openOutputDevice(engine.nullDeviceIndex(), &erreur);
-        ASSERT_TRUE(device) << erreur.toStdString();
-        audioengine::Mixer pipe(engine, 2, QStringLiteral("Pipe 0"));
-        ASSERT_TRUE(device->attach(&pipe));
-        auto periode = [&] {
-            const int64_t avant = device->framesRendered();
-            horloge.advanceNs(int64_t(128) * 1'000'000'000 / 48000 + 1);
-            ASSERT_TRUE(AttendFil([&] { return device->framesRendered() > avant; }));
-        };
-        Voice& v = pipe.stream(0);
         auto remplit = [&] {
             do
                 ASSERT_TRUE(v.fillSome());
@@ -330,6 +338,5 @@ TEST(CommandesMoteur, UnDepartJusteApresUnChargementSonneDesLeBlocSuivant) {
         EXPECT_EQ(v.status(), StreamStatus::Playing);
         EXPECT_EQ(v.position(), depart + 128);
         EXPECT_EQ(v.underruns(), 0u);
-        device->detach(&pipe);
     }
 }
