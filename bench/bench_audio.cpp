@@ -175,8 +175,12 @@ void LatenceHorlogeReelle(benchmark::State& state, bool occupe) {
 BENCHMARK_CAPTURE(LatenceHorlogeReelle, libre, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LatenceHorlogeReelle, decodeur_occupe, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// 96 streams (4 outputs of 24) playing at once, rendered offline for 60 s of audio on one core.
+// 96 streams (4 outputs of 24) playing at once, rendered offline for 60 s of audio on one core, beside
+// the plain FFmpeg loop over the same file. The two take turns, three rounds of 20 s each, and the best
+// round of each is compared: a neighbour's burst on a shared machine then spoils one round, not the figure.
 void Rendu96Flux(benchmark::State& state, const QString& son, const std::string& nom, double cible) {
+    constexpr int kTours = 3;
+    constexpr double kSecondesParTour = 20.0;
     audioengine::EngineOptions o;
     o.realDevices = false;
     o.decoderThreads = 0; // every decode happens in the render, on the one core
@@ -192,27 +196,34 @@ void Rendu96Flux(benchmark::State& state, const QString& son, const std::string&
             pipes.back()->stream(s).play(false);
         }
     }
-    double secondes = 0;
+    double moteur = 1e9, boucle = 1e9;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        device.render(48000LL * 60);
-        secondes = double(t.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(secondes);
+        double total = 0;
+        for (int tour = 0; tour < kTours; ++tour) {
+            QElapsedTimer t;
+            t.start();
+            device.render(int64_t(48000 * kSecondesParTour));
+            const double s = double(t.nsecsElapsed()) / 1e9;
+            total += s;
+            moteur = std::min(moteur, s);
+            // The plain FFmpeg loop over the same file, in the same process and on the same core.
+            const double b = BoucleDecodageMixage(son, 96, kSecondesParTour, 256);
+            if (b <= 0) {
+                Note(nom + "_plain_ffmpeg_loop", 0, "x_realtime", false);
+                return;
+            }
+            boucle = std::min(boucle, b);
+        }
+        state.SetIterationTime(total);
     }
     uint64_t sousRemplissages = 0;
     for (auto& p : pipes)
         for (int s = 0; s < 24; ++s)
             sousRemplissages += p->stream(s).underruns();
-    Note(nom, 60.0 / secondes, "x_realtime", 60.0 / secondes >= cible && sousRemplissages == 0);
-    // The plain FFmpeg loop over the same file, in the same process and on the same core.
-    const double boucle = BoucleDecodageMixage(son, 96, 60.0, 256);
-    if (boucle <= 0) {
-        Note(nom + "_plain_ffmpeg_loop", 0, "x_realtime", false);
-        return;
-    }
-    Note(nom + "_plain_ffmpeg_loop", 60.0 / boucle, "x_realtime", true);
-    Note(nom + "_share_of_loop", boucle / secondes, "", true);
+    Note(nom, kSecondesParTour / moteur, "x_realtime",
+         kSecondesParTour / moteur >= cible && sousRemplissages == 0);
+    Note(nom + "_plain_ffmpeg_loop", kSecondesParTour / boucle, "x_realtime", true);
+    Note(nom + "_share_of_loop", boucle / moteur, "", true);
 }
 
 void Rendu96FluxWav(benchmark::State& state) {

@@ -52,6 +52,35 @@ TEST_P(AnneauTramesMorceaux, FramesComeBackAsWrittenAcrossTheWrap) {
     }
 }
 
+// The decoder writes in place: each span stops where the buffer wraps and the rest goes in the next.
+TEST_P(AnneauTramesMorceaux, FramesWrittenInPlaceComeBackAsWrittenAcrossTheWrap) {
+    const uint32_t morceau = GetParam();
+    FrameRing anneau(256, 8);
+    uint32_t ecrites = 0, lues = 0;
+    std::vector<float> sortie(size_t(morceau) * 2);
+    while (lues < 5000) {
+        while (anneau.writable() >= morceau) {
+            for (uint32_t reste = morceau; reste > 0;) {
+                uint32_t n = reste;
+                float* place = anneau.writeSpan(n);
+                ASSERT_GT(n, 0u);
+                ASSERT_LE(n, reste);
+                const auto t = Trames(ecrites, n);
+                std::copy(t.begin(), t.end(), place);
+                // Nothing is offered to the reader before the commit.
+                ASSERT_EQ(anneau.readableBeforeMarker(), ecrites - lues);
+                anneau.commitWrite(n);
+                ecrites += n;
+                reste -= n;
+            }
+        }
+        ASSERT_EQ(anneau.readableBeforeMarker(), ecrites - lues);
+        anneau.read(sortie.data(), morceau);
+        ASSERT_EQ(sortie, Trames(lues, morceau)) << "frames from " << lues;
+        lues += morceau;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tailles, AnneauTramesMorceaux, ::testing::Values(1u, 7u, 64u, 100u, 256u));
 
 TEST(AnneauTrames, AMarkerStopsTheReadWhereItWasPushed) {
@@ -85,6 +114,48 @@ TEST(AnneauTrames, AJumpToTheWriteIndexLeavesNothingToRead) {
     EXPECT_EQ(anneau.readableBeforeMarker(), 0u);
     EXPECT_EQ(anneau.frontMarker(), nullptr);
     EXPECT_EQ(anneau.writable(), 64u);
+}
+
+// An offline render that decodes in place puts each new lot where the last one lay: only the place in
+// the buffer changes, never an index, and frames still waiting are never moved.
+TEST(AnneauTrames, RecentringAnEmptyRingPutsTheNextFramesAtTheStartOfTheBuffer) {
+    FrameRing anneau(64, 8);
+    std::vector<float> sortie(128);
+    const auto premieres = Trames(0, 40);
+    anneau.write(premieres.data(), 40);
+    anneau.read(sortie.data(), 40);
+    uint32_t n = 64;
+    anneau.writeSpan(n);
+    EXPECT_EQ(n, 24u) << "before: the buffer wraps 24 frames on";
+    anneau.recentre();
+    n = 64;
+    float* place = anneau.writeSpan(n);
+    EXPECT_EQ(n, 64u) << "after: the whole buffer lies ahead";
+    const auto suivantes = Trames(40, 64);
+    std::copy(suivantes.begin(), suivantes.end(), place);
+    anneau.commitWrite(64);
+    EXPECT_EQ(anneau.writeIndex(), 104u);
+    EXPECT_EQ(anneau.readIndex(), 40u);
+    anneau.pushMarker(RingMarker{RingMarker::End, false, 0, 0});
+    EXPECT_EQ(anneau.frontMarker()->at, 104u);
+    ASSERT_EQ(anneau.readableBeforeMarker(), 64u);
+    anneau.read(sortie.data(), 64);
+    EXPECT_EQ(sortie, suivantes);
+}
+
+TEST(AnneauTrames, RecentringARingThatStillHoldsFramesLeavesThemWhereTheyAre) {
+    FrameRing anneau(64, 8);
+    const auto t = Trames(0, 50);
+    anneau.write(t.data(), 50);
+    std::vector<float> sortie(100);
+    anneau.read(sortie.data(), 20);
+    anneau.recentre();
+    const auto suite = Trames(50, 30);
+    anneau.write(suite.data(), 30); // wraps
+    ASSERT_EQ(anneau.readableBeforeMarker(), 60u);
+    std::vector<float> reste(120);
+    anneau.read(reste.data(), 60);
+    EXPECT_EQ(reste, Trames(20, 60));
 }
 
 } // namespace

@@ -80,6 +80,35 @@ TEST_F(MoteurTest, UneBoucleRepeteSaPlageExactement) {
     EXPECT_EQ(Flux().status(), StreamStatus::Playing);
 }
 
+// With no decoder worker, an offline render decodes in place, a little at a time, once the second the
+// load decoded is played: every frame comes in its order, to the end of the file and through the wraps
+// of a loop whose length is no multiple of what is decoded at once.
+TEST_F(MoteurTest, SansDecodeurLeRenduDecodeSurPlaceSansPerdreUneTrame) {
+    Demarre(0, 256);
+    const QString f = Ecrit("index.wav", sons_test::SignalIndex(48000 * 4));
+    ASSERT_TRUE(Flux().load(f, nullptr));
+    ASSERT_TRUE(Flux().play(false));
+    device->render(48000 * 4 + 1000);
+    EXPECT_EQ(Ecarts(Sortie(), 0, 0, 48000 * 4), 0);
+    EXPECT_EQ(Flux().status(), StreamStatus::Ended);
+    EXPECT_EQ(Flux().underruns(), 0u);
+
+    const int64_t deja = 48000 * 4 + 1000, a = 100000, longueur = 30001;
+    PlayPlan boucle;
+    boucle.from = a;
+    boucle.to = a + longueur;
+    boucle.loop = true;
+    ASSERT_TRUE(Flux().prepare(boucle));
+    ASSERT_TRUE(Flux().play(false));
+    device->render(longueur * 3);
+    const auto out = Sortie();
+    int64_t ecarts = 0;
+    for (int64_t i = 0; i < longueur * 3; ++i)
+        if (IndexDe(out[size_t(2 * (deja + i))]) != a + i % longueur) ++ecarts;
+    EXPECT_EQ(ecarts, 0);
+    EXPECT_EQ(Flux().underruns(), 0u);
+}
+
 TEST_F(MoteurTest, UneBouclePeutCommencerApresLeDebutDeLaLecture) {
     // The card's loads: play from 1000 ms, then loop 2000..3000 ms.
     Demarre();

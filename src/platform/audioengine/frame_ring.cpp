@@ -32,13 +32,30 @@ uint32_t FrameRing::markerRoom() const {
 
 void FrameRing::write(const float* frames, uint32_t count) {
     const uint64_t w = write_.load(std::memory_order_relaxed);
-    const uint32_t start = static_cast<uint32_t>(w & mask_);
+    const uint32_t start = slot(w);
     const uint32_t first = std::min(count, capacity_ - start);
     std::memcpy(&data_[static_cast<size_t>(start) * kChannels], frames, sizeof(float) * first * kChannels);
     if (count > first)
         std::memcpy(data_.get(), frames + static_cast<size_t>(first) * kChannels,
                     sizeof(float) * (count - first) * kChannels);
     write_.store(w + count, std::memory_order_release);
+}
+
+float* FrameRing::writeSpan(uint32_t& count) {
+    const uint32_t start = slot(write_.load(std::memory_order_relaxed));
+    count = std::min(count, capacity_ - start);
+    return &data_[static_cast<size_t>(start) * kChannels];
+}
+
+void FrameRing::commitWrite(uint32_t count) {
+    write_.store(write_.load(std::memory_order_relaxed) + count, std::memory_order_release);
+}
+
+void FrameRing::recentre() {
+    const uint64_t w = write_.load(std::memory_order_relaxed);
+    if (w != read_.load(std::memory_order_relaxed)) return;
+    // (w + base) & mask == 0: the next frame goes to the start of the buffer.
+    base_.store((0u - static_cast<uint32_t>(w)) & mask_, std::memory_order_relaxed);
 }
 
 void FrameRing::pushMarker(RingMarker marker) {
@@ -70,13 +87,19 @@ uint32_t FrameRing::readableBeforeMarker() const {
 
 void FrameRing::read(float* out, uint32_t count) {
     const uint64_t r = read_.load(std::memory_order_relaxed);
-    const uint32_t start = static_cast<uint32_t>(r & mask_);
+    const uint32_t start = slot(r);
     const uint32_t first = std::min(count, capacity_ - start);
     std::memcpy(out, &data_[static_cast<size_t>(start) * kChannels], sizeof(float) * first * kChannels);
     if (count > first)
         std::memcpy(out + static_cast<size_t>(first) * kChannels, data_.get(),
                     sizeof(float) * (count - first) * kChannels);
     read_.store(r + count, std::memory_order_release);
+}
+
+float* FrameRing::readSpan(uint32_t& count) {
+    const uint32_t start = slot(read_.load(std::memory_order_relaxed));
+    count = std::min(count, capacity_ - start);
+    return &data_[static_cast<size_t>(start) * kChannels];
 }
 
 void FrameRing::skip(uint32_t count) {

@@ -39,6 +39,10 @@ public:
     // Room for markers: a decoder keeps a few places for the main thread's own markers.
     uint32_t markerRoom() const;
     void write(const float* frames, uint32_t count);
+    // Where the next frames go, for a producer that writes them in place: *count is cut to what lies
+    // before the buffer wraps (the caller keeps it within `writable()`); `commitWrite` publishes them.
+    float* writeSpan(uint32_t& count);
+    void commitWrite(uint32_t count);
     void pushMarker(RingMarker marker); // `at` is set to the current write index
     uint64_t writeIndex() const { return write_.load(std::memory_order_relaxed); }
     // The sequence number the next marker pushed will have.
@@ -51,6 +55,10 @@ public:
     const RingMarker* frontMarker() const; // next marker not yet taken, or nullptr
     void popMarker();
     void read(float* out, uint32_t count);
+    // The next frames where they lie, for a consumer that uses them in place (it may change them):
+    // *count is cut to what lies before the buffer wraps (the caller keeps it within what is readable);
+    // `skip` lets them go once used.
+    float* readSpan(uint32_t& count);
     void skip(uint32_t count);
     // Drops everything before ring index `read` and every marker before sequence number `marker`.
     void jumpTo(uint64_t read, uint64_t marker);
@@ -69,14 +77,24 @@ public:
     // Both halves held: drops the data and every marker from `index` on, a marker standing at the read
     // index included.
     void cutFrom(uint64_t index);
+    // Both halves held, and nothing left to read: the frames written next go to the start of the
+    // buffer. Only where frames lie in the buffer changes, never an index, so that a consumer that
+    // decodes a little at a time in place reuses the same memory, still in the cache.
+    void recentre();
 
 private:
+    uint32_t slot(uint64_t index) const {
+        return static_cast<uint32_t>(index + base_.load(std::memory_order_relaxed)) & mask_;
+    }
+
     uint32_t capacity_;
     uint32_t mask_;
     // Left unset at creation: every frame is written before it is read, and a voice's ring is large.
     std::unique_ptr<float[]> data_;
     std::vector<RingMarker> markers_;
     uint32_t markerMask_;
+    // Where index 0 would lie in the buffer; changed only by `recentre`, with both halves held.
+    std::atomic<uint32_t> base_{0};
     alignas(64) std::atomic<uint64_t> write_{0};
     alignas(64) std::atomic<uint64_t> read_{0};
     alignas(64) std::atomic<uint64_t> markerHead_{0};

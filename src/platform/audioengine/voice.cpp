@@ -2,6 +2,7 @@
 
 #include "platform/audioengine/decoder.h"
 #include "platform/audioengine/engine.h"
+#include "platform/audioengine/mix_kernel.h"
 #include "platform/audioengine/mixer.h"
 #include "platform/audioengine/tempo_warmup.h"
 
@@ -16,6 +17,8 @@ namespace audioengine {
 namespace {
 
 constexpr int kProduceChunk = 4096;
+// Decoded at a time by an offline render short of data.
+constexpr int kInPlaceChunk = 2048;
 constexpr double kPauseRampMs = 5.0;
 // A trigger set within this time after the start of a pass still fires when the play position already
 // passed it (the program sets a stream's triggers just after starting it).
@@ -45,7 +48,6 @@ float dbToGain(float db) {
 Voice::Voice(Engine& engine, Mixer& mixer, int index)
     : engine_(engine), mixer_(mixer), index_(index), ring_(kRingCapacity, 1024),
       st_(std::make_unique<soundtouch::SoundTouch>()) {
-    produceScratch_.resize(size_t(kProduceChunk) * 2);
     st_->setSampleRate(uint(engine.sampleRate()));
     st_->setChannels(2);
     st_->setSetting(SETTING_USE_QUICKSEEK, 1);
@@ -580,9 +582,13 @@ int Voice::produce(int64_t maxFrames) {
             handleEndOfData();
             continue;
         }
-        const int got = decoder_->read(produceScratch_.data(), int(want));
+        // Straight into the ring, up to where its buffer wraps.
+        uint32_t span = uint32_t(want);
+        float* const to = ring_.writeSpan(span);
+        want = span;
+        const int got = decoder_->read(to, int(span));
         if (got > 0) {
-            ring_.write(produceScratch_.data(), uint32_t(got));
+            ring_.commitWrite(uint32_t(got));
             decodePos_ += got;
             done += got;
         }
@@ -733,7 +739,10 @@ bool Voice::decodeInPlace() {
     // A worker may have filled the ring while this thread waited for the lock.
     if (ring_.readableBeforeMarker() > 0 || ring_.frontMarker()) return true;
     if (!decoder_ || producerEnded_.load() || network_) return false;
-    produce(std::max<int64_t>(kProduceChunk * 2, roomLocked() / 2));
+    // The ring is empty: a little is decoded at a time, always to the same place in the buffer, so that
+    // an offline render of many streams works in the cache rather than through each whole ring.
+    ring_.recentre();
+    produce(kInPlaceChunk);
     return ring_.readableBeforeMarker() > 0 || ring_.frontMarker();
 }
 
@@ -954,7 +963,8 @@ void Voice::applyEndFade(float* frames, int count, int64_t firstFrame) {
     }
 }
 
-int Voice::pull(float* dst, int want, RenderContext& ctx, bool& ended, bool checkTriggers, int outBase) {
+int Voice::pull(float* dst, int want, RenderContext& ctx, bool& ended, bool checkTriggers, int outBase,
+                MixTarget* target) {
     int got = 0;
     while (got < want) {
         if (consumerEnded_) {
@@ -983,11 +993,22 @@ int Voice::pull(float* dst, int want, RenderContext& ctx, bool& ended, bool chec
             if (ctx.blocking && decodeInPlace()) continue;
             break;
         }
-        const int k = int(std::min<uint32_t>(avail, uint32_t(want - got)));
-        float* out = dst + size_t(got) * 2;
-        ring_.read(out, uint32_t(k));
+        uint32_t n = std::min<uint32_t>(avail, uint32_t(want - got));
+        // Shaped and mixed where they lie: the frames are this thread's until skipped.
+        float* out = nullptr;
+        if (target) {
+            out = ring_.readSpan(n);
+        } else {
+            out = dst + size_t(got) * 2;
+            ring_.read(out, n);
+        }
+        const int k = int(n);
         applyEndFade(out, k, pos_);
         if (checkTriggers) fireTriggers(pos_, pos_ + k, ctx.deviceFrame + outBase + got, 1.0, ctx);
+        if (target) {
+            shapeAndMix(out, k, got, *target);
+            ring_.skip(n);
+        }
         pos_ += k;
         got += k;
     }
@@ -1049,14 +1070,6 @@ namespace {
 // Frames of the envelope worked out at a time: their gains sit on the render thread's stack.
 constexpr int kEnvelopeChunk = 256;
 
-// One gain over a span of frames: a loop the compiler turns into vector multiplies.
-void scaleFrames(float* frames, int count, float gain) {
-    if (gain == 1.0f) return;
-    float* const end = frames + 2 * count;
-    for (float* f = frames; f < end; ++f)
-        *f *= gain;
-}
-
 // One gain per frame over a span of frames.
 void scaleFrames(float* frames, int count, const float* gains) {
     for (int i = 0; i < count; ++i) {
@@ -1067,14 +1080,24 @@ void scaleFrames(float* frames, int count, const float* gains) {
 
 } // namespace
 
-int Voice::applyEnvelope(float* frames, int count) {
+void Voice::shapeAndMix(float* frames, int count, int pulledBefore, MixTarget& target) {
+    // Once a stop fade ended, the rest of the block is silence.
+    if (target.kept < pulledBefore) return;
+    float gain = 1.0f;
+    const int kept = applyEnvelope(frames, count, gain);
+    MixScaled(target.mix + size_t(pulledBefore) * 2, frames, kept, gain, target.peakL, target.peakR);
+    target.kept += kept;
+}
+
+int Voice::applyEnvelope(float* frames, int count, float& gain) {
     const StreamStatus s = rStatus_;
-    // A stream playing at a steady level: one gain for the whole block.
+    // A stream playing at a steady level: one gain for the whole block, applied as it is mixed.
     if (gainLeft_ == 0 && rFadeInDone_ >= rFadeInFrames_ && pauseGain_ >= 1.0f && s != StreamStatus::Paused &&
         s != StreamStatus::Stopping) {
-        scaleFrames(frames, count, gainCur_);
+        gain = gainCur_;
         return count;
     }
+    gain = 1.0f;
     const float pauseStep = float(1.0 / double(std::max<int64_t>(1, engine_.msToFrames(kPauseRampMs))));
     float gains[kEnvelopeChunk];
     for (int done = 0; done < count; done += kEnvelopeChunk) {
@@ -1125,7 +1148,9 @@ void Voice::render(float* mix, int frames, RenderContext& ctx) {
     float* buf = ctx.scratch;
     bool ended = false;
     const bool direct = !stEngaged_ && tempo_.load(std::memory_order_relaxed) == 1.0;
-    const int got = direct ? pull(buf, want, ctx, ended, true, 0) : pullTempo(buf, want, ctx, ended);
+    MixTarget target;
+    target.mix = mix;
+    const int got = direct ? pull(buf, want, ctx, ended, true, 0, &target) : pullTempo(buf, want, ctx, ended);
     if (got < want && !ended && s != StreamStatus::Paused) {
         if (!waitingForData_ && !inUnderrun_) {
             inUnderrun_ = true;
@@ -1136,15 +1161,9 @@ void Voice::render(float* mix, int frames, RenderContext& ctx) {
         inUnderrun_ = false;
     }
     if (got > 0) waitingForData_ = false;
-    const int kept = applyEnvelope(buf, got);
-    float pl = 0.0f, pr = 0.0f;
-    for (int i = 0; i < kept; ++i) {
-        const float l = buf[2 * i], r = buf[2 * i + 1];
-        mix[2 * i] += l;
-        mix[2 * i + 1] += r;
-        pl = std::max(pl, std::fabs(l));
-        pr = std::max(pr, std::fabs(r));
-    }
+    if (!direct) shapeAndMix(buf, got, 0, target);
+    const int kept = target.kept;
+    const float pl = target.peakL, pr = target.peakR;
     if (pl > peakL_.load(std::memory_order_relaxed)) peakL_.store(pl, std::memory_order_relaxed);
     if (pr > peakR_.load(std::memory_order_relaxed)) peakR_.store(pr, std::memory_order_relaxed);
 

@@ -196,13 +196,23 @@ private:
     void applyStop(const VoiceCommand& c);
     bool takeBreak(uint64_t at);
     void applyRequests();
-    int pull(float* dst, int want, RenderContext& ctx, bool& ended, bool checkTriggers, int outBase);
+    // Where the frames of a block go once shaped: added into the output from where they lie in the ring.
+    struct MixTarget {
+        float* mix = nullptr;
+        int kept = 0; // frames mixed; fewer than pulled once a stop fade ended inside the block
+        float peakL = 0.0f, peakR = 0.0f;
+    };
+    // Without a target the frames are copied into dst (a tempo stretcher's input).
+    int pull(float* dst, int want, RenderContext& ctx, bool& ended, bool checkTriggers, int outBase,
+             MixTarget* target = nullptr);
+    void shapeAndMix(float* frames, int count, int pulledBefore, MixTarget& target);
     int pullTempo(float* dst, int want, RenderContext& ctx, bool& ended);
     bool decodeInPlace();
     void applyEndFade(float* frames, int count, int64_t firstFrame);
     void fireTriggers(int64_t from, int64_t to, int64_t deviceFrameAtFrom, double framesPerOutput,
                       RenderContext& ctx);
-    int applyEnvelope(float* frames, int count); // returns frames kept (a stop fade may end inside)
+    // Returns the frames kept (a stop fade may end inside); a steady level is left to the mix, in gain.
+    int applyEnvelope(float* frames, int count, float& gain);
     void raise(StreamEvent::Kind kind, int32_t value, int64_t filePos, int64_t deviceFrame);
     void resetRenderState();
     int64_t tempoPositionEstimate() const;
@@ -272,7 +282,6 @@ private:
     bool segmentClean_ = true;   // nothing but data since the segment began (no wrap, no end)
     uint64_t segmentMarker_ = 0; // sequence number of the segment's own marker
     bool segmentUnread_ = false; // begun while the stream stood, and no start given since
-    std::vector<float> produceScratch_;
     std::atomic<bool> network_{false};
     std::thread networkThread_;
     std::atomic<bool> networkRunning_{false};
