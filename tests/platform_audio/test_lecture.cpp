@@ -48,8 +48,9 @@ TEST_F(MoteurTest, UnDemarrageApresChargementJoueLaPremiereTrameSansAttendre) {
     ASSERT_TRUE(Flux().load(f, nullptr));
     device->setBlocking(false);
     Flux().play(false);
-    device->render(48000);
-    EXPECT_EQ(Ecarts(Sortie(), 0, 0, 48000), 0);
+    const int64_t charge = Trames(audioengine::Voice::kFirstDecodeMs);
+    device->render(charge);
+    EXPECT_EQ(Ecarts(Sortie(), 0, 0, charge), 0);
     EXPECT_EQ(Flux().underruns(), 0u);
 }
 
@@ -325,7 +326,8 @@ TEST_F(MoteurTest, UnFluxQuiManqueDeDonneesCompteUnSousRemplissage) {
     EXPECT_EQ(Flux().underruns(), 1u);
     Traite();
     ASSERT_EQ(Evenements(StreamEvent::Underrun).size(), 1u);
-    EXPECT_EQ(Evenements(StreamEvent::Underrun)[0].deviceFrame, 48000);
+    // Where what the load decoded runs out.
+    EXPECT_EQ(Evenements(StreamEvent::Underrun)[0].deviceFrame, Trames(audioengine::Voice::kFirstDecodeMs));
     EXPECT_EQ(Flux().status(), StreamStatus::Playing);
 }
 

@@ -727,10 +727,10 @@ bool Voice::fillSome() {
     if (!lock.owns_lock()) return false;
     fillRequested_ = false;
     if (!decoder_ || network_) return true;
-    // One chunk at a time, and the lock handed over as soon as the main thread asks for it: a load,
-    // seek or start then waits for one chunk's decoding at most, never for a whole ring's.
-    while (produce(kProduceChunk) > 0)
-        if (mainWaiting_.load(std::memory_order_acquire) != 0) return false;
+    // One chunk per call: the workers go round every stream with room, so that a stream just loaded
+    // or started is topped up between the others' chunks, not after them all; and a load, seek or
+    // start waits for one chunk's decoding at most, never for a whole ring's.
+    produce(kProduceChunk);
     return true;
 }
 

@@ -72,7 +72,9 @@ public:
     // The ring holds twice that, so that a new position or file handed over while the render still
     // holds the old data finds room for its first second at once.
     static constexpr uint32_t kRingCapacity = 2 * kRingFrames;
-    static constexpr int kFirstDecodeMs = 1000;
+    // Decoded by a load or a seek before it returns, so that a start plays at once; the workers, woken
+    // at its end, decode the rest of the read-ahead within a few milliseconds.
+    static constexpr int kFirstDecodeMs = 250;
 
     Voice(Engine& engine, Mixer& mixer, int index);
     ~Voice();
@@ -133,8 +135,8 @@ public:
 
     // --- Decoder workers -------------------------------------------------------------------------
     bool wantsFill() const;
-    // Decodes ahead while there is room; false when the decoder lock was busy or wanted by the main
-    // thread (which wakes the workers again when it is done).
+    // Decodes one chunk ahead; false when the decoder lock was busy or wanted by the main thread (which
+    // wakes the workers again when it is done).
     bool fillSome();
 
     // --- Render thread (or the main thread when no other thread renders the output) -------------
