@@ -213,6 +213,36 @@ TEST_F(MoteurTest, UneBoucleTresCourteNePerdAucunEvenement) {
     EXPECT_EQ(pipe->droppedEvents(), 0u);
 }
 
+// A loop shorter than a millisecond fills the ring's markers long before its frames: the stream then
+// stops asking the decoder workers for more until the render has taken some, rather than keeping a
+// worker going round for nothing, and every pass still plays exactly.
+TEST_F(MoteurTest, UneBoucleDontLesMarquesSontPleinesNeFaitPasTournerLeDecodeurAVide) {
+    Demarre(0); // no worker: the test fills as a worker would
+    ASSERT_TRUE(Flux().load(Ecrit("index.wav", sons_test::SignalIndex(48000)), nullptr));
+    const int64_t a = 1000, longueur = 40;
+    PlayPlan boucle;
+    boucle.from = a;
+    boucle.to = a + longueur;
+    boucle.loop = true;
+    ASSERT_TRUE(Flux().prepare(boucle));
+    Flux().play(false);
+    device->render(128);
+    int tours = 0;
+    while (Flux().wantsFill() && tours < 1000) {
+        ASSERT_TRUE(Flux().fillSome());
+        ++tours;
+    }
+    EXPECT_FALSE(Flux().wantsFill()) << "still asking after " << tours << " chunks";
+    device->render(longueur * 3000);
+    Traite();
+    const auto out = Sortie();
+    int64_t ecarts = 0;
+    for (int64_t i = 0; i < 128 + longueur * 3000; ++i)
+        if (IndexDe(out[size_t(2 * i)]) != a + i % longueur) ++ecarts;
+    EXPECT_EQ(ecarts, 0);
+    EXPECT_EQ(Flux().underruns(), 0u);
+}
+
 TEST_F(MoteurTest, LesEvenementsArriventDansLOrdreApresLAppel) {
     Demarre();
     const QString f = Ecrit("index.wav", sons_test::SignalIndex(24000));

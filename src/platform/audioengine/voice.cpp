@@ -718,7 +718,10 @@ bool Voice::extend(int64_t to) {
 }
 
 bool Voice::wantsFill() const {
-    return !network_ && !producerEnded_.load(std::memory_order_relaxed) && roomLocked() >= kProduceChunk;
+    // A very short loop fills the markers before the frames: nothing can be decoded until the render
+    // takes some, and asking meanwhile would keep a worker going round for nothing.
+    return !network_ && !producerEnded_.load(std::memory_order_relaxed) && roomLocked() >= kProduceChunk &&
+           ring_.markerRoom() > kMarkerReserve;
 }
 
 bool Voice::fillSome() {
