@@ -74,7 +74,7 @@ public:
     static constexpr uint32_t kRingCapacity = 2 * kRingFrames;
     // Decoded by a load or a seek before it returns, so that a start plays at once; the workers, woken
     // at its end, decode the rest of the read-ahead within a few milliseconds.
-    static constexpr int kFirstDecodeMs = 250;
+    static constexpr int kFirstDecodeMs = 500;
 
     Voice(Engine& engine, Mixer& mixer, int index);
     ~Voice();
