@@ -4,6 +4,7 @@
 #include "platform/audioengine/frame_ring.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 #include <vector>
 
 using audioengine::FrameRing;
@@ -31,35 +32,23 @@ TEST(AnneauTrames, ANewRingOffersNothingToReadAndAllItsRoomToWrite) {
 }
 
 // Chunk sizes that end at, before and after the ring's end, so that writes and reads wrap at every
-// place.
-class AnneauTramesMorceaux : public ::testing::TestWithParam<uint32_t> {};
+// place; each copied in and out, and in place (as the decoder writes and the render mixes), where each
+// span stops where the buffer wraps and the rest comes in the next.
+class AnneauTramesMorceaux : public ::testing::TestWithParam<std::tuple<uint32_t, bool>> {};
 
 TEST_P(AnneauTramesMorceaux, FramesComeBackAsWrittenAcrossTheWrap) {
-    const uint32_t morceau = GetParam();
+    const auto [morceau, enPlace] = GetParam();
     FrameRing anneau(256, 8);
     uint32_t ecrites = 0, lues = 0;
     std::vector<float> sortie(size_t(morceau) * 2);
     while (lues < 5000) {
         while (anneau.writable() >= morceau) {
-            const auto t = Trames(ecrites, morceau);
-            anneau.write(t.data(), morceau);
-            ecrites += morceau;
-        }
-        ASSERT_EQ(anneau.readableBeforeMarker(), ecrites - lues);
-        anneau.read(sortie.data(), morceau);
-        ASSERT_EQ(sortie, Trames(lues, morceau)) << "frames from " << lues;
-        lues += morceau;
-    }
-}
-
-// The decoder writes in place: each span stops where the buffer wraps and the rest goes in the next.
-TEST_P(AnneauTramesMorceaux, FramesWrittenInPlaceComeBackAsWrittenAcrossTheWrap) {
-    const uint32_t morceau = GetParam();
-    FrameRing anneau(256, 8);
-    uint32_t ecrites = 0, lues = 0;
-    std::vector<float> sortie(size_t(morceau) * 2);
-    while (lues < 5000) {
-        while (anneau.writable() >= morceau) {
+            if (!enPlace) {
+                const auto t = Trames(ecrites, morceau);
+                anneau.write(t.data(), morceau);
+                ecrites += morceau;
+                continue;
+            }
             for (uint32_t reste = morceau; reste > 0;) {
                 uint32_t n = reste;
                 float* place = anneau.writeSpan(n);
@@ -75,13 +64,25 @@ TEST_P(AnneauTramesMorceaux, FramesWrittenInPlaceComeBackAsWrittenAcrossTheWrap)
             }
         }
         ASSERT_EQ(anneau.readableBeforeMarker(), ecrites - lues);
-        anneau.read(sortie.data(), morceau);
+        if (!enPlace) {
+            anneau.read(sortie.data(), morceau);
+        } else {
+            for (uint32_t lu = 0; lu < morceau;) {
+                uint32_t n = morceau - lu;
+                const float* place = anneau.readSpan(n);
+                ASSERT_GT(n, 0u);
+                std::copy(place, place + size_t(n) * 2, sortie.begin() + ptrdiff_t(lu) * 2);
+                anneau.skip(n);
+                lu += n;
+            }
+        }
         ASSERT_EQ(sortie, Trames(lues, morceau)) << "frames from " << lues;
         lues += morceau;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tailles, AnneauTramesMorceaux, ::testing::Values(1u, 7u, 64u, 100u, 256u));
+INSTANTIATE_TEST_SUITE_P(Tailles, AnneauTramesMorceaux,
+                         ::testing::Combine(::testing::Values(1u, 7u, 64u, 100u, 256u), ::testing::Bool()));
 
 TEST(AnneauTrames, AMarkerStopsTheReadWhereItWasPushed) {
     FrameRing anneau(64, 8);

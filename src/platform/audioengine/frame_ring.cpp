@@ -41,10 +41,14 @@ void FrameRing::write(const float* frames, uint32_t count) {
     write_.store(w + count, std::memory_order_release);
 }
 
-float* FrameRing::writeSpan(uint32_t& count) {
-    const uint32_t start = slot(write_.load(std::memory_order_relaxed));
+float* FrameRing::spanAt(uint64_t index, uint32_t& count) {
+    const uint32_t start = slot(index);
     count = std::min(count, capacity_ - start);
     return &data_[static_cast<size_t>(start) * kChannels];
+}
+
+float* FrameRing::writeSpan(uint32_t& count) {
+    return spanAt(write_.load(std::memory_order_relaxed), count);
 }
 
 void FrameRing::commitWrite(uint32_t count) {
@@ -97,9 +101,7 @@ void FrameRing::read(float* out, uint32_t count) {
 }
 
 float* FrameRing::readSpan(uint32_t& count) {
-    const uint32_t start = slot(read_.load(std::memory_order_relaxed));
-    count = std::min(count, capacity_ - start);
-    return &data_[static_cast<size_t>(start) * kChannels];
+    return spanAt(read_.load(std::memory_order_relaxed), count);
 }
 
 void FrameRing::skip(uint32_t count) {

@@ -86,6 +86,8 @@ private:
     uint32_t slot(uint64_t index) const {
         return static_cast<uint32_t>(index + base_.load(std::memory_order_relaxed)) & mask_;
     }
+    // The frames from ring index `index` up to where the buffer wraps, at most *count.
+    float* spanAt(uint64_t index, uint32_t& count);
 
     uint32_t capacity_;
     uint32_t mask_;
