@@ -33,6 +33,18 @@ if(ZQ3_SANITIZE)
     endif()
 endif()
 
+# How long one slice of a test program may run: the instrumented tree runs several times slower.
+set(ZQ3_DELAI_TRANCHE 900)
+if(ZQ3_SANITIZE)
+    set(ZQ3_DELAI_TRANCHE 1800)
+endif()
+
+# mold links the large test programs several times faster than the default linker.
+find_program(ZQ3_MOLD mold)
+if(ZQ3_MOLD AND NOT ZQ3_FUZZ)
+    add_link_options(-fuse-ld=mold)
+endif()
+
 # The tree the fuzz entries search in (tests/fuzz, scripts/fuzz.sh): clang's libFuzzer, with every
 # library instrumented for it and checked by the same sanitizers.
 option(ZQ3_FUZZ "Build the libFuzzer programs of tests/fuzz (clang only)" OFF)
@@ -98,32 +110,32 @@ function(zq3_library name)
     zq3_pch(${name})
 endfunction()
 
-# zq3_tests(<folder> LIBS <targets>...): one test program per folder of tests/.
+# zq3_tests(<folder> LIBS <targets>... [TRANCHES <n>]): one test program per folder of tests/, run in
+# <n> slices of its tests (8 by default), one process a slice, in both trees. One process per test
+# started the large program and Qt thousands of times; one process per program would leave the
+# longest one running alone at the end. A failure is named by its slice (tests_wall/3) and, in the
+# slice's output, by its test; one test runs alone with --gtest_filter=Suite.Test.
 function(zq3_tests folder)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TRANCHES" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
     if(NOT sources)
         return()
+    endif()
+    if(NOT ARG_TRANCHES)
+        set(ARG_TRANCHES 8)
     endif()
     set(exe tests_${folder})
     add_executable(${exe} ${sources})
     target_link_libraries(${exe} PRIVATE zq3_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
     zq3_warnings(${exe})
     zq3_pch(${exe})
-    # Under the sanitizers each program runs in eight slices of its tests, one process each.
-    if(ZQ3_SANITIZE)
-        foreach(tranche RANGE 7)
-            add_test(NAME ${exe}/${tranche}
-                COMMAND ${PROJECT_SOURCE_DIR}/tests/support/tranche_gtest.sh $<TARGET_FILE:${exe}> ${tranche} 8
-                WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-            set_tests_properties(${exe}/${tranche} PROPERTIES TIMEOUT 1800
-                                 ENVIRONMENT "${ZQ3_ENVIRONNEMENT_TESTS}")
-        endforeach()
-        return()
-    endif()
-    gtest_discover_tests(${exe}
-        DISCOVERY_MODE PRE_TEST
-        NO_PRETTY_VALUES
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    math(EXPR derniere "${ARG_TRANCHES} - 1")
+    foreach(tranche RANGE ${derniere})
+        add_test(NAME ${exe}/${tranche}
+            COMMAND ${PROJECT_SOURCE_DIR}/tests/support/tranche_gtest.sh $<TARGET_FILE:${exe}> ${tranche}
+                    ${ARG_TRANCHES}
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        set_tests_properties(${exe}/${tranche} PROPERTIES TIMEOUT ${ZQ3_DELAI_TRANCHE}
+                             ENVIRONMENT "${ZQ3_ENVIRONNEMENT_TESTS}")
+    endforeach()
 endfunction()

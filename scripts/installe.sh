@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PAQUETS=(
-    cmake g++ pkg-config ccache make
+    cmake g++ pkg-config ccache make ninja-build mold
     clang libclang-rt-14-dev
     qt6-base-dev libgl-dev qt6-translations-l10n
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
