@@ -8,17 +8,22 @@ cd "$(dirname "$0")"
 
 debut=$SECONDS
 temps=()
+# A stage's commands are chained with && below: errexit does not reach inside a command whose status
+# is tested, as a stage's is here.
 etape() {
-    local nom=$1 depart=$SECONDS
+    local nom=$1 depart=$SECONDS statut=0
     shift
-    "$@"
-    temps+=("$(printf '%-16s %5d s' "$nom" $((SECONDS - depart)))")
-    echo "== $nom: $((SECONDS - depart)) s"
+    "$@" || statut=$?
+    local fin="$((SECONDS - depart)) s"
+    [ $statut -eq 0 ] || fin="$fin, failed ($statut)"
+    temps+=("$(printf '%-16s %s' "$nom" "$fin")")
+    echo "== $nom: $fin"
+    return $statut
 }
 bilan() {
     echo "== stage times"
     printf '   %s\n' "${temps[@]}"
-    printf '   %-16s %5d s\n' total $((SECONDS - debut))
+    printf '   %-16s %s s\n' total $((SECONDS - debut))
 }
 trap bilan EXIT
 
@@ -27,13 +32,10 @@ generateur=()
 command -v ninja >/dev/null && generateur=(-G Ninja)
 jobs=$(nproc)
 
-configure() {
-    rm -rf "$1"
-    cmake -S . -B "$1" "${generateur[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQ3_BENCH=OFF "${@:2}" >/dev/null
-}
 construit() {
-    configure "$@"
-    cmake --build "$1" -j"$jobs"
+    rm -rf "$1" &&
+        cmake -S . -B "$1" "${generateur[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQ3_BENCH=OFF "${@:2}" >/dev/null &&
+        cmake --build "$1" -j"$jobs"
 }
 suite() {
     (cd "$1" && ctest --output-on-failure -j"$jobs")
