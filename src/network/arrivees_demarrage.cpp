@@ -67,14 +67,15 @@ void ReporteApresDemarrage(const QString& quoi, std::function<void()> action) {
 void ExecuteArriveesDemarrage() {
     Etat& e = E();
     if (!DemarrageTermine || e.execution) return;
+    Procedure p(QStringLiteral("Lib_Reseau:ExecuteArriveesDemarrage"), Procedure::Trace::Aucune);
     e.execution = true;
     int executees = 0;
     while (!e.file.empty()) {
         const EnAttente suivant = std::move(e.file.front());
         e.file.pop_front();
         ++executees;
-        // A failure of one is reported where it happens; the others still run.
-        Essaie([&] { suivant.action(); });
+        // A failure of one is reported; the others still run.
+        p.Etape(10, [&] { suivant.action(); });
     }
     e.execution = false;
     if (e.minuterie) e.minuterie->stop();

@@ -155,8 +155,11 @@ TEST_F(DemarrageStationTest, ARemotePlayOfACartWithoutItsSoundHoldsNothing) {
     for (const int colonne : {int(ColCart::Fichier), int(ColCart::FichierLocal)}) {
         const QString fichier = Tableur().TextMatrix(1, colonne);
         if (fichier.trimmed().isEmpty()) continue;
-        if (const auto natif = CheminNatif(fichier); natif && QFile::exists(*natif))
+        const auto natif = CheminNatif(fichier);
+        if (natif && QFile::exists(*natif)) {
             ASSERT_TRUE(QFile::remove(*natif));
+        }
+        ASSERT_TRUE(QFile::remove(*natif));
     }
     Dialogues_().questions.clear();
     station.Envoie("<Do:Play><Cart:A1>", port0);
