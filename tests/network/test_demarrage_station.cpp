@@ -5,6 +5,7 @@
 
 #include "carts/tableur_cartouches.h"
 #include "foundation/chemins.h"
+#include "foundation/cp1252.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "main_window/etat_fenetre_principale.h"
@@ -20,6 +21,7 @@
 #include "support/ecran_sans_attente.h"
 #include "support/lignes_log.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 
@@ -74,12 +76,25 @@ protected:
         return Jusqua([&] { return station.octets.size() > avant; }) &&
                station.Textes().constLast() == QStringLiteral("<Info:Ok>");
     }
-    static QStringList LignesErreur() {
+    // The texts of every line logged so far, in order: those written to the log files, then those
+    // still buffered.
+    static QStringList Journal() {
         QStringList lignes;
+        if (const auto dossier = CheminNatif(DossierLog); dossier && !DossierLog.trimmed().isEmpty()) {
+            const QDir d(*dossier);
+            for (const QString& nom : d.entryList({QStringLiteral("*.Log")}, QDir::Files, QDir::Name)) {
+                QFile f(d.filePath(nom));
+                if (!f.open(QIODevice::ReadOnly)) continue;
+                for (const QString& l :
+                     DepuisCp1252(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                    lignes << TexteLigneLog(l);
+            }
+        }
         for (const QString& l : ListeLog().Items())
-            if (l.contains(QStringLiteral("Err:"))) lignes << l;
+            lignes << TexteLigneLog(l);
         return lignes;
     }
+    static QStringList LignesErreur() { return Journal().filter(QStringLiteral("Err:")); }
     static QStringList Boites(const QList<DialoguesFactices::Question>& liste, const QString& debut) {
         QStringList textes;
         for (const auto& q : liste)
@@ -108,7 +123,7 @@ TEST_F(DemarrageStationTest, ALoadAndABankChangeSentDuringTheStartAreCarriedOutO
     InstalleHorloge(&horloge);
     ASSERT_TRUE(Charge());
     ASSERT_TRUE(envoyes) << "the links were bound during the start";
-    const QStringList journal = TextesLogAvec(QString());
+    const QStringList journal = Journal();
     const auto arrivee = std::find_if(journal.begin(), journal.end(),
                                       [](const QString& l) { return l.startsWith("UDP: <From:127.0.0.2"); });
     const auto fin = std::find_if(journal.begin(), journal.end(),
@@ -119,7 +134,7 @@ TEST_F(DemarrageStationTest, ALoadAndABankChangeSentDuringTheStartAreCarriedOutO
     ASSERT_TRUE(Jusqua([] { return Etat(0) == 1; }));
     EXPECT_EQ(FenetreFrmMain()->ComboBanque().ListIndex(), 2);
     EXPECT_EQ(Tableur().TextMatrix(1, ColCart::Morceau).trimmed(), code);
-    EXPECT_EQ(TextesLog().filter("UDP: Receipt:"),
+    EXPECT_EQ(Journal().filter("UDP: Receipt:"),
               QStringList({"UDP: Receipt: <Do:Change><Bank:2>",
                            "UDP: Receipt: <Do:Load><Cart:A1><Song:" + code + ">"}));
     EXPECT_EQ(LignesErreur(), QStringList{});
@@ -159,11 +174,10 @@ TEST_F(DemarrageStationTest, ARemotePlayOfACartWithoutItsSoundHoldsNothing) {
         if (natif && QFile::exists(*natif)) {
             ASSERT_TRUE(QFile::remove(*natif));
         }
-        ASSERT_TRUE(QFile::remove(*natif));
     }
     Dialogues_().questions.clear();
     station.Envoie("<Do:Play><Cart:A1>", port0);
-    ASSERT_TRUE(Jusqua([] { return !TextesLog().filter("UDP: Receipt: <Do:Play>").isEmpty(); }));
+    ASSERT_TRUE(Jusqua([] { return !Journal().filter("UDP: Receipt: <Do:Play>").isEmpty(); }));
     ASSERT_TRUE(RepondSonde(port0));
     EXPECT_EQ(Boites(Dialogues_().questions, "Pas de fichier son"), QStringList{})
         << "no box waited for a click";
