@@ -43,8 +43,8 @@ protected:
         optionsDemo = {"--morceaux", "2", "--secondes", "2", "--sans-banque"};
         ChargementStationTest::SetUp();
         InstalleReseau();
-        horloge.maintenant = Horloge_().maintenant;
-        horloge.tick = Horloge_().tick;
+        montre.maintenant = Horloge_().maintenant;
+        montre.tick = Horloge_().tick;
     }
     void TearDown() override {
         InstalleHorloge(&Horloge_());
@@ -102,7 +102,8 @@ protected:
         return textes;
     }
 
-    HorlogeAVue horloge;
+    // The program's clock, which also lets the test act at each of its yields.
+    HorlogeAVue montre;
     PairUdp station{"127.0.0.2"};
     EcranSansAttenteTemoin ecran;
 };
@@ -114,13 +115,13 @@ TEST_F(DemarrageStationTest, ALoadAndABankChangeSentDuringTheStartAreCarriedOutO
     PrepareLiens(port0, port1);
     const QString code = StationDemo::CodeMorceau(0, 1);
     bool envoyes = false;
-    horloge.aChaqueCession = [&] {
+    montre.aChaqueCession = [&] {
         if (envoyes || DemarrageTermine || !FrmMainBis() || !FrmMainBis()->Ecoute(0)) return;
         station.Envoie("<Do:Change><Bank:2>", port0);
         station.Envoie("<Do:Load><Cart:A1><Song:" + code + ">", port0);
         envoyes = true;
     };
-    InstalleHorloge(&horloge);
+    InstalleHorloge(&montre);
     ASSERT_TRUE(Charge());
     ASSERT_TRUE(envoyes) << "the links were bound during the start";
     const QStringList journal = Journal();
@@ -147,7 +148,7 @@ TEST_F(DemarrageStationTest, ATakenPortAtStartHoldsNothing) {
     PairUdp occupant("127.0.0.1");
     const int port1 = PortLibre();
     PrepareLiens(occupant.Port(), port1);
-    InstalleHorloge(&horloge);
+    InstalleHorloge(&montre);
     ASSERT_TRUE(Charge());
     EXPECT_TRUE(DemarrageTermine);
     EXPECT_EQ(Boites(Dialogues_().questions, "Erreur avec le SocketUDP"), QStringList{})
@@ -163,7 +164,7 @@ TEST_F(DemarrageStationTest, ATakenPortAtStartHoldsNothing) {
 TEST_F(DemarrageStationTest, ARemotePlayOfACartWithoutItsSoundHoldsNothing) {
     const int port0 = PortLibre(), port1 = PortLibre();
     PrepareLiens(port0, port1);
-    InstalleHorloge(&horloge);
+    InstalleHorloge(&montre);
     ASSERT_TRUE(Charge());
     station.Envoie("<Do:Load><Cart:A1><Song:" + StationDemo::CodeMorceau(0, 1) + ">", port0);
     ASSERT_TRUE(Jusqua([] { return Etat(0) == 1; }));

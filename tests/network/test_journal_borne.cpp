@@ -107,10 +107,12 @@ TEST_F(JournalBorneTest, AFloodingStrangerGetsOneLineAMinuteWithTheCountDroppedS
         for (int i = 0; i < ParLot; ++i, ++envoyes)
             etranger.EnvoieOctets(Aleatoire(g, 1 + g.bounded(1400)).replace('\0', 'z').prepend('<'), port);
         Synchronise();
-        if (lot == Lots / 2 - 1) Horloge_().Avance(59999);
+        // Most of the minute passes half-way; the yields of the probes' runs may move the clock a little
+        // further, never by the seconds left.
+        if (lot == Lots / 2 - 1) Horloge_().Avance(55000);
     }
     EXPECT_EQ(TextesLog().filter("UDP: Refused").size(), 1) << "nothing more within the minute";
-    Horloge_().Avance(1);
+    Horloge_().Avance(5000);
     etranger.Envoie("<Do:Play><Cart:A1>", port);
     Synchronise();
     const QStringList refus = TextesLog().filter("UDP: Refused");
