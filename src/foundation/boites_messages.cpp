@@ -1,5 +1,6 @@
 #include "foundation/boites_messages.h"
 
+#include "foundation/boites_sans_operateur.h"
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
 #include "foundation/seams.h"
@@ -41,6 +42,8 @@ QString TitreErreurMessage() {
 }
 
 int MessageBoiteSimple(const QString& invite, int boutons, const QString& titre) {
+    if (BoiteSansAttente(boutons))
+        return AfficheBoiteSansAttente(invite, boutons | BoutonsMsg::PremierPlan, titre);
     FeuillesPremierPlan(-1);
     int reponse = 0;
     Essaie([&] {

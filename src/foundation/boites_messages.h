@@ -2,12 +2,14 @@
 // Message boxes put in front of the operator, and the numbered messages: fixed texts for error and
 // information numbers, with a fixed rule for the icon and the title. Every box is brought to the
 // foreground with the windows kept on top stepped back around it; prompt and title are trimmed.
-// Nothing here writes an entry trace or logs: a box that cannot be shown answers 0.
+// Nothing here writes an entry trace; only a box that does not wait logs. A box that cannot be shown
+// answers 0.
 
 #include <QString>
 #include <cstdint>
 
-// The plain box: buttons and icon as BoutonsMsg, the answer as ReponseMsg.
+// The plain box: buttons and icon as BoutonsMsg, the answer as ReponseMsg. An informing box met by work
+// started from outside does not wait (boites_sans_operateur.h).
 int MessageBoiteSimple(const QString& invite, int boutons, const QString& titre);
 
 // The box with a default title: a blank title becomes the caption of the window that has, or last

@@ -3,7 +3,10 @@
 #include "foundation/erreurs.h"
 #include "foundation/log_fichier.h"
 #include "foundation/seams.h"
+#include "foundation/texte_journal.h"
 #include "foundation/vb.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -78,12 +81,25 @@ void TraceLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& tex
     TraceLogForce(date);
 }
 
+QString NombreEnMilliers(qint64 nombre) {
+    QString chiffres = QString::number(nombre < 0 ? -nombre : nombre);
+    for (qsizetype i = chiffres.size() - 3; i > 0; i -= 3)
+        chiffres.insert(i, u' ');
+    if (nombre < 0) chiffres.prepend(u'-');
+    return chiffres;
+}
+
 QString TexteEchappe(const QString& texte) {
     QString sortie;
-    sortie.reserve(texte.size());
+    sortie.reserve(std::min<qsizetype>(texte.size(), LongueurTexteEchappe));
     for (const QChar c : texte) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+        const bool controle = u < 0x20 || (u >= 0x7F && u <= 0x9F);
+        // Only whole characters and whole escapes are kept: the cut never leaves half a "\x0D".
+        if (sortie.size() + (controle ? 4 : 1) > LongueurTexteEchappe)
+            return sortie + QStringLiteral("\u2026 (") + NombreEnMilliers(texte.size()) +
+                   QStringLiteral(" bytes)");
+        if (controle)
             sortie += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, u'0').toUpper();
         else
             sortie += c;

@@ -36,9 +36,9 @@ QString TimingMilliSec();
 // Builds "stamp :" + the three tag fields + text (see LigneLog).
 QString LigneLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& texte);
 
-// Text that came from outside (a datagram, a peer's line) made safe for one log line: every control
-// character (below 32, 127 and 128 to 159) becomes "\x" and its two hexadecimal digits, so that a CR
-// or LF carried by the text can never start a line of its own in the log or the incident list.
+// Text from outside (a datagram, a peer's line) made safe for one log line: every control character
+// (below 32, 127, 128 to 159) becomes "\x" and two hexadecimal digits, so a CR or LF never starts a line
+// of its own; a text longer than 1 KiB is cut there with its whole length said (texte_journal.h).
 QString TexteEchappe(const QString& texte);
 
 void TraceLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& texte, bool versIncidents,

@@ -33,9 +33,11 @@ int32_t CarteES::LitEntrees() {
 }
 
 // A closed input is reported at every poll (a continuous contact whose pipe had no armed cart then
-// starts the cart armed meanwhile); a pulse input acts once, at the poll where it closes.
+// starts the cart armed meanwhile); a pulse input acts once, at the poll where it closes. Before the end
+// of the start-up only the closings are reported, and wait for that end: a contact pressed and
+// released during a long start is not lost, and one held does not fill the queue.
 void CarteES::TimerP8R8_Timer() {
-    if (!DemarrageTermine) return;
+    const bool demarrage = !DemarrageTermine;
     FrmSetup& s = Setup();
     const auto erreur = Essaie([&] {
         const int32_t mot = LitEntrees();
@@ -45,7 +47,7 @@ void CarteES::TimerP8R8_Timer() {
             if ((static_cast<uint32_t>(mot) >> b) & 1u) {
                 const bool fermeture = !boite.Cochee();
                 boite.DefinitValeur(1);
-                if (fermeture || !Impulsion(b)) ContactRecuP8R8(0, static_cast<int16_t>(b));
+                if (fermeture || (!demarrage && !Impulsion(b))) ContactRecuP8R8(0, static_cast<int16_t>(b));
                 liste += QString::number(b) + u',';
             } else {
                 boite.DefinitValeur(0);

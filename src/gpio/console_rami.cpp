@@ -3,6 +3,7 @@
 #include "carts/effacement_cartouche.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/boites_messages.h"
+#include "foundation/boites_sans_operateur.h"
 #include "foundation/cession.h"
 #include "foundation/cp1252.h"
 #include "foundation/erreurs.h"
@@ -10,10 +11,12 @@
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
+#include "network/arrivees_demarrage.h"
 #include "settings/setup.h"
 #include "state_machine/commandes_start_stop.h"
 
 #include <QHostAddress>
+#include <QPointer>
 
 namespace Gpio {
 
@@ -248,6 +251,24 @@ void ConsoleRAMI::Scrute(const QByteArray& recus) {
 
 void ConsoleRAMI::Data_Recepted(int16_t premier, int16_t second) {
     if (!connecte_) return;
+    // Before the wall exists a button would act on an empty cart table: it waits for the start-up's end.
+    if (ArriveeAttendDemarrage()) {
+        const QPointer<ConsoleRAMI> console(this);
+        ReporteApresDemarrage(QStringLiteral("RAMI button %1")
+                                  .arg(NomBouton(static_cast<int16_t>(premier & 0x0F),
+                                                 static_cast<int16_t>((second & 0xF0) / 16))),
+                              [console, premier, second] {
+                                  if (console) console->Bouton(premier, second);
+                              });
+        return;
+    }
+    Bouton(premier, second);
+}
+
+void ConsoleRAMI::Bouton(int16_t premier, int16_t second) {
+    if (!connecte_) return;
+    // A console button is no click on the program: a box it meets must not wait for one.
+    SansOperateur console;
     const auto colonne = static_cast<int16_t>(premier & 0x0F);
     const auto ligne = static_cast<int16_t>((second & 0xF0) / 16);
     Change_Button(colonne, ligne);

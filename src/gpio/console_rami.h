@@ -53,10 +53,13 @@ public:
     sockets::Winsock& SocketTCP() { return tcp_; }
     sockets::Winsock& SocketUDP() { return udp_; }
 
-    // The two bytes of a button event, decoded and handled (nothing while disconnected).
+    // The two bytes of a button event, decoded and handled (nothing while disconnected); before the end
+    // of the start-up the event waits for it.
     void Data_Recepted(int16_t premier, int16_t second);
 
 private:
+    // A button event handled now.
+    void Bouton(int16_t premier, int16_t second);
     void Deconnecte();
     void ConnectToServer();
     void Decouverte();

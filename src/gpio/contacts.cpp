@@ -3,8 +3,10 @@
 #include "carts/grilles_detail.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "foundation/boites_sans_operateur.h"
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
+#include "network/arrivees_demarrage.h"
 #include "settings/tables_setup.h"
 #include "state_machine/commandes_start_stop.h"
 #include "state_machine/machine_etats.h"
@@ -228,18 +230,37 @@ void ContactRecu(const Famille& f, int16_t ContactOnOff, int16_t NoPeriph) {
     p.Etape(700, [&] { RafraichitGrille(f, pipe); });
 }
 
+// A contact is no click on the program: a box it meets must not wait for one. One that comes before the
+// wall exists waits for the end of the start-up, in order with the datagrams and the console's buttons.
+void Recoit(const Famille& f, int16_t ContactOnOff, int16_t NoPeriph) {
+    const auto agit = [&f, ContactOnOff, NoPeriph] {
+        SansOperateur contact;
+        ContactRecu(f, ContactOnOff, NoPeriph);
+    };
+    if (!ArriveeAttendDemarrage()) {
+        agit();
+        return;
+    }
+    ReporteApresDemarrage(QStringLiteral("%1 contact %2 on input %3")
+                              .arg(QLatin1String(f.mot), ContactOnOff == 0   ? QStringLiteral("On")
+                                                         : ContactOnOff == 1 ? QStringLiteral("Off")
+                                                                             : QStringLiteral("refresh"))
+                              .arg(NoPeriph),
+                          agit);
+}
+
 } // namespace
 
 void ContactRecuP8R8(int16_t ContactOnOff, int16_t NoPeriph) {
-    ContactRecu(P8R8(), ContactOnOff, NoPeriph);
+    Recoit(P8R8(), ContactOnOff, NoPeriph);
 }
 
 void ContactRecuAxia(int16_t ContactOnOff, int16_t NoPeriph) {
-    ContactRecu(Axia(), ContactOnOff, NoPeriph);
+    Recoit(Axia(), ContactOnOff, NoPeriph);
 }
 
 void ContactRecuWheatstone(int16_t ContactOnOff, int16_t NoPeriph) {
-    ContactRecu(Wheatstone(), ContactOnOff, NoPeriph);
+    Recoit(Wheatstone(), ContactOnOff, NoPeriph);
 }
 
 void OublieCartoucheContactPipe(int16_t pipe) {

@@ -22,7 +22,7 @@ namespace Gpio {
 
 // One report: ContactOnOff 0 the input closed, 1 it opened, any other value only refreshes the grid.
 // NoPeriph: the input in the family's table (card 0-15, Axia 0-39, Wheatstone 0-127); another value is
-// refused with an error report.
+// refused with an error report. A report that comes before the end of the start-up waits for it.
 void ContactRecuP8R8(int16_t ContactOnOff, int16_t NoPeriph);
 void ContactRecuAxia(int16_t ContactOnOff, int16_t NoPeriph);
 void ContactRecuWheatstone(int16_t ContactOnOff, int16_t NoPeriph);

@@ -2,6 +2,7 @@
 
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
+#include "network/arrivees_demarrage.h"
 #include "network/interpreteur.h"
 
 #include <deque>
@@ -40,8 +41,9 @@ BoiteArriveeUDP& LabelDataArrivalUDP(int index) {
     return E().boites.at(static_cast<size_t>(index));
 }
 
-void DeposeArriveeUDP(int boite, const ArriveeUDP& arrivee) {
-    if (boite < 0 || boite >= NombreBoitesArrivee) return;
+namespace {
+
+void Depose(int boite, const ArriveeUDP& arrivee) {
     Etat& e = E();
     if (LectureUDPEnCours || e.vidage || !e.file.empty()) {
         if (static_cast<int>(e.file.size()) >= CapaciteFileArrivees) {
@@ -58,6 +60,21 @@ void DeposeArriveeUDP(int boite, const ArriveeUDP& arrivee) {
     }
     LabelDataArrivalUDP(boite).Ecrit(arrivee);
     VideFileArrivees();
+}
+
+} // namespace
+
+void DeposeArriveeUDP(int boite, const ArriveeUDP& arrivee) {
+    if (boite < 0 || boite >= NombreBoitesArrivee) return;
+    // Before the wall exists a command would act on an empty cart table: it waits for the start-up's end.
+    if (ArriveeAttendDemarrage()) {
+        ReporteApresDemarrage(QStringLiteral("datagram (mailbox %1) |From: %2 |Data: %3")
+                                  .arg(boite)
+                                  .arg(arrivee.expediteur, TexteEchappe(arrivee.texte)),
+                              [boite, arrivee] { Depose(boite, arrivee); });
+        return;
+    }
+    Depose(boite, arrivee);
 }
 
 void VideFileArrivees() {
@@ -79,5 +96,6 @@ int ArriveesEnAttente() {
 
 void RemetArriveesAZero() {
     E() = Etat{};
+    RemetArriveesDemarrageAZero();
     LectureUDPEnCours = false;
 }

@@ -44,12 +44,13 @@ inline bool LectureUDPEnCours = false;
 constexpr int CapaciteFileArrivees = 64;
 
 // Hands an accepted datagram to mailbox `boite` (0 to 5): written at once when the interpreter is free
-// and nothing waits, queued otherwise.
+// and nothing waits, queued otherwise. Before the start-up has ended it waits for that end first
+// (arrivees_demarrage.h).
 void DeposeArriveeUDP(int boite, const ArriveeUDP& arrivee);
 // Runs what waits, in order, while the interpreter is free (the interpreter calls it when it ends).
 void VideFileArrivees();
 // Datagrams waiting.
 int ArriveesEnAttente();
 
-// Empty mailboxes, empty queue, interpreter free: as at start.
+// Empty mailboxes, empty queues, interpreter free: as at start.
 void RemetArriveesAZero();

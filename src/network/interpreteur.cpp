@@ -4,6 +4,7 @@
 #include "carts/mise_a_jour_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "foundation/boites_sans_operateur.h"
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
 #include "foundation/textes.h"
@@ -281,6 +282,8 @@ void LabelDataArrivalUDP_Change(int index) {
     if (LectureUDPEnCours) return;
     LectureUDPEnCours = true;
     {
+        // A remote command is no operator's click: a box it meets must not wait for one.
+        SansOperateur distant;
         Procedure p(Nom);
         Message m{index, LabelDataArrivalUDP(index).Contenu(), {}, -1, -1};
         if (!Blanc(m.arrivee.texte)) {

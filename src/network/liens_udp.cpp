@@ -1,10 +1,12 @@
 #include "network/liens_udp.h"
 
 #include "foundation/boites_messages.h"
+#include "foundation/boites_sans_operateur.h"
 #include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
+#include "main_window/etat_fenetre_principale.h"
 #include "network/frm_main_bis.h"
 #include "network/mode_fonctionnement.h"
 #include "network/postes_autorises.h"
@@ -153,6 +155,9 @@ void LiensReseauUDP::CheckReseau_Click(int index) {
         -1, -1, -1,
         QStringLiteral("Err: SocketUDP # %1: Err: %2 %3").arg(index).arg(e->Numero()).arg(e->Description()),
         QStringLiteral("="), false);
+    // At start-up no one may be there to click: the box must not stop the settings load.
+    std::optional<SansOperateur> demarrage;
+    if (!DemarrageTermine) demarrage.emplace();
     FeuillesPremierPlan(-1);
     MessageBoiteSimple(QStringLiteral("Erreur avec le SocketUDP # %1: Err: %2\r\n%3")
                            .arg(index)

@@ -1,6 +1,8 @@
 #include "network/postes_autorises.h"
 
 #include "foundation/log_lignes.h"
+#include "foundation/systeme_info.h"
+#include "foundation/texte_journal.h"
 #include "foundation/vb.h"
 #include "platform/sockets/winsock.h"
 #include "settings/setup.h"
@@ -10,15 +12,25 @@
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QRegularExpression>
-#include <QSet>
 
 namespace {
 
 const QString CePosteEntree = QStringLiteral("127.0.0.1");
 
+// A refused sender gets one line, then one a minute at most however fast it sends.
+constexpr int64_t IntervalleRefusMs = 60000;
+// Senders followed one by one; beyond them (a flood from many addresses) the others share one count.
+constexpr int NombreRefusesSuivis = 256;
+const QString AutresRefuses = QStringLiteral("*");
+
+struct Refuse {
+    int64_t tickLigne = 0; // the tick of its last line
+    qint64 tus = 0;        // datagrams dropped without a line since then
+};
+
 struct Etat {
     QHash<QString, QList<QHostAddress>> noms; // a name in lower case -> its addresses
-    QSet<QString> refuses;                    // senders already reported to the incident list
+    QHash<QString, Refuse> refuses;           // senders refused so far, by address
     int generation = 0;                       // background look-ups older than this are stale
 };
 
@@ -145,13 +157,21 @@ void JournalisePostes(int lien) {
 }
 
 void JournaliseRefus(const QString& canal, const QString& expediteur, const QString& texte) {
-    const QString adresse = expediteur.section(u':', 0, -2);
-    const bool premier = !E().refuses.contains(adresse);
-    E().refuses.insert(adresse);
-    TraceLog(-1, -1, -1,
-             QStringLiteral("UDP: Refused (sender not accepted): %1 |From: %2 |Data: %3")
-                 .arg(canal, expediteur, TexteEchappe(texte)),
-             premier, true);
+    QString adresse = expediteur.section(u':', 0, -2);
+    QHash<QString, Refuse>& refuses = E().refuses;
+    if (!refuses.contains(adresse) && refuses.size() >= NombreRefusesSuivis) adresse = AutresRefuses;
+    const int64_t maintenant = GetTickCount64();
+    const bool premier = !refuses.contains(adresse);
+    Refuse& r = refuses[adresse];
+    if (!premier && maintenant - r.tickLigne < IntervalleRefusMs) {
+        ++r.tus;
+        return;
+    }
+    QString ligne = QStringLiteral("UDP: Refused (sender not accepted): %1 |From: %2 |Data: %3")
+                        .arg(canal, expediteur, TexteEchappe(texte));
+    if (r.tus > 0) ligne += QStringLiteral(" |%1 datagrams refused since").arg(NombreEnMilliers(r.tus));
+    r = Refuse{maintenant, 0};
+    TraceLog(-1, -1, -1, ligne, premier, true);
 }
 
 void RemetPostesAZero() {

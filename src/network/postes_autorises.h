@@ -38,7 +38,8 @@ QStringList PairsLien(int lien);
 // One line when a link binds: "UDP: Link i accepts: a, b" ("nobody" for an empty list).
 void JournalisePostes(int lien);
 // A datagram dropped: one line naming the link ("link i" or "planning"), the sender and the escaped
-// text; a sender's first refusal also goes to the incident list.
+// text; a sender's first refusal also goes to the incident list. A stranger who keeps sending gets one
+// line a minute at most, which counts the datagrams dropped without a line since the one before.
 void JournaliseRefus(const QString& canal, const QString& expediteur, const QString& texte);
 
 // Names forgotten, refusals forgotten: as at start.

@@ -1,4 +1,5 @@
 #include "foundation/log_lignes.h"
+#include "foundation/texte_journal.h"
 #include "support/doublures.h"
 #include "support/racine_temporaire.h"
 
@@ -125,4 +126,43 @@ TEST_F(LogLignesTest, MonitoringListTakesNewEntriesOnTopAndEmptiesPast2000) {
     DebugEcr("new");
     ASSERT_EQ(ListeDebug().NbItems(), 1);
     EXPECT_EQ(ListeDebug().Item(0), "14:05:09:042 new");
+}
+
+// A received text is cut in the log: a peer's 64 KiB datagram must not become a 64 KiB line.
+struct CasCoupe {
+    const char* nom;
+    QString texte;
+    QString attendu;
+};
+
+class CoupeTexteEchappe : public LogLignesTest, public ::testing::WithParamInterface<CasCoupe> {};
+
+TEST_P(CoupeTexteEchappe, LongTextsAreCutWithTheirWholeLengthSaid) {
+    const CasCoupe& c = GetParam();
+    const QString sortie = TexteEchappe(c.texte);
+    EXPECT_EQ(sortie, c.attendu);
+    EXPECT_LE(sortie.size(), LongueurTexteEchappe + 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Textes, CoupeTexteEchappe,
+    ::testing::Values(CasCoupe{"Short", "<Do:Play>\r\n", "<Do:Play>\\x0D\\x0A"},
+                      CasCoupe{"ExactlyTheLimit", QString(1024, u'A'), QString(1024, u'A')},
+                      CasCoupe{"OneOver", QString(1025, u'A'),
+                               QString(1024, u'A') + QString::fromUtf8("\u2026 (1 025 bytes)")},
+                      CasCoupe{"LargestDatagram", QString(65507, u'x'),
+                               QString(1024, u'x') + QString::fromUtf8("\u2026 (65 507 bytes)")},
+                      // An escape that would pass the limit is left out whole, never cut in two.
+                      CasCoupe{"EscapeAtTheLimit", QString(1022, u'B') + u'\r' + u'C',
+                               QString(1022, u'B') + QString::fromUtf8("\u2026 (1 024 bytes)")},
+                      CasCoupe{"OnlyControls", QString(300, QChar(0x01)),
+                               QString("\\x01").repeated(256) + QString::fromUtf8("\u2026 (300 bytes)")}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(LogLignesTest, CountsAreWrittenWithTheirThousandsApart) {
+    EXPECT_EQ(NombreEnMilliers(0), "0");
+    EXPECT_EQ(NombreEnMilliers(999), "999");
+    EXPECT_EQ(NombreEnMilliers(12873), "12 873");
+    EXPECT_EQ(NombreEnMilliers(1234567), "1 234 567");
+    EXPECT_EQ(NombreEnMilliers(-65507), "-65 507");
 }

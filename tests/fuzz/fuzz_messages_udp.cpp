@@ -2,8 +2,8 @@
 // the received-command interpreter run on them with the wall's actions answered by a double.
 
 #include "environnement_fuzz.h"
-
 #include "foundation/cp1252.h"
+#include "main_window/etat_fenetre_principale.h"
 #include "network/boites_arrivee.h"
 #include "network/interpreteur.h"
 #include "network/messages_udp.h"
@@ -37,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ExtraireBalise(message, ouverture, QStringLiteral("defaut"));
 
     RemetArriveesAZero();
+    // The running program's interpreter, not the start-up's wait.
+    DemarrageTermine = true;
     DeposeArriveeUDP(0, ArriveeUDP{message, QStringLiteral("127.0.0.1:5000"), {QStringLiteral("127.0.0.1")}});
     return 0;
 }

@@ -2,9 +2,12 @@
 
 #include "carts/grilles_detail.h"
 #include "carts/tableur_gpio.h"
+#include "main_window/etat_fenetre_principale.h"
 
 void ContactsTest::SetUp() {
     AntenneTest::SetUp();
+    // The program as it runs once started: contacts and buttons act at once.
+    DemarrageTermine = true;
     InitGeneralTableurGPIO();
     gpio = Gpio::InstalleGPIO();
 }

@@ -6,9 +6,13 @@
 #include "fixture_contacts.h"
 #include "foundation/erreurs.h"
 #include "gpio/console_rami.h"
+#include "gpio/contacts.h"
+#include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture_console.h"
+#include "network/arrivees_demarrage.h"
 #include "pair_tcp.h"
 #include "settings/setup.h"
+#include "settings/tables_setup.h"
 #include "state_machine/armement.h"
 #include "state_machine/arret_antenne.h"
 #include "state_machine/commandes_start_stop.h"
@@ -423,6 +427,47 @@ TEST_F(ConsoleRAMITest, UnFluxAleatoireNeFaitPasTomberLeLien) {
     for (int i = 0; i < 200; ++i)
         QCoreApplication::processEvents();
     EXPECT_TRUE(Rami().RAMIConnecte());
+}
+
+} // namespace
+
+namespace {
+
+// A button pressed while the program starts waits for the end of the start-up, in order with the
+// contacts that come with it: the press starts A1, then a stop pulse of the same pipe stops it. Run the
+// other way round, the stop would find nothing on air and A1 would stay there.
+TEST_F(ConsoleRAMITest, UnePressionPendantLeDemarrageAttendSaFinDansLOrdreDesContacts) {
+    Prepare(0, 1);
+    EntreesGPIOAxia[2] = EntreeGPIO{3, 0};
+    Connecte();
+    console->recu.clear();
+    DemarrageTermine = false;
+    Presse(QByteArray::fromHex("811021"));
+    Gpio::ContactRecuAxia(0, 2);
+    EXPECT_EQ(Etat(0), 1) << "nothing acts before the wall exists";
+    EXPECT_FALSE(Rami().LampeAllumee(1, 1));
+    EXPECT_TRUE(console->recu.isEmpty());
+    EXPECT_EQ(ArriveesDemarrageEnAttente(), 2);
+    DemarrageTermine = true;
+    ExecuteArriveesDemarrage();
+    for (int i = 0; i < 30; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(LogAvec("Receipt on Axia: Stop cart #0").size(), 1) << "the stop found A1 on air";
+    EXPECT_NE(Etat(0), 3);
+    EXPECT_FALSE(Rami().LampeAllumee(1, 1)) << "its lamp went out with it";
+}
+
+// A press that waited is carried out only if the console is still connected when the start-up ends.
+TEST_F(ConsoleRAMITest, UnePressionEnAttenteDUneConsoleDeconnecteeNeFaitRien) {
+    Prepare(0, 1);
+    Connecte();
+    DemarrageTermine = false;
+    Presse(QByteArray::fromHex("811021"));
+    ASSERT_EQ(ArriveesDemarrageEnAttente(), 1);
+    ::Setup().CommandRAMICartII_Click(1);
+    DemarrageTermine = true;
+    ExecuteArriveesDemarrage();
+    EXPECT_EQ(Etat(0), 1);
 }
 
 } // namespace

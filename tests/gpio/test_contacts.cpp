@@ -7,12 +7,15 @@
 #include "fixture_contacts.h"
 #include "gpio/boites_liens.h"
 #include "gpio/contacts.h"
+#include "main_window/etat_fenetre_principale.h"
+#include "network/arrivees_demarrage.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "state_machine/arret_antenne.h"
 #include "state_machine/enchainement.h"
 #include "state_machine/etats_cartouche.h"
 #include "state_machine/installation_machine_etats.h"
+#include "support/lignes_log.h"
 
 #include <span>
 
@@ -332,3 +335,49 @@ TEST_F(ContactsTest, UneCaseDeSortieAxiaConstruitLaCommandeDeSonPort) {
 }
 
 } // namespace
+
+// ---- Before the end of the start-up ---------------------------------------------------------------------
+
+// Contacts of the three families that come while the program starts wait, in their order, and act once
+// the start-up has ended: nothing on the cart table before, the same as at once after.
+TEST_F(ContactsTest, LesContactsDuDemarrageAttendentSaFinPuisAgissentDansLOrdre) {
+    Prepare(1, 2);
+    Prepare(9, 2);
+    EntreesGPIOAxia[0] = EntreeGPIO{1, 0};
+    EntreesGPIOWheatstone[4] = EntreeGPIO{2, 1};
+    DemarrageTermine = false;
+    Gpio::ContactRecuAxia(0, 0);
+    Gpio::ContactRecuWheatstone(0, 4);
+    Gpio::ContactRecuAxia(1, 0);
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "2") << "nothing acts before the wall exists";
+    EXPECT_EQ(Cellule(9, ColCart::Etat), "2");
+    EXPECT_TRUE(LogContacts().isEmpty());
+    EXPECT_EQ(ArriveesDemarrageEnAttente(), 3);
+    ExecuteArriveesDemarrage();
+    EXPECT_EQ(ArriveesDemarrageEnAttente(), 3) << "still starting: they wait";
+    DemarrageTermine = true;
+    ExecuteArriveesDemarrage();
+    EXPECT_EQ(ArriveesDemarrageEnAttente(), 0);
+    EXPECT_EQ(LogContacts().filter("Receipt on peripheral"),
+              (QStringList{"GPIO Axia: Receipt on peripheral: 0 |Contact On  |Pipe: 0",
+                           "Wheatstone: Receipt on peripheral: 4 |Contact On  |Pipe: 1",
+                           "GPIO Axia: Receipt on peripheral: 0 |Contact Off |Pipe: 0"}));
+    EXPECT_EQ(LogContacts().filter("Receipt on Axia: Start cart #1").size(), 1);
+    EXPECT_EQ(Cellule(9, ColCart::Etat), "3") << "the start pulse started pipe 1's armed cart";
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "1")
+        << "the continuous contact started pipe 0's, its opening stopped it";
+}
+
+// The queue has the arrival queue's places: the 65th contact of a start is dropped with a line and an
+// incident, the 64 kept still act.
+TEST_F(ContactsTest, UnContactDeTropPendantLeDemarrageEstJeteAvecUneLigne) {
+    EntreesGPIOAxia[5] = EntreeGPIO{1, -1};
+    DemarrageTermine = false;
+    for (int i = 0; i < 65; ++i)
+        Gpio::ContactRecuAxia(int16_t(i % 2), 5);
+    EXPECT_EQ(ArriveesDemarrageEnAttente(), 64);
+    EXPECT_EQ(TextesIncidents(), QStringList{"Start-up: queue full: dropped: Axia contact On on input 5"});
+    DemarrageTermine = true;
+    ExecuteArriveesDemarrage();
+    EXPECT_EQ(LogContacts().size(), 64);
+}

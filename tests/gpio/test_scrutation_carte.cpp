@@ -9,6 +9,7 @@
 #include "gpio/contacts.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/voisins_fenetre.h"
+#include "network/arrivees_demarrage.h"
 #include "platform/dio/driver_registry.h"
 #include "platform/dio/simulated_cards.h"
 #include "settings/setup.h"
@@ -158,13 +159,36 @@ TEST_F(ScrutationTest, UneLectureEchoueeArreteLaCarte) {
     EXPECT_FALSE(CarteP8R8Active) << "no retry brings it back";
 }
 
-TEST_F(ScrutationTest, AvantLaFinDuDemarrageLaScrutationNeFaitRien) {
+// Before the end of the start-up the poll acts on no cart: a start pulse pressed and released during a
+// long start waits for its end and is carried out then; one held over many polls waits once.
+TEST_F(ScrutationTest, AvantLaFinDuDemarrageUneImpulsionAttendSaFin) {
+    EntreesGPIOP8R8[4] = EntreeGPIO{2, 0};
+    Arme(1);
     DemarrageTermine = false;
-    EntreesGPIOP8R8[3] = EntreeGPIO{3, 0};
+    pilote->closeInput(0, 0, 4);
+    Polls(5);
+    pilote->openInput(0, 0, 4);
+    Polls(2);
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "2") << "nothing acts before the wall exists";
+    EXPECT_EQ(ArriveesDemarrageEnAttente(), 2) << "its closing and its opening, once each";
+    DemarrageTermine = true;
+    ExecuteArriveesDemarrage();
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "3") << "the pulse started the armed cart";
+    EXPECT_EQ(ArriveesDemarrageEnAttente(), 0);
+}
+
+// A continuous contact held through the start is reported once while it lasts, then at every poll.
+TEST_F(ScrutationTest, UnContactContinuTenuPendantLeDemarrageNeRemplitPasLaFile) {
+    EntreesGPIOP8R8[3] = EntreeGPIO{1, 0};
+    DemarrageTermine = false;
     pilote->closeInput(0, 0, 3);
+    Polls(100);
+    EXPECT_EQ(ArriveesDemarrageEnAttente(), 1);
+    DemarrageTermine = true;
+    ExecuteArriveesDemarrage();
+    Arme(1);
     Polls(1);
-    EXPECT_FALSE(::Setup().ChckBoxP8R8In[3].Cochee());
-    EXPECT_TRUE(LogCarte().isEmpty());
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "3") << "the held contact starts the cart armed after the start";
 }
 
 } // namespace

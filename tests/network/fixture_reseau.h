@@ -2,6 +2,7 @@
 // A test of the network links on a fresh program: the network installed (its window and sockets, the
 // settings' links), the log on, the settings store's link boxes empty unless the test fills them.
 
+#include "main_window/etat_fenetre_principale.h"
 #include "network/frm_main_bis.h"
 #include "network/installation_reseau.h"
 #include "network/pair_udp.h"
@@ -17,6 +18,8 @@ protected:
     void SetUp() override {
         TestAvecRacine::SetUp();
         LogActif = true;
+        // The program as it runs once started: what arrives is carried out at once.
+        DemarrageTermine = true;
         InstalleReseau();
     }
     void TearDown() override {

@@ -8,6 +8,7 @@
 #include "carts/tableur_cartouches.h"
 #include "foundation/log_lignes.h"
 #include "foundation/verrous.h"
+#include "main_window/etat_fenetre_principale.h"
 #include "network/boites_arrivee.h"
 #include "network/doublure_commandes.h"
 #include "network/interpreteur.h"
@@ -25,6 +26,8 @@ protected:
     void SetUp() override {
         TestAvecRacine::SetUp();
         LogActif = true;
+        // The program as it runs once started: what arrives is interpreted at once.
+        DemarrageTermine = true;
         InitGeneralTableurCartouches();
         TableurCartouches& t = Tableur();
         for (int i = 0; i < TableurCartouches::NombreCartouches; ++i) {

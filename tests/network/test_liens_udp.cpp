@@ -208,10 +208,9 @@ TEST_F(ReceptionTest, ALinkTakesDatagramsFromItsTargetAndTheNotificationTargetsO
     EXPECT_EQ(doublure.appels, QStringList({"DefinitIndexListeBanques(4)", "DefinitIndexListeBanques(5)"}));
     EXPECT_EQ(s().TexteUDPDonneeRecues[0].Texte(), "<Do:Change><Bank:5>");
     const QString de = "|From: 127.0.0.4:" + intrus.PortTexte();
-    EXPECT_EQ(Lignes("UDP: Refused"), QStringList({"UDP: Refused (sender not accepted): link 0 " + de +
-                                                       " |Data: <Do:Play><Cart:A1>\\x0D\\x0A",
-                                                   "UDP: Refused (sender not accepted): link 0 " + de +
-                                                       " |Data: <Do:Stop><Cart:A1>"}));
+    // The second refusal within the minute is counted, not logged.
+    EXPECT_EQ(Lignes("UDP: Refused"), QStringList{"UDP: Refused (sender not accepted): link 0 " + de +
+                                                  " |Data: <Do:Play><Cart:A1>\\x0D\\x0A"});
     EXPECT_EQ(TextesIncidents().filter("UDP: Refused").size(), 1) << "a sender's first refusal only";
     EXPECT_EQ(Lignes("UDP: <From:"),
               QStringList({"UDP: <From:127.0.0.2:" + station.PortTexte() + "><Do:Change><Bank:4>",
@@ -234,6 +233,8 @@ TEST_F(ReceptionTest, TheLinksOwnListReplacesTheUsualPeersEvenEmpty) {
     EXPECT_EQ(Lignes("UDP: Refused").size(), 1);
 
     s().TexteUDPPostesAutorises[0].DefinitTexte("");
+    // A minute later, so that the sender's next refusal has its own line.
+    Horloge_().Avance(60000);
     autre.Envoie("<Do:Change><Bank:7>", port);
     ASSERT_TRUE(Jusqua([&] { return Lignes("UDP: Refused").size() == 2; }));
     EXPECT_EQ(doublure.appels.size(), 2) << "an empty list accepts nobody";

@@ -443,8 +443,9 @@ TEST_F(ModeTest, ASlaveRowTakesItsMastersDatagramsOnlyAndLogsThemEscaped) {
     const QString de = "<From:127.0.0.2:" + maitre.PortTexte() + ">";
     EXPECT_EQ(Lignes("UDP: Receive Slave <-- Master"),
               QStringList{"UDP: Receive Slave <-- Master " + de + "<Do:Change><Bank:2>\\x0D\\x0A"});
+    // The intruder's second datagram within the minute is counted, not logged.
     const QStringList refus = Lignes("UDP: Refused");
-    ASSERT_EQ(refus.size(), 2);
+    ASSERT_EQ(refus.size(), 1);
     EXPECT_TRUE(refus[0].startsWith("UDP: Refused (sender not accepted): slave pipe 0 |From: 127.0.0.3:"));
     EXPECT_EQ(TextesIncidents().filter("UDP: Refused").size(), 1);
 }
