@@ -238,7 +238,8 @@ void LienWheatstone::Receive() {
 }
 
 void LienWheatstone::LitCompte(const QString& valeur) {
-    const int32_t compte = Nombre(valeur);
+    // A negative answer counts as no line.
+    const int32_t compte = std::max(Nombre(valeur), 0);
     if (compte <= kLignesSLIO) {
         nbLignes_ = compte;
         compteSignale_.clear();
