@@ -9,6 +9,7 @@
 // FTP commands are disabled; closing it then cancels the call and unloads it once the call has returned.
 // It sees every key before its controls and hands it to the program's keyboard handling.
 
+#include "foundation/journal_borne.h"
 #include "ftp/cls_ftp.h"
 #include "platform/inet/wininet.h"
 
@@ -18,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QGroupBox;
@@ -80,6 +82,8 @@ public:
     inet::HINTERNET HandleConnexion = 0;
     bool ConnexionOuverte = false;
     bool ConnexionManuelle = false; // only while "Connecter" runs: list and tick every file
+    // While a folder is listed: its rows' log lines, of which only the first are written.
+    std::optional<JournalBorne> LotListe;
     bool TelechargementStoppe = false;
     std::array<int16_t, 1> ColonneTri{};
 

@@ -183,6 +183,8 @@ void FrmSetupFTPUpload::LectureDesFichiersSurServeurFTP(const QString& chemin) {
             AffichageDesErreurs(code, QString(), QStringLiteral("FtpFindFirstFile"));
         return;
     }
+    // A folder of any size writes the log lines of its first rows and one line for the rest.
+    LotListe.emplace();
     for (;;) {
         if (entree.dwFileAttributes != inet::FILE_ATTRIBUTE_DIRECTORY) {
             const QString nom = NomDepuisServeur(connexion, entree.cFileName);
@@ -197,6 +199,9 @@ void FrmSetupFTPUpload::LectureDesFichiersSurServeurFTP(const QString& chemin) {
             break;
         }
     }
+    if (const int64_t omises = LotListe->Termine())
+        JournalFTP(QStringLiteral("Found File: %1 more files not logged").arg(omises));
+    LotListe.reset();
     inet::InternetCloseHandle(liste);
 }
 
@@ -205,12 +210,15 @@ void FrmSetupFTPUpload::AddLineToListView(int16_t liste, const QString& nom, con
     Procedure p(QStringLiteral("FrmSetupFTPUpload:AddLineToListView"));
     if (liste != 0) return;
     const QString texteDate = TexteDateDistante(date);
-    JournalFTP(QStringLiteral("Found File: ") + nom + QStringLiteral(" Date: ") + texteDate +
-               QStringLiteral(" Size: ") + QString::number(taille));
+    const bool ecrit = !LotListe || LotListe->Admet();
+    if (ecrit)
+        JournalFTP(QStringLiteral("Found File: ") + nom + QStringLiteral(" Date: ") + texteDate +
+                   QStringLiteral(" Size: ") + QString::number(taille));
     // A name that is not a plain file name could lead a download outside the download folder.
     if (!NomDistantSimple(nom)) {
-        JournalFTPEncadre(QStringLiteral("Err: Download: not a plain file name, not listed: '") + nom +
-                          u'\'');
+        if (ecrit)
+            JournalFTPEncadre(QStringLiteral("Err: Download: not a plain file name, not listed: '") + nom +
+                              u'\'');
         return;
     }
     QTreeWidget* vue = ListView1[0];

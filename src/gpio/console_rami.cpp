@@ -83,10 +83,16 @@ void ConsoleRAMI::CommandRAMICartII_Click(int index) {
     case sockets::EtatSocket::Ouvert:
         Log(QStringLiteral("RAMI: CART: Try to connect but already Ope,"));
         return;
+    case sockets::EtatSocket::Resolution:
     case sockets::EtatSocket::Connexion:
         Log(QStringLiteral("RAMI: CART: Try to connect but already Connecting"));
         return;
+    case sockets::EtatSocket::Ferme:
+        break;
     default:
+        // A refused or failed attempt leaves the socket in its error state, a console that hung up in
+        // its closing one: either is closed so that this attempt is made.
+        p.Etape(10, [&] { tcp_.Close(); });
         break;
     }
     const FrmSetup& s = Setup();

@@ -56,6 +56,7 @@ void LienAxia::CheckGPIOAxia_Click() {
 }
 
 void LienAxia::Deconnecte() {
+    TermineLot();
     socket_.Close();
     Setup().LabelEtatGPIOAxia.Definit(TexteDeconnecte(), kRouge);
     Log(QStringLiteral("GPIO Axia: Disconnected"));
@@ -106,6 +107,7 @@ void LienAxia::SocketConnect() {
     FrmSetup& s = Setup();
     bloc_ = false;
     reste_.clear();
+    lot_.Termine();
     s.LabelEtatGPIOAxia.Definit(QStringLiteral("Connecté"), kNoir);
     Log(QStringLiteral("GPIO Axia: Connected"));
     for (const char* ligne : {"", "LOGIN", "ADD GPO", "ADD GPI"})
@@ -113,6 +115,7 @@ void LienAxia::SocketConnect() {
 }
 
 void LienAxia::SocketClose() {
+    TermineLot();
     Setup().LabelEtatGPIOAxia.Definit(TexteDeconnecte(), kRouge);
     Log(QStringLiteral("GPIO Axia: Disconnected"));
 }
@@ -145,7 +148,14 @@ void LienAxia::SocketDataArrival(qint64 octets) {
     }
     ControleListe& liste = Setup().ListeGPIOAxia;
     if (liste.NbItems() > 0) p.Etape(20, [&] { liste.DefinitSelectionne(liste.NbItems() - 1, true); });
+    // What came outside a BEGIN ... END block ends with the read; a block ends with its END.
+    if (!bloc_) TermineLot();
     lectureEnCours_ = false;
+}
+
+void LienAxia::TermineLot() {
+    if (const int64_t omises = lot_.Termine())
+        Log(QStringLiteral("GPIO Axia: Data arrival: %1 more lines not logged").arg(omises));
 }
 
 void LienAxia::LitTexte(const QString& recu, qint64 octets) {
@@ -174,10 +184,18 @@ void LienAxia::LitLigne(const QString& brute, int numero, int dernier) {
     QString ligne = brute;
     ligne.remove(u'\r');
     if (ligne.trimmed().isEmpty()) return;
-    Trace(QStringLiteral("GPIO Axia: Data arrival: %1 |%2/%3")
-              .arg(TexteEchappe(ligne))
-              .arg(numero + 1)
-              .arg(dernier));
+    // Only the first lines of a batch are logged: past them a line acts without a log line of its own.
+    const bool ecrit = lot_.Admet();
+    auto traceLigne = [ecrit](const QString& texte) {
+        if (ecrit) Trace(texte);
+    };
+    auto logLigne = [ecrit](const QString& texte) {
+        if (ecrit) Log(texte);
+    };
+    traceLigne(QStringLiteral("GPIO Axia: Data arrival: %1 |%2/%3")
+                   .arg(TexteEchappe(ligne))
+                   .arg(numero + 1)
+                   .arg(dernier));
     AjouteListe(ligne);
     int port = 0;
     QString etats;
@@ -189,11 +207,12 @@ void LienAxia::LitLigne(const QString& brute, int numero, int dernier) {
         etats = ligne.mid(6, kBrochesParPort);
     };
     if (ligne.startsWith(QStringLiteral("ERROR"), Qt::CaseInsensitive)) {
-        Log(QStringLiteral("GPIO Axia: Err: ") + TexteEchappe(ligne));
+        logLigne(QStringLiteral("GPIO Axia: Err: ") + TexteEchappe(ligne));
     } else if (ligne.startsWith(QStringLiteral("BEGIN"), Qt::CaseInsensitive)) {
         bloc_ = true;
     } else if (ligne.startsWith(QStringLiteral("END"), Qt::CaseInsensitive)) {
         bloc_ = false;
+        TermineLot();
     } else if (ligne.startsWith(QStringLiteral("GPI"), Qt::CaseInsensitive)) {
         litPort();
         sortie = true;
@@ -201,18 +220,18 @@ void LienAxia::LitLigne(const QString& brute, int numero, int dernier) {
     } else if (ligne.startsWith(QStringLiteral("GPO"), Qt::CaseInsensitive)) {
         litPort();
     } else {
-        Log(QStringLiteral("GPIO Axia: Receipt: ") + TexteEchappe(ligne));
+        logLigne(QStringLiteral("GPIO Axia: Receipt: ") + TexteEchappe(ligne));
     }
     if (gpi && !bloc_) port = 0;
     if (port < 1 || etats.isEmpty()) return;
     int index = (port - 1) * kBrochesParPort;
     if (!sortie)
-        Trace(QStringLiteral("GPIO Axia: Data arrival: %1 |NoPortDeb: %2 |LngChaine: %3")
-                  .arg(TexteEchappe(etats))
-                  .arg(index)
-                  .arg(etats.size()));
+        traceLigne(QStringLiteral("GPIO Axia: Data arrival: %1 |NoPortDeb: %2 |LngChaine: %3")
+                       .arg(TexteEchappe(etats))
+                       .arg(index)
+                       .arg(etats.size()));
     if (index < 0 || index > kBoites - 1) {
-        Log(QStringLiteral("GPIO Axia: Err: NoPort out of range: %1 |%2").arg(index).arg(port));
+        logLigne(QStringLiteral("GPIO Axia: Err: NoPort out of range: %1 |%2").arg(index).arg(port));
         return;
     }
     QStringList broches;
@@ -222,23 +241,23 @@ void LienAxia::LitLigne(const QString& brute, int numero, int dernier) {
         if (c != u'h' && c != u'l') continue;
         const int valeur = c == u'l' ? 1 : 0;
         if (sortie) {
-            if (valeur == 1) Trace(QStringLiteral("GPIO Axia: CheckGPIOAxiaOut Checked: %1").arg(index));
+            if (valeur == 1) traceLigne(QStringLiteral("GPIO Axia: CheckGPIOAxiaOut Checked: %1").arg(index));
             s.CheckGPIOAxiaOut[i].DefinitValeur(valeur);
         } else if (EntreesGPIOAxia[i].NoPipe >= 0) {
             s.CheckGPIOAxiaIn[i].DefinitValeur(valeur);
         } else {
-            Trace(QStringLiteral("GPIO Axia: Data arrival: No Action: Pipe < 0"));
+            traceLigne(QStringLiteral("GPIO Axia: Data arrival: No Action: Pipe < 0"));
         }
         if (valeur == 1) broches << QString::number(b + 1);
     }
     const QString sens = sortie ? QStringLiteral("Out") : QStringLiteral("In");
     if (broches.isEmpty())
-        Trace(QStringLiteral("GPIO Axia: %1 |Port: %2 |No more %3")
-                  .arg(sens)
-                  .arg(port)
-                  .arg(sortie ? QStringLiteral("send") : QStringLiteral("receipt")));
+        traceLigne(QStringLiteral("GPIO Axia: %1 |Port: %2 |No more %3")
+                       .arg(sens)
+                       .arg(port)
+                       .arg(sortie ? QStringLiteral("send") : QStringLiteral("receipt")));
     else
-        Trace(
+        traceLigne(
             QStringLiteral("GPIO Axia: %1 |Port: %2 |Data: %3").arg(sens).arg(port).arg(broches.join(u' ')));
 }
 

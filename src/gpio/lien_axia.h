@@ -4,6 +4,7 @@
 // The output boxes are sent to the node as one command per port. All of it runs on the user-interface
 // thread and re-enters itself through the yields of its sends and of the carts it starts.
 
+#include "foundation/journal_borne.h"
 #include "platform/sockets/winsock.h"
 
 #include <QObject>
@@ -37,6 +38,8 @@ private:
     void LitLigne(const QString& ligne, int numero, int dernier);
     void Deconnecte();
     void AjouteListe(const QString& ligne);
+    // The batch of lines ends: how many were left out of the log, in one line.
+    void TermineLot();
 
     sockets::Winsock socket_;
     bool lectureEnCours_ = false;
@@ -44,6 +47,8 @@ private:
     // connection.
     bool bloc_ = false;
     QString reste_;
+    // The log lines of the lines received: a block's, or else a read's.
+    JournalBorne lot_;
 };
 
 } // namespace Gpio

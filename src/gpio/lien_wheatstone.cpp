@@ -7,6 +7,11 @@
 #include "foundation/vb.h"
 #include "network/messages_udp.h"
 #include "settings/setup.h"
+#include "settings/tables_setup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Gpio {
 
@@ -14,6 +19,9 @@ namespace {
 
 constexpr int kLignesListe = 1000;
 constexpr int kBoites = 32;
+// The SLIO lines the program has a use for (its contact tables and combos): no more are subscribed,
+// whatever count the desk answers.
+constexpr int32_t kLignesSLIO = NbEntreesWheatstone;
 constexpr int64_t kAttenteMs = 5000;
 constexpr int kPeriodeMaintien = 30000;
 // A message without its ">" is dropped once it reaches this size.
@@ -26,9 +34,13 @@ void Log(const QString& texte, bool versIncidents = false) {
     TraceLog(-1, -1, -1, texte, versIncidents, true);
 }
 
-// The leading decimal number of a text, blanks ignored; 0 when there is none.
+// The leading decimal number of a text, blanks ignored; 0 when there is none. A number beyond the
+// 32-bit range is held at its nearest end, so that no text the desk sends overflows the conversion.
 int32_t Nombre(const QString& texte) {
-    return static_cast<int32_t>(Val(texte));
+    const double valeur = Val(texte);
+    if (!std::isfinite(valeur)) return 0;
+    return static_cast<int32_t>(std::clamp(valeur, double(std::numeric_limits<int32_t>::min()),
+                                           double(std::numeric_limits<int32_t>::max())));
 }
 
 } // namespace
@@ -138,7 +150,8 @@ void LienWheatstone::Connecter() {
         Cede();
         if (GetTickCount64() - t0 > kAttenteMs) break;
     }
-    for (int32_t n = 1; n <= nbLignes_; ++n)
+    const int32_t lignes = std::min(nbLignes_, kLignesSLIO);
+    for (int32_t n = 1; n <= lignes; ++n)
         if (!p.Etape(110, [&] { Envoie(QStringLiteral("<SLIOSUB:%1|LVL:1>").arg(n)); })) break;
 }
 
@@ -224,9 +237,27 @@ void LienWheatstone::Receive() {
     if (!affiche.isEmpty()) AjouteListe(QStringLiteral("Receive: ") + TexteEchappe(affiche));
 }
 
+void LienWheatstone::LitCompte(const QString& valeur) {
+    // A negative answer counts as no line.
+    const int32_t compte = std::max(Nombre(valeur), 0);
+    if (compte <= kLignesSLIO) {
+        nbLignes_ = compte;
+        compteSignale_.clear();
+        return;
+    }
+    // The keep-alive asks again every 30 s: the same answer is logged once.
+    const QString texte = TexteEchappe(valeur.trimmed());
+    if (texte != compteSignale_)
+        Log(QStringLiteral("Wheatstone: Err: Blade: SLIO count %1 beyond the %2 lines used: %2 subscribed")
+                .arg(texte)
+                .arg(kLignesSLIO));
+    compteSignale_ = texte;
+    nbLignes_ = kLignesSLIO;
+}
+
 void LienWheatstone::LitMessage(const QString& message) {
     if (message.contains(QStringLiteral("<SYS|SLIO:"), Qt::CaseInsensitive)) {
-        nbLignes_ = Nombre(ExtraireBalise(message, QStringLiteral("<SYS|SLIO:")));
+        LitCompte(ExtraireBalise(message, QStringLiteral("<SYS|SLIO:")));
         return;
     }
     if (!message.contains(QStringLiteral("<SLIOEVENT:"), Qt::CaseInsensitive)) return;

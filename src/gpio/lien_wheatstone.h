@@ -1,8 +1,9 @@
 #pragma once
 // The Wheatstone SLIO link: one TCP connection to a Wheatstone desk, used as a plain text line (no
 // telnet negotiation). At connection the link asks how many SLIO lines there are and subscribes to
-// each; every line event then ticks or unticks that line's box, whose click reports the contact. A
-// keep-alive asks the count every 30 s and reopens a dropped connection.
+// each, up to the 128 lines the program has a use for (a larger count is logged); every line event
+// then ticks or unticks that line's box, whose click reports the contact. A keep-alive asks the count
+// every 30 s and reopens a dropped connection.
 
 #include "platform/sockets/winsock.h"
 
@@ -42,12 +43,17 @@ private:
     void SocketError(int32_t numero, const QString& description);
     void Receive();
     void LitMessage(const QString& message);
+    // The desk's answer to the line count, held to the lines the program uses.
+    void LitCompte(const QString& valeur);
     void AjouteListe(const QString& texte);
 
     sockets::Winsock socket_;
     QTimer timer_;
     bool connecte_ = false;
+    // The lines to subscribe: the desk's count, never more than the program uses.
     int32_t nbLignes_ = 0;
+    // A count beyond those lines already logged, as the desk sent it.
+    QString compteSignale_;
     // A message still arriving: it is read once its ">" has come.
     QString reste_;
 };

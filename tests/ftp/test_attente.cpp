@@ -148,3 +148,18 @@ TEST_F(DonneesScriptees, ATransferCutShortFailsBothDownloadsAndLeavesNoCutFile) 
     EXPECT_EQ(racine.LitFichier("C:\\Recu\\spot.mp2"), "version precedente");
     EXPECT_EQ(QDir(Natif("C:\\Recu")).entryList(QDir::Files | QDir::Hidden), QStringList{"spot.mp2"});
 }
+
+// A folder's listing longer than the program keeps of one (32 MiB, some 300 000 entries) is cut off:
+// the listing fails with its framed report instead of growing in memory for as long as the server
+// sends.
+TEST_F(DonneesScriptees, AListingLongerThanWhatIsKeptOfOneFailsWithItsReport) {
+    script.liste = script.liste.repeated((33 << 20) / script.liste.size());
+    EXPECT_EQ(client.GetDirectoryListing(QStringLiteral("*.*")), nullptr);
+    EXPECT_TRUE(ErreurFTP);
+    const QString texte = QStringLiteral(
+        "FtpFindFirstFile Err: 12030 Message: The connection to the server was ended abnormally");
+    EXPECT_EQ(client.GetLastErrorMessage(), texte);
+    EXPECT_EQ(TextesLog(),
+              Encadre(QStringLiteral("Err: FTP: FtpFindFirstFile: GetDirectoryListing: ") + texte));
+    EXPECT_EQ(client.Directory()->Count(), 0);
+}

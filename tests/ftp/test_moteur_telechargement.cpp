@@ -349,6 +349,26 @@ TEST_F(Moteur, ANameThatIsNotAPlainFileNameIsNeverListedNorWritten) {
     EXPECT_TRUE(Telecharges().isEmpty());
 }
 
+// A folder of many files: every one is listed, the log holds the first rows' lines and one line for
+// the rest, and each listing counts afresh.
+TEST_F(Moteur, AFolderOfManyFilesLogsItsFirstRowsThenOneLine) {
+    for (int i = 0; i < 500; ++i)
+        serveur.EcritFichier(QStringLiteral("f%1.mp2").arg(i, 3, 10, QLatin1Char('0')), "x");
+    ListeLog().Vide();
+    f->CommandConnect_Click();
+    ASSERT_EQ(Noms().size(), 500);
+    EXPECT_EQ(Coches().size(), 500);
+    const QStringList trouves = TextesLogAvec("Found File: f");
+    EXPECT_EQ(trouves.size(), 20);
+    EXPECT_EQ(TextesLogAvec("Found File: 480 more files not logged").size(), 1);
+    EXPECT_EQ(TextesLogAvec("not logged").size(), 1);
+    ListeLog().Vide();
+    f->LectureDesFichiersSurServeurFTP(QString());
+    EXPECT_EQ(Noms().size(), 500);
+    EXPECT_EQ(TextesLogAvec("Found File: f").size(), 20);
+    EXPECT_EQ(TextesLogAvec("not logged"), QStringList{"Found File: 480 more files not logged"});
+}
+
 TEST_F(Moteur, StopperDuringABatchStopsItWithNoPartialFileAndNoRowMarked) {
     serveur.EcritFichier("long.mp2", Donnees(250000));
     racine.EcritFichier(Dossier + "long.mp2", "avant");

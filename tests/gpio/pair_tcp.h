@@ -26,8 +26,9 @@ inline bool JusquaTcp(const std::function<bool()>& condition, int borneMs = 2000
 
 class PairTcp : public QObject {
 public:
-    explicit PairTcp(const QString& adresse = QStringLiteral("127.0.0.2")) {
+    explicit PairTcp(const QString& adresse = QStringLiteral("127.0.0.2")) : adresse_(adresse) {
         serveur_.listen(QHostAddress(adresse), 0);
+        port_ = serveur_.serverPort();
         QObject::connect(&serveur_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = serveur_.nextPendingConnection()) {
                 ++connexions;
@@ -40,7 +41,7 @@ public:
             }
         });
     }
-    int Port() const { return serveur_.serverPort(); }
+    int Port() const { return port_; }
     QString PortTexte() const { return QString::number(Port()); }
     bool Connecte() const { return client_ && client_->state() == QAbstractSocket::ConnectedState; }
     void Envoie(const QByteArray& octets) {
@@ -53,6 +54,8 @@ public:
         if (client_) client_->disconnectFromHost();
     }
     void Arrete() { serveur_.close(); }
+    // Listens again on its address and port after Arrete: a peer that comes up late.
+    bool Reprend() { return serveur_.listen(QHostAddress(adresse_), static_cast<quint16>(port_)); }
     bool AttendRecu(const QByteArray& octets) {
         return JusquaTcp([&] { return recu.contains(octets); });
     }
@@ -67,5 +70,7 @@ public:
 
 private:
     QTcpServer serveur_;
+    QString adresse_;
+    int port_ = 0;
     QPointer<QTcpSocket> client_;
 };

@@ -379,18 +379,31 @@ TEST_F(ConsoleRAMITest, DesBoutonsHorsGrilleNEnvoientRien) {
     EXPECT_FALSE(Rami().LampeAllumee(5, 1));
 }
 
-TEST_F(ConsoleRAMITest, UneDeuxiemeConnexionApresUnRefusMontreLaBoite) {
+// The console off when "Connecter" is pressed (as at a start-up with "Actif" ticked): the refusal leaves
+// the socket in its error state, and the next "Connecter", once the console listens, connects.
+TEST_F(ConsoleRAMITest, ConnecterApresUneConnexionRefuseeConnecte) {
     console->Arrete();
-    ::Setup().TexteRAMICartII[1].DefinitTexte(QStringLiteral("1"));
     ::Setup().CommandRAMICartII_Click(0);
-    ASSERT_TRUE(JusquaTcp([&] { return Rami().SocketTCP().State() == 9; }));
+    ASSERT_TRUE(JusquaTcp([&] { return Rami().SocketTCP().State() == 9; })) << "the refusal";
+    EXPECT_FALSE(Rami().RAMIConnecte());
+    ASSERT_TRUE(console->Reprend());
+    Connecte();
+    EXPECT_TRUE(Dialogues_().questions.isEmpty()) << "no box";
+    EXPECT_EQ(console->connexions, 1);
+    EXPECT_EQ(console->recu, TramesConnexion());
+    const QString cible = "RAMI: CART: Connecting to 127.0.0.2:" + console->PortTexte();
+    EXPECT_EQ(LogAvec("RAMI: CART:"), (QStringList{cible, cible, "RAMI: CART: Connected"}));
+}
+
+// A second press while the first attempt is under way leaves that attempt alone.
+TEST_F(ConsoleRAMITest, ConnecterPendantUneConnexionLaLaisseSeFaire) {
     ::Setup().CommandRAMICartII_Click(0);
-    ASSERT_EQ(Dialogues_().questions.size(), 1);
-    EXPECT_EQ(Dialogues_().questions[0].texte,
-              QStringLiteral("Connexion au Cartridge II de RAmi impossible.\r\n\r\n"
-                             "Vérifiez qu'un autre programme n'y est pas déjà connecté."));
-    EXPECT_EQ(Dialogues_().questions[0].style & 64, 64);
-    EXPECT_EQ(LogAvec("RAMI: CART: Connecting").size(), 1);
+    Connecte();
+    EXPECT_TRUE(Dialogues_().questions.isEmpty());
+    EXPECT_EQ(LogAvec("already Connecting").size(), 1);
+    for (int i = 0; i < 30; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(console->connexions, 1);
 }
 
 TEST_F(ConsoleRAMITest, DejaConnecteEstDit) {

@@ -192,6 +192,30 @@ TEST_F(LienAxiaTest, UnBlocOuvertDansUnEnvoiCouvreLesLignesDuSuivant) {
     EXPECT_EQ(Sorties(), QStringList{"0"});
 }
 
+// A block of 50 000 lines from the node: its first lines are logged and one line says how many more
+// came; the lines past them still act, and the first line after the block is logged again.
+TEST_F(LienAxiaTest, UnBlocDeCinquanteMilleLignesLogueSesPremieresPuisUnResume) {
+    Connecte();
+    ListeLog().Vide();
+    QByteArray bloc = "BEGIN\r\n";
+    for (int i = 0; i < 50000; ++i)
+        bloc += "VER " + QByteArray::number(i) + "\r\n";
+    bloc += "GPI 2 hlhhl\r\nEND\r\n";
+    for (qsizetype debut = 0; debut < bloc.size(); debut += 64 * 1024)
+        noeud->Envoie(bloc.mid(debut, 64 * 1024));
+    ASSERT_TRUE(JusquaTcp([] { return Sorties() == QStringList{"6", "9"}; })) << "the block's last line acts";
+    const QStringList recus = LogAvec("GPIO Axia: Receipt: VER");
+    ASSERT_EQ(recus.size(), 19) << "BEGIN and the next 19 lines";
+    EXPECT_EQ(recus.first(), QStringLiteral("GPIO Axia: Receipt: VER 0"));
+    EXPECT_EQ(recus.last(), QStringLiteral("GPIO Axia: Receipt: VER 18"));
+    EXPECT_EQ(LogAvec("not logged"), QStringList{"GPIO Axia: Data arrival: 49983 more lines not logged"});
+    EXPECT_TRUE(LogAvec("GPIO Axia: Out |Port: 2").isEmpty()) << "the GPI line acted unlogged";
+    EXPECT_LT(ListeLog().NbItems(), 100);
+    Recoit("VER apres\r\n");
+    EXPECT_EQ(LogAvec("GPIO Axia: Receipt: VER apres").size(), 1);
+    EXPECT_EQ(LogAvec("not logged").size(), 1);
+}
+
 TEST_F(LienAxiaTest, UneLigneEcriteEnDeuxFoisEstLueEntiere) {
     Connecte();
     noeud->Envoie("GPO 2 ll");

@@ -91,6 +91,61 @@ TEST_F(LienWheatstoneTest, SansReponseAuCompteAucunAbonnement) {
     EXPECT_TRUE(Lien().WheatstoneConnecte());
 }
 
+// What the desk answers to the line count, and the subscriptions that follow: never more than the
+// 128 lines the program uses, a larger answer logged once however often it comes, and the link still
+// reading the desk's events afterwards.
+struct CasCompte {
+    const char* nom;
+    QByteArray compte;
+    int abonnements;
+    bool signale;
+};
+
+void PrintTo(const CasCompte& c, std::ostream* os) {
+    *os << c.nom;
+}
+
+const CasCompte kComptes[] = {
+    {"DeuxMilliards", "2000000000", 128, true},
+    {"CinqMille", "5000", 128, true},
+    {"CentVingtNeuf", "129", 128, true},
+    {"CentVingtHuit", "128", 128, false},
+    {"AuDelaDe32Bits", "99999999999", 128, true},
+    {"AuDelaDe64Bits", "99999999999999999999", 128, true},
+    {"Negatif", "-3", 0, false},
+    {"Infini", "1e999", 0, false},
+};
+
+class CompteWheatstone : public LienWheatstoneTest, public ::testing::WithParamInterface<CasCompte> {};
+
+TEST_P(CompteWheatstone, LesAbonnementsSontTenusAuxLignesDuProgramme) {
+    const CasCompte& c = GetParam();
+    compte = c.compte;
+    Connecte();
+    QByteArray attendu("<SYS?SLIO>\r\n");
+    for (int n = 1; n <= c.abonnements; ++n)
+        attendu += "<SLIOSUB:" + QByteArray::number(n) + "|LVL:1>\r\n";
+    ASSERT_TRUE(pupitre->AttendTaille(attendu.size()));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(pupitre->recu, attendu);
+    EXPECT_EQ(Lien().NbLignesSLIO(), c.abonnements);
+    const QStringList signale{"Wheatstone: Err: Blade: SLIO count " + QString::fromLatin1(c.compte) +
+                              " beyond the 128 lines used: 128 subscribed"};
+    EXPECT_EQ(LogAvec("SLIO count"), c.signale ? signale : QStringList{});
+    // The keep-alive's question brings the same answer: it is not logged again.
+    pupitre->recu.clear();
+    Lien().TimerWheatstone_Timer();
+    ASSERT_TRUE(JusquaTcp([] { return Liste().filter(QStringLiteral("Receive: <SYS|SLIO:")).size() == 2; }));
+    pupitre->Envoie("<SLIOEVENT:3|LVL:1>");
+    EXPECT_TRUE(JusquaTcp([] { return Lignes() == QStringList{"3"}; })) << "the link still reads the desk";
+    EXPECT_EQ(LogAvec("SLIO count"), c.signale ? signale : QStringList{});
+    EXPECT_EQ(pupitre->recu, QByteArray("<SYS?SLIO>\r\n")) << "the keep-alive subscribes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheatstone, CompteWheatstone, ::testing::ValuesIn(kComptes),
+                         [](const auto& i) { return std::string(i.param.nom); });
+
 struct CasEvenement {
     const char* nom;
     QList<QByteArray> envois;

@@ -21,6 +21,9 @@ constexpr long kPollMs = 10;
 // kFill gather, so that a reader of small blocks does not drive the transfer for each one.
 constexpr qsizetype kHigh = 1 << 20;
 constexpr qsizetype kFill = 64 << 10;
+// A folder's listing is kept in memory whole: a server that sends more than this (some 300 000
+// entries) is cut off and the listing fails, rather than let it take the memory.
+constexpr qsizetype kListingMax = 32 << 20;
 
 void GlobalInit() {
     static const bool done = [] {
@@ -173,6 +176,10 @@ size_t Connection::OnWrite(char* data, size_t size, size_t count, void* self) {
     c->anyActivity_ = true;
     switch (c->mode_) {
     case Mode::ToBuffer:
+        if (static_cast<qsizetype>(n) > kListingMax - c->inbound_.size()) {
+            c->listingTooLarge_ = true;
+            return 0;
+        }
         c->inbound_.append(data, static_cast<qsizetype>(n));
         return n;
     case Mode::ToDevice:
@@ -260,6 +267,7 @@ void Connection::Begin() {
     paused_ = false;
     inbound_.clear();
     inboundPos_ = 0;
+    listingTooLarge_ = false;
     outbound_.clear();
     outboundEnd_ = false;
     abandoned_ = false;
@@ -398,7 +406,11 @@ bool Connection::List(const QByteArray& directory, QList<WIN32_FIND_DATAA>& entr
     Prepare(UrlFor(directory, true), Mode::ToBuffer, false, false);
     curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, mlsd_ ? "MLSD" : "LIST");
     Begin();
-    if (!Finish(Drive(nullptr))) return false;
+    if (!Finish(Drive(nullptr))) {
+        inbound_.clear();
+        if (listingTooLarge_) SetLastError(ERROR_INTERNET_CONNECTION_ABORTED);
+        return false;
+    }
     entries = mlsd_ ? ParseMlsd(inbound_) : ParseList(inbound_, QDateTime::currentSecsSinceEpoch());
     inbound_.clear();
     return true;

@@ -120,6 +120,7 @@ private:
     QIODevice* device_ = nullptr;
     QByteArray inbound_;
     qsizetype inboundPos_ = 0;
+    bool listingTooLarge_ = false; // the listing passed what is kept of one and was cut off
     QByteArray outbound_;
     bool outboundEnd_ = false;
     bool paused_ = false;
