@@ -65,12 +65,13 @@ int16_t FrmStartBox::CartoucheEntree(int entree) const {
     return static_cast<int16_t>(8 * (entree / lignes_) + entree % lignes_);
 }
 
-// Enter starts the selection; the list keeps its other keys (arrows move the selection).
+// Enter starts the selection; the list keeps its other keys (arrows move the selection). A held Enter
+// is one press: the presses the keyboard repeats start nothing.
 bool FrmStartBox::eventFilter(QObject* objet, QEvent* evenement) {
     if (objet == combo_ && evenement->type() == QEvent::KeyPress) {
-        const int touche = static_cast<QKeyEvent*>(evenement)->key();
-        if (touche == Qt::Key_Return || touche == Qt::Key_Enter) {
-            Voisin<FenetreAccessoires>().StartBox();
+        const auto* touche = static_cast<QKeyEvent*>(evenement);
+        if (touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter) {
+            if (!touche->isAutoRepeat()) Voisin<FenetreAccessoires>().StartBox();
             return true;
         }
     }

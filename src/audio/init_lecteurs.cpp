@@ -82,7 +82,7 @@ int32_t Lie(Amp3dj& lecteur, int16_t pipe, int16_t device) {
                      .arg(lecteur.GetDeviceDescription(device)),
                  false, true);
         while (GetTickCount64() - t0 < AttenteNouvelEssaiInitMs && !ApplicationEnFermeture)
-            Cede();
+            CedeJusqua(t0 + AttenteNouvelEssaiInitMs);
         TraceLog(-1, pipe, -1,
                  QStringLiteral("Err: Init Sound Card. New try ") +
                      FormatDateHeure(HorlogeCourante().Maintenant(), QStringLiteral("dd/mm/yyyy hh:nn:ss")),

@@ -6,17 +6,14 @@
 #include "foundation/seams.h"
 #include "foundation/systeme_info.h"
 
-#include <QThread>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-// One pass of a polling wait: the events run, then the thread rests a millisecond so that a long wait
-// (a 15-minute conversion) does not keep a processor busy beside the audio.
-void PasAttente() {
-    Cede();
-    QThread::msleep(1);
-}
+// How often a process wait looks at a process whose end comes as no event (one this program did not
+// start itself); a process it started wakes the wait by its end's event.
+constexpr int64_t ScrutationProcessusMs = 20;
 
 bool Depasse(int64_t debut, int64_t limite) {
     return std::llabs(GetTickCount64() - debut) > limite;
@@ -29,7 +26,7 @@ void WaitOnDuration(int32_t millisecondes) {
     p.Etape(10, [&] {
         const int64_t debut = GetTickCount64();
         while (!ApplicationEnFermeture && !Depasse(debut, millisecondes))
-            PasAttente();
+            CedeJusqua(debut + millisecondes + 1);
     });
 }
 
@@ -44,7 +41,9 @@ int32_t AttenteFinProcessusExterne(int64_t idProcessus, int32_t limiteMs) {
                 code = CodeProcessusActif;
                 return;
             }
-            PasAttente();
+            int64_t echeance = GetTickCount64() + ScrutationProcessusMs;
+            if (limiteMs > 0) echeance = std::min(echeance, debut + limiteMs + 1);
+            CedeJusqua(echeance);
         }
         const auto sortie = processus.CodeSortie(idProcessus);
         if (!sortie)

@@ -5,6 +5,8 @@
 #include "platform/recordmanager/record_manager.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -24,6 +26,10 @@ Battement& LeBattement() {
 constexpr int kProfondeurMax = 3;
 
 int64_t cessions = 0;
+
+// The longest rest of one pass: a wait whose end the tick count decides looks at it again at least
+// this often, whatever happens to the clock meanwhile.
+constexpr int64_t kReposMaxMs = 1000;
 
 } // namespace
 
@@ -55,12 +61,39 @@ int64_t NombreCessions() {
     return cessions;
 }
 
-void Cede() {
+namespace {
+
+// Milliseconds until the heartbeat's next tick is due; none while no heartbeat runs or while it
+// cannot run (a wait inside its deepest tick must not wake for it, or it would spin).
+std::optional<int64_t> AvantBattement() {
+    const Battement& b = LeBattement();
+    if (!b.fonction || b.profondeur >= kProfondeurMax) return std::nullopt;
+    return b.dernier + b.periodeMs - TickCession();
+}
+
+// One yield: the pending events (or, with a rest above 0, the first event to come within it), then
+// the heartbeat if a tick is due.
+void Passe(int64_t reposMs) {
     ++cessions;
     // What other programs wrote meanwhile is seen by the reads after the yield.
     TermineLecturesRM();
-    QCoreApplication::processEvents();
+    if (reposMs > 0)
+        HorlogeCourante().AttendEvenements(static_cast<int32_t>(std::min<int64_t>(reposMs, kReposMaxMs)));
+    else
+        QCoreApplication::processEvents();
     HorlogeCourante().ApresCession();
     Battement& b = LeBattement();
     if (b.fonction && TickCession() - b.dernier >= b.periodeMs) ExecuteBattement();
+}
+
+} // namespace
+
+void Cede() {
+    Passe(0);
+}
+
+void CedeJusqua(int64_t echeance) {
+    int64_t repos = echeance - TickCession();
+    if (const auto battement = AvantBattement()) repos = std::min(repos, *battement);
+    Passe(repos);
 }

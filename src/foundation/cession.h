@@ -9,6 +9,12 @@
 // Lets pending events run once, then runs the heartbeat if a tick is due.
 void Cede();
 
+// The yield of a wait for a time or an event (a start's spacing, a fade, a link's answer): as Cede(),
+// but when no event is pending the thread sleeps until one comes, the heartbeat's next tick or the
+// tick count echeance, whichever is first, instead of turning the loop at full speed. Called in the
+// wait's loop in place of Cede(), it keeps the loop's passes and the order of its events.
+void CedeJusqua(int64_t echeance);
+
 // How many yields have run since the program started: a scan that notes it before a step that may
 // yield knows afterwards whether other handlers may have moved its file's position.
 int64_t NombreCessions();

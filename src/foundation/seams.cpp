@@ -2,7 +2,10 @@
 
 #include "foundation/seams_reels.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 Horloge* g_horloge = nullptr;
@@ -18,6 +21,21 @@ template <class Interface, class Reel> Interface& Choisi(Interface* installe) {
 
 void Horloge::Dors(int32_t millisecondes) {
     if (millisecondes > 0) QThread::msleep(static_cast<unsigned long>(millisecondes));
+}
+
+void Horloge::AttendEvenements(int32_t millisecondes) {
+    // Without an event loop nothing can wake the thread: it sleeps its time.
+    if (!QAbstractEventDispatcher::instance()) {
+        Dors(millisecondes);
+        return;
+    }
+    // The wake-up is an event of its own, so that the loop stops blocking at the latest then.
+    QTimer reveil;
+    reveil.setSingleShot(true);
+    reveil.setTimerType(Qt::PreciseTimer);
+    if (millisecondes > 0) reveil.start(millisecondes);
+    QCoreApplication::processEvents(millisecondes > 0 ? QEventLoop::WaitForMoreEvents
+                                                      : QEventLoop::AllEvents);
 }
 
 Horloge& HorlogeCourante() { return Choisi<Horloge, HorlogeSysteme>(g_horloge); }

@@ -22,6 +22,10 @@ public:
     // Blocks the calling thread for the duration without handling any event; a test clock moves on by
     // the duration instead.
     virtual void Dors(int32_t millisecondes);
+    // Handles the pending events; when none is pending, the thread sleeps until one comes or the
+    // duration has passed, whichever is first. A test clock handles the pending events without
+    // sleeping: its time moves on in ApresCession() as every yield's does.
+    virtual void AttendEvenements(int32_t millisecondes);
 };
 
 enum class OperationFichier { Lecture, Ecriture, Creation, Suppression, Renommage, Copie, CreationDossier };

@@ -131,7 +131,7 @@ void LienWheatstone::Connecter() {
     if (p.Etape(50, [&] { socket_.Connect(adresse.trimmed(), Nombre(port)); })) EtatChange(Connexion);
     int64_t t0 = GetTickCount64();
     while (!connecte_) {
-        Cede();
+        CedeJusqua(t0 + kAttenteMs + 1);
         if (GetTickCount64() - t0 > kAttenteMs) {
             Log(QStringLiteral("Wheatstone: Err: Blade: 0: TimeOut"));
             break;
@@ -147,7 +147,7 @@ void LienWheatstone::Connecter() {
     p.Etape(90, [&] { Envoie(QStringLiteral("<SYS?SLIO>")); });
     t0 = GetTickCount64();
     while (nbLignes_ <= 0 && connecte_) {
-        Cede();
+        CedeJusqua(t0 + kAttenteMs + 1);
         if (GetTickCount64() - t0 > kAttenteMs) break;
     }
     const int32_t lignes = std::min(nbLignes_, kLignesSLIO);

@@ -113,7 +113,7 @@ void AnalyseChaineCommand(const QString& ligne, bool& veille) {
         Trace(QStringLiteral("WaitDuration: ") + QString::number(delai));
         const int64_t debut = GetTickCount64();
         while (std::llabs(GetTickCount64() - debut) < delai)
-            Cede();
+            CedeJusqua(debut + delai);
     });
     p.Etape(60, [&] { veille = InStrTexte(ligne, QStringLiteral("/Veille=1")) != 0; });
 }

@@ -1,6 +1,8 @@
 // How the keys reach the dispatcher: the main window sees every key typed into it before its
 // controls (an application-wide filter that acts once per key, on the key's first receiver); the
-// other windows hand theirs over through the foundation's hook.
+// other windows hand theirs over through the foundation's hook. A key is pressed once until it is
+// released: the presses the keyboard repeats while it is held fire nothing, and reach the focused
+// control only when the dispatcher left the first press to it.
 
 #include "foundation/clavier.h"
 #include "foundation/log_lignes.h"
@@ -9,11 +11,39 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 namespace FrmMain {
 
 namespace {
+
+// The keys held down, as the dispatcher saw their first press: whether the press now being delivered
+// is one the keyboard repeats, and the keys (Windows codes) whose first press the dispatcher used or
+// is still handling (a start waiting its spacing lets the repeats in).
+struct ToucheTenue {
+    bool repetee = false;
+    QSet<int> prises;
+    QSet<int> enCours;
+
+    // What the dispatcher made of a press: a repeat is answered as its first press was.
+    template <class F> bool Appui(int code, const F& dispatcher) {
+        if (repetee) return prises.contains(code) || enCours.contains(code);
+        enCours.insert(code);
+        const bool prise = dispatcher();
+        enCours.remove(code);
+        if (prise)
+            prises.insert(code);
+        else
+            prises.remove(code);
+        return prise;
+    }
+};
+
+ToucheTenue& Tenue() {
+    static ToucheTenue tenue;
+    return tenue;
+}
 
 class FiltreClavier : public QObject {
 public:
@@ -23,24 +53,43 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override {
         const QEvent::Type type = evenement->type();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-        if (!PremierDestinataire(objet)) return false;
         const auto* touche = static_cast<QKeyEvent*>(evenement);
-        auto code = static_cast<int16_t>(CodeToucheWindows(*touche));
+        // Every window's key, before its handlers hand it to the dispatcher through the hook.
+        NoteTouche(type, *touche);
+        if (!PremierDestinataire(objet)) return false;
+        const int codeAppui = CodeToucheWindows(*touche);
+        auto code = static_cast<int16_t>(codeAppui);
         const auto shift = static_cast<int16_t>(EtatShiftWindows(touche->modifiers()));
         if (type == QEvent::KeyRelease) {
             Form_KeyUp(code, shift);
             return false;
         }
         if (code == 0) return false;
+        return Tenue().Appui(codeAppui, [&] { return Appui(*touche, shift); });
+    }
+
+private:
+    static void NoteTouche(QEvent::Type type, const QKeyEvent& touche) {
+        ToucheTenue& tenue = Tenue();
+        if (type == QEvent::KeyPress) {
+            tenue.repetee = touche.isAutoRepeat();
+        } else if (!touche.isAutoRepeat()) {
+            tenue.repetee = false;
+            tenue.prises.remove(CodeToucheWindows(touche));
+        }
+    }
+
+    // A first press: the key-down, then Enter's key-press. True when the key goes no further.
+    static bool Appui(const QKeyEvent& touche, int16_t shift) {
+        auto code = static_cast<int16_t>(CodeToucheWindows(touche));
         Form_KeyDown(code, shift);
         if (code == 0) return true;
-        if (touche->key() != Qt::Key_Return && touche->key() != Qt::Key_Enter) return false;
+        if (touche.key() != Qt::Key_Return && touche.key() != Qt::Key_Enter) return false;
         int16_t caractere = 13;
         Form_KeyPress(caractere);
         return caractere == 0;
     }
 
-private:
     // A key travels from the focused control up to the window; the window system hands it first to
     // the window's focused control, or to the window itself when none has the focus.
     bool PremierDestinataire(QObject* objet) const {
@@ -63,6 +112,7 @@ QPointer<FiltreClavier>& Filtre() {
 
 void InstalleClavier(QObject* fenetre) {
     delete Filtre().data();
+    Tenue() = {};
     auto* w = qobject_cast<QWidget*>(fenetre);
     if (!w) {
         ::GestionClavier = nullptr;
@@ -78,10 +128,12 @@ void InstalleClavier(QObject* fenetre) {
                      true, true);
             return false;
         }
-        auto code = static_cast<int16_t>(touche);
-        int16_t utilisees = 0;
-        GestionClavier(code, static_cast<int16_t>(shift), utilisees, 0);
-        return utilisees == -1;
+        return Tenue().Appui(touche, [&] {
+            auto code = static_cast<int16_t>(touche);
+            int16_t utilisees = 0;
+            GestionClavier(code, static_cast<int16_t>(shift), utilisees, 0);
+            return utilisees == -1;
+        });
     };
 }
 

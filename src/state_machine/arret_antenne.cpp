@@ -209,7 +209,7 @@ void CartoucheONAIR_Off(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream, i
     p.Etape(190, [&] {
         const int64_t debut = GetTickCount64();
         while (std::llabs(GetTickCount64() - debut) <= AttenteAutoArmement && !ApplicationEnFermeture)
-            Cede();
+            CedeJusqua(debut + AttenteAutoArmement + 1);
         CartoucheArmer(static_cast<int16_t>(ligne), NoCartouche, NoStream, true);
     });
 }

@@ -21,7 +21,9 @@
 #include "state_machine/sortie_pipe.h"
 #include "state_machine/voisins_machine.h"
 
+#include <QList>
 #include <cmath>
+#include <optional>
 
 namespace FrmMain {
 
@@ -46,24 +48,43 @@ void AllumeLampeConsole(int ligne) {
     if (!gpio.LampeRAMIAllumee(colonne, ligneMur)) gpio.BasculeLampeRAMI(colonne, ligneMur);
 }
 
-// Waits, letting the window live, until more than 200 ms have passed since the pipe's last start.
+// Waits, letting the window live, until more than 200 ms have passed since the pipe's last start. The
+// thread sleeps between events: a start launched meanwhile on the pipe moves the end of the wait.
 void AttendEspacement(int16_t pipe, int16_t flux, const QString& sub) {
+    const int64_t& dernier = DernierLancementPipe[static_cast<size_t>(pipe)];
     bool premier = true;
-    while (std::llabs(GetTickCount64() - DernierLancementPipe[static_cast<size_t>(pipe)]) <=
-           EspacementLancements) {
+    while (std::llabs(GetTickCount64() - dernier) <= EspacementLancements) {
         if (premier) {
-            const int64_t reste =
-                EspacementLancements -
-                std::llabs(GetTickCount64() - DernierLancementPipe[static_cast<size_t>(pipe)]);
+            const int64_t reste = EspacementLancements - std::llabs(GetTickCount64() - dernier);
             TraceLog(-1, pipe, flux,
                      QStringLiteral("Waiting %1 ms before launch next sound (Sub: %2)").arg(reste).arg(sub),
                      false, true);
             premier = false;
         }
-        Cede();
+        CedeJusqua(dernier + EspacementLancements + 1);
         if (ApplicationEnFermeture) return;
     }
 }
+
+// The carts whose start is under way, from its wait for the spacing to its launch: a start asked for
+// again meanwhile (a held key, a second click) is the same start, not a second one.
+QList<int16_t>& DemarragesEnCours() {
+    static QList<int16_t> carts;
+    return carts;
+}
+
+class DemarrageEnCours {
+public:
+    explicit DemarrageEnCours(int16_t cartouche) : cartouche_(cartouche) {
+        DemarragesEnCours().append(cartouche);
+    }
+    ~DemarrageEnCours() { DemarragesEnCours().removeOne(cartouche_); }
+    DemarrageEnCours(const DemarrageEnCours&) = delete;
+    DemarrageEnCours& operator=(const DemarrageEnCours&) = delete;
+
+private:
+    int16_t cartouche_;
+};
 
 void FinLancement(int16_t pipe) {
     LancementEnCoursPipe[static_cast<size_t>(pipe)] = false;
@@ -180,6 +201,14 @@ bool CartoucheONAIR_On(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream,
         p.Signale(30, 9, QStringLiteral("Pipe %1").arg(NoPipe));
         return false;
     }
+    if (DemarragesEnCours().contains(NoCartouche)) {
+        TraceLog(
+            -1, NoPipe, NoStream,
+            QStringLiteral("Cart ON AIR: %1 already starting (Sub: %2)").arg(NoCartouche).arg(SubAppelant),
+            false, true);
+        return false;
+    }
+    std::optional<DemarrageEnCours> enCours(std::in_place, NoCartouche);
     double niveau = 0;
     p.Etape(40, [&] { niveau = Nombre(ligne, ColCart::Level); });
     p.Etape(50, [&] { AttendEspacement(NoPipe, NoStream, SubAppelant); });
@@ -199,6 +228,7 @@ bool CartoucheONAIR_On(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream,
         ok = LanceSurBackEnd(NoPipe, NoStream, NoCartouche, ligne, StopperImmediatementLesAutresCartouches);
     });
     DernierLancementPipe[static_cast<size_t>(NoPipe)] = GetTickCount64();
+    enCours.reset();
     if (!ok) {
         TraceLog(-1, NoPipe, NoStream, QStringLiteral("Cart ON AIR: False"), false, true);
         FinLancement(NoPipe);

@@ -2,16 +2,20 @@
 // device. Keys are synthesised key events sent to the main window as the window system would (to
 // its focused control, else to itself); the neighbours not built yet are recording doubles.
 
+#include "accessories/frm_start_box.h"
+#include "accessories/voisins_accessoires.h"
 #include "audio/voisins_carte.h"
 #include "carts/frm_detail_donnees.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/clavier.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
+#include "foundation/systeme_info.h"
 #include "foundation/verrous.h"
 #include "main_window/crochets_fenetre.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/gestion_clavier.h"
+#include "main_window/installation_accessoires.h"
 #include "main_window/objets_fenetre_principale.h"
 #include "settings/setup.h"
 #include "state_machine/armement.h"
@@ -20,8 +24,10 @@
 #include "state_machine/etats_cartouche.h"
 #include "state_machine/fixture_antenne.h"
 #include "wall/tuile_cartouche.h"
+#include "wall/voisins_mur.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <memory>
@@ -94,6 +100,21 @@ protected:
         QKeyEvent relache(QEvent::KeyRelease, cle, m, texte);
         QApplication::sendEvent(cible, &relache);
         return prise;
+    }
+    // A key held down on a control: its first press, the presses the keyboard repeats, its release.
+    static void Tient(QWidget* cible, int cle, Qt::KeyboardModifiers m, int repetitions,
+                      const QString& texte = {}) {
+        QKeyEvent appui(QEvent::KeyPress, cle, m, texte);
+        QApplication::sendEvent(cible, &appui);
+        for (int i = 0; i < repetitions; ++i) {
+            QKeyEvent repete(QEvent::KeyPress, cle, m, texte, true);
+            QApplication::sendEvent(cible, &repete);
+        }
+        QKeyEvent relache(QEvent::KeyRelease, cle, m, texte);
+        QApplication::sendEvent(cible, &relache);
+    }
+    void Tient(int cle, Qt::KeyboardModifiers m, int repetitions, const QString& texte = {}) {
+        Tient(fenetre->focusWidget() ? fenetre->focusWidget() : fenetre.get(), cle, m, repetitions, texte);
     }
     QStringList Clavier() const { return LogAvec("Keyboard:"); }
     QStringList Releve(const QString& prefixe = "SendUDPInfoClavier") const { return Appels(prefixe); }
@@ -518,6 +539,142 @@ TEST_F(ClavierTest, EntreeDansLaBoiteDeDemarrageNeFaitQueStartBox) {
     Touche(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(appels, QStringList{"StartBox()"});
     EXPECT_EQ(Cellule(1, ColCart::Etat), "1");
+}
+
+// ---- Held keys ------------------------------------------------------------------------------------
+
+struct CasTenue {
+    const char* nom;
+    int cle;
+    Qt::KeyboardModifiers mod;
+    const char* appel; // the command, which a held key gives once
+};
+
+class ToucheTenue : public ClavierTest, public ::testing::WithParamInterface<CasTenue> {};
+
+TEST_P(ToucheTenue, UneToucheTenueNeDonneSaCommandeQuUneFois) {
+    const CasTenue& c = GetParam();
+    Tient(c.cle, c.mod, 6);
+    EXPECT_EQ(appels, QStringList{c.appel}) << c.nom;
+    EXPECT_EQ(Clavier().size(), 1) << c.nom;
+    // Released, the key gives it again.
+    Tient(c.cle, c.mod, 0);
+    EXPECT_EQ(appels, (QStringList{c.appel, c.appel})) << c.nom;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToucheTenue,
+    ::testing::Values(CasTenue{"Ctrl+X empties the bank", Qt::Key_X, Ctrl, "ViderBanque()"},
+                      CasTenue{"Ctrl+F3 the running order", Qt::Key_F3, Ctrl, "ConducteurAfficher(-1)"},
+                      CasTenue{"Ctrl+O the settings window", Qt::Key_O, Ctrl, "SwapAffichageFrmSetup()"},
+                      CasTenue{"Alt+F4 quits", Qt::Key_F4, Alt, "Quitter()"}));
+
+TEST_F(ClavierTest, UneToucheDeCartoucheTenueNeLaLanceQuUneFois) {
+    Mode(1, true);
+    Prepare(0, 1);
+    ToucheDe(0, "A");
+    Tient(Qt::Key_A, Qt::NoModifier, 5, "a");
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "3");
+    EXPECT_EQ(LogAvec("Cart ON AIR: 0 |").size(), 1);
+    EXPECT_EQ(Clavier().size(), 1);
+    CartoucheONAIR_Off(0, -1, -1, 0, false, "Test");
+}
+
+// The repeats of a key the dispatcher used never reach the focused control (Ctrl+X would cut its
+// text); those of a key it left to the control still do.
+TEST_F(ClavierTest, LesRepetitionsVontAuControleSeulementQuandLaToucheLuiRevenait) {
+    auto* texte = new QLineEdit(fenetre.get());
+    fenetre->show();
+    texte->setFocus();
+    ASSERT_EQ(fenetre->focusWidget(), texte);
+    texte->setText("abc");
+    texte->selectAll();
+    Tient(Qt::Key_X, Ctrl, 3, "\x18");
+    EXPECT_EQ(Appels("ViderBanque").size(), 1);
+    EXPECT_EQ(texte->text(), "abc");
+    texte->clear();
+    Tient(Qt::Key_B, Qt::NoModifier, 3, "b");
+    EXPECT_EQ(texte->text(), "bbbb");
+}
+
+TEST_F(ClavierTest, EntreeTenueDansLaFenetreAvecLaBoiteDeDemarrageOuverteNeFaitQuUnStartBox) {
+    CrochetsFenetre().FrmStartBoxOuvert = [] { return true; };
+    CrochetsFenetre().StartBox = [this] { appels << "StartBox()"; };
+    Tient(Qt::Key_Return, Qt::NoModifier, 8, "\r");
+    EXPECT_EQ(appels, QStringList{"StartBox()"});
+}
+
+// Another window hands its keys to the dispatcher through the hook, as the data and list windows do.
+class FenetreQuiPasseSesTouches : public QWidget {
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (::GestionClavier &&
+            ::GestionClavier(CodeToucheWindows(*e), EtatShiftWindows(e->modifiers()), false))
+            return;
+        QWidget::keyPressEvent(e);
+    }
+};
+
+TEST_F(ClavierTest, UneToucheTenueDansUneAutreFenetreNeDonneQuUnAppui) {
+    Mode(1, true);
+    Prepare(0, 1);
+    ToucheDe(0, "A");
+    FenetreQuiPasseSesTouches autre;
+    Tient(&autre, Qt::Key_X, Ctrl, 4);
+    EXPECT_EQ(Appels("ViderBanque").size(), 1);
+    Tient(&autre, Qt::Key_A, Qt::NoModifier, 4, "a");
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "3");
+    EXPECT_EQ(LogAvec("Cart ON AIR: 0 |").size(), 1);
+    CartoucheONAIR_Off(0, -1, -1, 0, false, "Test");
+}
+
+// The start box on a wall of 4 columns of 8 carts: Enter held while its cart waits the pipe's spacing
+// puts that cart on air once and moves the selection once; pressed again, Enter starts the next one.
+TEST_F(ClavierTest, EntreeTenueDansLaBoiteDeDemarrageNeLanceSaCartoucheQuUneFois) {
+    FrmSetup& s = ::Setup();
+    s.ComboNbTranches.Vide();
+    s.ComboNbCartouchesParTranche.Vide();
+    for (int n = 1; n <= 8; ++n) {
+        if (n <= 4) s.ComboNbTranches.AjouteItem(QString::number(n));
+        s.ComboNbCartouchesParTranche.AjouteItem(QString::number(n));
+    }
+    s.ComboNbTranches.DefinitListIndex(3);
+    s.ComboNbCartouchesParTranche.DefinitListIndex(7);
+    InstalleAccessoiresFenetre();
+    Mode(2, true);
+    Prepare(0, 1);
+    Prepare(1, 1);
+    Voisin<AccessoiresFenetre>().CommandeMenu(QStringLiteral("Mnu01_StartBox"), 0, {});
+    ASSERT_TRUE(FrmStartBox::Chargee());
+    QComboBox* liste = FrmStartBox::Chargee()->ComboCartouche();
+    ASSERT_EQ(liste->currentIndex(), 0);
+    // Another cart of the pipe started 50 ms ago: cart 0 waits 150 ms, the key repeating meanwhile.
+    DernierLancementPipe[kPipeCarte] = GetTickCount64() - 50;
+    bool pendantLAttente = false;
+    horloge.DeclencheA(3, [&] {
+        pendantLAttente = Cellule(0, ColCart::Etat) == "2" && LogAvec("Waiting").size() == 1;
+        for (int i = 0; i < 4; ++i) {
+            QKeyEvent repete(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+            QApplication::sendEvent(liste, &repete);
+        }
+    });
+    Tient(liste, Qt::Key_Return, Qt::NoModifier, 0, "\r");
+    EXPECT_TRUE(pendantLAttente) << "the repeats came while the cart waited its spacing";
+    EXPECT_EQ(LogAvec("Cart ON AIR: 0 |").size(), 1);
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "3");
+    EXPECT_EQ(liste->currentIndex(), 1);
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "1");
+    horloge.Avance(300);
+    Tient(liste, Qt::Key_Return, Qt::NoModifier, 3, "\r");
+    EXPECT_EQ(LogAvec("Cart ON AIR: 1 |").size(), 1);
+    EXPECT_EQ(liste->currentIndex(), 2);
+    Voisin<AccessoiresFenetre>().CommandeMenu(QStringLiteral("Mnu01_StartBox"), 0, {});
+    EXPECT_FALSE(FrmStartBox::Chargee());
+    for (int c : {0, 1})
+        CartoucheONAIR_Off(int16_t(c), -1, -1, 0, false, "Test");
+    InstalleVoisin<AccessoiresFenetre>(nullptr);
+    InstalleVoisin<FenetreAccessoires>(nullptr);
+    InstalleVoisin<MenusMur>(nullptr);
 }
 
 // ---- Keys from other stations -------------------------------------------------------------------

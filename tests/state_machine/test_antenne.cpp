@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 using namespace FrmMain;
 
@@ -75,6 +76,55 @@ TEST_F(OnAirTest, DeuxDepartsRapprochesSurUnPipeSontEspacesDePlusDe200ms) {
     ASSERT_GT(second, 0u);
     EXPECT_GT(double(second - premier), double(Trames(200)));
     EXPECT_LT(double(second - premier), double(Trames(240)));
+}
+
+// The rests a wait asks for, pass after pass, from its first rest down by the clock's 10 ms a yield.
+QList<int32_t> ReposDecroissants(int32_t premier) {
+    QList<int32_t> repos;
+    for (int32_t r = premier; r > 0; r -= 10)
+        repos << r;
+    return repos;
+}
+
+TEST_F(OnAirTest, LAttenteDeLEspacementDortJusquASonHeureAuLieuDeTourner) {
+    Arme(0, constant);
+    Arme(1, fort);
+    ASSERT_TRUE(Lance(0));
+    EXPECT_TRUE(horloge.repos.isEmpty());
+    horloge.Avance(50);
+    ASSERT_TRUE(Lance(1));
+    // Each pass sleeps until the spacing is over (more than 200 ms after the first start), or an event.
+    EXPECT_EQ(horloge.repos, ReposDecroissants(151));
+}
+
+// A start asked for again while the same cart's start waits its spacing (a held key, a second click)
+// is the same start: the cart goes on air once. Once it has started, it can start again later.
+TEST_F(OnAirTest, UnDepartRedemandePendantSonAttenteNEstPasUnSecondDepart) {
+    Arme(0, constant);
+    Arme(1, fort);
+    ASSERT_TRUE(Lance(0));
+    horloge.Avance(50);
+    std::optional<bool> redemande;
+    horloge.DeclencheA(3, [&] { redemande = Lance(1); });
+    ASSERT_TRUE(Lance(1));
+    ASSERT_TRUE(redemande.has_value());
+    EXPECT_FALSE(*redemande);
+    EXPECT_EQ(LogAvec("Cart ON AIR: 1 |").size(), 1);
+    EXPECT_EQ(LogAvec("Cart ON AIR: 1 already starting (Sub: Test)").size(), 1);
+    EXPECT_EQ(Appels("SendUDPONAIR").size(), 2) << "carts 0 and 1, once each";
+    EXPECT_EQ(Cellule(1, ColCart::Etat), "3");
+    // Started again later, while another cart of the pipe asked for meanwhile starts after its own wait.
+    Ecrit(1, ColCart::Statut, "3");
+    CartoucheONAIR_Off(1, -1, -1, 0, false, "Test");
+    ASSERT_EQ(CartoucheArmer(2, 1, -1, true), -1);
+    Arme(2, constant);
+    redemande.reset();
+    horloge.DeclencheA(2, [&] { redemande = Lance(2); });
+    ASSERT_TRUE(Lance(1));
+    ASSERT_TRUE(redemande.has_value());
+    EXPECT_TRUE(*redemande);
+    EXPECT_EQ(LogAvec("Cart ON AIR: 1 |").size(), 2);
+    EXPECT_EQ(LogAvec("Cart ON AIR: 2 |").size(), 1);
 }
 
 TEST_F(OnAirTest, LeDepartNoteSesHeuresEtEnvoieSesSignauxDansLOrdre) {
@@ -325,6 +375,15 @@ TEST_F(OffAirTest, UnFonduSeulLaisseLaCartoucheAntenneJusquaSaFin) {
     EXPECT_TRUE(Appels("GestionBtn").contains("GestionBtn(0,8)"));
     EXPECT_EQ(Cellule(0, ColCart::Etat), "2"); // armed again by Auto
     EXPECT_GT(GetTickCount64() - avant, 500);
+}
+
+TEST_F(OffAirTest, LAttenteDuReArmementAutoDortJusquASonHeure) {
+    AAntenne(0, constant);
+    Ecrit(0, ColCart::Auto, "1");
+    horloge.repos.clear();
+    CartoucheONAIR_Off(0, -1, -1, 0, false, "Test");
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "2"); // armed again by Auto
+    EXPECT_EQ(horloge.repos, ReposDecroissants(501));
 }
 
 TEST_F(OffAirTest, UnFonduDuPlayerAttendLEvenementDArret) {

@@ -4,6 +4,7 @@
 
 #include "foundation/seams.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -29,6 +30,11 @@ public:
         sommeils.append(ms);
         Avance(ms);
     }
+    // A wait's rest until an event or its time: the events run, the clock stays (the yield moves it on).
+    void AttendEvenements(int32_t ms) override {
+        repos.append(ms);
+        QCoreApplication::processEvents();
+    }
     // Moves both the date and the tick count on.
     void Avance(int64_t ms) {
         maintenant = maintenant.addMSecs(ms);
@@ -41,6 +47,8 @@ public:
     int64_t pasParCession = 10;
     // Every blocking sleep asked for, in turn.
     QList<int32_t> sommeils;
+    // Every rest until an event that a wait asked for, in turn.
+    QList<int32_t> repos;
     // Yields seen, and the one (1 for the first, 0 none) at which pendantCession runs.
     int64_t cessions = 0;
     int64_t cessionDeclenchee = 0;

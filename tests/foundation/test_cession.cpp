@@ -1,0 +1,148 @@
+// The yield of a wait for a time or an event: the rest it asks for (until its time, the heartbeat's
+// next tick or an event), and, on the real clock, a main thread that sleeps while it waits.
+
+#include "foundation/cession.h"
+#include "foundation/seams_reels.h"
+#include "foundation/systeme_info.h"
+#include "support/doublures.h"
+#include "support/racine_temporaire.h"
+
+#include <QFile>
+#include <QMetaObject>
+#include <QObject>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+class CessionTest : public TestAvecRacine {
+protected:
+    void TearDown() override {
+        RetireBattement();
+        InstalleHorloge(&Horloge_());
+        TestAvecRacine::TearDown();
+    }
+};
+
+struct CasRepos {
+    const char* nom;
+    std::optional<int> battementIlYA; // ms since the heartbeat's last tick; none: no heartbeat
+    int64_t echeance;                 // ms from now
+    QList<int32_t> repos;             // the rests asked for
+    int battements;                   // heartbeat ticks run by the yield
+};
+
+class ReposCession : public CessionTest, public ::testing::WithParamInterface<CasRepos> {};
+
+TEST_P(ReposCession, LeReposVaJusquALEcheanceOuAuProchainBattement) {
+    const CasRepos& c = GetParam();
+    HorlogeFactice& h = Horloge_();
+    int battements = 0;
+    if (c.battementIlYA) {
+        EnregistreBattement([&] { ++battements; }, 100);
+        h.Avance(*c.battementIlYA);
+    }
+    bool evenement = false;
+    QObject cible;
+    QMetaObject::invokeMethod(
+        &cible, [&] { evenement = true; }, Qt::QueuedConnection);
+    const int64_t cessions = NombreCessions();
+    CedeJusqua(TickCession() + c.echeance);
+    EXPECT_EQ(h.repos, c.repos);
+    EXPECT_EQ(battements, c.battements);
+    EXPECT_TRUE(evenement) << "the pending events run in every case";
+    EXPECT_EQ(NombreCessions(), cessions + 1);
+    EXPECT_EQ(h.cessions, 1) << "one yield, its time moved on once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, ReposCession,
+    ::testing::Values(CasRepos{"SansBattementJusquALEcheance", std::nullopt, 150, {150}, 0},
+                      CasRepos{"EcheancePasseeAucunRepos", std::nullopt, -5, {}, 0},
+                      CasRepos{"EcheanceAtteinteAucunRepos", std::nullopt, 0, {}, 0},
+                      CasRepos{"LeBattementProcheRaccourcitLeRepos", 30, 500, {70}, 0},
+                      CasRepos{"LEcheanceAvantLeBattement", 30, 40, {40}, 0},
+                      // The tick moves the clock 10 ms on: the heartbeat is due at the yield's end.
+                      CasRepos{"BattementPresqueDuPasDeReposEtIlTourne", 95, 500, {5}, 1},
+                      CasRepos{"BattementDuAucunReposEtIlTourne", 100, 500, {}, 1},
+                      CasRepos{"UnLongReposEstBorne", std::nullopt, 3600000, {1000}, 0}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// A wait inside the heartbeat at its deepest nesting cannot run a tick: it must not wake for one it
+// cannot run, or it would turn at full speed until its own end.
+TEST_F(CessionTest, UneAttenteAuFondDuBattementNeSeReveillePasPourLui) {
+    HorlogeFactice& h = Horloge_();
+    int niveau = 0;
+    EnregistreBattement(
+        [&] {
+            if (++niveau < 3) {
+                ExecuteBattement();
+                return;
+            }
+            h.Avance(250); // the tick is long overdue, and cannot run this deep
+            CedeJusqua(TickCession() + 50);
+        },
+        100);
+    h.Avance(100);
+    ExecuteBattement();
+    EXPECT_EQ(niveau, 3);
+    EXPECT_EQ(h.repos, QList<int32_t>{50});
+}
+
+// Which state the kernel gives a thread of this process: 'S' while it sleeps, 'R' while it runs.
+char EtatFil(pid_t fil) {
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(fil));
+    if (!stat.open(QIODevice::ReadOnly)) return '?';
+    const QByteArray texte = stat.readAll();
+    const qsizetype fin = texte.lastIndexOf(')');
+    return fin >= 0 && fin + 2 < texte.size() ? texte[fin + 2] : '?';
+}
+
+// On the real clock: while a wait has nothing to do, the main thread sleeps (a watcher reads its state
+// from the kernel many times in a row), and an event sent from another thread wakes it.
+TEST_F(CessionTest, SurLHorlogeReelleLeFilPrincipalDortEtUnEvenementLeReveille) {
+    HorlogeSysteme reelle;
+    InstalleHorloge(&reelle);
+    const pid_t principal = ::getpid(); // the test program's main thread
+    std::atomic<int> endormiDeSuite{0};
+    std::atomic<bool> vuEndormi{false};
+    QObject cible;
+    bool reveille = false;
+    std::thread veilleur([&] {
+        for (int i = 0; i < 20000 && !vuEndormi; ++i) {
+            if (EtatFil(principal) == 'S') {
+                if (++endormiDeSuite >= 20) vuEndormi = true;
+            } else {
+                endormiDeSuite = 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        QMetaObject::invokeMethod(
+            &cible, [&] { reveille = true; }, Qt::QueuedConnection);
+    });
+    while (!reveille)
+        CedeJusqua(GetTickCount64() + 3600000);
+    veilleur.join();
+    EXPECT_TRUE(vuEndormi) << "the main thread never slept through its wait";
+}
+
+// With nothing to wake it, a short wait on the real clock ends at its time in a few passes.
+TEST_F(CessionTest, SurLHorlogeReelleUneAttenteFinitASonHeureEnPeuDePasses) {
+    HorlogeSysteme reelle;
+    InstalleHorloge(&reelle);
+    const int64_t fin = GetTickCount64() + 30;
+    int passes = 0;
+    while (GetTickCount64() < fin && passes < 1000000) {
+        CedeJusqua(fin);
+        ++passes;
+    }
+    EXPECT_GE(GetTickCount64(), fin);
+    // A turning loop passes thousands of times in 30 ms; a sleeping one once, or a few times when
+    // an event of the application came meanwhile.
+    EXPECT_LE(passes, 10);
+}
+
+} // namespace
