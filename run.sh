@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, creates the demo station on the first run and starts the program.
+# Installs what is missing, builds, creates the demo station on the first run, installs the desktop entry
+# and starts the program.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,5 +15,9 @@ root=${VELMORA_ROOT:-$HOME/Quenbrel/Velmora}
 if [ ! -e "$root/C/Quenbrel/Velmora/Settings/ZQ3_Config.ini" ]; then
     "$build/tools/zq3_station_demo" "$root"
 fi
+
+# The desktop entry and the icon, for this user: the desktop shows the program by its name and icon.
+./scripts/installe_bureau.sh "$build/src/app/ZQ3_Rotalier" ${VELMORA_ROOT:+"$VELMORA_ROOT"} >/dev/null ||
+    echo "The desktop entry could not be installed; the program runs all the same." >&2
 
 exec "$build/src/app/ZQ3_Rotalier" "$@"

@@ -3,6 +3,7 @@
 #include "foundation/boites_messages.h"
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
+#include "foundation/icone_programme.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "foundation/version.h"
@@ -41,7 +42,7 @@ FrmAbout::FrmAbout(QWidget* proprietaire)
     auto* icone = new QLabel(this);
     icone->setObjectName(QStringLiteral("picIcon"));
     icone->setGeometry(12, 12, 32, 32);
-    icone->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    icone->setPixmap(IconeProgramme().pixmap(32, 32));
     auto* titre = Texte(this, QStringLiteral("Velmora Rotalier"), 60, 10, width() - 70, 28);
     titre->setObjectName(QStringLiteral("lblTitle"));
     QFont police(QStringLiteral("Arial"));

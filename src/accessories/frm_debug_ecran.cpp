@@ -5,6 +5,7 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/habitude_fenetre.h"
 #include "foundation/log_lignes.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
 
@@ -30,7 +31,7 @@ FrmDebugEcran::FrmDebugEcran(QWidget* proprietaire) : QWidget(proprietaire, Qt::
     liste_->setObjectName(QStringLiteral("ListeDebug"));
     liste_->setModel(&::ListeDebug());
     liste_->setUniformItemSizes(true);
-    Tente([&] { PositionFeuille(this); });
+    Tente([&] { PlaceFenetre(this); });
 }
 
 FrmDebugEcran* FrmDebugEcran::Chargee() {

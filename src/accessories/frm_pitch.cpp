@@ -2,6 +2,7 @@
 
 #include "audio/flux_carte.h"
 #include "audio/voisins_carte.h"
+#include "foundation/controles.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/vb.h"
@@ -44,6 +45,9 @@ FrmPitch::FrmPitch(QWidget* proprietaire)
         connect(slider, &QSlider::valueChanged, this, [i](int v) { SliderPitch[size_t(i)] = v; });
         labels_[size_t(i)] = label;
         sliders_[size_t(i)] = slider;
+        // The window is loaded before the settings: it follows the pipes' column counts as they come.
+        connect(&Setup().ComboPipeNbTranches[size_t(i)], &Controle::EtatChange, this,
+                [this] { Tente([&] { ActiveSelonColonnes(); }); });
     }
     habitude_->Charge();
     ActiverSlidersPitch();
@@ -56,6 +60,11 @@ FrmPitch::~FrmPitch() {
 void FrmPitch::ActiverSlidersPitch() {
     if (ApplicationEnFermeture) return;
     Tente([&] { FeuillePremierPlan(this, -1); });
+    ActiveSelonColonnes();
+}
+
+void FrmPitch::ActiveSelonColonnes() {
+    if (ApplicationEnFermeture) return;
     for (int i = 0; i < 4; ++i)
         Tente([&] {
             const bool colonnes = Val(Setup().ComboPipeNbTranches[size_t(i)].Texte()) > 0;
@@ -78,6 +87,7 @@ bool FrmPitch::eventFilter(QObject* objet, QEvent* evenement) {
 
 void FrmPitch::showEvent(QShowEvent* evenement) {
     FrmPitchVisible = true;
+    Tente([&] { ActiveSelonColonnes(); });
     QWidget::showEvent(evenement);
 }
 

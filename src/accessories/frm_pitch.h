@@ -20,8 +20,12 @@ public:
     QSlider* Slider(int pipe) const { return sliders_[size_t(pipe)]; }
     QLabel* Label(int pipe) const { return labels_[size_t(pipe)]; }
 
-    // Enables the sliders of the pipes that have columns on the wall (settings' ComboPipeNbTranches).
+    // Puts the window on top and enables the sliders of the pipes that have columns on the wall
+    // (settings' ComboPipeNbTranches).
     void ActiverSlidersPitch();
+    // The enabling alone, from the column counts as they stand: run at each show of the window and at
+    // each change of a count, so that a window loaded before the settings still follows them.
+    void ActiveSelonColonnes();
 
     // The window of the run while it is loaded, nullptr otherwise.
     static FrmPitch* Chargee();

@@ -3,6 +3,7 @@
 #include "accessories/frm_about.h"
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
+#include "foundation/icone_programme.h"
 #include "foundation/log_lignes.h"
 
 #include <QApplication>
@@ -39,6 +40,17 @@ private:
     QSystemTrayIcon* icone_ = nullptr;
 };
 
+// Without a tray the windows are only minimised, and the operator brings them back from the task bar:
+// a window of stand-by restored there ends stand-by as the tray menu would, so that the next request
+// minimises them again.
+class SurveillanceRestauration final : public QObject {
+public:
+    SurveillanceRestauration() : QObject(qApp) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+};
+
 struct Veille {
     PlateauSysteme* plateau = nullptr;
     // The windows hidden, with their names: a window is shown again only if stand-by hid it, even
@@ -47,11 +59,36 @@ struct Veille {
     QMenu* menu = nullptr;
     bool active = false;
     bool minimisees = false;
+    QPointer<SurveillanceRestauration> surveillance;
+    bool finDemandee = false;
 };
 
 Veille& Etat() {
     static Veille v;
     return v;
+}
+
+bool SurveillanceRestauration::eventFilter(QObject* objet, QEvent* evenement) {
+    if (evenement->type() != QEvent::WindowStateChange) return false;
+    auto* fenetre = qobject_cast<QWidget*>(objet);
+    Veille& v = Etat();
+    if (!fenetre || !fenetre->isWindow() || fenetre->isMinimized() || !v.active || !v.minimisees ||
+        v.finDemandee)
+        return false;
+    bool listee = fenetre == FenetrePrincipale();
+    for (const auto& entree : v.liste)
+        listee = listee || entree.first == fenetre;
+    if (!listee) return false;
+    // Once the restore in hand is over: the other windows come back with it.
+    v.finDemandee = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            Etat().finDemandee = false;
+            if (Etat().active) AfficherFeuille();
+        },
+        Qt::QueuedConnection);
+    return false;
 }
 
 PlateauSysteme& Plateau() {
@@ -110,11 +147,14 @@ void MiseEnVeille(bool toutMasquer, const QString& infobulle) {
     if (v.active) return;
     const bool plateau = Plateau().Disponible();
     p.Etape(10, [&] {
-        if (plateau) Plateau().AjouteIcone(QApplication::windowIcon(), infobulle.left(63));
+        if (!plateau) return;
+        // A tray entry without a picture is a blank slot the operator cannot find.
+        Plateau().AjouteIcone(IconeProgramme(), infobulle.left(63));
     });
     v.active = true;
     v.minimisees = !plateau;
     if (!toutMasquer) return;
+    if (v.minimisees && !v.surveillance) v.surveillance = new SurveillanceRestauration;
     if (!plateau)
         TraceLog(-1, -1, -1, QStringLiteral("Mise en veille: pas de zone de notification, fenêtres réduites"),
                  false, true);
@@ -140,6 +180,8 @@ void SysTrayMouseEventHandler() {
 void AfficherFeuille() {
     Procedure p(QStringLiteral("Frm_SysTray:AfficherFeuille"), Procedure::Trace::Aucune);
     Veille& v = Etat();
+    // The windows restored below are not the operator's restore.
+    delete v.surveillance.data();
     const QList<QWidget*> fenetres = FenetresChargees();
     if (QWidget* principale = FenetrePrincipale()) Rend(p, principale);
     for (qsizetype i = fenetres.size() - 1; i >= 0; --i)

@@ -26,7 +26,8 @@ void InstallePlateau(PlateauSysteme* plateau);
 
 // Enters stand-by: the icon with the tip (63 characters at most); when toutMasquer is set, every visible
 // window hidden, from the last loaded to the first, and listed by name. Where the desktop has no tray
-// nothing is hidden: the windows are minimised instead (a hidden window could never come back).
+// nothing is hidden: the windows are minimised instead (a hidden window could never come back), and
+// the operator's restore of one of them, or of the main window, from the task bar ends stand-by.
 void MiseEnVeille(bool toutMasquer, const QString& infobulle);
 // The tray menu: "Afficher le Rotalier", a separator, "A propos".
 void SysTrayMouseEventHandler();

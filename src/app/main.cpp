@@ -2,6 +2,7 @@
 
 #include "editors/installation_editeurs.h"
 #include "foundation/fuseau_horaire.h"
+#include "foundation/icone_programme.h"
 #include "gpio/installation_gpio.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[]) {
     FixeFuseauHoraire();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZQ3_Rotalier"));
+    InstalleIconeProgramme();
     // The subsystems above the main window answer its hooks before it loads.
     const auto gpio = Gpio::InstalleGPIO();
     InstalleReseau();

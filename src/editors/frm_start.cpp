@@ -10,6 +10,7 @@
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/vb.h"
 #include "wall/appels_interaction.h"
 #include "wall/gestion_boutons.h"
@@ -176,7 +177,7 @@ void FrmStart::CreeControles() {
 void FrmStart::Form_Load() {
     Procedure p(QStringLiteral("FrmStart:Form_Load"));
     p.Etape(10, [&] { FeuillePremierPlan(this, -1); });
-    p.Etape(20, [&] { PositionFeuille(this); });
+    p.Etape(20, [&] { PlaceFenetre(this); });
     p.Etape(30, [&] { InitGeneral(); });
     p.Etape(40, [&] { CreationDesObjets(); });
     FrmStartOuvert = true;

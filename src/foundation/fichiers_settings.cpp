@@ -10,6 +10,7 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/log_lignes.h"
 #include "foundation/operations_fichiers.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/seams.h"
 #include "foundation/systeme_info.h"
 #include "foundation/textes.h"
@@ -255,6 +256,17 @@ void PositionFeuille(QWidget* fenetre, const QString& prefixe) {
         if (gauche < -20000) gauche = 0;
     });
     fenetre->move(TwipsVersPixels(gauche), TwipsVersPixels(haut));
+}
+
+bool PositionFeuilleStockee(const QWidget* fenetre, const QString& prefixe) {
+    if (!fenetre) return false;
+    const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
+    for (const char* cote : {"_Left", "_Top"}) {
+        const QString valeur =
+            LectureIni(positions, kSectionPositions, ClePosition(fenetre, prefixe, cote), {});
+        if (!valeur.trimmed().isEmpty()) return true;
+    }
+    return false;
 }
 
 void PositionFeuilleSauvegarde(QWidget* fenetre, const QString& prefixe) {

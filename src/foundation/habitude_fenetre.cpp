@@ -4,6 +4,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/placement_fenetre.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,7 +21,11 @@ HabitudeFenetre::~HabitudeFenetre() {
 
 void HabitudeFenetre::Charge() {
     Tente([&] { EnregistreFenetre(fenetre_); });
-    if (options_.position) Tente([&] { PositionFeuille(fenetre_); });
+    // A window that keeps no place opens over the main window all the same.
+    if (options_.position)
+        Tente([&] { PlaceFenetre(fenetre_); });
+    else
+        Tente([&] { CentreSurFenetrePrincipale(fenetre_); });
     if (options_.premierPlan) Tente([&] { FeuillePremierPlan(fenetre_, -1); });
 }
 

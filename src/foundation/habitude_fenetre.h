@@ -2,8 +2,9 @@
 // What every small window of the program does alike: it sees the keys before its controls and hands
 // each key down to the main window's dispatcher (GestionClavier), swallowing a key the dispatcher used;
 // a key up sets the held-modifier flags; at its load it is registered among the program's windows, put
-// back where it was last left (PositionFeuille) and put on top (FeuillePremierPlan); at its unload its
-// place is saved (PositionFeuilleSauvegarde). A window leaves out what it does otherwise.
+// back where it was last left or over the main window when it was never placed (PlaceFenetre) and put on
+// top (FeuillePremierPlan); at its unload its place is saved (PositionFeuilleSauvegarde). A window leaves
+// out what it does otherwise.
 
 #include "foundation/erreurs.h"
 
@@ -21,7 +22,7 @@ public:
     struct Options {
         bool clavier = true;     // keys down go to the dispatcher
         bool avaler = true;      // a key the dispatcher used goes no further
-        bool position = true;    // the place is restored and saved
+        bool position = true;    // the place is restored and saved (otherwise it opens centred)
         bool premierPlan = true; // put on top at load
     };
     HabitudeFenetre(QWidget* fenetre, Options options);

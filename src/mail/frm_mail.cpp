@@ -9,6 +9,7 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/liaisons.h"
 #include "foundation/log_lignes.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/programmes_externes.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
@@ -236,7 +237,7 @@ void FrmMail::Form_Load() {
             c->setAutoFillBackground(true);
         });
     p.Etape(20, [&] { SftTabsMail->setCurrentIndex(0); });
-    p.Etape(30, [&] { PositionFeuille(this); });
+    p.Etape(30, [&] { PlaceFenetre(this); });
     p.Etape(31, [&] { FeuillePremierPlan(this, -1); });
     p.Etape(40, [&] {
         destinataires_ = LectureDestinataires();

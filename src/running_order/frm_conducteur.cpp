@@ -12,6 +12,7 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/grille.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/seams.h"
 #include "foundation/systeme_info.h"
 #include "foundation/textes.h"
@@ -257,7 +258,7 @@ FrmConducteur::FrmConducteur() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTo
     connect(CommandFermer, &QPushButton::clicked, this, [this] { close(); });
     connect(CommandTranfert, &QPushButton::clicked, this, [] { OuvreTransfertConducteur(); });
     EnregistreFenetre(this);
-    PositionFeuille(this);
+    PlaceFenetre(this);
     resize(TwipsVersPixels(Val(Position(QStringLiteral("_Width"), QStringLiteral("8445")))),
            TwipsVersPixels(Val(Position(QStringLiteral("_Height"), QStringLiteral("10020")))));
     const int etat = static_cast<int>(Val(Position(QStringLiteral("_WindowState"), QStringLiteral("0"))));

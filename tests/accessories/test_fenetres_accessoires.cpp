@@ -265,6 +265,10 @@ TEST_F(FenetresAccessoires, AProposVersionEtInfosSysteme) {
     EXPECT_EQ(Dialogues_().questions[0].texte,
               QStringLiteral("Les informations système ne sont pas disponibles actuellement"));
     EXPECT_TRUE(Processus_().lances.isEmpty());
+    // The program's picture at the top left.
+    const auto* image = f.findChild<QLabel*>(QStringLiteral("picIcon"));
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->pixmap().isNull());
     Enregistre(f, QStringLiteral("FrmAbout"));
     FrmAbout::Decharge();
     EXPECT_FALSE(AProposAffiche);
@@ -345,7 +349,11 @@ public:
     QStringList appels;
     QMenu* menu = nullptr;
     bool Disponible() override { return disponible; }
-    void AjouteIcone(const QIcon&, const QString& infobulle) override { appels << "ajoute " + infobulle; }
+    QIcon icone;
+    void AjouteIcone(const QIcon& i, const QString& infobulle) override {
+        icone = i;
+        appels << "ajoute " + infobulle;
+    }
     void RetireIcone() override { appels << QStringLiteral("retire"); }
     void MontreMenu(QMenu& m) override {
         menu = &m;
@@ -444,6 +452,49 @@ TEST_F(VeilleTest, SansZoneDeNotificationRienNEstMasque) {
     AfficherFeuille();
     EXPECT_FALSE(note->isMinimized());
     EXPECT_TRUE(note->isVisible());
+}
+
+// Without a tray the operator brings the windows back from the task bar: restoring one of them ends
+// stand-by, the others come back with it, and the next request minimises them again.
+TEST_F(VeilleTest, SansZoneDeNotificationLaVeilleMarcheDeuxFois) {
+    plateau.disponible = false;
+    auto note = Fenetre(QStringLiteral("FrmNote"), true);
+    auto horloge = Fenetre(QStringLiteral("FrmClock"), true);
+    for (const bool parLaFenetrePrincipale : {true, false}) {
+        SCOPED_TRACE(parLaFenetrePrincipale);
+        MiseEnVeille(true, QStringLiteral("Velmora: Rotalier"));
+        ASSERT_TRUE(EnVeille());
+        for (QWidget* w : {&principale, note.get(), horloge.get()})
+            EXPECT_TRUE(w->isMinimized()) << w->objectName().toStdString();
+        // The operator's restore of one window, as the task bar asks it.
+        (parLaFenetrePrincipale ? static_cast<QWidget*>(&principale) : note.get())->showNormal();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(EnVeille());
+        for (QWidget* w : {&principale, note.get(), horloge.get()}) {
+            EXPECT_FALSE(w->isMinimized()) << w->objectName().toStdString();
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        }
+    }
+}
+
+// A window minimised by the operator before stand-by, or one stand-by did not list, ends nothing.
+TEST_F(VeilleTest, SansZoneDeNotificationUneAutreFenetreNeTerminePasLaVeille) {
+    plateau.disponible = false;
+    auto autre = Fenetre(QStringLiteral("FrmNote"), false);
+    MiseEnVeille(true, QStringLiteral("Velmora: Rotalier"));
+    autre->showMinimized();
+    autre->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(EnVeille());
+    EXPECT_TRUE(principale.isMinimized());
+}
+
+// The tray shows the program's picture, never a blank slot.
+TEST_F(VeilleTest, LIconeDuPlateauAUneImage) {
+    MiseEnVeille(true, QStringLiteral("Velmora: Rotalier"));
+    ASSERT_FALSE(plateau.icone.isNull());
+    EXPECT_FALSE(plateau.icone.pixmap(16, 16).isNull());
+    EXPECT_FALSE(plateau.icone.pixmap(22, 22).isNull());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "editors/frm_start.h"
 #include "editors/installation_editeurs.h"
 #include "foundation/fuseau_horaire.h"
+#include "foundation/icone_programme.h"
 #include "gpio/installation_gpio.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
     FixeFuseauHoraire();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZQ3_Rotalier"));
+    InstalleIconeProgramme();
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("png"), QStringLiteral("The picture to write."));
     parser.addOption(
