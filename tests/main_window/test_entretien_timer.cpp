@@ -6,6 +6,7 @@
 #include "carts/services_cartouches.h"
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
+#include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
 #include "main_window/crochets_fenetre.h"
@@ -280,6 +281,7 @@ TEST_F(EntretienTimerTest, TheTickWritesTheLogLinesThatHaveWaitedAlmostASecond) 
     DossierLog = QStringLiteral("C:\\Logs\\");
     racine.CreeDossier(QStringLiteral("C:\\Logs"));
     const auto fichier = [&] {
+        AttendEcrituresLog();
         return racine.Existe(QStringLiteral("C:\\Logs\\20161226.Log"))
                    ? QString::fromLatin1(racine.LitFichier(QStringLiteral("C:\\Logs\\20161226.Log")))
                    : QString();
