@@ -106,6 +106,9 @@ TEST_P(ArretSecondSignalTest, ASecondSignalEndsTheProcessAtOnce) {
     QProcess enfant;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZQ3_ARRET_ENFANT"), QString::fromLatin1(GetParam()));
+    // The child runs its one test whatever slice of the tests this process runs.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     enfant.setProcessEnvironment(env);
     enfant.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--gtest_filter=ArretSignauxEnfant.SecondSignal")});
