@@ -4,6 +4,7 @@
 #include "foundation/fuseau_horaire.h"
 #include "foundation/icone_programme.h"
 #include "gpio/installation_gpio.h"
+#include "main_window/arret_signaux.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
 #include "network/installation_reseau.h"
@@ -34,6 +35,8 @@ int main(int argc, char* argv[]) {
     const auto conducteur = InstalleConducteur();
     InstalleEditeurs();
     InstalleEnregistreur();
+    // A service stop, a logout or a shutdown ends the run as "Quitter" does, for the whole run.
+    const ArretSurSignaux arret;
     return ExecuteFenetrePrincipale(LigneCommande(QApplication::arguments()),
                                     [](Frm_Main& fenetre) {
                                         if (!fenetre.DemandeVeille) fenetre.show();

@@ -15,6 +15,7 @@
 #include "foundation/tailles_fichiers.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
+#include "platform/profile/append_behind.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,8 @@ void ControleTaille(const QString& fichier, const QString& nomDate) {
     const double mo =
         ArrondiPair(ArrondiPair(static_cast<double>(TailleDuFichier(fichier)) / 1024.0) / 1024.0);
     if (mo <= TailleMaxMo) return;
+    // The writer thread's blocks go to the file they were meant for before it is moved.
+    profile::WaitForAppends();
     const QString tourne = DossierLog + NomLogTourne(nomDate, maintenant);
     if (File_Exist(tourne)) File_Delete(tourne);
     File_Rename(fichier, tourne, 0, QString());
@@ -141,6 +144,94 @@ void NettoieLogs() {
     }
 }
 
+// Appends the lines through the platform's writer thread: the main thread does not wait for the disk.
+// What the thread could not write comes back at the next write (ReprendEchecsDifferes).
+void AjouteDerriere(const QString& fichier, const QStringList& entete, const QStringList& lignes) {
+    const auto natif = CheminNatif(fichier);
+    if (!natif) throw ErreurVB(NumErreur::CheminIntrouvable);
+    if (const int32_t faute = FautesCourantes().Faute(*natif, OperationFichier::Ecriture))
+        throw ErreurVB(faute);
+    QByteArray octets;
+    for (const QString& l : entete + lignes)
+        octets += VersCp1252(l) + "\r\n";
+    profile::AppendBehind(*natif, octets, lignes);
+}
+
+int32_t NumeroFaute(profile::AppendFault faute) {
+    switch (faute) {
+    case profile::AppendFault::FolderMissing:
+        return NumErreur::CheminIntrouvable;
+    case profile::AppendFault::Incomplete:
+        return NumErreur::DisquePlein;
+    case profile::AppendFault::Refused:
+        break;
+    }
+    return NumErreur::PermissionRefusee;
+}
+
+// Lines the writer thread could not write go back in front of the buffer, in their order, and the
+// failure is handled as a write of our own that failed (the header too is written again).
+bool ReprendEchecsDifferes(Procedure& p) {
+    const QList<profile::AppendFailure> echecs = profile::TakeAppendFailures();
+    if (echecs.isEmpty()) return false;
+    QStringList lignes;
+    for (const profile::AppendFailure& e : echecs)
+        lignes += e.lines;
+    for (auto l = lignes.crbegin(); l != lignes.crend(); ++l)
+        ListeLog().InsereEnTete(*l);
+    EtatErreurLog.jourDernierEntete.clear();
+    EchecEcriture(p, 70, ErreurVB(NumeroFaute(echecs.first().fault)));
+    return true;
+}
+
+// The write of the buffer; behind: through the writer thread, else on this thread once what the
+// writer thread still holds is written, so that the file keeps the lines' order.
+void Ecriture(QString& nomDate, bool derriere) {
+    EtatLogFichier& e = EtatErreurLog;
+    if (e.ecritureEnCours) return;
+    e.ecritureEnCours = true;
+    const auto fin = qScopeGuard([&e] { e.ecritureEnCours = false; });
+    Procedure p(ProcedureEcriture);
+    if (DossierLog.trimmed().isEmpty() || !LogActif) return;
+    if (!derriere) profile::WaitForAppends();
+    if (ReprendEchecsDifferes(p) || ListeLog().NbItems() == 0) return;
+    if (EnAttenteApresEchec()) {
+        LimiteAttente();
+        return;
+    }
+    if (nomDate.trimmed().isEmpty()) nomDate = DateAAAAMMJJ(Maintenant());
+    const QString fichier = DossierLog + nomDate + QStringLiteral(".Log");
+    p.Etape(40, [&] { ControleTaille(fichier, nomDate); });
+
+    const QString jour = Aujourdhui();
+    QStringList entete;
+    if (jour != e.jourDernierEntete) p.Etape(60, [&] { entete = PrepareEntete(); });
+    // The lines written are those present now; lines logged from here on wait for the next write.
+    const QStringList lignes = ListeLog().Items();
+    if (auto erreur = Essaie([&] {
+            if (derriere)
+                AjouteDerriere(fichier, entete, lignes);
+            else
+                AjouteAuFichier(fichier, entete + lignes);
+        })) {
+        EchecEcriture(p, 70, *erreur);
+        return;
+    }
+    e.tickDernierEchec.reset();
+    e.echecSignale = false;
+    e.lignesAbandonnees = 0;
+    if (!entete.isEmpty()) e.jourDernierEntete = jour;
+    ListeLog().RetireDebut(static_cast<int>(lignes.size()));
+    // What the write itself logged is all that is left, and it was logged just now.
+    e.tickPremiereEnAttente =
+        ListeLog().NbItems() > 0 ? std::optional<int64_t>(GetTickCount64()) : std::nullopt;
+
+    if (jour != e.jourDernierNettoyage) {
+        p.Etape(90, [&] { NettoieLogs(); });
+        e.jourDernierNettoyage = jour;
+    }
+}
+
 } // namespace
 
 QString DateAAAAMMJJ(const QDateTime& date) {
@@ -159,37 +250,23 @@ bool EstNomFichierLog(const QString& nom) {
 }
 
 void TraceLogForce(QString& nomDate) {
+    Ecriture(nomDate, false);
+}
+
+void TraceLogEnAttente() {
     EtatLogFichier& e = EtatErreurLog;
-    if (e.ecritureEnCours) return;
-    e.ecritureEnCours = true;
-    const auto fin = qScopeGuard([&e] { e.ecritureEnCours = false; });
-    Procedure p(ProcedureEcriture);
-    if (DossierLog.trimmed().isEmpty() || !LogActif || ListeLog().NbItems() == 0) return;
-    if (EnAttenteApresEchec()) {
-        LimiteAttente();
+    if (!LogActif || ListeLog().NbItems() == 0) {
+        e.tickPremiereEnAttente.reset();
         return;
     }
-    if (nomDate.trimmed().isEmpty()) nomDate = DateAAAAMMJJ(Maintenant());
-    const QString fichier = DossierLog + nomDate + QStringLiteral(".Log");
-    p.Etape(40, [&] { ControleTaille(fichier, nomDate); });
+    const int64_t maintenant = GetTickCount64();
+    // Lines put in the buffer by other means than TraceLog are counted from the first tick that sees them.
+    if (!e.tickPremiereEnAttente) e.tickPremiereEnAttente = maintenant;
+    if (maintenant - *e.tickPremiereEnAttente < AttenteMaxLogMs || LogSuspendu) return;
+    QString date;
+    Ecriture(date, true);
+}
 
-    const QString jour = Aujourdhui();
-    QStringList entete;
-    if (jour != e.jourDernierEntete) p.Etape(60, [&] { entete = PrepareEntete(); });
-    // The lines written are those present now; lines logged from here on wait for the next write.
-    const QStringList lignes = ListeLog().Items();
-    if (auto erreur = Essaie([&] { AjouteAuFichier(fichier, entete + lignes); })) {
-        EchecEcriture(p, 70, *erreur);
-        return;
-    }
-    e.tickDernierEchec.reset();
-    e.echecSignale = false;
-    e.lignesAbandonnees = 0;
-    if (!entete.isEmpty()) e.jourDernierEntete = jour;
-    ListeLog().RetireDebut(static_cast<int>(lignes.size()));
-
-    if (jour != e.jourDernierNettoyage) {
-        p.Etape(90, [&] { NettoieLogs(); });
-        e.jourDernierNettoyage = jour;
-    }
+void AttendEcrituresLog() {
+    profile::WaitForAppends();
 }

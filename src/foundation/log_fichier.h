@@ -16,6 +16,10 @@
 constexpr int LignesMaxEnAttente = 20000;
 // Time between two tries at a file that could not be opened.
 constexpr int64_t DelaiNouvelEssaiLogMs = 60000;
+// How long a line may wait in the buffer before the main timer's tick writes it, whatever the buffer's
+// limit: one tick (100 ms) short of a second, so that a process killed outright loses at most the last
+// second of its log.
+constexpr int64_t AttenteMaxLogMs = 900;
 
 // What the writer keeps for the whole run.
 struct EtatLogFichier {
@@ -30,13 +34,25 @@ struct EtatLogFichier {
     // Lines dropped from the buffer while the file could not be written (the first line counts them).
     int64_t lignesAbandonnees = 0;
     bool ecritureEnCours = false;
+    // The tick count at which the oldest line still in the buffer was logged, while there is one.
+    std::optional<int64_t> tickPremiereEnAttente;
 };
 inline EtatLogFichier EtatErreurLog;
 
-// Writes the buffer to today's file. A blank date name is set to today's date, YYYYMMDD. A call made
-// while a write is going on (from a line that the write itself logs) returns at once: its lines go
-// with the next write.
+// Writes the buffer to today's file, after what the writer thread still holds. A blank date name is set to
+// today's date, YYYYMMDD. A call made while a write is going on (from a line that the write itself logs)
+// returns at once: its lines go with the next write.
 void TraceLogForce(QString& nomDate);
+
+// The main timer's part of the log: writes the buffer once its oldest line has waited AttenteMaxLogMs,
+// unless a cart's start holds the writes. Lines logged in between go in the same write. The lines are
+// appended by the platform's writer thread, so that the tick never waits for the disk; what that thread
+// could not write comes back in front of the buffer at the next write, as a failed write of its own.
+void TraceLogEnAttente();
+
+// Waits until the writer thread has appended every block handed to it (tests; TraceLogForce waits
+// itself).
+void AttendEcrituresLog();
 
 // A date written YYYYMMDD; an unreadable date gives today's.
 QString DateAAAAMMJJ(const QDateTime& date);

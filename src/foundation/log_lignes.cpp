@@ -3,6 +3,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/log_fichier.h"
 #include "foundation/seams.h"
+#include "foundation/systeme_info.h"
 #include "foundation/texte_journal.h"
 #include "foundation/vb.h"
 
@@ -75,6 +76,7 @@ void TraceLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& tex
     }
     if (!LogActif) return;
     ListeLog().Ajoute(ligne);
+    if (!EtatErreurLog.tickPremiereEnAttente) EtatErreurLog.tickPremiereEnAttente = GetTickCount64();
     if (DossierLog.isEmpty() || Val(TexteLimiteLog()) > ListeLog().NbItems() || LogSuspendu || !peutEcrire)
         return;
     QString date;

@@ -5,6 +5,7 @@
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
+#include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/systeme_info.h"
@@ -190,6 +191,8 @@ void TimerMain_Timer() {
     Lecteurs(p);
     // Whatever this tick changed in the left column's model reaches its widgets now.
     p.Etape(170, [] { MontreColonneGauche(); });
+    // Last, so that what this tick logged goes with the lines that have waited long enough.
+    p.Etape(180, [] { TraceLogEnAttente(); });
 }
 
 void ReinitialiseEntretienTimer() {

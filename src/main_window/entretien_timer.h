@@ -3,7 +3,8 @@
 // mouse's last move, the playing carts (timer_cartouches.h), then the window's chores in their fixed
 // order: the card recorder's chrono, length limit and VU meters, the clock, the web-stream chrono, the
 // new-incident blink, the end of the send-on relay pulse, the running order, the automatic cart
-// refresh, the end of an outside conversion, the PC clock's hourly check and the drive list.
+// refresh, the end of an outside conversion, the PC clock's hourly check and the drive list;
+// last, the log lines that have waited long enough go to the log file.
 
 #include <QDateTime>
 #include <cstdint>

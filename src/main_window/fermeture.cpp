@@ -24,6 +24,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
+#include "main_window/arret_signaux.h"
 #include "main_window/demarrage.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture_console.h"
@@ -251,6 +252,15 @@ void Quitter() {
         return;
     }
     p.Etape(20, [] { Trace(QStringLiteral("Application closed by human action (Menu action)")); });
+    QuitterDemande = true;
+}
+
+void QuitterSurSignal(int numero) {
+    Procedure p(QStringLiteral("FrmMain:QuitterSurSignal"), Procedure::Trace::Aucune);
+    p.Etape(10, [&] {
+        TraceLogEncadre(-1, -1, -1, QStringLiteral("Application closed by signal ") + NomSignal(numero),
+                        QStringLiteral("*"), false);
+    });
     QuitterDemande = true;
 }
 

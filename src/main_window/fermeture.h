@@ -1,9 +1,9 @@
 #pragma once
-// How the program ends. The quit command asks for confirmation and raises QuitterDemande; the main
-// timer's next tick closes the main window, whose close query and unload release everything in a
-// fixed order: console lamps, the closing flag, the saved folders and geometry, the editors, the web
-// stream, the players and card pipes, the card tools, "Empty" for every cart, the other windows, and
-// last the family's tools-kill program or the program's end.
+// How the program ends. The quit command asks for confirmation (a stop signal does not) and raises
+// QuitterDemande; the main timer's next tick closes the main window, whose close query and unload
+// release everything in a fixed order: console lamps, the closing flag, the saved folders and
+// geometry, the editors, the web stream, the players and card pipes, the card tools, "Empty" for every
+// cart, the other windows, and last the family's tools-kill program or the program's end.
 
 #include <QString>
 #include <cstdint>
@@ -14,6 +14,10 @@ inline const QString NomOutilsKill = QStringLiteral("ZQ3_Tools_Kill");
 
 // Asks "Voulez-vous quitter le rotalier ?"; Yes raises QuitterDemande, any other answer lowers it.
 void Quitter();
+
+// The same end as Quitter answered Yes, for a stop signal (arret_signaux.h): no question, and the log
+// line names the signal.
+void QuitterSurSignal(int numero);
 
 // The close query. UnloadMode: 0 the close box, 1 closed by the program, 2 the session ends, 3 the task
 // manager, 4 a parent window closed, 5 the owner closed. Cancel set to 1 keeps the window open.

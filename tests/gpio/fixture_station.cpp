@@ -3,6 +3,7 @@
 #include "carts/tableur_cartouches.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/log_lignes.h"
 #include "main_window/entretien_timer.h"
 #include "platform/audioengine/offline_device.h"
 #include "platform/dio/simulated_cards.h"
@@ -50,6 +51,8 @@ void StationGPIOTest::Demarre() {
     gpio = Gpio::InstalleGPIO();
     ASSERT_NE(gpio->CartesSimulees(), nullptr) << "the demo station's simulated card";
     ASSERT_TRUE(Charge());
+    // These tests read the log from its buffer: without a log folder no line leaves it for the file.
+    DossierLog.clear();
     sortie = dynamic_cast<audioengine::OfflineDevice*>(services->Moteur().openedDevice(kHorsLigne).get());
     ASSERT_NE(sortie, nullptr);
 }

@@ -2,6 +2,7 @@
 // The start-up's log lines as tests read them: the text after the stamp and the three tag fields.
 
 #include "foundation/chemins.h"
+#include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
 
 #include <QFile>
@@ -33,6 +34,8 @@ inline QStringList LignesCommencant(const QString& prefixe) {
 // Every line of the run: those already written to the day's log file (26/12/2016 on the test clock),
 // then those still buffered.
 inline QStringList LignesJournal() {
+    // Lines the main timer handed to the writer thread are on disk first.
+    AttendEcrituresLog();
     QStringList sortie;
     if (const auto natif = CheminNatif(DossierLog + QStringLiteral("20161226.Log"))) {
         QFile fichier(*natif);

@@ -6,6 +6,7 @@
 #include "carts/services_cartouches.h"
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
+#include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
 #include "main_window/crochets_fenetre.h"
@@ -273,3 +274,24 @@ TEST_F(EntretienTimerTest, TheDriveEntriesFollowTheDrivesPresent) {
 }
 
 } // namespace
+
+// The tick writes what has waited in the log buffer for almost a second, far below the buffer's limit,
+// so that a process killed outright keeps its log but for the last second.
+TEST_F(EntretienTimerTest, TheTickWritesTheLogLinesThatHaveWaitedAlmostASecond) {
+    DossierLog = QStringLiteral("C:\\Logs\\");
+    racine.CreeDossier(QStringLiteral("C:\\Logs"));
+    const auto fichier = [&] {
+        AttendEcrituresLog();
+        return racine.Existe(QStringLiteral("C:\\Logs\\20161226.Log"))
+                   ? QString::fromLatin1(racine.LitFichier(QStringLiteral("C:\\Logs\\20161226.Log")))
+                   : QString();
+    };
+    TraceLog(-1, -1, -1, QStringLiteral("a line to keep"), false, true);
+    TimerMain_Timer();
+    EXPECT_FALSE(fichier().contains(QStringLiteral("a line to keep"))) << "fresh lines wait to go together";
+    for (int tick = 0; tick < 9 && !fichier().contains(QStringLiteral("a line to keep")); ++tick) {
+        Avance(100);
+        TimerMain_Timer();
+    }
+    EXPECT_TRUE(fichier().contains(QStringLiteral(" : : : :a line to keep\r\n")));
+}

@@ -9,6 +9,7 @@
 #include "foundation/chemins.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/log_lignes.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
@@ -91,6 +92,8 @@ protected:
         Vide();
         statut.octets.clear();
         onAir.octets.clear();
+        // These tests read the log from its buffer: without a log folder no line leaves it for the file.
+        DossierLog.clear();
     }
     static int Etat(int cartouche) {
         return static_cast<int>(Tableur().Nombre(cartouche + 1, ColCart::Etat));

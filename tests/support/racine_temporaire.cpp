@@ -23,6 +23,7 @@
 #include "foundation/verrous.h"
 #include "foundation/version.h"
 #include "foundation/voisins.h"
+#include "platform/profile/append_behind.h"
 #include "platform/profile/write_behind.h"
 #include "support/doublures.h"
 #include "support/remise_a_zero.h"
@@ -121,6 +122,9 @@ RacineTemporaire::~RacineTemporaire() {
     // folder (it would make it again, outside any test's root). What it failed was this test's.
     profile::WaitForWrites();
     (void)profile::TakeWriteFailures();
+    // Log lines appended behind likewise.
+    profile::WaitForAppends();
+    (void)profile::TakeAppendFailures();
     if (avaitAncienne_)
         qputenv("VELMORA_ROOT", ancienne_);
     else
