@@ -22,23 +22,33 @@ xcb_connection_t* Connexion() {
     return x11 ? x11->connection() : nullptr;
 }
 
-// The window-manager check window announced on the root (_NET_SUPPORTING_WM_CHECK).
-bool GestionnaireAnnonce() {
-    xcb_connection_t* c = Connexion();
-    if (!c) return false;
-    const char nom[] = "_NET_SUPPORTING_WM_CHECK";
+xcb_atom_t Atome(xcb_connection_t* c, const char* nom) {
     xcb_intern_atom_reply_t* atome =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof nom - 1, nom), nullptr);
-    if (!atome) return false;
-    const xcb_atom_t propriete = atome->atom;
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(qstrlen(nom)), nom), nullptr);
+    const xcb_atom_t valeur = atome ? atome->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(atome);
+    return valeur;
+}
+
+// The root's property of that name, when it holds at least one value of that type.
+bool ProprieteRacine(xcb_connection_t* c, const char* nom, xcb_atom_t type) {
+    const xcb_atom_t propriete = Atome(c, nom);
     if (propriete == XCB_ATOM_NONE) return false;
     const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_get_property_reply_t* valeur =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, racine, propriete, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool annonce = valeur && xcb_get_property_value_length(valeur) >= 4;
+        xcb_get_property_reply(c, xcb_get_property(c, 0, racine, propriete, type, 0, 1), nullptr);
+    const bool presente = valeur && valeur->type == type;
     std::free(valeur);
-    return annonce;
+    return presente;
+}
+
+// openbox announces its check window (_NET_SUPPORTING_WM_CHECK) early in its start, and the list of
+// the windows it manages (_NET_CLIENT_LIST) once it is ready to take new ones: a window mapped between
+// the two may be left alone, unmapped.
+bool GestionnaireAnnonce() {
+    xcb_connection_t* c = Connexion();
+    return c && ProprieteRacine(c, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW) &&
+           ProprieteRacine(c, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
 }
 
 } // namespace
