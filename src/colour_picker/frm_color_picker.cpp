@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QWindow>
 
 namespace {
 
@@ -87,9 +88,11 @@ void DefinitFond(QLabel* label, int32_t couleur) {
 
 } // namespace
 
+// The owner is never the dialog's parent: a parent's style sheet would reach every control of the
+// dialog (the settings window's makes labels transparent and widens the option buttons' captions).
 FrmColorPicker::FrmColorPicker(QWidget* proprietaire)
-    : QDialog(proprietaire, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("FrmColorPicker"));
     setWindowTitle(QStringLiteral("Gestion des couleurs"));
     setFixedSize(TwipsVersPixels(10290), TwipsVersPixels(4905));
@@ -98,6 +101,7 @@ FrmColorPicker::FrmColorPicker(QWidget* proprietaire)
     CreeControles();
     Form_Load();
     Form_Resize();
+    DefinitProprietaire(proprietaire);
 }
 
 FrmColorPicker::~FrmColorPicker() = default;
@@ -273,13 +277,23 @@ bool FrmColorPicker::Init(int32_t initiale, int32_t& resultat, QWidget* propriet
     });
     TraceLog(-1, -1, -1, QStringLiteral("FrmColorPicker opened"), false, true);
     p.Etape(20, [&] {
-        if (proprietaire && parentWidget() != proprietaire) setParent(proprietaire, windowFlags());
+        if (proprietaire) DefinitProprietaire(proprietaire);
         FeuillesPremierPlan(-1);
         exec();
         FeuillesPremierPlan(0);
     });
     resultat = Accepted ? Color() : depart;
     return Accepted;
+}
+
+// The owner's window keeps the dialog above it and has it centred over it, as a parent would.
+void FrmColorPicker::DefinitProprietaire(QWidget* proprietaire) {
+    QWidget* fenetre = proprietaire ? proprietaire->window() : nullptr;
+    if (!fenetre || fenetre == this) return;
+    proprietaire_ = fenetre;
+    if (!fenetre->windowHandle()) return; // an owner never shown has no window to stay above
+    winId();
+    if (QWindow* propre = windowHandle()) propre->setTransientParent(fenetre->windowHandle());
 }
 
 void FrmColorPicker::cmdOk_Click() {

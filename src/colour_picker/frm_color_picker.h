@@ -16,6 +16,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 
@@ -28,6 +29,8 @@ class QRadioButton;
 class FrmColorPicker : public QDialog {
     Q_OBJECT
 public:
+    // The owner (any of its widgets) is the window the dialog stays above; it is not the dialog's parent,
+    // so that nothing of the owner's look reaches the dialog.
     explicit FrmColorPicker(QWidget* proprietaire = nullptr);
     ~FrmColorPicker() override;
 
@@ -35,6 +38,8 @@ public:
     // system colour its current RGB). True when closed by "Ok" (or a double click in the field);
     // resultat receives the chosen colour then, otherwise the starting colour as plain RGB.
     bool Init(int32_t initiale, int32_t& resultat, QWidget* proprietaire);
+    // The window the dialog stays above, nullptr when it has none.
+    QWidget* Proprietaire() const { return proprietaire_; }
 
     int32_t Color() const { return CurrentColor; }
     // Makes the value the current colour (snapped while web-safe) and writes every field.
@@ -99,6 +104,7 @@ protected:
 
 private:
     void CreeControles();
+    void DefinitProprietaire(QWidget* proprietaire);
     void Form_Load();
     void Form_Resize();
     void RefreshObjects();
@@ -133,6 +139,7 @@ private:
     QImage image_;
     bool aRedessiner_ = true;
     QImage imageReference_;
+    QPointer<QWidget> proprietaire_;
 
     QTimer TmrKeyboard_;
     QString tagTmrKeyboard_;

@@ -1,15 +1,28 @@
 #include "mail/copie_ecran.h"
 
+#include "foundation/cession.h"
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
+#include "mail/ecran_x11.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
+
+namespace {
+
+// How long the window may stay on the screen after it was hidden: 400 passes of at least 5 ms, about
+// two seconds, far beyond what a window manager takes.
+constexpr int kPassesDisparitionMax = 400;
+constexpr unsigned long kPauseDisparitionMs = 5;
+
+} // namespace
 
 QPixmap CaptureWindow(quintptr fenetre, int gauche, int haut, int largeur, int hauteur) {
     Procedure p(QStringLiteral("Lib_Main:CaptureWindow"), Procedure::Trace::EcranSeul);
@@ -36,6 +49,33 @@ QPixmap CaptureScreen() {
         image = CaptureWindow(0, 0, 0, taille.width(), taille.height());
     });
     return image;
+}
+
+void CacheAvantCopie(QWidget* fenetre) {
+    Procedure p(QStringLiteral("Lib_Public:CacheAvantCopie"), Procedure::Trace::EcranSeul);
+    if (!fenetre) return;
+    p.Etape(10, [&] {
+        fenetre->hide();
+        Cede();
+    });
+    p.Etape(20, [&] {
+        int passes = 0;
+        for (; passes < kPassesDisparitionMax && FenetreSurEcranX11(fenetre); ++passes) {
+            Cede();
+            QThread::msleep(kPauseDisparitionMs);
+        }
+        if (passes == kPassesDisparitionMax)
+            TraceLog(-1, -1, -1, QStringLiteral("Screen copy: the window is still on the screen"), false,
+                     true);
+    });
+    // What the window covered is painted now, not when the server's exposure reaches each window; the
+    // round trip has the server draw it before the copy reads the screen.
+    p.Etape(30, [&] {
+        for (QWidget* autre : QApplication::topLevelWidgets())
+            if (autre != fenetre && autre->isVisible() && !autre->isMinimized()) autre->repaint();
+        SynchroniseX11();
+        Cede();
+    });
 }
 
 void ScreenCapture(QWidget* fenetre, QString& chemin) {

@@ -327,10 +327,7 @@ void FrmMail::attach_lst_DblClick() {
 
 void FrmMail::CommandAddScreenCopy_Click() {
     Procedure p(QStringLiteral("FrmMail:CommandAddScreenCopy_Click"));
-    p.Etape(10, [&] {
-        hide();
-        Cede();
-    });
+    p.Etape(10, [&] { CacheAvantCopie(this); });
     QString chemin;
     p.Etape(20, [&] { ScreenCapture(this, chemin); });
     p.Etape(40, [&] {

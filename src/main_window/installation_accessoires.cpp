@@ -1,6 +1,7 @@
 #include "main_window/installation_accessoires.h"
 
 #include "accessories/commandes_menu.h"
+#include "accessories/frm_menu.h"
 #include "accessories/frm_pitch.h"
 #include "accessories/frm_start_box.h"
 #include "accessories/voisins_accessoires.h"
@@ -39,10 +40,22 @@ public:
     bool EntreeMenuCochee(const QString& entree) override { return EntreeMenuCocheeAccessoires(entree); }
 };
 
-// The incident list's right button, which the wall's mouse handling reports.
+// The incident list's right button, which the wall's mouse handling reports, and the menu window that
+// the left column's layout shows floating or unloads.
 class MenusPourMur final : public MenusMur {
 public:
     void AfficherMenuIncidents(const QPoint&) override { FrmMain::AfficherMenu07(); }
+    void MenuFenetreFlottante(bool flottant) override {
+        if (!flottant) {
+            FrmMenu::Decharge();
+            return;
+        }
+        const FrmMain::MenusFenetrePrincipale& m = FrmMain::Menus();
+        FrmMenu::Affiche({{m.Mnu01, [] { FrmMain::AfficherMenuMenu(); }},
+                          {m.Mnu02, [] { FrmMain::AfficherMenuDossiers(); }},
+                          {m.MnU09, [] { FrmMain::AfficherMenuOutils(); }},
+                          {m.Mnu05, [] { FrmMain::AfficherMenuInterrogation(); }}});
+    }
 };
 
 class FenetrePourAccessoires final : public FenetreAccessoires {

@@ -7,7 +7,7 @@
 //
 //   FrmMainMur       the main window (InstalleEntretienFenetre, in the main window's load); FenetreMur()
 //                    (etat_mur.h) is the wall's copy of the window's measures
-//   MenusMur         the menu window (not built: the wall pops up the incident list's menu itself)
+//   MenusMur         the menu window and the incident list's menu (InstalleAccessoiresFenetre)
 //   AudioMur         the audio back-ends' levels, bound by the main window (BrancheMur)
 //   EditeurMur       the cue-point editor (not built)
 //   EnregistreurMur  the recorder (not built)

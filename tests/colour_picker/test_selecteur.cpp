@@ -3,6 +3,7 @@
 #include "colour_picker/selecteur_frm_color_picker.h"
 #include "dialogue.h"
 #include "foundation/log_lignes.h"
+#include "settings/fenetre_setup.h"
 #include "settings/setup.h"
 #include "settings/voisins_setup.h"
 #include "support/lignes_log.h"
@@ -10,6 +11,7 @@
 
 #include <QColorDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPalette>
 #include <gtest/gtest.h>
 
@@ -98,6 +100,61 @@ TEST_F(PageLook, WithoutThePickerTheSlotKeepsItsColour) {
     EXPECT_EQ(s().TexteCouleur[21].Couleur(), 0x00FF00);
     EXPECT_EQ(temoin.ouverts, 0);
     EXPECT_LE(TextesLog().filter(QStringLiteral("no colour picker installed")).size(), 1);
+}
+
+// The dialog as drawn, with no control focused (a blinking text cursor would differ from one picture
+// to the next).
+QImage Dessin(FrmColorPicker& f) {
+    if (QWidget* focus = f.focusWidget()) focus->clearFocus();
+    return f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The colour at the middle of one of the two samples, in the dialog's picture.
+QRgb Echantillon(FrmColorPicker& f, const QImage& image, QLabel* echantillon) {
+    return image.pixel(echantillon->mapTo(&f, echantillon->rect().center())) & 0xffffff;
+}
+
+struct Ouverture {
+    QImage image;
+    QRgb ancienne = 0, nouvelle = 0;
+    QWidget* proprietaire = nullptr;
+};
+
+// Opens the picker from the look page's button 21, starting from a dark blue, and draws it once its
+// current colour is a green.
+Ouverture OuvreDepuisLaPage(FrmSetup& s) {
+    s.TexteCouleur[21].DefinitCouleur(0x993311);
+    Ouverture o;
+    AuProchainDialogue([&](FrmColorPicker& f) {
+        f.Color(0x33CC66);
+        o.proprietaire = f.Proprietaire();
+        o.image = Dessin(f);
+        o.ancienne = Echantillon(f, o.image, f.labOld());
+        o.nouvelle = Echantillon(f, o.image, f.labNew());
+        f.cmdCancel()->click();
+    });
+    s.BtnCouleur_Click(21);
+    return o;
+}
+
+TEST_F(PageLook, OpenedFromTheSettingsWindowThePickerLooksAsOnItsOwn) {
+    const Ouverture seule = OuvreDepuisLaPage(s());
+    ASSERT_FALSE(seule.image.isNull());
+    EXPECT_EQ(seule.ancienne, qRgb(0x11, 0x33, 0x99) & 0xffffff);
+    EXPECT_EQ(seule.nouvelle, qRgb(0x66, 0xCC, 0x33) & 0xffffff);
+
+    // The settings window's style sheet (transparent labels, bold group boxes) is its own.
+    FenetreSetup fenetre(s());
+    s().Fenetre = &fenetre;
+    fenetre.Restyle();
+    fenetre.show();
+    const Ouverture depuisFenetre = OuvreDepuisLaPage(s());
+    s().Fenetre = nullptr;
+    ASSERT_FALSE(depuisFenetre.image.isNull());
+    EXPECT_EQ(depuisFenetre.proprietaire, &fenetre) << "the dialog stays above the settings window";
+    EXPECT_EQ(depuisFenetre.ancienne, seule.ancienne) << "the old colour's sample painted";
+    EXPECT_EQ(depuisFenetre.nouvelle, seule.nouvelle) << "the new colour's sample painted";
+    EXPECT_TRUE(depuisFenetre.image == seule.image) << "the same picture whatever window it opens from";
 }
 
 } // namespace

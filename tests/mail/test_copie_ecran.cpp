@@ -3,6 +3,7 @@
 
 #include "fixture_mail.h"
 #include "mail/copie_ecran.h"
+#include "support/sous_x11.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -82,6 +83,62 @@ TEST_F(CopieEcran, ThePathIsSetBeforeTheCaptureAndGivenBackAlways) {
     ScreenCapture(nullptr, chemin);
     EXPECT_EQ(chemin, kCopie);
     EXPECT_TRUE(racine.Existe(kCopie));
+}
+
+// The copy under a window manager: on a real X11 screen the mail window leaves the screen some time
+// after it is hidden (its frame goes when the window manager sees it go, and the windows beneath paint
+// again what it covered). The test runs its child on a virtual screen that openbox manages.
+class CopieEcranX11 : public TestMail {
+protected:
+    void SetUp() override {
+        if (!EnfantSousX11()) GTEST_SKIP() << "run on its own X11 screen by CopieSousGestionnaire";
+        TestMail::SetUp();
+        enfant = true;
+    }
+    void TearDown() override {
+        if (enfant) TestMail::TearDown();
+    }
+    static int Compte(const QImage& image, QRgb couleur) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xffffff) == (couleur & 0xffffff);
+        return n;
+    }
+    static QImage Ecran() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+    bool enfant = false;
+};
+
+TEST_F(CopieEcranX11, ThreeCopiesInARowLeaveTheMailWindowOut) {
+    GestionnaireFenetresX11 gestionnaire;
+    ASSERT_TRUE(gestionnaire.Pret()) << "openbox manages the screen";
+    const QRgb vert = qRgb(0, 160, 0), magenta = qRgb(255, 0, 255);
+    // A window of the program under the mail window, as the main window is.
+    QWidget dessous;
+    dessous.setStyleSheet(QStringLiteral("background: rgb(0, 160, 0)"));
+    dessous.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
+    dessous.show();
+    FrmMail* f = FrmMail::Affiche();
+    f->setStyleSheet(QStringLiteral("background: rgb(255, 0, 255)"));
+    for (int copie = 0; copie < 3; ++copie) {
+        // The mail window is on the screen before each copy.
+        ASSERT_TRUE(AttendX11([&] { return Compte(Ecran(), magenta) > 10000; })) << "copy " << copie;
+        f->CommandAddScreenCopy_Click();
+        ASSERT_TRUE(racine.Existe(kCopie));
+        const QImage image(racine.Natif(kCopie), "BMP");
+        EXPECT_EQ(image.size(), QGuiApplication::primaryScreen()->size());
+        EXPECT_EQ(Compte(image, magenta), 0) << "copy " << copie << " holds the mail window";
+        EXPECT_GT(Compte(image, vert), 10000) << "copy " << copie;
+        EXPECT_TRUE(f->isVisible());
+    }
+    EXPECT_EQ(f->attach_lst->count(), 3);
+}
+
+TEST(CopieSousGestionnaire, TheCopyWaitsUntilTheMailWindowHasLeftTheScreen) {
+    const std::optional<ResultatX11> resultat = LanceSousX11(QStringLiteral("CopieEcranX11.*"));
+    if (!resultat) GTEST_SKIP() << "xvfb-run is not installed";
+    EXPECT_TRUE(resultat->Reussi()) << resultat->sortie.toStdString();
 }
 
 } // namespace

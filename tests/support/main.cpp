@@ -13,7 +13,8 @@ std::vector<std::function<void()>>& RemisesAZero() {
 }
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A child started on an X11 screen keeps it (support/sous_x11.h).
+    if (!qEnvironmentVariableIsSet("ZQ3_SOUS_X11")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InstalleHorloge(&Horloge_());
     InstalleFautesFichiers(&Fautes_());

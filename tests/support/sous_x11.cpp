@@ -1,0 +1,119 @@
+#include "support/sous_x11.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+namespace {
+
+const char* const kVariableEnfant = "ZQ3_SOUS_X11";
+
+// xvfb-run -a takes the first display number free; two children starting together may both take it,
+// and the later one's server then fails to start: it is tried again.
+constexpr int kEssaisXvfb = 3;
+
+xcb_connection_t* Connexion() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atome(xcb_connection_t* c, const char* nom) {
+    xcb_intern_atom_reply_t* atome =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(qstrlen(nom)), nom), nullptr);
+    const xcb_atom_t valeur = atome ? atome->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atome);
+    return valeur;
+}
+
+// The root's property of that name, when it holds at least one value of that type.
+bool ProprieteRacine(xcb_connection_t* c, const char* nom, xcb_atom_t type) {
+    const xcb_atom_t propriete = Atome(c, nom);
+    if (propriete == XCB_ATOM_NONE) return false;
+    const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* valeur =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, racine, propriete, type, 0, 1), nullptr);
+    const bool presente = valeur && valeur->type == type;
+    std::free(valeur);
+    return presente;
+}
+
+// openbox announces its check window (_NET_SUPPORTING_WM_CHECK) early in its start, and the list of
+// the windows it manages (_NET_CLIENT_LIST) once it is ready to take new ones: a window mapped between
+// the two may be left alone, unmapped.
+bool GestionnaireAnnonce() {
+    xcb_connection_t* c = Connexion();
+    return c && ProprieteRacine(c, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW) &&
+           ProprieteRacine(c, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
+}
+
+} // namespace
+
+bool ResultatX11::Reussi() const {
+    return code == 0 && sortie.contains(QStringLiteral("[       OK ]")) &&
+           !sortie.contains(QStringLiteral("[  SKIPPED ]"));
+}
+
+std::optional<ResultatX11> LanceSousX11(const QString& test) {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb.isEmpty()) return std::nullopt;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert(QString::fromLatin1(kVariableEnfant), QStringLiteral("1"));
+    environnement.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environnement.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    ResultatX11 resultat;
+    for (int essai = 0; essai < kEssaisXvfb; ++essai) {
+        QProcess enfant;
+        enfant.setProcessEnvironment(environnement);
+        enfant.setProcessChannelMode(QProcess::MergedChannels);
+        enfant.start(xvfb,
+                     {QStringLiteral("-a"), QStringLiteral("-s"),
+                      QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"),
+                      QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + test});
+        if (!enfant.waitForFinished(300000)) {
+            enfant.kill();
+            enfant.waitForFinished(30000);
+        }
+        resultat.code = enfant.exitStatus() == QProcess::NormalExit ? enfant.exitCode() : -1;
+        resultat.sortie = QString::fromLocal8Bit(enfant.readAll());
+        if (!resultat.sortie.contains(QStringLiteral("Xvfb failed to start"))) break;
+    }
+    return resultat;
+}
+
+bool EnfantSousX11() {
+    return qEnvironmentVariableIsSet(kVariableEnfant) && Connexion() != nullptr;
+}
+
+GestionnaireFenetresX11::GestionnaireFenetresX11() {
+    openbox_.setProcessChannelMode(QProcess::ForwardedChannels);
+    openbox_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+}
+
+GestionnaireFenetresX11::~GestionnaireFenetresX11() {
+    if (openbox_.state() == QProcess::NotRunning) return;
+    openbox_.terminate();
+    if (!openbox_.waitForFinished(10000)) {
+        openbox_.kill();
+        openbox_.waitForFinished(10000);
+    }
+}
+
+bool GestionnaireFenetresX11::Pret() {
+    if (!openbox_.waitForStarted(30000)) return false;
+    return AttendX11([this] { return openbox_.state() == QProcess::Running && GestionnaireAnnonce(); });
+}
+
+bool AttendX11(const std::function<bool()>& condition) {
+    // Passes, not time, bound the wait: a slow machine only takes longer to get there.
+    for (int passe = 0; passe < 1000; ++passe) {
+        if (condition()) return true;
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return condition();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Tests of what a station's X11 desktop shows, which the off-screen platform cannot tell: this test
+// program started again for one test under xvfb-run, on a virtual X11 screen that openbox manages, as a
+// station's desktop has a window manager. The child test skips itself unless it is that child.
+
+#include <QProcess>
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct ResultatX11 {
+    int code = -1;
+    QString sortie;
+    // The child ran its test to the end and it passed (not skipped, not failed).
+    bool Reussi() const;
+};
+
+// In the test: runs the test named (its full gtest name) in a child under xvfb-run with the xcb
+// platform; std::nullopt when xvfb-run is not installed.
+std::optional<ResultatX11> LanceSousX11(const QString& test);
+
+// True in the child started by LanceSousX11, on its X11 screen.
+bool EnfantSousX11();
+
+// In the child: openbox started on the screen, ended with this object.
+class GestionnaireFenetresX11 {
+public:
+    GestionnaireFenetresX11();
+    ~GestionnaireFenetresX11();
+    GestionnaireFenetresX11(const GestionnaireFenetresX11&) = delete;
+    GestionnaireFenetresX11& operator=(const GestionnaireFenetresX11&) = delete;
+    // True once openbox has announced on the root window that it manages the screen (a bounded wait).
+    bool Pret();
+
+private:
+    QProcess openbox_;
+};
+
+// In the child: lets the events run until the condition holds, at most about ten seconds; the result is
+// the condition's last value.
+bool AttendX11(const std::function<bool()>& condition);
