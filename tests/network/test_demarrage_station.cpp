@@ -8,6 +8,7 @@
 #include "foundation/cp1252.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/log_fichier.h"
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "main_window/station_chargement.h"
@@ -77,8 +78,9 @@ protected:
                station.Textes().constLast() == QStringLiteral("<Info:Ok>");
     }
     // The texts of every line logged so far, in order: those written to the log files, then those
-    // still buffered.
+    // still buffered. What the writer thread was handed is in the files first.
     static QStringList Journal() {
+        AttendEcrituresLog();
         QStringList lignes;
         if (const auto dossier = CheminNatif(DossierLog); dossier && !DossierLog.trimmed().isEmpty()) {
             const QDir d(*dossier);
