@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QThread>
 #include <QVariant>
 #include <deque>
 #include <functional>
@@ -31,9 +32,12 @@ public:
         Avance(ms);
     }
     // A wait's rest until an event or its time: the events run, the clock stays (the yield moves it on).
+    // A real process that a wait watches ends in real time: each rest lasts one real millisecond, so
+    // that the time this clock counts for such a wait never races far ahead of the process.
     void AttendEvenements(int32_t ms) override {
         repos.append(ms);
         QCoreApplication::processEvents();
+        QThread::msleep(1);
     }
     // Moves both the date and the tick count on.
     void Avance(int64_t ms) {
