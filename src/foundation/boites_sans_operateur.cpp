@@ -3,6 +3,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
+#include "foundation/seams_reels.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -17,21 +18,6 @@ int& Profondeur() {
 // The buttons' part of a style: 0 is OK alone.
 constexpr int MasqueBoutons = 7;
 
-QMessageBox::Icon Icone(int style) {
-    switch (style & 0x70) {
-    case BoutonsMsg::Critique:
-        return QMessageBox::Critical;
-    case BoutonsMsg::Question:
-        return QMessageBox::Question;
-    case BoutonsMsg::Exclamation:
-        return QMessageBox::Warning;
-    case BoutonsMsg::Information:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
-
 // The real screen: a box that closes and frees itself on its OK; none where nothing is displayed.
 class EcranReel final : public EcranSansAttente {
 public:
@@ -40,7 +26,7 @@ public:
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || plateforme == u"offscreen" ||
             plateforme == u"minimal")
             return false;
-        auto* boite = new QMessageBox(Icone(style), titre, texte, QMessageBox::Ok);
+        auto* boite = new QMessageBox(IconePour(style), titre, texte, QMessageBox::Ok);
         boite->setAttribute(Qt::WA_DeleteOnClose);
         boite->setWindowModality(Qt::NonModal);
         if (style & BoutonsMsg::PremierPlan) boite->setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -51,21 +51,6 @@ QMessageBox::StandardButtons BoutonsPour(int style) {
     }
 }
 
-QMessageBox::Icon IconePour(int style) {
-    switch (style & 0x70) {
-    case BoutonsMsg::Critique:
-        return QMessageBox::Critical;
-    case BoutonsMsg::Question:
-        return QMessageBox::Question;
-    case BoutonsMsg::Exclamation:
-        return QMessageBox::Warning;
-    case BoutonsMsg::Information:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
-
 int ReponsePour(int bouton) {
     switch (bouton) {
     case QMessageBox::Cancel:
@@ -100,6 +85,21 @@ bool EstNomSeul(const QString& nom) {
 }
 
 } // namespace
+
+QMessageBox::Icon IconePour(int style) {
+    switch (style & 0x70) {
+    case BoutonsMsg::Critique:
+        return QMessageBox::Critical;
+    case BoutonsMsg::Question:
+        return QMessageBox::Question;
+    case BoutonsMsg::Exclamation:
+        return QMessageBox::Warning;
+    case BoutonsMsg::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
 
 int DialoguesQt::MsgBox(const QString& texte, int style, const QString& titre) {
     QMessageBox boite(IconePour(style), titre, texte, BoutonsPour(style));

@@ -3,6 +3,8 @@
 
 #include "foundation/seams.h"
 
+#include <QMessageBox>
+
 class HorlogeSysteme : public Horloge {
 public:
     QDateTime Maintenant() const override;
@@ -41,3 +43,6 @@ public:
 // The standard buttons and dialogs of Qt (Oui, Non, Annuler, Ouvrir...) in French, as the station's desktop
 // shows them; Qt's own translation file when installed, else its English texts with one log line.
 void InstalleTraductionsDialogues();
+
+// The icon of a message box style (its 0x70 part).
+QMessageBox::Icon IconePour(int style);
