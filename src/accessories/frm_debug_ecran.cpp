@@ -10,6 +10,7 @@
 #include "settings/setup.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QListView>
 #include <QPointer>
 
@@ -22,7 +23,10 @@ QPointer<FrmDebugEcran>& Instance() {
 
 } // namespace
 
-FrmDebugEcran::FrmDebugEcran(QWidget* proprietaire) : QWidget(proprietaire, Qt::Window) {
+// A dialog-type window, so that X11 window managers are told its owner (WM_TRANSIENT_FOR) and keep it above
+// the main window, as an owned window stays above its owner; a plain window would open under it.
+FrmDebugEcran::FrmDebugEcran(QWidget* proprietaire)
+    : QWidget(proprietaire, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FrmDebugEcran"));
     setWindowTitle(QStringLiteral("Monitoring"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -38,9 +42,33 @@ FrmDebugEcran* FrmDebugEcran::Chargee() {
     return Instance().data();
 }
 
+// At start-up the option is read before the main window is shown: a window mapped before its owner is
+// covered by it when the owner maps. It is then shown once the main window is on its way to the screen,
+// its map request queued after the owner's.
 void FrmDebugEcran::Affiche() {
-    if (!Instance()) Instance() = new FrmDebugEcran(FenetrePrincipale());
+    QWidget* principale = FenetrePrincipale();
+    if (!Instance()) Instance() = new FrmDebugEcran(principale);
+    if (principale && !principale->isVisible()) {
+        Instance()->AttendProprietaire(principale);
+        return;
+    }
     Instance()->show();
+}
+
+void FrmDebugEcran::AttendProprietaire(QWidget* principale) {
+    if (attendProprietaire_) return;
+    attendProprietaire_ = true;
+    principale->installEventFilter(this);
+}
+
+bool FrmDebugEcran::eventFilter(QObject* objet, QEvent* evenement) {
+    if (attendProprietaire_ && evenement->type() == QEvent::Show && objet == parentWidget()) {
+        attendProprietaire_ = false;
+        objet->removeEventFilter(this);
+        QMetaObject::invokeMethod(
+            this, [this] { show(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(objet, evenement);
 }
 
 void FrmDebugEcran::Decharge() {

@@ -19,7 +19,8 @@ public:
 
     // The window of the run while it is loaded, nullptr otherwise.
     static FrmDebugEcran* Chargee();
-    // Loads the window and shows it without blocking the others, owned by the main window.
+    // Loads the window and shows it without blocking the others, owned by the main window (after it when
+    // the main window is not shown yet).
     static void Affiche();
     // Unloads the window when it is loaded.
     static void Decharge();
@@ -27,9 +28,14 @@ public:
 protected:
     void resizeEvent(QResizeEvent* evenement) override;
     void closeEvent(QCloseEvent* evenement) override;
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
+    // Shows the window once the main window, not yet shown, is.
+    void AttendProprietaire(QWidget* principale);
+
     QListView* liste_ = nullptr;
+    bool attendProprietaire_ = false;
 };
 
 // The settings' neighbour that loads and unloads the monitoring window; the desktop's other services

@@ -1,14 +1,18 @@
 // The monitoring window as the settings' "Mode Debug Ecran" option opens and closes it.
 
 #include "accessories/frm_debug_ecran.h"
+#include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "settings/setup.h"
 #include "support/racine_temporaire.h"
+#include "support/sous_x11.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QListView>
+#include <QScreen>
 
 namespace {
 
@@ -77,6 +81,89 @@ TEST_F(Moniteur, UnselectingTheOptionUnloadsTheWindow) {
     EXPECT_EQ(FrmDebugEcran::Chargee(), nullptr);
     EXPECT_FALSE(TraceProcEcran);
     DebugEcr("rien");
+}
+
+// On a station's X11 desktop: the window the option opens is seen, painted and above the main window, both
+// when the option is read at start-up before the main window is shown and when it is selected later.
+class MoniteurX11 : public Moniteur {
+protected:
+    void SetUp() override {
+        if (!EnfantSousX11()) GTEST_SKIP() << "run on its own X11 screen by MoniteurSousGestionnaire";
+        Moniteur::SetUp();
+        enfant = true;
+    }
+    void TearDown() override {
+        if (!enfant) return;
+        DefinitFenetrePrincipale(nullptr);
+        Moniteur::TearDown();
+    }
+    // The share of the window's inside, as the screen shows it, in the list's base colour (white)
+    // and in the main window's green.
+    static std::pair<double, double> Parts(const QWidget& fenetre) {
+        const QRect dedans(fenetre.mapToGlobal(QPoint(0, 0)), fenetre.size());
+        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(dedans);
+        int blanc = 0, vert = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y) & 0xffffff;
+                blanc += p == 0xffffff;
+                vert += p == (qRgb(0, 160, 0) & 0xffffff);
+            }
+        const double n = std::max(1, image.width() * image.height());
+        return {blanc / n, vert / n};
+    }
+    static testing::AssertionResult Visible(const QWidget& fenetre) {
+        const bool vu = AttendX11([&] {
+            const auto [blanc, vert] = Parts(fenetre);
+            return blanc > 0.5 && vert < 0.01;
+        });
+        const auto [blanc, vert] = Parts(fenetre);
+        return (vu ? testing::AssertionSuccess() : testing::AssertionFailure())
+               << "white " << blanc << ", green " << vert;
+    }
+
+    bool enfant = false;
+};
+
+TEST_F(MoniteurX11, TheWindowIsPaintedAboveTheMainWindowFromStartUpAndAfter) {
+    GestionnaireFenetresX11 gestionnaire;
+    ASSERT_TRUE(gestionnaire.Pret()) << "openbox manages the screen";
+    QWidget principale;
+    // A palette, not a style sheet: a style sheet would reach the owned window too.
+    QPalette vert = principale.palette();
+    vert.setColor(QPalette::Window, QColor(0, 160, 0));
+    principale.setPalette(vert);
+    principale.setAutoFillBackground(true);
+    principale.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
+    DefinitFenetrePrincipale(&principale);
+
+    // Start-up: the settings select the option before the main window is shown.
+    ::Setup().ListeOptionsLog.DefinitSelectionne(1, true);
+    FrmDebugEcran* fenetre = FrmDebugEcran::Chargee();
+    ASSERT_NE(fenetre, nullptr);
+    principale.show();
+    ASSERT_TRUE(AttendX11([&] { return fenetre->isVisible(); }));
+    EXPECT_TRUE(Visible(*fenetre)) << "at start-up";
+
+    // Clicked in, then resized by the operator.
+    principale.activateWindow();
+    principale.raise();
+    fenetre->resize(fenetre->width() + 120, fenetre->height() + 90);
+    EXPECT_TRUE(Visible(*fenetre)) << "after a resize and a click on the main window";
+
+    // Closed and opened again from the options while the main window is on the screen.
+    fenetre->close();
+    ::Setup().ListeOptionsLog.DefinitSelectionne(1, true);
+    fenetre = FrmDebugEcran::Chargee();
+    ASSERT_NE(fenetre, nullptr);
+    EXPECT_TRUE(fenetre->isVisible());
+    EXPECT_TRUE(Visible(*fenetre)) << "opened again";
+}
+
+TEST(MoniteurSousGestionnaire, TheMonitoringWindowIsSeenUnderAWindowManager) {
+    const std::optional<ResultatX11> resultat = LanceSousX11(QStringLiteral("MoniteurX11.*"));
+    if (!resultat) GTEST_SKIP() << "xvfb-run is not installed";
+    EXPECT_TRUE(resultat->Reussi()) << resultat->sortie.toStdString();
 }
 
 } // namespace
