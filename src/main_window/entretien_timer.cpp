@@ -2,6 +2,7 @@
 
 #include "audio/flux_web.h"
 #include "carts/rafraichissement_cartouches.h"
+#include "foundation/boites_sans_operateur.h"
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -171,7 +172,11 @@ void TimerMain_Timer() {
     Procedure p(kTimer, Procedure::Trace::Aucune);
     if (ApplicationEnFermeture) return;
     if (QuitterDemande) {
-        p.Etape(20, [] { DechargeFrmMain(); });
+        p.Etape(20, [] {
+            if (!QuitterSansOperateur) return DechargeFrmMain();
+            const SansOperateur arret;
+            DechargeFrmMain();
+        });
         p.Etape(21, [] { ArreteTimerMain(); });
         return;
     }

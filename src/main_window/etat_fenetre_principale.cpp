@@ -3,5 +3,6 @@
 void ReinitialiseEtatFenetrePrincipale() {
     DemarrageTermine = false;
     QuitterDemande = false;
+    QuitterSansOperateur = false;
     CartoucheFocus = -1;
 }

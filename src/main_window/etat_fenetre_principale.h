@@ -9,6 +9,8 @@ inline bool DemarrageTermine = false;
 
 // Quitting was confirmed: the next main-timer tick closes the main window.
 inline bool QuitterDemande = false;
+// The quit was asked by a stop signal: the end runs with no one at the station to answer.
+inline bool QuitterSansOperateur = false;
 
 // The cart index holding the keyboard focus mark, -1 when none.
 inline int16_t CartoucheFocus = -1;

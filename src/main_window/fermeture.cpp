@@ -261,6 +261,7 @@ void QuitterSurSignal(int numero) {
         TraceLogEncadre(-1, -1, -1, QStringLiteral("Application closed by signal ") + NomSignal(numero),
                         QStringLiteral("*"), false);
     });
+    QuitterSansOperateur = true;
     QuitterDemande = true;
 }
 

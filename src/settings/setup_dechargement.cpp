@@ -2,6 +2,7 @@
 // and its unload at program end with the questions that offer to save what was changed.
 
 #include "foundation/boites_messages.h"
+#include "foundation/boites_sans_operateur.h"
 #include "foundation/clavier.h"
 #include "foundation/erreurs.h"
 #include "foundation/fichiers_ini.h"
@@ -17,6 +18,16 @@ namespace {
 
 bool Oui(const QString& question, const QString& titre) {
     return MessageBoiteSimple(question, BoutonsMsg::OuiNon + BoutonsMsg::Question, titre) == ReponseMsg::Oui;
+}
+
+// An end no one at the station asked for (a stop signal) has no one to answer: the changes not saved
+// yet stay unsaved, as a "Non" leaves them, and the files keep what was last saved.
+bool Demande(const QString& question, const QString& titre) {
+    if (OperateurAbsent()) {
+        TraceLog(-1, -1, -1, QStringLiteral("Setup: not saved, no one to answer: ") + question, false, false);
+        return false;
+    }
+    return Oui(question, titre);
 }
 
 } // namespace
@@ -64,7 +75,7 @@ void FrmSetup::Form_Unload() {
     p.Etape(70, [&] { gpio.FermePiloteUniDAQ(); });
     p.Etape(80, [&] {
         if (!(SetupModifie || LookModifie || FluxWebModifie || RecorderModifie || ConvertModifie)) return;
-        if (Oui(QStringLiteral("Voulez-vous enregistrer les données du Setup ?"), Caption)) {
+        if (Demande(QStringLiteral("Voulez-vous enregistrer les données du Setup ?"), Caption)) {
             PagesVoisines& pages = *Voisins().pages;
             // The main save also saves the changed pages (the bank labels among them).
             if (SetupModifie) SaveSettings();
@@ -77,7 +88,7 @@ void FrmSetup::Form_Unload() {
     });
     p.Etape(90, [&] {
         if (!BanqueModifie) return;
-        if (Oui(QStringLiteral("Voulez-vous enregistrer les données des Banques ?"), Caption))
+        if (Demande(QStringLiteral("Voulez-vous enregistrer les données des Banques ?"), Caption))
             SaveSettingsBanque();
         BanqueModifie = false;
     });

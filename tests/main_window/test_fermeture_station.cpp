@@ -4,8 +4,10 @@
 
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
+#include "foundation/boites_sans_operateur.h"
 #include "foundation/etat_programme.h"
 #include "foundation/instance_unique.h"
+#include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
 #include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
@@ -13,12 +15,27 @@
 #include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
 #include "main_window/station_chargement.h"
+#include "settings/setup.h"
 #include "support/doublures.h"
+
+#include <QDirIterator>
+#include <csignal>
 
 namespace {
 
 class FermetureStationTest : public ChargementStationTest {
 protected:
+    // Every daily log file of the site as one text: the end writes its lines out and stops the log.
+    QString JournalSurDisque() const {
+        QString texte;
+        QDirIterator it(racine.Racine(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile fichier(it.next());
+            if (EstNomFichierLog(QFileInfo(fichier).fileName()) && fichier.open(QIODevice::ReadOnly))
+                texte += QString::fromLatin1(fichier.readAll());
+        }
+        return texte;
+    }
     // The program started again on the same site: fresh state, same files.
     void Relance() {
         fenetre.reset();
@@ -57,6 +74,33 @@ TEST_F(FermetureStationTest, ASecondRunOpensWhereTheFirstEnded) {
     EXPECT_EQ(PvLLargeurMenu, 3300);
     EXPECT_EQ(DossiersImport[2], QStringLiteral("C:\\Imports\\Jingles\\"));
     EXPECT_FALSE(ApplicationEnFermeture);
+}
+
+// Changed options not saved yet: the operator's quit asks whether to save them; a stop signal has no one
+// to ask, so the end does not wait and the files keep what was last saved.
+TEST_F(FermetureStationTest, AStopSignalEndsWithoutTheSaveQuestionsTheOperatorsQuitAsks) {
+    for (const bool signal : {false, true}) {
+        SCOPED_TRACE(signal ? "signal" : "operator");
+        if (signal) Relance();
+        ASSERT_TRUE(Charge());
+        int fins = 0;
+        FinProgramme = [&](int32_t) { ++fins; };
+        fenetre->show();
+        ::Setup().SetupModifie = ::Setup().BanqueModifie = true;
+        Dialogues_().questions.clear();
+        Dialogues_().reponsesMsg = {ReponseMsg::Non, ReponseMsg::Non};
+        if (signal)
+            QuitterSurSignal(SIGTERM);
+        else
+            QuitterDemande = true;
+        TimerMain_Timer();
+        EXPECT_EQ(fins, 1);
+        EXPECT_TRUE(ApplicationEnFermeture);
+        EXPECT_EQ(Dialogues_().questions.size(), signal ? 0 : 2);
+        EXPECT_EQ(JournalSurDisque().count(QStringLiteral("Setup: not saved, no one to answer")),
+                  signal ? 2 : 0);
+        EXPECT_FALSE(OperateurAbsent());
+    }
 }
 
 } // namespace
