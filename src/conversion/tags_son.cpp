@@ -7,6 +7,9 @@
 #include "foundation/numeros_fichiers.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -42,6 +45,77 @@ int16_t AnneeV1(const QByteArray& champ) {
     return ok ? Entier16(valeur) : 0;
 }
 
+// A big-endian 32-bit size at position, each byte whole (version 2.3) or seven bits of it (synchsafe,
+// version 2.4); the caller has checked that the four bytes are there.
+qint64 Entier32(const QByteArray& octets, qint64 position) {
+    qint64 valeur = 0;
+    for (qint64 i = position; i < position + 4; ++i)
+        valeur = valeur * 256 + static_cast<uint8_t>(octets[i]);
+    return valeur;
+}
+
+qint64 Synchsafe(const QByteArray& octets, qint64 position) {
+    qint64 valeur = 0;
+    for (qint64 i = position; i < position + 4; ++i)
+        valeur = valeur * 128 + (static_cast<uint8_t>(octets[i]) & 0x7F);
+    return valeur;
+}
+
+// A frame identifier as a log can show it: its letters and digits, anything else as '?'.
+QString NomTrame(const QByteArray& identifiant) {
+    QString nom;
+    for (char c : identifiant)
+        nom += (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? QChar::fromLatin1(c) : QChar(u'?');
+    return nom;
+}
+
+// UTF-16 text of one or more NUL-ended values. With marque, each value may start with its own byte-order
+// mark (and is little-endian without one, as writers that leave it out mean); without, the order given.
+QString DecodeUtf16(const QByteArray& octets, QStringConverter::Encoding ordre, bool marque) {
+    QStringList valeurs;
+    for (qsizetype debut = 0; debut + 1 < octets.size();) {
+        qsizetype fin = debut;
+        while (fin + 1 < octets.size() && (octets[fin] != '\0' || octets[fin + 1] != '\0'))
+            fin += 2;
+        QByteArray valeur = octets.mid(debut, fin - debut);
+        auto encodage = ordre;
+        if (marque && valeur.startsWith("\xFF\xFE")) {
+            encodage = QStringConverter::Utf16LE;
+            valeur.remove(0, 2);
+        } else if (marque && valeur.startsWith("\xFE\xFF")) {
+            encodage = QStringConverter::Utf16BE;
+            valeur.remove(0, 2);
+        }
+        QStringDecoder decodeur(encodage);
+        valeurs << decodeur.decode(valeur);
+        debut = fin + 2;
+    }
+    return valeurs.join(QChar(u'\0'));
+}
+
+// Decoded text in Windows-1252 bytes, one '?' for each character the page cannot hold (a character
+// beyond 16 bits included); the NULs that end the last value are dropped, those between values stay.
+QByteArray VersCp1252ParPoint(const QString& texte) {
+    QByteArray octets;
+    for (const char32_t point : texte.toUcs4()) {
+        const int code = point <= 0xFFFF ? CodeCp1252(QChar(static_cast<char16_t>(point))) : -1;
+        octets.append(code < 0 ? '?' : static_cast<char>(code));
+    }
+    while (octets.endsWith('\0'))
+        octets.chop(1);
+    return octets;
+}
+
+// Bytes that, in a text read byte by byte, are mostly pieces of other encodings.
+bool Illisible(int code) {
+    return code <= 31 || (code >= 129 && code <= 144) || (code >= 149 && code <= 191);
+}
+
+// Control characters: the only unreadable ones in a text decoded from Unicode.
+bool ControleUnicode(int code) {
+    return code <= 31 || code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
+}
+
 QString Texte(const QByteArray& octets) {
     return DepuisCp1252(octets);
 }
@@ -62,24 +136,28 @@ void LitBloc(Procedure& p, const QByteArray& bloc, EnregTagSon& tag) {
     }
 }
 
-struct Trame {
-    const char* identifiant;
-    const char* identifiantV22;
-};
+// Frame identifiers by major version: 2.2 has its own three-letter names, and 2.4 holds the year in
+// its recording-time frame, whose text starts with the year.
+const char* Identifiant(int version, const char* v23, const char* v24, const char* v22) {
+    return version == 2 ? v22 : version == 4 ? v24 : v23;
+}
 
-void LitTrames(Procedure& p, const QByteArray& tag, int version, EnregTagSon& resultat) {
-    const bool v22 = version == 2;
-    const int offsetLongueur = v22 ? 5 : 7, offsetTexte = v22 ? 7 : 11;
-    auto trame = [&](const char* v2x, const char* v22Id) {
-        return GetID3v2(tag, QByteArray(v22 ? v22Id : v2x), offsetLongueur, offsetTexte, version);
+void LitTrames(Procedure& p, const QByteArray& tag, int version, uint8_t drapeaux, EnregTagSon& resultat) {
+    const QList<TrameId3v2> trames = TramesId3v2(tag, version, drapeaux);
+    auto texte = [&](const char* v23, const char* v24, const char* v22) {
+        const TexteId3v2 t = GetID3v2(trames, Identifiant(version, v23, v24, v22), version);
+        return Texte(CorrigeTag(t.Octets, t.Unicode));
     };
-    p.Etape(160, [&] { resultat.Artiste = Texte(CorrigeTag(trame("TOPE", "TOA"))); });
-    p.Etape(161, [&] { resultat.Annee = Entier16(ValTexte(trame("TYER", "TYE"))); });
-    p.Etape(162, [&] { resultat.Album = Texte(CorrigeTag(trame("TALB", "TAL"))); });
-    p.Etape(163, [&] {
-        if (resultat.Artiste.trimmed().isEmpty()) resultat.Artiste = Texte(CorrigeTag(trame("TPE1", "TP1")));
+    p.Etape(160, [&] { resultat.Artiste = texte("TOPE", "TOPE", "TOA"); });
+    p.Etape(161, [&] {
+        resultat.Annee =
+            Entier16(ValTexte(GetID3v2(trames, Identifiant(version, "TYER", "TDRC", "TYE"), version).Octets));
     });
-    p.Etape(164, [&] { resultat.Titre = Texte(CorrigeTag(trame("TIT2", "TT2"))); });
+    p.Etape(162, [&] { resultat.Album = texte("TALB", "TALB", "TAL"); });
+    p.Etape(163, [&] {
+        if (resultat.Artiste.trimmed().isEmpty()) resultat.Artiste = texte("TPE1", "TPE1", "TP1");
+    });
+    p.Etape(164, [&] { resultat.Titre = texte("TIT2", "TIT2", "TT2"); });
 }
 
 EnregTagSon LitFichier(const QString& fichier) {
@@ -122,43 +200,92 @@ EnregTagSon LitFichier(const QString& fichier) {
     QByteArray tag;
     p.Etape(140, [&] { tag = f.read(taille); });
     if (version < 2 || version > 4) return resultat;
-    LitTrames(p, tag, version, resultat);
+    LitTrames(p, tag, version, static_cast<uint8_t>(entete[5]), resultat);
     return resultat;
 }
 
 } // namespace
 
-QByteArray GetID3v2(const QByteArray& tag, const QByteArray& identifiant, int offsetLongueur, int offsetTexte,
-                    int version) {
+QList<TrameId3v2> TramesId3v2(const QByteArray& tag, int version, uint8_t drapeauxEntete) {
     Procedure p(QStringLiteral("Lib_Tag:GetID3v2"), Procedure::Trace::Aucune);
-    const qsizetype position = tag.indexOf(identifiant);
-    if (position < 0 || identifiant.isEmpty()) return {};
-    // A size or flag byte past the tag's end is a failed read: reported, and the frame gives nothing.
-    const qsizetype indexLongueur = position + offsetLongueur;
-    if (indexLongueur < 0 || indexLongueur >= tag.size()) {
-        p.Signale(20, NumErreur::AppelInvalide);
-        return {};
-    }
-    const int longueur = static_cast<uint8_t>(tag[indexLongueur]) - 1;
-    if (longueur <= 0) return {};
-    if (version == 3) {
-        const qsizetype indexDrapeaux = position + 9;
-        if (indexDrapeaux >= tag.size()) {
-            p.Signale(30, NumErreur::AppelInvalide);
-            return {};
+    QList<TrameId3v2> trames;
+    const qint64 fin = tag.size();
+    qint64 position = 0;
+    if (version >= 3 && (drapeauxEntete & 0x40)) {
+        if (fin < 4) {
+            p.Signale(10, NumErreur::AppelInvalide, QStringLiteral("Extended header past the tag's end"));
+            return trames;
         }
-        if (static_cast<uint8_t>(tag[indexDrapeaux]) & 0xC0) return {};
+        // Version 2.4 counts the size field in the extended header's size, 2.3 does not.
+        const qint64 taille = version == 4 ? Synchsafe(tag, 0) : Entier32(tag, 0);
+        position = version == 4 ? std::max<qint64>(taille, 4) : 4 + taille;
+        if (position > fin) {
+            p.Signale(11, NumErreur::AppelInvalide, QStringLiteral("Extended header past the tag's end"));
+            return trames;
+        }
     }
-    const qsizetype debut = position + offsetTexte;
-    if (debut < 0 || debut >= tag.size()) return {};
-    QByteArray texte = tag.mid(debut, longueur);
-    if (texte.isEmpty()) return {};
-    texte = TrimEspaces(texte.replace('\0', QByteArray()));
-    texte.replace("\xFF\xFE", QByteArray());
-    return TrimEspaces(texte);
+    const int longueurId = version == 2 ? 3 : 4;
+    const int longueurEntete = version == 2 ? 6 : 10;
+    // Each turn moves at least one frame header on, so the walk ends within the tag.
+    while (position < fin && tag[position] != '\0') {
+        if (position + longueurEntete > fin) {
+            p.Signale(20, NumErreur::AppelInvalide, QStringLiteral("Frame header past the tag's end"));
+            break;
+        }
+        TrameId3v2 trame;
+        trame.Identifiant = tag.mid(position, longueurId);
+        qint64 taille = 0;
+        if (version == 2) {
+            for (int i = 3; i < 6; ++i)
+                taille = taille * 256 + static_cast<uint8_t>(tag[position + i]);
+        } else {
+            taille = version == 4 ? Synchsafe(tag, position + 4) : Entier32(tag, position + 4);
+            trame.Drapeaux = static_cast<uint8_t>(tag[position + 9]);
+        }
+        const qint64 debut = position + longueurEntete;
+        if (taille > fin - debut) {
+            p.Signale(30, NumErreur::AppelInvalide,
+                      QStringLiteral("Frame %1 past the tag's end").arg(NomTrame(trame.Identifiant)));
+            trame.Donnees = tag.mid(debut);
+            trames.append(trame);
+            break;
+        }
+        trame.Donnees = tag.mid(debut, taille);
+        trames.append(trame);
+        position = debut + taille;
+    }
+    return trames;
 }
 
-QByteArray CorrigeTag(const QByteArray& texte) {
+TexteId3v2 GetID3v2(const QList<TrameId3v2>& trames, const QByteArray& identifiant, int version) {
+    Procedure p(QStringLiteral("Lib_Tag:GetID3v2"), Procedure::Trace::Aucune);
+    const auto trame = std::find_if(trames.begin(), trames.end(),
+                                    [&](const TrameId3v2& t) { return t.Identifiant == identifiant; });
+    if (trame == trames.end() || trame->Donnees.isEmpty()) return {};
+    // Version 2.3 marks compressed (80) and encrypted (40) frames, whose bytes are no text.
+    if (version == 3 && (trame->Drapeaux & 0xC0)) return {};
+    const QByteArray texte = trame->Donnees.mid(1);
+    switch (static_cast<uint8_t>(trame->Donnees[0])) {
+    case 0: {
+        QByteArray octets = TrimEspaces(QByteArray(texte).replace('\0', QByteArray()));
+        return {TrimEspaces(octets.replace("\xFF\xFE", QByteArray())), false};
+    }
+    case 1:
+        return {VersCp1252ParPoint(DecodeUtf16(texte, QStringConverter::Utf16LE, true)), true};
+    case 2:
+        return {VersCp1252ParPoint(DecodeUtf16(texte, QStringConverter::Utf16BE, false)), true};
+    case 3:
+        return {VersCp1252ParPoint(QString::fromUtf8(texte)), true};
+    default:
+        p.Signale(40, NumErreur::AppelInvalide,
+                  QStringLiteral("Frame %1: unknown text encoding %2")
+                      .arg(NomTrame(identifiant))
+                      .arg(static_cast<uint8_t>(trame->Donnees[0])));
+        return {};
+    }
+}
+
+QByteArray CorrigeTag(const QByteArray& texte, bool unicode) {
     if (TrimEspaces(texte).isEmpty()) return texte;
     static const std::array<std::pair<QByteArray, QByteArray>, 20> Reparations{{
         {"\xC2\xB0", "\xB0"},  {"\xC2\xB4", "'"},    {"\xC3\xA0", "\xE0"}, {"\xC3\xA2", "\xE2"},
@@ -174,7 +301,7 @@ QByteArray CorrigeTag(const QByteArray& texte) {
     int illisibles = 0;
     for (char& c : resultat) {
         const int code = static_cast<uint8_t>(c);
-        if (code <= 31 || (code >= 129 && code <= 144) || (code >= 149 && code <= 191)) {
+        if (unicode ? ControleUnicode(code) : Illisible(code)) {
             c = ' ';
             ++illisibles;
         }

@@ -2,10 +2,12 @@
 // The tags of a sound file from outside the catalogue, read for the cart that loads it. TagSon holds
 // what the last read gave; the cart loader takes its title and artist right after the call.
 // The MPEG reader reads the 128-byte ID3v1 block at the end of the file, or only when that block is
-// absent the ID3v2 tag at its start. Every byte of a tag is one Windows-1252 character: the rules below
-// work on byte values and the result is turned into text at the end.
+// absent the ID3v2 tag at its start. The ID3v1 block's bytes are Windows-1252 characters; ID3v2 frames
+// are found by their headers and each text is decoded by its encoding byte into Windows-1252 bytes. The
+// rules below work on byte values and the result is turned into text at the end.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -25,15 +27,39 @@ inline EnregTagSon TagSon;
 // Refills TagSon from an MPEG file's tags (both ID3 versions despite the name).
 void GetID3v1(const QString& fichier);
 
-// The text of the first frame named identifiant in an ID3v2 tag's bytes, or empty. offsetLongueur is
-// where the one size byte used lies from the identifier, offsetTexte where the text starts; version 3
-// frames marked compressed or encrypted give empty text. Never reads outside the tag.
-QByteArray GetID3v2(const QByteArray& tag, const QByteArray& identifiant, int offsetLongueur, int offsetTexte,
-                    int version);
+// One frame of an ID3v2 tag: its identifier, its second flag byte (0 in version 2.2) and its data, as
+// far as the tag holds it.
+struct TrameId3v2 {
+    QByteArray Identifiant;
+    uint8_t Drapeaux = 0;
+    QByteArray Donnees;
+};
+
+// The frames of an ID3v2 tag's bytes (those after its 10-byte header), walked by their headers from the
+// first one (past the extended header when the header's flags announce one) up to the padding or the
+// tag's end; sizes are synchsafe in version 2.4 and whole in 2.3 and 2.2. A frame or an extended header
+// that runs past the tag's end is reported: the frame keeps the bytes the tag holds and the walk stops.
+QList<TrameId3v2> TramesId3v2(const QByteArray& tag, int version, uint8_t drapeauxEntete);
+
+// The text of one ID3v2 frame in Windows-1252 bytes. Unicode tells that the frame's text was decoded
+// from UTF-16 or UTF-8, so that every byte of it is a character its writer meant.
+struct TexteId3v2 {
+    QByteArray Octets;
+    bool Unicode = false;
+};
+
+// The text of the first frame named identifiant, decoded by its encoding byte: ISO-8859-1 bytes are taken
+// as they are (NUL bytes and FF FE pairs removed, spaces trimmed); UTF-16 with its byte-order mark,
+// UTF-16BE and UTF-8 are decoded and brought into Windows-1252, a character the page cannot hold becoming
+// '?'. Empty when the frame is absent, or in version 2.3 marked compressed or encrypted; an unknown
+// encoding byte is reported and gives empty text.
+TexteId3v2 GetID3v2(const QList<TrameId3v2>& trames, const QByteArray& identifiant, int version);
 
 // A tag text read byte by byte, mended: UTF-8 French letters and two entities made Windows-1252,
-// control and unreadable bytes blanked, empty when more than 15 % of it was unreadable.
-QByteArray CorrigeTag(const QByteArray& texte);
+// control and unreadable bytes blanked, empty when more than 15 % of it was unreadable. A text decoded
+// from Unicode (unicode true) is mended the same way, but only control characters count as unreadable
+// there: its other bytes are real characters.
+QByteArray CorrigeTag(const QByteArray& texte, bool unicode = false);
 
 // A number read from the start of a text as the old BASIC's Val did: leading spaces skipped, stopping
 // at the first character that cannot continue it, 0 when there is none.

@@ -98,7 +98,13 @@ TEST_F(TagsMpeg, TagFilesBuiltByteByByte) {
         {"v2.3 compressed", Tag2(3, Trame(3, "TIT2", "Titre", '\x80') + Trame(3, "TPE1", "A")), "|A||0||0|255"},
         {"v2.3 encrypted", Tag2(3, Trame(3, "TIT2", "Titre", '\x40')), "|||0||0|255"},
         {"v2.4 flags not tested", Tag2(4, Trame(4, "TIT2", "Titre", '\x40')), "Titre|||0||0|255"},
-        {"300-byte frame", Tag2(3, frame300), QString(43, u'x') + "|||0||0|255"},
+        {"300-byte frame", Tag2(3, frame300), QString(299, u'x') + "|||0||0|255"},
+        {"v2.2 frame of 304 bytes", Tag2(2, "TT2" + QByteArray::fromHex("00013000") + QByteArray(303, 'y')),
+         QString(303, u'y') + "|||0||0|255"},
+        {"v2.4 synchsafe size", Tag2(4, "TIT2" + QByteArray::fromHex("000001490000") + '\3' + QByteArray(200, 'z')),
+         QString(200, u'z') + "|||0||0|255"},
+        {"TOPE inside the title", Tag2(3, Trame(3, "TIT2", "Le TOPE du mois") + Trame(3, "TPE1", "Lead")),
+         "Le TOPE du mois|Lead||0||0|255"},
         {"size 257", deux57 + audio, "Petit|||0||0|255"},
         {"size 2097152", deuxMegas + audio, "Deux megas|||0||0|255"},
         {"size beyond the file", [&] {
@@ -115,8 +121,18 @@ TEST_F(TagsMpeg, TagFilesBuiltByteByByte) {
         {"UTF-16 with its mark",
          Tag2(3, "TIT2" + QByteArray::fromHex("00000007000001FFFE41004200")), "AB|||0||0|255"},
         {"UTF-8 e acute", Tag2(3, Trame(3, "TIT2", "\x45\x74\xC3\xA9")), "Eté|||0||0|255"},
-        {"big-endian mark stays", Tag2(3, Trame(3, "TIT2", QByteArray::fromHex("FEFF0041"))),
+        {"ISO-8859-1 keeps a big-endian mark", Tag2(3, Trame(3, "TIT2", QByteArray::fromHex("FEFF0041"))),
          "\u00FE\u00FFA|||0||0|255"},
+        {"UTF-16 with a big-endian mark",
+         Tag2(3, "TIT2" + QByteArray::fromHex("00000007000001FEFF00C90074")), "Ét|||0||0|255"},
+        {"UTF-16 without a mark is little-endian",
+         Tag2(3, "TIT2" + QByteArray::fromHex("0000000500000141004200")), "AB|||0||0|255"},
+        {"two UTF-16 values, each with its mark",
+         Tag2(4, "TIT2" + QByteArray::fromHex("0000000D000001FFFE41000000FEFF00420000")), "A B|||0||0|255"},
+        {"UTF-8 beyond the code page", Tag2(4, "TIT2" + QByteArray::fromHex("0000000800000341E282AC42C582")),
+         "A€B?|||0||0|255"},
+        {"a NUL in a UTF-8 text", Tag2(4, "TIT2" + QByteArray::fromHex("000000040000036100620000")),
+         "a b|||0||0|255"},
         {"year too large for 16 bits", Tag2(3, Trame(3, "TYER", "99999") + Trame(3, "TIT2", "T")),
          "T|||0||0|255"},
     };
@@ -132,20 +148,30 @@ TEST_F(TagsMpeg, AMissingFileOrAnEarlierReadLeavesNothingBehind) {
     EXPECT_EQ(TagSon.Annee, 0);
 }
 
-TEST_F(TagsMpeg, AFrameCutByTheTagsEndGivesWhatIsThereAndAByteBeyondItIsAReportedError) {
-    // The title's text runs past the tag: the characters present.
+TEST_F(TagsMpeg, AFrameOrHeaderCutByTheTagsEndIsReportedAndGivesOnlyWhatTheTagHolds) {
+    // The title's text runs past the tag: reported, and the characters present, never the bytes after.
     QByteArray t = Tag2(3, Trame(3, "TPE1", "A") + "TIT2" + QByteArray::fromHex("00000010000000") + "Abc", 0);
-    EXPECT_EQ(Lit(t.leftJustified(200, '\0')), "Abc|A||0||0|255");
-    EXPECT_TRUE(TextesLogAvec("Lib_Tag:GetID3v2").isEmpty());
-    // Size byte past the end: reported, the frame empty, the other frames still read.
-    EXPECT_EQ(Lit(Tag2(3, Trame(3, "TPE1", "A") + QByteArray("TIT2\0\0", 6), 300)), "|A||0||0|255");
+    EXPECT_EQ(Lit(t + QByteArray("Audio").leftJustified(200, 'u')), "Abc|A||0||0|255");
     EXPECT_EQ(TextesLogAvec("Lib_Tag:GetID3v2").size(), 1);
-    // The flag byte past the end in version 3: reported as well.
+    // A frame header cut by the tag's end: reported, the frames before it still read.
+    EXPECT_EQ(Lit(Tag2(3, Trame(3, "TPE1", "A") + QByteArray("TIT2\0\0", 6), 300)), "|A||0||0|255");
+    EXPECT_EQ(TextesLogAvec("Lib_Tag:GetID3v2").size(), 2);
     EXPECT_EQ(Lit(Tag2(3, Trame(3, "TPE1", "A") + QByteArray("TIT2\0\0\0\x05\0", 9), 300)), "|A||0||0|255");
-    EXPECT_EQ(TextesLogAvec("Lib_Tag:GetID3v2").size(), 2);
-    // The text starting past the end: empty, not reported.
-    EXPECT_EQ(GetID3v2(QByteArray("xxTIT2\0\0\0\x05\0\0", 12), "TIT2", 7, 11, 3), "");
-    EXPECT_EQ(TextesLogAvec("Lib_Tag:GetID3v2").size(), 2);
+    EXPECT_EQ(TextesLogAvec("Lib_Tag:GetID3v2").size(), 3);
+    // A frame whose data the tag does not hold at all gives empty text.
+    const QList<TrameId3v2> vide = TramesId3v2(QByteArray("TIT2\0\0\0\x05\0\0", 10), 3, 0);
+    ASSERT_EQ(vide.size(), 1);
+    EXPECT_EQ(GetID3v2(vide, "TIT2", 3).Octets, "");
+    EXPECT_EQ(TextesLogAvec("Lib_Tag:GetID3v2").size(), 4);
+    // An extended header larger than the tag: reported, no frame read.
+    QByteArray etendu = Tag2(4, QByteArray::fromHex("00007F7F0100") + Trame(4, "TIT2", "Titre"));
+    etendu[5] = '\x40';
+    EXPECT_EQ(Lit(etendu), "|||0||0|255");
+    EXPECT_EQ(TextesLogAvec("Lib_Tag:GetID3v2").size(), 5);
+    // An unknown encoding byte: reported, the frame empty, the others read.
+    EXPECT_EQ(Lit(Tag2(4, "TIT2" + QByteArray::fromHex("000000030000074142") + Trame(4, "TPE1", "A"))),
+              "|A||0||0|255");
+    EXPECT_EQ(TextesLogAvec("Lib_Tag:GetID3v2").size(), 6);
 }
 
 TEST(CorrigeTag, RepairsEntitiesBlanksAndRejectsWhatIsMostlyUnreadable) {
@@ -187,6 +213,25 @@ TEST(CorrigeTag, RepairsEntitiesBlanksAndRejectsWhatIsMostlyUnreadable) {
     };
     for (const Cas& c : cas)
         EXPECT_EQ(CorrigeTag(c.texte), c.attendu) << c.texte.toHex().toStdString();
+}
+
+// A text decoded from Unicode holds real characters: only control characters are blanked and counted.
+TEST(CorrigeTag, ADecodedTextKeepsItsCharactersAndLosesOnlyControls) {
+    struct Cas {
+        QByteArray texte, attendu;
+    };
+    const Cas cas[] = {
+        {"S\x9Cur \xAB No\xEBl \xBB 20\xB0", "S\x9Cur \xAB No\xEBl \xBB 20\xB0"},
+        {"Caf\xC3\xA9 &amp; th\xC3\xA9", "Caf\xE9 & th\xE9"},
+        {QByteArray("Un\0Deux", 7), "Un Deux"},
+        {"abcdef\x09", "abcdef "},
+        {"abcde\x09", ""},
+        {"ab\x81"
+         "cdefgh",
+         "ab cdefgh"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(CorrigeTag(c.texte, true), c.attendu) << c.texte.toHex().toStdString();
 }
 
 } // namespace
