@@ -94,7 +94,7 @@ TEST_F(SonsDemo, ASongsIntroBodyAndEndingAreWhereItsCuePointsSay) {
         EXPECT_GT(avantIntro, 5) << "the intro is heard";
         EXPECT_GT(apresIntro, 1.5 * avantIntro) << "the body starts at the intro mark";
         const double corps = Moyenne(intro, fin);
-        EXPECT_GT(corps, 30);
+        EXPECT_GT(corps, 25);
         // The body holds until the end mark, then the sound fades to silence.
         EXPECT_GT(Moyenne(fin - 500, fin), 0.7 * corps);
         const double premiereMoitie = Moyenne(fin, fin + fondu / 2),
@@ -113,9 +113,9 @@ TEST_F(SonsDemo, AJingleHasAnAttackAndATail) {
     ASSERT_GT(intro, 200);
     ASSERT_GT(fin, intro);
     const double attaque = Moyenne(0, 200), corps = Moyenne(intro, fin);
-    EXPECT_GT(attaque, 60) << "it starts loud at once";
-    EXPECT_GT(attaque, corps);
-    EXPECT_GT(corps, 30);
+    EXPECT_GT(attaque, 45) << "it starts loud at once";
+    EXPECT_GT(attaque, 1.3 * corps);
+    EXPECT_GT(corps, 20);
     EXPECT_LT(Moyenne(fin + (Duree - fin) / 2, Duree), 0.5 * corps) << "its tail dies away";
     EXPECT_EQ(Cue(ColCart::StartNext), fin) << "the next item starts on the tail";
 }

@@ -62,22 +62,23 @@ QString ExpressionChanson(const FormeSon& f) {
         QStringLiteral("(sin(2*PI*ld(0)*t)+0.7*sin(2*PI*1.26*ld(0)*t)+0.6*sin(2*PI*1.5*ld(0)*t)"
                        "+0.5*sin(PI*ld(0)*t))/2.8");
     const QString enveloppe =
-        QStringLiteral("if(lt(t,%2),0.25*min(1,t/%1),if(lt(t,%3),0.85*ld(1),0.85*ld(1)*(%4-t)/(%4-%3)))")
+        QStringLiteral("if(lt(t,%2),0.2*min(1,t/%1),if(lt(t,%3),0.6*ld(1),0.6*ld(1)*(%4-t)/(%4-%3)))")
             .arg(a, i, e, l);
     return accord + battement + notes + u'*' + enveloppe;
 }
 
-// A jingle or a liner: a sharp attack on a first chord, a held second chord from the intro's end, then a
-// tail that dies away. A liner's body moves like speech, three syllables a second.
+// A jingle or a liner: a sharp attack on a first chord, a second chord shimmering four times a second
+// from the intro's end, then a tail that dies away. A liner's body moves like speech, three syllables a
+// second.
 QString ExpressionJingle(const FormeSon& f) {
     const QString a = Ms(f.fadeIn), i = Ms(f.intro), e = Ms(f.finCorps), l = Ms(f.duree);
-    const QString accord =
-        QStringLiteral("st(0,%1*if(lt(t,%2),1,1.335));").arg(S(Fondamentale(f.nature, f.variante)), i);
+    const QString accord = QStringLiteral("st(0,%1*if(lt(t,%2),1,1.335));st(1,0.7+0.3*exp(-6*mod(t,0.25)));")
+                               .arg(S(Fondamentale(f.nature, f.variante)), i);
     const QString notes =
         QStringLiteral("(sin(2*PI*ld(0)*t)+0.6*sin(2*PI*1.26*ld(0)*t)+0.5*sin(2*PI*1.5*ld(0)*t)"
                        "+0.4*sin(4*PI*ld(0)*t))/2.5");
-    const QString enveloppe = QStringLiteral("min(1,t/%1)*if(lt(t,%2),0.95-0.35*t/%2,if(lt(t,%3),0.6,"
-                                             "0.6*exp(-3*(t-%3)/(%4-%3))*(%4-t)/(%4-%3)))")
+    const QString enveloppe = QStringLiteral("min(1,t/%1)*if(lt(t,%2),0.75-0.3*t/%2,if(lt(t,%3),0.45*ld(1),"
+                                             "0.45*ld(1)*exp(-3*(t-%3)/(%4-%3))*(%4-t)/(%4-%3)))")
                                   .arg(a, i, e, l);
     QString expression = accord + notes + u'*' + enveloppe;
     if (f.nature == 2)
@@ -96,7 +97,7 @@ QString ExpressionLit(const FormeSon& f) {
     const QString notes =
         QStringLiteral("(sin(2*PI*%1*t)+0.6*sin(3*PI*%1*t)+0.5*sin(4*PI*%1*t)+0.6*sin(PI*%1*t))/2.7").arg(r);
     const QString enveloppe =
-        QStringLiteral("if(lt(t,%1),0.6*t/%1,if(lt(t,%2),0.6*ld(2),0.6*ld(2)*(%3-t)/(%3-%2)))")
+        QStringLiteral("if(lt(t,%1),0.5*t/%1,if(lt(t,%2),0.5*ld(2),0.5*ld(2)*(%3-t)/(%3-%2)))")
             .arg(debut, e, l);
     return position + pulsation + notes + u'*' + enveloppe;
 }
