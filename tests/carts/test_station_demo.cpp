@@ -154,14 +154,22 @@ TEST_F(StationDemoTest, SongsOfTheStationGiveTheirSoundsArtistsAndCues) {
     InitGeneralTableurCartouches();
     TableurUpdatePtx(1, CodeMorceau(1, 3), {}, 2000, false, 0);
     const TableurCartouches& t = Tableur();
+    // A jingle: its attack, the end of its first chord, its tail (where the next item starts).
     EXPECT_EQ(t.TextMatrix(1, ColCart::StartPos), "0");
-    EXPECT_EQ(t.TextMatrix(1, ColCart::FadeIn), "100");
+    EXPECT_EQ(t.TextMatrix(1, ColCart::FadeIn), "30");
     EXPECT_EQ(t.TextMatrix(1, ColCart::IntroPos), "500");
-    EXPECT_EQ(t.TextMatrix(1, ColCart::EndPos), "1752") << "capped before the fade-out";
-    EXPECT_EQ(t.TextMatrix(1, ColCart::StartNext), "1600");
-    EXPECT_EQ(t.TextMatrix(1, ColCart::LoopEnd), "1500");
-    EXPECT_EQ(t.TextMatrix(1, ColCart::LoopOk), "1");
+    EXPECT_EQ(t.TextMatrix(1, ColCart::EndPos), "1300");
+    EXPECT_EQ(t.TextMatrix(1, ColCart::FadeOut), "600");
+    EXPECT_EQ(t.TextMatrix(1, ColCart::StartNext), "1300");
+    EXPECT_EQ(t.TextMatrix(1, ColCart::LoopOk), "") << "a jingle does not loop";
     EXPECT_EQ(t.TextMatrix(1, ColCart::Level), "-6");
+    // A news bed loops over its body, from the end of its fade-in.
+    TableurUpdatePtx(2, CodeMorceau(4, 2), {}, 2000, false, 0);
+    EXPECT_EQ(t.TextMatrix(2, ColCart::LoopOk), "1");
+    EXPECT_EQ(t.TextMatrix(2, ColCart::LoopStart), "200");
+    EXPECT_EQ(t.TextMatrix(2, ColCart::LoopEnd), "1700");
+    EXPECT_EQ(t.TextMatrix(2, ColCart::IntroPos), "200");
+    EXPECT_EQ(t.TextMatrix(2, ColCart::EndPos), "1700");
 
     // A second run over the same root changes nothing.
     const int avant = static_cast<int>(journal.size());

@@ -1,6 +1,6 @@
 // Lays out the demo station under a site root, or completes it when it is already there.
 //
-//   zq3_station_demo ROOT [--morceaux 30] [--secondes 4] [--sans-sons] [--sans-banque] [--catalogue N]
+//   zq3_station_demo ROOT [--morceaux 30] [--secondes S] [--sans-sons] [--sans-banque] [--catalogue N]
 //                   [--sans-conducteur]
 
 #include "station_demo.h"
@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addPositionalArgument("root", "The site root (VELMORA_ROOT): \"C:\\\" is ROOT/C.");
     parser.addOption({"morceaux", "Songs of each nature (default 30).", "n", "30"});
-    parser.addOption({"secondes", "Length of each sound, seconds (default 4).", "s", "4"});
+    parser.addOption({"secondes",
+                      "Length of every sound, seconds (default: each its own, a minute or two for songs).",
+                      "s", "0"});
     parser.addOption({"sans-sons", "Database only, no sound files."});
     parser.addOption({"sans-banque", "The wall's banks left empty."});
     parser.addOption({"catalogue", "A large catalogue of n songs besides (benchmarks).", "n", "0"});
@@ -38,7 +40,8 @@ int main(int argc, char** argv) {
     options.outilCreeBase = QDir(QCoreApplication::applicationDirPath()).filePath("zq3_cree_base");
     if (positionnels.size() != 1 || !ok1 || !ok2 || !ok3 || options.grandCatalogue < 0 ||
         options.grandCatalogue > 400000 || options.morceauxParNature < 1 ||
-        options.morceauxParNature > 99999 || options.secondesSon < 1 || options.secondesSon > 60) {
+        options.morceauxParNature > 99999 ||
+        (options.secondesSon != 0 && (options.secondesSon < 1 || options.secondesSon > 60))) {
         erreurs << parser.helpText();
         return 2;
     }

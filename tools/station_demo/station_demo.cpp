@@ -11,6 +11,7 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/textes.h"
 #include "platform/audioengine/card_file.h"
+#include "sons_demo.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QSet>
 #include <cmath>
 #include <initializer_list>
+#include <map>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -88,12 +90,7 @@ public:
             if (o_.grandCatalogue > 0) EcritGrandCatalogue(station);
             if (o_.joursConducteur > 0) EcritConducteur(station);
         }
-        if (o_.fichiersSons) {
-            for (int n = 0; n < NombreNatures; ++n)
-                for (int i = 1; i <= o_.morceauxParNature; ++i)
-                    EcritSon(n, i);
-            EcritSonsExterieurs();
-        }
+        if (o_.fichiersSons) EcritSons();
         return erreurs_.isEmpty();
     }
 
@@ -355,7 +352,12 @@ private:
         Ecrit(21, station, QStringLiteral("EXCLUNUIT "));
     }
 
-    int32_t DureeMs() const { return static_cast<int32_t>(std::lround(o_.secondesSon * 1000)); }
+    // The length of song i of a nature: that of the sound it plays.
+    int Variante(int nature, int rang) const { return (rang - 1) % VariantesNature(nature); }
+    int32_t DureeMs(int nature, int rang) const {
+        return DureeSonMs(nature, Variante(nature, rang), o_.secondesSon);
+    }
+    static int32_t Secondes(int32_t ms) { return static_cast<int32_t>(std::lround(ms / 1000.0)); }
 
     // ---- The large catalogue ------------------------------------------------------------------------
 
@@ -453,7 +455,7 @@ private:
             s.Ecrit(EnregMagnetophone::CodeCategorie, categorie);
             s.EcritTitre(titre);
             s.Ecrit(EnregMagnetophone::NoDossierSon, QStringLiteral("0"));
-            s.Ecrit(EnregMagnetophone::DureeReelle, DureeMs());
+            s.Ecrit(EnregMagnetophone::DureeReelle, DureeMs(0, i + 1));
             Insere(26, station);
         }
         Transaction(22, station, OperationBTr::FinTransaction);
@@ -485,7 +487,8 @@ private:
     }
 
     void EcritConducteur(int32_t station) {
-        const int n = o_.morceauxParNature, secondes = static_cast<int>(std::lround(o_.secondesSon));
+        const int n = o_.morceauxParNature;
+        const auto secondes = [&](int nature, int rang) { return Secondes(DureeMs(nature, rang)); };
         const auto titre = [](int nature, int rang) {
             return QStringLiteral("%1 %2").arg(QString::fromUtf16(LibellesNatures[nature])).arg(rang);
         };
@@ -495,15 +498,16 @@ private:
             for (int heure = 0; heure < 24; ++heure, ++rang) {
                 const QDateTime h(o_.premierJourConducteur.addDays(jour), QTime(heure, 0));
                 const int j = rang % n + 1, m1 = (2 * rang) % n + 1, m2 = (2 * rang + 1) % n + 1;
-                LigneConducteur(station, h, QStringLiteral("Son"), CodeMorceau(1, j), titre(1, j), secondes);
+                LigneConducteur(station, h, QStringLiteral("Son"), CodeMorceau(1, j), titre(1, j),
+                                secondes(1, j));
                 LigneConducteur(station, h.addSecs(10), QStringLiteral("Son"), CodeMorceau(0, m1),
-                                titre(0, m1), secondes);
+                                titre(0, m1), secondes(0, m1));
                 LigneConducteur(station, h.addSecs(220), QStringLiteral("Son"), CodeMorceau(0, m2),
-                                titre(0, m2), secondes);
+                                titre(0, m2), secondes(0, m2));
                 LigneConducteur(station, h.addSecs(420), QStringLiteral("Pub"), QString(),
                                 QStringLiteral("Ecran publicitaire"), 120);
                 LigneConducteur(station, h.addSecs(540), QStringLiteral("Son"), CodeMorceau(4, j),
-                                titre(4, j), secondes);
+                                titre(4, j), secondes(4, j));
             }
         Transaction(35, station, OperationBTr::FinTransaction);
     }
@@ -520,7 +524,7 @@ private:
         m.Ecrit(EnregMorceau::CodesArtistes, 0, CodeArtiste(artiste));
         m.Ecrit(EnregMorceau::TitreMorceau, titre);
         m.Ecrit(EnregMorceau::CodeCategorie, CodeCategorie(nature));
-        m.EcritDureeSecondes(static_cast<int32_t>(std::lround(o_.secondesSon)));
+        m.EcritDureeSecondes(Secondes(DureeMs(nature, rang)));
         m.Ecrit(EnregMorceau::ZonesStations, QStringLiteral("22222"));
         m.Ecrit(EnregMorceau::Permanent, QStringLiteral("O"));
         if (rang % 7 == 0) m.Ecrit(EnregMorceau::CodeExclusion, QStringLiteral("NUIT "));
@@ -535,12 +539,12 @@ private:
         s.EcritTitre(titre);
         s.Ecrit(EnregMagnetophone::LibelleArtiste, QString::fromUtf8(Artistes[artiste]));
         s.Ecrit(EnregMagnetophone::NoDossierSon, QStringLiteral("0"));
-        s.Ecrit(EnregMagnetophone::DureeReelle, DureeMs());
+        s.Ecrit(EnregMagnetophone::DureeReelle, DureeMs(nature, rang));
         s.Ecrit(EnregMagnetophone::Courbe, QString::number(rang % 3));
         Ecrit(26, station, code);
 
         // The duration index that the duration search walks, as a measured sound leaves it.
-        const int32_t secondes = static_cast<int32_t>(std::lround(o_.secondesSon));
+        const int32_t secondes = Secondes(DureeMs(nature, rang));
         EnregCleMorceau& d = CleMorceauBTr();
         d.Vide();
         d.Ecrit(EnregCleMorceau::TypeCle, QStringLiteral("DUREE"));
@@ -565,72 +569,75 @@ private:
         Ecrit(31, station, code + type + QStringLiteral("00"));
     }
 
-    // Cue points on whole tenths of the sound, so that a played position can be told by its tone.
+    // Cue points where the sound's parts meet: it starts rising at 0, its intro ends, its body ends and
+    // it fades (the next item starting halfway through the fade); a news bed loops over its body, every
+    // other song has a hook in its body.
     void EcritPointeurs(int32_t station, int nature, int rang, const QString& code) {
-        const int32_t d = DureeMs();
-        Pointeur(station, code, "0", 0, d / 20);
-        Pointeur(station, code, "4", d / 4, 0);
-        Pointeur(station, code, "1", d - d / 10, d / 10);
-        Pointeur(station, code, "5", d - d / 5, 0);
-        if (nature == 1) Pointeur(station, code, "9", d / 4, d / 2);
-        if (nature == 0 && rang % 2 == 0) Pointeur(station, code, "2", d / 2, d / 4);
+        const FormeSon f = Forme(nature, Variante(nature, rang), DureeMs(nature, rang));
+        Pointeur(station, code, "0", 0, f.fadeIn);
+        Pointeur(station, code, "4", f.intro, 0);
+        Pointeur(station, code, "1", f.finCorps, LongueurFadeOut(f));
+        Pointeur(station, code, "5", f.startNext, 0);
+        if (f.longueurBoucle > 0) Pointeur(station, code, "9", f.debutBoucle, f.longueurBoucle);
+        if (nature == 0 && rang % 2 == 0) Pointeur(station, code, "2", f.debutHook, f.longueurHook);
         if (rang % 3 == 0) Pointeur(station, code, "8", 150 * (rang % 4 + 1), 0, QStringLiteral("--"));
-    }
-
-    // A tone whose pitch rises each second (300 Hz + 100 Hz a second, plus 20 Hz a nature), so that a
-    // position in the file can be told from the sound.
-    std::vector<float> Tonalite(int nature, int frequenceEchantillons) const {
-        const auto frames = static_cast<int64_t>(o_.secondesSon * frequenceEchantillons);
-        std::vector<float> echantillons(static_cast<size_t>(frames) * 2);
-        double phase = 0;
-        for (int64_t i = 0; i < frames; ++i) {
-            const double frequence = 300 + 100 * (i / frequenceEchantillons) + 20 * nature;
-            phase += 2 * std::numbers::pi * frequence / frequenceEchantillons;
-            const auto v = static_cast<float>(0.5 * std::sin(phase));
-            echantillons[static_cast<size_t>(2 * i)] = v;
-            echantillons[static_cast<size_t>(2 * i + 1)] = v;
-        }
-        return echantillons;
     }
 
     bool Present(const QString& natif) const { return QFileInfo(natif).size() > 0; }
 
-    void EcritSon(int nature, int rang) {
-        const QString natif =
-            Natif(DossierNature(nature) + CodeMorceau(nature, rang) + QStringLiteral(".s48"));
-        if (natif.isEmpty() || Present(natif)) return;
-        const std::vector<float> tonalite = Tonalite(nature, 48000);
-        audioengine::CardFileWriter ecrivain;
-        QString erreur;
-        if (!ecrivain.open(natif, 48000, &erreur) ||
-            !ecrivain.write(tonalite.data(), static_cast<int>(tonalite.size() / 2)) ||
-            !ecrivain.close(&erreur))
-            erreurs_ << natif + QStringLiteral(": ") + erreur;
-        else
-            journal_ << QStringLiteral("sound: ") + natif;
+    bool EcritFichier(const QString& natif, const QByteArray& contenu) {
+        QFile f(natif);
+        if (contenu.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(contenu) != contenu.size() ||
+            !f.flush()) {
+            erreurs_ << QStringLiteral("cannot write ") + natif;
+            f.close();
+            QFile::remove(natif);
+            return false;
+        }
+        journal_ << QStringLiteral("sound: ") + natif;
+        return true;
     }
 
-    // Outside sounds, as an operator would drop them on a cart: WAV and MP3 made by ffmpeg.
-    void EcritSonsExterieurs() {
+    // The songs' sound files, and outside sounds as an operator would drop them on a cart (WAV and MP3).
+    // Each distinct sound is made once and copied to every song that plays it; a file already there is
+    // kept.
+    void EcritSons() {
+        struct Fichier {
+            QString natif;
+            size_t son;
+        };
+        std::vector<SonAFaire> sons;
+        std::map<std::pair<int, int>, size_t> rangs; // (nature, variant) -> index in sons
+        std::vector<Fichier> fichiers;
+        for (int n = 0; n < NombreNatures; ++n)
+            for (int i = 1; i <= o_.morceauxParNature; ++i) {
+                const QString natif = Natif(DossierNature(n) + CodeMorceau(n, i) + QStringLiteral(".s48"));
+                if (natif.isEmpty() || Present(natif)) continue;
+                const auto cle = std::make_pair(n, Variante(n, i));
+                if (!rangs.count(cle)) {
+                    rangs[cle] = sons.size();
+                    sons.push_back({Forme(n, cle.second, DureeMs(n, i)), {}});
+                }
+                fichiers.push_back({natif, rangs[cle]});
+            }
         const QString dossier = Natif(DossierExterieurs);
         QDir().mkpath(dossier);
+        std::vector<ExterieurAFaire> exterieurs;
+        QStringList natifsExterieurs;
+        const double secondes = o_.secondesSon > 0 ? o_.secondesSon : 4;
         for (int k = 1; k <= 3; ++k)
             for (const char* extension : {"wav", "mp3"}) {
                 const QString natif =
                     QDir(dossier).filePath(QStringLiteral("Exterieur %1.%2").arg(k).arg(extension));
                 if (Present(natif)) continue;
-                QProcess ffmpeg;
-                ffmpeg.start(
-                    QStringLiteral("ffmpeg"),
-                    {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                     QStringLiteral("sine=frequency=%1:duration=%2").arg(400 + 200 * k).arg(o_.secondesSon),
-                     "-ac", "2", "-ar", "44100", natif});
-                if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0 || !Present(natif))
-                    erreurs_ << QStringLiteral("ffmpeg: ") +
-                                    QString::fromLocal8Bit(ffmpeg.readAllStandardError());
-                else
-                    journal_ << QStringLiteral("sound: ") + natif;
+                exterieurs.push_back({400 + 200 * k, secondes, QString::fromLatin1(extension), {}});
+                natifsExterieurs << natif;
             }
+        if (!FabriqueSons(sons, exterieurs, erreurs_)) return;
+        for (const Fichier& f : fichiers)
+            EcritFichier(f.natif, sons[f.son].carte);
+        for (size_t k = 0; k < exterieurs.size(); ++k)
+            EcritFichier(natifsExterieurs[static_cast<qsizetype>(k)], exterieurs[k].contenu);
     }
 
     const OptionsStationDemo& o_;

@@ -1,8 +1,9 @@
 #pragma once
 // A small complete station laid out under the site root (VELMORA_ROOT): the site configuration, one
 // base with its system files and two stations, the database files filled with songs of each nature
-// (their sound records, cue pointers, artists and tables) and real sound files made from generated
-// tones. Running it again over the same root leaves the same station: nothing is added twice.
+// (their sound records, cue pointers, artists and tables) and real sound files shaped as a station's
+// items sound, with their cue points where the sound says. Running it again over the same root leaves the
+// same station: nothing is added twice.
 
 #include <QDate>
 #include <QString>
@@ -10,7 +11,9 @@
 
 struct OptionsStationDemo {
     int morceauxParNature = 30;
-    double secondesSon = 4;
+    // 0: each sound its own length (songs of a minute or two, jingles of a few seconds); else every
+    // sound that many seconds, shaped the same way (what tests ask for, to stay short).
+    double secondesSon = 0;
     bool fichiersSons = true;
     // A large catalogue beside the demo's own songs (0: none): that many songs over 25 music categories
     // (a tenth of them in the first) and one category of each other nature, 3000 artists, varied titles;
