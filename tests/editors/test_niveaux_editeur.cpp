@@ -3,11 +3,11 @@
 // made once while its source does not change.
 
 #include "audio/pipes_carte.h"
+#include "carts/services_cartouches.h"
 #include "editors/editeur_cue.h"
 #include "editors/frm_start.h"
 #include "fixture_editeur.h"
 #include "foundation/seams_reels.h"
-#include "settings/setup.h"
 #include "support/doublures.h"
 
 #include <QFile>
@@ -89,7 +89,7 @@ TEST_P(NiveauxEditeur, TheWaveformIsTheSoundsOwnLevels) {
     const QString son = Genere(QString::fromLatin1(c.fichier), QString::fromLatin1(c.expression));
     PCXPipeOut[0].Frequency = c.frequence;
     Cartouche(0, son, 8000);
-    const FrmStart& f = Ouvre(0);
+    FrmStart& f = Ouvre(0);
     ASSERT_EQ(processus.lances, 1);
     const ModeleEditeur& m = f.Modele();
     ASSERT_TRUE(m.FichierSon.startsWith(QStringLiteral("C:\\Local\\P0\\"))) << m.FichierSon.toStdString();
