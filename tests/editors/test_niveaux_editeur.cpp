@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -59,6 +60,9 @@ struct Cas {
     const char* expression;
     int frequence; // the pipe's rate, that of the copy
 };
+void PrintTo(const Cas& c, std::ostream* os) {
+    *os << c.nom;
+}
 
 class NiveauxEditeur : public EditeurTest, public ::testing::WithParamInterface<Cas> {
 protected:
