@@ -18,6 +18,7 @@
 #include "foundation/etat_programme.h"
 #include "foundation/existence_fichier.h"
 #include "foundation/log_lignes.h"
+#include "foundation/memo_fichiers.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
@@ -50,6 +51,18 @@ int64_t LongueurCache(const QString& cache) {
     QFile f(*natif);
     if (!f.open(QIODevice::ReadOnly)) return 0;
     return int64_t(Val(QString::fromLatin1(f.read(10))));
+}
+
+// The copy of the source can be used again: it is there, its source has not changed since it was
+// made (not newer), and its cache was made for this length. A copy of another sound of the same name
+// differs in length; one whose source was replaced is older than it.
+bool CopieAJour(const QString& source, const QString& copie, int32_t longueurSon) {
+    if (std::llabs(LongueurCache(CheminCacheEnergie(copie)) - longueurSon) > EcartLongueurToleree)
+        return false;
+    const auto natifSource = CheminNatif(source), natifCopie = CheminNatif(copie);
+    if (!natifSource || !natifCopie) return false;
+    const FicheFichier s = FicheDe(*natifSource), c = FicheDe(*natifCopie);
+    return c.fichier && c.taille > 0 && s.date <= c.date;
 }
 
 // The list a saved pointer's kind goes in; -1 for a kind the editor does not list.
@@ -99,6 +112,7 @@ void FrmStart::LabelCodeMorceau_Change() {
 
     // The copy: never for the card's own files, nor for a copy already in the pipe's local folder.
     bool candidat = true;
+    bool copieLocale = false; // a Layer II file this program wrote in the pipe's local folder
     int pipe = -1;
     int16_t base = 0;
     const EnregRepFicExt parts = EclateRepFicExt(m.FichierSon);
@@ -113,6 +127,7 @@ void FrmStart::LabelCodeMorceau_Change() {
         candidat = false;
     } else if (extension == u".mp2" && parts.Repertoire == DossierSonLocal[size_t(pipe)]) {
         candidat = false;
+        copieLocale = true;
     }
     int32_t frequence = 48000;
     QString cible;
@@ -123,20 +138,28 @@ void FrmStart::LabelCodeMorceau_Change() {
         cible = DossierSonLocal[size_t(pipe)] + NomSansSeparateur(parts.Fichier) + QStringLiteral(".mp2");
     }
     bool converti = true;
+    bool nouvelleCopie = false;
     p.Etape(110, [&] {
         if (!candidat) return;
-        const int64_t longueurCache = LongueurCache(CheminCacheEnergie(cible));
-        if (std::llabs(longueurCache - m.LongueurSon) <= EcartLongueurToleree) return;
+        if (CopieAJour(m.FichierSon, cible, m.LongueurSon)) return;
         const QString titre = windowTitle();
         setWindowTitle(QStringLiteral("Conversion en cours..."));
         converti = Voisin<ConversionMur>().ConvertSon(frequence, m.FichierSon, cible, true, false);
+        nouvelleCopie = converti;
         setWindowTitle(titre);
     });
     // A failed conversion leaves the cart's own file in use, whatever an older copy holds.
-    if (converti && candidat && File_Exist(cible, Nom, true)) m.FichierSon = cible;
+    if (converti && candidat && File_Exist(cible, Nom, true)) {
+        m.FichierSon = cible;
+        copieLocale = true;
+    }
     p.Etape(140, [&] {
         bool abandon = false;
-        EnergieLit(m.NbEchantillons, m.FichierSon, m.LongueurSon, m.Energie, abandon);
+        // The copy's frames carry the levels the converter measured: the waveform is the sound's own.
+        if (copieLocale)
+            EnergieLitCopie(m.NbEchantillons, m.FichierSon, m.LongueurSon, m.Energie, abandon, nouvelleCopie);
+        else
+            EnergieLit(m.NbEchantillons, m.FichierSon, m.LongueurSon, m.Energie, abandon);
         if (abandon) {
             m.NbEchantillons = 0;
             m.Energie.clear();

@@ -9,6 +9,7 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
+#include "platform/audioengine/card_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -105,16 +106,49 @@ EnteteCache LitEntete(const QString& natifCache) {
     return entete;
 }
 
+uint8_t Niveau(int a, int b) {
+    const double niveau = ArrondiPair((static_cast<double>(a + b) / 2.0) * 100.0 / 65535.0);
+    return static_cast<uint8_t>(std::clamp(niveau, 0.0, 255.0));
+}
+
 uint8_t NiveauTrame(const QByteArray& son, qsizetype debutTrame) {
     // Bytes past the end of a last, partial frame count as 0.
     auto octet = [&](int rang) -> int {
         const qsizetype pos = debutTrame + rang;
         return pos < son.size() ? static_cast<uint8_t>(son[pos]) : 0;
     };
-    const int a = octet(763) * 256 + octet(764);
-    const int b = octet(766) * 256 + octet(767);
-    const double niveau = ArrondiPair((static_cast<double>(a + b) / 2.0) * 100.0 / 65535.0);
-    return static_cast<uint8_t>(std::clamp(niveau, 0.0, 255.0));
+    return Niveau(octet(763) * 256 + octet(764), octet(766) * 256 + octet(767));
+}
+
+// How the levels of a sound are found.
+enum class Lecture {
+    Substitut, // no levels in the file: a placeholder
+    Trames,    // the level bytes at the end of each 768-byte block, as every station reads an ".s48"
+    Carte,     // the level bytes of each frame the card writer wrote, whatever its size (44.1 kHz too)
+};
+
+// The levels of the sound's frames, one byte 0..100 each.
+QByteArray NiveauxDuSon(const QString& natifSon, Lecture lecture) {
+    QByteArray niveaux;
+    if (lecture == Lecture::Carte) {
+        QString pourquoi;
+        const std::vector<audioengine::CardFrameLevels> trames =
+            audioengine::readCardFileLevels(natifSon, &pourquoi);
+        if (trames.empty()) throw ErreurVB(NumErreur::ErreurES, pourquoi);
+        niveaux.reserve(static_cast<qsizetype>(trames.size()));
+        for (const audioengine::CardFrameLevels& t : trames)
+            niveaux.append(static_cast<char>(Niveau(t.left, t.right)));
+        return niveaux;
+    }
+    QFile son(natifSon);
+    if (!son.open(QIODevice::ReadOnly)) throw ErreurVB(NumErreur::PermissionRefusee);
+    const QByteArray octets = son.readAll();
+    son.close();
+    const int64_t n = ArrondiEntier(static_cast<double>(octets.size()) / TailleTrame);
+    niveaux.reserve(static_cast<qsizetype>(n));
+    for (int64_t i = 0; i < n; ++i)
+        niveaux.append(static_cast<char>(NiveauTrame(octets, static_cast<qsizetype>(i * TailleTrame))));
+    return niveaux;
 }
 
 QByteArray Enregistrement(int32_t duree, int64_t n, const QByteArray& niveaux) {
@@ -126,24 +160,13 @@ QByteArray Enregistrement(int32_t duree, int64_t n, const QByteArray& niveaux) {
 
 // Builds the whole cache from the sound's frames and puts it in place in one rename, so that a reader
 // (or a second station rebuilding the same cache) never meets a half-written file.
-void Reconstruit(const QString& natifSon, const QString& natifCache, int32_t duree) {
-    QFile son(natifSon);
-    if (!son.open(QIODevice::ReadOnly)) throw ErreurVB(NumErreur::PermissionRefusee);
-    const QByteArray octets = son.readAll();
-    son.close();
-    const int64_t n = ArrondiEntier(static_cast<double>(octets.size()) / TailleTrame);
-
+void Reconstruit(const QString& natifSon, const QString& natifCache, int32_t duree, Lecture lecture) {
+    const QByteArray niveaux = NiveauxDuSon(natifSon, lecture);
+    const int64_t n = niveaux.size();
     QByteArray contenu;
     contenu.reserve(static_cast<qsizetype>(NbEnregistrementsPour(n) * TailleEnregistrement));
-    QByteArray niveaux;
-    for (int64_t i = 0; i < n; ++i) {
-        niveaux.append(static_cast<char>(NiveauTrame(octets, static_cast<qsizetype>(i * TailleTrame))));
-        if (niveaux.size() == NiveauxParEnregistrement) {
-            contenu += Enregistrement(duree, n, niveaux);
-            niveaux.clear();
-        }
-    }
-    if (!niveaux.isEmpty()) contenu += Enregistrement(duree, n, niveaux);
+    for (qsizetype debut = 0; debut < niveaux.size(); debut += NiveauxParEnregistrement)
+        contenu += Enregistrement(duree, n, niveaux.mid(debut, NiveauxParEnregistrement));
 
     if (const int32_t faute = FautesCourantes().Faute(natifCache, OperationFichier::Ecriture))
         throw ErreurVB(faute);
@@ -213,8 +236,9 @@ CopieCacheEnergie& DernierCacheEnergie() {
     return copie;
 }
 
-void EnergieLit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
-                std::vector<uint8_t>& EnergieValue, bool& Abandon) {
+namespace {
+void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
+         std::vector<uint8_t>& EnergieValue, bool& Abandon, Lecture lecture, bool refait) {
     Procedure p(QStringLiteral("FrmMain:EnergieLit"));
     Abandon = false;
     const QString cheminCache = CheminCacheEnergie(NomFichierSon);
@@ -231,7 +255,7 @@ void EnergieLit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t 
         return;
     }
 
-    if (!LuDepuisTrames(NomFichierSon)) {
+    if (lecture == Lecture::Substitut) {
         p.Etape(80, [&] { Substitut(Duration, NbEchantillonLu, EnergieValue); });
         return;
     }
@@ -241,8 +265,20 @@ void EnergieLit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t 
         TraceLog(-1, -1, -1,
                  QStringLiteral("Err: EnergieLit: damaged waveform cache, rebuilt: ") + cheminCache, false,
                  true);
-    const bool reconstruit = std::llabs(entete.duree - Duration) > EcartDureeToleree || !entete.entier;
-    if (reconstruit) p.Etape(60, [&] { Reconstruit(natifSon, natifCache, Duration); });
+    const bool reconstruit =
+        refait || std::llabs(entete.duree - Duration) > EcartDureeToleree || !entete.entier;
+    if (reconstruit) {
+        bool fait = false;
+        p.Etape(60, [&] {
+            Reconstruit(natifSon, natifCache, Duration, lecture);
+            fait = true;
+        });
+        // A file whose frames carry no levels of the card writer: no cache of it is read or kept.
+        if (!fait && lecture == Lecture::Carte) {
+            p.Etape(80, [&] { Substitut(Duration, NbEchantillonLu, EnergieValue); });
+            return;
+        }
+    }
     const CopieCacheEnergie& copie = DernierCacheEnergie();
     if (!reconstruit && !copie.Chemin.isEmpty() && copie.Chemin == cheminCache) {
         NbEchantillonLu = copie.N;
@@ -250,6 +286,20 @@ void EnergieLit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t 
         return;
     }
     p.Etape(70, [&] { LitCache(cheminCache, natifCache, NbEchantillonLu, EnergieValue); });
+}
+} // namespace
+
+void EnergieLit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
+                std::vector<uint8_t>& EnergieValue, bool& Abandon) {
+    const Lecture lecture = LuDepuisTrames(NomFichierSon) ? Lecture::Trames : Lecture::Substitut;
+    Lit(NbEchantillonLu, NomFichierSon, Duration, EnergieValue, Abandon, lecture, false);
+}
+
+void EnergieLitCopie(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
+                     std::vector<uint8_t>& EnergieValue, bool& Abandon, bool Refait) {
+    const bool s48 = EclateRepFicExt(NomFichierSon).Extension.toLower() == QLatin1String(".s48");
+    Lit(NbEchantillonLu, NomFichierSon, Duration, EnergieValue, Abandon,
+        s48 ? Lecture::Trames : Lecture::Carte, Refait);
 }
 
 void ReinitialiseCacheEnergie() {

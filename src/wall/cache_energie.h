@@ -11,7 +11,8 @@
 //   offset 4030 66  zero bytes, never read
 //
 // Other stations and the cue editor read these files: the layout above must not change. Every other
-// kind of sound gets a placeholder of the right length, never cached.
+// kind of sound gets a placeholder of the right length, never cached (the cue editor's copies excepted:
+// EnergieLitCopie below).
 
 #include "carts/copie_locale.h"
 
@@ -34,6 +35,14 @@ CopieCacheEnergie& DernierCacheEnergie();
 // when the sound file or its folder cannot be reached: the caller then treats the sound as missing.
 void EnergieLit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
                 std::vector<uint8_t>& EnergieValue, bool& Abandon);
+
+// The levels of a card file this program wrote itself: an ".s48", or the Layer II copy of an outside
+// sound that the conversion made (at 48 or 44.1 kHz), whatever "Toujours convertir" says, read from
+// the level bytes of its frames through the same ".gpx" cache. Refait: the cache is built again even
+// when its duration matches (the copy was just made anew). A file that holds no card frames gets the
+// placeholder, its failure reported, and no cache.
+void EnergieLitCopie(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
+                     std::vector<uint8_t>& EnergieValue, bool& Abandon, bool Refait);
 
 // The placeholders' generator is seeded afresh (the same pictures in every run); the memory copy is
 // emptied. Used at start and by tests.

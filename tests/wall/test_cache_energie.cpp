@@ -311,4 +311,66 @@ TEST_F(CacheEnergie, ARecordedCardFileShowsItsLevels) {
     EXPECT_NEAR(l.valeurs[static_cast<size_t>(l.n) - 5], 50, 1);
 }
 
+// The cue editor's copy of an outside sound: a card file at the pipe's rate, named ".mp2".
+class CopieEditeur : public CacheEnergie {
+protected:
+    // One second of silence, then one second of a tone at half scale, at the rate.
+    void EcritCopie(const QString& son, int rate) {
+        audioengine::CardFileWriter ecrivain;
+        ASSERT_TRUE(ecrivain.open(racine.Natif(son), rate, nullptr));
+        std::vector<float> echantillons(size_t(4 * rate), 0.0f);
+        for (int i = rate; i < 2 * rate; ++i) {
+            const float v = 0.5f * static_cast<float>(std::sin(i * 2 * M_PI * 440.0 / rate));
+            echantillons[2 * static_cast<size_t>(i)] = v;
+            echantillons[2 * static_cast<size_t>(i) + 1] = v;
+        }
+        ASSERT_TRUE(ecrivain.write(echantillons.data(), 2 * rate));
+        ASSERT_TRUE(ecrivain.close());
+    }
+    static Lecture LitCopie(const QString& son, int32_t duree, bool refait) {
+        Lecture l;
+        EnergieLitCopie(l.n, son, duree, l.valeurs, l.abandon, refait);
+        return l;
+    }
+};
+
+TEST_F(CopieEditeur, ACopyIsReadFromItsFramesAtEitherRateWhateverTheAlwaysConvertOption) {
+    ASSERT_FALSE(CheckToujoursConvertir);
+    for (const int rate : {48000, 44100}) {
+        const QString son = QStringLiteral("C:\\Sons\\copie%1.mp2").arg(rate);
+        EcritCopie(son, rate);
+        const Lecture l = LitCopie(son, 2000, false);
+        const size_t trames = size_t(std::ceil(2.0 * rate / 1152.0));
+        ASSERT_NEAR(double(l.n), double(trames), 1.0) << rate;
+        EXPECT_EQ(l.valeurs[5], 1) << rate;
+        EXPECT_NEAR(l.valeurs[size_t(l.n) - 5], 50, 1) << rate;
+        EXPECT_TRUE(racine.Existe(CheminCacheEnergie(son))) << rate;
+        EXPECT_EQ(racine.LitFichier(CheminCacheEnergie(son)).left(10), "0000002000");
+    }
+}
+
+TEST_F(CopieEditeur, AStaleCacheOfTheSameLengthIsReadUnlessTheCopyWasJustMade) {
+    EcritCopie("C:\\Sons\\copie.mp2", 48000);
+    const QByteArray ancien =
+        QByteArray("0000002000") + "0000000001" + "0000000001" + "\x07" + Espaces(3999) + Zeros(66);
+    racine.EcritFichier("C:\\Sons\\copie.gpx", ancien);
+    EXPECT_EQ(LitCopie("C:\\Sons\\copie.mp2", 2000, false).valeurs, (std::vector<uint8_t>{0, 7}));
+    const Lecture refaite = LitCopie("C:\\Sons\\copie.mp2", 2000, true);
+    ASSERT_GT(refaite.n, 80);
+    EXPECT_NEAR(refaite.valeurs[size_t(refaite.n) - 5], 50, 1);
+    EXPECT_NE(racine.LitFichier("C:\\Sons\\copie.gpx"), ancien);
+}
+
+TEST_F(CopieEditeur, AFileWithoutCardFramesGetsThePlaceholderAndNoCache) {
+    racine.EcritFichier("C:\\Sons\\autre.mp2", QByteArray(768 * 10, '\x11'));
+    const Lecture l = LitCopie("C:\\Sons\\autre.mp2", 1000, true);
+    EXPECT_FALSE(l.abandon);
+    EXPECT_EQ(l.n, 42);
+    for (uint8_t v : l.valeurs)
+        EXPECT_LT(v, 40);
+    EXPECT_FALSE(racine.Existe("C:\\Sons\\autre.gpx"));
+    ASSERT_EQ(TextesIncidents().size(), 1);
+    EXPECT_TRUE(TextesIncidents()[0].contains("FrmMain:EnergieLit"));
+}
+
 } // namespace
