@@ -58,7 +58,6 @@ TEST_F(EntreeCarteTest, LesEntreesDeLaMachineVontDansLaListeQueLaPageDEnregistre
     EXPECT_EQ(TypeEntreeRecorder[0], 2);
     EXPECT_EQ(PCXRecorder[0], 0) << "a stored choice past the list is brought into it";
     EXPECT_EQ(liste.ListIndex(), 0);
-    EXPECT_EQ(carte->profile().inputDevice, QStringLiteral("Null input (test tone)")) << "handed to the card";
     for (Controle* c : ControlesCarte())
         EXPECT_TRUE(c->Active());
     EXPECT_TRUE(Dialogues_().questions.isEmpty());
@@ -69,7 +68,11 @@ TEST_F(EntreeCarteTest, LesEntreesDeLaMachineVontDansLaListeQueLaPageDEnregistre
 TEST_F(EntreeCarteTest, LEntreeRegleeEstDonneeALaCarteAuChargementEtLePipeDEnregistrementDemarre) {
     Ecrit(QStringLiteral("In"), QStringLiteral("Nature"), QStringLiteral("2"));
     Ecrit(QStringLiteral("ZEDOvuda_Recorder_00"), QStringLiteral("Device"), QStringLiteral("5"));
-    ChargeAvecEntrees(2);
+    CarteDeProfil(Profil(2));
+    Natures({"2", "1", "1", "1"});
+    SonInit();
+    RemiseAZeroPageEntree(); // the list's handler tied to this test's store
+    Charge();
     ASSERT_TRUE(PCXPipeIn[0].PipeAlloue);
     EXPECT_EQ(TypeEntreeRecorder[0], 2);
     EXPECT_EQ(::Setup().ComboPeripheriqueIn.ListIndex(), 0);
@@ -77,6 +80,12 @@ TEST_F(EntreeCarteTest, LEntreeRegleeEstDonneeALaCarteAuChargementEtLePipeDEnreg
     EXPECT_EQ(carte->profile().inputDevice, QStringLiteral("Null input (test tone)"));
     EXPECT_EQ(carte->TOOLPipeStart(0, PCXPipeIn[0].PipeHandle), 1) << carte->TOOLGetLastError(0, -1);
     EXPECT_EQ(carte->TOOLPipeStop(0, PCXPipeIn[0].PipeHandle), 1);
+
+    // A choice made on the list is handed to the card as well.
+    carte->setInputDevice({});
+    ::Setup().ComboPeripheriqueIn.DefinitListIndex(-1);
+    ::Setup().ComboPeripheriqueIn.DefinitListIndex(0);
+    EXPECT_EQ(carte->profile().inputDevice, QStringLiteral("Null input (test tone)"));
 }
 
 // The card tools the program installs at start take the input the settings file chooses.

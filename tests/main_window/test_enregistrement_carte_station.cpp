@@ -14,6 +14,7 @@
 #include "main_window/programme.h"
 #include "main_window/station_chargement.h"
 #include "platform/soundcard/engine_card_tools.h"
+#include "recorder/installation_enregistreur.h"
 #include "recorder/panneau_enregistreur.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
@@ -47,6 +48,12 @@ protected:
     void Bouton(int16_t code) { Voisin<MurCartouches>().GestionBtn(0, code); }
 };
 
+// The log's last lines, to tell why a step did not happen.
+std::string FinDuLog() {
+    const QStringList& lignes = ListeLog().Items();
+    return lignes.mid(std::max<qsizetype>(0, lignes.size() - 40)).join(u'\n').toStdString();
+}
+
 // The number of rises through zero a second of the left channel makes: the tone's frequency.
 double Frequence(const sons_test::Signal& s) {
     int montees = 0;
@@ -58,7 +65,9 @@ double Frequence(const sons_test::Signal& s) {
 TEST_F(EnregistrementCarteStation, ASongIsRecordedOnTheNullInputAndItsSoundDecodesAsTheTake) {
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
                             QStringLiteral("2")));
+    // As the program's main: the recorder answers the wall and the main window before the load.
     InstalleSousSystemes();
+    InstalleEnregistreur();
     ASSERT_TRUE(Charge());
     ASSERT_NE(OutilsCarte(), nullptr);
     ASSERT_EQ(TypeEntreeRecorder[0], 2);
@@ -77,9 +86,9 @@ TEST_F(EnregistrementCarteStation, ASongIsRecordedOnTheNullInputAndItsSoundDecod
     ASSERT_GT(avant.frames(), 3 * 48000) << "the demo song's own sound";
 
     Bouton(11);
-    ASSERT_TRUE(PCXPipeIn[0].RecordPret) << "armed";
+    ASSERT_TRUE(PCXPipeIn[0].RecordPret) << "armed\n" << FinDuLog();
     Bouton(14);
-    ASSERT_TRUE(PCXPipeIn[0].RecordDemarre) << "released";
+    ASSERT_TRUE(PCXPipeIn[0].RecordDemarre) << "released\n" << FinDuLog();
     EXPECT_TRUE(ListeLog().Items().filter(QStringLiteral("no input to record from")).isEmpty());
     Passe(2000);
     Bouton(15);
