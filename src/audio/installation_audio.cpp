@@ -5,6 +5,7 @@
 
 #include "audio/carte_etat.h"
 #include "audio/choix_sorties.h"
+#include "audio/entree_carte.h"
 #include "audio/erreurs_player.h"
 #include "audio/flux_libre.h"
 #include "audio/flux_web.h"
@@ -139,7 +140,9 @@ soundcard::CardProfile ProfilCarteAudio() {
 void InstalleOutilsCarte(audioengine::Engine& engine) {
     RetireOutilsCarte();
     if (Nombre(QStringLiteral("OutilsCarte"), 1) == 0) return;
-    auto outils = std::make_unique<soundcard::EngineCardTools>(engine, ProfilCarteAudio());
+    soundcard::CardProfile profil = ProfilCarteAudio();
+    profil.inputDevice = EntreeCarteReglee(engine);
+    auto outils = std::make_unique<soundcard::EngineCardTools>(engine, profil);
     outils->setLog([](const QString& texte) { TraceLog(-1, -1, -1, texte, false, true); });
     HandleZEDOvuda = outils.get();
     OutilsCarte() = std::move(outils);

@@ -4,6 +4,7 @@
 #include "audio/peripheriques_carte.h"
 
 #include "audio/carte_etat.h"
+#include "audio/entree_carte.h"
 #include "audio/libelles_carte.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
@@ -80,7 +81,7 @@ void InitZEDOvudaIn() {
         GestionCartesPCXIn(false);
         return;
     }
-    p.Etape(30, [&] { Remplit(s.ComboPeripheriqueIn, EntreesPeripheriquesCarte(true)); });
+    p.Etape(30, [&] { Remplit(s.ComboPeripheriqueIn, EntreesMachineCarte()); });
     if (s.ComboPeripheriqueIn.NbItems() > 0) {
         TypeEntreeRecorder[0] = 2;
         p.Etape(40, [&] {

@@ -5,6 +5,7 @@
 
 #include "audio/carte_etat.h"
 #include "audio/controles_entree.h"
+#include "audio/entree_carte.h"
 #include "audio/erreurs_carte.h"
 #include "audio/erreurs_player.h"
 #include "audio/pipes_carte.h"
@@ -199,6 +200,7 @@ void ComboPeripheriqueIn_Click() {
         }
     } else if (nature == 2) {
         PCXRecorder[0] = int16_t(index);
+        if (index >= 0) p.Etape(40, [&] { DonneEntreeCarte(index); });
     }
     Marque();
 }

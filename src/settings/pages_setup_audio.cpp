@@ -75,9 +75,10 @@ QGroupBox* CadreEntreeEtPreEcoute(FrmSetup& s) {
     QGroupBox* cadre = Cadre(QString::fromUtf8("Enregistrement et pré-écoute"), g);
     g->addWidget(Etiquette(QStringLiteral("Entrée")), 0, 0);
     g->addWidget(Combo(s.ComboNatureIn, NomControle("ComboNatureIn")), 0, 1);
-    g->addWidget(Combo(s.ComboForcerCarteIn, NomControle("ComboForcerCarteIn")), 0, 2);
-    g->addWidget(Combo(s.ComboClockNoBoardIn, NomControle("ComboClockNoBoardIn")), 0, 3);
-    g->addWidget(Combo(s.ComboClockUERIn, NomControle("ComboClockUERIn")), 0, 4);
+    g->addWidget(Combo(s.ComboPeripheriqueIn, NomControle("ComboPeripheriqueIn")), 0, 2);
+    g->addWidget(Combo(s.ComboForcerCarteIn, NomControle("ComboForcerCarteIn")), 0, 3);
+    g->addWidget(Combo(s.ComboClockNoBoardIn, NomControle("ComboClockNoBoardIn")), 0, 4);
+    g->addWidget(Combo(s.ComboClockUERIn, NomControle("ComboClockUERIn")), 0, 5);
     g->addWidget(Etiquette(QStringLiteral("Format")), 1, 0);
     g->addWidget(Combo(s.ComboInputFormats, NomControle("ComboInputFormats")), 1, 1);
     const QList<QAbstractButton*> preEcoute =

@@ -4,6 +4,7 @@
 
 #include "audio/carte_etat.h"
 #include "audio/controles_entree.h"
+#include "audio/installation_audio.h"
 #include "audio/peripheriques_carte.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
@@ -44,19 +45,60 @@ protected:
 
 } // namespace
 
-TEST_F(EntreeCarteTest, LesEntreesDeLaCarteVontDansLaListeQueLaPageDEnregistrementLit) {
+TEST_F(EntreeCarteTest, LesEntreesDeLaMachineVontDansLaListeQueLaPageDEnregistrementLit) {
     ChargeAvecEntrees(6);
+    carte->setInputDevice({});
     PCXRecorder[0] = 9;
     ::Setup().ComboNatureIn.DefinitActive(true);
     PageEntree().InitZEDOvudaIn();
     ControleCombo& liste = ::Setup().ComboPeripheriqueIn;
-    EXPECT_EQ(liste.NbItems(), 3) << "one entry per pair of mono inputs";
+    // The card records from one of the machine's inputs: without any, the null input alone.
+    EXPECT_EQ(liste.Items(), QStringList{QStringLiteral("Null input (test tone)")});
+    EXPECT_EQ(liste.Items(), carte->inputDeviceNames());
     EXPECT_EQ(TypeEntreeRecorder[0], 2);
-    EXPECT_EQ(PCXRecorder[0], 2) << "a stored choice past the list is brought into it";
-    EXPECT_EQ(liste.ListIndex(), 2);
+    EXPECT_EQ(PCXRecorder[0], 0) << "a stored choice past the list is brought into it";
+    EXPECT_EQ(liste.ListIndex(), 0);
     for (Controle* c : ControlesCarte())
         EXPECT_TRUE(c->Active());
     EXPECT_TRUE(Dialogues_().questions.isEmpty());
+}
+
+// "[In] Nature=2": the load lists the inputs, hands the saved one (brought into the list) to the card,
+// and the record pipe it allocated starts on it.
+TEST_F(EntreeCarteTest, LEntreeRegleeEstDonneeALaCarteAuChargementEtLePipeDEnregistrementDemarre) {
+    Ecrit(QStringLiteral("In"), QStringLiteral("Nature"), QStringLiteral("2"));
+    Ecrit(QStringLiteral("ZEDOvuda_Recorder_00"), QStringLiteral("Device"), QStringLiteral("5"));
+    CarteDeProfil(Profil(2));
+    Natures({"2", "1", "1", "1"});
+    SonInit();
+    RemiseAZeroPageEntree(); // the list's handler tied to this test's store
+    Charge();
+    ASSERT_TRUE(PCXPipeIn[0].PipeAlloue);
+    EXPECT_EQ(TypeEntreeRecorder[0], 2);
+    EXPECT_EQ(::Setup().ComboPeripheriqueIn.ListIndex(), 0);
+    EXPECT_EQ(PCXRecorder[0], 0);
+    EXPECT_EQ(carte->profile().inputDevice, QStringLiteral("Null input (test tone)"));
+    EXPECT_EQ(carte->TOOLPipeStart(0, PCXPipeIn[0].PipeHandle), 1) << carte->TOOLGetLastError(0, -1);
+    EXPECT_EQ(carte->TOOLPipeStop(0, PCXPipeIn[0].PipeHandle), 1);
+
+    // A choice made on the list is handed to the card as well.
+    carte->setInputDevice({});
+    ::Setup().ComboPeripheriqueIn.DefinitListIndex(-1);
+    ::Setup().ComboPeripheriqueIn.DefinitListIndex(0);
+    EXPECT_EQ(carte->profile().inputDevice, QStringLiteral("Null input (test tone)"));
+}
+
+// The card tools the program installs at start take the input the settings file chooses.
+TEST_F(EntreeCarteTest, LesOutilsDeCarteInstallesPartentDeLEntreeReglee) {
+    for (const char* stocke : {"0", "3", "-2", "x"}) {
+        Ecrit(QStringLiteral("ZEDOvuda_Recorder_00"), QStringLiteral("Device"), QString::fromLatin1(stocke));
+        InstalleOutilsCarte(*engine);
+        const auto* outils = dynamic_cast<const soundcard::EngineCardTools*>(HandleZEDOvuda);
+        ASSERT_NE(outils, nullptr);
+        EXPECT_EQ(outils->profile().inputDevice, QStringLiteral("Null input (test tone)")) << stocke;
+        RetireOutilsCarte();
+    }
+    HandleZEDOvuda = carte.get();
 }
 
 TEST_F(EntreeCarteTest, UneCarteSansEntreeGriseSesControlesSansRienDemander) {

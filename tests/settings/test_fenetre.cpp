@@ -127,6 +127,29 @@ TEST_F(Fenetre, TheAudioAndGPIOPagesShowTheStore) {
     EXPECT_EQ(TexteCombo("ComboContactOnAir_1"), "SLIO: 005");
 }
 
+// The record input's device list stands beside its back-end: it shows the store's list, and the
+// operator's choice reaches the store (whose handler hands it to the back-end).
+TEST_F(Fenetre, TheRecordInputsDeviceListIsOnTheAudioPageAndChoosesInTheStore) {
+    ControleCombo& liste = s().ComboPeripheriqueIn;
+    liste.Vide();
+    liste.AjouteItem(QStringLiteral("ALSA: Micro"));
+    liste.AjouteItem(QStringLiteral("Null input (test tone)"));
+    liste.DefinitListIndex(0);
+    int choix = -1;
+    const auto avant = liste.SurClick;
+    liste.SurClick = [&] { choix = liste.ListIndex(); };
+    QComboBox* w = W_<QComboBox>("ComboPeripheriqueIn");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->count(), 2);
+    EXPECT_EQ(w->currentText(), "ALSA: Micro");
+    // The operator picks the second entry.
+    w->setCurrentIndex(1);
+    emit w->activated(1);
+    EXPECT_EQ(liste.ListIndex(), 1);
+    EXPECT_EQ(choix, 1);
+    liste.SurClick = avant;
+}
+
 // The card recorder's tab: the format lists, the start options with the trigger and the threshold
 // group, the overwrite options with their positions, each label and each unit, bound to the store.
 TEST_F(Fenetre, TheCardRecordersTabShowsEveryControlOfItsPage) {

@@ -339,6 +339,19 @@ void EngineCardTools::feedRecordings(Pipe& pipe, const float* frames, int count)
     }
 }
 
+QStringList EngineCardTools::inputDeviceNames() const {
+    QStringList names;
+    for (const audioengine::DeviceInfo& d : engine_.inputDevices())
+        names << d.name;
+    return names;
+}
+
+void EngineCardTools::setInputDevice(const QString& name) {
+    if (name == profile_.inputDevice) return;
+    profile_.inputDevice = name;
+    note(QStringLiteral("Card record input: \"%1\"").arg(name));
+}
+
 bool EngineCardTools::openCapture(const Pipe& pipe) {
     if (capture_) return true;
     const QString& name = profile_.inputDevice;

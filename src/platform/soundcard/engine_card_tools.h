@@ -61,6 +61,12 @@ public:
     static DeviceProvider engineDevices(audioengine::Engine& engine, const CardProfile& profile);
 
     const CardProfile& profile() const { return profile_; }
+    // The machine's inputs the record pipe can record from, as the engine lists them (the null input
+    // last, alone on a machine without inputs).
+    QStringList inputDeviceNames() const;
+    // The input the record pipe records from (a name of that list; empty: none). A recording under
+    // way keeps the input it opened; the next start of the record pipe opens this one.
+    void setInputDevice(const QString& name);
     void setLog(Log log) { log_ = std::move(log); }
     void setRecordSource(RecordSource source) { recordSource_ = std::move(source); }
     // Takes what the record source has and writes it to the files recording; a timer calls it every
