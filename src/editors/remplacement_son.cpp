@@ -1,10 +1,10 @@
-// A chosen sound file put in place of a song's sound. The song never loses its sound to a failed copy:
-// the source is copied to a temporary file beside the target, the old sound is moved aside, the copy
-// renamed over it, and only then the old sound deleted; what follows the copy runs only once the new
-// sound is in place.
+// A chosen sound file put in place of a song's sound. The song never loses its sound, whatever stops the
+// program: the source is copied whole to a temporary file beside the target, which is renamed over the
+// old sound in one step; what follows the copy runs only once the new sound is in place.
 
 #include "carts/durees_son.h"
 #include "carts/son_morceau.h"
+#include "carts/sons_en_place.h"
 #include "carts/voisins_cartouches.h"
 #include "catalogue/pointeurs.h"
 #include "catalogue/tampons_btr.h"
@@ -16,6 +16,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/operations_fichiers.h"
 #include "foundation/seams.h"
+#include "foundation/tailles_fichiers.h"
 #include "foundation/vb.h"
 
 #include <QFileInfo>
@@ -46,44 +47,34 @@ void Supprime(const QString& chemin) {
     if (File_Exist(chemin)) File_Delete(chemin);
 }
 
-// The copy renamed over the target, the old target moved aside first and put back when the rename
-// fails. False, with the operator told, when the new sound is not in place.
+// The whole copy renamed over the target in one step: at every moment the song has its old sound or
+// its new one. False, with the operator told, when the new sound is not in place.
 bool RemplaceCible(const QString& copie, const QString& cible, const QString& source) {
-    const QString ancien = cible + QStringLiteral(".old");
-    const bool avait = File_Exist(cible);
-    if (avait) {
-        Journal(QStringLiteral("Delete (A): ") + cible);
-        Supprime(ancien);
-        if (!File_Rename(cible, ancien, 0, Appelant) || File_Exist(cible)) {
-            Supprime(copie);
-            Message(QStringLiteral("Impossible de supprimer le fichier cible"), cible);
-            return false;
-        }
-    }
-    if (!File_Rename(copie, cible, 0, Appelant)) {
-        if (avait) File_Rename(ancien, cible, 0, Appelant);
+    if (File_Exist(cible)) Journal(QStringLiteral("Delete (A): ") + cible);
+    if (!MetSonEnPlace(copie, cible, Appelant)) {
         Supprime(copie);
         Message(QStringLiteral("Impossible de recopier le fichier source"), source);
         return false;
     }
-    if (avait) Supprime(ancien);
     return true;
 }
 
-// The source in place of the target; true when the new sound is there.
-bool RemplaceFichier(const QString& source, const QString& cible) {
+} // namespace
+
+bool RemplaceSonMorceau(const QString& source, const QString& cible) {
     const QString copie = cible + QStringLiteral(".tmp");
     Journal(QStringLiteral("File_Copy: ") + source + QStringLiteral(" >> ") + cible + QStringLiteral(" /A"));
     Supprime(copie);
-    if (!File_Copy(source, copie, DrapeauxFichier::CopieSilencieuse) || !File_Exist(copie)) {
+    // Only a copy as long as its source is whole.
+    const int64_t taille = TailleDuFichier(source);
+    if (!File_Copy(source, copie, DrapeauxFichier::CopieSilencieuse) || taille <= 0 ||
+        TailleDuFichier(copie) != taille) {
         Supprime(copie);
         Message(QStringLiteral("Impossible de recopier le fichier source"), source);
         return false;
     }
     return RemplaceCible(copie, cible, source);
 }
-
-} // namespace
 
 void PlaceSonMorceau(const QString& code, const QString& source, bool detruireSource,
                      const std::optional<NomsSon>& noms) {
@@ -97,7 +88,7 @@ void PlaceSonMorceau(const QString& code, const QString& source, bool detruireSo
     const NomsSon nomsSon = noms ? *noms : NomsSon{son.Titre(), son.Lit(EnregMagnetophone::LibelleArtiste)};
     // A source that is the target itself is already in place: neither copied nor deleted.
     const bool enPlace = MemeFichier(source, cible);
-    if (!enPlace && !RemplaceFichier(source, cible)) return;
+    if (!enPlace && !RemplaceSonMorceau(source, cible)) return;
     if (detruireSource && !enPlace) {
         Journal(QStringLiteral("Delete (B): ") + source);
         File_Delete(source);

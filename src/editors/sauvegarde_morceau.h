@@ -45,3 +45,6 @@ struct NomsSon {
 // Nothing without a code, a source or the song's sound row.
 void PlaceSonMorceau(const QString& code, const QString& source, bool detruireSource,
                      const std::optional<NomsSon>& noms);
+// The source copied whole beside the song's sound file, then renamed over it in one step; true when
+// the new sound is in place (else the operator is told and the old sound stays).
+bool RemplaceSonMorceau(const QString& source, const QString& cible);

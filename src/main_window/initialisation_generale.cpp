@@ -4,6 +4,7 @@
 #include "audio/pipes_carte.h"
 #include "carts/frm_detail_donnees.h"
 #include "carts/services_cartouches.h"
+#include "carts/sons_en_place.h"
 #include "carts/tableur_cartouches.h"
 #include "carts/tableur_gpio.h"
 #include "foundation/cession.h"
@@ -61,6 +62,8 @@ void Tables(Frm_Main& fenetre, Procedure& p, int64_t tick) {
             InitGeneralDossiers(slot);
     });
     etape(200, QStringLiteral("InitGeneralDonnees"), [] { InitGeneralDonnees(NoStationCourante); });
+    // What a stopped run left beside the songs' sounds, settled once the sound folders are known.
+    p.Etape(205, [] { RepriseSonsMorceaux(); });
 }
 
 void ValeursStation(Procedure& p) {

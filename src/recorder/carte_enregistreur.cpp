@@ -135,7 +135,7 @@ bool ZEDOvudaInRecordFile(int16_t pipe, int16_t flux, const QString& fichier) {
     const QString nom = QStringLiteral("ZEDOvudaInRecordFile");
     Procedure p(Classe + nom);
     if (ApplicationEnFermeture || !ZEDOvudaDisponible || !HandleZEDOvuda) {
-        RemetSonPrecedent(QStringLiteral("not armed"));
+        AbandonneEnregistrementAcote(QStringLiteral("not armed"));
         return false;
     }
     bool ok = false;
@@ -166,7 +166,7 @@ bool ZEDOvudaInRecordFile(int16_t pipe, int16_t flux, const QString& fichier) {
         }
     });
     if (!ok) {
-        RemetSonPrecedent(QStringLiteral("not armed"));
+        AbandonneEnregistrementAcote(QStringLiteral("not armed"));
         return false;
     }
     p.Etape(40, [&] {
@@ -213,12 +213,12 @@ bool ZEDOvudaInStreamStart(int16_t pipe, int16_t flux) {
 
 namespace {
 
-// After the card stopped: the song's previous sound comes back unless the recording ran and left a
-// sound that decodes; a recording that left nothing usable is not a recording of the song.
+// After the card stopped: the recording beside the song's sound takes its place only when it ran and
+// left a sound that decodes; otherwise it is dropped and the song keeps its sound.
 void JugeEnregistrement() {
     PCXPipeInRecord& r = PCXPipeIn[0];
-    if (SonPrecedentMisDeCote().isEmpty()) return;
-    const QString fichier = PanneauEnregistreur().LabelRecordFichierSon.Caption;
+    const QString fichier = EnregistrementAcote();
+    if (fichier.isEmpty()) return;
     QString raison;
     if (!r.RecordDemarre)
         raison = QStringLiteral("stopped before its release");
@@ -227,10 +227,10 @@ void JugeEnregistrement() {
     else if (!SonDecodable(fichier))
         raison = QStringLiteral("the recording does not decode");
     if (raison.isEmpty()) {
-        OublieSonPrecedent();
-        return;
+        if (PlaceEnregistrementAcote()) return;
+    } else {
+        AbandonneEnregistrementAcote(raison);
     }
-    RemetSonPrecedent(raison);
     r.RecordDemarre = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "audio/tables_players.h"
 #include "carts/services_cartouches.h"
+#include "carts/sons_en_place.h"
 #include "foundation/boites_messages.h"
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
@@ -11,6 +12,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/operations_fichiers.h"
 #include "foundation/seams.h"
+#include "foundation/tailles_fichiers.h"
 #include "foundation/vb.h"
 #include "main_window/dossiers_station.h"
 #include "settings/setup.h"
@@ -18,17 +20,15 @@
 #include "wall/mesure_texte.h"
 #include "wall/tuile_cartouche.h"
 
-#include <QFileInfo>
-#include <filesystem>
-
 namespace {
 
 const QString Nom = QStringLiteral("FrmMain:DetermineNomDuFichierAEnregistrer");
 
-struct MiseDeCote {
-    QString original, copie;
+// The recording under way beside a song's sound.
+struct Acote {
+    QString son, enregistrement;
 };
-MiseDeCote miseDeCote;
+Acote acote;
 
 void Ligne(const QString& texte) {
     TraceLog(-1, -1, -1, texte, false, true);
@@ -58,26 +58,32 @@ void AfficheNom(const QString& nom) {
     }
 }
 
-bool RenommeNatif(const QString& source, const QString& cible) {
-    const auto de = CheminNatif(source), vers = CheminNatif(cible);
-    if (!de || !vers) return false;
-    std::error_code erreur;
-    std::filesystem::rename(de->toStdString(), vers->toStdString(), erreur);
-    return !erreur;
+// Drops the file a recording was going into beside the song's sound; the song's sound is untouched.
+void Abandonne(const QString& raison) {
+    if (acote.enregistrement.isEmpty()) return;
+    const Acote a = acote;
+    acote = {};
+    if (File_Exist(a.enregistrement, Nom)) File_Delete(a.enregistrement);
+    Ligne(QStringLiteral("Recorder: recording dropped (") + raison +
+          QStringLiteral("), the song keeps its sound: ") + a.son);
 }
 
-// Sets the song's sound aside next to it: moved when the recording replaces it, copied when the card
-// records into it (append, replace between positions, cut).
-bool MetDeCote(const QString& fichier, bool deplace) {
-    const QString copie = fichier + QStringLiteral(".precedent");
-    if (File_Exist(copie, Nom)) File_Delete(copie);
-    const bool ok = deplace ? RenommeNatif(fichier, copie) : File_Copy(fichier, copie);
-    if (!ok) {
-        Ligne(QStringLiteral("Recorder: previous sound not set aside: ") + fichier);
-        return false;
+// The file beside the song's sound that the card records into: empty when the recording replaces the
+// sound, a whole copy of it when the card records into it (append, replace between positions, cut).
+bool PrepareAcote(const QString& son, bool recopie) {
+    Abandonne(QStringLiteral("a new recording"));
+    const QString fichier = SonEnregistreAcote(son);
+    if (File_Exist(fichier, Nom)) File_Delete(fichier);
+    if (recopie) {
+        const int64_t taille = TailleDuFichier(son);
+        if (!File_Copy(son, fichier) || TailleDuFichier(fichier) != taille) {
+            if (File_Exist(fichier, Nom)) File_Delete(fichier);
+            Ligne(QStringLiteral("Recorder: the song's sound not copied for the recording: ") + son);
+            return false;
+        }
     }
-    miseDeCote = {fichier, copie};
-    Ligne(QStringLiteral("Recorder: previous sound set aside: ") + copie);
+    acote = {son, fichier};
+    Ligne(QStringLiteral("Recorder: recording beside the song's sound: ") + fichier);
     return true;
 }
 
@@ -95,18 +101,29 @@ void DestructionImpossible() {
     FeuillesPremierPlan(0);
 }
 
-// The overwrite question for an existing target (policy "ask"); the song's own sound is moved aside
-// rather than deleted.
-bool Ecrase(const QString& chemin, bool sonDuMorceau) {
+// The overwrite question for an existing target (policy "ask").
+bool Ecrase(const QString& chemin) {
     if (!Demande(chemin)) return false;
     Ligne(QStringLiteral("Delete (H): ") + chemin);
-    if (sonDuMorceau)
-        MetDeCote(chemin, true);
-    else
-        File_Delete(chemin);
+    File_Delete(chemin);
     if (!File_Exist(chemin, Nom)) return true;
     DestructionImpossible();
     return false;
+}
+
+// A card recording of the song goes into a file beside its sound, which takes the sound's place only
+// once the recording stopped and decodes: the song's sound is whole at every moment. The policy "ask"
+// asks about an existing sound; a sound erased by the card (1) is not copied, one recorded into (2 to
+// 4) is.
+bool AcoteDuMorceau(QString& fichier, int mode) {
+    const bool existe = File_Exist(fichier, Nom);
+    if (existe && mode == 0 && !Demande(fichier)) return false;
+    if (!PrepareAcote(fichier, existe && mode >= 2)) {
+        Ligne(QStringLiteral("Recorder: recording refused, the song's sound is kept"));
+        return false;
+    }
+    fichier = acote.enregistrement;
+    return true;
 }
 
 } // namespace
@@ -186,14 +203,10 @@ bool DetermineNomDuFichierAEnregistrer(int16_t recorder, QString& fichier) {
     const bool sonDuMorceau = type == 2 && morceau;
     const int mode = Setup().OptionRecorderOverWrite.Choisi();
     p.Etape(50, [&] {
-        if (!File_Exist(fichier, Nom)) return;
-        if (mode == 0) {
-            resultat = Ecrase(fichier, sonDuMorceau);
-        } else if (sonDuMorceau) {
-            // Erased by the card (1) or recorded into (2 to 4): the previous sound is kept aside.
-            resultat = MetDeCote(fichier, mode == 1 || mode < 0);
-            if (!resultat) Ligne(QStringLiteral("Recorder: recording refused, the song's sound is kept"));
-        }
+        if (sonDuMorceau)
+            resultat = AcoteDuMorceau(fichier, mode);
+        else if (mode == 0 && File_Exist(fichier, Nom))
+            resultat = Ecrase(fichier);
     });
     p.Etape(60, [&] {
         if (resultat && !compagnon.isEmpty() && File_Exist(compagnon, Nom)) File_Delete(compagnon);
@@ -201,25 +214,23 @@ bool DetermineNomDuFichierAEnregistrer(int16_t recorder, QString& fichier) {
     return resultat;
 }
 
-void RemetSonPrecedent(const QString& raison) {
-    if (miseDeCote.copie.isEmpty()) return;
-    const MiseDeCote m = miseDeCote;
-    miseDeCote = {};
-    if (File_Exist(m.original, Nom)) File_Delete(m.original);
-    if (RenommeNatif(m.copie, m.original))
-        Ligne(QStringLiteral("Recorder: previous sound put back (") + raison + QStringLiteral("): ") +
-              m.original);
-    else
-        Ligne(QStringLiteral("Recorder: previous sound not put back, it stays in ") + m.copie);
+void AbandonneEnregistrementAcote(const QString& raison) {
+    Abandonne(raison);
 }
 
-void OublieSonPrecedent() {
-    if (miseDeCote.copie.isEmpty()) return;
-    const QString copie = miseDeCote.copie;
-    miseDeCote = {};
-    File_Delete(copie);
+bool PlaceEnregistrementAcote() {
+    if (acote.enregistrement.isEmpty()) return false;
+    const Acote a = acote;
+    acote = {};
+    if (MetSonEnPlace(a.enregistrement, a.son, Nom)) {
+        Ligne(QStringLiteral("Recorder: the recording is the song's sound: ") + a.son);
+        return true;
+    }
+    if (File_Exist(a.enregistrement, Nom)) File_Delete(a.enregistrement);
+    Ligne(QStringLiteral("Recorder: the recording not put in place, the song keeps its sound: ") + a.son);
+    return false;
 }
 
-QString SonPrecedentMisDeCote() {
-    return miseDeCote.copie;
+QString EnregistrementAcote() {
+    return acote.enregistrement;
 }

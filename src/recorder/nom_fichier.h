@@ -1,13 +1,13 @@
 #pragma once
 // The file a recording goes into: a name of the date and time with the extension of the back-end's
-// format in the recording folder, or, for a card recording of the song placed in the recorder, the
-// song's own sound file. An existing target is asked about (overwrite policy "ask"), and the target's
-// waveform cache (".gpx") is removed so that it is built again from the new sound.
+// format in the recording folder, or, for a card recording of the song placed in the recorder, a file
+// beside the song's own sound file. An existing target is asked about (overwrite policy "ask"), and the
+// target's waveform cache (".gpx") is removed so that it is built again from the new sound.
 //
-// A card recording into the song's own sound never loses the previous sound: before the recording is
-// armed, that sound is set aside in the same folder (moved when the recording replaces the file,
-// copied when the card records into it), put back when the recording does not start or leaves nothing
-// usable, and removed only once the recording succeeded.
+// A card recording of the song never leaves the song without its whole sound: the card records into a
+// file beside the song's sound (a whole copy of it when the card records into it: append, replace
+// between positions, cut), which takes the sound's place in one rename only once the recording stopped
+// and decodes, and is dropped otherwise.
 
 #include <QString>
 #include <cstdint>
@@ -19,9 +19,10 @@ bool DetermineNomDuFichierAEnregistrer(int16_t recorder, QString& fichier);
 // card "MPEG" without a layer.
 QString ExtensionEnregistrement();
 
-// The song's previous sound, set aside before the recording: put back in place, or removed once the
-// recording is the song's sound. Both do nothing when nothing is set aside.
-void RemetSonPrecedent(const QString& raison);
-void OublieSonPrecedent();
-// The aside copy in use (tests), empty when none.
-QString SonPrecedentMisDeCote();
+// The file beside the song's sound that a card recording of the song goes into: put in place of the
+// song's sound (false, the file dropped, when it cannot be), or dropped with the reason logged. Both do
+// nothing when no such recording is under way.
+bool PlaceEnregistrementAcote();
+void AbandonneEnregistrementAcote(const QString& raison);
+// The file of the recording under way beside the song's sound, empty when none.
+QString EnregistrementAcote();

@@ -12,6 +12,7 @@
 #include "audio/tables_players.h"
 #include "carts/mise_a_jour_cartouches.h"
 #include "carts/services_cartouches.h"
+#include "carts/sons_en_place.h"
 #include "carts/tableur_cartouches.h"
 #include "catalogue/code_morceau.h"
 #include "foundation/boites_messages.h"
@@ -34,7 +35,6 @@
 #include "wall/tuile_cartouche.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -205,22 +205,14 @@ bool SonUtilisable(const QString& fichier) {
     return File_Exist(fichier, Nom, true) && SonDecodable(fichier);
 }
 
-// The conversion's target beside the song's sound, with the same extension (which sets its format).
+// The conversion's target beside the song's sound, with the same extension (which sets its format); the
+// finished conversion takes the song's sound's place in one rename.
 QString FichierTemporaire(const QString& morceau) {
-    const int separateur = morceau.lastIndexOf(u'\\');
-    return morceau.left(separateur + 1) + QStringLiteral("~rec_") + morceau.mid(separateur + 1);
+    return SonEnregistreAcote(morceau);
 }
 
-// The finished conversion takes the song's sound's place in one rename.
 bool RemplaceFichier(const QString& source, const QString& cible) {
-    const auto de = CheminNatif(source), vers = CheminNatif(cible);
-    if (!de || !vers) return false;
-    std::error_code erreur;
-    std::filesystem::rename(de->toStdString(), vers->toStdString(), erreur);
-    if (erreur)
-        Ligne(QStringLiteral("Recorder: ") + cible + QStringLiteral(" not replaced: ") +
-              QString::fromStdString(erreur.message()));
-    return !erreur;
+    return MetSonEnPlace(source, cible, QStringLiteral("Recorder"));
 }
 
 struct SonEnregistre {

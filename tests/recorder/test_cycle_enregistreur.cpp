@@ -101,7 +101,7 @@ public:
     }
     void TearDown() override {
         DesinstalleReseau();
-        OublieSonPrecedent();
+        AbandonneEnregistrementAcote(QStringLiteral("test ended"));
         HandleZEDOvuda = nullptr;
         carte.reset();
         recorder.Libere();
@@ -407,7 +407,7 @@ TEST_F(CycleEnregistreur, EveryFailureLeavesTheSongsPreviousSoundAndTellsNobody)
         EXPECT_EQ(Images(), "rps") << c.nom;
         EXPECT_TRUE(racine.LitFichier(son) == avant) << c.nom;
         EXPECT_EQ(DureeDuMorceau(), duree) << c.nom;
-        EXPECT_TRUE(SonPrecedentMisDeCote().isEmpty()) << c.nom;
+        EXPECT_TRUE(EnregistrementAcote().isEmpty()) << c.nom;
         EXPECT_TRUE(Recus().isEmpty()) << c.nom;
         Horloge_().maintenant = Horloge_().maintenant.addSecs(2);
     }

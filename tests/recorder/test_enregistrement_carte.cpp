@@ -9,6 +9,7 @@
 #include "audio/tables_players.h"
 #include "carte_record_test.h"
 #include "carts/son_morceau.h"
+#include "carts/sons_en_place.h"
 #include "carts/tableur_cartouches.h"
 #include "fixtures/sons_test.h"
 #include "foundation/chemins.h"
@@ -43,6 +44,7 @@
 #include <QThread>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -93,7 +95,7 @@ public:
         code = StationDemo::CodeMorceau(0, 2);
     }
     void TearDown() override {
-        OublieSonPrecedent();
+        AbandonneEnregistrementAcote(QStringLiteral("test ended"));
         HandleZEDOvuda = nullptr;
         carte.reset();
         engine.reset();
@@ -157,8 +159,8 @@ TEST_F(EnregistrementCarte, ASongsRecordingReplacesItsSoundAsTheCardsLayerTwoFil
     EXPECT_LT(niveaux[5].left, 9000);
     EXPECT_GT(niveaux[60].left, 40000);
     EXPECT_EQ(envois, QStringList({"127.0.0.2 5005 <Info:Recorded><Song:" + code + ">"}));
-    EXPECT_TRUE(SonPrecedentMisDeCote().isEmpty());
-    EXPECT_FALSE(racine.Existe(son + QStringLiteral(".precedent"))) << "the aside copy is removed";
+    EXPECT_TRUE(EnregistrementAcote().isEmpty());
+    EXPECT_FALSE(racine.Existe(SonEnregistreAcote(son))) << "the recording took the sound's place";
     EXPECT_EQ(ListeLog().Items().filter(QStringLiteral(" updated")).size(), 2) << "both carts reloaded";
 }
 
@@ -198,7 +200,7 @@ TEST_F(EnregistrementCarte, EveryFailureKeepsTheSongsPreviousSoundAndAnnouncesNo
         EXPECT_EQ(Drapeaux(), "000") << c.nom;
         EXPECT_EQ(Octets(son), avant) << c.nom;
         EXPECT_TRUE(envois.isEmpty()) << c.nom;
-        EXPECT_TRUE(SonPrecedentMisDeCote().isEmpty()) << c.nom;
+        EXPECT_TRUE(EnregistrementAcote().isEmpty()) << c.nom;
     }
 }
 
@@ -219,6 +221,7 @@ TEST_F(EnregistrementCarte, TheOverwriteModesKeepWhatTheyMustOfTheSongsSound) {
     const QByteArray original = Octets(son);
     for (const Cas& c : cas) {
         racine.EcritFichier(son, original);
+        ::chmod(QFile::encodeName(Natif(son)).constData(), 0640);
         const double avant = Secondes(Natif(son));
         ASSERT_NEAR(avant, 1.0, 0.05) << c.mode << ListeLog().Items().join('\n').toStdString();
         FrmSetup& s = ::Setup();
@@ -230,8 +233,15 @@ TEST_F(EnregistrementCarte, TheOverwriteModesKeepWhatTheyMustOfTheSongsSound) {
         GestionBtnMur(0, 11);
         GestionBtnMur(0, 14);
         Joue(1.0, 0.8);
+        // The card records beside the song's sound, which stays whole until the recording is done.
+        EXPECT_EQ(Octets(son), original) << c.mode;
+        EXPECT_TRUE(racine.Existe(SonEnregistreAcote(son))) << c.mode;
         GestionBtnMur(0, 15);
         EXPECT_NEAR(Secondes(Natif(son)), c.duree, 0.06) << c.mode;
+        EXPECT_FALSE(racine.Existe(SonEnregistreAcote(son))) << c.mode;
+        struct stat etat {};
+        ::stat(QFile::encodeName(Natif(son)).constData(), &etat);
+        EXPECT_EQ(etat.st_mode & 07777, 0640u) << "the replaced sound's mode kept, mode " << c.mode;
         EXPECT_EQ(Dialogues_().questions.size(), c.mode == 0 ? 1 : 0) << c.mode;
         if (c.mode == 0) {
             EXPECT_EQ(Dialogues_().questions[0].texte,

@@ -28,7 +28,7 @@ protected:
         ::Setup().OptionRecorderOverWrite.Definit(1);
     }
     void TearDown() override {
-        OublieSonPrecedent();
+        AbandonneEnregistrementAcote(QStringLiteral("test ended"));
         MurSansBase::TearDown();
     }
 };
@@ -96,15 +96,18 @@ TEST_F(NomFichier, WithASongTheControlRecordsBesideItAndTheCardIntoIt) {
 
     TypeEntreeRecorder[0] = 2;
     ASSERT_TRUE(DetermineNomDuFichierAEnregistrer(0, fichier));
-    EXPECT_EQ(fichier, "C:\\Sons\\00010002.s48");
+    EXPECT_EQ(fichier, "C:\\Sons\\~rec_00010002.s48");
     EXPECT_EQ(p.LabelRecordTitre.Caption, "Song");
     EXPECT_FALSE(racine.Existe(QStringLiteral("C:\\Sons\\00010002.gpx")));
     EXPECT_TRUE(racine.Existe(QStringLiteral("C:\\Sons\\00010002.s48.gpx"))) << "only the exact companion";
-    // Erased by the card: the song's sound is set aside first, and comes back when nothing is recorded.
+    // Erased by the card: it records into a new file beside the song's sound, which stays whole and
+    // is all that is left when nothing is recorded.
+    EXPECT_EQ(EnregistrementAcote(), fichier);
     EXPECT_FALSE(racine.Existe(fichier));
-    EXPECT_EQ(racine.LitFichier(SonPrecedentMisDeCote()), "song");
-    RemetSonPrecedent(QStringLiteral("test"));
-    EXPECT_EQ(racine.LitFichier(fichier), "song");
+    EXPECT_EQ(racine.LitFichier(p.LabelRecordFichierSon.Caption), "song");
+    AbandonneEnregistrementAcote(QStringLiteral("test"));
+    EXPECT_EQ(racine.LitFichier(p.LabelRecordFichierSon.Caption), "song");
+    EXPECT_TRUE(EnregistrementAcote().isEmpty());
 }
 
 TEST_F(NomFichier, TheAskPolicyQuestionsAnExistingTarget) {
@@ -130,11 +133,12 @@ TEST_F(NomFichier, TheAskPolicyQuestionsAnExistingTarget) {
     EXPECT_EQ(Dialogues_().questions[0].style & 0x77, 4 + 32);
     EXPECT_EQ(racine.LitFichier(p.LabelRecordFichierSon.Caption), "song");
     EXPECT_TRUE(racine.Existe(QStringLiteral("C:\\Sons\\00010002.gpx")));
-    // Yes: logged, and the song's sound moved aside rather than deleted.
+    // Yes: the card records beside the song's sound, which stays until the recording takes its place.
     Dialogues_().reponsesMsg.push_back(ReponseMsg::Oui);
     EXPECT_TRUE(DetermineNomDuFichierAEnregistrer(0, fichier));
+    EXPECT_EQ(fichier, "C:\\Sons\\~rec_00010002.s48");
     EXPECT_FALSE(racine.Existe(fichier));
-    EXPECT_EQ(racine.LitFichier(SonPrecedentMisDeCote()), "song");
+    EXPECT_EQ(racine.LitFichier(p.LabelRecordFichierSon.Caption), "song");
 }
 
 TEST_F(NomFichier, NothingIsNamedWhileTheProgramClosesOrForMpegWithoutALayer) {

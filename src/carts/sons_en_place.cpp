@@ -1,0 +1,152 @@
+#include "carts/sons_en_place.h"
+
+#include "foundation/chemins.h"
+#include "foundation/etat_programme.h"
+#include "foundation/log_lignes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString PrefixeEnregistrement = QStringLiteral("~rec_");
+// Copies set aside by older runs: the song's previous sound, whole.
+const QStringList SuffixesAparte = {QStringLiteral(".old"), QStringLiteral(".precedent")};
+const QString SuffixeCopie = QStringLiteral(".tmp");
+
+void Ligne(const QString& texte) {
+    TraceLog(-1, -1, -1, texte, false, true);
+}
+
+QString Erreur(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The umask read without changing it (another thread may be creating a file meanwhile).
+mode_t Umask() {
+    QFile statut(QStringLiteral("/proc/self/status"));
+    if (statut.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& ligne : statut.readAll().split('\n')) {
+            if (!ligne.startsWith("Umask:")) continue;
+            bool ok = false;
+            const uint valeur = ligne.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok) return mode_t(valeur & 0777);
+        }
+    }
+    const mode_t m = ::umask(022);
+    ::umask(m);
+    return m;
+}
+
+bool SurDisque(int fd) {
+    return fd >= 0 && ::fsync(fd) == 0;
+}
+
+void DossierSurDisque(const QByteArray& fichier) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(QFile::decodeName(fichier)).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A sound file's name: a name and an extension.
+bool NomDeSon(const QString& nom) {
+    const int point = nom.lastIndexOf(u'.');
+    return point > 0 && point < nom.size() - 1;
+}
+
+} // namespace
+
+bool MetSonEnPlace(const QString& fini, const QString& son, const QString& appelant) {
+    const auto de = CheminNatif(fini), vers = CheminNatif(son);
+    if (!de || !vers) return false;
+    const QByteArray a = QFile::encodeName(*de), b = QFile::encodeName(*vers);
+    struct stat ancien {};
+    const mode_t mode =
+        ::stat(b.constData(), &ancien) == 0 ? mode_t(ancien.st_mode & 07777) : 0666 & ~Umask();
+    const int fd = ::open(a.constData(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && ::fchmod(fd, mode) == 0 && SurDisque(fd);
+    int code = errno;
+    if (fd >= 0) ::close(fd);
+    if (ok) {
+        ok = ::rename(a.constData(), b.constData()) == 0;
+        code = errno;
+    }
+    if (!ok) {
+        Ligne(appelant + QStringLiteral(": ") + son + QStringLiteral(" not replaced by ") + fini +
+              QStringLiteral(": ") + Erreur(code));
+        return false;
+    }
+    DossierSurDisque(b);
+    return true;
+}
+
+QString SonEnregistreAcote(const QString& son) {
+    const int separateur = son.lastIndexOf(u'\\');
+    return son.left(separateur + 1) + PrefixeEnregistrement + son.mid(separateur + 1);
+}
+
+void RepriseSonsDossier(const QString& dossier) {
+    const auto natif = CheminNatif(dossier);
+    if (!natif) return;
+    QDir d(*natif);
+    if (!d.exists()) return;
+    QStringList motifs{PrefixeEnregistrement + u'*', u'*' + SuffixeCopie};
+    for (const QString& suffixe : SuffixesAparte)
+        motifs << u'*' + suffixe;
+    const QStringList noms = d.entryList(motifs, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& nom : noms) {
+        QString son;
+        bool aparte = false;
+        if (nom.startsWith(PrefixeEnregistrement)) {
+            son = nom.mid(PrefixeEnregistrement.size());
+        } else if (nom.endsWith(SuffixeCopie)) {
+            son = nom.chopped(SuffixeCopie.size());
+        } else {
+            for (const QString& suffixe : SuffixesAparte)
+                if (nom.endsWith(suffixe)) son = nom.chopped(suffixe.size());
+            aparte = true;
+        }
+        // Only what the writers leave beside a sound file is theirs.
+        if (!NomDeSon(son)) continue;
+        const QString chemin = d.filePath(nom), cible = d.filePath(son);
+        const QFileInfo sonActuel(cible);
+        const bool manquant = !sonActuel.exists() || (sonActuel.isFile() && sonActuel.size() == 0);
+        if (aparte && manquant && QFileInfo(chemin).size() > 0) {
+            if (::rename(QFile::encodeName(chemin).constData(), QFile::encodeName(cible).constData()) == 0) {
+                DossierSurDisque(QFile::encodeName(cible));
+                Ligne(QStringLiteral("Sound put back from ") + dossier + nom + QStringLiteral(": ") +
+                      dossier + son);
+            } else {
+                Ligne(QStringLiteral("Sound not put back from ") + dossier + nom + QStringLiteral(": ") +
+                      Erreur(errno));
+            }
+            continue;
+        }
+        if (QFile::remove(chemin))
+            Ligne(QStringLiteral("Leftover removed: ") + dossier + nom);
+        else
+            Ligne(QStringLiteral("Leftover not removed: ") + dossier + nom);
+    }
+}
+
+void RepriseSonsMorceaux() {
+    QSet<QString> vus;
+    for (const auto& station : DossiersSonsStation)
+        for (const auto& genre : station)
+            for (const QString& dossier : genre) {
+                if (dossier.trimmed().isEmpty()) continue;
+                const QString d = dossier.endsWith(u'\\') ? dossier : dossier + u'\\';
+                if (vus.contains(d.toLower())) continue;
+                vus.insert(d.toLower());
+                RepriseSonsDossier(d);
+            }
+}

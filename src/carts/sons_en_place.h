@@ -1,0 +1,23 @@
+#pragma once
+// A song's sound is never left missing or cut short: every new sound is written whole beside the song's
+// sound file and takes its place in one rename, and what a stopped program left beside a song's sound
+// is settled at the next start.
+
+#include <QString>
+
+// The finished file put in place of the song's sound in one rename (the sound is never absent, even
+// for a moment): it takes the mode of the sound it replaces, or that of an ordinary new file (0666 less
+// the umask) when there was none, and is on disk before the rename. False, with a log line, when the
+// song's sound is as it was.
+bool MetSonEnPlace(const QString& fini, const QString& son, const QString& appelant);
+
+// The file beside the song's sound that a recording is written into, in the same folder: "~rec_" and
+// the sound file's name (its extension, which sets its format, kept).
+QString SonEnregistreAcote(const QString& son);
+
+// At start, in every sound folder of the station: a song's sound that is missing or empty beside a
+// copy set aside by an older run (".old", ".precedent") is put back from it, and what the writers left
+// (those copies, unfinished copies ".tmp" and recordings "~rec_") is removed; each step logged.
+void RepriseSonsMorceaux();
+// The same for one folder (a native path).
+void RepriseSonsDossier(const QString& dossierNatif);
