@@ -1,6 +1,7 @@
 #include "conversion/convertisseur_son.h"
 
 #include "conversion/conversion_automation.h"
+#include "conversion/temporaires_conversion.h"
 #include "foundation/attente.h"
 #include "foundation/chemins.h"
 #include "foundation/convertisseur.h"
@@ -11,13 +12,12 @@
 #include "foundation/seams.h"
 #include "foundation/systeme_info.h"
 #include "platform/audioengine/card_file.h"
+#include "platform/profile/finished_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QTimer>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -33,14 +33,11 @@ void Echec(const QString& appelant, const QString& pourquoi) {
     Ligne(QStringLiteral("Convert: Failed: ") + pourquoi + QStringLiteral(" |Sub: ") + appelant);
 }
 
-// A file made empty in the folder, whose name the caller then owns (it removes it).
-std::optional<QString> FichierTemporaire(const QString& dossier, const QString& nom, const QString& suffixe) {
-    QTemporaryFile f(dossier + QStringLiteral("/.") + nom + QStringLiteral(".XXXXXX") + suffixe);
-    f.setAutoRemove(false);
-    if (!f.open()) return std::nullopt;
-    const QString chemin = f.fileName();
-    f.close();
-    return chemin;
+// A file made empty beside the target, whose name the caller then owns (it removes it). The target's
+// folder is first cleared of what killed conversions left there.
+std::optional<QString> FichierTemporaire(const QFileInfo& cible, const QString& suffixe) {
+    NettoieDossierCible(cible.absolutePath());
+    return CreeTemporaireConversion(cible.absolutePath(), cible.fileName(), suffixe);
 }
 
 // Encodes the decoded samples into the card file; true when it holds them all.
@@ -116,7 +113,7 @@ struct Conversion::Etat {
 
     bool LanceAnalyse() {
         const QFileInfo info(natifCible);
-        const auto r = FichierTemporaire(info.absolutePath(), info.fileName(), QStringLiteral(".log"));
+        const auto r = FichierTemporaire(info, QStringLiteral(".log"));
         if (!r) return false;
         rapport = *r;
         id = ProcessusCourant().LanceAvecErreurs(programme, ArgumentsAnalyse(natifSource, effets), rapport);
@@ -129,14 +126,14 @@ struct Conversion::Etat {
         QStringList a = ArgumentsCommuns(natifSource);
         const QString filtres = FiltresFfmpeg(effets, mesure);
         if (!filtres.isEmpty()) a << QStringLiteral("-af") << filtres;
-        const auto t = FichierTemporaire(info.absolutePath(), info.fileName(), QStringLiteral(".tmp"));
+        const auto t = FichierTemporaire(info, QStringLiteral(".tmp"));
         if (!t) return false;
         temporaire = *t;
         if (d.exportation) {
             a << (d.encodeur.isEmpty() ? ArgumentsEncodeur(*d.exportation) : d.encodeur)
               << QStringLiteral("file:") + temporaire;
         } else {
-            const auto p = FichierTemporaire(info.absolutePath(), info.fileName(), QStringLiteral(".pcm"));
+            const auto p = FichierTemporaire(info, QStringLiteral(".pcm"));
             if (!p) return false;
             pcm = *p;
             // Raw stereo samples at the card's rate, for the card writer.
@@ -156,11 +153,10 @@ struct Conversion::Etat {
             pourquoi = QStringLiteral("the target cannot be replaced (%1)").arg(faute);
             return false;
         }
-        std::error_code e;
-        std::filesystem::rename(temporaire.toStdString(), natifCible.toStdString(), e);
-        if (e) {
+        // Made private as temporaries are, it lands with the mode any other file of the folder gets.
+        if (const int e = profile::PlaceFinishedFile(temporaire, natifCible)) {
             pourquoi =
-                QStringLiteral("the target cannot be replaced: ") + QString::fromStdString(e.message());
+                QStringLiteral("the target cannot be replaced: ") + QString::fromLocal8Bit(std::strerror(e));
             return false;
         }
         temporaire.clear();

@@ -360,8 +360,13 @@ QStringList ArgumentsEncodeur(const FormatExport& f) {
     }
     case 2: {
         if (!q) return {"-c:a", "libvorbis", "-f", "ogg"};
-        // libvorbis's quality runs ten times the table's scale (-1 to 10).
+        // ffmpeg's quality runs ten times the table's scale, from 0: a negative one is taken as none
+        // and the encoder's default comes out. The quality below 0 is reached through the table's bit
+        // rate, which the encoder manages down to its lowest.
         const double qualite = QString::fromLatin1(TableOgg[i].qualite).toDouble() * 10;
+        if (qualite < 0)
+            return {"-c:a", "libvorbis", "-b:a", QLatin1String(TableOgg[i].debit) + QStringLiteral("k"),
+                    "-f",   "ogg"};
         return {"-c:a", "libvorbis", "-q:a", Nombre(qualite), "-f", "ogg"};
     }
     case 3:

@@ -84,7 +84,7 @@ public:
     // Starts a native program with its arguments (never through a shell); its id, or -1.
     virtual int64_t Lance(const QString& programme, const QStringList& arguments, const QString& dossier) = 0;
     // The same, the program's error output written to a native file (made anew; empty when it wrote
-    // nothing there).
+    // nothing there). The program is a worker of this one: it ends when this one ends, killed or not.
     virtual int64_t LanceAvecErreurs(const QString& programme, const QStringList& arguments,
                                      const QString& fichierErreurNatif) = 0;
     // Stops a started program that still runs (it gives no exit code then); false when it was not

@@ -16,9 +16,12 @@
 #include <QProcess>
 #include <QTranslator>
 #include <QUrl>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 QDateTime HorlogeSysteme::Maintenant() const {
     return QDateTime::currentDateTime();
@@ -186,6 +189,17 @@ bool ProcessusVivant(int64_t id) {
 
 namespace {
 
+// The child ends with this program: the system kills it when its parent dies, and a parent already
+// gone by the time the child asks (it died between the fork and here) ends it at once. Only calls that
+// are safe between fork and exec.
+void LieAuParent(QProcess* processus) {
+    const pid_t parent = ::getpid();
+    processus->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+    });
+}
+
 int64_t Demarre(QProcess* processus) {
     processus->setStandardInputFile(QProcess::nullDevice());
     processus->start();
@@ -217,6 +231,7 @@ int64_t ProcessusSysteme::LanceAvecErreurs(const QString& programme, const QStri
     processus->setArguments(arguments);
     processus->setStandardOutputFile(QProcess::nullDevice());
     processus->setStandardErrorFile(fichierErreurNatif, QIODevice::Truncate);
+    LieAuParent(processus);
     return Demarre(processus);
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "platform/audioengine/card_file.h"
+#include "platform/profile/finished_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -180,8 +181,8 @@ void Reconstruit(const QString& natifSon, const QString& natifCache, int32_t dur
         throw ErreurVB(NumErreur::PermissionRefusee, faute);
     }
     cache.close();
-    if (std::rename(QFile::encodeName(temporaire).constData(), QFile::encodeName(natifCache).constData()) !=
-        0) {
+    // Written private by QFile's rules here, it lands readable as any other file of the folder.
+    if (profile::PlaceFinishedFile(temporaire, natifCache, profile::FinishedSync::No) != 0) {
         QFile::remove(temporaire);
         throw ErreurVB(NumErreur::PermissionRefusee, QStringLiteral("cache not put in place"));
     }

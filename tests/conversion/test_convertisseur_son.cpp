@@ -21,6 +21,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -276,6 +279,41 @@ TEST_F(ConversionReelle, EveryExportFormatIsEncodedByFfmpeg) {
         EXPECT_TRUE(sonde.contains(QStringLiteral("\"codec_name\": \"%1\"").arg(c.codec)))
             << sonde.toStdString();
         EXPECT_TRUE(sonde.contains(QStringLiteral("\"sample_rate\": \"%1\"").arg(c.frequence))) << c.format;
+    }
+}
+
+// The bit rate a peer reads in the first stream of a file (for Vorbis, its header's nominal rate).
+int64_t DebitLu(const QString& natif) {
+    const QJsonObject flux = QJsonDocument::fromJson(sons_test::Ffprobe(natif))
+                                 .object()
+                                 .value("streams")
+                                 .toArray()
+                                 .first()
+                                 .toObject();
+    return flux.value("bit_rate").toString().toLongLong();
+}
+
+TEST_F(ConversionReelle, EachOggQualityGivesAHigherBitRateThanTheOneBeforeFromTheEncodersLowest) {
+    // The table's bit rates for a stereo sound at 44100 Hz, as the encoder sets them.
+    const int64_t attendus[] = {48000,  64000,  80000,  96000,  112000, 128000,
+                                160000, 192000, 224000, 256000, 320000, 500000};
+    int64_t avant = 0;
+    for (int code = 0; code < 12; ++code) {
+        DemandeConversion d;
+        int16_t genre = 0;
+        ASSERT_TRUE(ConvertSonDetermineVersion(genre, d.programme, false));
+        d.source = source;
+        d.exportation = LitFormatExport("2", QString::number(code));
+        d.cible = QStringLiteral("C:\\Local\\Ogg%1.ogg").arg(code);
+        d.appelant = "Essai";
+        ::Conversion conversion(d);
+        ASSERT_TRUE(conversion.Demarre());
+        conversion.Attends();
+        ASSERT_TRUE(conversion.Reussie()) << code;
+        const int64_t debit = DebitLu(racine.Natif(d.cible));
+        EXPECT_NEAR(double(debit), double(attendus[code]), attendus[code] * 0.02) << "code " << code;
+        EXPECT_GT(debit, avant) << "code " << code;
+        avant = debit;
     }
 }
 

@@ -7,12 +7,14 @@
 #include "platform/recorder/active_sound_recorder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -264,4 +266,42 @@ TEST_F(RecorderTest, LeVumetreRemplitSonHoteEtSeDresseDansUnHoteHaut) {
     EXPECT_EQ(image.pixelColor(15, 95), QColor(0, 200, 0)) << "the right bar beside it";
     EXPECT_EQ(image.pixelColor(5, 3), QColor(0, 0, 0)) << "-6 dB does not reach the top";
     ASSERT_EQ(rec->Stop(), 0);
+}
+
+// A recording is readable as any other file of its folder: a new one gets 0666 less the umask, one
+// recorded over an existing file keeps that file's mode.
+TEST_F(RecorderTest, UnEnregistrementALeModeDUnFichierOrdinaireOuGardeCeluiDuFichierRemplace) {
+    const struct {
+        const char* nom;
+        mode_t umask;
+        int existant; // the file's mode before, -1 when there is none
+        mode_t attendu;
+    } cas[] = {{"a.wav", 022, -1, 0644},
+               {"b.wav", 077, -1, 0600},
+               {"c.wav", 027, -1, 0640},
+               {"d.wav", 077, 0664, 0664},
+               {"e.mp3", 027, -1, 0640}};
+    for (const auto& c : cas) {
+        const QString f = Fichier(QString::fromLatin1(c.nom));
+        const QByteArray natif = QFile::encodeName(f);
+        if (c.existant >= 0) {
+            QFile ancien(f);
+            ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+            ancien.close();
+            ASSERT_EQ(::chmod(natif.constData(), mode_t(c.existant)), 0);
+        }
+        rec->EncodeFormat = QByteArray(c.nom).endsWith(".mp3") ? 2 : 1;
+        rec->Mp3Preset = 3;
+        const mode_t avant = ::umask(c.umask);
+        const int32_t debut = rec->RecorderStartParam(44100, 2, 16, f);
+        Laisse(300);
+        const int32_t arret = rec->Stop();
+        ::umask(avant);
+        ASSERT_EQ(debut, 0) << c.nom;
+        ASSERT_EQ(arret, 0) << c.nom;
+        struct stat etat {};
+        ASSERT_EQ(::stat(natif.constData(), &etat), 0);
+        EXPECT_EQ(etat.st_mode & 07777, c.attendu) << c.nom;
+        EXPECT_EQ(Sonder(f).channels, 2) << c.nom;
+    }
 }

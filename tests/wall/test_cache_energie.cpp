@@ -9,7 +9,9 @@
 #include "support/racine_temporaire.h"
 #include "wall/cache_energie.h"
 
+#include <QFile>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -157,6 +159,33 @@ TEST_F(CacheEnergie, ADamagedCacheIsRebuiltInsteadOfReadPastItsEnd) {
     const Lecture l = Lit("C:\\Sons\\x.s48", 48);
     EXPECT_EQ(l.valeurs, (std::vector<uint8_t>{0, 100, 100}));
     EXPECT_EQ(racine.LitFichier("C:\\Sons\\x.gpx").size(), 4096);
+}
+
+// The cache is readable as any other file of the sound's folder: a new one gets 0666 less the umask,
+// a rebuilt one keeps its mode.
+TEST_F(CacheEnergie, TheCacheHasTheModeOfAnOrdinaryNewFileOrKeepsTheRebuiltOnes) {
+    const struct {
+        mode_t umask;
+        int existant; // the damaged cache's mode, -1 when there is none
+        mode_t attendu;
+    } cas[] = {{022, -1, 0644}, {077, -1, 0600}, {027, -1, 0640}, {077, 0664, 0664}, {022, 0640, 0640}};
+    racine.EcritFichier("C:\\Sons\\x.s48", Trame(65535, 65535) + Trame(65535, 65535));
+    const QByteArray natif = QFile::encodeName(racine.Natif("C:\\Sons\\x.gpx"));
+    for (const auto& c : cas) {
+        ReinitialiseCacheEnergie();
+        QFile::remove(natif);
+        if (c.existant >= 0) {
+            racine.EcritFichier("C:\\Sons\\x.gpx", "0000000048");
+            ASSERT_EQ(::chmod(natif.constData(), mode_t(c.existant)), 0);
+        }
+        const mode_t avant = ::umask(c.umask);
+        const Lecture l = Lit("C:\\Sons\\x.s48", 1000);
+        ::umask(avant);
+        EXPECT_EQ(l.valeurs, (std::vector<uint8_t>{0, 100, 100}));
+        struct stat etat {};
+        ASSERT_EQ(::stat(natif.constData(), &etat), 0);
+        EXPECT_EQ(etat.st_mode & 07777, c.attendu) << std::oct << c.umask << " " << c.existant;
+    }
 }
 
 // Header fields that no whole cache holds (out of range, beyond any whole number, a sign on the frame

@@ -139,11 +139,19 @@ bool IsLockName(const QString& fileName) {
 }
 
 QStringList RemoveAbandonedTemporaries(const QString& nativeFolder) {
+    return RemoveAbandonedWriterFiles(nativeFolder, TemporaryPattern());
+}
+
+QString WriterMark() {
+    return MachineTag() + u'-' + QString::number(QCoreApplication::applicationPid());
+}
+
+QStringList RemoveAbandonedWriterFiles(const QString& nativeFolder, const QRegularExpression& pattern) {
     QStringList removed;
     const QDir folder(nativeFolder);
     const QString machine = MachineTag();
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const auto match = TemporaryPattern().match(name);
+        const auto match = pattern.match(name);
         // Another machine's writer may be alive: its temporaries are its own to remove.
         if (!match.hasMatch() || match.captured(1) != machine) continue;
         if (ProcessAlive(match.captured(2).toLongLong())) continue;

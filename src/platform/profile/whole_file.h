@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -36,5 +37,12 @@ bool IsLockName(const QString& fileName);
 // Removes from the folder (not its sub-folders) the temporaries that a process of this machine left
 // when it was killed (its process is gone); the native paths removed.
 QStringList RemoveAbandonedTemporaries(const QString& nativeFolder);
+
+// "<machine>-<process id>" of this process, as the temporaries' names carry it.
+QString WriterMark();
+
+// The same removal for the temporaries of another writer: the pattern matches their names (without
+// their folder) and captures the machine (1) and the process id (2) of their writer.
+QStringList RemoveAbandonedWriterFiles(const QString& nativeFolder, const QRegularExpression& pattern);
 
 } // namespace profile
