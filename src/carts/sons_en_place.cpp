@@ -3,10 +3,12 @@
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
+#include "platform/profile/whole_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
 #include <cstring>
@@ -20,6 +22,23 @@ const QString PrefixeEnregistrement = QStringLiteral("~rec_");
 // Copies set aside by older runs: the song's previous sound, whole.
 const QStringList SuffixesAparte = {QStringLiteral(".old"), QStringLiteral(".precedent")};
 const QString SuffixeCopie = QStringLiteral(".tmp");
+
+// What a writer leaves beside a sound carries its machine and process ("<machine>-<pid>"): a studio
+// sharing the folder may be writing its own at this moment, so only those of this machine's stopped
+// writers are removed. Group 1 is the machine, group 2 the process.
+const QRegularExpression& MotifEnregistrement() {
+    static const QRegularExpression motif(QStringLiteral(R"(^~rec_([A-Za-z0-9_]*)-(\d+)_.+$)"));
+    return motif;
+}
+const QRegularExpression& MotifCopie() {
+    static const QRegularExpression motif(QStringLiteral(R"(^\..+\.([A-Za-z0-9_]*)-(\d+)\.tmp$)"));
+    return motif;
+}
+
+// The folder part of a station or native path, with its separator.
+qsizetype FinDossier(const QString& chemin) {
+    return std::max(chemin.lastIndexOf(u'\\'), chemin.lastIndexOf(u'/')) + 1;
+}
 
 void Ligne(const QString& texte) {
     TraceLog(-1, -1, -1, texte, false, true);
@@ -90,8 +109,13 @@ bool MetSonEnPlace(const QString& fini, const QString& son, const QString& appel
 }
 
 QString SonEnregistreAcote(const QString& son) {
-    const int separateur = son.lastIndexOf(u'\\');
-    return son.left(separateur + 1) + PrefixeEnregistrement + son.mid(separateur + 1);
+    const qsizetype dossier = FinDossier(son);
+    return son.left(dossier) + PrefixeEnregistrement + profile::WriterMark() + u'_' + son.mid(dossier);
+}
+
+QString CopieSonAcote(const QString& son) {
+    const qsizetype dossier = FinDossier(son);
+    return son.left(dossier) + u'.' + son.mid(dossier) + u'.' + profile::WriterMark() + SuffixeCopie;
 }
 
 void RepriseSonsDossier(const QString& dossier) {
@@ -99,28 +123,20 @@ void RepriseSonsDossier(const QString& dossier) {
     if (!natif) return;
     QDir d(*natif);
     if (!d.exists()) return;
-    QStringList motifs{PrefixeEnregistrement + u'*', u'*' + SuffixeCopie};
+    QStringList motifs;
     for (const QString& suffixe : SuffixesAparte)
         motifs << u'*' + suffixe;
     const QStringList noms = d.entryList(motifs, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& nom : noms) {
         QString son;
-        bool aparte = false;
-        if (nom.startsWith(PrefixeEnregistrement)) {
-            son = nom.mid(PrefixeEnregistrement.size());
-        } else if (nom.endsWith(SuffixeCopie)) {
-            son = nom.chopped(SuffixeCopie.size());
-        } else {
-            for (const QString& suffixe : SuffixesAparte)
-                if (nom.endsWith(suffixe)) son = nom.chopped(suffixe.size());
-            aparte = true;
-        }
+        for (const QString& suffixe : SuffixesAparte)
+            if (nom.endsWith(suffixe)) son = nom.chopped(suffixe.size());
         // Only what the writers leave beside a sound file is theirs.
         if (!NomDeSon(son)) continue;
         const QString chemin = d.filePath(nom), cible = d.filePath(son);
         const QFileInfo sonActuel(cible);
         const bool manquant = !sonActuel.exists() || (sonActuel.isFile() && sonActuel.size() == 0);
-        if (aparte && manquant && QFileInfo(chemin).size() > 0) {
+        if (manquant && QFileInfo(chemin).size() > 0) {
             if (::rename(QFile::encodeName(chemin).constData(), QFile::encodeName(cible).constData()) == 0) {
                 DossierSurDisque(QFile::encodeName(cible));
                 Ligne(QStringLiteral("Sound put back from ") + dossier + nom + QStringLiteral(": ") +
@@ -136,6 +152,9 @@ void RepriseSonsDossier(const QString& dossier) {
         else
             Ligne(QStringLiteral("Leftover not removed: ") + dossier + nom);
     }
+    for (const QRegularExpression* motif : {&MotifEnregistrement(), &MotifCopie()})
+        for (const QString& chemin : profile::RemoveAbandonedWriterFiles(*natif, *motif))
+            Ligne(QStringLiteral("Leftover removed: ") + dossier + QFileInfo(chemin).fileName());
 }
 
 void RepriseSonsMorceaux() {

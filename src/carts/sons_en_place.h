@@ -11,13 +11,17 @@
 // song's sound is as it was.
 bool MetSonEnPlace(const QString& fini, const QString& son, const QString& appelant);
 
-// The file beside the song's sound that a recording is written into, in the same folder: "~rec_" and
-// the sound file's name (its extension, which sets its format, kept).
+// The file beside the song's sound that a recording is written into, in the same folder: "~rec_", this
+// writer's "<machine>-<pid>_" and the sound file's name (its extension, which sets its format, kept).
 QString SonEnregistreAcote(const QString& son);
+// The hidden copy beside the song's sound that a new sound is copied into before it takes the sound's
+// place: "." + the sound file's name + "." + "<machine>-<pid>" + ".tmp".
+QString CopieSonAcote(const QString& son);
 
 // At start, in every sound folder of the station: a song's sound that is missing or empty beside a
 // copy set aside by an older run (".old", ".precedent") is put back from it, and what the writers left
-// (those copies, unfinished copies ".tmp" and recordings "~rec_") is removed; each step logged.
+// (those copies, and the unfinished copies and recordings of this machine's stopped writers: another
+// studio sharing the folder may be writing its own) is removed; each step logged.
 void RepriseSonsMorceaux();
 // The same for one folder (a native path).
 void RepriseSonsDossier(const QString& dossierNatif);

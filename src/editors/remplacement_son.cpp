@@ -62,7 +62,7 @@ bool RemplaceCible(const QString& copie, const QString& cible, const QString& so
 } // namespace
 
 bool RemplaceSonMorceau(const QString& source, const QString& cible) {
-    const QString copie = cible + QStringLiteral(".tmp");
+    const QString copie = CopieSonAcote(cible);
     Journal(QStringLiteral("File_Copy: ") + source + QStringLiteral(" >> ") + cible + QStringLiteral(" /A"));
     Supprime(copie);
     // Only a copy as long as its source is whole.

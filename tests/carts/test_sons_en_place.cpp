@@ -3,7 +3,9 @@
 
 #include "carts/sons_en_place.h"
 #include "foundation/etat_programme.h"
+#include "platform/profile/whole_file.h"
 #include "support/lignes_log.h"
+#include "support/processus_enfant.h"
 #include "support/racine_temporaire.h"
 
 #include <QDir>
@@ -57,14 +59,26 @@ TEST_F(SonsEnPlace, TheFinishedFileTakesTheSoundsPlaceWithTheModeTheRuleGives) {
     EXPECT_EQ(TextesLogAvec(QStringLiteral("Test: ") + son + " not replaced by " + fini).size(), 1);
 }
 
-TEST_F(SonsEnPlace, TheRecordingBesideASoundKeepsItsFolderAndExtension) {
-    EXPECT_EQ(SonEnregistreAcote("C:\\Sons\\Musique\\00000001.s48"), "C:\\Sons\\Musique\\~rec_00000001.s48");
-    EXPECT_EQ(SonEnregistreAcote("\\\\Serveur\\Sons\\a.mp3"), "\\\\Serveur\\Sons\\~rec_a.mp3");
+// This machine's writer mark for a process: "<machine>-<pid>".
+QString Marque(int64_t pid) {
+    return profile::WriterMark().section(u'-', 0, -2) + u'-' + QString::number(pid);
+}
+
+TEST_F(SonsEnPlace, TheFilesBesideASoundKeepItsFolderAndExtensionAndNameTheirWriter) {
+    const QString moi = profile::WriterMark();
+    EXPECT_EQ(SonEnregistreAcote("C:\\Sons\\Musique\\00000001.s48"),
+              "C:\\Sons\\Musique\\~rec_" + moi + "_00000001.s48");
+    EXPECT_EQ(SonEnregistreAcote("\\\\Serveur\\Sons\\a.mp3"), "\\\\Serveur\\Sons\\~rec_" + moi + "_a.mp3");
+    EXPECT_EQ(CopieSonAcote("/srv/sons/a.s48"), "/srv/sons/.a.s48." + moi + ".tmp");
+    EXPECT_EQ(CopieSonAcote("C:\\Sons\\a.s48"), "C:\\Sons\\.a.s48." + moi + ".tmp");
 }
 
 TEST_F(SonsEnPlace, TheStartPutsBackAMissingOrEmptySoundAndRemovesTheWritersLeftovers) {
+    const int64_t pidMort = ProcessusTermine();
+    const QString mort = Marque(pidMort), vivant = profile::WriterMark();
+    if (mort.startsWith(QStringLiteral("autrestudio-"))) GTEST_SKIP() << "machine named autrestudio";
     struct Cas {
-        const char* nom;
+        QString nom;
         std::optional<QByteArray> avant, apres; // nothing: no such file
     };
     const Cas cas[] = {
@@ -77,10 +91,15 @@ TEST_F(SonsEnPlace, TheStartPutsBackAMissingOrEmptySoundAndRemovesTheWritersLeft
         {"c.s48", "C", "C"},
         {"c.s48.old", "C old", std::nullopt},
         {"c.s48.precedent", "C aside", std::nullopt},
-        // Unfinished copies and recordings removed; the sound kept.
+        // Unfinished copies and recordings of this machine's stopped writers removed; the sound kept.
         {"d.s48", "D", "D"},
-        {"d.s48.tmp", "D part", std::nullopt},
-        {"~rec_d.s48", "D rec", std::nullopt},
+        {".d.s48." + mort + ".tmp", "D part", std::nullopt},
+        {"~rec_" + mort + "_d.s48", "D rec", std::nullopt},
+        // A live writer's and another studio's, on a shared folder, are theirs: kept.
+        {".d.s48." + vivant + ".tmp", "D live", "D live"},
+        {"~rec_" + vivant + "_d.s48", "D live rec", "D live rec"},
+        {"~rec_autrestudio-" + QString::number(pidMort) + "_d.s48", "D other", "D other"},
+        {"d.s48.tmp", "D plain", "D plain"},
         // An empty copy set aside puts nothing back.
         {"e.s48.old", "", std::nullopt},
         // Two copies of a missing sound: one put back, whole, the other removed.
@@ -100,12 +119,12 @@ TEST_F(SonsEnPlace, TheStartPutsBackAMissingOrEmptySoundAndRemovesTheWritersLeft
     DossiersSonsStation[2][8][0] = "C:\\Absent\\";
     RepriseSonsMorceaux();
     for (const Cas& c : cas)
-        EXPECT_EQ(Contenu(c.nom), c.apres) << c.nom;
-    EXPECT_EQ(QDir(racine.Natif(kDossier)).entryList(QDir::Files | QDir::Hidden).size(), 9);
+        EXPECT_EQ(Contenu(c.nom), c.apres) << c.nom.toStdString();
+    EXPECT_EQ(QDir(racine.Natif(kDossier)).entryList(QDir::Files | QDir::Hidden).size(), 13);
     EXPECT_EQ(TextesLogAvec("Sound put back from ").size(), 3);
     EXPECT_EQ(TextesLogAvec("Sound put back from " + kDossier + "a.s48.old: " + kDossier + "a.s48").size(),
               1);
-    EXPECT_EQ(TextesLogAvec("Leftover removed: " + kDossier + "~rec_d.s48").size(), 1);
+    EXPECT_EQ(TextesLogAvec("Leftover removed: " + kDossier + "~rec_" + mort + "_d.s48").size(), 1);
     EXPECT_EQ(TextesLogAvec("Leftover removed: ").size(), 6);
 }
 

@@ -2,6 +2,7 @@
 // compared byte for byte with images written from the layouts, the complementary keys, the checks, the
 // sound put in place (or, when it cannot be, the old one kept), and the guards.
 
+#include "carts/sons_en_place.h"
 #include "base_morceaux.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
@@ -331,7 +332,7 @@ TEST_F(SauvegardeMorceau, TheSoundIsCopiedUnderTheCodeAndTheDurationsFollow) {
     const QString cible = DossierMusique + "00000013.s48";
     EXPECT_EQ(racine.LitFichier(cible), contenu);
     EXPECT_FALSE(racine.Existe(source)) << "the source deleted as ticked";
-    EXPECT_FALSE(racine.Existe(cible + ".tmp"));
+    EXPECT_FALSE(racine.Existe(CopieSonAcote(cible)));
     EXPECT_EQ(TextesLogAvec("File_Copy: "), QStringList{"File_Copy: " + source + " >> " + cible + " /A"});
     EXPECT_EQ(TextesLogAvec("Delete (B): "), QStringList{"Delete (B): " + source});
     EXPECT_TRUE(TextesLogAvec("Delete (A): ").isEmpty()) << "there was no sound before";
@@ -394,7 +395,7 @@ TEST_F(SauvegardeMorceau, AFailedCopyKeepsTheOldSoundTheSourceDurationsAndCuePoi
     EXPECT_TRUE(racine.Existe(source));
     EXPECT_EQ(DureeSon("00000010"), 9000);
     EXPECT_EQ(NombrePointeurs("00000010"), 1);
-    EXPECT_FALSE(racine.Existe(cible + ".tmp"));
+    EXPECT_FALSE(racine.Existe(CopieSonAcote(cible)));
 }
 
 TEST_F(SauvegardeMorceau, ASongWithoutSoundRowGetsNoCopyAndNoMessage) {

@@ -3,6 +3,7 @@
 // kept apart.
 
 #include "audio/tables_players.h"
+#include "carts/sons_en_place.h"
 #include "foundation/etat_programme.h"
 #include "main_window/dossiers_station.h"
 #include "mur_demo.h"
@@ -96,7 +97,7 @@ TEST_F(NomFichier, WithASongTheControlRecordsBesideItAndTheCardIntoIt) {
 
     TypeEntreeRecorder[0] = 2;
     ASSERT_TRUE(DetermineNomDuFichierAEnregistrer(0, fichier));
-    EXPECT_EQ(fichier, "C:\\Sons\\~rec_00010002.s48");
+    EXPECT_EQ(fichier, SonEnregistreAcote("C:\\Sons\\00010002.s48"));
     EXPECT_EQ(p.LabelRecordTitre.Caption, "Song");
     EXPECT_FALSE(racine.Existe(QStringLiteral("C:\\Sons\\00010002.gpx")));
     EXPECT_TRUE(racine.Existe(QStringLiteral("C:\\Sons\\00010002.s48.gpx"))) << "only the exact companion";
@@ -136,7 +137,7 @@ TEST_F(NomFichier, TheAskPolicyQuestionsAnExistingTarget) {
     // Yes: the card records beside the song's sound, which stays until the recording takes its place.
     Dialogues_().reponsesMsg.push_back(ReponseMsg::Oui);
     EXPECT_TRUE(DetermineNomDuFichierAEnregistrer(0, fichier));
-    EXPECT_EQ(fichier, "C:\\Sons\\~rec_00010002.s48");
+    EXPECT_EQ(fichier, SonEnregistreAcote("C:\\Sons\\00010002.s48"));
     EXPECT_FALSE(racine.Existe(fichier));
     EXPECT_EQ(racine.LitFichier(p.LabelRecordFichierSon.Caption), "song");
 }
