@@ -247,6 +247,9 @@ void FrmSetupFTPUpload::RafraichirListeView() {
         lignes.reserve(liste->Count() + 1);
         lignes << NouvelleLigne(Parent, true, TexteDossier, QString(), QStringLiteral(" - - D - - - - - -"));
         for (const std::shared_ptr<cDirItem>& e : *liste) {
+            // Tens of thousands of rows are made with the events let run now and then; they join the
+            // list only at the end.
+            if (lignes.size() % 1000 == 0) Cede();
             if (e->Directory)
                 lignes << NouvelleLigne(e->FileName, true, TexteDossier, QString(), TexteAttributs(*e));
             else
