@@ -1,7 +1,10 @@
-// FTP transfers and the wall's timers: a 20 MB download from pyftpdlib on 127.0.0.1, then a connect to a
-// socket that accepts and never answers. Goals: 5 MB/s or more, and a 100 ms timer's largest gap at
-// 150 ms or less during each (the waits yield to the event loop). Then the FTP window's batch download
-// of a 50 MB file, its progress shown after every 1024-byte packet: 10 MB/s or more, the same gap.
+// FTP transfers and the event loop, against pyftpdlib on 127.0.0.1: the client's 20 MB download, then a
+// connect to a socket that accepts and never answers, and the client's listing of a folder of 20 000
+// files. Goals: 5 MB/s or more, and the event loop never held 100 ms or more during each (the waits
+// yield). Then through the FTP window's own procedures: its browser's "Connecter" on that folder, and
+// its batch download of a 20 MB file, printed beside curl's download of the same file from the same
+// server. Goals: the browser's longest hold of the event loop under 100 ms; the batch in under 2 s with
+// the same.
 
 #include "ftp/cls_ftp.h"
 #include "ftp/frm_setup_ftp_upload.h"
@@ -14,34 +17,35 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-// A 100 ms timer that keeps its largest gap between two ticks.
+// A 10 ms timer that keeps its largest gap between two ticks: about the longest the event loop was held,
+// and so how late the program's 100 ms heartbeat could be.
 class Ecart {
 public:
     Ecart() {
-        minuterie_.setInterval(100);
-        QObject::connect(&minuterie_, &QTimer::timeout, [this] {
-            if (dernier_.isValid())
-                plusGrand_ = std::max(plusGrand_, dernier_.restart());
-            else
-                dernier_.start();
-        });
+        minuterie_.setInterval(10);
+        QObject::connect(&minuterie_, &QTimer::timeout,
+                         [this] { plusGrand_ = std::max(plusGrand_, dernier_.restart()); });
     }
+    // The gap counts from the start: an operation shorter than one period is one gap of its length.
     void Demarre() {
         plusGrand_ = 0;
-        dernier_.invalidate();
+        dernier_.start();
         minuterie_.start();
     }
     qint64 Arrete() {
-        if (dernier_.isValid()) plusGrand_ = std::max(plusGrand_, dernier_.elapsed());
+        plusGrand_ = std::max(plusGrand_, dernier_.elapsed());
         minuterie_.stop();
         return plusGrand_;
     }
@@ -62,7 +66,7 @@ int main(int argc, char** argv) {
 
     constexpr qint64 taille = 20 * 1000 * 1000;
     ServeurFTP serveur;
-    constexpr qint64 tailleLot = 50 * 1000 * 1000;
+    constexpr qint64 tailleLot = 20 * 1000 * 1000;
     const auto ecrit = [&serveur](const QString& nom, qint64 octets) {
         QFile gros(serveur.Chemin(nom));
         gros.open(QIODevice::WriteOnly);
@@ -74,6 +78,11 @@ int main(int argc, char** argv) {
     };
     ecrit(QStringLiteral("gros.bin"), taille);
     ecrit(QStringLiteral("lot.bin"), tailleLot);
+    constexpr int entrees = 20000;
+    serveur.CreeDossier(QStringLiteral("liste"));
+    for (int i = 0; i < entrees; ++i)
+        QFile(serveur.Chemin(QStringLiteral("liste/son%1.mp2").arg(i, 5, 10, QChar(u'0'))))
+            .open(QIODevice::WriteOnly);
 
     Ecart ecart;
     cFTP client;
@@ -97,7 +106,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("ftp_download_20MB_speed: %.2f MB/s\n", static_cast<double>(taille) / 1e6 / secondes);
-    std::printf("ftp_download_20MB_timer_gap: %lld ms\n", static_cast<long long>(ecartTelechargement));
+    std::printf("ftp_download_20MB_longest_event_loop_gap: %lld ms\n",
+                static_cast<long long>(ecartTelechargement));
 
     QTcpServer muet;
     muet.listen(QHostAddress::LocalHost);
@@ -110,15 +120,44 @@ int main(int argc, char** argv) {
     const qint64 attente = duree.elapsed();
     std::printf("ftp_connect_silent_server_wait: %lld ms (%s)\n", static_cast<long long>(attente),
                 qPrintable(silencieux.GetLastErrorMessage()));
-    std::printf("ftp_connect_silent_server_timer_gap: %lld ms\n", static_cast<long long>(ecart.Arrete()));
+    std::printf("ftp_connect_silent_server_longest_event_loop_gap: %lld ms\n",
+                static_cast<long long>(ecart.Arrete()));
 
     DossierDownload[0] = QStringLiteral("C:\\Recu\\");
     FrmSetupFTPUpload& fenetre = ChargeFrmSetupFTPUpload();
+    fenetre.show();
     fenetre.TxtServer->setText(QStringLiteral("127.0.0.1"));
     fenetre.TexteNoPort->setText(QString::number(serveur.Port()));
     fenetre.TxtUser->setText(QStringLiteral("station"));
     fenetre.TxtPassword->setText(QStringLiteral("secret"));
     fenetre.OptionCnx[1]->setChecked(true);
+
+    // The client's listing of that folder alone.
+    client.SetFTPDirectory(QStringLiteral("/liste"));
+    ecart.Demarre();
+    duree.restart();
+    client.GetDirectoryListing(QStringLiteral("*.*"));
+    std::printf("ftp_listing_20000_files_time: %lld ms\n", static_cast<long long>(duree.elapsed()));
+    std::printf("ftp_listing_20000_files_longest_event_loop_gap: %lld ms\n",
+                static_cast<long long>(ecart.Arrete()));
+
+    // The browser's "Connecter" on the folder of 20 000 files: connection, listing and rows.
+    fenetre.TextDossierFTP->setText(QStringLiteral("/liste"));
+    ecart.Demarre();
+    duree.restart();
+    fenetre.CommandFTP[0]->click();
+    const qint64 dureeListe = duree.elapsed();
+    const qint64 ecartListe = ecart.Arrete();
+    if (fenetre.lv->topLevelItemCount() != entrees + 1) {
+        std::printf("ftp_browser_20000_files: failed (%d rows)\n", fenetre.lv->topLevelItemCount());
+        return 1;
+    }
+    std::printf("ftp_browser_20000_files_time: %lld ms\n", static_cast<long long>(dureeListe));
+    std::printf("ftp_browser_20000_files_longest_event_loop_gap: %lld ms\n",
+                static_cast<long long>(ecartListe));
+    fenetre.CommandFTP[5]->click();
+
+    fenetre.TextDossierFTP->setText(QStringLiteral("/"));
     fenetre.TextFichierFTP->setText(QStringLiteral("lot.bin"));
     if (!fenetre.ConnectDownload()) {
         std::printf("ftp_batch_connect: failed\n");
@@ -133,10 +172,26 @@ int main(int argc, char** argv) {
     const qint64 recuLot = QFileInfo(racine.path() + QStringLiteral("/C/Recu/lot.bin")).size();
     DechargeFrmSetupFTPUpload();
     if (!lot || recuLot != tailleLot) {
-        std::printf("ftp_batch_50MB: failed (%lld bytes)\n", static_cast<long long>(recuLot));
+        std::printf("ftp_batch_20MB: failed (%lld bytes)\n", static_cast<long long>(recuLot));
         return 1;
     }
-    std::printf("ftp_batch_50MB_speed: %.2f MB/s\n", static_cast<double>(tailleLot) / 1e6 / secondesLot);
-    std::printf("ftp_batch_50MB_timer_gap: %lld ms\n", static_cast<long long>(ecartLot));
+    std::printf("ftp_batch_20MB_time: %.3f s\n", secondesLot);
+    std::printf("ftp_batch_20MB_speed: %.2f MB/s\n", static_cast<double>(tailleLot) / 1e6 / secondesLot);
+    std::printf("ftp_batch_20MB_longest_event_loop_gap: %lld ms\n", static_cast<long long>(ecartLot));
+
+    // curl, the reference client, on the same file from the same server.
+    QProcess curl;
+    curl.start(QStringLiteral("curl"),
+               {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
+                QStringLiteral("%{time_total}"),
+                QStringLiteral("ftp://station:secret@127.0.0.1:%1/lot.bin").arg(serveur.Port())});
+    if (!curl.waitForFinished(60000) || curl.exitCode() != 0) {
+        std::printf("ftp_curl_20MB: failed\n");
+        return 1;
+    }
+    const double secondesCurl = QString::fromLatin1(curl.readAllStandardOutput()).toDouble();
+    std::printf("ftp_curl_20MB_time: %.3f s\n", secondesCurl);
+    if (secondesCurl > 0)
+        std::printf("ftp_curl_20MB_speed: %.2f MB/s\n", static_cast<double>(tailleLot) / 1e6 / secondesCurl);
     return 0;
 }

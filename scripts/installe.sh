@@ -11,7 +11,7 @@ PAQUETS=(
     libsqlite3-dev sqlite3 libssl-dev libcurl4-openssl-dev libzip-dev
     ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb openbox libxcb1-dev fonts-liberation python3 python3-pyftpdlib python3-aiosmtpd python3-openssl python3-mutagen openssl
+    xvfb openbox libxcb1-dev fonts-liberation python3 python3-pyftpdlib python3-aiosmtpd python3-openssl python3-mutagen openssl curl
     unrtf
 )
 

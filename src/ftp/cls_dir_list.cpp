@@ -39,18 +39,18 @@ void cDirList::Add(int32_t attributs, double creation, double dernierAcces, doub
         e->LastWriteTime = derniereEcriture;
         e->FileSize = taille;
         e->FileName = nom;
+        parNom_.insert(nom, e);
         entrees_.append(std::move(e));
     });
 }
 
 void cDirList::Clear() {
     entrees_.clear();
+    parNom_.clear();
 }
 
 std::shared_ptr<cDirItem> cDirList::ParCle(const QString& cle) const {
-    for (const auto& e : entrees_)
-        if (e->FileName == cle) return e;
-    return nullptr;
+    return parNom_.value(cle);
 }
 
 std::shared_ptr<cDirItem> cDirList::Item(int position) const {

@@ -3,6 +3,7 @@
 // size; cDirList, the entries in the order the server gave them, each also found by its name. Names
 // keep their letter case: two names that differ only in case are two entries.
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -48,4 +49,6 @@ private:
     std::shared_ptr<cDirItem> ParCle(const QString& cle) const;
 
     QVector<std::shared_ptr<cDirItem>> entrees_;
+    // The same entries by name, so that a folder of tens of thousands of files fills in linear time.
+    QHash<QString, std::shared_ptr<cDirItem>> parNom_;
 };

@@ -47,7 +47,9 @@ public:
     // Block by block (256 bytes), with FileTransferProgress after each whole block; an upload waits
     // 100 ms after each block, yielding.
     bool FTPUploadFile(const QString& local, const QString& distant);
-    // Reads to the end of the data; the local file is replaced only once the transfer completed.
+    // In blocks of 64 KiB, yielding and raising FileTransferProgress after each whole block, up to the
+    // size the server announced: data that ends sooner is the whole file, data that goes on past it
+    // fails. The local file is replaced only once the transfer completed.
     bool FTPDownloadFile(const QString& local, const QString& distant);
     bool SimpleFTPGetFile(const QString& local, const QString& distant);
     QString GetFTPDirectory();

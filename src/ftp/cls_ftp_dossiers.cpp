@@ -1,6 +1,7 @@
 // The client's remote folders: the current folder, a file's size and the listing.
 
 #include "foundation/boites_messages.h"
+#include "foundation/cession.h"
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
 #include "foundation/seams.h"
@@ -12,6 +13,9 @@
 using namespace inet;
 
 namespace {
+
+// Entries read between two yields of a listing.
+constexpr int32_t EntreesEntreCessions = 500;
 
 int64_t Taille(const WIN32_FIND_DATAA& entree) {
     return static_cast<int64_t>((static_cast<uint64_t>(entree.nFileSizeHigh) << 32) | entree.nFileSizeLow);
@@ -101,7 +105,9 @@ std::shared_ptr<cDirList> cFTP::GetDirectoryListing(const QString& filtre) {
                   QStringLiteral("Err: FTP: FtpFindFirstFile: GetDirectoryListing: "));
         return nullptr;
     }
-    for (;;) {
+    for (int32_t lues = 1;; ++lues) {
+        // A folder of tens of thousands of files is read with the events let run now and then.
+        if (lues % EntreesEntreCessions == 0) Cede();
         const double creation = Win32ToVbTime(entree.ftCreationTime);
         const double acces = Win32ToVbTime(entree.ftLastAccessTime);
         const double ecriture = Win32ToVbTime(entree.ftLastWriteTime);

@@ -1,4 +1,5 @@
-// The client's block transfers: 256 bytes a call, the events let run after each block.
+// The client's block transfers: an upload 256 bytes a call, a download 64 KiB a call, the events let
+// run after each block.
 
 #include "foundation/attente.h"
 #include "foundation/cession.h"
@@ -12,13 +13,18 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <unistd.h>
+#include <vector>
 
 using namespace inet;
 
 namespace {
 
 constexpr uint32_t TailleBloc = 256;
+// A download reads in blocks this large, so that the yield between two blocks does not slow it below
+// the line's speed.
+constexpr int64_t TailleBlocLecture = 64 << 10;
 // The pause of the upload after each block, in milliseconds.
 constexpr int32_t PauseEnvoi = 100;
 // A download's bytes go to the disk every so many, so that the sync of the finished file, which the
@@ -120,7 +126,8 @@ bool cFTP::FTPDownloadFile(const QString& localBrut, const QString& distantBrut)
     const QString local = TrimBlancs(localBrut);
     const QString distant = TrimBlancs(distantBrut);
     if (local.isEmpty() || distant.isEmpty()) return false;
-    // The listed size drives the progress only: the data is read to its end.
+    // The announced size bounds what is taken: data that ends sooner is the whole file, data that goes
+    // on past it is refused rather than left to fill the disk.
     const int64_t taille = GetFTPFileSize(distant);
     if (taille < 1) return false;
     const HINTERNET transfert =
@@ -136,14 +143,21 @@ bool cFTP::FTPDownloadFile(const QString& localBrut, const QString& distantBrut)
         InternetCloseHandle(transfert);
         return false;
     }
-    char bloc[TailleBloc];
+    const auto abandonne = [&] {
+        sortie.cancelWriting();
+        InternetCloseHandle(transfert);
+        return false;
+    };
+    std::vector<char> bloc(TailleBlocLecture);
     int64_t recus = 0;
     for (;;) {
+        // Once the announced size is there, one more byte asked tells the end from a longer file.
+        const auto demande = static_cast<uint32_t>(std::clamp<int64_t>(taille - recus, 1, TailleBlocLecture));
         uint32_t lus = 0;
-        if (!InternetReadFile(transfert, bloc, TailleBloc, &lus)) {
+        if (!InternetReadFile(transfert, bloc.data(), demande, &lus)) {
             const uint32_t erreur = GetLastError();
             sortie.cancelWriting();
-            const bool blocEntier = taille - recus >= TailleBloc;
+            const bool blocEntier = taille - recus >= TailleBlocLecture;
             Echec(erreur,
                   blocEntier ? QStringLiteral("InternetReadFile") : QStringLiteral("InternetReadFile2"),
                   blocEntier ? QStringLiteral("Err: FTP: InternetReadFile: ")
@@ -152,17 +166,22 @@ bool cFTP::FTPDownloadFile(const QString& localBrut, const QString& distantBrut)
             return false;
         }
         if (lus == 0) break;
-        if (!p.Etape(50, [&] {
-                Ecrit(sortie, bloc, lus);
-                if ((recus + lus) / PasSynchro != recus / PasSynchro) Synchronise(sortie);
-            })) {
-            sortie.cancelWriting();
-            InternetCloseHandle(transfert);
-            return false;
+        if (recus >= taille) {
+            derniereErreur_ = QStringLiteral("The remote file goes on past its announced size of ") +
+                              QString::number(taille) + QStringLiteral(" bytes");
+            JournalFTPEncadre(QStringLiteral("Err: FTP: FTPDownloadFile: ") + distant + QStringLiteral(": ") +
+                              derniereErreur_);
+            ErreurFTP = true;
+            return abandonne();
         }
+        if (!p.Etape(50, [&] {
+                Ecrit(sortie, bloc.data(), lus);
+                if ((recus + lus) / PasSynchro != recus / PasSynchro) Synchronise(sortie);
+            }))
+            return abandonne();
         recus += lus;
         // A short block is the end of the data, which the next read confirms.
-        if (lus < TailleBloc) continue;
+        if (lus < demande) continue;
         Cede();
         emit FileTransferProgress(recus, taille);
     }

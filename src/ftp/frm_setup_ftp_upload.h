@@ -14,6 +14,7 @@
 #include "platform/inet/wininet.h"
 
 #include <QDateTime>
+#include <QIcon>
 #include <QList>
 #include <QWidget>
 #include <array>
@@ -179,8 +180,9 @@ private:
     void CommandeDetruire();
     QTreeWidgetItem* LigneChoisie() const;
     bool EstDossier(const QString& nom);
-    void AjouteLigne(const QString& nom, bool dossier, const QString& taille, const QString& date,
-                     const QString& attributs);
+    // One row of the remote listing, not yet in the list: the caller adds the rows all at once.
+    QTreeWidgetItem* NouvelleLigne(const QString& nom, bool dossier, const QString& taille,
+                                   const QString& date, const QString& attributs);
     void ActiveCommandes(bool actives);
 
     struct EtatLot;
@@ -190,6 +192,9 @@ private:
 
     int appels_ = 0;
     QList<int64_t> ecritures_;
+    // The listing's two icons, loaded once: the style's loading costs about a millisecond each time.
+    QIcon iconeDossier_;
+    QIcon iconeFichier_;
     bool lotEnCours_ = false;
     bool dechargementDemande_ = false;
     bool decharge_ = false;

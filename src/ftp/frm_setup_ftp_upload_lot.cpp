@@ -1,6 +1,6 @@
 // The FTP window's batch download: every ticked row of the engine's list into the download folder, in
-// packets of 1024 bytes written a hundred at a time, with the progress of the file and of the batch,
-// the retries of failed reads and the "Stopper" button.
+// packets of 64 KiB, each written as it comes, up to the listed size (or a bound when none is listed),
+// with the progress of the file and of the batch, the retries of failed reads and the "Stopper" button.
 //
 // Each file is written into a temporary file beside its name and takes that name only once it arrived
 // whole: a stopped, given-up or failed download leaves the earlier copy as it was and no cut file.
@@ -29,12 +29,19 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
-constexpr uint32_t TaillePaquet = 1024;
-constexpr qsizetype TailleEcriture = 100 * TaillePaquet;
+// Packets large enough that the yield after each one does not slow the download below the line's speed;
+// each is written as it comes.
+constexpr int64_t TaillePaquet = 64 << 10;
+constexpr qsizetype TailleEcriture = TaillePaquet;
+// The progress is repainted after a packet no more often than this, in milliseconds.
+constexpr int64_t IntervalleProgression = 50;
 
 // The number of a size column: blanks trimmed, rounded to an integer.
 int64_t TailleListee(const QString& texte) {
@@ -92,6 +99,8 @@ struct FrmSetupFTPUpload::EtatLot {
     double facteurFichier = 0;
     int64_t debutFichier = 0;
     float vitesseFichier = 0; // kept from one file to the next
+    int64_t montre = -1;      // the batch's bytes when the progress was last shown
+    int64_t dernierAffichage = std::numeric_limits<int64_t>::min() / 2;
 };
 
 bool FrmSetupFTPUpload::StartUpdate(const QString& ChaineURL) {
@@ -216,37 +225,59 @@ bool FrmSetupFTPUpload::TelechargeLigne(int index, EtatLot& lot, int64_t& Taille
         tampon.clear();
     };
 
+    // The listed size bounds the file; without one, the bound of an unlisted size does.
+    const bool annoncee = lot.tailleFichier > 0;
+    const int64_t limite = annoncee ? lot.tailleFichier : TailleMaxTelechargement;
     int16_t essais = 0;
     bool arrive = false;
     lot.debutFichier = GetTickCount64();
-    char paquet[TaillePaquet];
+    lot.montre = -1;
+    std::vector<char> paquet(TaillePaquet);
+    const auto montre = [&] {
+        lot.montre = lot.recu;
+        lot.dernierAffichage = GetTickCount64();
+        p.Etape(200, [&] { Progression(lot); });
+    };
     for (;;) {
+        // Once the limit is there, one more byte asked tells the end from a longer file.
+        const auto demande =
+            static_cast<uint32_t>(std::clamp<int64_t>(limite - lot.recuFichier, 1, TaillePaquet));
         uint32_t n = 0;
-        const bool lu = inet::InternetReadFile(fichier, paquet, TaillePaquet, &n);
+        const bool lu = inet::InternetReadFile(fichier, paquet.data(), demande, &n);
         if (!lu) n = 0;
-        if (n != TaillePaquet)
+        if (n > 0 && lot.recuFichier >= limite) {
+            JournalFTPEncadre(QStringLiteral("Err: Download: '") + distant +
+                              QStringLiteral("' goes on past ") +
+                              (annoncee ? QStringLiteral("its listed size of ")
+                                        : QStringLiteral("the most taken without a listed size, ")) +
+                              QString::number(limite) + QStringLiteral(" bytes: not downloaded"));
+            break;
+        }
+        if (n != demande)
             JournalFTP(QStringLiteral("Download: LngRetournee: ") + QString::number(n) +
                        QStringLiteral(" TAILLE_PAQUET: ") + QString::number(TaillePaquet));
-        tampon.append(paquet, static_cast<qsizetype>(n));
+        tampon.append(paquet.data(), static_cast<qsizetype>(n));
         if (tampon.size() >= TailleEcriture) vide();
+        // A disk that refuses the bytes ends the file at once: the rest would go nowhere.
+        if (!ecrit) break;
         lot.recuFichier += n;
         lot.recu += n;
-        p.Etape(200, [&] { Progression(lot); });
+        // The bars follow the blocks, but repainting costs: at most every so often.
+        if (GetTickCount64() - lot.dernierAffichage >= IntervalleProgression) montre();
         Cede();
         if (TelechargementStoppe) {
             JournalFTPEncadre(QStringLiteral("Err: Download: Transfert stopped"));
             break;
         }
         if (lu) {
-            if (n == TaillePaquet) {
-                essais = 0;
-                continue;
-            }
-            // A short packet or none at all: the server ended the data, whatever the listed size.
+            if (n == demande) essais = 0;
+            // A block shorter than asked need not be the last one: only a read of nothing ends the data.
+            if (n > 0) continue;
             arrive = true;
             break;
         }
         // A failed read: tried again a few times, then the file is given up.
+        if (lot.montre != lot.recu) montre();
         const QString pourcent = LabelPourcentage[0]->text().remove(u'%');
         if (++essais > 3) {
             JournalFTP(QStringLiteral("Err: Download: LngRetournee = 0 but ") + pourcent +
@@ -259,6 +290,8 @@ bool FrmSetupFTPUpload::TelechargeLigne(int index, EtatLot& lot, int64_t& Taille
                    QStringLiteral(" <> ") + QString::number(lot.tailleFichier));
         WaitOnDuration(500);
     }
+    // The last value is always shown, unless a stop cleared the bars.
+    if (!TelechargementStoppe && lot.montre != lot.recu) montre();
 
     if (arrive) vide();
     if (arrive && ecrit && !sortie.commit()) {

@@ -224,11 +224,14 @@ void FrmSetupFTPUpload::lv_DblClick() {
     });
 }
 
-void FrmSetupFTPUpload::AjouteLigne(const QString& nom, bool dossier, const QString& taille,
-                                    const QString& date, const QString& attributs) {
-    auto* ligne = new QTreeWidgetItem(lv, {nom, taille, date, attributs});
-    ligne->setIcon(0, style()->standardIcon(dossier ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
+QTreeWidgetItem* FrmSetupFTPUpload::NouvelleLigne(const QString& nom, bool dossier, const QString& taille,
+                                                  const QString& date, const QString& attributs) {
+    QIcon& icone = dossier ? iconeDossier_ : iconeFichier_;
+    if (icone.isNull()) icone = style()->standardIcon(dossier ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    auto* ligne = new QTreeWidgetItem({nom, taille, date, attributs});
+    ligne->setIcon(0, icone);
     ligne->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    return ligne;
 }
 
 void FrmSetupFTPUpload::RafraichirListeView() {
@@ -239,14 +242,22 @@ void FrmSetupFTPUpload::RafraichirListeView() {
     if (ErreurFTP) return;
     p.Etape(30, [&] {
         lv->clear();
-        AjouteLigne(Parent, true, TexteDossier, QString(), QStringLiteral(" - - D - - - - - -"));
-        for (const std::shared_ptr<cDirItem>& e : *PvTFTP->Directory()) {
+        const std::shared_ptr<cDirList> liste = PvTFTP->Directory();
+        QList<QTreeWidgetItem*> lignes;
+        lignes.reserve(liste->Count() + 1);
+        lignes << NouvelleLigne(Parent, true, TexteDossier, QString(), QStringLiteral(" - - D - - - - - -"));
+        for (const std::shared_ptr<cDirItem>& e : *liste) {
+            // Tens of thousands of rows are made with the events let run now and then; they join the
+            // list only at the end.
+            if (lignes.size() % 1000 == 0) Cede();
             if (e->Directory)
-                AjouteLigne(e->FileName, true, TexteDossier, QString(), TexteAttributs(*e));
+                lignes << NouvelleLigne(e->FileName, true, TexteDossier, QString(), TexteAttributs(*e));
             else
-                AjouteLigne(e->FileName, false, QString::number(e->FileSize),
-                            TexteDateGenerale(e->LastWriteTime), TexteAttributs(*e));
+                lignes << NouvelleLigne(e->FileName, false, QString::number(e->FileSize),
+                                        TexteDateGenerale(e->LastWriteTime), TexteAttributs(*e));
         }
+        // Added at once: the list lays itself out once, not once a row.
+        lv->addTopLevelItems(lignes);
     });
 }
 

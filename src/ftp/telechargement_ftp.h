@@ -12,6 +12,11 @@
 // window's folder set-up; element 0 receives every download of the FTP window.
 inline std::array<QString, 4> DossierDownload;
 
+// The most the batch download takes of a file whose size the listing did not give: far above any sound
+// of a station (a WAV file stops at 4 GiB), so that a server that never ends the data cannot fill the
+// disk. A test lowers it.
+inline int64_t TailleMaxTelechargement = int64_t{4} << 30;
+
 // True for a plain file name: not empty, not "." or "..", without "/", "\", NUL or a control character.
 bool NomDistantSimple(const QString& nom);
 

@@ -6,6 +6,11 @@
 #include "settings/voisins_setup.h"
 #include "support/remise_a_zero.h"
 
+#include <QFile>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 namespace {
 
 // The FTP subsystem's program-wide state, as at start.
@@ -43,4 +48,33 @@ QList<QPair<qint64, qint64>>* TestFTP::Progression(cFTP& client) {
 QStringList Encadre(const QString& texte) {
     const QString cadre(texte.size(), u'=');
     return {cadre, texte, cadre};
+}
+
+DisqueLimite::DisqueLimite(qint64 octets) {
+    rlimit limite{};
+    ::getrlimit(RLIMIT_FSIZE, &limite);
+    avant_ = static_cast<qint64>(limite.rlim_cur);
+    limite.rlim_cur = static_cast<rlim_t>(octets);
+    signalAvant_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limite);
+}
+
+DisqueLimite::~DisqueLimite() {
+    rlimit limite{};
+    ::getrlimit(RLIMIT_FSIZE, &limite);
+    limite.rlim_cur = static_cast<rlim_t>(avant_);
+    ::setrlimit(RLIMIT_FSIZE, &limite);
+    std::signal(SIGXFSZ, signalAvant_);
+}
+
+int ModeFichier(const QString& natif) {
+    struct stat etat {};
+    if (::stat(QFile::encodeName(natif).constData(), &etat) != 0) return -1;
+    return static_cast<int>(etat.st_mode & 07777);
+}
+
+int ModeNouveauFichier() {
+    const mode_t masque = ::umask(0);
+    ::umask(masque);
+    return static_cast<int>(0666 & ~masque);
 }

@@ -22,5 +22,24 @@ protected:
     QString Natif(const QString& texte) const { return racine.Natif(texte); }
 };
 
+// A disk that fills, for the time the object lives: no file of the process may grow past the bytes
+// given (the soft file-size limit), and a write beyond fails with EFBIG instead of the signal.
+class DisqueLimite {
+public:
+    explicit DisqueLimite(qint64 octets);
+    ~DisqueLimite();
+    DisqueLimite(const DisqueLimite&) = delete;
+    DisqueLimite& operator=(const DisqueLimite&) = delete;
+
+private:
+    qint64 avant_ = 0;
+    void (*signalAvant_)(int) = nullptr;
+};
+
+// The permission bits of a native file; -1 when it is missing.
+int ModeFichier(const QString& natif);
+// The mode an ordinary new file gets: 0666 less the process's umask.
+int ModeNouveauFichier();
+
 // The framed line of a text: the text between two lines of "=" as long as it.
 QStringList Encadre(const QString& texte);

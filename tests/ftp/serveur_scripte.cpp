@@ -62,6 +62,23 @@ void ServeurScripte::Transfere() {
     const Donnees d = *enAttente_;
     enAttente_.reset();
     controle_->write("150 Opening data connection.\r\n");
+    if (d.fin == Fin::SansFin) {
+        envoyesSansFin = 0;
+        // A megabyte at a time, topped up as the client takes it.
+        QByteArray bloc;
+        while (!d.octets.isEmpty() && bloc.size() < (1 << 20))
+            bloc += d.octets;
+        QTcpSocket* donnees = donnees_;
+        const auto complete = [this, donnees, bloc] {
+            while (donnees->bytesToWrite() < (4 << 20) && envoyesSansFin < PlafondSansFin) {
+                donnees->write(bloc);
+                envoyesSansFin += bloc.size();
+            }
+        };
+        QObject::connect(donnees, &QTcpSocket::bytesWritten, donnees, complete);
+        complete();
+        return;
+    }
     const qsizetype n = d.envoyes < 0 ? d.octets.size() : d.envoyes;
     donnees_->write(d.octets.left(n));
     donnees_->flush();

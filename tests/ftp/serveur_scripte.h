@@ -2,7 +2,8 @@
 // A scripted FTP server on 127.0.0.1, for the replies a real server does not give on demand: it greets
 // (unless told not to), answers the commands of its table by their verb and leaves any other command
 // unanswered. With a data channel (EPSV), RETR and LIST send the script's bytes and end as told: whole,
-// cut short by a "426" reply, or stalled.
+// cut short by a "426" reply, stalled, or never (the bytes sent over and over as fast as the client
+// reads them, up to a cap so that a test that fails still ends).
 
 #include <QByteArray>
 #include <QList>
@@ -16,7 +17,9 @@
 
 class ServeurScripte : public QObject {
 public:
-    enum class Fin { Entiere, Coupee, Bloquee };
+    enum class Fin { Entiere, Coupee, Bloquee, SansFin };
+    // The most an endless transfer sends before it stops as a stalled one.
+    static constexpr qint64 PlafondSansFin = qint64{512} << 20;
     struct Donnees {
         QByteArray octets;
         Fin fin = Fin::Entiere;
@@ -31,6 +34,7 @@ public:
     QByteArray liste;
 
     QList<QByteArray> commandes;           // every command received, in order
+    qint64 envoyesSansFin = 0;             // bytes an endless transfer handed to its socket
     QMap<QByteArray, QByteArray> reponses; // by verb
 
 private:

@@ -118,10 +118,11 @@ TEST_F(DonneesScriptees, AWholeTransferArrives) {
 TEST_F(DonneesScriptees, AStalledDataConnectionEndsTheReadWithATimeOutAndKeepsTheEarlierFile) {
     script.fichiers.insert("spot.mp2", Envoi(ServeurScripte::Fin::Bloquee));
     EXPECT_FALSE(client.FTPDownloadFile("C:\\Recu\\spot.mp2", "spot.mp2"));
+    // 5000 bytes are less than one block: the failed read is the one of the last part.
     const QString texte =
-        QStringLiteral("InternetReadFile Err: 12002 Message: The server did not answer in time");
+        QStringLiteral("InternetReadFile2 Err: 12002 Message: The server did not answer in time");
     EXPECT_EQ(client.GetLastErrorMessage(), texte);
-    EXPECT_EQ(TextesLog(), Encadre(QStringLiteral("Err: FTP: InternetReadFile: ") + texte));
+    EXPECT_EQ(TextesLog(), Encadre(QStringLiteral("Err: FTP: InternetReadFile2: ") + texte));
     EXPECT_TRUE(ErreurFTP);
     EXPECT_GE(battements, 30);
     EXPECT_EQ(racine.LitFichier("C:\\Recu\\spot.mp2"), "version precedente");
@@ -135,7 +136,7 @@ TEST_F(DonneesScriptees, ATransferCutShortFailsBothDownloadsAndLeavesNoCutFile) 
     const QString abandon =
         QStringLiteral("Err: 12030 Message: The connection to the server was ended abnormally");
     EXPECT_EQ(TextesLog(),
-              Encadre(QStringLiteral("Err: FTP: InternetReadFile: InternetReadFile ") + abandon));
+              Encadre(QStringLiteral("Err: FTP: InternetReadFile2: InternetReadFile2 ") + abandon));
     EXPECT_EQ(racine.LitFichier("C:\\Recu\\spot.mp2"), "version precedente");
     ErreurFTP = false;
     ListeLog().Vide();

@@ -156,6 +156,32 @@ TEST_F(FenetreFTP, ConnectListsTheFolderEntersOneAndComesBack) {
     EXPECT_EQ(Noms().size(), 3);
 }
 
+// The style's icons are loaded once for the window, not once a row: every folder row shows the one
+// folder icon and every file row the one file icon, from one listing to the next.
+TEST_F(FenetreFTP, EveryRowShowsTheOneIconOfItsKindLoadedOnce) {
+    for (int i = 0; i < 40; ++i)
+        serveur.EcritFichier(QStringLiteral("son%1.mp2").arg(i), "s");
+    serveur.CreeDossier("Archives");
+    Remplit();
+    f->CommandFTP[0]->click();
+    ASSERT_EQ(Noms().size(), 44);
+    const auto cles = [this] {
+        QSet<qint64> dossiers, fichiers;
+        for (int i = 0; i < f->lv->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* ligne = f->lv->topLevelItem(i);
+            EXPECT_FALSE(ligne->icon(0).isNull()) << ligne->text(0).toStdString();
+            (ligne->text(1) == "<Dossier>" ? dossiers : fichiers) << ligne->icon(0).cacheKey();
+        }
+        return std::pair{dossiers, fichiers};
+    };
+    const auto [dossiers, fichiers] = cles();
+    EXPECT_EQ(dossiers.size(), 1);
+    EXPECT_EQ(fichiers.size(), 1);
+    EXPECT_NE(dossiers, fichiers);
+    f->CommandFTP[1]->click();
+    EXPECT_EQ(cles(), std::pair(dossiers, fichiers));
+}
+
 TEST_F(FenetreFTP, TheRowsFolderIsEnteredOnConnect) {
     Remplit();
     f->TextDossierFTP->setText("\\Pubs\\");

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
+#include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -418,4 +420,26 @@ TEST_F(ListeDistante, AServerOfDosListLinesIsListedWithCaseTwinsAndFoldersKeptAp
     EXPECT_EQ(client.GetFTPFileSize("jingle.mp2"), 4321);
     EXPECT_FALSE(Signale("Cls_CDirList:Add"));
     EXPECT_TRUE(script.commandes.contains("LIST /"));
+}
+
+// A folder of many files is read into the list with the events let run along the way, not only while
+// the server sends: a handler that runs on every pass of the event loop sees the list part filled.
+TEST_F(ListeDistante, AFolderOfManyFilesIsReadWithTheEventsLetRunAlongTheWay) {
+    ServeurScripte script;
+    for (int i = 0; i < 1200; ++i)
+        script.liste +=
+            "-rw-r--r--   1 radio    radio         100 Mar  1 10:00 son" + QByteArray::number(i) + ".mp2\r\n";
+    cFTP client;
+    client.SetModePassive();
+    ASSERT_TRUE(client.OpenConnection("127.0.0.1", script.TextePort(), "station", "secret"));
+    QList<int32_t> vus;
+    QTimer passage;
+    passage.setInterval(0);
+    QObject::connect(&passage, &QTimer::timeout, [&] { vus << client.Directory()->Count(); });
+    passage.start();
+    ASSERT_NE(client.GetDirectoryListing("*.*"), nullptr);
+    passage.stop();
+    EXPECT_EQ(client.Directory()->Count(), 1200);
+    EXPECT_TRUE(std::any_of(vus.begin(), vus.end(), [](int32_t n) { return n > 0 && n < 1200; }))
+        << vus.size() << " passes";
 }

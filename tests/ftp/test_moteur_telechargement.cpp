@@ -18,10 +18,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -232,17 +234,20 @@ TEST_F(Moteur, AServerThatRefusesTheConnectionIsReportedFramedAndLeavesNoHandle)
     EXPECT_TRUE(f->CommandConnect->isEnabled());
 }
 
-TEST_F(Moteur, FilesArriveInPacketsWrittenAHundredAtATime) {
+TEST_F(Moteur, FilesArriveInBlocksOf64KiBEachWrittenAsItComes) {
     struct Cas {
         int taille;
         QList<int64_t> ecritures;
-        QStringList courts; // the packets other than 1024 bytes, as logged
+        QStringList courts; // the reads that brought less than they asked, as logged
     };
+    // Each read asks for a block, or for what is left of the listed size; a last read of nothing ends
+    // the file.
     const Cas cas[] = {
         {0, {}, {"0"}},
         {2048, {2048}, {"0"}},
-        {2500, {2500}, {"452"}},
-        {250000, {102400, 102400, 45200}, {"144"}},
+        {2500, {2500}, {"0"}},
+        {65536, {65536}, {"0"}},
+        {250000, {65536, 65536, 65536, 53392}, {"0"}},
     };
     for (const Cas& c : cas) {
         const QString nom = QStringLiteral("f%1.mp2").arg(c.taille);
@@ -274,7 +279,52 @@ TEST_F(Moteur, FilesArriveInPacketsWrittenAHundredAtATime) {
     EXPECT_EQ(f->ShapeProgressBarIn[0]->width(), 0) << "the bars go back to 0 after the batch";
     EXPECT_TRUE(f->CommandDownload->isEnabled());
     EXPECT_FALSE(f->CommandStop->isEnabled());
-    EXPECT_EQ(Telecharges().size(), 4);
+    EXPECT_EQ(Telecharges().size(), 5);
+}
+
+// The progress is shown after a block only when 50 ms of the program's clock passed since it was last
+// shown, and the file's last value always: with the clock standing still, the first block and the end;
+// with every yield 50 ms long, each block.
+TEST_F(Moteur, TheProgressFollowsTheBlocksAtMostEveryFiftyMillisecondsAndEndsOnTheLastValue) {
+    constexpr int taille = 16 * 65536 + 1000;
+    serveur.EcritFichier("gros.mp2", Donnees(taille));
+    struct Cas {
+        int64_t pas;
+        QStringList vus;
+    };
+    QStringList chaqueBloc;
+    for (int i = 1; i <= 16; ++i)
+        chaqueBloc << QString::number(i * 65536);
+    chaqueBloc << QString::number(taille);
+    for (const Cas& c : {Cas{0, {"65536", QString::number(taille)}}, Cas{50, chaqueBloc}}) {
+        f->Deconnexion();
+        ConnecteEtCoche({"gros.mp2"});
+        QStringList vus;
+        const auto lien = QObject::connect(f->TexteFichierEnCours[1], &QLineEdit::textChanged,
+                                           [&vus](const QString& t) { vus << t; });
+        Horloge_().pasParCession = c.pas;
+        int64_t lue = 0;
+        EXPECT_TRUE(f->LancerTelecharger(false, lue));
+        QObject::disconnect(lien);
+        vus.removeAll(QStringLiteral("0"));
+        EXPECT_EQ(vus, c.vus) << c.pas;
+        EXPECT_EQ(f->LabelPourcentage[0]->text(), "100.0%");
+        EXPECT_EQ(racine.LitFichier(Dossier + "gros.mp2"), Donnees(taille));
+    }
+}
+
+TEST_F(Moteur, TheFilePutInPlaceHasAnOrdinaryNewFilesModeOrKeepsTheOneItReplaces) {
+    serveur.EcritFichier("a.mp2", Donnees(3000));
+    ConnecteEtCoche({"a.mp2"});
+    int64_t taille = 0;
+    ASSERT_TRUE(f->LancerTelecharger(false, taille));
+    const QString natif = racine.Natif(Dossier + "a.mp2");
+    EXPECT_EQ(ModeFichier(natif), ModeNouveauFichier());
+    ASSERT_EQ(::chmod(QFile::encodeName(natif).constData(), 0640), 0);
+    ConnecteEtCoche({"a.mp2"});
+    ASSERT_TRUE(f->LancerTelecharger(false, taille));
+    EXPECT_EQ(ModeFichier(natif), 0640);
+    EXPECT_EQ(racine.LitFichier(Dossier + "a.mp2"), Donnees(3000));
 }
 
 TEST_F(Moteur, AFileThatCannotBeOpenedIsSkippedAndTheNextOneArrives) {
@@ -511,4 +561,97 @@ TEST_F(MoteurScripte, DataEndingBeforeTheListedSizeEndsTheFileWithoutRetry) {
     EXPECT_EQ(racine.LitFichier(Dossier + "spot.mp2"), QByteArray(3072, 's'));
     EXPECT_EQ(TextesLogAvec("Err: Download: not a plain file name, not listed: '../evil.mp2'").size(), 0)
         << "logged at the listing, before this batch";
+}
+
+TEST_F(MoteurScripte, DataGoingOnPastTheListedSizeIsGivenUpAndTheEarlierCopyStays) {
+    for (const ServeurScripte::Donnees& d :
+         {ServeurScripte::Donnees{QByteArray(5001, 's'), ServeurScripte::Fin::Entiere, -1},
+          ServeurScripte::Donnees{QByteArray(4096, 's'), ServeurScripte::Fin::SansFin, -1}}) {
+        script.fichiers.insert("spot.mp2", d);
+        // SIZE, asked at the transfer, gives the data's size then (the file grew since the listing),
+        // or 10^12 for data without end: the internet layer reads no further than that.
+        script.reponses.remove("SIZE");
+        if (d.fin == ServeurScripte::Fin::SansFin) script.reponses.insert("SIZE", "213 1000000000000");
+        f->Deconnexion();
+        ConnecteEtCoche({"spot.mp2"});
+        ListeLog().Vide();
+        int64_t taille = 0;
+        EXPECT_FALSE(f->LancerTelecharger(false, taille));
+        const QString ligne = QStringLiteral(
+            "Err: Download: '/spot.mp2' goes on past its listed size of 5000 bytes: not downloaded");
+        EXPECT_TRUE(TextesLog().join('\n').contains(Encadre(ligne).join('\n')))
+            << TextesLog().join('\n').toStdString();
+        EXPECT_TRUE(TextesLogAvec("Try again").isEmpty());
+        EXPECT_EQ(racine.LitFichier(Dossier + "spot.mp2"), "version precedente");
+        EXPECT_EQ(Telecharges(), QStringList{"spot.mp2"});
+        EXPECT_EQ(Ligne("spot.mp2")->checkState(0), Qt::Checked);
+        EXPECT_LT(script.envoyesSansFin, ServeurScripte::PlafondSansFin);
+    }
+}
+
+// A listing without the size: the download takes no more than the bound, whatever the server sends.
+TEST_F(MoteurScripte, WithoutAListedSizeTheDownloadStopsAtTheBound) {
+    const int64_t borne = TailleMaxTelechargement;
+    TailleMaxTelechargement = 100000;
+    const auto remet = qScopeGuard([borne] { TailleMaxTelechargement = borne; });
+    script.liste = "-rw-r--r--   1 radio    radio           0 Mar  1 10:00 spot.mp2\r\n";
+    struct Cas {
+        ServeurScripte::Donnees donnees;
+        bool attendu;
+    };
+    const Cas cas[] = {
+        {{QByteArray(100000, 'b'), ServeurScripte::Fin::Entiere, -1}, true},
+        {{QByteArray(100001, 'b'), ServeurScripte::Fin::Entiere, -1}, false},
+        {{QByteArray(4096, 'b'), ServeurScripte::Fin::SansFin, -1}, false},
+    };
+    for (const Cas& c : cas) {
+        racine.EcritFichier(Dossier + "spot.mp2", "version precedente");
+        script.fichiers.insert("spot.mp2", c.donnees);
+        script.reponses.remove("SIZE");
+        if (c.donnees.fin == ServeurScripte::Fin::SansFin)
+            script.reponses.insert("SIZE", "213 1000000000000");
+        f->Deconnexion();
+        ConnecteEtCoche({"spot.mp2"});
+        ListeLog().Vide();
+        int64_t taille = -1;
+        EXPECT_EQ(f->LancerTelecharger(false, taille), c.attendu) << c.donnees.octets.size();
+        EXPECT_EQ(taille, 0);
+        EXPECT_EQ(Telecharges(), QStringList{"spot.mp2"});
+        if (c.attendu) {
+            EXPECT_EQ(racine.LitFichier(Dossier + "spot.mp2"), c.donnees.octets);
+            continue;
+        }
+        EXPECT_EQ(TextesLogAvec("Err: Download: '/spot.mp2' goes on past the most taken without a listed "
+                                "size, 100000 bytes: not downloaded")
+                      .size(),
+                  1)
+            << TextesLog().join('\n').toStdString();
+        EXPECT_EQ(racine.LitFichier(Dossier + "spot.mp2"), "version precedente");
+    }
+}
+
+// A server listing 10^12 bytes that never ends the data: the disk refuses the bytes first, and the
+// file ends there, reported, with the earlier copy kept and no cut file.
+TEST_F(MoteurScripte, ADiskThatFillsEndsTheFileAtOnceAndKeepsTheEarlierCopy) {
+    script.liste = "-rw-r--r--   1 radio    radio 1000000000000 Mar  1 10:00 spot.mp2\r\n";
+    script.reponses.insert("SIZE", "213 1000000000000");
+    script.fichiers.insert("spot.mp2", {QByteArray(4096, 'd'), ServeurScripte::Fin::SansFin, -1});
+    f->Deconnexion();
+    ConnecteEtCoche({"spot.mp2"});
+    ListeLog().Vide();
+    ListeIncidents().Vide();
+    bool arrive = true;
+    {
+        DisqueLimite disque(4 << 20);
+        int64_t taille = 0;
+        arrive = f->LancerTelecharger(false, taille);
+    }
+    EXPECT_FALSE(arrive);
+    // The write's failure, reported once: the file ended there.
+    EXPECT_EQ(TextesIncidents().filter("Source:FrmSetupFTPUpload:FTPTelecharger:110").size(), 1)
+        << TextesIncidents().join('\n').toStdString();
+    EXPECT_EQ(racine.LitFichier(Dossier + "spot.mp2"), "version precedente");
+    EXPECT_EQ(Telecharges(), QStringList{"spot.mp2"});
+    EXPECT_EQ(Ligne("spot.mp2")->checkState(0), Qt::Checked);
+    EXPECT_LT(script.envoyesSansFin, 64 << 20);
 }

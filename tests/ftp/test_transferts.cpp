@@ -1,5 +1,6 @@
-// The client's block transfers against a real server: block sizes and progress, reading to the end of
-// the data, the local file replaced only by a complete download, and what a yield lets in meanwhile.
+// The client's block transfers against a real server: block sizes and progress, reading up to the size
+// the server announced, the local file replaced only by a complete download, and what a yield lets in
+// meanwhile.
 
 #include "ftp/fixture_ftp.h"
 #include "support/doublures.h"
@@ -70,14 +71,31 @@ TEST_F(Transferts, ALocalFileThatCannotBeReadLeavesTheServerUntouched) {
     EXPECT_FALSE(client.FTPUploadFile("C:\\Envoi\\verrou.bin", "  "));
 }
 
-TEST_F(Transferts, ADownloadOfThreeHundredBytesIsOneBlockAndTheRest) {
-    serveur.EcritFichier("court.bin", QByteArray(300, 'c'));
-    Evenements* progression = Progression(client);
-    EXPECT_TRUE(client.FTPDownloadFile("C:\\Recu\\court.bin", "court.bin"));
-    EXPECT_EQ(*progression, (Evenements{{256, 300}, {300, 300}}));
-    EXPECT_EQ(racine.LitFichier("C:\\Recu\\court.bin"), QByteArray(300, 'c'));
-    EXPECT_EQ(Fichiers("C:\\Recu"), QStringList{"court.bin"});
-    EXPECT_TRUE(TextesLog().isEmpty());
+TEST_F(Transferts, ADownloadGoesInBlocksOf64KiBWithTheProgressAfterEachWholeOne) {
+    struct Cas {
+        int taille;
+        Evenements progression;
+    };
+    const Cas cas[] = {
+        {300, {{300, 300}, {300, 300}}},
+        {65536 + 100, {{65536, 65636}, {65636, 65636}, {65636, 65636}}},
+        {3 * 65536, {{65536, 196608}, {131072, 196608}, {196608, 196608}, {196608, 196608}}},
+    };
+    for (const Cas& c : cas) {
+        QByteArray contenu(c.taille, '\0');
+        for (int i = 0; i < contenu.size(); ++i)
+            contenu[i] = static_cast<char>(i * 13);
+        serveur.EcritFichier("bloc.bin", contenu);
+        cFTP lecteur;
+        ASSERT_TRUE(Connecte(lecteur, serveur));
+        ListeLog().Vide();
+        Evenements* progression = Progression(lecteur);
+        EXPECT_TRUE(lecteur.FTPDownloadFile("C:\\Recu\\bloc.bin", "bloc.bin"));
+        EXPECT_EQ(*progression, c.progression) << c.taille;
+        EXPECT_EQ(racine.LitFichier("C:\\Recu\\bloc.bin"), contenu);
+        EXPECT_EQ(Fichiers("C:\\Recu"), QStringList{"bloc.bin"});
+        EXPECT_TRUE(TextesLog().isEmpty()) << TextesLog().join('\n').toStdString();
+    }
 }
 
 TEST_F(Transferts, ADownloadOverALongerLocalFileLeavesExactlyTheNewBytes) {
@@ -86,7 +104,7 @@ TEST_F(Transferts, ADownloadOverALongerLocalFileLeavesExactlyTheNewBytes) {
     Evenements* progression = Progression(client);
     EXPECT_TRUE(client.FTPDownloadFile("C:\\Recu\\ancien.bin", "ancien.bin"));
     EXPECT_EQ(racine.LitFichier("C:\\Recu\\ancien.bin"), QByteArray(512, 'n'));
-    EXPECT_EQ(*progression, (Evenements{{256, 512}, {512, 512}, {512, 512}}));
+    EXPECT_EQ(*progression, (Evenements{{512, 512}, {512, 512}}));
 }
 
 TEST_F(Transferts, AMissingOrEmptyRemoteFileDownloadsNothing) {
@@ -100,7 +118,7 @@ TEST_F(Transferts, AMissingOrEmptyRemoteFileDownloadsNothing) {
 
 TEST_F(Transferts, ClosingTheConnectionDuringADownloadEndsItAsAFailedReadAndKeepsTheEarlierFile) {
     racine.EcritFichier("C:\\Recu\\garde.bin", "version precedente");
-    serveur.EcritFichier("garde.bin", QByteArray(4096, 'z'));
+    serveur.EcritFichier("garde.bin", QByteArray(3 * 65536, 'z'));
     int evenements = 0;
     QObject::connect(&client, &cFTP::FileTransferProgress, &client, [&](qint64, qint64) {
         if (++evenements == 2) client.CloseConnection();

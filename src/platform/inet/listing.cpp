@@ -34,12 +34,24 @@ WIN32_FIND_DATAA Entry(bool directory, uint64_t size, int64_t modifiedUtcSeconds
 }
 
 // "YYYYMMDDHHMMSS[.sss]" in UTC; INT64_MIN when it is not that.
+// Read digit by digit: a folder of tens of thousands of entries has as many times, and a parse by
+// format costs tens of microseconds each.
 int64_t MlsdTime(const QByteArray& value) {
-    const QDateTime t =
-        QDateTime::fromString(QString::fromLatin1(value.left(14)), QStringLiteral("yyyyMMddHHmmss"));
-    if (!t.isValid()) return INT64_MIN;
-    QDateTime utc(t.date(), t.time(), QTimeZone::utc());
-    return utc.toSecsSinceEpoch();
+    if (value.size() < 14) return INT64_MIN;
+    const auto nombre = [&value](int debut, int chiffres) {
+        int n = 0;
+        for (int i = debut; i < debut + chiffres; ++i) {
+            const char c = value[i];
+            if (c < '0' || c > '9') return -1;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    };
+    const QDate date(nombre(0, 4), nombre(4, 2), nombre(6, 2));
+    const QTime heure(nombre(8, 2), nombre(10, 2), nombre(12, 2));
+    if (nombre(0, 4) < 0 || !date.isValid() || !heure.isValid()) return INT64_MIN;
+    constexpr int64_t JourUnix = 2440588; // the Julian day of 1970-01-01
+    return (date.toJulianDay() - JourUnix) * 86400 + heure.msecsSinceStartOfDay() / 1000;
 }
 
 bool IsDotName(const QByteArray& name) {

@@ -1,0 +1,157 @@
+// The FTP import killed at random moments: child processes (this test program started again) fetch a
+// song's sound from a loopback server into their own download folder over and over, from two remote
+// folders holding two versions of it, and the test kills them (SIGKILL) after random delays drawn with a
+// fixed seed. After each kill the sound is whole (the earlier copy or one of the two versions) and the
+// folder holds nothing else; the next import then completes and leaves the sound alone.
+
+#include "ftp/fixture_ftp.h"
+#include "ftp/frm_setup_ftp_upload.h"
+#include "ftp/telechargement_ftp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kTues = 100; // kills in all
+constexpr int kVoies = 4;  // children killed in one round, each with its own download folder
+constexpr int kTaille = 3 << 20;
+// The kills fall within this long after the children are told to start, some past a first import.
+constexpr std::chrono::microseconds kEtendue{400000};
+
+QString DossierVoie(int voie) {
+    return QStringLiteral("C:\\Recu\\Voie%1\\").arg(voie);
+}
+
+QByteArray Version(char graine) {
+    QByteArray d(kTaille, '\0');
+    for (int i = 0; i < d.size(); ++i)
+        d[i] = static_cast<char>(graine + (i * 31) % 97);
+    return d;
+}
+
+// The child: it says it is ready, waits for the word on its input, then imports from the two folders in
+// turn until it is killed (or its test is gone).
+TEST(ImportFTPTueEnfant, Importe) {
+    const QString port = qEnvironmentVariable("ZQ3_IMPORT_FTP_TUE");
+    if (port.isEmpty()) GTEST_SKIP() << "run by the kill harness below";
+    DossierDownload[0] = DossierVoie(qEnvironmentVariableIntValue("ZQ3_IMPORT_FTP_VOIE"));
+    std::fputs("pret\n", stdout);
+    std::fflush(stdout);
+    char mot[8];
+    ASSERT_NE(std::fgets(mot, sizeof mot, stdin), nullptr);
+    const pid_t parent = ::getppid();
+    for (int i = 0; i < 1000 && ::getppid() == parent; ++i) {
+        DownloadFTP("127.0.0.1", port, "station", "secret", "O", i % 2 ? "/b" : "/a", "son.mp2", "N");
+        DechargeFrmSetupFTPUpload();
+        QCoreApplication::processEvents();
+    }
+}
+
+class ImportFTPTue : public TestFTP {
+protected:
+    void SetUp() override {
+        TestFTP::SetUp();
+        serveur.EcritFichier("a/son.mp2", Version('a'));
+        serveur.EcritFichier("b/son.mp2", Version('k'));
+        for (int voie = 1; voie <= kVoies; ++voie)
+            racine.EcritFichier(DossierVoie(voie) + "son.mp2", Ancien);
+    }
+
+    // Starts one child per lane, lets them all begin at once, and kills each after its delay.
+    void TueEnfants(std::mt19937& alea) {
+        std::vector<std::unique_ptr<QProcess>> enfants;
+        for (int voie = 1; voie <= kVoies; ++voie) {
+            auto enfant = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("ZQ3_IMPORT_FTP_TUE", serveur.TextePort());
+            env.insert("ZQ3_IMPORT_FTP_VOIE", QString::number(voie));
+            env.insert("VELMORA_ROOT", racine.Racine());
+            enfant->setProcessEnvironment(env);
+            enfant->start(QCoreApplication::applicationFilePath(),
+                          {"--gtest_filter=ImportFTPTueEnfant.Importe"});
+            enfants.push_back(std::move(enfant));
+        }
+        for (auto& enfant : enfants) {
+            ASSERT_TRUE(enfant->waitForStarted(30000));
+            QByteArray sortie;
+            while (!sortie.contains("pret\n") && enfant->state() == QProcess::Running) {
+                enfant->waitForReadyRead(30000);
+                sortie += enfant->readAllStandardOutput();
+            }
+            ASSERT_TRUE(sortie.contains("pret\n")) << sortie.toStdString();
+        }
+        std::uniform_int_distribution<int64_t> delai(0, kEtendue.count());
+        std::vector<std::pair<int64_t, QProcess*>> ordre;
+        for (auto& enfant : enfants)
+            ordre.emplace_back(delai(alea), enfant.get());
+        std::sort(ordre.begin(), ordre.end());
+        for (auto& enfant : enfants)
+            enfant->write("go\n");
+        for (auto& enfant : enfants)
+            enfant->waitForBytesWritten(30000);
+        const auto depart = std::chrono::steady_clock::now();
+        for (const auto& [d, enfant] : ordre) {
+            std::this_thread::sleep_until(depart + std::chrono::microseconds(d));
+            ::kill(static_cast<pid_t>(enfant->processId()), SIGKILL);
+        }
+        for (auto& enfant : enfants)
+            ASSERT_TRUE(enfant->waitForFinished(30000));
+    }
+
+    // The lane's sound is whole, and nothing else is in its folder.
+    void VerifieVoies(int tour, const char* quand, const QList<QByteArray>& permis) const {
+        for (int voie = 1; voie <= kVoies; ++voie) {
+            const QByteArray son = racine.LitFichier(DossierVoie(voie) + "son.mp2");
+            EXPECT_TRUE(permis.contains(son))
+                << quand << ", round " << tour << ", lane " << voie << ": " << son.size() << " bytes";
+            EXPECT_EQ(
+                QDir(racine.Natif(DossierVoie(voie))).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                QStringList{"son.mp2"})
+                << quand << ", round " << tour << ", lane " << voie;
+        }
+    }
+
+    const QByteArray Ancien = QByteArray("version precedente");
+    ServeurFTP serveur;
+};
+
+} // namespace
+
+TEST_F(ImportFTPTue, TheSoundIsAlwaysWholeAndNothingIsLeftBehind) {
+    std::mt19937 alea(20261218);
+    const QList<QByteArray> permis{Ancien, Version('a'), Version('k')};
+    int nouveaux = 0;
+    const auto resume = qScopeGuard([&] {
+        // How many kills came after a first import: a figure for tuning the delays, not a check.
+        std::printf("FTP import: %d kills, %d sounds replaced\n", kTues, nouveaux);
+    });
+    for (int tour = 0; tour < kTues / kVoies; ++tour) {
+        TueEnfants(alea);
+        if (HasFatalFailure()) return;
+        VerifieVoies(tour, "after the kill", permis);
+        for (int voie = 1; voie <= kVoies; ++voie)
+            nouveaux += racine.LitFichier(DossierVoie(voie) + "son.mp2") != Ancien;
+        if (HasFailure()) return;
+    }
+    // The next import of each lane completes and puts the sound in place alone.
+    for (int voie = 1; voie <= kVoies; ++voie) {
+        DossierDownload[0] = DossierVoie(voie);
+        EXPECT_TRUE(
+            DownloadFTP("127.0.0.1", serveur.TextePort(), "station", "secret", "O", "/a", "son.mp2", "N"));
+        DechargeFrmSetupFTPUpload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    VerifieVoies(kTues, "after the next import", {Version('a')});
+}
