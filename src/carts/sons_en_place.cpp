@@ -3,6 +3,7 @@
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
+#include "platform/profile/finished_file.h"
 #include "platform/profile/whole_file.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,26 +48,6 @@ QString Erreur(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// The umask read without changing it (another thread may be creating a file meanwhile).
-mode_t Umask() {
-    QFile statut(QStringLiteral("/proc/self/status"));
-    if (statut.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& ligne : statut.readAll().split('\n')) {
-            if (!ligne.startsWith("Umask:")) continue;
-            bool ok = false;
-            const uint valeur = ligne.mid(6).trimmed().toUInt(&ok, 8);
-            if (ok) return mode_t(valeur & 0777);
-        }
-    }
-    const mode_t m = ::umask(022);
-    ::umask(m);
-    return m;
-}
-
-bool SurDisque(int fd) {
-    return fd >= 0 && ::fsync(fd) == 0;
-}
-
 void DossierSurDisque(const QByteArray& fichier) {
     const int fd = ::open(QFile::encodeName(QFileInfo(QFile::decodeName(fichier)).absolutePath()).constData(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -87,24 +67,11 @@ bool NomDeSon(const QString& nom) {
 bool MetSonEnPlace(const QString& fini, const QString& son, const QString& appelant) {
     const auto de = CheminNatif(fini), vers = CheminNatif(son);
     if (!de || !vers) return false;
-    const QByteArray a = QFile::encodeName(*de), b = QFile::encodeName(*vers);
-    struct stat ancien {};
-    const mode_t mode =
-        ::stat(b.constData(), &ancien) == 0 ? mode_t(ancien.st_mode & 07777) : 0666 & ~Umask();
-    const int fd = ::open(a.constData(), O_RDONLY | O_CLOEXEC);
-    bool ok = fd >= 0 && ::fchmod(fd, mode) == 0 && SurDisque(fd);
-    int code = errno;
-    if (fd >= 0) ::close(fd);
-    if (ok) {
-        ok = ::rename(a.constData(), b.constData()) == 0;
-        code = errno;
-    }
-    if (!ok) {
+    if (const int code = profile::PlaceFinishedFile(*de, *vers, profile::FinishedSync::Yes)) {
         Ligne(appelant + QStringLiteral(": ") + son + QStringLiteral(" not replaced by ") + fini +
               QStringLiteral(": ") + Erreur(code));
         return false;
     }
-    DossierSurDisque(b);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/seams_reels.h"
 #include "platform/audioengine/card_file.h"
 #include "support/doublures.h"
+#include "support/enfants_tues.h"
 #include "support/racine_temporaire.h"
 
 #include <QCoreApplication>
@@ -64,10 +65,7 @@ TEST(ConversionTueeEnfant, Convertit) {
     if (cible.isEmpty()) GTEST_SKIP() << "run by the kill harness below";
     ProcessusAnnonces reel;
     InstalleProcessus(&reel);
-    std::fputs("pret\n", stdout);
-    std::fflush(stdout);
-    char mot[8];
-    ASSERT_NE(std::fgets(mot, sizeof mot, stdin), nullptr);
+    ASSERT_TRUE(EnfantAttendDepart());
     // A child whose test is gone (its parent ended) stops by itself.
     const pid_t parent = ::getppid();
     for (int i = 0; i < 100000 && ::getppid() == parent; ++i)

@@ -82,7 +82,7 @@ TEST_F(RemplacementTue, TheSongsSoundIsAlwaysWholeAndNothingOfTheWritersIsLeftAt
             v.insert(QStringLiteral("ZQ3_REMPLACEMENT_TUE"), QString::number(voie));
             enfants.push_back(v);
         }
-        TueEnfants(QStringLiteral("RemplacementTueEnfant.Travaille"), enfants, alea, duree);
+        TueEnfants(QStringLiteral("RemplacementTueEnfant.Travaille"), enfants, alea, EtendueAutourDe(duree));
         if (HasFatalFailure()) return;
         for (int voie = 1; voie <= kVoies; ++voie)
             EXPECT_TRUE(racine.Existe(Morceau(voie)) && permis.contains(racine.LitFichier(Morceau(voie))))

@@ -7,6 +7,7 @@
 #include "ftp/fixture_ftp.h"
 #include "ftp/frm_setup_ftp_upload.h"
 #include "ftp/telechargement_ftp.h"
+#include "support/enfants_tues.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,10 +48,7 @@ TEST(ImportFTPTueEnfant, Importe) {
     const QString port = qEnvironmentVariable("ZQ3_IMPORT_FTP_TUE");
     if (port.isEmpty()) GTEST_SKIP() << "run by the kill harness below";
     DossierDownload[0] = DossierVoie(qEnvironmentVariableIntValue("ZQ3_IMPORT_FTP_VOIE"));
-    std::fputs("pret\n", stdout);
-    std::fflush(stdout);
-    char mot[8];
-    ASSERT_NE(std::fgets(mot, sizeof mot, stdin), nullptr);
+    ASSERT_TRUE(EnfantAttendDepart());
     const pid_t parent = ::getppid();
     for (int i = 0; i < 1000 && ::getppid() == parent; ++i) {
         DownloadFTP("127.0.0.1", port, "station", "secret", "O", i % 2 ? "/b" : "/a", "son.mp2", "N");
@@ -69,45 +67,17 @@ protected:
             racine.EcritFichier(DossierVoie(voie) + "son.mp2", Ancien);
     }
 
-    // Starts one child per lane, lets them all begin at once, and kills each after its delay.
+    // One child per lane, all begun at once, each killed after its delay.
     void TueEnfants(std::mt19937& alea) {
-        std::vector<std::unique_ptr<QProcess>> enfants;
+        std::vector<QProcessEnvironment> enfants;
         for (int voie = 1; voie <= kVoies; ++voie) {
-            auto enfant = std::make_unique<QProcess>();
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("ZQ3_IMPORT_FTP_TUE", serveur.TextePort());
-            env.insert("ZQ3_IMPORT_FTP_VOIE", QString::number(voie));
-            env.insert("VELMORA_ROOT", racine.Racine());
-            enfant->setProcessEnvironment(env);
-            enfant->start(QCoreApplication::applicationFilePath(),
-                          {"--gtest_filter=ImportFTPTueEnfant.Importe"});
-            enfants.push_back(std::move(enfant));
+            QProcessEnvironment v;
+            v.insert("ZQ3_IMPORT_FTP_TUE", serveur.TextePort());
+            v.insert("ZQ3_IMPORT_FTP_VOIE", QString::number(voie));
+            v.insert("VELMORA_ROOT", racine.Racine());
+            enfants.push_back(v);
         }
-        for (auto& enfant : enfants) {
-            ASSERT_TRUE(enfant->waitForStarted(30000));
-            QByteArray sortie;
-            while (!sortie.contains("pret\n") && enfant->state() == QProcess::Running) {
-                enfant->waitForReadyRead(30000);
-                sortie += enfant->readAllStandardOutput();
-            }
-            ASSERT_TRUE(sortie.contains("pret\n")) << sortie.toStdString();
-        }
-        std::uniform_int_distribution<int64_t> delai(0, kEtendue.count());
-        std::vector<std::pair<int64_t, QProcess*>> ordre;
-        for (auto& enfant : enfants)
-            ordre.emplace_back(delai(alea), enfant.get());
-        std::sort(ordre.begin(), ordre.end());
-        for (auto& enfant : enfants)
-            enfant->write("go\n");
-        for (auto& enfant : enfants)
-            enfant->waitForBytesWritten(30000);
-        const auto depart = std::chrono::steady_clock::now();
-        for (const auto& [d, enfant] : ordre) {
-            std::this_thread::sleep_until(depart + std::chrono::microseconds(d));
-            ::kill(static_cast<pid_t>(enfant->processId()), SIGKILL);
-        }
-        for (auto& enfant : enfants)
-            ASSERT_TRUE(enfant->waitForFinished(30000));
+        ::TueEnfants(QStringLiteral("ImportFTPTueEnfant.Importe"), enfants, alea, kEtendue);
     }
 
     // The lane's sound is whole, and nothing else is in its folder.

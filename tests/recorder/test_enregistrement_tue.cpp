@@ -146,7 +146,8 @@ TEST_F(EnregistrementTue, TheSongsSoundIsAlwaysWholeAndNothingOfTheRecordersIsLe
             v.insert(QStringLiteral("ZQ3_ENREGISTREMENT_TUE"), QString::number(voie));
             enfants.push_back(v);
         }
-        TueEnfants(QStringLiteral("EnregistrementTueEnfant.Travaille"), enfants, alea, duree);
+        TueEnfants(QStringLiteral("EnregistrementTueEnfant.Travaille"), enfants, alea,
+                   EtendueAutourDe(duree));
         if (HasFatalFailure()) return;
         for (int voie = 1; voie <= kVoies; ++voie)
             EXPECT_TRUE(racine.Existe(Morceau(voie)) && permis.contains(racine.LitFichier(Morceau(voie))))

@@ -12,6 +12,7 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "platform/profile/whole_file.h"
+#include "support/enfants_tues.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,10 +97,7 @@ TEST(EcrivainTueEnfant, Travaille) {
     DossiersConfigStation[0] = kDossierConfig;
     ::Setup().TexteComputerNameAdresse[0].DefinitTexte(kPoste);
     ::Setup().TexteComputerNameAdresse[1].DefinitTexte(kAdresse);
-    std::fputs("pret\n", stdout);
-    std::fflush(stdout);
-    char mot[8];
-    ASSERT_NE(std::fgets(mot, sizeof mot, stdin), nullptr);
+    ASSERT_TRUE(EnfantAttendDepart());
     if (mode == u"deplacement") return PlaceUneFenetre();
     // A child whose test is gone (its parent ended) stops by itself.
     const pid_t parent = ::getppid();
@@ -123,46 +121,17 @@ protected:
         return racine.LitFichier(chemin);
     }
 
-    // Starts one child per instance, lets them all begin at once, and kills each after its delay.
+    // One child per instance, all begun at once, each killed after its delay.
     void TueEnfants(const QString& mode, std::mt19937& alea, std::chrono::microseconds duree) {
-        std::vector<std::unique_ptr<QProcess>> enfants;
+        std::vector<QProcessEnvironment> enfants;
         for (int voie = 1; voie <= kVoies; ++voie) {
-            auto enfant = std::make_unique<QProcess>();
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("ZQ3_ECRIVAIN_TUE", mode);
-            env.insert("ZQ3_ECRIVAIN_INSTANCE", QString::number(voie));
-            env.insert("VELMORA_ROOT", racine.Racine());
-            enfant->setProcessEnvironment(env);
-            enfant->start(QCoreApplication::applicationFilePath(),
-                          {"--gtest_filter=EcrivainTueEnfant.Travaille"});
-            enfants.push_back(std::move(enfant));
+            QProcessEnvironment v;
+            v.insert("ZQ3_ECRIVAIN_TUE", mode);
+            v.insert("ZQ3_ECRIVAIN_INSTANCE", QString::number(voie));
+            v.insert("VELMORA_ROOT", racine.Racine());
+            enfants.push_back(v);
         }
-        for (auto& enfant : enfants) {
-            ASSERT_TRUE(enfant->waitForStarted(30000));
-            QByteArray sortie;
-            while (!sortie.contains("pret\n") && enfant->state() == QProcess::Running) {
-                enfant->waitForReadyRead(30000);
-                sortie += enfant->readAllStandardOutput();
-            }
-            ASSERT_TRUE(sortie.contains("pret\n")) << sortie.toStdString();
-        }
-        // Kills spread over the work's own length, a few past it.
-        std::uniform_int_distribution<int64_t> delai(0, duree.count() * 5 / 4);
-        std::vector<std::pair<int64_t, QProcess*>> ordre;
-        for (auto& enfant : enfants)
-            ordre.emplace_back(delai(alea), enfant.get());
-        std::sort(ordre.begin(), ordre.end());
-        for (auto& enfant : enfants)
-            enfant->write("go\n");
-        for (auto& enfant : enfants)
-            enfant->waitForBytesWritten(30000);
-        const auto depart = std::chrono::steady_clock::now();
-        for (const auto& [d, enfant] : ordre) {
-            std::this_thread::sleep_until(depart + std::chrono::microseconds(d));
-            ::kill(static_cast<pid_t>(enfant->processId()), SIGKILL);
-        }
-        for (auto& enfant : enfants)
-            ASSERT_TRUE(enfant->waitForFinished(30000));
+        ::TueEnfants(QStringLiteral("EcrivainTueEnfant.Travaille"), enfants, alea, EtendueAutourDe(duree));
     }
 
     // Every file whole: one of the states allowed.

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-// One child per entry of `variables`, all running `test`; each killed within [0, 5/4 of duree].
+// One child per entry of `variables`, all running `test`; each killed within [0, etendue] of the go.
 inline void TueEnfants(const QString& test, const std::vector<QProcessEnvironment>& variables,
-                       std::mt19937& alea, std::chrono::microseconds duree) {
+                       std::mt19937& alea, std::chrono::microseconds etendue) {
     std::vector<std::unique_ptr<QProcess>> enfants;
     for (const QProcessEnvironment& v : variables) {
         auto enfant = std::make_unique<QProcess>();
@@ -39,7 +39,7 @@ inline void TueEnfants(const QString& test, const std::vector<QProcessEnvironmen
         }
         ASSERT_TRUE(sortie.contains("pret\n")) << sortie.toStdString();
     }
-    std::uniform_int_distribution<int64_t> delai(0, duree.count() * 5 / 4);
+    std::uniform_int_distribution<int64_t> delai(0, etendue.count());
     std::vector<std::pair<int64_t, QProcess*>> ordre;
     for (auto& enfant : enfants)
         ordre.emplace_back(delai(alea), enfant.get());
@@ -55,6 +55,11 @@ inline void TueEnfants(const QString& test, const std::vector<QProcessEnvironmen
     }
     for (auto& enfant : enfants)
         ASSERT_TRUE(enfant->waitForFinished(30000));
+}
+
+// Kills spread over the work's own length, a few past it.
+inline std::chrono::microseconds EtendueAutourDe(std::chrono::microseconds duree) {
+    return std::chrono::microseconds(duree.count() * 5 / 4);
 }
 
 // The child's side: says it is ready, then waits for the word to begin.
