@@ -90,11 +90,16 @@ void RepriseSonsDossier(const QString& dossier) {
     if (!natif) return;
     QDir d(*natif);
     if (!d.exists()) return;
-    QStringList motifs;
-    for (const QString& suffixe : SuffixesAparte)
-        motifs << u'*' + suffixe;
-    const QStringList noms = d.entryList(motifs, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    // One listing of the folder: a station's sound folder can hold tens of thousands of files.
+    const QStringList noms = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& nom : noms) {
+        QRegularExpressionMatch ecrivain = MotifEnregistrement().match(nom);
+        if (!ecrivain.hasMatch()) ecrivain = MotifCopie().match(nom);
+        if (ecrivain.hasMatch()) {
+            if (profile::LeftByStoppedWriter(ecrivain) && profile::RemoveWhole(d.filePath(nom)))
+                Ligne(QStringLiteral("Leftover removed: ") + dossier + nom);
+            continue;
+        }
         QString son;
         for (const QString& suffixe : SuffixesAparte)
             if (nom.endsWith(suffixe)) son = nom.chopped(suffixe.size());
@@ -119,9 +124,6 @@ void RepriseSonsDossier(const QString& dossier) {
         else
             Ligne(QStringLiteral("Leftover not removed: ") + dossier + nom);
     }
-    for (const QRegularExpression* motif : {&MotifEnregistrement(), &MotifCopie()})
-        for (const QString& chemin : profile::RemoveAbandonedWriterFiles(*natif, *motif))
-            Ligne(QStringLiteral("Leftover removed: ") + dossier + QFileInfo(chemin).fileName());
 }
 
 void RepriseSonsMorceaux() {

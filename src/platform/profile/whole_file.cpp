@@ -146,15 +146,16 @@ QString WriterMark() {
     return MachineTag() + u'-' + QString::number(QCoreApplication::applicationPid());
 }
 
+bool LeftByStoppedWriter(const QRegularExpressionMatch& match) {
+    return match.hasMatch() && match.captured(1) == MachineTag() &&
+           !ProcessAlive(match.captured(2).toLongLong());
+}
+
 QStringList RemoveAbandonedWriterFiles(const QString& nativeFolder, const QRegularExpression& pattern) {
     QStringList removed;
     const QDir folder(nativeFolder);
-    const QString machine = MachineTag();
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const auto match = pattern.match(name);
-        // Another machine's writer may be alive: its temporaries are its own to remove.
-        if (!match.hasMatch() || match.captured(1) != machine) continue;
-        if (ProcessAlive(match.captured(2).toLongLong())) continue;
+        if (!LeftByStoppedWriter(pattern.match(name))) continue;
         const QString path = folder.filePath(name);
         if (RemoveWhole(path)) removed << path;
     }

@@ -41,6 +41,11 @@ QStringList RemoveAbandonedTemporaries(const QString& nativeFolder);
 // "<machine>-<process id>" of this process, as the temporaries' names carry it.
 QString WriterMark();
 
+// True when the match of a writer's file name, whose pattern captures the machine (1) and the process
+// id (2) of its writer, names a process of this machine that is gone: another machine's writer may be
+// alive, and a live writer is about to use its file.
+bool LeftByStoppedWriter(const QRegularExpressionMatch& match);
+
 // The same removal for the temporaries of another writer: the pattern matches their names (without
 // their folder) and captures the machine (1) and the process id (2) of their writer.
 QStringList RemoveAbandonedWriterFiles(const QString& nativeFolder, const QRegularExpression& pattern);
