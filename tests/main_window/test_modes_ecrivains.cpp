@@ -89,6 +89,12 @@ protected:
             racine.CreeDossier(QString::fromLatin1(dossier));
         ASSERT_TRUE(
             sons_test::EcritWavFlottant(racine.Natif(source), sons_test::Sinus(440, 0.5, 0.5, 48000)));
+        // The FTP writers' server is started before the test's umask is set.
+        const Ecrivain e = GetParam().ecrivain;
+        if (e == Ecrivain::ClientFTP || e == Ecrivain::ImportFTP) {
+            serveur_ = std::make_unique<ServeurFTP>();
+            serveur_->EcritFichier(QStringLiteral("son.mp2"), QByteArray(300000, 'm'));
+        }
     }
     void TearDown() override {
         InstalleProcessus(&Processus_());
@@ -157,13 +163,7 @@ protected:
     }
 
     // The FTP writers' server, holding the file they fetch.
-    const ServeurFTP& serveur() {
-        if (!serveur_) {
-            serveur_ = std::make_unique<ServeurFTP>();
-            serveur_->EcritFichier(QStringLiteral("son.mp2"), QByteArray(300000, 'm'));
-        }
-        return *serveur_;
-    }
+    const ServeurFTP& serveur() const { return *serveur_; }
 
     ProcessusSysteme reel;
     const QString source = QStringLiteral("C:\\Sons\\Source.wav");
