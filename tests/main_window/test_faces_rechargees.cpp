@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QKeyEvent>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -182,6 +183,46 @@ TEST_F(FacesApresEnregistrement, TheCartOfARecordedSongShowsTheTakeAfterTheStop)
     ASSERT_TRUE(apres.onde) << "the take's waveform";
     EXPECT_EQ(BarresPleines(apres.image, 8), 8) << "the steady half-scale tone across the whole face";
     EXPECT_NEAR(Cellule(cartouche, ColCart::Duree).toDouble(), 2000, 100);
+}
+
+// A cart of the song redrawn while the take is being written (any change of its state redraws it)
+// builds the song's waveform cache from the sound the song still has, and the reload at the stop copies
+// the take into the cart's local sound folder, beside the old copy's cache: a take as long as the old
+// sound is drawn with the take's levels all the same, from the song's sound and from the new copy.
+TEST_F(FacesApresEnregistrement, ATakeAsLongAsTheOldSoundIsDrawnWithItsOwnLevelsFromTheSoundAndItsCopy) {
+    ASSERT_NO_FATAL_FAILURE(Demarre());
+    const QString code = StationDemo::CodeMorceau(0, 2);
+    const int cartouche = CartouchePortant(code);
+    ASSERT_GE(cartouche, 0);
+    const double dureeAvant = Cellule(cartouche, ColCart::Duree).toDouble();
+    ASSERT_GT(dureeAvant, 500);
+
+    EcritLabelRecordCode(code);
+    Bouton(11);
+    Bouton(14);
+    ASSERT_TRUE(PCXPipeIn[0].RecordDemarre);
+    // As long as the old sound, on the test's clock; the face redrawn before the last 100 ms.
+    const int duree = static_cast<int>(std::lround(dureeAvant / 100)) * 100;
+    Passe(duree - 100);
+    Voisin<MurCartouches>().AfficherSpectreSpecifique(cartouche, true);
+    ASSERT_LT(BarresPleines(FaceDe(cartouche).image, 8), 8) << "still the old sound";
+    Passe(100);
+    Bouton(15);
+    ASSERT_FALSE(PCXPipeIn[0].RecordEnCours);
+    ASSERT_NEAR(Cellule(cartouche, ColCart::Duree).toDouble(), dureeAvant, 48) << "a take of the same length";
+    const Face apres = FaceDe(cartouche);
+    ASSERT_TRUE(apres.onde);
+    EXPECT_EQ(BarresPleines(apres.image, 8), 8) << "the take, not the old sound's cache";
+
+    // The recorder emptied, the cart plays the copy the reload made in its local folder: refreshed, it
+    // still shows the take.
+    EcritLabelRecordCode(QStringLiteral("*"));
+    EcritLabelRecordCode(QString());
+    Touche(Qt::Key_F6, Qt::ControlModifier);
+    ASSERT_FALSE(Cellule(cartouche, ColCart::FichierLocal).isEmpty()) << "the local copy";
+    const Face copie = FaceDe(cartouche);
+    ASSERT_TRUE(copie.onde);
+    EXPECT_EQ(BarresPleines(copie.image, 8), 8) << "the take's local copy, not the old copy's cache";
 }
 
 } // namespace
