@@ -101,6 +101,9 @@ public:
         sqlite3_close(db_);
     }
     bool Ouverte() const { return db_ != nullptr; }
+    // Reads in one read transaction, as the record manager shares one between its reads.
+    void Debut() { sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr); }
+    void Fin() { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); }
     sqlite3_stmt* Prepare(const char* sql) {
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db_, sql, -1, &s, nullptr);
@@ -183,7 +186,11 @@ void RecherchePrefixe() {
     const QByteArray prefixe = mot.toUpper().toLatin1();
     sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img, k5 FROM rec WHERE k5 >= ?1 ORDER BY k5, d5");
     int brutes = 0;
-    const double raw = Mediane([&] { brutes = Marche(s, prefixe, prefixe, [](const char*, int) {}); });
+    const double raw = Mediane([&] {
+        brut.morceaux->Debut();
+        brutes = Marche(s, prefixe, prefixe, [](const char*, int) {});
+        brut.morceaux->Fin();
+    });
     std::printf("prefix_search_rows: %d rows\nprefix_search_raw_rows: %d rows\n", lignes, brutes);
     Compare("prefix_search_enter", ms, raw, 1, 0, gap);
 }
@@ -207,16 +214,26 @@ void ListageCategorie() {
     sqlite3_stmt* son = brut.sons->Prepare("SELECT img FROM rec WHERE k0 = ?1");
     const QByteArray categorie = StationDemo::CategorieGrandCatalogue.toLatin1();
     int brutes = 0;
-    const double requete = Mediane([&] { brutes = Marche(s, categorie, categorie, [](const char*, int) {}); });
+    const double requete = Mediane([&] {
+        brut.morceaux->Debut();
+        brutes = Marche(s, categorie, categorie, [](const char*, int) {});
+        brut.morceaux->Fin();
+    });
     // Each song's sound record by its code, as each row of the list reads it.
-    int64_t duree = 0;
+    int sons = 0;
     const double avecSons = Mediane([&] {
+        sons = 0;
+        brut.morceaux->Debut();
+        brut.sons->Debut();
         Marche(s, categorie, categorie, [&](const char* image, int) {
             sqlite3_bind_blob(son, 1, image, 8, SQLITE_STATIC);
-            if (sqlite3_step(son) == SQLITE_ROW) duree += sqlite3_column_bytes(son, 0);
+            if (sqlite3_step(son) == SQLITE_ROW) ++sons;
             sqlite3_reset(son);
         });
+        brut.sons->Fin();
+        brut.morceaux->Fin();
     });
+    std::printf("category_raw_sound_records_found: %d records\n", sons);
     std::printf("category_rows: %d rows\ncategory_raw_rows: %d rows\n", lignes, brutes);
     Ligne("category_raw_sqlite_query_alone", requete, "ms");
     Compare("category_double_click_to_list", ms, avecSons, 60, 4, gap);
@@ -238,11 +255,13 @@ void RechercheContient() {
     int trouves = 0;
     const double raw = Mediane([&] {
         trouves = 0;
+        brut.morceaux->Debut();
         while (sqlite3_step(s) == SQLITE_ROW)
             if (motif.DansSansBlancs(
                     QByteArrayView(static_cast<const char*>(sqlite3_column_blob(s, 0)) + 23, 40)))
                 ++trouves;
         sqlite3_reset(s);
+        brut.morceaux->Fin();
     });
     std::printf("contains_search_rows: %d rows\ncontains_search_raw_matches: %d rows\n", lignes, trouves);
     Compare("contains_search", ms, raw, 250, 4, gap);

@@ -110,10 +110,18 @@ void RemplitTous(EnregMorceau& m, ChampTexte champ, const QString& texte) {
 
 } // namespace
 
-EnregMorceau::EnregMorceau() : TamponEnreg(908, 900, DispositionMorceau) {}
+EnregMorceau::EnregMorceau() : TamponEnreg(TailleImage, 900, DispositionMorceau) {}
 
 int32_t EnregMorceau::DureeSecondes() const {
-    return static_cast<int32_t>(Val(Lit(DureeSecondesHaut) + Lit(DureeSecondesBas)));
+    // Six digits, as the song records hold them, read straight; anything else as its leading number.
+    const QByteArrayView haut = Octets(DureeSecondesHaut), bas = Octets(DureeSecondesBas);
+    int32_t secondes = 0;
+    for (const QByteArrayView partie : {haut, bas})
+        for (const char c : partie) {
+            if (c < '0' || c > '9') return static_cast<int32_t>(Val(Lit(DureeSecondesHaut) + Lit(DureeSecondesBas)));
+            secondes = secondes * 10 + (c - '0');
+        }
+    return secondes;
 }
 
 void EnregMorceau::EcritDureeSecondes(int32_t secondes) {

@@ -5,7 +5,9 @@
 #include "foundation/cp1252.h"
 #include "foundation/vb.h"
 
+#include <QHash>
 #include <QLocale>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -141,7 +143,9 @@ QString DateEnJJMMAAAA(const QDate& date) {
     return texte;
 }
 
-void DateStockee(QByteArrayView octets, QString& affichee, QString& tri) {
+namespace {
+
+void EcritDateStockee(QByteArrayView octets, QString& affichee, QString& tri) {
     const auto chiffre = [&](qsizetype i) { return octets[i] >= '0' && octets[i] <= '9'; };
     bool chiffres = octets.size() == 8;
     for (qsizetype i = 0; chiffres && i < 8; ++i)
@@ -168,6 +172,30 @@ void DateStockee(QByteArrayView octets, QString& affichee, QString& tri) {
     const QDate date = TexteEnDate(DepuisCp1252(octets));
     affichee = DateEnJJMMAAAA(date);
     tri = DateEnAAAAMMJJ(date);
+}
+
+} // namespace
+
+void DateStockee(QByteArrayView octets, QString& affichee, QString& tri) {
+    // The rows of a list share few dates: each stored form is written once and its texts shared.
+    // Main thread, as every list is.
+    struct Textes {
+        QString affichee, tri;
+    };
+    static QHash<quint64, Textes> ecrites;
+    constexpr qsizetype EcritesMax = 4096;
+    if (octets.size() != 8) return EcritDateStockee(octets, affichee, tri);
+    quint64 cle = 0;
+    std::memcpy(&cle, octets.data(), 8);
+    const auto it = ecrites.constFind(cle);
+    if (it != ecrites.constEnd()) {
+        affichee = it->affichee;
+        tri = it->tri;
+        return;
+    }
+    EcritDateStockee(octets, affichee, tri);
+    if (ecrites.size() >= EcritesMax) ecrites.clear();
+    ecrites.insert(cle, {affichee, tri});
 }
 
 QString FormatDateHeure(const QDateTime& date, const QString& format) {

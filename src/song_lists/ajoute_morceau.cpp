@@ -15,6 +15,9 @@
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "state_machine/duree_son.h"
 
+#include <array>
+#include <cstring>
+
 namespace FrmMain {
 
 namespace {
@@ -48,25 +51,23 @@ int32_t DureeAffichee(const QByteArray& code, int32_t dureeEnregistrement, const
     return valeur > 0 ? dureeEnregistrement : valeur;
 }
 
-// The fields a row shows, taken from the song buffer before the sound record is read.
-struct ChampsLigne {
-    QByteArray code;
-    int32_t dureeMs = 0;
-    QString titre, version, artiste1, artiste2;
-    QByteArray creation, modification;
-};
+// The song record as it was read, kept while the sound record is read: a copy on the stack, its fields
+// read as views of its bytes.
+class CopieMorceau {
+public:
+    explicit CopieMorceau(const EnregMorceau& m) : dureeMs_(m.DureeSecondes() * 1000) {
+        std::memcpy(image_.data(), m.Image().constData(), image_.size());
+    }
+    QByteArrayView Octets(ChampTexte champ, int index = 0) const {
+        return QByteArrayView(image_.data() + champ.position - 1 + index * champ.largeur, champ.largeur);
+    }
+    QString Texte(ChampTexte champ, int index = 0) const { return DepuisCp1252(Octets(champ, index)); }
+    int32_t DureeMs() const { return dureeMs_; }
 
-ChampsLigne Champs(const EnregMorceau& m) {
-    const auto octets = [&m](ChampTexte champ) { return m.Octets(champ).toByteArray(); };
-    return {octets(EnregMorceau::CodeMorceau),
-            m.DureeSecondes() * 1000,
-            m.Lit(EnregMorceau::TitreMorceau),
-            m.Lit(EnregMorceau::VersionTitre),
-            m.Lit(EnregMorceau::CodesArtistes, 0),
-            m.Lit(EnregMorceau::CodesArtistes, 1),
-            octets(EnregMorceau::DateCreation),
-            octets(EnregMorceau::DateModification)};
-}
+private:
+    std::array<char, EnregMorceau::TailleImage> image_;
+    int32_t dureeMs_;
+};
 
 } // namespace
 
@@ -77,23 +78,32 @@ void AjouteMorceauListView() {
     bool valide = false;
     p.Etape(10, [&] { valide = TestValiditeZone(Station()); });
     if (!valide) return;
-    const ChampsLigne m = Champs(MorceauBTr());
-    const QString code = DepuisCp1252(m.code);
+    const CopieMorceau m(MorceauBTr());
+    const QByteArray octetsCode = m.Octets(EnregMorceau::CodeMorceau).toByteArray();
+    const QString code = DepuisCp1252(octetsCode);
     QStringList cellules(6), cles(6);
     p.Etape(20, [&] {
-        const int32_t duree = DureeAffichee(m.code, m.dureeMs, p.Nom());
+        const int32_t duree = DureeAffichee(octetsCode, m.DureeMs(), p.Nom());
         cellules[ColMorceau::Duree] = duree > 0 ? DureeSecTexte(duree / 1000, 3) : QStringLiteral(" ");
     });
     p.Etape(30, [&] {
-        QString titre = TrimBlancs(TexteCleAffichage(m.titre, m.version, true, false));
+        QString titre = TrimBlancs(TexteCleAffichage(m.Texte(EnregMorceau::TitreMorceau),
+                                                     m.Texte(EnregMorceau::VersionTitre), true, false));
         if (titre.isEmpty()) titre = QStringLiteral("Titre: ") + code;
         cellules[ColMorceau::Titre] = titre;
     });
-    p.Etape(40, [&] { cellules[ColMorceau::Artiste] = NomArtiste(m.artiste1, m.artiste2); });
+    p.Etape(40, [&] {
+        cellules[ColMorceau::Artiste] =
+            NomArtiste(m.Texte(EnregMorceau::CodesArtistes, 0), m.Texte(EnregMorceau::CodesArtistes, 1));
+    });
     // The dates sort by their stored "yyyymmdd" form, not by the shown text that begins with the day.
-    p.Etape(50, [&] { DateStockee(m.creation, cellules[ColMorceau::Creation], cles[ColMorceau::Creation]); });
+    p.Etape(50, [&] {
+        DateStockee(m.Octets(EnregMorceau::DateCreation), cellules[ColMorceau::Creation],
+                    cles[ColMorceau::Creation]);
+    });
     p.Etape(60, [&] {
-        DateStockee(m.modification, cellules[ColMorceau::Modification], cles[ColMorceau::Modification]);
+        DateStockee(m.Octets(EnregMorceau::DateModification), cellules[ColMorceau::Modification],
+                    cles[ColMorceau::Modification]);
     });
     cellules[ColMorceau::Id] = code;
     p.Etape(70, [&] { liste->Modele().Ajoute(cellules, cles); });

@@ -21,7 +21,7 @@ void ModeleListeMorceaux::DefinitEntete(int colonne, const QString& texte) {
 }
 
 void ModeleListeMorceaux::Ajoute(const QStringList& cellules, const QStringList& clesTri) {
-    Ligne l{cellules, clesTri, std::nullopt};
+    Ligne l{cellules, clesTri, std::nullopt, {}, -1, false};
     while (l.cellules.size() < NbColonnes())
         l.cellules.append(QString());
     lignes_.push_back(std::move(l));
@@ -82,6 +82,7 @@ void ModeleListeMorceaux::DefinitTexte(int ligne, int colonne, const QString& te
     l->cellules[colonne] = texte;
     // The cell now sorts by its new text.
     if (colonne < l->cles.size()) l->cles[colonne].clear();
+    l->pliePour = -1;
     if (ligne < annoncees_) emit dataChanged(index(ligne, colonne), index(ligne, colonne));
 }
 
@@ -121,8 +122,28 @@ const QString& ModeleListeMorceaux::CleDeTri(int index) const {
     return colonneTri_ < l.cellules.size() ? l.cellules[colonneTri_] : vide;
 }
 
+const ModeleListeMorceaux::Ligne& ModeleListeMorceaux::LignePliee(int index) const {
+    const Ligne& l = lignes_[static_cast<size_t>(index)];
+    if (l.pliePour == colonneTri_) return l;
+    const QString& cle = CleDeTri(index);
+    l.plie = QString(cle.size(), Qt::Uninitialized);
+    l.surrogates = false;
+    QChar* d = l.plie.data();
+    for (QChar c : cle) {
+        l.surrogates = l.surrogates || c.isSurrogate();
+        *d++ = QChar(static_cast<char16_t>(QChar::toCaseFolded(char32_t(c.unicode()))));
+    }
+    l.pliePour = colonneTri_;
+    return l;
+}
+
 bool ModeleListeMorceaux::AvantTri(int a, int b) const {
-    const int c = CleDeTri(a).compare(CleDeTri(b), Qt::CaseInsensitive);
+    // Compared as QString::compare compares without regard to case: each character folded, then in
+    // order of code; a key with a character outside the basic plane goes through that comparison itself.
+    const Ligne& la = LignePliee(a);
+    const Ligne& lb = LignePliee(b);
+    const int c = la.surrogates || lb.surrogates ? CleDeTri(a).compare(CleDeTri(b), Qt::CaseInsensitive)
+                                                 : la.plie.compare(lb.plie, Qt::CaseSensitive);
     return sens_ == Qt::AscendingOrder ? c < 0 : c > 0;
 }
 

@@ -76,6 +76,12 @@ private:
         QStringList cellules;
         QStringList cles;
         std::optional<uint32_t> couleur;
+        // The sort key case-folded as a case-blind comparison folds it, for the column pliePour (-1:
+        // none yet); made once a row, not at each of a sort's comparisons. surrogates: the key holds a
+        // character outside the basic plane, which the comparison folds whole: compared as it is.
+        mutable QString plie;
+        mutable int pliePour = -1;
+        mutable bool surrogates = false;
     };
     // The row at a place of the list's order, nullptr outside the list.
     const Ligne* LigneA(int ligne) const;
@@ -85,6 +91,7 @@ private:
     // Reorders the places by a new order of them, moving the view's persistent indexes along.
     void Reordonne(std::vector<int> nouvelOrdre);
     const QString& CleDeTri(int index) const;
+    const Ligne& LignePliee(int index) const;
     bool AvantTri(int a, int b) const;
 
     std::vector<ColonneListe> colonnes_;
