@@ -7,7 +7,6 @@
 #include "boucle_ffmpeg.h"
 #include "carts/boite_code_cartouche.h"
 #include "carts/tableur_cartouches.h"
-#include "state_machine/machine_etats.h"
 #include "fixtures/sons_test.h"
 #include "platform/audioengine/decoder.h"
 #include "platform/audioengine/device.h"
@@ -16,6 +15,7 @@
 #include "platform/audioengine/offline_device.h"
 #include "platform/player/amp3dj.h"
 #include "rapport_lignes.h"
+#include "state_machine/machine_etats.h"
 #include "station_bench.h"
 #include "station_demo.h"
 
@@ -254,7 +254,8 @@ struct LecteurHorsLigne {
         o.realDevices = false;
         return o;
     }
-    LecteurHorsLigne() : engine(Options()), device(std::make_shared<audioengine::OfflineDevice>(engine, 256)) {
+    LecteurHorsLigne()
+        : engine(Options()), device(std::make_shared<audioengine::OfflineDevice>(engine, 256)) {
         player.InitDJSystemOn(4, device);
     }
     // One LoadSoundFast, in ms; its result in resultat.
@@ -364,9 +365,9 @@ int ChargementsFenetreEnfant() {
     QTemporaryDir racine;
     std::unique_ptr<ServicesDemarrage> services;
     std::unique_ptr<Frm_Main> fenetre;
-    if (!LaStationDemo(racine.path(), {QStringLiteral("--morceaux"), QStringLiteral("6"),
-                                       QStringLiteral("--secondes"), QStringLiteral("2"),
-                                       QStringLiteral("--sans-banque")}) ||
+    if (!LaStationDemo(racine.path(),
+                       {QStringLiteral("--morceaux"), QStringLiteral("6"), QStringLiteral("--secondes"),
+                        QStringLiteral("2"), QStringLiteral("--sans-banque")}) ||
         !OuvreFenetre(fenetre, services))
         return 1;
     // The window drawn as the operator first sees it, before a cart is touched.
@@ -390,8 +391,8 @@ int ChargementsFenetreEnfant() {
     for (int i = 0; i < 6; ++i) {
         QElapsedTimer t;
         t.start();
-        Machine().CartoucheArmer(static_cast<int16_t>(TableurCartouches::Ligne(i)), static_cast<int16_t>(i), -1,
-                                 true);
+        Machine().CartoucheArmer(static_cast<int16_t>(TableurCartouches::Ligne(i)), static_cast<int16_t>(i),
+                                 -1, true);
         const double ms = double(t.nsecsElapsed()) / 1e6;
         (i == 0 ? premierArme : suivantsArmes) += ms;
         QCoreApplication::processEvents();

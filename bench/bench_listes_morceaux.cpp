@@ -83,17 +83,18 @@ public:
         QFile::remove(copie);
         QFile::copy(source, copie);
         if (QFile::exists(source + QStringLiteral("-wal"))) QFile::copy(source + "-wal", copie + "-wal");
-        if (sqlite3_open_v2(QFile::encodeName(copie).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(copie).constData(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             return;
         sqlite3_busy_timeout(db_, 100);
         sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
         const int64_t pages = Entier("PRAGMA page_count"), taille = Entier("PRAGMA page_size");
-        const int64_t octets = std::min<int64_t>(512LL << 20, std::max<int64_t>(8LL << 20, pages * taille * 3 / 2));
+        const int64_t octets =
+            std::min<int64_t>(512LL << 20, std::max<int64_t>(8LL << 20, pages * taille * 3 / 2));
         sqlite3_exec(db_, ("PRAGMA cache_size = -" + std::to_string(octets / 1024)).c_str(), nullptr, nullptr,
                      nullptr);
-        sqlite3_exec(db_, ("PRAGMA mmap_size = " + std::to_string(octets)).c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, ("PRAGMA mmap_size = " + std::to_string(octets)).c_str(), nullptr, nullptr,
+                     nullptr);
     }
     ~CopieBrute() {
         for (sqlite3_stmt* s : requetes_)
@@ -143,13 +144,13 @@ bool CopieFichiers(QTemporaryDir& copies) {
 
 // The records along a key from a value on, while the key begins with a given value: each record's image
 // handed to the row's work. Returns the rows.
-template <class F>
-int Marche(sqlite3_stmt* s, const QByteArray& debut, const QByteArray& tant, F&& ligne) {
+template <class F> int Marche(sqlite3_stmt* s, const QByteArray& debut, const QByteArray& tant, F&& ligne) {
     int lignes = 0;
     sqlite3_bind_blob(s, 1, debut.constData(), static_cast<int>(debut.size()), SQLITE_STATIC);
     while (sqlite3_step(s) == SQLITE_ROW) {
         const auto* cle = static_cast<const char*>(sqlite3_column_blob(s, 1));
-        if (sqlite3_column_bytes(s, 1) < tant.size() || std::memcmp(cle, tant.constData(), tant.size()) != 0) break;
+        if (sqlite3_column_bytes(s, 1) < tant.size() || std::memcmp(cle, tant.constData(), tant.size()) != 0)
+            break;
         ligne(static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
         ++lignes;
     }

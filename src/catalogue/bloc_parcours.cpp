@@ -10,7 +10,8 @@ BlocParcoursBTr::BlocParcoursBTr(int16_t base, int16_t fichier, int32_t station)
     // As the call entry takes a station below 1.
     station = station_;
     if (!FichierOuvertBTr(base, fichier, station)) return;
-    const auto b = static_cast<size_t>(base), f = static_cast<size_t>(fichier), s = static_cast<size_t>(station);
+    const auto b = static_cast<size_t>(base), f = static_cast<size_t>(fichier),
+               s = static_cast<size_t>(station);
     std::vector<QByteArray>& libres = BlocsParcoursLibres[b][f][s];
     if (!libres.empty()) {
         bloc_ = std::move(libres.back());
@@ -32,6 +33,7 @@ BlocParcoursBTr::BlocParcoursBTr(int16_t base, int16_t fichier, int32_t station)
 
 BlocParcoursBTr::~BlocParcoursBTr() {
     if (!disponible_ || generation_ != GenerationEtatBTr) return;
-    BlocsParcoursLibres[static_cast<size_t>(base_)][static_cast<size_t>(fichier_)][static_cast<size_t>(station_)]
-        .push_back(std::move(bloc_));
+    BlocsParcoursLibres[static_cast<size_t>(base_)][static_cast<size_t>(fichier_)]
+                       [static_cast<size_t>(station_)]
+                           .push_back(std::move(bloc_));
 }

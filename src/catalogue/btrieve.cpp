@@ -6,12 +6,12 @@
 #include "catalogue/historique_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/boites_messages.h"
+#include "foundation/cp1252.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
 #include "foundation/sommeil.h"
 #include "foundation/textes.h"
-#include "foundation/cp1252.h"
 
 #include <algorithm>
 
@@ -259,8 +259,8 @@ void Appelle(int16_t base, int16_t operation, Cle& cle, int16_t noCle, int16_t f
         if (station < 1) station = 1;
         if (EnvironnementDeveloppement) BTrControleCle(operation, Texte(cle), noCle, fichier, appelant);
         if (NommeSonAppelant(appelant) && base >= 0 && base < NombreBasesBTr)
-            HistoriqueAppelsBTr[static_cast<size_t>(base)].AjouteAppel(fichier, station, operation, noCle, cle,
-                                                                      appelant);
+            HistoriqueAppelsBTr[static_cast<size_t>(base)].AjouteAppel(fichier, station, operation, noCle,
+                                                                       cle, appelant);
         if (station > StationMax) {
             AfficheMessageNumero(MessageStation, QString::number(station),
                                  QStringLiteral("BTrieve (Source:%1)").arg(AppelantAffiche(appelant)));
@@ -270,9 +270,10 @@ void Appelle(int16_t base, int16_t operation, Cle& cle, int16_t noCle, int16_t f
         }
         appelFait = true;
         if (FichierDisponible(base, fichier, station, appelant)) {
-            QByteArray& bloc = blocPropre ? *blocPropre
-                                          : BlocsPosition[static_cast<size_t>(base)][static_cast<size_t>(fichier)]
-                                                         [static_cast<size_t>(station)];
+            QByteArray& bloc = blocPropre
+                                   ? *blocPropre
+                                   : BlocsPosition[static_cast<size_t>(base)][static_cast<size_t>(fichier)]
+                                                  [static_cast<size_t>(station)];
             Boucle<Cle>(base, operation, cle, noCle, fichier, station, bloc).Execute();
         } else {
             AppelBTr.Statut = StatutBTr::FichierNonOuvertProgramme;
@@ -294,8 +295,8 @@ void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16
     Appelle(base, operation, cle, noCle, fichier, station, appelant, bloc);
 }
 
-void BTRieve(int16_t base, int16_t operation, QByteArray& cle, int16_t noCle, int16_t fichier, int32_t station,
-             const QString& appelant, QByteArray* bloc) {
+void BTRieve(int16_t base, int16_t operation, QByteArray& cle, int16_t noCle, int16_t fichier,
+             int32_t station, const QString& appelant, QByteArray* bloc) {
     Appelle(base, operation, cle, noCle, fichier, station, appelant, bloc);
 }
 

@@ -30,7 +30,7 @@ void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16
 // The same call with the key in the code page's bytes, handed over and kept as they come back, without a
 // conversion either way: a walk's key from one read to the next, a code read from a record. The history
 // shows such a key as the text of those bytes.
-void BTRieve(int16_t base, int16_t operation, QByteArray& cle, int16_t noCle, int16_t fichier, int32_t station,
-             const QString& appelant, QByteArray* bloc = nullptr);
+void BTRieve(int16_t base, int16_t operation, QByteArray& cle, int16_t noCle, int16_t fichier,
+             int32_t station, const QString& appelant, QByteArray* bloc = nullptr);
 int16_t BTRieveBase(int16_t operation, QByteArray& cle, int16_t noCle, int16_t fichier, int32_t station,
                     const QString& appelant, QByteArray* bloc = nullptr);

@@ -118,7 +118,8 @@ int32_t EnregMorceau::DureeSecondes() const {
     int32_t secondes = 0;
     for (const QByteArrayView partie : {haut, bas})
         for (const char c : partie) {
-            if (c < '0' || c > '9') return static_cast<int32_t>(Val(Lit(DureeSecondesHaut) + Lit(DureeSecondesBas)));
+            if (c < '0' || c > '9')
+                return static_cast<int32_t>(Val(Lit(DureeSecondesHaut) + Lit(DureeSecondesBas)));
             secondes = secondes * 10 + (c - '0');
         }
     return secondes;

@@ -57,8 +57,8 @@ public:
     void AjouteLigne(const QString& ligne);
     void AjouteAppel(int16_t fichier, int32_t station, int16_t operation, int16_t noCle, const QString& cle,
                      const QString& appelant);
-    void AjouteAppel(int16_t fichier, int32_t station, int16_t operation, int16_t noCle, const QByteArray& cle,
-                     const QString& appelant);
+    void AjouteAppel(int16_t fichier, int32_t station, int16_t operation, int16_t noCle,
+                     const QByteArray& cle, const QString& appelant);
     // Puts "S:" + status + " " in front of the newest line, unless it already begins with "S:".
     void MarqueStatut(int16_t statut);
 

@@ -3,9 +3,9 @@
 // helpers of names and keys. Their exact output is part of stored keys and files: change nothing here
 // without checking every reader.
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
-#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <cstdint>

@@ -1,8 +1,7 @@
 // Date texts: the database's "YYYYMMDD" dates and the pictures that dates and times are written with.
 
-#include "foundation/textes.h"
-
 #include "foundation/cp1252.h"
+#include "foundation/textes.h"
 #include "foundation/vb.h"
 
 #include <QHash>

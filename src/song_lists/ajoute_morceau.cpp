@@ -15,6 +15,8 @@
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "state_machine/duree_son.h"
 
+#include <QHash>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -32,9 +34,9 @@ int32_t Station() {
 // The duration shown (ms): the song record's, unless the song has a sound record whose duration is 0
 // and whose sound file gives none, or the record's own is 0. The sound record is read by the song's code
 // as the record holds it, in the code page's bytes.
-int32_t DureeAffichee(const QByteArray& code, int32_t dureeEnregistrement, const QString& appelant) {
+int32_t DureeAffichee(QByteArrayView code, int32_t dureeEnregistrement, const QString& appelant) {
     int32_t valeur = dureeEnregistrement;
-    QByteArray cle = code;
+    QByteArray cle = code.toByteArray();
     if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierSons, Station(), appelant) ==
         StatutBTr::Succes) {
         valeur = MagnetophoneBTr().Lit(EnregMagnetophone::DureeReelle);
@@ -51,6 +53,15 @@ int32_t DureeAffichee(const QByteArray& code, int32_t dureeEnregistrement, const
     return valeur > 0 ? dureeEnregistrement : valeur;
 }
 
+// A duration as the list shows it; the rows share few, each written once.
+QString TexteDuree(int32_t secondes) {
+    static QHash<int32_t, QString> textes;
+    constexpr qsizetype TextesMax = 4096;
+    if (const auto it = textes.constFind(secondes); it != textes.constEnd()) return *it;
+    if (textes.size() >= TextesMax) textes.clear();
+    return *textes.insert(secondes, DureeSecTexte(secondes, 3));
+}
+
 // The song record as it was read, kept while the sound record is read: a copy on the stack, its fields
 // read as views of its bytes.
 class CopieMorceau {
@@ -61,7 +72,26 @@ public:
     QByteArrayView Octets(ChampTexte champ, int index = 0) const {
         return QByteArrayView(image_.data() + champ.position - 1 + index * champ.largeur, champ.largeur);
     }
-    QString Texte(ChampTexte champ, int index = 0) const { return DepuisCp1252(Octets(champ, index)); }
+    // A field of blanks only (a second artist, a version, most often) is the one text of blanks of its
+    // width, shared.
+    QString Texte(ChampTexte champ, int index = 0) const {
+        const QByteArrayView octets = Octets(champ, index);
+        if (!std::all_of(octets.begin(), octets.end(), [](char c) { return c == ' '; }))
+            return DepuisCp1252(octets);
+        static QHash<int, QString> blancs;
+        auto place = blancs.find(champ.largeur);
+        if (place == blancs.end()) place = blancs.insert(champ.largeur, QString(champ.largeur, u' '));
+        return *place;
+    }
+    // The field without the blanks around it.
+    QString TexteSansBlancs(ChampTexte champ) const {
+        QByteArrayView octets = Octets(champ);
+        while (!octets.isEmpty() && octets.front() == ' ')
+            octets = octets.sliced(1);
+        while (!octets.isEmpty() && octets.back() == ' ')
+            octets.chop(1);
+        return DepuisCp1252(octets);
+    }
     int32_t DureeMs() const { return dureeMs_; }
 
 private:
@@ -79,15 +109,16 @@ void AjouteMorceauListView() {
     p.Etape(10, [&] { valide = TestValiditeZone(Station()); });
     if (!valide) return;
     const CopieMorceau m(MorceauBTr());
-    const QByteArray octetsCode = m.Octets(EnregMorceau::CodeMorceau).toByteArray();
+    const QByteArrayView octetsCode = m.Octets(EnregMorceau::CodeMorceau);
     const QString code = DepuisCp1252(octetsCode);
     QStringList cellules(6), cles(6);
     p.Etape(20, [&] {
         const int32_t duree = DureeAffichee(octetsCode, m.DureeMs(), p.Nom());
-        cellules[ColMorceau::Duree] = duree > 0 ? DureeSecTexte(duree / 1000, 3) : QStringLiteral(" ");
+        cellules[ColMorceau::Duree] = duree > 0 ? TexteDuree(duree / 1000) : QStringLiteral(" ");
     });
     p.Etape(30, [&] {
-        QString titre = TrimBlancs(TexteCleAffichage(m.Texte(EnregMorceau::TitreMorceau),
+        // The title's blanks around it dropped first: the shown title drops them all the same.
+        QString titre = TrimBlancs(TexteCleAffichage(m.TexteSansBlancs(EnregMorceau::TitreMorceau),
                                                      m.Texte(EnregMorceau::VersionTitre), true, false));
         if (titre.isEmpty()) titre = QStringLiteral("Titre: ") + code;
         cellules[ColMorceau::Titre] = titre;

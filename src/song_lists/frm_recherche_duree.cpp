@@ -442,8 +442,8 @@ void FrmRechercheDuree::AjouteLigne(const QString&) {
     const QString heure = e.Lit(EnregMorceau::HeureChangementSon);
     cellules[Modification] = TrimBlancs(changement).isEmpty() || changement == u"19991130"
                                  ? QStringLiteral(" ")
-                                 : DateEnJJMMAAAA(TexteEnDate(changement)) + u' ' +
-                                       heure.mid(0, 2) + u':' + heure.mid(2, 2) + u':' + heure.mid(4, 2);
+                                 : DateEnJJMMAAAA(TexteEnDate(changement)) + u' ' + heure.mid(0, 2) + u':' +
+                                       heure.mid(2, 2) + u':' + heure.mid(4, 2);
     cles[Modification] = changement + heure;
     cellules[Id] = e.Lit(EnregMorceau::CodeMorceau);
     cellules[CleCreation] = creation;

@@ -14,6 +14,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -82,6 +83,8 @@ private:
         mutable QString plie;
         mutable int pliePour = -1;
         mutable bool surrogates = false;
+        // Its first eight folded characters, four to a number, compared first: most keys differ there.
+        mutable std::array<uint64_t, 2> tete{};
     };
     // The row at a place of the list's order, nullptr outside the list.
     const Ligne* LigneA(int ligne) const;
@@ -92,6 +95,15 @@ private:
     void Reordonne(std::vector<int> nouvelOrdre);
     const QString& CleDeTri(int index) const;
     const Ligne& LignePliee(int index) const;
+    // A row's place in a sort: its key's first characters beside its index.
+    struct PlaceTri {
+        std::array<uint64_t, 2> tete;
+        int index;
+        bool surrogates;
+    };
+    std::vector<PlaceTri> PlacesTri() const;
+    bool AvantPlace(const PlaceTri& a, const PlaceTri& b) const;
+    static std::vector<int> Indices(const std::vector<PlaceTri>& places);
     bool AvantTri(int a, int b) const;
 
     std::vector<ColonneListe> colonnes_;

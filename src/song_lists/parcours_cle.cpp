@@ -16,7 +16,8 @@ int32_t Station() {
 } // namespace
 
 ParcoursCle::ParcoursCle(int16_t fichier, int16_t noCle, QString appelant)
-    : fichier_(fichier), noCle_(noCle), appelant_(std::move(appelant)), bloc_(BaseCourante, fichier, Station()) {}
+    : fichier_(fichier), noCle_(noCle), appelant_(std::move(appelant)),
+      bloc_(BaseCourante, fichier, Station()) {}
 
 QString ParcoursCle::Cle() const {
     return DepuisCp1252(cle_);
@@ -96,7 +97,8 @@ bool ParcoursCle::Repositionne() {
     const QSet<QString> lues = positionsCle_;
     const QByteArray gardee = cle_;
     QByteArray cle = gardee;
-    int16_t statut = BTRieveBase(OperationBTr::LectureSuperieureOuEgale, cle, noCle_, fichier_, Station(), appelant_);
+    int16_t statut =
+        BTRieveBase(OperationBTr::LectureSuperieureOuEgale, cle, noCle_, fichier_, Station(), appelant_);
     while (statut == StatutBTr::Succes && cle == gardee && lues.contains(Position())) {
         cle = gardee;
         statut = BTRieveBase(OperationBTr::LectureSuivante, cle, noCle_, fichier_, Station(), appelant_);

@@ -4,10 +4,10 @@
 #include "foundation/vb.h"
 
 #include <QFontMetricsF>
-#include <QPixmap>
-#include <QPainter>
-#include <QSet>
 #include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -103,7 +103,8 @@ void PrechargePolices(const ControleTuile& label, float tailleMax, float tailleM
     if (!(tailleMax > 0) || MesureurTexte) return;
     // Once a run for each font and range: the fonts stay loaded.
     static QSet<QString> faites;
-    const QString cle = QStringLiteral("%1|%2|%3|%4").arg(label.FontName).arg(label.FontBold).arg(tailleMax).arg(tailleMin);
+    const QString cle =
+        QStringLiteral("%1|%2|%3|%4").arg(label.FontName).arg(label.FontBold).arg(tailleMax).arg(tailleMin);
     if (faites.contains(cle)) return;
     faites.insert(cle);
     // The characters of titles and names: their widths measured and their glyphs drawn at each size.

@@ -139,8 +139,8 @@ void PremierePasse(Procedure& p, TuileCartouche& t, int16_t i, const Echelle& e)
     artiste.Width = e.sx * 1755;
     artiste.Height = e.sy * 735;
     Essaie([&] {
-        artiste.FontSize =
-            DetermineFontSize(TailleMaxPoliceArtiste, TailleMinPoliceArtiste, artiste.Caption, artiste, 1.5f, 0);
+        artiste.FontSize = DetermineFontSize(TailleMaxPoliceArtiste, TailleMinPoliceArtiste, artiste.Caption,
+                                             artiste, 1.5f, 0);
     });
     ControleTuile& titre = t.LabelCartoucheTitre;
     titre.Left = e.sx * 60;
@@ -149,8 +149,8 @@ void PremierePasse(Procedure& p, TuileCartouche& t, int16_t i, const Echelle& e)
     titre.Height = e.sy * 495;
     const auto limite = std::max<int32_t>(0, static_cast<int32_t>(ArrondiEntier(e.playTop - titre.Top - 60)));
     Essaie([&] {
-        titre.FontSize =
-            DetermineFontSize(TailleMaxPoliceTitre, TailleMinPoliceTitre, titre.Caption, titre, 0.96f, limite);
+        titre.FontSize = DetermineFontSize(TailleMaxPoliceTitre, TailleMinPoliceTitre, titre.Caption, titre,
+                                           0.96f, limite);
     });
     Legendes(t, {"Edit", "Eject", "Auto", "Intro", "Loop", "Hook", "Solo", "Link"});
     static float tailleOptions = 12;

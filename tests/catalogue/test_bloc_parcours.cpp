@@ -28,9 +28,9 @@ protected:
         for (int16_t f : FichiersUtilisesBase)
             fichiers << QString::number(f);
         QProcess outil;
-        outil.start(QStringLiteral(ZQ3_CREE_BASE), {racine.Natif(Donnees), QStringLiteral("--stations"),
-                                                    QStringLiteral("1"), QStringLiteral("--fichiers"),
-                                                    fichiers.join(u',')});
+        outil.start(QStringLiteral(ZQ3_CREE_BASE),
+                    {racine.Natif(Donnees), QStringLiteral("--stations"), QStringLiteral("1"),
+                     QStringLiteral("--fichiers"), fichiers.join(u',')});
         ASSERT_TRUE(outil.waitForFinished(60000));
         ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardError().toStdString();
         ASSERT_TRUE(OuvreBaseDonnees(0));
@@ -86,7 +86,8 @@ TEST_F(BlocsParcours, ReadsThroughItLeaveTheStationsBlockWhereItStood) {
     EXPECT_EQ(Code(), "00000001");
     BTRieve(0, OperationBTr::LectureSuivante, cle, 0, 22, 1, {});
     EXPECT_EQ(Code(), "00000003") << "the station's block went on from its own record";
-    BTRieve(0, OperationBTr::LectureSuivante, octets, 0, 22, 1, QStringLiteral("Essai:Parcours"), propre.Bloc());
+    BTRieve(0, OperationBTr::LectureSuivante, octets, 0, 22, 1, QStringLiteral("Essai:Parcours"),
+            propre.Bloc());
     EXPECT_EQ(Code(), "00000002") << "and so did the walk's";
     EXPECT_EQ(octets, "00000002");
     EXPECT_EQ(HistoriqueAppelsBTr[0][0], "S:0 File:22 Station:1 OP:06 K:00 [00000001] [Essai:Parcours]");

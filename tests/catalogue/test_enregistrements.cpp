@@ -79,9 +79,9 @@ TEST(EnregMorceau, DurationIsTheSixDigitsOfTwoFields) {
 // The high digits of the duration read 0 (blanks, a sign, letters after nothing) become "00"; any
 // other value is left as stored.
 TEST(EnregMorceau, AHighDurationThatReadsZeroComesBackAsTwoZeros) {
-    const std::pair<const char*, const char*> cas[] = {{"  ", "00"}, {"0 ", "00"}, {"-0", "00"}, {"x1", "00"},
-                                                       {"00", "00"}, {" 5", " 5"}, {"05", "05"}, {"1x", "1x"},
-                                                       {"12", "12"}};
+    const std::pair<const char*, const char*> cas[] = {{"  ", "00"}, {"0 ", "00"}, {"-0", "00"},
+                                                       {"x1", "00"}, {"00", "00"}, {" 5", " 5"},
+                                                       {"05", "05"}, {"1x", "1x"}, {"12", "12"}};
     for (const auto& [stocke, lu] : cas) {
         EnregMorceau m;
         m.Ecrit(EnregMorceau::DureeSecondesHaut, QString::fromLatin1(stocke));

@@ -1,5 +1,4 @@
 #include "foundation/cp1252.h"
-
 #include "foundation/vb.h"
 #include "support/impression_qt.h"
 
@@ -61,7 +60,9 @@ TEST(Cp1252, TheSearchWithoutCaseInBytesFindsWhatTheTextSearchFinds) {
     for (int b = 0; b < 256; ++b)
         champs << QByteArray(1, static_cast<char>(b)) << QByteArray("  ") + char(b) + "x  ";
     champs << QByteArray("Glove me tender   ") << QByteArray("   ") << QByteArray()
-           << QByteArray("stra\xdf" "e") << QByteArray("\xb5m") << QByteArray("K\xe9lvin");
+           << QByteArray("stra\xdf"
+                         "e")
+           << QByteArray("\xb5m") << QByteArray("K\xe9lvin");
     for (const QString& motif : motifs) {
         const MotifSansCasseCp1252 cherche(motif);
         for (const QByteArray& champ : champs) {

@@ -48,12 +48,24 @@ TEST(ModeleListeMorceaux, SortingIsByTextWithoutRegardToCaseOrByTheCellsKey) {
 // letters outside the basic plane, a text rewritten after the sort) take the order that a stable sort by
 // QString's comparison without regard to case gives them.
 TEST(ModeleListeMorceaux, SortingWithoutCaseIsQStringsOwnComparison) {
-    const QStringList textes = {QStringLiteral("straße"), QStringLiteral("STRASSE"), QStringLiteral("İstanbul"),
-                                QStringLiteral("istanbul"), QStringLiteral("ıtır"), QString(QChar(0x212A)) + "elvin",
-                                QStringLiteral("kelvin"), QStringLiteral("µs"), QStringLiteral("Μs"),
-                                QStringLiteral("μs"), QString::fromUcs4(U"\U00010400x"),
-                                QString::fromUcs4(U"\U00010428X"), QStringLiteral("Ébène"), QStringLiteral("ebene"),
-                                QStringLiteral("e"), QString(), QStringLiteral("Z"), QStringLiteral("z")};
+    const QStringList textes = {QStringLiteral("straße"),
+                                QStringLiteral("STRASSE"),
+                                QStringLiteral("İstanbul"),
+                                QStringLiteral("istanbul"),
+                                QStringLiteral("ıtır"),
+                                QString(QChar(0x212A)) + "elvin",
+                                QStringLiteral("kelvin"),
+                                QStringLiteral("µs"),
+                                QStringLiteral("Μs"),
+                                QStringLiteral("μs"),
+                                QString::fromUcs4(U"\U00010400x"),
+                                QString::fromUcs4(U"\U00010428X"),
+                                QStringLiteral("Ébène"),
+                                QStringLiteral("ebene"),
+                                QStringLiteral("e"),
+                                QString(),
+                                QStringLiteral("Z"),
+                                QStringLiteral("z")};
     for (const Qt::SortOrder ordre : {Qt::AscendingOrder, Qt::DescendingOrder}) {
         auto m = Modele();
         for (const QString& t : textes)

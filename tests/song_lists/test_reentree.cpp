@@ -6,8 +6,8 @@
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
-#include "platform/recordmanager/record_manager.h"
 #include "catalogue_listes.h"
+#include "platform/recordmanager/record_manager.h"
 #include "settings/setup.h"
 #include "song_lists/chargement_listes.h"
 #include "song_lists/listage_source.h"
@@ -138,27 +138,28 @@ TEST_P(Perturbations, TheListingReadsOnFromItsOwnPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pendant, Perturbations,
-    ::testing::Combine(::testing::Values(CasPerturbation{"ASongLoaded", [] { LitMorceau("00000003"); }},
-                      CasPerturbation{"TheLastSongOfTheFile", [] { LitMorceau("00000103"); }},
-                      CasPerturbation{"AnotherKey",
-                                      [] {
-                                          QString cle = QStringLiteral("00002");
-                                          BTRieve(0, OperationBTr::LectureSuperieureOuEgale, cle, 4, 22, 1,
-                                                  {});
-                                          cle = QStringLiteral("Hot");
-                                          BTRieve(0, OperationBTr::LectureSuperieureOuEgale, cle, 5, 22, 1,
-                                                  {});
-                                      }},
-                      // The song last read is deleted (by another station): the scan goes on past the songs
-                      // of its category it has read.
-                      CasPerturbation{"TheLastReadDeleted",
-                                      [] {
-                                          LitMorceau("00000020");
-                                          QString cle = QStringLiteral("00000020");
-                                          BTRieve(0, OperationBTr::Suppression, cle, 0, 22, 1, {});
-                                          ASSERT_EQ(AppelBTr.Statut, 0);
-                                      }}),
-                       ::testing::Bool()),
+    ::testing::Combine(
+        ::testing::Values(CasPerturbation{"ASongLoaded", [] { LitMorceau("00000003"); }},
+                          CasPerturbation{"TheLastSongOfTheFile", [] { LitMorceau("00000103"); }},
+                          CasPerturbation{"AnotherKey",
+                                          [] {
+                                              QString cle = QStringLiteral("00002");
+                                              BTRieve(0, OperationBTr::LectureSuperieureOuEgale, cle, 4, 22,
+                                                      1, {});
+                                              cle = QStringLiteral("Hot");
+                                              BTRieve(0, OperationBTr::LectureSuperieureOuEgale, cle, 5, 22,
+                                                      1, {});
+                                          }},
+                          // The song last read is deleted (by another station): the scan goes on past the
+                          // songs of its category it has read.
+                          CasPerturbation{"TheLastReadDeleted",
+                                          [] {
+                                              LitMorceau("00000020");
+                                              QString cle = QStringLiteral("00000020");
+                                              BTRieve(0, OperationBTr::Suppression, cle, 0, 22, 1, {});
+                                              ASSERT_EQ(AppelBTr.Statut, 0);
+                                          }}),
+        ::testing::Bool()),
     [](const auto& info) { return NomCas(std::get<0>(info.param).nom, std::get<1>(info.param)); });
 
 // Another program working on the songs file through its own record-manager client: it reads a song by

@@ -29,8 +29,8 @@
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QTreeView>
@@ -91,7 +91,8 @@ protected:
     void ChoisitSource(const QString& texte) {
         QTreeWidget* sources = fenetre->ListViewNature;
         for (int i = 0; i < sources->topLevelItemCount(); ++i)
-            if (sources->topLevelItem(i)->text(0) == texte) return sources->setCurrentItem(sources->topLevelItem(i));
+            if (sources->topLevelItem(i)->text(0) == texte)
+                return sources->setCurrentItem(sources->topLevelItem(i));
         ADD_FAILURE() << "no source item " << texte.toStdString();
     }
     QLineEdit* BoiteTitre() const { return ControlesColonne()->TextRechercheDansLaBase; }
@@ -194,7 +195,8 @@ TEST_F(ReferencesListes, ASearchListsEvaluation) {
     ASSERT_TRUE(f);
     for (QCheckBox* c : f->CheckNature)
         c->setChecked(true);
-    const auto regle = [f](int ligne, const QString& critere, const QString& operation, const QString& valeur) {
+    const auto regle = [f](int ligne, const QString& critere, const QString& operation,
+                           const QString& valeur) {
         const auto i = static_cast<size_t>(ligne);
         f->ComboCritere[i]->setCurrentIndex(f->ComboCritere[i]->findText(critere));
         f->ComboCritere_Click(ligne);

@@ -256,7 +256,8 @@ void Decoder::WarmUp() {
         }
     }
     // The other common decoders opened only.
-    for (const AVCodecID id : {AV_CODEC_ID_PCM_S24LE, AV_CODEC_ID_PCM_F32LE, AV_CODEC_ID_FLAC, AV_CODEC_ID_AAC}) {
+    for (const AVCodecID id :
+         {AV_CODEC_ID_PCM_S24LE, AV_CODEC_ID_PCM_F32LE, AV_CODEC_ID_FLAC, AV_CODEC_ID_AAC}) {
         const AVCodec* codec = avcodec_find_decoder(id);
         if (!codec) continue;
         AVCodecContext* contexte = avcodec_alloc_context3(codec);
