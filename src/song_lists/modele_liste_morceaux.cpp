@@ -164,8 +164,11 @@ bool ModeleListeMorceaux::AvantTri(int a, int b) const {
     return sens_ == Qt::AscendingOrder ? c < 0 : c > 0;
 }
 
-std::vector<ModeleListeMorceaux::PlaceTri> ModeleListeMorceaux::PlacesTri() const {
-    std::vector<PlaceTri> places;
+std::vector<ModeleListeMorceaux::PlaceTri> ModeleListeMorceaux::PlacesTri() {
+    // The buffer of the last sort taken again: a list of ten thousand rows is not given new pages at
+    // each fill.
+    std::vector<PlaceTri> places = std::move(places_);
+    places.clear();
     places.reserve(ordre_.size());
     for (const int index : ordre_) {
         const Ligne& l = LignePliee(index);
@@ -189,7 +192,7 @@ void ModeleListeMorceaux::Trie(int colonne, Qt::SortOrder ordre) {
     std::vector<PlaceTri> places = PlacesTri();
     std::stable_sort(places.begin(), places.end(),
                      [this](const PlaceTri& a, const PlaceTri& b) { return AvantPlace(a, b); });
-    Reordonne(Indices(places));
+    Reordonne(Indices(std::move(places)));
 }
 
 void ModeleListeMorceaux::MetEnPlace() {
@@ -201,14 +204,15 @@ void ModeleListeMorceaux::MetEnPlace() {
     std::stable_sort(milieu, places.end(), avant);
     std::inplace_merge(places.begin(), milieu, places.end(), avant);
     enAttente_ = 0;
-    Reordonne(Indices(places));
+    Reordonne(Indices(std::move(places)));
 }
 
-std::vector<int> ModeleListeMorceaux::Indices(const std::vector<PlaceTri>& places) {
+std::vector<int> ModeleListeMorceaux::Indices(std::vector<PlaceTri>&& places) {
     std::vector<int> indices;
     indices.reserve(places.size());
     for (const PlaceTri& p : places)
         indices.push_back(p.index);
+    places_ = std::move(places);
     return indices;
 }
 

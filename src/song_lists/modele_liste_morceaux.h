@@ -101,9 +101,10 @@ private:
         int index;
         bool surrogates;
     };
-    std::vector<PlaceTri> PlacesTri() const;
+    std::vector<PlaceTri> PlacesTri();
     bool AvantPlace(const PlaceTri& a, const PlaceTri& b) const;
-    static std::vector<int> Indices(const std::vector<PlaceTri>& places);
+    // The rows' indices in the sorted order; the places' buffer kept for the next sort.
+    std::vector<int> Indices(std::vector<PlaceTri>&& places);
     bool AvantTri(int a, int b) const;
 
     std::vector<ColonneListe> colonnes_;
@@ -118,4 +119,5 @@ private:
     bool triee_ = false;
     int colonneTri_ = 0;
     Qt::SortOrder sens_ = Qt::AscendingOrder;
+    std::vector<PlaceTri> places_;
 };

@@ -6,6 +6,7 @@
 #include "foundation/cession.h"
 #include "foundation/cp1252.h"
 #include "foundation/etat_programme.h"
+#include "foundation/seams.h"
 
 namespace {
 
@@ -110,4 +111,12 @@ bool ParcoursCle::Repositionne() {
         positionsCle_.clear();
     cle_ = cle;
     return Accepte();
+}
+
+const QDateTime& PresentParcours::Maintenant() {
+    if (cessions_ != NombreCessions()) {
+        valeur_ = HorlogeCourante().Maintenant();
+        cessions_ = NombreCessions();
+    }
+    return valeur_;
 }

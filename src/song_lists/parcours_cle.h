@@ -17,6 +17,7 @@
 #include "catalogue/bloc_parcours.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -56,4 +57,16 @@ private:
     QString position_;
     int64_t cessions_ = 0;
     QSet<QString> positionsCle_;
+};
+
+// The present as a walk's validity tests read it: the clock read at the first test and again after each
+// yield, not at each record. A reading of the system's local time costs microseconds, and a walk lasts
+// well under a millisecond from one yield to the next.
+class PresentParcours {
+public:
+    const QDateTime& Maintenant();
+
+private:
+    QDateTime valeur_;
+    int64_t cessions_ = -1;
 };

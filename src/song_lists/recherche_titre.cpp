@@ -80,11 +80,11 @@ void ParcoursPrefixe(const QString& texte, int32_t limite, const ModeleListeMorc
 }
 
 // The song in the buffer passes the four tests of the search anywhere in the title.
-bool GardeContient(const MotifSansCasseCp1252& texte) {
+bool GardeContient(const MotifSansCasseCp1252& texte, PresentParcours& present) {
     const EnregMorceau& m = MorceauBTr();
     if (!texte.DansSansBlancs(m.Octets(EnregMorceau::TitreMorceau))) return false;
     if (!TestValiditeZone(NoStationBase[static_cast<size_t>(BaseCourante)])) return false;
-    if (!TestValiditeEtExclusion(BaseCourante, HorlogeCourante().Maintenant(), false)) return false;
+    if (!TestValiditeEtExclusion(BaseCourante, present.Maintenant(), false)) return false;
     return ListeCategorieInactive.Trouve(MorceauBTr().Lit(EnregMorceau::CodeCategorie)) < 0;
 }
 
@@ -93,6 +93,7 @@ bool GardeContient(const MotifSansCasseCp1252& texte) {
 void ParcoursContient(const QString& texte) {
     static const char* const Natures[] = {nullptr, "JIN", "LIN", "RUB", "INF"};
     const MotifSansCasseCp1252 motif(texte);
+    PresentParcours present;
     for (const char* nature : Natures) {
         const QString debut = nature ? QString::fromLatin1(nature) : QStringLiteral("000");
         const QString fin = nature ? QString::fromLatin1(nature) : QStringLiteral("999");
@@ -101,7 +102,7 @@ void ParcoursContient(const QString& texte) {
         for (bool lu =
                  parcours.Debut(debut + QString(5, QChar(0)), VersCp1252(fin) + QByteArray(5, char(0xFF)));
              lu; lu = parcours.Suivant()) {
-            if (GardeContient(motif)) {
+            if (GardeContient(motif, present)) {
                 AjouteMorceauListView();
                 if (RemplissageInterrompu()) return;
             }
