@@ -1,16 +1,25 @@
 // The audio engine's figures: how soon a start is heard, how many streams one core renders, how fast a
-// long MP3 is ready to start, and what a loaded stream costs in memory. Each figure is printed as
+// long MP3 is ready to start, and what a loaded stream costs in memory; and the first sound load of a
+// run beside the later ones, in the engine (a card file, an MP3, a WAV) and in the program (the first
+// cart loaded and armed once the main window shows, on the demo station). Each figure is printed as
 // "name: value unit"; the program fails when one misses its target.
 
 #include "boucle_ffmpeg.h"
+#include "carts/boite_code_cartouche.h"
+#include "carts/tableur_cartouches.h"
 #include "fixtures/sons_test.h"
+#include "platform/audioengine/decoder.h"
 #include "platform/audioengine/device.h"
 #include "platform/audioengine/engine.h"
 #include "platform/audioengine/mixer.h"
 #include "platform/audioengine/offline_device.h"
 #include "platform/player/amp3dj.h"
 #include "rapport_lignes.h"
+#include "state_machine/machine_etats.h"
+#include "station_bench.h"
+#include "station_demo.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -238,21 +247,38 @@ void Rendu96FluxMp3a48(benchmark::State& state) {
                 "render_96_streams_mp3_48k", 4.0);
 }
 
+// A player on the offline device, as the load figures use it.
+struct LecteurHorsLigne {
+    static audioengine::EngineOptions Options() {
+        audioengine::EngineOptions o;
+        o.realDevices = false;
+        return o;
+    }
+    LecteurHorsLigne()
+        : engine(Options()), device(std::make_shared<audioengine::OfflineDevice>(engine, 256)) {
+        player.InitDJSystemOn(4, device);
+    }
+    // One LoadSoundFast, in ms; its result in resultat.
+    double Charge(const QString& son, int32_t& resultat) {
+        QElapsedTimer t;
+        t.start();
+        resultat = player.LoadSoundFast(0, son);
+        return double(t.nsecsElapsed()) / 1e6;
+    }
+    audioengine::Engine engine;
+    std::shared_ptr<audioengine::OfflineDevice> device;
+    Amp3dj player{0, engine};
+};
+
 // LoadSoundFast of a 4-minute file, ready to start.
 void ChargementRapide(benchmark::State& state, const QString& son, const std::string& nom) {
-    audioengine::EngineOptions o;
-    o.realDevices = false;
-    audioengine::Engine engine(o);
-    auto device = std::make_shared<audioengine::OfflineDevice>(engine, 256);
-    Amp3dj player(0, engine);
-    player.InitDJSystemOn(4, device);
+    LecteurHorsLigne l;
+    Amp3dj& player = l.player;
     double total = 0, pire = 0;
     int n = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const int32_t r = player.LoadSoundFast(0, son);
-        const double ms = double(t.nsecsElapsed()) / 1e6;
+        int32_t r = 0;
+        const double ms = l.Charge(son, r);
         if (r != 0) state.SkipWithError("not loaded");
         total += ms;
         pire = std::max(pire, ms);
@@ -303,10 +329,93 @@ void MemoireParFlux(benchmark::State& state) {
 }
 BENCHMARK(MemoireParFlux)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The first load of a run: in this program run again, once a sound kind, so that the load is the
+// process's first after the decoders' warm-up of the program's start, then five more of the same file.
+// Printed as the run's "first" and "later" lines.
+void PremierChargementEnfant(const QString& son) {
+    LecteurHorsLigne l;
+    // What the program's start does once its engine is made, before the window shows.
+    audioengine::Decoder::WarmUp();
+    double premier = 0, suivants = 0;
+    for (int i = 0; i < 6; ++i) {
+        int32_t r = 0;
+        (i == 0 ? premier : suivants) += l.Charge(son, r);
+        l.player.CloseSound(0);
+        QCoreApplication::processEvents();
+    }
+    std::printf("first_load_of_the_run %.3f\nlater_loads %.3f\n", premier, suivants / 5);
+}
+
+// Runs this program again with the arguments and notes each "name value" line it prints, in ms.
+void FiguresEnfant(const QStringList& arguments, const std::string& suffixe) {
+    QProcess enfant;
+    enfant.start(QCoreApplication::applicationFilePath(), arguments);
+    const bool fini = enfant.waitForFinished(600000) && enfant.exitCode() == 0;
+    for (const QByteArray& ligne : enfant.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> champs = ligne.split(' ');
+        if (champs.size() == 2) Note(champs[0].toStdString() + suffixe, champs[1].toDouble(), "ms", fini);
+    }
+    if (!fini) Note("child_run" + suffixe, -1, "failed", false);
+}
+
+// The first carts loaded once the main window shows, on the demo station as the program starts (its
+// wall empty): each cart loaded from a song through its mailbox, as a drop of a song loads it; in this
+// program run again, so that the first is the process's first. Printed as "first" and "later" lines.
+int ChargementsFenetreEnfant() {
+    QTemporaryDir racine;
+    std::unique_ptr<ServicesDemarrage> services;
+    std::unique_ptr<Frm_Main> fenetre;
+    if (!LaStationDemo(racine.path(),
+                       {QStringLiteral("--morceaux"), QStringLiteral("6"), QStringLiteral("--secondes"),
+                        QStringLiteral("2"), QStringLiteral("--sans-banque")}) ||
+        !OuvreFenetre(fenetre, services))
+        return 1;
+    // The window drawn as the operator first sees it, before a cart is touched.
+    QElapsedTimer montre;
+    montre.start();
+    while (montre.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    double premier = 0, suivants = 0;
+    for (int i = 0; i < 6; ++i) {
+        QElapsedTimer t;
+        t.start();
+        EcritLabelCartoucheCode(i, StationDemo::CodeMorceau(i % 2 ? 1 : 0, i + 1));
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        (i == 0 ? premier : suivants) += ms;
+        QCoreApplication::processEvents();
+    }
+    std::printf("first_cart_loaded_after_the_window_shows %.3f\nlater_carts_loaded %.3f\n", premier,
+                suivants / 5);
+    // Then each armed, which loads its sound into a stream of its pipe, as a start does.
+    double premierArme = 0, suivantsArmes = 0;
+    for (int i = 0; i < 6; ++i) {
+        QElapsedTimer t;
+        t.start();
+        Machine().CartoucheArmer(static_cast<int16_t>(TableurCartouches::Ligne(i)), static_cast<int16_t>(i),
+                                 -1, true);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        (i == 0 ? premierArme : suivantsArmes) += ms;
+        QCoreApplication::processEvents();
+    }
+    std::printf("first_cart_armed_after_the_window_shows %.3f\nlater_carts_armed %.3f\n", premierArme,
+                suivantsArmes / 5);
+    fenetre.reset();
+    services.reset();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && QByteArray(argv[1]) == "--chargements-fenetre") {
+        QApplication app(argc, argv);
+        return ChargementsFenetreEnfant();
+    }
     QCoreApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--premier-chargement") {
+        PremierChargementEnfant(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
     // One core for the whole process: the render figures are per core.
     cpu_set_t un;
     CPU_ZERO(&un);
@@ -315,6 +424,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Rendu96FluxWav", Rendu96FluxWav)->Iterations(1)->UseManualTime();
     benchmark::RegisterBenchmark("Rendu96FluxMp3", Rendu96FluxMp3)->Iterations(1)->UseManualTime();
     benchmark::RegisterBenchmark("Rendu96FluxMp3a48", Rendu96FluxMp3a48)->Iterations(1)->UseManualTime();
+    const std::pair<QString, std::string> sons[] = {
+        {Genere("carte.s48", {"-c:a", "mp2", "-b:a", "256k", "-f", "mp2"}, 30, 48000), "_s48"},
+        {Genere("trente.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 30, 44100), "_mp3"},
+        {Genere("trente.wav", {"-c:a", "pcm_s16le"}, 30, 48000), "_wav"}};
+    for (const auto& [son, suffixe] : sons)
+        FiguresEnfant({QStringLiteral("--premier-chargement"), son}, suffixe);
+    FiguresEnfant({QStringLiteral("--chargements-fenetre")}, "");
     benchmark::Initialize(&argc, argv);
     Silencieux silencieux;
     benchmark::RunSpecifiedBenchmarks(&silencieux);

@@ -6,6 +6,7 @@
 // server. Goals: the browser's longest hold of the event loop under 100 ms; the batch in under 2 s with
 // the same.
 
+#include "ecart_boucle.h"
 #include "ftp/cls_ftp.h"
 #include "ftp/frm_setup_ftp_upload.h"
 #include "ftp/serveur_ftp.h"
@@ -22,41 +23,9 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-// A 10 ms timer that keeps its largest gap between two ticks: about the longest the event loop was held,
-// and so how late the program's 100 ms heartbeat could be.
-class Ecart {
-public:
-    Ecart() {
-        minuterie_.setInterval(10);
-        QObject::connect(&minuterie_, &QTimer::timeout,
-                         [this] { plusGrand_ = std::max(plusGrand_, dernier_.restart()); });
-    }
-    // The gap counts from the start: an operation shorter than one period is one gap of its length.
-    void Demarre() {
-        plusGrand_ = 0;
-        dernier_.start();
-        minuterie_.start();
-    }
-    qint64 Arrete() {
-        plusGrand_ = std::max(plusGrand_, dernier_.elapsed());
-        minuterie_.stop();
-        return plusGrand_;
-    }
-
-private:
-    QTimer minuterie_;
-    QElapsedTimer dernier_;
-    qint64 plusGrand_ = 0;
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -12,6 +12,9 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 
+#include <QHash>
+#include <utility>
+
 namespace {
 
 constexpr int16_t FichierSons = 26;
@@ -84,6 +87,19 @@ QString DetermineCodeFichierSon(int16_t, const QString& codeMorceau, double) {
 
 QString NomArtiste(const QString& codeArtiste1, const QString& codeArtiste2) {
     Procedure p(QStringLiteral("FrmMain:NomArtiste"));
+    // Every row of a song list names its artists: the names found are kept while the artist lists stay
+    // as they were. Main thread, as the lists are.
+    static QHash<std::pair<QString, QString>, QString> noms;
+    static std::pair<uint64_t, uint64_t> revisions{};
+    constexpr qsizetype NomsMax = 8192;
+    const std::pair<uint64_t, uint64_t> maintenant{ListeArtisteCodeEtLibelle[0].Revision(),
+                                                   ListeArtisteCodeEtLibelle[1].Revision()};
+    if (maintenant != revisions || noms.size() >= NomsMax) {
+        noms.clear();
+        revisions = maintenant;
+    }
+    const std::pair<QString, QString> codes{codeArtiste1, codeArtiste2};
+    if (const auto it = noms.constFind(codes); it != noms.constEnd()) return *it;
     QString resultat;
     p.Etape(10, [&] {
         const int premier = ListeArtisteCodeEtLibelle[1].Trouve(codeArtiste1);
@@ -93,5 +109,7 @@ QString NomArtiste(const QString& codeArtiste1, const QString& codeArtiste2) {
         const int second = ListeArtisteCodeEtLibelle[1].Trouve(codeArtiste2);
         if (second >= 0) resultat += QStringLiteral(" + ") + ListeArtisteCodeEtLibelle[0].Item(second);
     });
+    // A name whose search failed on a step is not kept: the next call looks again.
+    if (p.DerniereErreur() == 0) noms.insert(codes, resultat);
     return resultat;
 }

@@ -6,11 +6,14 @@
 #include "catalogue/historique_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/boites_messages.h"
+#include "foundation/cp1252.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
 #include "foundation/sommeil.h"
 #include "foundation/textes.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -45,38 +48,38 @@ QString NomAffiche(int16_t base, int16_t fichier) {
     return nom.trimmed().isEmpty() ? QStringLiteral("#: %1").arg(fichier) : nom;
 }
 
-// What DeuxChiffresBTr writes, without a text of its own for the usual numbers below 100.
-void AjouteDeuxChiffres(QString& ligne, int64_t nombre) {
-    if (nombre < 0 || nombre > 99) {
-        ligne += DeuxChiffresBTr(nombre);
-        return;
-    }
-    ligne += QChar(u'0' + static_cast<char16_t>(nombre / 10));
-    ligne += QChar(u'0' + static_cast<char16_t>(nombre % 10));
+// A caller path that, trimmed, is not empty: the call goes into the history.
+bool NommeSonAppelant(const QString& appelant) {
+    return !std::all_of(appelant.cbegin(), appelant.cend(), [](QChar c) { return c.isSpace(); });
 }
 
-QString LigneHistorique(int16_t fichier, int32_t station, int16_t operation, int16_t noCle,
-                        const QString& cle, const QString& appelant) {
-    // The key is cleaned for the history only: the record manager gets the caller's bytes.
-    QString imprimable = cle;
-    TexteImprimable(imprimable);
-    // Built at every call of the record manager: appended into one buffer, no temporary texts.
-    QString ligne;
-    ligne.reserve(64 + imprimable.size() + appelant.size());
-    ligne += QLatin1String("File:");
-    AjouteDeuxChiffres(ligne, fichier);
-    ligne += QLatin1String(" Station:");
-    ligne += QString::number(station);
-    ligne += QLatin1String(" OP:");
-    AjouteDeuxChiffres(ligne, operation);
-    ligne += QLatin1String(" K:");
-    AjouteDeuxChiffres(ligne, noCle);
-    ligne += QLatin1String(" [");
-    ligne += imprimable;
-    ligne += QLatin1String("] [");
-    ligne += AppelantAffiche(appelant);
-    ligne += u']';
-    return ligne;
+// The key as the caller gave it: a text, turned into the code page's bytes at the record manager's
+// edge, or those bytes already, kept as they are.
+void RemplaceFF(QString& cle) {
+    cle.replace(QChar(0xFF), u'z');
+}
+void RemplaceFF(QByteArray& cle) {
+    cle.replace('\xFF', 'z');
+}
+const QString& Texte(const QString& cle) {
+    return cle;
+}
+QString Texte(const QByteArray& cle) {
+    return DepuisCp1252(cle);
+}
+void Blancs(QString& cle) {
+    cle = QString(LongueurCleVide, u' ');
+}
+void Blancs(QByteArray& cle) {
+    cle = QByteArray(LongueurCleVide, ' ');
+}
+int16_t Transmet(int16_t fichier, int16_t operation, QByteArray& bloc, int32_t& longueur, QString& cle,
+                 int16_t noCle) {
+    return BTrAppel(fichier, operation, bloc, longueur, cle, noCle);
+}
+int16_t Transmet(int16_t fichier, int16_t operation, QByteArray& bloc, int32_t& longueur, QByteArray& cle,
+                 int16_t noCle) {
+    return BTrAppelOctets(fichier, operation, bloc, longueur, cle, noCle);
 }
 
 // A file that this program has not opened for the station: the record manager is never handed a
@@ -111,42 +114,42 @@ bool FichierDisponible(int16_t base, int16_t fichier, int32_t station, const QSt
     return false;
 }
 
-// Step 9: what a read of an artist or a song hands back, whatever the status.
+// Step 9: what a read of an artist or a song hands back, whatever the status. A get position is left
+// out: its caller puts back the image it had, already as a read handed it back.
 void NormaliseLecture(int16_t operation, int16_t fichier) {
     if (operation >= OperationBTr::Ouverture && operation <= OperationBTr::Suppression) return;
+    if (operation == OperationBTr::LecturePosition) return;
     if (fichier == 20) ArtisteBTr().NormaliseApresLecture();
     if (fichier == 22) MorceauBTr().NormaliseApresLecture();
 }
 
 // A read again by get equal, into the record buffer, with copies of the block and length: what it
 // returns is not kept.
-int16_t RelitParEgalite(int16_t base, int16_t fichier, int32_t station, QString& cle, int16_t noCle) {
-    const auto b = static_cast<size_t>(base), f = static_cast<size_t>(fichier),
-               s = static_cast<size_t>(station);
-    QByteArray bloc = BlocsPosition[b][f][s];
-    int32_t longueur = LongueursDonnees[f];
-    return BTrAppel(fichier, OperationBTr::LectureEgale, bloc, longueur, cle, noCle);
+template <class Cle>
+int16_t RelitParEgalite(int16_t fichier, const QByteArray& blocAppel, Cle& cle, int16_t noCle) {
+    QByteArray bloc = blocAppel;
+    int32_t longueur = LongueursDonnees[static_cast<size_t>(fichier)];
+    return Transmet(fichier, OperationBTr::LectureEgale, bloc, longueur, cle, noCle);
 }
 
-// The call repeated until its status is settled (step 7).
-class Boucle {
+// The call repeated until its status is settled (step 7), on the station's block of the file or on the
+// caller's own.
+template <class Cle> class Boucle {
 public:
-    Boucle(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16_t fichier, int32_t station)
-        : base_(base), operation_(operation), cle_(cle), noCle_(noCle), fichier_(fichier), station_(station) {
-    }
+    Boucle(int16_t base, int16_t operation, Cle& cle, int16_t noCle, int16_t fichier, int32_t station,
+           QByteArray& bloc)
+        : base_(base), operation_(operation), cle_(cle), noCle_(noCle), fichier_(fichier), station_(station),
+          bloc_(bloc) {}
 
     void Execute() {
-        const auto b = static_cast<size_t>(base_), f = static_cast<size_t>(fichier_),
-                   s = static_cast<size_t>(station_);
+        const auto f = static_cast<size_t>(fichier_);
         for (;;) {
             int32_t longueur = LongueursDonnees[f];
-            QByteArray bloc = BlocsPosition[b][f][s];
-            if (cle_.isEmpty()) cle_ = QString(LongueurCleVide, u' ');
-            AppelBTr.Statut = BTrAppel(fichier_, operation_, bloc, longueur, cle_, noCle_);
+            if (cle_.isEmpty()) Blancs(cle_);
+            AppelBTr.Statut = Transmet(fichier_, operation_, bloc_, longueur, cle_, noCle_);
             // A get position hands back the record's 4-byte position, not a record: the next read of
             // the file must still offer the whole record.
             if (operation_ != OperationBTr::LecturePosition) LongueursDonnees[f] = longueur;
-            BlocsPosition[b][f][s] = bloc;
             if (AppelBTr.Statut == StatutBTr::Succes) {
                 NoteTransaction();
                 return;
@@ -165,7 +168,7 @@ private:
     }
 
     // Reports the status; false when the report ended the program.
-    bool Signale() { return !BTrErreur(base_, fichier_, cle_, NomBTRieve); }
+    bool Signale() { return !BTrErreur(base_, fichier_, Texte(cle_), NomBTRieve); }
 
     // Step 7.6: true to call again.
     bool Continue() {
@@ -197,7 +200,7 @@ private:
     bool CleChangee() {
         if (operation_ == OperationBTr::MiseAJour && fichier_ == FichierEvenements) return false;
         if (EstLectureSequentielle(operation_) &&
-            RelitParEgalite(base_, fichier_, station_, cle_, noCle_) == StatutBTr::Succes)
+            RelitParEgalite(fichier_, bloc_, cle_, noCle_) == StatutBTr::Succes)
             return false;
         return Signale();
     }
@@ -209,7 +212,7 @@ private:
                      "station since it was read; %5")
                      .arg(NomAffiche(base_, fichier_))
                      .arg(station_)
-                     .arg(DeuxChiffresBTr(operation_), cle_.trimmed(), suite),
+                     .arg(DeuxChiffresBTr(operation_), Texte(cle_).trimmed(), suite),
                  true, true);
     }
 
@@ -225,23 +228,23 @@ private:
             return false;
         }
         Sleep(AttenteConflitMs);
-        if (operation_ == OperationBTr::Suppression) RelitParEgalite(base_, fichier_, station_, cle_, noCle_);
+        if (operation_ == OperationBTr::Suppression) RelitParEgalite(fichier_, bloc_, cle_, noCle_);
         return true;
     }
 
     int16_t base_;
     int16_t operation_;
-    QString& cle_;
+    Cle& cle_;
     int16_t noCle_;
     int16_t fichier_;
     int32_t station_;
+    QByteArray& bloc_;
     int essais = 0;
 };
 
-} // namespace
-
-void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16_t fichier, int32_t station,
-             const QString& appelant) {
+template <class Cle>
+void Appelle(int16_t base, int16_t operation, Cle& cle, int16_t noCle, int16_t fichier, int32_t station,
+             const QString& appelant, QByteArray* blocPropre) {
     Procedure p(NomBTRieve);
     if ((operation == OperationBTr::FinTransaction || operation == OperationBTr::AbandonTransaction) &&
         !EnTransaction)
@@ -252,12 +255,12 @@ void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16
     p.Etape(10, [&] {
         if (operation == OperationBTr::LectureInferieure ||
             operation == OperationBTr::LectureInferieureOuEgale)
-            cle.replace(QChar(0xFF), u'z');
+            RemplaceFF(cle);
         if (station < 1) station = 1;
-        if (EnvironnementDeveloppement) BTrControleCle(operation, cle, noCle, fichier, appelant);
-        const bool historique = !appelant.trimmed().isEmpty();
-        if (historique)
-            AjouteHistoriqueBTr(base, LigneHistorique(fichier, station, operation, noCle, cle, appelant));
+        if (EnvironnementDeveloppement) BTrControleCle(operation, Texte(cle), noCle, fichier, appelant);
+        if (NommeSonAppelant(appelant) && base >= 0 && base < NombreBasesBTr)
+            HistoriqueAppelsBTr[static_cast<size_t>(base)].AjouteAppel(fichier, station, operation, noCle,
+                                                                       cle, appelant);
         if (station > StationMax) {
             AfficheMessageNumero(MessageStation, QString::number(station),
                                  QStringLiteral("BTrieve (Source:%1)").arg(AppelantAffiche(appelant)));
@@ -267,7 +270,11 @@ void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16
         }
         appelFait = true;
         if (FichierDisponible(base, fichier, station, appelant)) {
-            Boucle(base, operation, cle, noCle, fichier, station).Execute();
+            QByteArray& bloc = blocPropre
+                                   ? *blocPropre
+                                   : BlocsPosition[static_cast<size_t>(base)][static_cast<size_t>(fichier)]
+                                                  [static_cast<size_t>(station)];
+            Boucle<Cle>(base, operation, cle, noCle, fichier, station, bloc).Execute();
         } else {
             AppelBTr.Statut = StatutBTr::FichierNonOuvertProgramme;
         }
@@ -276,8 +283,31 @@ void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16
     p.Etape(90, [&] { NormaliseLecture(operation, fichier); });
 }
 
+} // namespace
+
+void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16_t fichier, int32_t station,
+             const QString& appelant) {
+    Appelle(base, operation, cle, noCle, fichier, station, appelant, nullptr);
+}
+
+void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16_t fichier, int32_t station,
+             const QString& appelant, QByteArray* bloc) {
+    Appelle(base, operation, cle, noCle, fichier, station, appelant, bloc);
+}
+
+void BTRieve(int16_t base, int16_t operation, QByteArray& cle, int16_t noCle, int16_t fichier,
+             int32_t station, const QString& appelant, QByteArray* bloc) {
+    Appelle(base, operation, cle, noCle, fichier, station, appelant, bloc);
+}
+
 int16_t BTRieveBase(int16_t operation, QString& cle, int16_t noCle, int16_t fichier, int32_t station,
                     const QString& appelant) {
     BTRieve(BaseCourante, operation, cle, noCle, fichier, station, appelant);
+    return AppelBTr.Statut;
+}
+
+int16_t BTRieveBase(int16_t operation, QByteArray& cle, int16_t noCle, int16_t fichier, int32_t station,
+                    const QString& appelant, QByteArray* bloc) {
+    BTRieve(BaseCourante, operation, cle, noCle, fichier, station, appelant, bloc);
     return AppelBTr.Statut;
 }

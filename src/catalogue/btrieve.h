@@ -8,6 +8,7 @@
 // Statuses 4, 5 and 9 come back in silence, and so does 43 on a get direct (the record at that position
 // has been deleted since its position was taken).
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -20,3 +21,16 @@ void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16
 // The same call on the main window's base slot (BaseCourante); returns the status.
 int16_t BTRieveBase(int16_t operation, QString& cle, int16_t noCle, int16_t fichier, int32_t station,
                     const QString& appelant);
+
+// The same call on a position block of the caller's own (a walk's, BlocParcoursBTr); nullptr: the
+// station's block of the file.
+void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16_t fichier, int32_t station,
+             const QString& appelant, QByteArray* bloc);
+
+// The same call with the key in the code page's bytes, handed over and kept as they come back, without a
+// conversion either way: a walk's key from one read to the next, a code read from a record. The history
+// shows such a key as the text of those bytes.
+void BTRieve(int16_t base, int16_t operation, QByteArray& cle, int16_t noCle, int16_t fichier,
+             int32_t station, const QString& appelant, QByteArray* bloc = nullptr);
+int16_t BTRieveBase(int16_t operation, QByteArray& cle, int16_t noCle, int16_t fichier, int32_t station,
+                    const QString& appelant, QByteArray* bloc = nullptr);

@@ -35,11 +35,14 @@ bool OuiOuY(const QString& c) {
 
 EnregArtiste::EnregArtiste() : TamponEnreg(300, 300, DispositionArtiste) {}
 
+// Worked on the image's bytes: it runs after every read of the artists file.
 void EnregArtiste::NormaliseApresLecture() {
-    const QString ancien = Lit(AncienIndicateur);
-    if (ancien == u"1") Ecrit(IndicateurArtiste, QStringLiteral("1"));
-    if (ancien == u"2") Ecrit(IndicateurArtiste, QStringLiteral("O"));
-    Ecrit(AncienIndicateur, QString());
+    char* image = Image().data();
+    char& ancien = image[AncienIndicateur.position - 1];
+    char& indicateur = image[IndicateurArtiste.position - 1];
+    if (ancien == '1') indicateur = '1';
+    if (ancien == '2') indicateur = 'O';
+    ancien = ' ';
 }
 
 void EnregArtiste::CompteDiffusion() {

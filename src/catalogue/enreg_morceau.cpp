@@ -2,6 +2,9 @@
 
 #include "foundation/vb.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 using E = EnregMorceau;
@@ -107,10 +110,19 @@ void RemplitTous(EnregMorceau& m, ChampTexte champ, const QString& texte) {
 
 } // namespace
 
-EnregMorceau::EnregMorceau() : TamponEnreg(908, 900, DispositionMorceau) {}
+EnregMorceau::EnregMorceau() : TamponEnreg(TailleImage, 900, DispositionMorceau) {}
 
 int32_t EnregMorceau::DureeSecondes() const {
-    return static_cast<int32_t>(Val(Lit(DureeSecondesHaut) + Lit(DureeSecondesBas)));
+    // Six digits, as the song records hold them, read straight; anything else as its leading number.
+    const QByteArrayView haut = Octets(DureeSecondesHaut), bas = Octets(DureeSecondesBas);
+    int32_t secondes = 0;
+    for (const QByteArrayView partie : {haut, bas})
+        for (const char c : partie) {
+            if (c < '0' || c > '9')
+                return static_cast<int32_t>(Val(Lit(DureeSecondesHaut) + Lit(DureeSecondesBas)));
+            secondes = secondes * 10 + (c - '0');
+        }
+    return secondes;
 }
 
 void EnregMorceau::EcritDureeSecondes(int32_t secondes) {
@@ -119,16 +131,23 @@ void EnregMorceau::EcritDureeSecondes(int32_t secondes) {
     Ecrit(DureeSecondesBas, six.mid(2));
 }
 
+// Worked on the image's bytes: it runs after every read of the songs file.
 void EnregMorceau::NormaliseApresLecture() {
-    const QString zones = Lit(ZonesStations).toUpper();
-    if (!zones.contains(u'O') && !zones.contains(u'N') && !zones.contains(u'1') && !zones.contains(u'2'))
-        Ecrit(ZonesStations, QStringLiteral("22222"));
-    if (LitNombre(DureeSecondesHaut) == 0) Ecrit(DureeSecondesHaut, QStringLiteral("00"));
-    if (Lit(AncienStatut) == u"O") Ecrit(StatutMorceau, QStringLiteral("1"));
-    Ecrit(AncienStatut, QString());
-    const QString statut = Lit(StatutMorceau);
-    if (statut != u"O" && statut != u"1" && statut != u"N" && statut != u"-")
-        Ecrit(StatutMorceau, QStringLiteral("N"));
+    char* image = Image().data();
+    const auto octet = [image](ChampTexte champ) -> char& { return image[champ.position - 1]; };
+    char* zones = &octet(ZonesStations);
+    const bool connue = std::any_of(zones, zones + ZonesStations.largeur, [](char c) {
+        return c == 'O' || c == 'o' || c == 'N' || c == 'n' || c == '1' || c == '2';
+    });
+    if (!connue) std::memcpy(zones, "22222", 5);
+    const char* haut = &octet(DureeSecondesHaut);
+    const bool chiffres = haut[0] >= '0' && haut[0] <= '9' && haut[1] >= '0' && haut[1] <= '9';
+    // Two digits read 0 only as "00"; anything else is read as the field's number.
+    if (!chiffres && LitNombre(DureeSecondesHaut) == 0) Ecrit(DureeSecondesHaut, QStringLiteral("00"));
+    char& statut = octet(StatutMorceau);
+    if (octet(AncienStatut) == 'O') statut = '1';
+    octet(AncienStatut) = ' ';
+    if (statut != 'O' && statut != '1' && statut != 'N' && statut != '-') statut = 'N';
 }
 
 void EnregMorceau::PrepareNouveau(const QDate& aujourdhui) {

@@ -10,6 +10,9 @@
 
 class EnregMorceau : public TamponEnreg {
 public:
+    // The buffer's bytes: the stored record's 900 and the field kept beyond it.
+    static constexpr int TailleImage = 908;
+
     EnregMorceau();
 
     static constexpr ChampTexte CodeMorceau{1, 8};      // key 0: music 8 digits, else "JIN" ... + 5

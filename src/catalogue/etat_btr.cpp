@@ -55,5 +55,8 @@ void RemetEtatBTrAZero() {
     EnTransaction = false;
     HistoriqueAppelsBTr = {};
     PositionCourante.clear();
+    OuverturesBTr = {};
+    BlocsParcoursLibres = {};
+    ++GenerationEtatBTr;
     VideTamponsBTr();
 }

@@ -3,6 +3,7 @@
 // and what the opening of the files and the calls leave per base (0 to 3), file (0 to 50) and station
 // (1 to 10).
 
+#include "catalogue/historique_btr.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/recordmanager/statuts_rm.h"
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // The operation codes and statuses as the record manager answers them.
 namespace OperationBTr = OperationRM;
@@ -25,7 +27,6 @@ constexpr int16_t FichierNonOuvertProgramme = 9003;
 constexpr int NombreBasesBTr = 4;
 constexpr int NombreFichiersBTr = 51;
 constexpr int NombreStationsBTr = 10;
-constexpr int TailleHistoriqueBTr = 6;
 
 // The call block: a caller sets the operation, key, key number and file, calls BTRieve, and reads the
 // status (and the file's record buffer).
@@ -58,10 +59,23 @@ inline ParBaseFichier<QString> NomsFichiersBase{};
 inline ParBaseFichier<bool> MessagesNonOuvertMontres{};
 // True while a transaction begun through BTRieve is open.
 inline bool EnTransaction = false;
-// The texts of the last calls of each base that named their caller: slot 0 newest.
-inline std::array<std::array<QString, TailleHistoriqueBTr>, NombreBasesBTr> HistoriqueAppelsBTr{};
+// The last calls of each base that named their caller: slot 0 newest (HistoriqueAppelsBTr[base][slot]
+// reads a slot's line).
+inline std::array<HistoriqueBaseBTr, NombreBasesBTr> HistoriqueAppelsBTr{};
 // The record position that the last get-position call returned.
 inline QString PositionCourante;
+
+// What the open of each file was given (its key buffer, the file's native path, and its mode), so that a
+// walk can open a position block of its own on the same file (BlocParcoursBTr).
+struct OuvertureBTr {
+    QByteArray cle;
+    int16_t mode = 0;
+};
+inline ParFichierStation<OuvertureBTr> OuverturesBTr{};
+// The walks' blocks not in use, per base, file and station; counted by the state's resets, so that a
+// block of an earlier state is never handed out again.
+inline ParFichierStation<std::vector<QByteArray>> BlocsParcoursLibres{};
+inline uint64_t GenerationEtatBTr = 0;
 
 // True when base, file and station lie inside the tables.
 bool IndicesBTrValides(int base, int fichier, int station);

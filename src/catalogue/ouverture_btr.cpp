@@ -88,8 +88,12 @@ bool OuvreSansRapport(int16_t base, int16_t fichier, const QString& chemin, int3
     if (!existe) {
         AppelBTr.Statut = StatutBTr::FichierIntrouvable;
     } else {
-        QByteArray cle = CleOuverture(chemin);
+        const QByteArray donnee = CleOuverture(chemin);
+        QByteArray cle = donnee;
         AppelBTr.Statut = BTrAppelOctets(fichier, 0, bloc, longueur, cle, mode);
+        if (AppelBTr.Statut == StatutBTr::Succes)
+            OuverturesBTr[static_cast<size_t>(base)][static_cast<size_t>(fichier)]
+                         [static_cast<size_t>(station)] = {donnee, mode};
     }
     if (AppelBTr.Statut != StatutBTr::Succes) return false;
     BlocsPosition[static_cast<size_t>(base)][static_cast<size_t>(fichier)][static_cast<size_t>(station)] =

@@ -50,6 +50,9 @@ TamponEnreg::TamponEnreg(int tailleStockee, int longueurEnregistrement,
                          std::span<const ChampQuelconque> disposition)
     : tailleStockee_(tailleStockee), longueur_(longueurEnregistrement), disposition_(disposition),
       image_(std::max(tailleStockee, longueurEnregistrement), ' ') {
+    for (const ChampQuelconque& champ : disposition_)
+        if (const auto* a = std::get_if<ChampAlignement>(&champ))
+            alignements_.emplace_back(Decalage(a->position, a->largeur), a->largeur);
     Vide();
 }
 
@@ -59,9 +62,10 @@ void TamponEnreg::ChargeImage(const QByteArray& octets) {
 }
 
 void TamponEnreg::NettoieAlignements() {
-    for (const ChampQuelconque& champ : disposition_)
-        if (const auto* a = std::get_if<ChampAlignement>(&champ))
-            std::fill_n(image_.begin() + Decalage(a->position, a->largeur), a->largeur, '\0');
+    if (alignements_.empty()) return;
+    char* image = image_.data();
+    for (const auto& [decalage, largeur] : alignements_)
+        std::fill_n(image + decalage, largeur, '\0');
 }
 
 void TamponEnreg::Vide() {
@@ -79,7 +83,7 @@ int TamponEnreg::Decalage(int position, int largeur) const {
 }
 
 QString TamponEnreg::Caracteres(int position, int largeur) const {
-    return DepuisCp1252(image_.mid(Decalage(position, largeur), largeur));
+    return DepuisCp1252(QByteArrayView(image_.constData() + Decalage(position, largeur), largeur));
 }
 
 void TamponEnreg::EcritCaracteres(int position, int largeur, const QString& texte) {
@@ -92,6 +96,12 @@ void TamponEnreg::EcritCaracteres(int position, int largeur, const QString& text
 QString TamponEnreg::Lit(ChampTexte champ, int index) const {
     if (index < 0 || index >= champ.nombre) throw ErreurVB(NumErreur::IndiceHorsLimites);
     return Caracteres(champ.position + index * champ.largeur, champ.largeur);
+}
+
+QByteArrayView TamponEnreg::Octets(ChampTexte champ, int index) const {
+    if (index < 0 || index >= champ.nombre) throw ErreurVB(NumErreur::IndiceHorsLimites);
+    const int debut = Decalage(champ.position + index * champ.largeur, champ.largeur);
+    return QByteArrayView(image_.constData() + debut, champ.largeur);
 }
 
 void TamponEnreg::Ecrit(ChampTexte champ, const QString& texte) {

@@ -6,10 +6,13 @@
 // counted from 1, as the record layouts give them.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <variant>
+#include <vector>
 
 // A text field, or `nombre` text fields of the same width side by side (index from 0).
 struct ChampTexte {
@@ -66,6 +69,8 @@ public:
     void Vide();
 
     QString Lit(ChampTexte champ, int index = 0) const;
+    // The field's bytes in the image, in the code page, without a text made of them.
+    QByteArrayView Octets(ChampTexte champ, int index = 0) const;
     void Ecrit(ChampTexte champ, const QString& texte);
     void Ecrit(ChampTexte champ, int index, const QString& texte);
     // The numeric value of a text field (its leading number; blank or empty reads 0).
@@ -91,5 +96,7 @@ private:
     int tailleStockee_;
     int longueur_;
     std::span<const ChampQuelconque> disposition_;
+    // The alignment bytes of the layout (offset, count), found once: they are cleared at every call.
+    std::vector<std::pair<int, int>> alignements_;
     QByteArray image_;
 };

@@ -136,7 +136,7 @@ int16_t BTrAppelOctets(int16_t fichier, int16_t operation, QByteArray& bloc, int
     if (operation == OperationBTr::LectureDirecte)
         tampon->EcritCaracteres(1, tete, PositionCourante.left(tete));
     tampon->NettoieAlignements();
-    bloc = bloc.leftJustified(TailleBlocPosition, ' ', true);
+    if (bloc.size() != TailleBlocPosition) bloc = bloc.leftJustified(TailleBlocPosition, ' ', true);
     // The record manager never writes beyond the length it is offered: never offer more than the buffer.
     longueur = std::clamp<int32_t>(longueur, 0, static_cast<int32_t>(tampon->Image().size()));
     const int16_t statut = RecordManagerBTr()(operation, bloc.data(), tampon->Image().data(), longueur,

@@ -9,6 +9,7 @@
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/seams.h"
+#include "foundation/textes.h"
 #include "foundation/vb.h"
 
 #include <array>
@@ -60,16 +61,17 @@ bool TestValiditeZone(int32_t station) {
     // Per station 1 to 10: valid, not valid, or left unset.
     std::array<std::optional<bool>, 11> valide{};
     p.Etape(10, [&] {
-        const QString zones = MorceauBTr().Lit(EnregMorceau::ZonesStations);
+        // Every row of a song list passes here: the flags are read as the image's bytes.
+        const QByteArrayView zones = MorceauBTr().Octets(EnregMorceau::ZonesStations);
         for (int n = 1; n <= 5; ++n) {
-            const QChar c = zones.at(n - 1);
-            if (c == u'O')
+            const char c = zones.at(n - 1);
+            if (c == 'O')
                 valide[n] = true, valide[n + 5] = false;
-            else if (c == u'1')
+            else if (c == '1')
                 valide[n] = false, valide[n + 5] = true;
-            else if (c == u'2')
+            else if (c == '2')
                 valide[n] = true, valide[n + 5] = true;
-            else if (c == u'N')
+            else if (c == 'N')
                 valide[n] = false, valide[n + 5] = false;
         }
     });
@@ -83,7 +85,7 @@ bool OuvrelleValidityDate(const QDateTime& date) {
     p.Etape(10, [&] {
         NormaliseDrapeaux(m);
         if (m.Lit(EnregMorceau::Permanent) != u"N") return;
-        const QString jour = date.date().toString(QStringLiteral("yyyyMMdd"));
+        const QString jour = DateEnAAAAMMJJ(date.date());
         if (m.Lit(EnregMorceau::ValiditeParDates) == u"N")
             resultat = false;
         else if (jour < m.Lit(EnregMorceau::DateDebutValidite) || jour > m.Lit(EnregMorceau::DateFinValidite))

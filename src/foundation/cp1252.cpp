@@ -6,47 +6,95 @@
 namespace {
 
 // Unicode values of bytes 0x80 to 0x9F; the undefined ones map to themselves.
-constexpr std::array<char16_t, 32> kHaut = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kHaut = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 } // namespace
 
 int CodeCp1252(QChar c) {
     const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
     for (int i = 0; i < 32; ++i)
-        if (kHaut[i] == u)
-            return 0x80 + i;
+        if (kHaut[i] == u) return 0x80 + i;
     return -1;
 }
 
 QByteArray VersCp1252(const QString& texte) {
-    QByteArray octets;
-    octets.reserve(texte.size());
+    QByteArray octets(texte.size(), Qt::Uninitialized);
+    char* d = octets.data();
     for (QChar c : texte) {
-        const int code = CodeCp1252(c);
-        octets.append(code < 0 ? '?' : static_cast<char>(code));
+        const char16_t u = c.unicode();
+        // Most characters are ASCII or Latin-1: only the rest looks into the table.
+        const int code = u < 0x80 || (u >= 0xA0 && u <= 0xFF) ? u : CodeCp1252(c);
+        *d++ = code < 0 ? '?' : static_cast<char>(code);
     }
     return octets;
 }
 
 QString DepuisCp1252(const QByteArray& octets) {
-    QString texte;
-    texte.reserve(octets.size());
+    return DepuisCp1252(QByteArrayView(octets));
+}
+
+QString DepuisCp1252(QByteArrayView octets) {
+    QString texte(octets.size(), Qt::Uninitialized);
+    QChar* d = texte.data();
     for (char o : octets) {
         const auto b = static_cast<unsigned char>(o);
-        texte.append(b >= 0x80 && b < 0xA0 ? QChar(kHaut[b - 0x80]) : QChar(b));
+        *d++ = b >= 0x80 && b < 0xA0 ? QChar(kHaut[b - 0x80]) : QChar(b);
     }
     return texte;
+}
+
+namespace {
+
+// Each byte's character folded as Qt folds case, one UTF-16 unit at a time.
+const std::array<char16_t, 256>& PliesCp1252() {
+    static const std::array<char16_t, 256> plies = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char16_t u = b >= 0x80 && b < 0xA0 ? kHaut[static_cast<size_t>(b - 0x80)] : char16_t(b);
+            t[static_cast<size_t>(b)] = static_cast<char16_t>(QChar::toCaseFolded(char32_t(u)));
+        }
+        return t;
+    }();
+    return plies;
+}
+
+} // namespace
+
+MotifSansCasseCp1252::MotifSansCasseCp1252(const QString& motif) : motif_(motif) {
+    for (QChar c : motif) {
+        // A character outside the basic plane is left to Qt's own search, which folds it whole.
+        if (c.isSurrogate()) parQt_ = true;
+        plie_.push_back(static_cast<char16_t>(QChar::toCaseFolded(char32_t(c.unicode()))));
+    }
+}
+
+bool MotifSansCasseCp1252::DansSansBlancs(QByteArrayView octets) const {
+    qsizetype debut = 0, fin = octets.size();
+    while (debut < fin && octets[debut] == ' ')
+        ++debut;
+    while (fin > debut && octets[fin - 1] == ' ')
+        --fin;
+    const QByteArrayView champ = octets.sliced(debut, fin - debut);
+    if (parQt_) return DepuisCp1252(champ).contains(motif_, Qt::CaseInsensitive);
+    const auto m = static_cast<qsizetype>(plie_.size());
+    if (m == 0) return true;
+    const std::array<char16_t, 256>& plies = PliesCp1252();
+    for (qsizetype i = 0; i + m <= champ.size(); ++i) {
+        qsizetype j = 0;
+        while (j < m && plies[static_cast<uint8_t>(champ[i + j])] == plie_[static_cast<size_t>(j)])
+            ++j;
+        if (j == m) return true;
+    }
+    return false;
 }
 
 QString DepuisFichierTexte(const QByteArray& octets) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString texte = utf8.decode(octets);
-    if (!utf8.hasError())
-        return texte;
+    if (!utf8.hasError()) return texte;
     return DepuisCp1252(octets);
 }

@@ -6,6 +6,10 @@
 
 namespace {
 
+// Every change of any list takes the next number: two lists, or a list and a copy made of another,
+// never show the same revision with different items.
+uint64_t derniereRevision = 0;
+
 bool Avant(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) < 0;
 }
@@ -13,6 +17,7 @@ bool Avant(const QString& a, const QString& b) {
 } // namespace
 
 int ListeCachee::Ajoute(const QString& item) {
+    revision_ = ++derniereRevision;
     if (!triee_) {
         items_.append(item);
         const int dernier = static_cast<int>(items_.size()) - 1;
@@ -32,11 +37,13 @@ int ListeCachee::Ajoute(const QString& item) {
 
 void ListeCachee::Retire(int index) {
     if (index < 0 || index >= items_.size()) throw ErreurVB(NumErreur::AppelInvalide);
+    revision_ = ++derniereRevision;
     items_.removeAt(index);
     indexAJour_ = false;
 }
 
 void ListeCachee::Vide() {
+    revision_ = ++derniereRevision;
     items_.clear();
     index_.clear();
     indexAJour_ = true;

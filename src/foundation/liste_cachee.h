@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 class ListeCachee {
 public:
@@ -28,6 +29,10 @@ public:
     // Index of the first item equal to the text as a whole, without regard to case; -1 when none.
     int Trouve(const QString& texte) const;
 
+    // Changes with every change of the items (one count for all lists, so that a list assigned from
+    // another shows that one's): what a reader keeps from them holds while it stays the same.
+    uint64_t Revision() const { return revision_; }
+
 private:
     void Indexe() const;
 
@@ -37,4 +42,5 @@ private:
     // items (a sorted list searches by halves and needs none).
     mutable QHash<QString, int> index_;
     mutable bool indexAJour_ = true;
+    uint64_t revision_ = 0;
 };

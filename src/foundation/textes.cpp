@@ -147,5 +147,19 @@ QString DureeSecTexte(int32_t secondes, int16_t largeurMinutes, const QString& r
         largeur = 4;
     else if (minutes >= 100)
         largeur = 3;
+    const QChar c = CaractereRemplissage(remplissage);
+    if ((c == u' ' || c == u'0') && minutes < 1000000) {
+        // What N2S writes for a whole number that fits its width, written straight: every row of a song
+        // list shows a duration.
+        QString texte(largeur + 3, c);
+        QChar* d = texte.data();
+        int32_t m = minutes;
+        for (qsizetype i = largeur - 1; i >= 0 && (m > 0 || i == largeur - 1); --i, m /= 10)
+            d[i] = QChar(u'0' + static_cast<char16_t>(m % 10));
+        d[largeur] = u':';
+        d[largeur + 1] = QChar(u'0' + static_cast<char16_t>(secondes % 60 / 10));
+        d[largeur + 2] = QChar(u'0' + static_cast<char16_t>(secondes % 10));
+        return texte;
+    }
     return N2S(minutes, largeur, 0, remplissage) + u':' + N2S(secondes % 60, 2, 0, QStringLiteral("0"));
 }

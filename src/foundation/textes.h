@@ -3,6 +3,7 @@
 // helpers of names and keys. Their exact output is part of stored keys and files: change nothing here
 // without checking every reader.
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -36,6 +37,13 @@ QString DureeSecTexte(int32_t secondes, int16_t largeurMinutes, const QString& r
 // year, day 0 the last day of the month before; years 0 to 29 are 2000 to 2029, 30 to 99 are 1930 to
 // 1999). A text that gives no date gives 1 January 3001.
 QDate TexteEnDate(const QString& texte);
+// A date written "yyyyMMdd" or "dd/MM/yyyy" as QDate::toString writes it with that format (an invalid
+// date: empty), without its format reader: the song lists write two dates a row.
+QString DateEnAAAAMMJJ(const QDate& date);
+QString DateEnJJMMAAAA(const QDate& date);
+// A stored "YYYYMMDD" date field (the code page's bytes) as a list shows it, "dd/MM/yyyy", and as it
+// sorts, "yyyyMMdd": those of TexteEnDate's date, the eight digits of a true date read once as they are.
+void DateStockee(QByteArrayView octets, QString& affichee, QString& tri);
 
 // A date and time written with a picture ("hh:mm:ss" when empty): d dd, m mm (the minutes right after
 // an hour field), n nn, yy yyyy, h hh (0 to 23), s ss, in either case; ":" and "/" are the locale's

@@ -1,9 +1,12 @@
 // Date texts: the database's "YYYYMMDD" dates and the pictures that dates and times are written with.
 
+#include "foundation/cp1252.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 
+#include <QHash>
 #include <QLocale>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -99,6 +102,99 @@ QDate TexteEnDate(const QString& texte) {
     const auto jour = Piece(texte, 6, 2);
     if (!annee || !mois || !jour) return impossible;
     return DateSerial(*annee, *mois, *jour).value_or(impossible);
+}
+
+namespace {
+
+// Four-digit years only; any other is left to QDate's own writer.
+bool AnneeSurQuatreChiffres(const QDate& date) {
+    return date.isValid() && date.year() >= 1 && date.year() <= 9999;
+}
+
+void AjouteNombre(QString& texte, int valeur, int chiffres) {
+    const qsizetype fin = texte.size() + chiffres;
+    texte.resize(fin);
+    for (qsizetype i = fin - 1; i >= fin - chiffres; --i, valeur /= 10)
+        texte[i] = QChar(u'0' + static_cast<char16_t>(valeur % 10));
+}
+
+} // namespace
+
+QString DateEnAAAAMMJJ(const QDate& date) {
+    if (!AnneeSurQuatreChiffres(date)) return date.toString(QStringLiteral("yyyyMMdd"));
+    QString texte;
+    texte.reserve(8);
+    AjouteNombre(texte, date.year(), 4);
+    AjouteNombre(texte, date.month(), 2);
+    AjouteNombre(texte, date.day(), 2);
+    return texte;
+}
+
+QString DateEnJJMMAAAA(const QDate& date) {
+    if (!AnneeSurQuatreChiffres(date)) return date.toString(QStringLiteral("dd/MM/yyyy"));
+    QString texte;
+    texte.reserve(10);
+    AjouteNombre(texte, date.day(), 2);
+    texte += u'/';
+    AjouteNombre(texte, date.month(), 2);
+    texte += u'/';
+    AjouteNombre(texte, date.year(), 4);
+    return texte;
+}
+
+namespace {
+
+void EcritDateStockee(QByteArrayView octets, QString& affichee, QString& tri) {
+    const auto chiffre = [&](qsizetype i) { return octets[i] >= '0' && octets[i] <= '9'; };
+    bool chiffres = octets.size() == 8;
+    for (qsizetype i = 0; chiffres && i < 8; ++i)
+        chiffres = chiffre(i);
+    if (chiffres) {
+        const auto nombre = [&](qsizetype debut, qsizetype n) {
+            int v = 0;
+            for (qsizetype i = debut; i < debut + n; ++i)
+                v = v * 10 + (octets[i] - '0');
+            return v;
+        };
+        const int annee = nombre(0, 4), mois = nombre(4, 2), jour = nombre(6, 2);
+        // A year below 100 is one of this century or the last (TexteEnDate): not the digits' own.
+        if (annee >= 100 && QDate::isValid(annee, mois, jour)) {
+            tri = QString::fromLatin1(octets.data(), 8);
+            QString texte(10, u'/');
+            static constexpr int places[] = {6, 7, -1, 4, 5, -1, 0, 1, 2, 3};
+            for (qsizetype i = 0; i < 10; ++i)
+                if (places[i] >= 0) texte[i] = QChar(static_cast<char16_t>(octets[places[i]]));
+            affichee = std::move(texte);
+            return;
+        }
+    }
+    const QDate date = TexteEnDate(DepuisCp1252(octets));
+    affichee = DateEnJJMMAAAA(date);
+    tri = DateEnAAAAMMJJ(date);
+}
+
+} // namespace
+
+void DateStockee(QByteArrayView octets, QString& affichee, QString& tri) {
+    // The rows of a list share few dates: each stored form is written once and its texts shared.
+    // Main thread, as every list is.
+    struct Textes {
+        QString affichee, tri;
+    };
+    static QHash<quint64, Textes> ecrites;
+    constexpr qsizetype EcritesMax = 4096;
+    if (octets.size() != 8) return EcritDateStockee(octets, affichee, tri);
+    quint64 cle = 0;
+    std::memcpy(&cle, octets.data(), 8);
+    const auto it = ecrites.constFind(cle);
+    if (it != ecrites.constEnd()) {
+        affichee = it->affichee;
+        tri = it->tri;
+        return;
+    }
+    EcritDateStockee(octets, affichee, tri);
+    if (ecrites.size() >= EcritesMax) ecrites.clear();
+    ecrites.insert(cle, {affichee, tri});
 }
 
 QString FormatDateHeure(const QDateTime& date, const QString& format) {

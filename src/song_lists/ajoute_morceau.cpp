@@ -6,6 +6,7 @@
 #include "catalogue/tampons_btr.h"
 #include "catalogue/validite_morceau.h"
 #include "foundation/cession.h"
+#include "foundation/cp1252.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/textes.h"
@@ -13,6 +14,11 @@
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "state_machine/duree_son.h"
+
+#include <QHash>
+#include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace FrmMain {
 
@@ -26,10 +32,11 @@ int32_t Station() {
 }
 
 // The duration shown (ms): the song record's, unless the song has a sound record whose duration is 0
-// and whose sound file gives none, or the record's own is 0.
-int32_t DureeAffichee(const QString& code, int32_t dureeEnregistrement, const QString& appelant) {
+// and whose sound file gives none, or the record's own is 0. The sound record is read by the song's code
+// as the record holds it, in the code page's bytes.
+int32_t DureeAffichee(QByteArrayView code, int32_t dureeEnregistrement, const QString& appelant) {
     int32_t valeur = dureeEnregistrement;
-    QString cle = code;
+    QByteArray cle = code.toByteArray();
     if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierSons, Station(), appelant) ==
         StatutBTr::Succes) {
         valeur = MagnetophoneBTr().Lit(EnregMagnetophone::DureeReelle);
@@ -37,7 +44,7 @@ int32_t DureeAffichee(const QString& code, int32_t dureeEnregistrement, const QS
             QString fichier;
             int32_t duree = 0;
             int16_t courbe = 0;
-            if (LectureDonneesSonMorceau(code, fichier, duree, courbe)) {
+            if (LectureDonneesSonMorceau(DepuisCp1252(code), fichier, duree, courbe)) {
                 int32_t frequence = 0;
                 valeur = VerificationDureeSon(fichier, frequence);
             }
@@ -46,9 +53,51 @@ int32_t DureeAffichee(const QString& code, int32_t dureeEnregistrement, const QS
     return valeur > 0 ? dureeEnregistrement : valeur;
 }
 
-QString DateAffichee(const QDate& date) {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
+// A duration as the list shows it; the rows share few, each written once.
+QString TexteDuree(int32_t secondes) {
+    static QHash<int32_t, QString> textes;
+    constexpr qsizetype TextesMax = 4096;
+    if (const auto it = textes.constFind(secondes); it != textes.constEnd()) return *it;
+    if (textes.size() >= TextesMax) textes.clear();
+    return *textes.insert(secondes, DureeSecTexte(secondes, 3));
 }
+
+// The song record as it was read, kept while the sound record is read: a copy on the stack, its fields
+// read as views of its bytes.
+class CopieMorceau {
+public:
+    explicit CopieMorceau(const EnregMorceau& m) : dureeMs_(m.DureeSecondes() * 1000) {
+        std::memcpy(image_.data(), m.Image().constData(), image_.size());
+    }
+    QByteArrayView Octets(ChampTexte champ, int index = 0) const {
+        return QByteArrayView(image_.data() + champ.position - 1 + index * champ.largeur, champ.largeur);
+    }
+    // A field of blanks only (a second artist, a version, most often) is the one text of blanks of its
+    // width, shared.
+    QString Texte(ChampTexte champ, int index = 0) const {
+        const QByteArrayView octets = Octets(champ, index);
+        if (!std::all_of(octets.begin(), octets.end(), [](char c) { return c == ' '; }))
+            return DepuisCp1252(octets);
+        static QHash<int, QString> blancs;
+        auto place = blancs.find(champ.largeur);
+        if (place == blancs.end()) place = blancs.insert(champ.largeur, QString(champ.largeur, u' '));
+        return *place;
+    }
+    // The field without the blanks around it.
+    QString TexteSansBlancs(ChampTexte champ) const {
+        QByteArrayView octets = Octets(champ);
+        while (!octets.isEmpty() && octets.front() == ' ')
+            octets = octets.sliced(1);
+        while (!octets.isEmpty() && octets.back() == ' ')
+            octets.chop(1);
+        return DepuisCp1252(octets);
+    }
+    int32_t DureeMs() const { return dureeMs_; }
+
+private:
+    std::array<char, EnregMorceau::TailleImage> image_;
+    int32_t dureeMs_;
+};
 
 } // namespace
 
@@ -59,34 +108,33 @@ void AjouteMorceauListView() {
     bool valide = false;
     p.Etape(10, [&] { valide = TestValiditeZone(Station()); });
     if (!valide) return;
-    // The record's fields, before the sound record is read.
-    const EnregMorceau m = MorceauBTr();
-    const QString code = m.Lit(EnregMorceau::CodeMorceau);
+    const CopieMorceau m(MorceauBTr());
+    const QByteArrayView octetsCode = m.Octets(EnregMorceau::CodeMorceau);
+    const QString code = DepuisCp1252(octetsCode);
     QStringList cellules(6), cles(6);
     p.Etape(20, [&] {
-        const int32_t duree = DureeAffichee(code, m.DureeSecondes() * 1000, p.Nom());
-        cellules[ColMorceau::Duree] = duree > 0 ? DureeSecTexte(duree / 1000, 3) : QStringLiteral(" ");
+        const int32_t duree = DureeAffichee(octetsCode, m.DureeMs(), p.Nom());
+        cellules[ColMorceau::Duree] = duree > 0 ? TexteDuree(duree / 1000) : QStringLiteral(" ");
     });
     p.Etape(30, [&] {
-        QString titre = TrimBlancs(TexteCleAffichage(m.Lit(EnregMorceau::TitreMorceau),
-                                                     m.Lit(EnregMorceau::VersionTitre), true, false));
+        // The title's blanks around it dropped first: the shown title drops them all the same.
+        QString titre = TrimBlancs(TexteCleAffichage(m.TexteSansBlancs(EnregMorceau::TitreMorceau),
+                                                     m.Texte(EnregMorceau::VersionTitre), true, false));
         if (titre.isEmpty()) titre = QStringLiteral("Titre: ") + code;
         cellules[ColMorceau::Titre] = titre;
     });
     p.Etape(40, [&] {
         cellules[ColMorceau::Artiste] =
-            NomArtiste(m.Lit(EnregMorceau::CodesArtistes, 0), m.Lit(EnregMorceau::CodesArtistes, 1));
+            NomArtiste(m.Texte(EnregMorceau::CodesArtistes, 0), m.Texte(EnregMorceau::CodesArtistes, 1));
     });
     // The dates sort by their stored "yyyymmdd" form, not by the shown text that begins with the day.
     p.Etape(50, [&] {
-        const QDate creation = TexteEnDate(m.Lit(EnregMorceau::DateCreation));
-        cellules[ColMorceau::Creation] = DateAffichee(creation);
-        cles[ColMorceau::Creation] = creation.toString(QStringLiteral("yyyyMMdd"));
+        DateStockee(m.Octets(EnregMorceau::DateCreation), cellules[ColMorceau::Creation],
+                    cles[ColMorceau::Creation]);
     });
     p.Etape(60, [&] {
-        const QDate modification = TexteEnDate(m.Lit(EnregMorceau::DateModification));
-        cellules[ColMorceau::Modification] = DateAffichee(modification);
-        cles[ColMorceau::Modification] = modification.toString(QStringLiteral("yyyyMMdd"));
+        DateStockee(m.Octets(EnregMorceau::DateModification), cellules[ColMorceau::Modification],
+                    cles[ColMorceau::Modification]);
     });
     cellules[ColMorceau::Id] = code;
     p.Etape(70, [&] { liste->Modele().Ajoute(cellules, cles); });

@@ -401,12 +401,13 @@ void FrmListeRecherche::TransfererMorceaux() {
     Procedure p(QStringLiteral("FrmListeRecherche:TransfererMorceaux"));
     p.Etape(10, [] { FrmMain::ListeMorceauxClear(); });
     p.Etape(20, [&] {
+        PresentParcours present;
         for (int i = 0; i < ListeMorceauxGlobale.NbItems(); ++i) {
             QString cle = ListeMorceauxGlobale.Item(i);
             BTRieve(0, OperationBTr::LectureEgale, cle, 0, FichierMorceaux, Station(), Appelant);
             // A song gone from the file (status 4) is left out without a word; the layer reports others.
             if (AppelBTr.Statut == StatutBTr::Succes && TestValiditeZone(Station()) &&
-                TestValiditeEtExclusion(0, HorlogeCourante().Maintenant(), false))
+                TestValiditeEtExclusion(0, present.Maintenant(), false))
                 FrmMain::AjouteMorceauListView();
             if (i % 20 == 0) Cede();
             if (Arret()) break;

@@ -431,19 +431,19 @@ void FrmRechercheDuree::AjouteLigne(const QString&) {
         NomArtiste(e.Lit(EnregMorceau::CodesArtistes, 0), e.Lit(EnregMorceau::CodesArtistes, 1));
     const QString categorie = e.Lit(EnregMorceau::CodeCategorie);
     for (const QString& item : FrmMain::ListeCategorie.Items())
-        if (item.mid(35, 5) == categorie) {
+        if (QStringView(item).mid(35, 5) == categorie) {
             cellules[Categorie] = item.left(30);
             break;
         }
     const QString creation = e.Lit(EnregMorceau::DateCreation);
-    cellules[Creation] = TexteEnDate(creation).toString(QStringLiteral("dd/MM/yyyy"));
+    cellules[Creation] = DateEnJJMMAAAA(TexteEnDate(creation));
     cles[Creation] = creation;
     const QString changement = e.Lit(EnregMorceau::DateChangementSon);
     const QString heure = e.Lit(EnregMorceau::HeureChangementSon);
     cellules[Modification] = TrimBlancs(changement).isEmpty() || changement == u"19991130"
                                  ? QStringLiteral(" ")
-                                 : TexteEnDate(changement).toString(QStringLiteral("dd/MM/yyyy")) + u' ' +
-                                       heure.mid(0, 2) + u':' + heure.mid(2, 2) + u':' + heure.mid(4, 2);
+                                 : DateEnJJMMAAAA(TexteEnDate(changement)) + u' ' + heure.mid(0, 2) + u':' +
+                                       heure.mid(2, 2) + u':' + heure.mid(4, 2);
     cles[Modification] = changement + heure;
     cellules[Id] = e.Lit(EnregMorceau::CodeMorceau);
     cellules[CleCreation] = creation;

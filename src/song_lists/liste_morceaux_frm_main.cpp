@@ -16,6 +16,8 @@
 #include <QMimeData>
 #include <QTreeView>
 #include <cmath>
+#include <map>
+#include <optional>
 
 namespace FrmMain {
 
@@ -100,13 +102,19 @@ void GestionCouleurLigneMorceaux() {
     if (!liste) return;
     ModeleListeMorceaux& m = liste->Modele();
     p.Etape(10, [&] {
+        // Each slot's colour read once for the whole list: black (0) leaves the row in the list's own
+        // text colour.
+        std::map<int, std::optional<uint32_t>> couleurs;
         for (int ligne = 0; ligne < m.NbLignes(); ++ligne) {
             const int slot = SlotCouleur(NatureDuCode(m.Texte(ligne, ColMorceau::Id)));
-            const auto couleur =
-                static_cast<uint32_t>(Setup().TexteCouleur[static_cast<size_t>(slot)].Couleur());
-            // Black (0) leaves the row in the list's own text colour.
-            if (couleur == 0) continue;
-            if (const auto rgb = ole::OleTranslateColor(couleur)) m.DefinitCouleur(ligne, *rgb);
+            auto place = couleurs.find(slot);
+            if (place == couleurs.end()) {
+                const auto couleur =
+                    static_cast<uint32_t>(Setup().TexteCouleur[static_cast<size_t>(slot)].Couleur());
+                place = couleurs.emplace(slot, couleur == 0 ? std::nullopt : ole::OleTranslateColor(couleur))
+                            .first;
+            }
+            if (place->second) m.DefinitCouleur(ligne, *place->second);
         }
     });
     p.Etape(20, [&] { liste->Vue()->viewport()->update(); });

@@ -21,7 +21,7 @@ void ModeleListeMorceaux::DefinitEntete(int colonne, const QString& texte) {
 }
 
 void ModeleListeMorceaux::Ajoute(const QStringList& cellules, const QStringList& clesTri) {
-    Ligne l{cellules, clesTri, std::nullopt};
+    Ligne l{cellules, clesTri, std::nullopt, {}, -1, false, {}};
     while (l.cellules.size() < NbColonnes())
         l.cellules.append(QString());
     lignes_.push_back(std::move(l));
@@ -82,6 +82,7 @@ void ModeleListeMorceaux::DefinitTexte(int ligne, int colonne, const QString& te
     l->cellules[colonne] = texte;
     // The cell now sorts by its new text.
     if (colonne < l->cles.size()) l->cles[colonne].clear();
+    l->pliePour = -1;
     if (ligne < annoncees_) emit dataChanged(index(ligne, colonne), index(ligne, colonne));
 }
 
@@ -121,9 +122,65 @@ const QString& ModeleListeMorceaux::CleDeTri(int index) const {
     return colonneTri_ < l.cellules.size() ? l.cellules[colonneTri_] : vide;
 }
 
+const ModeleListeMorceaux::Ligne& ModeleListeMorceaux::LignePliee(int index) const {
+    const Ligne& l = lignes_[static_cast<size_t>(index)];
+    if (l.pliePour == colonneTri_) return l;
+    const QString& cle = CleDeTri(index);
+    l.plie = QString(cle.size(), Qt::Uninitialized);
+    l.surrogates = false;
+    QChar* d = l.plie.data();
+    for (QChar c : cle) {
+        const char16_t u = c.unicode();
+        // ASCII folds to its small letters; the rest through Qt's table.
+        if (u < 0x80)
+            *d++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+        else
+            *d++ = QChar(static_cast<char16_t>(QChar::toCaseFolded(char32_t(u))));
+        l.surrogates = l.surrogates || c.isSurrogate();
+    }
+    for (size_t mot = 0; mot < l.tete.size(); ++mot) {
+        l.tete[mot] = 0;
+        for (qsizetype i = qsizetype(4 * mot); i < qsizetype(4 * mot + 4); ++i)
+            l.tete[mot] = (l.tete[mot] << 16) | (i < l.plie.size() ? l.plie[i].unicode() : 0u);
+    }
+    l.pliePour = colonneTri_;
+    return l;
+}
+
 bool ModeleListeMorceaux::AvantTri(int a, int b) const {
-    const int c = CleDeTri(a).compare(CleDeTri(b), Qt::CaseInsensitive);
+    // Compared as QString::compare compares without regard to case: each character folded, then in
+    // order of code; a key with a character outside the basic plane goes through that comparison itself.
+    const Ligne& la = LignePliee(a);
+    const Ligne& lb = LignePliee(b);
+    // Keys whose first eight characters differ are ordered by them (a key that ends there counts as
+    // followed by zeros, and so comes before the longer one).
+    int c = 0;
+    if (la.surrogates || lb.surrogates)
+        c = CleDeTri(a).compare(CleDeTri(b), Qt::CaseInsensitive);
+    else if (la.tete != lb.tete)
+        c = la.tete < lb.tete ? -1 : 1;
+    else
+        c = la.plie.compare(lb.plie, Qt::CaseSensitive);
     return sens_ == Qt::AscendingOrder ? c < 0 : c > 0;
+}
+
+std::vector<ModeleListeMorceaux::PlaceTri> ModeleListeMorceaux::PlacesTri() {
+    // The buffer of the last sort taken again: a list of ten thousand rows is not given new pages at
+    // each fill.
+    std::vector<PlaceTri> places = std::move(places_);
+    places.clear();
+    places.reserve(ordre_.size());
+    for (const int index : ordre_) {
+        const Ligne& l = LignePliee(index);
+        places.push_back({l.tete, index, l.surrogates});
+    }
+    return places;
+}
+
+bool ModeleListeMorceaux::AvantPlace(const PlaceTri& a, const PlaceTri& b) const {
+    if (!a.surrogates && !b.surrogates && a.tete != b.tete)
+        return sens_ == Qt::AscendingOrder ? a.tete < b.tete : a.tete > b.tete;
+    return AvantTri(a.index, b.index);
 }
 
 void ModeleListeMorceaux::Trie(int colonne, Qt::SortOrder ordre) {
@@ -132,20 +189,31 @@ void ModeleListeMorceaux::Trie(int colonne, Qt::SortOrder ordre) {
     sens_ = ordre;
     triee_ = true;
     enAttente_ = 0;
-    std::vector<int> nouvelOrdre = ordre_;
-    std::stable_sort(nouvelOrdre.begin(), nouvelOrdre.end(), [this](int a, int b) { return AvantTri(a, b); });
-    Reordonne(std::move(nouvelOrdre));
+    std::vector<PlaceTri> places = PlacesTri();
+    std::stable_sort(places.begin(), places.end(),
+                     [this](const PlaceTri& a, const PlaceTri& b) { return AvantPlace(a, b); });
+    Reordonne(Indices(std::move(places)));
 }
 
 void ModeleListeMorceaux::MetEnPlace() {
     if (enAttente_ <= 0) return;
-    std::vector<int> nouvelOrdre = ordre_;
-    const auto milieu = nouvelOrdre.end() - enAttente_;
-    const auto avant = [this](int a, int b) { return AvantTri(a, b); };
-    std::stable_sort(milieu, nouvelOrdre.end(), avant);
-    std::inplace_merge(nouvelOrdre.begin(), milieu, nouvelOrdre.end(), avant);
+    // Sorted side by side with the first characters of their keys: the comparisons seldom reach the rows.
+    std::vector<PlaceTri> places = PlacesTri();
+    const auto milieu = places.end() - enAttente_;
+    const auto avant = [this](const PlaceTri& a, const PlaceTri& b) { return AvantPlace(a, b); };
+    std::stable_sort(milieu, places.end(), avant);
+    std::inplace_merge(places.begin(), milieu, places.end(), avant);
     enAttente_ = 0;
-    Reordonne(std::move(nouvelOrdre));
+    Reordonne(Indices(std::move(places)));
+}
+
+std::vector<int> ModeleListeMorceaux::Indices(std::vector<PlaceTri>&& places) {
+    std::vector<int> indices;
+    indices.reserve(places.size());
+    for (const PlaceTri& p : places)
+        indices.push_back(p.index);
+    places_ = std::move(places);
+    return indices;
 }
 
 void ModeleListeMorceaux::Reordonne(std::vector<int> nouvelOrdre) {

@@ -14,6 +14,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -76,6 +77,14 @@ private:
         QStringList cellules;
         QStringList cles;
         std::optional<uint32_t> couleur;
+        // The sort key case-folded as a case-blind comparison folds it, for the column pliePour (-1:
+        // none yet); made once a row, not at each of a sort's comparisons. surrogates: the key holds a
+        // character outside the basic plane, which the comparison folds whole: compared as it is.
+        mutable QString plie;
+        mutable int pliePour = -1;
+        mutable bool surrogates = false;
+        // Its first eight folded characters, four to a number, compared first: most keys differ there.
+        mutable std::array<uint64_t, 2> tete{};
     };
     // The row at a place of the list's order, nullptr outside the list.
     const Ligne* LigneA(int ligne) const;
@@ -85,6 +94,17 @@ private:
     // Reorders the places by a new order of them, moving the view's persistent indexes along.
     void Reordonne(std::vector<int> nouvelOrdre);
     const QString& CleDeTri(int index) const;
+    const Ligne& LignePliee(int index) const;
+    // A row's place in a sort: its key's first characters beside its index.
+    struct PlaceTri {
+        std::array<uint64_t, 2> tete;
+        int index;
+        bool surrogates;
+    };
+    std::vector<PlaceTri> PlacesTri();
+    bool AvantPlace(const PlaceTri& a, const PlaceTri& b) const;
+    // The rows' indices in the sorted order; the places' buffer kept for the next sort.
+    std::vector<int> Indices(std::vector<PlaceTri>&& places);
     bool AvantTri(int a, int b) const;
 
     std::vector<ColonneListe> colonnes_;
@@ -99,4 +119,5 @@ private:
     bool triee_ = false;
     int colonneTri_ = 0;
     Qt::SortOrder sens_ = Qt::AscendingOrder;
+    std::vector<PlaceTri> places_;
 };

@@ -1,7 +1,7 @@
 #include "song_lists/nature_morceau.h"
 
 NatureMorceau NatureDuCode(const QString& codeMorceau) {
-    const QString debut = codeMorceau.left(3);
+    const QStringView debut = QStringView(codeMorceau).left(3);
     if (debut.compare(QStringLiteral("000")) >= 0 && debut.compare(QStringLiteral("999")) <= 0)
         return NatureMorceau::Musique;
     if (debut == u"JIN") return NatureMorceau::Jingle;

@@ -6,45 +6,66 @@
 #include "foundation/cession.h"
 #include "foundation/cp1252.h"
 #include "foundation/etat_programme.h"
+#include "foundation/seams.h"
 
 namespace {
 
-int16_t Appel(int16_t operation, QString& cle, int16_t noCle, int16_t fichier, const QString& appelant) {
-    return BTRieveBase(operation, cle, noCle, fichier, NoStationBase[static_cast<size_t>(BaseCourante)],
-                       appelant);
+int32_t Station() {
+    return NoStationBase[static_cast<size_t>(BaseCourante)];
 }
 
 } // namespace
 
 ParcoursCle::ParcoursCle(int16_t fichier, int16_t noCle, QString appelant)
-    : fichier_(fichier), noCle_(noCle), appelant_(std::move(appelant)) {}
+    : fichier_(fichier), noCle_(noCle), appelant_(std::move(appelant)),
+      bloc_(BaseCourante, fichier, Station()) {}
+
+QString ParcoursCle::Cle() const {
+    return DepuisCp1252(cle_);
+}
 
 bool ParcoursCle::Debut(const QString& debut, const QByteArray& borne) {
     borne_ = borne;
     positionsCle_.clear();
-    return Lit(OperationBTr::LectureSuperieureOuEgale, debut);
+    // The start key as the caller wrote it, so that the history shows it so; the key read comes back in
+    // the code page's bytes either way.
+    QString cle = debut;
+    BTRieve(BaseCourante, OperationBTr::LectureSuperieureOuEgale, cle, noCle_, fichier_, Station(), appelant_,
+            bloc_.Bloc());
+    if (AppelBTr.Statut != StatutBTr::Succes) return Termine(AppelBTr.Statut);
+    cle_ = VersCp1252(cle);
+    return Accepte();
 }
 
 bool ParcoursCle::Suivant() {
     if (echec_) return false;
-    if (NombreCessions() != cessions_) return Repositionne();
-    return Lit(OperationBTr::LectureSuivante, cle_);
+    if (!bloc_.Bloc() && NombreCessions() != cessions_) return Repositionne();
+    return Lit(OperationBTr::LectureSuivante);
 }
 
-bool ParcoursCle::Lit(int16_t operation, QString cle) {
-    const int16_t statut = Appel(operation, cle, noCle_, fichier_, appelant_);
-    if (statut != StatutBTr::Succes) {
-        // The end of the file ends the scan; any other failure too, the layer having reported it.
-        echec_ = statut != StatutBTr::FinDeFichier;
-        return false;
+bool ParcoursCle::Termine(int16_t statut) {
+    // The end of the file ends the scan; any other failure too, the layer having reported it.
+    echec_ = statut != StatutBTr::FinDeFichier;
+    return false;
+}
+
+bool ParcoursCle::Lit(int16_t operation) {
+    if (QByteArray* bloc = bloc_.Bloc()) {
+        // The key read comes back over the one it follows.
+        const int16_t statut = BTRieveBase(operation, cle_, noCle_, fichier_, Station(), appelant_, bloc);
+        return statut == StatutBTr::Succes ? Accepte() : Termine(statut);
     }
+    QByteArray cle = cle_;
+    const int16_t statut = BTRieveBase(operation, cle, noCle_, fichier_, Station(), appelant_);
+    if (statut != StatutBTr::Succes) return Termine(statut);
     if (cle != cle_) positionsCle_.clear();
-    cle_ = cle;
+    cle_ = std::move(cle);
     return Accepte();
 }
 
 bool ParcoursCle::Accepte() {
-    if (!borne_.isEmpty() && VersCp1252(cle_) > borne_) return false;
+    if (!borne_.isEmpty() && cle_ > borne_) return false;
+    if (bloc_.Bloc()) return true;
     position_ = Position();
     positionsCle_.insert(position_);
     cessions_ = NombreCessions();
@@ -57,7 +78,8 @@ QString ParcoursCle::Position() {
     TamponEnreg* tampon = TamponFichierBTr(fichier_);
     const QByteArray image = tampon ? tampon->Image() : QByteArray();
     QString cle;
-    if (Appel(OperationBTr::LecturePosition, cle, noCle_, fichier_, {}) != StatutBTr::Succes) return {};
+    if (BTRieveBase(OperationBTr::LecturePosition, cle, noCle_, fichier_, Station(), {}) != StatutBTr::Succes)
+        return {};
     if (tampon) tampon->Image() = image;
     return PositionCourante;
 }
@@ -66,28 +88,35 @@ bool ParcoursCle::Repositionne() {
     if (!position_.isEmpty()) {
         PositionCourante = position_;
         // The same length of key buffer as the scan's, so that the key comes back comparable.
-        QString cle = cle_;
-        if (Appel(OperationBTr::LectureDirecte, cle, noCle_, fichier_, {}) == StatutBTr::Succes &&
+        QByteArray cle = cle_;
+        if (BTRieveBase(OperationBTr::LectureDirecte, cle, noCle_, fichier_, Station(), {}) ==
+                StatutBTr::Succes &&
             cle == cle_)
-            return Lit(OperationBTr::LectureSuivante, cle_);
+            return Lit(OperationBTr::LectureSuivante);
     }
     // The record is gone, or its key changed: from its key on, past what was read with that key.
     const QSet<QString> lues = positionsCle_;
-    const QString gardee = cle_;
-    QString cle = gardee;
-    int16_t statut = Appel(OperationBTr::LectureSuperieureOuEgale, cle, noCle_, fichier_, appelant_);
+    const QByteArray gardee = cle_;
+    QByteArray cle = gardee;
+    int16_t statut =
+        BTRieveBase(OperationBTr::LectureSuperieureOuEgale, cle, noCle_, fichier_, Station(), appelant_);
     while (statut == StatutBTr::Succes && cle == gardee && lues.contains(Position())) {
         cle = gardee;
-        statut = Appel(OperationBTr::LectureSuivante, cle, noCle_, fichier_, appelant_);
+        statut = BTRieveBase(OperationBTr::LectureSuivante, cle, noCle_, fichier_, Station(), appelant_);
     }
-    if (statut != StatutBTr::Succes) {
-        echec_ = statut != StatutBTr::FinDeFichier;
-        return false;
-    }
+    if (statut != StatutBTr::Succes) return Termine(statut);
     if (cle == gardee)
         positionsCle_ = lues;
     else
         positionsCle_.clear();
     cle_ = cle;
     return Accepte();
+}
+
+const QDateTime& PresentParcours::Maintenant() {
+    if (cessions_ != NombreCessions()) {
+        valeur_ = HorlogeCourante().Maintenant();
+        cessions_ = NombreCessions();
+    }
+    return valeur_;
 }

@@ -4,12 +4,20 @@
 // (compared byte by byte in the code page), or a failed read (the database layer has reported it; a scan
 // never reads the same record again without end).
 //
-// The file's position is shared by every caller of the database layer, so a handler run while the scan
-// yields may move it (a song dropped on a cart reads the song file). After a yield the scan is put back
-// on the last record it read (by that record's position, or, when the record is gone, on its kept key
-// past the records of that key it has already read) before it reads on.
+// The scan reads through a position block of its own on the file (BlocParcoursBTr): what the handlers
+// run while it yields do with the file (a song dropped on a cart reads the songs file) leaves its place
+// where it was, and another program's changes meanwhile are met as they stand. The key is kept from one
+// read to the next as the record manager hands it back, in the code page's bytes.
+//
+// Where the file has no block of its own to give (this program did not open it itself, or a second open
+// was refused), the scan reads through the station's block, which others move: after a yield it is put
+// back on the last record it read (by that record's position, or, when the record is gone, on its kept
+// key past the records of that key it has already read) before it reads on.
+
+#include "catalogue/bloc_parcours.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -24,13 +32,15 @@ public:
     // Reads the next record; true when one within the bound is in the record buffer.
     bool Suivant();
 
-    // The key of the record in the buffer.
-    const QString& Cle() const { return cle_; }
+    // The key of the record in the buffer, as a text and as the code page's bytes.
+    QString Cle() const;
+    const QByteArray& CleOctets() const { return cle_; }
     // The last read ended on a failure other than the end of the file.
     bool EnEchec() const { return echec_; }
 
 private:
-    bool Lit(int16_t operation, QString cle);
+    bool Lit(int16_t operation);
+    bool Termine(int16_t statut);
     bool Accepte();
     QString Position();
     bool Repositionne();
@@ -38,12 +48,25 @@ private:
     int16_t fichier_;
     int16_t noCle_;
     QString appelant_;
+    BlocParcoursBTr bloc_;
     QByteArray borne_;
-    QString cle_;
+    QByteArray cle_;
     bool echec_ = false;
-    // The last record read (its position and key), the yields counted then, and the positions of the
-    // records read that share its key.
+    // Through the station's block only: the last record read (its position and key), the yields
+    // counted then, and the positions of the records read that share its key.
     QString position_;
     int64_t cessions_ = 0;
     QSet<QString> positionsCle_;
+};
+
+// The present as a walk's validity tests read it: the clock read at the first test and again after each
+// yield, not at each record. A reading of the system's local time costs microseconds, and a walk lasts
+// well under a millisecond from one yield to the next.
+class PresentParcours {
+public:
+    const QDateTime& Maintenant();
+
+private:
+    QDateTime valeur_;
+    int64_t cessions_ = -1;
 };

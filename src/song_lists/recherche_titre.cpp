@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace FrmMain {
 
@@ -50,25 +51,40 @@ QString PlieCle(QString texte) {
     return texte;
 }
 
+// The same folding of a key's code-page bytes, compared with a folded prefix in the same bytes.
+bool CommencePar(const QByteArray& cle, const QByteArray& prefixe) {
+    const qsizetype n = std::min<qsizetype>(cle.size(), LongueurCleTitre);
+    if (prefixe.size() > n) return false;
+    for (qsizetype i = 0; i < prefixe.size(); ++i) {
+        const char c = cle[i];
+        if ((c >= 'a' && c <= 'z' ? char(c - 32) : c) != prefixe[i]) return false;
+    }
+    return true;
+}
+
 // The titles whose key begins with the text (its first 20 characters), in key order, until the row
 // limit: the title key ignores case, so does the end of the listing.
 void ParcoursPrefixe(const QString& texte, int32_t limite, const ModeleListeMorceaux& modele) {
     const QString prefixe = PlieCle(texte.left(LongueurCleTitre));
+    // A character the code page has not is in no key: the first title read ends the listing.
+    const bool possible =
+        std::all_of(prefixe.cbegin(), prefixe.cend(), [](QChar c) { return CodeCp1252(c) >= 0; });
+    const QByteArray octets = VersCp1252(prefixe);
     ParcoursCle parcours(FichierMorceaux, CleTitre, NomRecherche);
     for (bool lu = parcours.Debut(texte + QString(LongueurCleTitre, QChar(0)), {}); lu;
          lu = parcours.Suivant()) {
-        if (!PlieCle(parcours.Cle().left(LongueurCleTitre)).startsWith(prefixe)) return;
+        if (!possible || !CommencePar(parcours.CleOctets(), octets)) return;
         AjouteMorceauListView();
         if (RemplissageInterrompu() || modele.NbLignes() >= limite) return;
     }
 }
 
 // The song in the buffer passes the four tests of the search anywhere in the title.
-bool GardeContient(const QString& texte) {
+bool GardeContient(const MotifSansCasseCp1252& texte, PresentParcours& present) {
     const EnregMorceau& m = MorceauBTr();
-    if (!TrimBlancs(m.Lit(EnregMorceau::TitreMorceau)).contains(texte, Qt::CaseInsensitive)) return false;
+    if (!texte.DansSansBlancs(m.Octets(EnregMorceau::TitreMorceau))) return false;
     if (!TestValiditeZone(NoStationBase[static_cast<size_t>(BaseCourante)])) return false;
-    if (!TestValiditeEtExclusion(BaseCourante, HorlogeCourante().Maintenant(), false)) return false;
+    if (!TestValiditeEtExclusion(BaseCourante, present.Maintenant(), false)) return false;
     return ListeCategorieInactive.Trouve(MorceauBTr().Lit(EnregMorceau::CodeCategorie)) < 0;
 }
 
@@ -76,6 +92,8 @@ bool GardeContient(const QString& texte) {
 // read ends its range; the next range is read all the same.
 void ParcoursContient(const QString& texte) {
     static const char* const Natures[] = {nullptr, "JIN", "LIN", "RUB", "INF"};
+    const MotifSansCasseCp1252 motif(texte);
+    PresentParcours present;
     for (const char* nature : Natures) {
         const QString debut = nature ? QString::fromLatin1(nature) : QStringLiteral("000");
         const QString fin = nature ? QString::fromLatin1(nature) : QStringLiteral("999");
@@ -84,7 +102,7 @@ void ParcoursContient(const QString& texte) {
         for (bool lu =
                  parcours.Debut(debut + QString(5, QChar(0)), VersCp1252(fin) + QByteArray(5, char(0xFF)));
              lu; lu = parcours.Suivant()) {
-            if (GardeContient(texte)) {
+            if (GardeContient(motif, present)) {
                 AjouteMorceauListView();
                 if (RemplissageInterrompu()) return;
             }

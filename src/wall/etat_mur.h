@@ -15,6 +15,9 @@ inline int32_t HauteurCartouche = 0;
 // Largest font sizes of a tile's title and artist, set by every layout (0 before the first).
 inline float TailleMaxPoliceTitre = 0;
 inline float TailleMaxPoliceArtiste = 0;
+// The smallest sizes a fit gives them.
+constexpr float TailleMinPoliceTitre = 10;
+constexpr float TailleMinPoliceArtiste = 8;
 // The level faders are wanted ("General_Out" / "AfficherNiveaux").
 inline bool NiveauxVisibles = false;
 // Pixel column up to which the main timer has painted a playing cart's progress, on the waveform

@@ -39,12 +39,14 @@ void FaceCartouche(int i, const TextesFace& textes) {
         const auto limite = std::max<int32_t>(
             0, static_cast<int32_t>(ArrondiEntier(playTop - t.LabelCartoucheTitre.Top - 60)));
         Essaie([&] {
-            t.LabelCartoucheTitre.FontSize = DetermineFontSize(TailleMaxPoliceTitre, 10, textes.titre,
-                                                               t.LabelCartoucheTitre, 0.96f, limite);
+            t.LabelCartoucheTitre.FontSize =
+                DetermineFontSize(TailleMaxPoliceTitre, TailleMinPoliceTitre, textes.titre,
+                                  t.LabelCartoucheTitre, 0.96f, limite);
         });
         Essaie([&] {
-            t.LabelCartoucheArtiste.FontSize = DetermineFontSize(TailleMaxPoliceArtiste, 8, textes.artiste,
-                                                                 t.LabelCartoucheArtiste, 1.5f, 0);
+            t.LabelCartoucheArtiste.FontSize =
+                DetermineFontSize(TailleMaxPoliceArtiste, TailleMinPoliceArtiste, textes.artiste,
+                                  t.LabelCartoucheArtiste, 1.5f, 0);
         });
         SignaleTuileModifiee(i);
     });

@@ -5,6 +5,9 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -93,4 +96,34 @@ float DetermineFontSize(float tailleMax, float tailleMin, const QString& texte, 
         if (!(taille > tailleMin)) break;
     }
     return taille;
+}
+
+void PrechargePolices(const ControleTuile& label, float tailleMax, float tailleMin) {
+    // Tests that measure with a measurer of their own draw no real text.
+    if (!(tailleMax > 0) || MesureurTexte) return;
+    // Once a run for each font and range: the fonts stay loaded.
+    static QSet<QString> faites;
+    const QString cle =
+        QStringLiteral("%1|%2|%3|%4").arg(label.FontName).arg(label.FontBold).arg(tailleMax).arg(tailleMin);
+    if (faites.contains(cle)) return;
+    faites.insert(cle);
+    // The characters of titles and names: their widths measured and their glyphs drawn at each size.
+    static const QString echantillon = [] {
+        QString t;
+        for (char16_t c = 0x20; c < 0x7F; ++c)
+            t += QChar(c);
+        return t + QStringLiteral("àâäçéèêëîïôöùûüÿœæÀÂÄÇÉÈÊËÎÏÔÖÙÛÜŸŒÆ’«»–");
+    }();
+    // A pixmap of the screen's own format: the glyphs kept are those the window draws with.
+    QPixmap image(64, 32);
+    QPainter peintre(&image);
+    for (float taille = tailleMax;; taille -= 1) {
+        const QFont police = PoliceQt(label.FontName, taille, label.FontBold);
+        QFontMetricsF(police).horizontalAdvance(echantillon);
+        peintre.setFont(police);
+        // At the quarter-pixel places a tile's text may fall on: glyphs are kept per place.
+        for (const qreal x : {0.0, 0.25, 0.5, 0.75})
+            peintre.drawText(QPointF(x, 24), echantillon);
+        if (!(taille > tailleMin)) break;
+    }
 }

@@ -33,3 +33,9 @@ ControleTuile& LabelTestLngTexte();
 // until the size is no longer above tailleMin. A blank text gives tailleMax.
 float DetermineFontSize(float tailleMax, float tailleMin, const QString& texte, const ControleTuile& label,
                         float ratio, int32_t limite);
+
+// The label's font at every size a fit from tailleMax down to tailleMin tries, loaded with the glyphs
+// of titles and names (their widths measured, drawn once), so that a later fit and paint in that label
+// find them loaded. Once a run for each font and range; nothing before the first layout (tailleMax 0)
+// nor with a measurer of the tests'.
+void PrechargePolices(const ControleTuile& label, float tailleMax, float tailleMin);

@@ -139,7 +139,8 @@ void PremierePasse(Procedure& p, TuileCartouche& t, int16_t i, const Echelle& e)
     artiste.Width = e.sx * 1755;
     artiste.Height = e.sy * 735;
     Essaie([&] {
-        artiste.FontSize = DetermineFontSize(TailleMaxPoliceArtiste, 8, artiste.Caption, artiste, 1.5f, 0);
+        artiste.FontSize = DetermineFontSize(TailleMaxPoliceArtiste, TailleMinPoliceArtiste, artiste.Caption,
+                                             artiste, 1.5f, 0);
     });
     ControleTuile& titre = t.LabelCartoucheTitre;
     titre.Left = e.sx * 60;
@@ -148,7 +149,8 @@ void PremierePasse(Procedure& p, TuileCartouche& t, int16_t i, const Echelle& e)
     titre.Height = e.sy * 495;
     const auto limite = std::max<int32_t>(0, static_cast<int32_t>(ArrondiEntier(e.playTop - titre.Top - 60)));
     Essaie([&] {
-        titre.FontSize = DetermineFontSize(TailleMaxPoliceTitre, 10, titre.Caption, titre, 0.96f, limite);
+        titre.FontSize = DetermineFontSize(TailleMaxPoliceTitre, TailleMinPoliceTitre, titre.Caption, titre,
+                                           0.96f, limite);
     });
     Legendes(t, {"Edit", "Eject", "Auto", "Intro", "Loop", "Hook", "Solo", "Link"});
     static float tailleOptions = 12;
@@ -268,6 +270,16 @@ void AfficherMurColonneCartouches(int32_t gauche) {
     for (int c = 0; c < NbTranches && c < 4; ++c)
         for (int l = 0; l < 8 && l <= NbCartouchesParTranche - 1; ++l)
             SecondePasse(p, Tuile(8 * c + l), static_cast<int16_t>(8 * c + l), e);
+    // The faces' fonts at every size a fit of a cart's title or artist may try, and those of its
+    // duration and armed number at the size the layout gave them, loaded with the layout during the
+    // start: the first cart loaded or armed once the window shows is shown as fast as the next.
+    p.Etape(170, [] {
+        const TuileCartouche& t = Tuile(0);
+        PrechargePolices(t.LabelCartoucheTitre, TailleMaxPoliceTitre, TailleMinPoliceTitre);
+        PrechargePolices(t.LabelCartoucheArtiste, TailleMaxPoliceArtiste, TailleMinPoliceArtiste);
+        for (const ControleTuile* l : {&t.LabelCartoucheChrono, &t.LabelNoCartoucheArmee})
+            PrechargePolices(*l, l->FontSize, l->FontSize);
+    });
 }
 
 void MenuFlottant() {

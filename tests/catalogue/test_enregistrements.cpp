@@ -76,6 +76,20 @@ TEST(EnregMorceau, DurationIsTheSixDigitsOfTwoFields) {
     EXPECT_EQ(m.DureeSecondes(), 3456);
 }
 
+// The high digits of the duration read 0 (blanks, a sign, letters after nothing) become "00"; any
+// other value is left as stored.
+TEST(EnregMorceau, AHighDurationThatReadsZeroComesBackAsTwoZeros) {
+    const std::pair<const char*, const char*> cas[] = {{"  ", "00"}, {"0 ", "00"}, {"-0", "00"},
+                                                       {"x1", "00"}, {"00", "00"}, {" 5", " 5"},
+                                                       {"05", "05"}, {"1x", "1x"}, {"12", "12"}};
+    for (const auto& [stocke, lu] : cas) {
+        EnregMorceau m;
+        m.Ecrit(EnregMorceau::DureeSecondesHaut, QString::fromLatin1(stocke));
+        m.NormaliseApresLecture();
+        EXPECT_EQ(m.Lit(EnregMorceau::DureeSecondesHaut), lu) << stocke;
+    }
+}
+
 struct CasNormalisation {
     const char* zones;
     const char* statut;
@@ -104,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(EnregMorceau, NormalisationMorceau,
                                            CasNormalisation{"xxoxx", "-", "", "xxoxx", "-"},
                                            CasNormalisation{"1    ", "N", "O", "1    ", "1"},
                                            CasNormalisation{"2", "?", "X", "2    ", "N"},
-                                           CasNormalisation{"", "o", "", "22222", "N"}));
+                                           CasNormalisation{"", "o", "", "22222", "N"},
+                                           CasNormalisation{"  n  ", "1", "", "  n  ", "1"},
+                                           CasNormalisation{"\xe9\xf6 ", "N", "o", "22222", "N"}));
 
 TEST(EnregMorceau, ANewSongGetsTheFixedValuesAndKeepsWhatWasEntered) {
     EnregMorceau m;

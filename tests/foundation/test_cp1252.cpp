@@ -1,5 +1,5 @@
 #include "foundation/cp1252.h"
-
+#include "foundation/vb.h"
 #include "support/impression_qt.h"
 
 #include <gtest/gtest.h>
@@ -34,4 +34,41 @@ TEST(Cp1252, FileTextIsUtf8WhenValidElseWindows1252) {
     EXPECT_EQ(DepuisFichierTexte(QByteArray("Caf\xc3\xa9")), QString::fromUtf8("Café"));
     EXPECT_EQ(DepuisFichierTexte(QByteArray("Caf\xe9")), QString::fromUtf8("Café"));
     EXPECT_EQ(DepuisFichierTexte(QByteArray("plain")), QStringLiteral("plain"));
+}
+
+// The search without regard to case in a field's bytes finds what QString::contains finds in the field's
+// text without its surrounding blanks, for every character of the page against letters that fold in odd
+// ways (the Kelvin sign, the long s, micro and mu, dotted and dotless i, the sharp s) and a few words.
+TEST(Cp1252, TheSearchWithoutCaseInBytesFindsWhatTheTextSearchFinds) {
+    QStringList motifs = {QString(),
+                          QStringLiteral("a"),
+                          QStringLiteral("LOVE"),
+                          QStringLiteral("é"),
+                          QStringLiteral("Œu"),
+                          QStringLiteral(" x"),
+                          QStringLiteral("x "),
+                          QString(QChar(0x212A)),
+                          QString(QChar(0x017F)),
+                          QString(QChar(0x03BC)),
+                          QString(QChar(0x0130)),
+                          QString(QChar(0x0131)),
+                          QStringLiteral("ss"),
+                          QString::fromUcs4(U"\U0001D400")};
+    for (int b = 0; b < 256; ++b)
+        motifs << DepuisCp1252(QByteArray(1, static_cast<char>(b)));
+    QList<QByteArray> champs;
+    for (int b = 0; b < 256; ++b)
+        champs << QByteArray(1, static_cast<char>(b)) << QByteArray("  ") + char(b) + "x  ";
+    champs << QByteArray("Glove me tender   ") << QByteArray("   ") << QByteArray()
+           << QByteArray("stra\xdf"
+                         "e")
+           << QByteArray("\xb5m") << QByteArray("K\xe9lvin");
+    for (const QString& motif : motifs) {
+        const MotifSansCasseCp1252 cherche(motif);
+        for (const QByteArray& champ : champs) {
+            const bool attendu = TrimBlancs(DepuisCp1252(champ)).contains(motif, Qt::CaseInsensitive);
+            ASSERT_EQ(cherche.DansSansBlancs(champ), attendu)
+                << "motif " << motif.toStdString() << " in " << champ.toHex().toStdString();
+        }
+    }
 }

@@ -171,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CasDureeSec{-5, 2, " ", "-5"}, CasDureeSec{185, 3, "", "  3:05"},
                       CasDureeSec{185, 0, "0", "03:05"}, CasDureeSec{185, 4, " ", "   3:05"},
                       CasDureeSec{60000, 2, " ", "1000:00"}, CasDureeSec{600000, 2, " ", "10000:00"},
-                      CasDureeSec{6000000, 2, " ", "100000:00"}, CasDureeSec{0, 2, " ", " 0:00"}));
+                      CasDureeSec{6000000, 2, " ", "100000:00"}, CasDureeSec{0, 2, " ", " 0:00"},
+                      // Minutes wider than six digits keep their last six; a fill of another character.
+                      CasDureeSec{600000000, 2, " ", "000000:00"}, CasDureeSec{185, 3, "*", "**3:05"},
+                      CasDureeSec{3599, 3, "0", "059:59"}));
 
 TEST(DureeSecTexte, TheFillDefaultsToABlank) {
     EXPECT_EQ(DureeSecTexte(185, 3), QStringLiteral("  3:05"));
@@ -211,6 +214,24 @@ INSTANTIATE_TEST_SUITE_P(Cas, TexteEnDateTest,
                                            CasDate{"99991231", QDate(9999, 12, 31)},
                                            CasDate{"99991232", QDate(3001, 1, 1)},
                                            CasDate{"2024-1-5", QDate(2023, 10, 26)})); // "-1" then "-5"
+
+// A stored date as the song lists show it and sort it: what TexteEnDate's date writes with Qt's formats.
+TEST_P(TexteEnDateTest, IsShownAndSortedAsItsDateWrites) {
+    const QByteArray octets = QByteArray(GetParam().texte);
+    const QDate date = TexteEnDate(QString::fromLatin1(octets));
+    QString affichee, tri;
+    DateStockee(octets, affichee, tri);
+    EXPECT_EQ(affichee, date.toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(tri, date.toString(QStringLiteral("yyyyMMdd")));
+}
+
+TEST(DateEnTexte, WritesAsQtsFormatsWrite) {
+    for (const QDate& d : {QDate(2016, 12, 1), QDate(100, 1, 9), QDate(1, 2, 3), QDate(9999, 12, 31),
+                           QDate(10000, 1, 1), QDate(-44, 3, 15), QDate(), QDate(2024, 2, 29)}) {
+        EXPECT_EQ(DateEnAAAAMMJJ(d), d.toString(QStringLiteral("yyyyMMdd"))) << d.toString().toStdString();
+        EXPECT_EQ(DateEnJJMMAAAA(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.toString().toStdString();
+    }
+}
 
 TEST(TexteEnDate, APieceBeyondSixteenBitsGivesNoDate) {
     EXPECT_EQ(TexteEnDate("9e99"), QDate(3001, 1, 1));

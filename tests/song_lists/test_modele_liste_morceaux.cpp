@@ -44,6 +44,44 @@ TEST(ModeleListeMorceaux, SortingIsByTextWithoutRegardToCaseOrByTheCellsKey) {
     EXPECT_EQ(Colonne(m, 1), (QStringList{"31/12/2015", "02/01/2016", "01/12/2016"}));
 }
 
+// Texts whose letters fold in odd ways (sharp s, dotted and dotless i, the Kelvin sign, micro and mu,
+// letters outside the basic plane, a text rewritten after the sort) take the order that a stable sort by
+// QString's comparison without regard to case gives them.
+TEST(ModeleListeMorceaux, SortingWithoutCaseIsQStringsOwnComparison) {
+    const QStringList textes = {QStringLiteral("straße"),
+                                QStringLiteral("STRASSE"),
+                                QStringLiteral("İstanbul"),
+                                QStringLiteral("istanbul"),
+                                QStringLiteral("ıtır"),
+                                QString(QChar(0x212A)) + "elvin",
+                                QStringLiteral("kelvin"),
+                                QStringLiteral("µs"),
+                                QStringLiteral("Μs"),
+                                QStringLiteral("μs"),
+                                QString::fromUcs4(U"\U00010400x"),
+                                QString::fromUcs4(U"\U00010428X"),
+                                QStringLiteral("Ébène"),
+                                QStringLiteral("ebene"),
+                                QStringLiteral("e"),
+                                QString(),
+                                QStringLiteral("Z"),
+                                QStringLiteral("z")};
+    for (const Qt::SortOrder ordre : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        auto m = Modele();
+        for (const QString& t : textes)
+            m.Ajoute({t});
+        m.DefinitTexte(0, 0, QStringLiteral("STRAẞE"));
+        m.Trie(0, ordre);
+        QStringList attendu = textes;
+        attendu[0] = QStringLiteral("STRAẞE");
+        std::stable_sort(attendu.begin(), attendu.end(), [ordre](const QString& a, const QString& b) {
+            const int c = a.compare(b, Qt::CaseInsensitive);
+            return ordre == Qt::AscendingOrder ? c < 0 : c > 0;
+        });
+        EXPECT_EQ(Colonne(m, 0), attendu) << ordre;
+    }
+}
+
 TEST(ModeleListeMorceaux, OnceSortedEveryNewRowTakesItsPlace) {
     auto m = Modele();
     m.Trie(0, Qt::AscendingOrder);

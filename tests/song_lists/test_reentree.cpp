@@ -7,6 +7,7 @@
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "catalogue_listes.h"
+#include "platform/recordmanager/record_manager.h"
 #include "settings/setup.h"
 #include "song_lists/chargement_listes.h"
 #include "song_lists/listage_source.h"
@@ -15,6 +16,8 @@
 #include "song_lists/remplissage.h"
 #include "support/doublures.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -107,38 +110,145 @@ struct CasPerturbation {
     std::function<void()> pendant;
 };
 
-class Perturbations : public Reentree, public ::testing::WithParamInterface<CasPerturbation> {};
+// Each case twice: the scan through a position block of its own, and through the station's block when
+// the songs file's second open is refused.
+class Perturbations : public Reentree,
+                      public ::testing::WithParamInterface<std::tuple<CasPerturbation, bool>> {};
+
+void RefuseUnSecondBloc() {
+    InstalleRecordManagerBTr([](int16_t operation, char* bloc, char* donnees, int32_t& longueur, char* cle,
+                                int longueurCle, int16_t noCle) -> int16_t {
+        if (operation == OperationBTr::Ouverture) return StatutBTr::FichierOccupe;
+        return BTRCALL(operation, bloc, donnees, longueur, cle, longueurCle, noCle);
+    });
+}
+
+std::string NomCas(const std::string& nom, bool blocDeLaStation) {
+    return nom + (blocDeLaStation ? "_ThroughTheStationsBlock" : "_ThroughItsOwnBlock");
+}
 
 TEST_P(Perturbations, TheListingReadsOnFromItsOwnPlace) {
-    Horloge_().DeclencheA(2, GetParam().pendant);
+    if (std::get<1>(GetParam())) RefuseUnSecondBloc();
+    Horloge_().DeclencheA(2, std::get<0>(GetParam()).pendant);
     ListViewNature_DblClick(0);
     EXPECT_EQ(Colonne(ColMorceau::Id), rock) << "complete, in order, each song once";
     EXPECT_EQ(Entete(), "Titre (50)");
+    InstalleRecordManagerBTr(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pendant, Perturbations,
-    ::testing::Values(CasPerturbation{"ASongLoaded", [] { LitMorceau("00000003"); }},
-                      CasPerturbation{"TheLastSongOfTheFile", [] { LitMorceau("00000103"); }},
-                      CasPerturbation{"AnotherKey",
-                                      [] {
-                                          QString cle = QStringLiteral("00002");
-                                          BTRieve(0, OperationBTr::LectureSuperieureOuEgale, cle, 4, 22, 1,
-                                                  {});
-                                          cle = QStringLiteral("Hot");
-                                          BTRieve(0, OperationBTr::LectureSuperieureOuEgale, cle, 5, 22, 1,
-                                                  {});
-                                      }},
-                      // The song last read is deleted (by another station): the scan goes on past the songs
-                      // of its category it has read.
-                      CasPerturbation{"TheLastReadDeleted",
-                                      [] {
-                                          LitMorceau("00000020");
-                                          QString cle = QStringLiteral("00000020");
-                                          BTRieve(0, OperationBTr::Suppression, cle, 0, 22, 1, {});
-                                          ASSERT_EQ(AppelBTr.Statut, 0);
-                                      }}),
-    [](const auto& info) { return std::string(info.param.nom); });
+    ::testing::Combine(
+        ::testing::Values(CasPerturbation{"ASongLoaded", [] { LitMorceau("00000003"); }},
+                          CasPerturbation{"TheLastSongOfTheFile", [] { LitMorceau("00000103"); }},
+                          CasPerturbation{"AnotherKey",
+                                          [] {
+                                              QString cle = QStringLiteral("00002");
+                                              BTRieve(0, OperationBTr::LectureSuperieureOuEgale, cle, 4, 22,
+                                                      1, {});
+                                              cle = QStringLiteral("Hot");
+                                              BTRieve(0, OperationBTr::LectureSuperieureOuEgale, cle, 5, 22,
+                                                      1, {});
+                                          }},
+                          // The song last read is deleted (by another station): the scan goes on past the
+                          // songs of its category it has read.
+                          CasPerturbation{"TheLastReadDeleted",
+                                          [] {
+                                              LitMorceau("00000020");
+                                              QString cle = QStringLiteral("00000020");
+                                              BTRieve(0, OperationBTr::Suppression, cle, 0, 22, 1, {});
+                                              ASSERT_EQ(AppelBTr.Statut, 0);
+                                          }}),
+        ::testing::Bool()),
+    [](const auto& info) { return NomCas(std::get<0>(info.param).nom, std::get<1>(info.param)); });
+
+// Another program working on the songs file through its own record-manager client: it reads a song by
+// its code and deletes it, rewrites one, or adds one of that category.
+class AutreProgramme {
+public:
+    explicit AutreProgramme(const QString& chemin) {
+        QByteArray cle = QFile::encodeName(chemin) + ' ';
+        int32_t longueur = 0;
+        statut_ = client_.Appel(OperationBTr::Ouverture, bloc_, nullptr, longueur, cle.data(),
+                                static_cast<int>(cle.size()), 0);
+    }
+    int16_t Statut() const { return statut_; }
+    void Supprime(const QString& code) {
+        if (Lit(code)) Appel(OperationBTr::Suppression, code);
+    }
+    void Retitre(const QString& code, const QString& titre) {
+        if (!Lit(code)) return;
+        morceau_.Ecrit(EnregMorceau::TitreMorceau, titre);
+        Appel(OperationBTr::MiseAJour, code);
+    }
+    void Ajoute(const QString& code, const QString& categorie) {
+        morceau_.Vide();
+        morceau_.PrepareNouveau(QDate(2016, 1, 1));
+        morceau_.Ecrit(EnregMorceau::CodeMorceau, code);
+        morceau_.Ecrit(EnregMorceau::TitreMorceau, QStringLiteral("Ajout ") + code);
+        morceau_.Ecrit(EnregMorceau::CodesArtistes, 0, QStringLiteral("AR001"));
+        morceau_.Ecrit(EnregMorceau::CodeCategorie, categorie);
+        Appel(OperationBTr::Insertion, code);
+    }
+
+private:
+    bool Lit(const QString& code) { return Appel(OperationBTr::LectureEgale, code) == StatutBTr::Succes; }
+    int16_t Appel(int16_t operation, const QString& code) {
+        QByteArray cle = code.toLatin1();
+        int32_t longueur = 900;
+        statut_ = client_.Appel(operation, bloc_, morceau_.Image().data(), longueur, cle.data(),
+                                static_cast<int>(cle.size()), 0);
+        EXPECT_EQ(statut_, StatutBTr::Succes) << operation << " " << code.toStdString();
+        return statut_;
+    }
+
+    ClientRM client_;
+    char bloc_[TailleBlocPosition] = {};
+    EnregMorceau morceau_;
+    int16_t statut_ = 0;
+};
+
+struct CasAutreProgramme {
+    const char* nom;
+    // The program itself reads the songs file during the same yield, as a cart load does.
+    bool chargeAussi;
+};
+
+class EcrituresAutreProgramme : public Reentree,
+                                public ::testing::WithParamInterface<std::tuple<CasAutreProgramme, bool>> {};
+
+// At the listing's second yield (twenty songs listed), another program deletes the song last listed and
+// one still to come, retitles one still to come and adds one to the category: every song there before
+// and after is listed once, in the file's order, the added one last.
+TEST_P(EcrituresAutreProgramme, TheListingStillListsEverySongOnce) {
+    AutreProgramme autre(QDir(racine.Natif(Donnees)).filePath(QStringLiteral("FRADA22.bt6")));
+    ASSERT_EQ(autre.Statut(), StatutBTr::Succes);
+    if (std::get<1>(GetParam())) RefuseUnSecondBloc();
+    Horloge_().DeclencheA(2, [&] {
+        autre.Supprime(rock[19]);
+        autre.Supprime(rock[29]);
+        autre.Retitre(rock[24], QStringLiteral("Retitre"));
+        autre.Ajoute(QStringLiteral("00000060"), QStringLiteral("00001"));
+        autre.Ajoute(QStringLiteral("00000061"), QStringLiteral("00002"));
+        if (std::get<0>(GetParam()).chargeAussi) LitMorceau(rock[2]);
+    });
+    ListViewNature_DblClick(0);
+    QStringList attendus = rock;
+    attendus.removeAt(29);
+    attendus << QStringLiteral("00000060");
+    EXPECT_EQ(Colonne(ColMorceau::Id), attendus);
+    EXPECT_EQ(Colonne(ColMorceau::Titre).at(24), QStringLiteral("Retitre"));
+    EXPECT_EQ(Entete(), "Titre (50)");
+    InstalleRecordManagerBTr(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pendant, EcrituresAutreProgramme,
+                         ::testing::Combine(::testing::Values(CasAutreProgramme{"AloneOnTheFile", false},
+                                                              CasAutreProgramme{"WhileACartLoads", true}),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return NomCas(std::get<0>(info.param).nom, std::get<1>(info.param));
+                         });
 
 TEST_F(Reentree, TheSearchAnywhereReadsOnFromItsOwnPlace) {
     ::Setup().ListeComportement.DefinitSelectionne(11, true);

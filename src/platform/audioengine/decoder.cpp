@@ -8,9 +8,13 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <QDir>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace audioengine {
 
@@ -194,6 +198,76 @@ bool Decoder::configureResampler() {
     srcRate_ = frame_->sample_rate;
     srcChannels_ = frame_->ch_layout.nb_channels;
     return true;
+}
+
+namespace {
+
+// A few frames of silence in MPEG audio: a frame header and nothing coded after it.
+QByteArray SilenceMpeg(char octet2, char octet3, int tailleTrame, int trames) {
+    QByteArray octets(tailleTrame * trames, '\0');
+    for (int t = 0; t < trames; ++t) {
+        octets[t * tailleTrame] = '\xFF';
+        octets[t * tailleTrame + 1] = octet2;
+        octets[t * tailleTrame + 2] = octet3;
+    }
+    return octets;
+}
+
+// A second of silence in a 16-bit stereo WAV file at 44.1 kHz.
+QByteArray SilenceWav() {
+    constexpr int32_t donnees = 44100 * 4;
+    QByteArray o;
+    const auto mot = [&o](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            o.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    o.append("RIFF");
+    mot(36 + donnees, 4);
+    o.append("WAVEfmt ");
+    mot(16, 4);
+    mot(1, 2);
+    mot(2, 2);
+    mot(44100, 4);
+    mot(44100 * 4, 4);
+    mot(4, 2);
+    mot(16, 2);
+    o.append("data");
+    mot(donnees, 4);
+    o.append(QByteArray(donnees, '\0'));
+    return o;
+}
+
+} // namespace
+
+void Decoder::WarmUp() {
+    // The station's own kinds through the whole path of a load: the card's Layer II at 48 kHz and
+    // 256 kbit/s (768-byte frames), MP3 at 44.1 kHz and 128 kbit/s (417-byte frames), WAV; probed,
+    // opened, decoded and resampled from files of a second of silence made here, large enough for the
+    // buffers a load of a real sound takes.
+    const std::pair<const char*, QByteArray> sons[] = {{".s48", SilenceMpeg('\xFD', '\xC4', 768, 42)},
+                                                       {".mp3", SilenceMpeg('\xFB', '\x90', 417, 39)},
+                                                       {".wav", SilenceWav()}};
+    for (const auto& [suffixe, octets] : sons) {
+        QTemporaryFile fichier(QDir::tempPath() + QStringLiteral("/zq3-XXXXXX") + QLatin1String(suffixe));
+        if (!fichier.open() || fichier.write(octets) != octets.size() || !fichier.flush()) continue;
+        if (const std::unique_ptr<Decoder> d = open(fichier.fileName(), 48000, nullptr)) {
+            std::vector<float> sortie(2 * 2048);
+            d->read(sortie.data(), 2048);
+        }
+    }
+    // The other common decoders opened only.
+    for (const AVCodecID id :
+         {AV_CODEC_ID_PCM_S24LE, AV_CODEC_ID_PCM_F32LE, AV_CODEC_ID_FLAC, AV_CODEC_ID_AAC}) {
+        const AVCodec* codec = avcodec_find_decoder(id);
+        if (!codec) continue;
+        AVCodecContext* contexte = avcodec_alloc_context3(codec);
+        if (!contexte) continue;
+        contexte->sample_rate = 48000;
+        av_channel_layout_default(&contexte->ch_layout, 2);
+        // A refusal (a decoder that wants its stream's header) leaves what it had built built.
+        avcodec_open2(contexte, codec, nullptr);
+        avcodec_free_context(&contexte);
+    }
 }
 
 int64_t Decoder::framePtsInSamples() const {

@@ -25,6 +25,12 @@ namespace audioengine {
 
 class Decoder {
 public:
+    // The decoders of the sounds a station plays (the card's Layer II, MP3, PCM, and the other common
+    // ones), opened once with a resampler beside them: what each builds at its first use in a run (its
+    // tables) is built now. Run during the program's start, so that the first sound loaded after the
+    // window shows costs what the next ones cost.
+    static void WarmUp();
+
     struct Options {
         bool network = false;                     // an address: no seeking, icy metadata asked
         const std::atomic<bool>* abort = nullptr; // set to make a blocking read give up at once

@@ -63,8 +63,10 @@ int16_t FichierSqlite::Ouvre(const std::string& chemin, int delaiOccupationMs,
 int16_t FichierSqlite::OuvreVerifie(const std::string& chemin, int delaiOccupationMs,
                                     std::unique_ptr<FichierSqlite>& sortie, std::string& motif) {
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(chemin.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+    // A client is used from one thread (record_manager.h) and its connections are its own: SQLite's
+    // own lock around every call on the connection is left out.
+    const int rc = sqlite3_open_v2(
+        chemin.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<FichierSqlite> fichier(new FichierSqlite(db, chemin));
     if (rc != SQLITE_OK) {
         motif = sqlite3_errstr(rc);
