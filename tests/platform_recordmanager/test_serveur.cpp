@@ -189,6 +189,24 @@ TEST_F(SurServeur, TwoFoldersOnOneServerKeepTheirOwnFiles) {
     EXPECT_EQ(f.donnees, Enreg("0001", "g", "n", "MUS"));
 }
 
+TEST_F(SurServeur, ARoleTheServerDeniesIsRefusedAccessWithOneLogLine) {
+    ConnexionPgEssai admin(ServeurPgEssai::Partage().ConnexionSocket());
+    ASSERT_EQ(admin.Execute("DROP ROLE IF EXISTS studio_sans_droit; CREATE ROLE studio_sans_droit LOGIN"),
+              "");
+    QTemporaryDir autre;
+    ASSERT_TRUE(DeclareServeurRM(
+        autre.path(),
+        ServeurPgEssai::Partage().ConnexionSocket().replace("user=essai", "user=studio_sans_droit"),
+        dossier->Schema()));
+    const QString ailleurs = autre.filePath("FRADA99.bt6");
+    ClientRM c;
+    Poignee p(c);
+    EXPECT_EQ(p.Ouvre(ailleurs), StatutRM::AccesRefuse);
+    EXPECT_EQ(CreeFichierRM(autre.filePath("FRADA98.bt6"), DescriptionEssai()), StatutRM::AccesRefuse);
+    EXPECT_EQ(LignesAvec("refused (status 46)"), 1) << Journal();
+    RetireServeurRM(autre.path());
+}
+
 TEST(ServeurInjoignable, EveryCallOnItsFilesAnswersTheNetworkStatusWithOneLogLine) {
     JournalEspion journal;
     InstalleJournalRM(&journal);
