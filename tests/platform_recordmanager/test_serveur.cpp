@@ -5,7 +5,9 @@
 #include "fichier_essai.h"
 #include "support/serveur_pg.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <algorithm>
 
 namespace {
@@ -173,6 +175,39 @@ TEST_F(SurServeur, ARecordLockedByAnotherProgramIsRecordInUseUntilItLetsGo) {
     EXPECT_EQ(f.LitCode("8000"), 0);
     ASSERT_EQ(f.LitCode(Code(3)), 0);
     EXPECT_EQ(f.donnees, Enreg(Code(3), "x"));
+}
+
+// Another station: this test program started again as a child, with its own client on the same
+// folder of the same server.
+TEST_F(SurServeur, AnotherStationsProcessReadsTheRecordsAndWritesBeside) {
+    QProcess enfant;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert("ZQ3_ESSAI_DOSSIER", dossier->path());
+    variables.insert("ZQ3_ESSAI_SCHEMA", dossier->Schema());
+    enfant.setProcessEnvironment(variables);
+    enfant.setProcessChannelMode(QProcess::MergedChannels);
+    enfant.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AutreStation.ReadsAndWrites"});
+    ASSERT_TRUE(enfant.waitForFinished(60000));
+    const QByteArray sortie = enfant.readAll();
+    EXPECT_EQ(enfant.exitCode(), 0) << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains("[  PASSED  ] 1 test")) << sortie.toStdString();
+    ASSERT_EQ(f.LitCode("6000"), 0);
+    EXPECT_EQ(f.donnees, Enreg("6000", "other"));
+}
+
+TEST(AutreStation, ReadsAndWrites) {
+    const QString dossier = qEnvironmentVariable("ZQ3_ESSAI_DOSSIER");
+    if (dossier.isEmpty())
+        GTEST_SKIP() << "the child of SurServeur.AnotherStationsProcessReadsTheRecordsAndWritesBeside";
+    ASSERT_TRUE(ServeurPgPret());
+    ASSERT_TRUE(DeclareServeurRM(dossier, ServeurPgEssai::Partage().ConnexionTcp(),
+                                 qEnvironmentVariable("ZQ3_ESSAI_SCHEMA")));
+    ClientRM client;
+    Poignee p(client);
+    ASSERT_EQ(p.Ouvre(dossier + "/FRADA99.bt6"), 0);
+    ASSERT_EQ(p.LitCode(Code(42)), 0);
+    EXPECT_EQ(p.donnees, Enreg(Code(42), "g", "n", "JIN"));
+    ASSERT_EQ(p.Insere(Enreg("6000", "other")), 0);
 }
 
 TEST_F(SurServeur, TwoFoldersOnOneServerKeepTheirOwnFiles) {
