@@ -303,12 +303,16 @@ TEST_P(NomsDeSchema, ComeFromTheFolderAsTheSettingsWriteIt) {
     EXPECT_EQ(SchemaServeurRM(GetParam().dossier), GetParam().schema);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, NomsDeSchema,
-                         ::testing::Values(CasSchema{"C:\\Velmora\\Data\\", "zq3_c_velmora_data"},
-                                           CasSchema{"c:\\velmora\\data", "zq3_c_velmora_data"},
-                                           CasSchema{"\\\\Serveur\\Base 2\\Données\\",
-                                                     "zq3_serveur_base_2_donn_es"},
-                                           CasSchema{"  C:\\BTRieve\\Data\\  ", "zq3_c_btrieve_data"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cas, NomsDeSchema,
+    ::testing::Values(CasSchema{"C:\\Velmora\\Data\\", "zq3_c_velmora_data_03bf106e"},
+                      CasSchema{"c:\\velmora\\data", "zq3_c_velmora_data_03bf106e"},
+                      CasSchema{"C:/Velmora/Data/", "zq3_c_velmora_data_03bf106e"},
+                      CasSchema{"\\\\Serveur\\Base 2\\Données\\", "zq3_serveur_base_2_donn_es_f99e7dc3"},
+                      CasSchema{"  C:\\BTRieve\\Data\\  ", "zq3_c_btrieve_data_69e36455"},
+                      // Folders that differ only by punctuation are two bases.
+                      CasSchema{"C:\\Velmora\\Base-1\\", "zq3_c_velmora_base_1_d4462391"},
+                      CasSchema{"C:\\Velmora\\Base 1\\", "zq3_c_velmora_base_1_502b1048"}));
 
 TEST(NomsDeSchemaLongs, ALongFolderIsCutToTheServersLengthAndKeptApartByItsDigest) {
     const QString long1 = "C:\\" + QString(80, 'a') + "\\Un\\",
