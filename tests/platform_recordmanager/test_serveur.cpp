@@ -5,7 +5,9 @@
 #include "fichier_essai.h"
 #include "support/serveur_pg.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <algorithm>
 
 namespace {
@@ -175,6 +177,39 @@ TEST_F(SurServeur, ARecordLockedByAnotherProgramIsRecordInUseUntilItLetsGo) {
     EXPECT_EQ(f.donnees, Enreg(Code(3), "x"));
 }
 
+// Another station: this test program started again as a child, with its own client on the same
+// folder of the same server.
+TEST_F(SurServeur, AnotherStationsProcessReadsTheRecordsAndWritesBeside) {
+    QProcess enfant;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert("ZQ3_ESSAI_DOSSIER", dossier->path());
+    variables.insert("ZQ3_ESSAI_SCHEMA", dossier->Schema());
+    enfant.setProcessEnvironment(variables);
+    enfant.setProcessChannelMode(QProcess::MergedChannels);
+    enfant.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AutreStation.ReadsAndWrites"});
+    ASSERT_TRUE(enfant.waitForFinished(60000));
+    const QByteArray sortie = enfant.readAll();
+    EXPECT_EQ(enfant.exitCode(), 0) << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains("[  PASSED  ] 1 test")) << sortie.toStdString();
+    ASSERT_EQ(f.LitCode("6000"), 0);
+    EXPECT_EQ(f.donnees, Enreg("6000", "other"));
+}
+
+TEST(AutreStation, ReadsAndWrites) {
+    const QString dossier = qEnvironmentVariable("ZQ3_ESSAI_DOSSIER");
+    if (dossier.isEmpty())
+        GTEST_SKIP() << "the child of SurServeur.AnotherStationsProcessReadsTheRecordsAndWritesBeside";
+    ASSERT_TRUE(ServeurPgPret());
+    ASSERT_TRUE(DeclareServeurRM(dossier, ServeurPgEssai::Partage().ConnexionTcp(),
+                                 qEnvironmentVariable("ZQ3_ESSAI_SCHEMA")));
+    ClientRM client;
+    Poignee p(client);
+    ASSERT_EQ(p.Ouvre(dossier + "/FRADA99.bt6"), 0);
+    ASSERT_EQ(p.LitCode(Code(42)), 0);
+    EXPECT_EQ(p.donnees, Enreg(Code(42), "g", "n", "JIN"));
+    ASSERT_EQ(p.Insere(Enreg("6000", "other")), 0);
+}
+
 TEST_F(SurServeur, TwoFoldersOnOneServerKeepTheirOwnFiles) {
     DossierEssai autreBase(MoteurRM::Serveur);
     ASSERT_TRUE(autreBase.Pret());
@@ -187,6 +222,24 @@ TEST_F(SurServeur, TwoFoldersOnOneServerKeepTheirOwnFiles) {
     EXPECT_EQ(Parcours(g, 0), std::vector<std::string>{"0001"});
     ASSERT_EQ(f.LitCode("0001"), 0);
     EXPECT_EQ(f.donnees, Enreg("0001", "g", "n", "MUS"));
+}
+
+TEST_F(SurServeur, ARoleTheServerDeniesIsRefusedAccessWithOneLogLine) {
+    ConnexionPgEssai admin(ServeurPgEssai::Partage().ConnexionSocket());
+    ASSERT_EQ(admin.Execute("DROP ROLE IF EXISTS studio_sans_droit; CREATE ROLE studio_sans_droit LOGIN"),
+              "");
+    QTemporaryDir autre;
+    ASSERT_TRUE(DeclareServeurRM(
+        autre.path(),
+        ServeurPgEssai::Partage().ConnexionSocket().replace("user=essai", "user=studio_sans_droit"),
+        dossier->Schema()));
+    const QString ailleurs = autre.filePath("FRADA99.bt6");
+    ClientRM c;
+    Poignee p(c);
+    EXPECT_EQ(p.Ouvre(ailleurs), StatutRM::AccesRefuse);
+    EXPECT_EQ(CreeFichierRM(autre.filePath("FRADA98.bt6"), DescriptionEssai()), StatutRM::AccesRefuse);
+    EXPECT_EQ(LignesAvec("refused (status 46)"), 1) << Journal();
+    RetireServeurRM(autre.path());
 }
 
 TEST(ServeurInjoignable, EveryCallOnItsFilesAnswersTheNetworkStatusWithOneLogLine) {
@@ -250,12 +303,16 @@ TEST_P(NomsDeSchema, ComeFromTheFolderAsTheSettingsWriteIt) {
     EXPECT_EQ(SchemaServeurRM(GetParam().dossier), GetParam().schema);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, NomsDeSchema,
-                         ::testing::Values(CasSchema{"C:\\Velmora\\Data\\", "zq3_c_velmora_data"},
-                                           CasSchema{"c:\\velmora\\data", "zq3_c_velmora_data"},
-                                           CasSchema{"\\\\Serveur\\Base 2\\Données\\",
-                                                     "zq3_serveur_base_2_donn_es"},
-                                           CasSchema{"  C:\\BTRieve\\Data\\  ", "zq3_c_btrieve_data"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cas, NomsDeSchema,
+    ::testing::Values(CasSchema{"C:\\Velmora\\Data\\", "zq3_c_velmora_data_03bf106e"},
+                      CasSchema{"c:\\velmora\\data", "zq3_c_velmora_data_03bf106e"},
+                      CasSchema{"C:/Velmora/Data/", "zq3_c_velmora_data_03bf106e"},
+                      CasSchema{"\\\\Serveur\\Base 2\\Données\\", "zq3_serveur_base_2_donn_es_f99e7dc3"},
+                      CasSchema{"  C:\\BTRieve\\Data\\  ", "zq3_c_btrieve_data_69e36455"},
+                      // Folders that differ only by punctuation are two bases.
+                      CasSchema{"C:\\Velmora\\Base-1\\", "zq3_c_velmora_base_1_d4462391"},
+                      CasSchema{"C:\\Velmora\\Base 1\\", "zq3_c_velmora_base_1_502b1048"}));
 
 TEST(NomsDeSchemaLongs, ALongFolderIsCutToTheServersLengthAndKeptApartByItsDigest) {
     const QString long1 = "C:\\" + QString(80, 'a') + "\\Un\\",

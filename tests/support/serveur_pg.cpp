@@ -22,6 +22,8 @@ namespace {
 
 const std::string kBinaires = ZQ3_PG_BINAIRES;
 constexpr const char* kUtilisateur = "essai";
+// The server of this process, for its children: its folder and port.
+constexpr const char* kVariableParent = "ZQ3_SERVEUR_PG_ESSAI";
 
 // Arguments ready for execv, built before a fork: the child only makes system calls.
 struct Arguments {
@@ -85,11 +87,20 @@ ServeurPgEssai& ServeurPgEssai::Instance() {
 
 ServeurPgEssai& ServeurPgEssai::Partage() {
     ServeurPgEssai& serveur = Instance();
-    if (!serveur.tente_) {
-        serveur.tente_ = true;
-        serveur.demarre_ = serveur.Lance();
-        if (!serveur.demarre_) serveur.Termine();
+    if (serveur.tente_) return serveur;
+    serveur.tente_ = true;
+    // A child of a test (another station) uses its parent's server, which outlives it.
+    const QByteArray parent = qgetenv(kVariableParent);
+    const auto separation = parent.lastIndexOf('|');
+    if (separation > 0) {
+        serveur.dossier_ = parent.left(separation).toStdString();
+        serveur.port_ = parent.mid(separation + 1).toInt();
+        serveur.demarre_ = serveur.port_ > 0;
+        serveur.proprietaire_ = false;
+        return serveur;
     }
+    serveur.demarre_ = serveur.Lance();
+    if (!serveur.demarre_) serveur.Termine();
     return serveur;
 }
 
@@ -165,8 +176,9 @@ bool ServeurPgEssai::Lance() {
         erreur_ = QStringLiteral("cannot write the password file");
         return false;
     }
-    // Children of the tests (other stations) connect with it as well.
+    // Children of the tests (other stations) connect to it, with its password, as well.
     setenv("PGPASSFILE", (dossier_ + "/pgpass").c_str(), 1);
+    setenv(kVariableParent, (dossier_ + "|" + std::to_string(port_)).c_str(), 1);
     return true;
 }
 
@@ -268,6 +280,10 @@ void ServeurPgEssai::LanceVeilleur() {
 }
 
 void ServeurPgEssai::Termine() {
+    if (!proprietaire_) {
+        demarre_ = false;
+        return;
+    }
     if (veilleur_ > 0) {
         kill(veilleur_, SIGKILL);
         waitpid(veilleur_, nullptr, 0);

@@ -3,7 +3,8 @@
 // pg_ctl, listening on a Unix socket in that folder and on a free loopback port, run as the `postgres`
 // system user when the tests run as root (initdb refuses root); never a server of the machine's own.
 // It starts at the first test that asks for it, once a process, and is stopped and removed when the
-// tests end; a watchdog process does the same if this one dies first.
+// tests end; a watchdog process does the same if this one dies first. A child process of a test (this
+// test program started again as another station) uses its parent's server.
 //
 // The cluster is cheap to make and fast to run, and holds nothing worth keeping: no locale, no
 // syncs, small shared memory. Its superuser "essai" connects over the socket without a password and
@@ -30,7 +31,8 @@ public:
     QString ConnexionSocket() const;
     QString ConnexionTcp() const;
 
-    // A fast shutdown (every session is ended), and a start again on the same port.
+    // A fast shutdown (every session is ended), and a start again on the same port (by the process
+    // that started it).
     bool Arrete();
     bool Redemarre();
     // Stopped and removed: the tests' end.
@@ -49,6 +51,7 @@ private:
 
     bool demarre_ = false;
     bool tente_ = false;
+    bool proprietaire_ = true; // false in a child, whose parent's server it is
     QString erreur_;
     std::string dossier_; // the temporary folder: data/, the socket, the logs
     int port_ = 0;

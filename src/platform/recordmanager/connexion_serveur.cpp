@@ -4,9 +4,8 @@
 #include "platform/recordmanager/record_manager.h"
 #include "platform/recordmanager/statuts_rm.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <poll.h>
@@ -93,11 +92,11 @@ ConnexionServeur::~ConnexionServeur() {
 }
 
 int16_t ConnexionServeur::Connecte() {
+    // The server's list of sessions names the program each comes from.
+    static const std::string application = program_invocation_short_name;
     // Our defaults stand before the station's string, which overrides them: a server that does not
     // answer costs a call five seconds, and a connection whose server vanished is found out within
     // twenty rather than at the system's TCP timeout.
-    static const std::string application =
-        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
     const char* const mots[] = {"connect_timeout",           "keepalives",       "keepalives_idle",
                                 "keepalives_interval",       "keepalives_count", "tcp_user_timeout",
                                 "fallback_application_name", "dbname",           nullptr};

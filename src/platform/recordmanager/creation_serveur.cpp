@@ -6,7 +6,6 @@
 #include "platform/recordmanager/fichier_serveur.h"
 #include "platform/recordmanager/statuts_rm.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -42,9 +41,8 @@ private:
         for (const std::string& texte :
              {std::string("BEGIN"), std::string(kVerrouCreation), "CREATE SCHEMA IF NOT EXISTS " + s,
               "CREATE TABLE IF NOT EXISTS " + s +
-                  ".rm_file(name text PRIMARY KEY, record_length integer NOT NULL, page_size integer NOT "
-                  "NULL, "
-                  "layout integer NOT NULL)",
+                  ".rm_file(name text PRIMARY KEY, record_length integer NOT NULL, "
+                  "page_size integer NOT NULL, layout integer NOT NULL)",
               "CREATE TABLE IF NOT EXISTS " + s + ".rm_segment(name text NOT NULL REFERENCES " + s +
                   ".rm_file(name) ON DELETE CASCADE, slot integer NOT NULL, position integer NOT NULL, "
                   "length integer NOT NULL, flags integer NOT NULL, PRIMARY KEY(name, slot))"})

@@ -92,11 +92,17 @@ int16_t FichierServeur::Ouvre(ConnexionServeur& connexion, const LieuServeur& li
     }
     // A file the folder does not hold, a busy file or a server away is the caller's to handle; any
     // other refusal is a file an engineer must look at.
-    if (statut == StatutRM::PasUnFichierRM || statut == StatutRM::ErreurEntreeSortie)
+    const bool reseau = statut == StatutRM::ServeurInjoignable || statut == StatutRM::ConnexionPerdue;
+    if (statut != StatutRM::FichierIntrouvable && statut != StatutRM::FichierOccupe &&
+        statut != StatutRM::EnregistrementOccupe && !reseau) {
+        if (motif.empty())
+            motif = statut == StatutRM::AccesRefuse ? "the server denies this role access to its tables"
+                                                    : "the server could not read it";
         JournalDuRM().Ecrit(QStringLiteral("Record manager: file %1 refused (status %2): %3")
                                 .arg(nom)
                                 .arg(statut)
                                 .arg(QString::fromStdString(motif)));
+    }
     return statut;
 }
 

@@ -92,7 +92,12 @@ std::optional<LieuServeur> LieuSurServeur(const QString& cheminNatif) {
 }
 
 QString SchemaServeurRM(const QString& dossierTexte) {
-    const QByteArray plie = dossierTexte.trimmed().toLower().toUtf8();
+    // One folder however it is spelled: case, either separator and a final separator do not matter.
+    QString canonique = dossierTexte.trimmed().toLower();
+    canonique.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    while (canonique.endsWith(QLatin1Char('\\')))
+        canonique.chop(1);
+    const QByteArray plie = canonique.toUtf8();
     QByteArray nom;
     for (const char c : plie) {
         const bool garde = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -103,13 +108,11 @@ QString SchemaServeurRM(const QString& dossierTexte) {
     }
     while (nom.endsWith('_'))
         nom.chop(1);
-    nom.prepend("zq3_");
-    if (nom.size() > 63) {
-        // Cut to the server's length, kept apart from other long folders by a digest of the whole text.
-        uint32_t empreinte = 2166136261u;
-        for (const char c : plie)
-            empreinte = (empreinte ^ static_cast<uint8_t>(c)) * 16777619u;
-        nom = nom.left(63 - 9) + '_' + QByteArray::number(empreinte, 16).rightJustified(8, '0');
-    }
+    // The readable part alone would give one schema to folders that differ only by punctuation or accents
+    // ("Base-1", "Base 1"): the digest of the whole folder keeps every base apart.
+    uint32_t empreinte = 2166136261u;
+    for (const char c : plie)
+        empreinte = (empreinte ^ static_cast<uint8_t>(c)) * 16777619u;
+    nom = "zq3_" + nom.left(63 - 4 - 9) + '_' + QByteArray::number(empreinte, 16).rightJustified(8, '0');
     return QString::fromLatin1(nom);
 }

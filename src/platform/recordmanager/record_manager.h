@@ -76,9 +76,10 @@ bool DeclareServeurRM(const QString& dossierNatif, const QString& connexion, con
 void RetireServeurRM(const QString& dossierNatif);
 
 // The schema that holds a data folder's files on a server, named from the folder as the settings write
-// it ("C:\Velmora\Data\" -> "zq3_c_velmora_data"): lower case, each run of other characters than a-z
-// and 0-9 one "_", after "zq3_"; a name past the server's 63 bytes is cut and ends with a digest of
-// the whole text. Every machine that writes the same folder shares its files.
+// it ("C:\Velmora\Data\" -> "zq3_c_velmora_data_03bf106e"): lower case, each run of other characters
+// than a-z and 0-9 one "_", after "zq3_", cut to fit the server's 63 bytes, then "_" and an 8-digit
+// digest of the whole folder (lower case, "\" for "/", no final separator), so that folders differing
+// only by punctuation stay apart. Every machine that writes the same folder shares its files.
 QString SchemaServeurRM(const QString& dossierTexte);
 
 // Reads share a read transaction (one snapshot of the file, without a lock taken per read) until the
