@@ -284,7 +284,10 @@ TEST_F(OutilsServeur, TheDemoStationLaysItsCatalogueOnTheServerAndTheProgramRead
                   "[Lecteurs]\r\nC=C\r\n[Catalogues]\r\nC:\\Autre\\=host=autre\r\nC:\\Velmora\\Data\\=") +
                   connexion + QStringLiteral("\r\n"));
     EXPECT_TRUE(QDir(racine.Natif(QStringLiteral("C:\\Velmora\\Data\\"))).entryList(QDir::Files).isEmpty());
-    EXPECT_EQ(Sql("SELECT count(*) FROM zq3_c_velmora_data.\"frada22.bt6\""), "10")
+    EXPECT_EQ(Sql("SELECT count(*) FROM \"" +
+                  SchemaServeurRM(QStringLiteral("C:\\Velmora\\Data\\")).toStdString() +
+                  "\".\"frada22.bt6\""),
+              "10")
         << "two songs of each nature";
 
     // The program's own open finds the base's files on the server through the site's line.

@@ -4,6 +4,7 @@
 #include "platform/recordmanager/statuts_rm.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -192,13 +193,97 @@ int16_t FichierServeur::Prend(const ResultatPg& r, int rangee, LigneRM& ligne) c
     return StatutRM::Succes;
 }
 
+namespace {
+
+// The searches up a key that a range read ahead can answer.
+bool MontePlage(LectureSql lecture) {
+    return lecture == LectureSql::Egale || lecture == LectureSql::SuperieureOuEgale ||
+           lecture == LectureSql::Superieure;
+}
+
+// A column's bytes compared with a value byte by byte, as the server's bytea order sorts them.
+int Compare(const PGresult* r, int ligne, int colonne, const std::string& valeur) {
+    const auto longueur = static_cast<size_t>(PQgetlength(r, ligne, colonne));
+    const int c =
+        std::memcmp(PQgetvalue(r, ligne, colonne), valeur.data(), std::min(longueur, valeur.size()));
+    if (c != 0) return c;
+    return longueur < valeur.size() ? -1 : longueur > valeur.size() ? 1 : 0;
+}
+
+} // namespace
+
+int16_t FichierServeur::DansPlages(LectureSql lecture, int cle, const std::string& valeur,
+                                   LigneRM& ligne) const {
+    for (const Plage& plage : plages_) {
+        if (plage.cle != cle || valeur < plage.bas) continue;
+        const PGresult* r = plage.rangees.get();
+        const int n = PQntuples(r);
+        // The first row at or past the value (past it for a search strictly greater).
+        int i = 0;
+        while (i < n && Compare(r, i, 3, valeur) < (lecture == LectureSql::Superieure ? 1 : 0))
+            ++i;
+        if (i == n) {
+            if (!plage.jusquAuBout) continue; // the answer lies past what this range holds
+            return StatutRM::FinDeFichier;
+        }
+        if (lecture == LectureSql::Egale && Compare(r, i, 3, valeur) != 0) return StatutRM::FinDeFichier;
+        return Prend(plage.rangees, i, ligne);
+    }
+    return -1;
+}
+
+void FichierServeur::GardePlage(int cle, const std::string& bas, bool jusquAuBout, ResultatPg rangees) {
+    // A few ranges at once; past that the oldest goes.
+    if (plages_.size() >= 8) plages_.erase(plages_.begin());
+    Plage& plage = plages_.emplace_back();
+    plage.cle = cle;
+    plage.bas = bas;
+    plage.jusquAuBout = jusquAuBout;
+    plage.rangees = std::move(rangees);
+}
+
+int16_t FichierServeur::LitPlage(int cle, const std::string& valeur) {
+    const size_t n = static_cast<size_t>(cle);
+    if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
+    if (textesPlages_[n].empty()) {
+        // The search at or past a value, for a batch of rows rather than one.
+        std::string texte = TexteLecture(LectureSql::SuperieureOuEgale, cle, cles_[n], dialecte_);
+        const std::string un = " LIMIT 1";
+        if (texte.size() < un.size() || texte.compare(texte.size() - un.size(), un.size(), un) != 0)
+            return StatutRM::ErreurEntreeSortie;
+        textesPlages_[n] = texte.substr(0, texte.size() - un.size()) + " LIMIT $2";
+    }
+    ParametresPg p;
+    p.Octets(valeur);
+    p.Entier(kPremierLot);
+    ResultatPg r;
+    if (const int16_t s = connexion_.Execute(textesPlages_[n], p, r, false, false)) return s;
+    if (PQnfields(r.get()) != 5) return StatutRM::ErreurEntreeSortie;
+    const bool jusquAuBout = PQntuples(r.get()) < kPremierLot;
+    GardePlage(cle, valeur, jusquAuBout, std::move(r));
+    return StatutRM::Succes;
+}
+
 int16_t FichierServeur::Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) {
+    if (MontePlage(lecture)) {
+        if (const int16_t s = DansPlages(lecture, cle, valeur, ligne); s >= 0) return s;
+        // A search at or past a value reads a batch, for the searches of its neighbours that follow.
+        if (lecture != LectureSql::Egale) {
+            if (const int16_t lu = LitPlage(cle, valeur)) return lu;
+            // A search strictly greater past a batch of one value's duplicates asks the server itself.
+            if (const int16_t s = DansPlages(lecture, cle, valeur, ligne); s >= 0) return s;
+        }
+    }
     ParametresPg p;
     if (lecture != LectureSql::Premiere && lecture != LectureSql::Derniere) p.Octets(valeur);
     ResultatPg r;
     if (const int16_t s = connexion_.Execute(Lecture(lecture, cle), p, r, false, false)) return s;
     if (PQntuples(r.get()) == 0) return StatutRM::FinDeFichier;
-    return Prend(r, 0, ligne);
+    if (lecture != LectureSql::Egale) return Prend(r, 0, ligne);
+    // A record sought by its key is most often the only one wanted: the one row found answers the
+    // same search again.
+    GardePlage(cle, valeur, false, std::move(r));
+    return Prend(plages_.back().rangees, 0, ligne);
 }
 
 int16_t FichierServeur::ParPosition(int64_t id, int cle, LigneRM& ligne) {
@@ -318,6 +403,6 @@ int16_t FichierServeur::PrepareEcriture(bool transaction) {
 int16_t FichierServeur::TermineTransaction(bool valider) {
     if (!enTransaction_) return StatutRM::Succes;
     enTransaction_ = false;
-    lots_.clear();
+    TermineLecture();
     return connexion_.Termine(valider);
 }

@@ -38,7 +38,10 @@ public:
     int16_t TermineTransaction(bool valider) override;
     bool EnTransaction() const override { return enTransaction_; }
     bool TransactionPerdue() const override { return enTransaction_ && connexion_.TransactionPerdue(); }
-    void TermineLecture() override { lots_.clear(); }
+    void TermineLecture() override {
+        lots_.clear();
+        plages_.clear();
+    }
 
 private:
     FichierServeur(ConnexionServeur& connexion, const QString& nom) : FichierRM(nom), connexion_(connexion) {}
@@ -59,6 +62,22 @@ private:
     Lot* LotDe(uint64_t curseur);
     bool SurPlace(const Lot& lot, const PlaceRM& depuis) const;
 
+    // Rows read ahead up a key from a search's value (`bas`): every row whose value lies from `bas` to
+    // the last one's is among them, and past it too when fewer came than were asked for. A later
+    // search up the same key whose answer lies inside is answered from them, until the reads end, as
+    // a walk's batches are: a bank's carts read each song's cue pointers by a search per kind, and
+    // nearby songs one after the other.
+    struct Plage {
+        int cle = -1;
+        std::string bas;
+        bool jusquAuBout = false;
+        ResultatPg rangees;
+    };
+    // 0 with the row, FinDeFichier when the answer is known to be none, -1 when no range knows it.
+    int16_t DansPlages(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) const;
+    int16_t LitPlage(int cle, const std::string& valeur);
+    void GardePlage(int cle, const std::string& bas, bool jusquAuBout, ResultatPg rangees);
+
     ConnexionServeur& connexion_;
     DialecteSql dialecte_;
     std::string sequence_; // the ranks' sequence, quoted
@@ -67,6 +86,8 @@ private:
     std::vector<std::array<std::string, 2>> textesLots_; // per key: before, after
     std::string insertion_, miseAJour_, suppression_;
     std::vector<Lot> lots_;
+    std::vector<Plage> plages_;
+    std::vector<std::string> textesPlages_; // per key
     bool enTransaction_ = false;
 };
 
