@@ -21,16 +21,15 @@
 #include "main_window/services_demarrage.h"
 #include "main_window/voisins_fenetre.h"
 #include "rapport_lignes.h"
+#include "relance_serveur.h"
 #include "state_machine/cellules_cartouche.h"
 #include "station_bench.h"
 #include "station_demo.h"
-#include "support/serveur_pg.h"
 #include "wall/vue_mur.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -154,21 +153,9 @@ public:
 // The same benchmark in a child whose station keeps its catalogue on the server: its figures by name.
 std::map<std::string, double> SurServeur() {
     std::map<std::string, double> ms;
-    ServeurPgEssai& serveur = ServeurPgEssai::Partage();
-    if (!serveur.Demarre()) {
-        erreur = QStringLiteral("no server: ") + serveur.Erreur();
-        return ms;
-    }
-    QProcess enfant;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZQ3_BANQUE_SERVEUR"), serveur.ConnexionTcp());
-    enfant.setProcessEnvironment(env);
-    enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    enfant.start(QCoreApplication::applicationFilePath(), {});
-    if (!enfant.waitForFinished(1800000) || enfant.exitCode() != 0)
-        erreur = QStringLiteral("the benchmark on the server failed");
+    const std::optional<QString> sortie = RelanceSurServeur("ZQ3_BANQUE_SERVEUR", 1800000, erreur);
     const QRegularExpression ligne(QStringLiteral(R"(^(\w+)/\S*: ([0-9.]+) ms$)"));
-    for (const QString& texte : QString::fromUtf8(enfant.readAllStandardOutput()).split(u'\n')) {
+    for (const QString& texte : sortie.value_or(QString()).split(u'\n')) {
         std::printf("%s%s\n", texte.isEmpty() ? "" : "serveur ", qPrintable(texte));
         const auto m = ligne.match(texte.trimmed());
         if (m.hasMatch()) ms[m.captured(1).toStdString()] = m.captured(2).toDouble();

@@ -4,11 +4,18 @@
 // from the double click to the finished list (goal 100 ms), and a search anywhere in the titles through
 // the 100 000 songs (goal 500 ms); each with its cost per row or per record read, beside the cost of one
 // raw SQLite seek on the same songs file.
+//
+// The same again with the catalogue on a PostgreSQL server that the benchmark starts on this machine
+// (the tests' throwaway one, over TCP on the loopback), in a child process whose demo station the tool
+// lays out there, with the same goals, beside one raw libpq seek on the server's songs table; then the
+// figures side by side.
 
 #include "foundation/chemins.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
+#include "platform/recordmanager/record_manager.h"
+#include "relance_serveur.h"
 #include "settings/setup.h"
 #include "song_lists/fenetre_listes.h"
 #include "song_lists/installation_listes.h"
@@ -20,12 +27,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <sqlite3.h>
@@ -56,7 +65,11 @@ template <class F> double Mediane(F&& essai) {
     return durees[durees.size() / 2];
 }
 
+// Every figure printed, by name, for the table of both back-ends.
+std::map<std::string, double> figures;
+
 void Ligne(const char* nom, double valeur, const char* unite, double objectif = 0) {
+    figures[nom] = valeur;
     std::printf("%s: %.3f %s\n", nom, valeur, unite);
     if (objectif > 0 && valeur > objectif) {
         std::printf("%s: above its goal of %.0f %s\n", nom, objectif, unite);
@@ -139,22 +152,89 @@ void SeekSqlite() {
     Ligne("raw_sqlite_seek", durees[durees.size() / 2], "us");
 }
 
+// One seek by the song code on the server's songs table straight through libpq (one prepared
+// statement, binary, as the record manager's get equal sends it): what the server gives for a keyed read.
+void SeekLibpq(const QString& connexion) {
+    PGconn* c = PQconnectdb(connexion.toUtf8().constData());
+    const std::string schema = SchemaServeurRM(StationDemo::DossierDonnees).toStdString();
+    PGresult* p = PQprepare(
+        c, "seek", ("SELECT img FROM \"" + schema + "\".\"frada22.bt6\" WHERE k0 = $1").c_str(), 0, nullptr);
+    const bool pret = PQresultStatus(p) == PGRES_COMMAND_OK;
+    PQclear(p);
+    std::mt19937 alea(3);
+    std::vector<double> durees;
+    for (int i = 0; pret && i < 20000; ++i) {
+        const QByteArray code =
+            StationDemo::CodeGrandCatalogue(static_cast<int>(alea() % kCatalogue), kCatalogue).toLatin1();
+        const char* valeurs[] = {code.constData()};
+        const int longueurs[] = {static_cast<int>(code.size())}, formats[] = {1};
+        const auto debut = std::chrono::steady_clock::now();
+        PQclear(PQexecPrepared(c, "seek", 1, valeurs, longueurs, formats, 1));
+        durees.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - debut).count());
+    }
+    PQfinish(c);
+    if (durees.empty()) return;
+    std::sort(durees.begin(), durees.end());
+    Ligne("raw_libpq_seek", durees[durees.size() / 2], "us");
+}
+
+// The same benchmark in a child whose station keeps its catalogue on the server: its figures by name.
+// A goal the child missed counts as missed here.
+std::map<std::string, double> SurServeur() {
+    std::map<std::string, double> chiffres;
+    QString erreur;
+    const std::optional<QString> sortie = RelanceSurServeur("ZQ3_LISTES_SERVEUR", 3600000, erreur);
+    if (!erreur.isEmpty()) {
+        std::printf("%s\n", qPrintable(erreur));
+        objectifsTenus = false;
+    }
+    const QRegularExpression ligne(QStringLiteral(R"(^(\w+): ([0-9.]+) (ms|us)$)"));
+    for (const QString& texte : sortie.value_or(QString()).split(u'\n')) {
+        if (texte.isEmpty()) continue;
+        std::printf("serveur %s\n", qPrintable(texte));
+        const auto m = ligne.match(texte.trimmed());
+        if (m.hasMatch()) chiffres[m.captured(1).toStdString()] = m.captured(2).toDouble();
+    }
+    ServeurPgEssai::Instance().Termine();
+    return chiffres;
+}
+
+void Tableau(const std::map<std::string, double>& serveur) {
+    std::printf("\n%-32s %10s %12s %8s\n", "figure", "SQLite", "PostgreSQL", "ratio");
+    for (const auto& [nom, valeur] : figures) {
+        if (nom.rfind("raw_", 0) == 0) continue;
+        const double pg = serveur.count(nom) ? serveur.at(nom) : -1;
+        std::printf("%-32s %10.3f %12.3f %8.2f\n", nom.c_str(), valeur, pg,
+                    pg >= 0 && valeur > 0 ? pg / valeur : 0);
+    }
+    const double sqlite = figures.count("raw_sqlite_seek") ? figures.at("raw_sqlite_seek") : -1;
+    const double libpq = serveur.count("raw_libpq_seek") ? serveur.at("raw_libpq_seek") : -1;
+    std::printf("%-32s %10.3f %12.3f %8s\n", "raw seek (us): SQLite, libpq", sqlite, libpq, "");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const QString serveur = qEnvironmentVariable("ZQ3_LISTES_SERVEUR");
     QTemporaryDir racine;
-    const QStringList options = {QStringLiteral("--morceaux"),  QStringLiteral("2"),
-                                 QStringLiteral("--sans-sons"), QStringLiteral("--sans-banque"),
-                                 QStringLiteral("--catalogue"), QString::number(kCatalogue)};
+    QStringList options = {QStringLiteral("--morceaux"),  QStringLiteral("2"),
+                           QStringLiteral("--sans-sons"), QStringLiteral("--sans-banque"),
+                           QStringLiteral("--catalogue"), QString::number(kCatalogue)};
+    if (!serveur.isEmpty()) options << QStringLiteral("--catalogue-serveur") << serveur;
     if (!LaStationDemo(racine.path(), options)) return 1;
     const auto listes = InstalleListesMorceaux();
     if (!OuvreFenetre(fenetre, services)) return 1;
     RecherchePrefixe();
     ListageCategorie();
     RechercheContient();
-    SeekSqlite();
+    if (serveur.isEmpty())
+        SeekSqlite();
+    else
+        SeekLibpq(serveur);
     fenetre.reset();
     services.reset();
+    if (serveur.isEmpty()) Tableau(SurServeur());
     return objectifsTenus ? 0 : 1;
 }

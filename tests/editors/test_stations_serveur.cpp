@@ -237,7 +237,7 @@ protected:
         b.reset();
         ServeurPgEssai& serveur = ServeurPgEssai::Instance();
         if (serveur.Demarre()) {
-            serveur.Redemarre(); // a test that stopped it and failed
+            if (arrete) serveur.Redemarre(); // a test that stopped it and failed before it started it again
             ConnexionPgEssai(serveur.ConnexionSocket())
                 .Execute("DROP SCHEMA IF EXISTS \"" + schema + "\" CASCADE");
         }
@@ -254,6 +254,7 @@ protected:
     QString connexion, donnees;
     std::string schema;
     std::unique_ptr<Station> a, b;
+    bool arrete = false;
 };
 
 TEST_F(DeuxStationsServeur, ASongCreatedByOneIsListedByTheOtherAndALaterUpdateThanTheOthersReadIsAConflict) {
@@ -320,6 +321,7 @@ TEST_F(DeuxStationsServeur, TheServerStoppedDuringAWalkGivesTheNetworkReportAndT
         vus << r.section(u' ', 2);
     ASSERT_TRUE(r.startsWith(u"lu 0 ")) << r.toStdString();
     vus << r.section(u' ', 2);
+    arrete = true;
     ASSERT_TRUE(ServeurPgEssai::Partage().Arrete());
     // What was read ahead is still answered; past it, the network status and the report's box.
     while ((r = b->Demande(QStringLiteral("suivant"))).startsWith(u"lu 0 "))
@@ -331,6 +333,7 @@ TEST_F(DeuxStationsServeur, TheServerStoppedDuringAWalkGivesTheNetworkReportAndT
         << r.toStdString();
     EXPECT_LT(vus.size(), kChansons);
     ASSERT_TRUE(ServeurPgEssai::Partage().Redemarre());
+    arrete = false;
     while ((r = b->Demande(QStringLiteral("suivant"))).startsWith(u"lu 0 "))
         vus << r.section(u' ', 2);
     EXPECT_EQ(r, QStringLiteral("lu 9 -"));
