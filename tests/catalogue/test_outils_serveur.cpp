@@ -172,6 +172,13 @@ TEST_F(OutilsServeur, TheToolsRefuseAConnectionStringWithAPasswordWithoutShowing
         EXPECT_FALSE((r.sortie + r.erreurs).contains(QStringLiteral("s3cret"))) << Texte(r);
     }
     EXPECT_EQ(Sql("SELECT count(*) FROM pg_namespace WHERE nspname = '" + schema.toStdString() + "'"), "0");
+    // The demo tool writes no such string into the site's Lecteurs.ini.
+    const Resultat demo = Lance(ZQ3_STATION_DEMO, {racine.Racine(), QStringLiteral("--sans-sons"),
+                                                   QStringLiteral("--catalogue-serveur"), avecMot});
+    EXPECT_EQ(demo.code, 1) << Texte(demo);
+    EXPECT_TRUE(demo.erreurs.contains(QStringLiteral("password file"))) << Texte(demo);
+    EXPECT_FALSE((demo.sortie + demo.erreurs).contains(QStringLiteral("s3cret"))) << Texte(demo);
+    EXPECT_FALSE(racine.Existe(QStringLiteral("Lecteurs.ini")));
 }
 
 TEST_F(OutilsServeur, TheCopyToolCarriesABaseOntoTheServerAndBackByteForByte) {

@@ -12,6 +12,7 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/textes.h"
 #include "platform/audioengine/card_file.h"
+#include "platform/recordmanager/record_manager.h"
 #include "sons_demo.h"
 
 #include <QDir>
@@ -222,6 +223,15 @@ private:
     // The data folder's line in [Catalogues] of the site's Lecteurs.ini, in place of one the folder had;
     // the file's other lines are kept as they are.
     bool EcritCatalogueServeur() {
+        // A string the program would refuse (a password in it, which would then sit in the clear in the
+        // site's file) is refused before anything is written.
+        QString motif;
+        const QString dossier = Natif(DossierDonnees);
+        if (dossier.isEmpty() ||
+            !DeclareServeurRM(dossier, o_.catalogueServeur, SchemaServeurRM(DossierDonnees), &motif)) {
+            erreurs_ << QStringLiteral("--catalogue-serveur: ") + motif;
+            return false;
+        }
         const QString chemin = RacineSite() + QStringLiteral("/Lecteurs.ini");
         QFile fichier(chemin);
         QStringList lignes;
