@@ -4,6 +4,10 @@
 // options and levels) and paints the main window. Warm: the waveform caches are in place; cold: they
 // are removed before each switch, which rebuilds them. Each figure comes with the paints of the wall
 // per switch. Goals: 15 ms warm, 30 ms cold, one paint.
+//
+// The same again with the station's catalogue on a PostgreSQL server that the benchmark starts on this
+// machine (the tests' throwaway one, over TCP on the loopback), in a child process of its own that the
+// demo tool lays out there: each switch within 1.5 times its time on SQLite.
 
 #include "carts/banque_base.h"
 #include "carts/tableur_cartouches.h"
@@ -17,6 +21,7 @@
 #include "main_window/services_demarrage.h"
 #include "main_window/voisins_fenetre.h"
 #include "rapport_lignes.h"
+#include "relance_serveur.h"
 #include "state_machine/cellules_cartouche.h"
 #include "station_bench.h"
 #include "station_demo.h"
@@ -25,10 +30,12 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -132,13 +139,41 @@ void ChangementDeBanqueCachesFroids(benchmark::State& state) {
 }
 BENCHMARK(ChangementDeBanqueCachesFroids)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// Prints each figure as the other benchmarks do, and keeps them in ms by name.
+class Mesures : public Lignes {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        Lignes::ReportRuns(runs);
+        for (const Run& r : runs)
+            ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> ms;
+};
+
+// The same benchmark in a child whose station keeps its catalogue on the server: its figures by name.
+std::map<std::string, double> SurServeur() {
+    std::map<std::string, double> ms;
+    const std::optional<QString> sortie = RelanceSurServeur("ZQ3_BANQUE_SERVEUR", 1800000, erreur);
+    const QRegularExpression ligne(QStringLiteral(R"(^(\w+)/\S*: ([0-9.]+) ms$)"));
+    for (const QString& texte : sortie.value_or(QString()).split(u'\n')) {
+        std::printf("%s%s\n", texte.isEmpty() ? "" : "serveur ", qPrintable(texte));
+        const auto m = ligne.match(texte.trimmed());
+        if (m.hasMatch()) ms[m.captured(1).toStdString()] = m.captured(2).toDouble();
+    }
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     FixeFuseauHoraire();
     QApplication app(argc, argv);
+    const QString serveur = qEnvironmentVariable("ZQ3_BANQUE_SERVEUR");
+    QStringList options{QStringLiteral("--morceaux"), QStringLiteral("30"), QStringLiteral("--secondes"),
+                        QStringLiteral("1")};
+    if (!serveur.isEmpty()) options << QStringLiteral("--catalogue-serveur") << serveur;
     QTemporaryDir racine;
-    if (!LaStationDemo(racine.path()) || !OuvreFenetre(fenetre, services)) return 1;
+    if (!LaStationDemo(racine.path(), options) || !OuvreFenetre(fenetre, services)) return 1;
     if (!EcritBanques()) {
         std::fprintf(stderr, "%s\n", qPrintable(erreur));
         return 1;
@@ -148,13 +183,29 @@ int main(int argc, char** argv) {
     for (int banque : {1, 2})
         fenetre->ComboBanque().DefinitListIndex(banque);
     benchmark::Initialize(&argc, argv);
-    Lignes lignes;
-    benchmark::RunSpecifiedBenchmarks(&lignes);
+    Mesures mesures;
+    benchmark::RunSpecifiedBenchmarks(&mesures);
     fenetre.reset();
     services.reset();
+    bool tenus = true;
+    if (serveur.isEmpty() && erreur.isEmpty()) {
+        const std::map<std::string, double> pg = SurServeur();
+        std::printf("\n%-32s %10s %12s %8s\n", "figure (ms)", "SQLite", "PostgreSQL", "ratio");
+        for (const auto& [nom, ms] : mesures.ms) {
+            const double p = pg.count(nom) ? pg.at(nom) : -1;
+            const double ratio = p >= 0 ? p / ms : 0;
+            std::printf("%-32s %10.2f %12.2f %8.2f\n", nom.c_str(), ms, p, ratio);
+            std::printf("%s_serveur_sur_sqlite: %.2f x\n", nom.c_str(), ratio);
+            const bool tenu = p >= 0 && ratio <= 1.5;
+            std::printf("goal %s on the server: %.2f x its time on SQLite, at most 1.50: %s\n", nom.c_str(),
+                        ratio, tenu ? "met" : "missed");
+            tenus &= tenu;
+        }
+        ServeurPgEssai::Instance().Termine();
+    }
     if (!erreur.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(erreur));
         return 1;
     }
-    return 0;
+    return tenus ? 0 : 1;
 }

@@ -9,6 +9,7 @@ PAQUETS=(
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     portaudio19-dev libasound2-dev libsoundtouch-dev
     libsqlite3-dev sqlite3 libssl-dev libcurl4-openssl-dev libzip-dev
+    postgresql libpq-dev
     ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox libxcb1-dev fonts-liberation python3 python3-pyftpdlib python3-aiosmtpd python3-openssl python3-mutagen openssl curl

@@ -1,9 +1,11 @@
 // Creates the empty database files of one base, from the station's file table: one file per station
 // for the per-station files, one for all stations otherwise. The program itself never creates them.
-// Existing files are left as they are.
+// Existing files are left as they are. With --serveur the folder's files are made on that PostgreSQL
+// server, in the schema of the data folder as the settings write it, as the program will open them.
 //
-//   zq3_cree_base FOLDER [--stations 1-3] [--fichiers 0,20,22]
+//   zq3_cree_base FOLDER [--stations 1-3] [--fichiers 0,20,22] [--serveur CONN --dossier-donnees TEXT]
 
+#include "base_serveur.h"
 #include "catalogue/table_fichiers_base.h"
 #include "platform/recordmanager/record_manager.h"
 
@@ -15,22 +17,6 @@
 #include <set>
 
 namespace {
-
-// "1-3,5" -> {1, 2, 3, 5}; nothing when a part is not a number within [min, max].
-std::optional<std::set<int>> Liste(const QString& texte, int min, int max) {
-    std::set<int> nombres;
-    for (const QString& part : texte.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList bornes = part.trimmed().split(QLatin1Char('-'));
-        bool ok1 = false, ok2 = true;
-        const int debut = bornes.value(0).toInt(&ok1);
-        const int fin = bornes.size() == 2 ? bornes[1].toInt(&ok2) : debut;
-        if (!ok1 || !ok2 || bornes.size() > 2 || debut < min || fin > max || debut > fin) return std::nullopt;
-        for (int n = debut; n <= fin; ++n)
-            nombres.insert(n);
-    }
-    if (nombres.empty()) return std::nullopt;
-    return nombres;
-}
 
 // Creates one file; false when it could not be made.
 bool CreeUn(const QString& chemin, const FichierBase& fichier, QTextStream& sortie, QTextStream& erreurs) {
@@ -51,20 +37,28 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription("Creates a base's empty database files from the station's file table.");
     parser.addHelpOption();
-    parser.addPositionalArgument("folder", "The base's data folder (a native path); created when missing.");
+    parser.addPositionalArgument("folder",
+                                 "The base's data folder (a native path); created when missing, unless "
+                                 "its files are held on a server.");
     parser.addOption({"stations", "Stations of the base, such as 1-3 or 1,4 (default 1).", "list", "1"});
     parser.addOption(
         {"fichiers", "File numbers to create (default: every file of the table).", "list", "0-50"});
+    AjouteOptionsServeur(parser);
     parser.process(app);
     QTextStream sortie(stdout), erreurs(stderr);
-    const auto stations = Liste(parser.value("stations"), 1, 10);
-    const auto numeros = Liste(parser.value("fichiers"), 0, NombreFichiersBase - 1);
+    const auto stations = ListeNombres(parser.value("stations"), 1, 10);
+    const auto numeros = ListeNombres(parser.value("fichiers"), 0, NombreFichiersBase - 1);
     if (parser.positionalArguments().size() != 1 || !stations || !numeros) {
         erreurs << parser.helpText();
         return 2;
     }
     const QDir dossier(parser.positionalArguments()[0]);
-    if (!dossier.mkpath(".")) {
+    QString motif;
+    if (!DeclareDossierServeur(parser, dossier.absolutePath(), motif)) {
+        erreurs << "cannot hold the folder on the server: " << motif << Qt::endl;
+        return 2;
+    }
+    if (!parser.isSet("serveur") && !dossier.mkpath(".")) {
         erreurs << "cannot create the folder " << dossier.path() << Qt::endl;
         return 1;
     }

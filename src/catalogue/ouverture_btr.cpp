@@ -16,6 +16,7 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
+#include "platform/recordmanager/record_manager.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,13 +53,15 @@ QString DossierDataDepuisSysteme(int16_t base) {
     return dossier;
 }
 
-// The existence test of the open: a plain listing of the file, which shows no hidden entry.
-bool FichierListe(const QString& chemin) {
+// The existence test of the open: a plain listing of the file, which shows no hidden entry. The record
+// manager says whether the file is there, on this machine's disk or on the server that holds its
+// folder: 0, 12, or the network status of a server that cannot say.
+int16_t StatutListe(const QString& chemin) {
     const auto natif = CheminNatif(chemin.trimmed());
-    if (!natif || natif->isEmpty()) return false;
-    if (FautesCourantes().Faute(*natif, OperationFichier::Lecture) != 0) return false;
-    const QFileInfo info(*natif);
-    return info.isFile() && !info.isHidden();
+    if (!natif || natif->isEmpty()) return StatutBTr::FichierIntrouvable;
+    if (FautesCourantes().Faute(*natif, OperationFichier::Lecture) != 0) return StatutBTr::FichierIntrouvable;
+    if (QFileInfo(*natif).isHidden()) return StatutBTr::FichierIntrouvable;
+    return FichierExisteRM(*natif);
 }
 
 // The key buffer of the open: the file's native path, in the system's encoding, ended by one blank.
@@ -82,11 +85,11 @@ void NoteEchecOuverture(int16_t base, int16_t fichier, const QString& chemin, in
 // The open itself: the position block and data length kept on success, the status in AppelBTr.
 bool OuvreSansRapport(int16_t base, int16_t fichier, const QString& chemin, int32_t longueur, int32_t station,
                       int16_t mode) {
-    bool existe = false;
-    Essaie([&] { existe = FichierListe(chemin); });
+    int16_t liste = StatutBTr::FichierIntrouvable;
+    Essaie([&] { liste = StatutListe(chemin); });
     QByteArray bloc(TailleBlocPosition, ' ');
-    if (!existe) {
-        AppelBTr.Statut = StatutBTr::FichierIntrouvable;
+    if (liste != StatutBTr::Succes) {
+        AppelBTr.Statut = liste;
     } else {
         const QByteArray donnee = CleOuverture(chemin);
         QByteArray cle = donnee;

@@ -2,6 +2,7 @@
 
 #include "foundation/boites_messages.h"
 #include "foundation/cession.h"
+#include "foundation/chemins.h"
 #include "foundation/choix_base.h"
 #include "foundation/config_site.h"
 #include "foundation/controles.h"
@@ -16,6 +17,8 @@
 #include "foundation/selection_dossier.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
+#include "platform/recordmanager/lieu_fichier.h"
+#include "platform/recordmanager/record_manager.h"
 
 #include <QSet>
 #include <QWidget>
@@ -140,10 +143,21 @@ QString Dossier(const QString& systeme, const QString& section, const QString& c
     return AjouteBackslash(LectureIni(systeme, section, cle, defaut));
 }
 
+// The base's first database file in a data folder: on this machine's disk, or, for a folder that the
+// site's Lecteurs.ini holds on a server, on that server, which the record manager asks. A server that
+// cannot say counts as there: the open of the files reports it in its own box.
+bool BaseDonneesPresente(const QString& dossier) {
+    const QString chemin = dossier + FichierBaseDonnees;
+    const auto natif = CheminNatif(chemin);
+    if (!natif || !LieuSurServeur(*natif)) return File_Exist(chemin, QString(), false);
+    const int16_t statut = FichierExisteRM(*natif);
+    return statut != StatutRM::FichierIntrouvable && statut != StatutRM::NomFichierInvalide;
+}
+
 // False when the operator stopped the start-up.
 bool VerifieBaseDonnees(InfoBase& base, const QString& systeme, const QString& section) {
     const int style = BoutonsMsg::OuiNonAnnuler | BoutonsMsg::Question;
-    while (!File_Exist(base.RepData + FichierBaseDonnees, QString(), false)) {
+    while (!BaseDonneesPresente(base.RepData)) {
         const QString question = QStringLiteral("Impossible de trouver la base de données pour la base: ") +
                                  base.Lib + QStringLiteral("\r\n\r\nFichier '") + base.RepData +
                                  FichierBaseDonnees +
@@ -160,7 +174,7 @@ bool VerifieBaseDonnees(InfoBase& base, const QString& systeme, const QString& s
         const QString choisi = FolderSelect(FenetrePrincipale(), depart);
         if (choisi != u"*") {
             const QString dossier = AjouteBackslash(choisi);
-            if (File_Exist(dossier + FichierBaseDonnees, QString(), false))
+            if (BaseDonneesPresente(dossier))
                 EcritureIni(systeme, section, QStringLiteral("Dossier_Data"), dossier);
             base.RepData = dossier;
         }

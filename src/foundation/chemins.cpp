@@ -3,6 +3,7 @@
 #include "foundation/cp1252.h"
 #include "foundation/log_lignes.h"
 #include "foundation/memo_fichiers.h"
+#include "platform/recordmanager/record_manager.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,9 +19,10 @@ namespace {
 struct CarteLecteurs {
     bool chargee = false;
     QString racine;
-    QHash<QChar, QString> lecteurs;   // upper-case letter -> native folder
-    QHash<QString, QString> partages; // "SERVER\SHARE" upper case -> native folder
-    QString adresseLocale;            // [Reseau] AdresseLocale
+    QHash<QChar, QString> lecteurs;            // upper-case letter -> native folder
+    QHash<QString, QString> partages;          // "SERVER\SHARE" upper case -> native folder
+    QString adresseLocale;                     // [Reseau] AdresseLocale
+    QList<QPair<QString, QString>> catalogues; // [Catalogues] data folder text -> connection string
 };
 
 CarteLecteurs& Carte() {
@@ -56,6 +58,10 @@ void Charge(CarteLecteurs& carte) {
                 carte.adresseLocale = ligne.mid(egal + 1).trimmed();
             continue;
         }
+        if (section == u"CATALOGUES") {
+            carte.catalogues.append({cle, ligne.mid(egal + 1).trimmed()});
+            continue;
+        }
         const QString valeur = Absolu(carte.racine, ligne.mid(egal + 1));
         if (section == u"LECTEURS" && cle.size() >= 1 && cle[0].isLetter())
             carte.lecteurs.insert(cle[0].toUpper(), valeur);
@@ -65,9 +71,47 @@ void Charge(CarteLecteurs& carte) {
     }
 }
 
+std::optional<QString> Place(const QString& texteBrut);
+
+// The native folders that the map's [Catalogues] declared to the record manager.
+QStringList& CataloguesDeclares() {
+    static QStringList declares;
+    return declares;
+}
+
+// The folders of a former reading go back to disk.
+void RetireCatalogues() {
+    for (const QString& dossier : std::as_const(CataloguesDeclares()))
+        RetireServeurRM(dossier);
+    CataloguesDeclares().clear();
+}
+
+// The record manager holds the files of each data folder of [Catalogues] on its server, under the
+// folder's native place by this map.
+void DeclareCatalogues(const CarteLecteurs& carte) {
+    QStringList& declares = CataloguesDeclares();
+    for (const auto& [texte, connexion] : carte.catalogues) {
+        const std::optional<QString> natif = Place(texte);
+        if (!natif) continue; // refused with its log line
+        QString motif;
+        if (DeclareServeurRM(*natif, connexion, SchemaServeurRM(texte), &motif))
+            declares << *natif;
+        else
+            TraceLog(
+                -1, -1, -1,
+                QStringLiteral("Err: Lecteurs.ini [Catalogues] %1: the folder's files stay on this machine's "
+                               "disk: %2")
+                    .arg(texte, motif),
+                false, true);
+    }
+}
+
 const CarteLecteurs& CarteChargee() {
     CarteLecteurs& carte = Carte();
-    if (!carte.chargee) Charge(carte);
+    if (!carte.chargee) {
+        Charge(carte);
+        DeclareCatalogues(carte);
+    }
     return carte;
 }
 
@@ -154,8 +198,6 @@ QStringList Composants(const QString& reste) {
     return sortie;
 }
 
-std::optional<QString> Place(const QString& texteBrut);
-
 void Refuse(const QString& texte, const char* raison) {
     TraceLog(-1, -1, -1,
              QStringLiteral("Err: Path '%1' cannot be placed: %2").arg(texte, QLatin1String(raison)), false,
@@ -172,6 +214,7 @@ QString RacineSite() {
 
 void RechargeCarteLecteurs() {
     Carte().chargee = false;
+    RetireCatalogues();
     OublieFichiersMemorises();
 }
 

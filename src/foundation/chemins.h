@@ -8,6 +8,10 @@
 //   [Lecteurs]          C=C          drive letter = folder (absolute, or relative to the site root)
 //   [Partages]          Serveur\Sons=/srv/sons
 //   [Reseau]            AdresseLocale=192.168.1.20    this machine's station address (GetHostName)
+//   [Catalogues]        C:\Velmora\Data\=host=db.station port=5432 dbname=velmora user=studio
+//                       a data folder as the settings write it = a libpq connection string (service=
+//                       names an entry of pg_service.conf; never a password, which libpq's password
+//                       file holds): the record manager keeps that folder's files on the server
 // With no entry, drive X goes to <root>/X when that folder exists (C always), and \\server\share to
 // <root>/UNC/server/share when that folder exists; Z: is the native root "/" unless mapped.
 

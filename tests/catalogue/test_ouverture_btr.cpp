@@ -6,6 +6,7 @@
 #include "catalogue/ouverture_btr.h"
 #include "catalogue/table_fichiers_base.h"
 #include "catalogue/tampons_btr.h"
+#include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/partages.h"
@@ -15,6 +16,7 @@
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
+#include "support/serveur_pg.h"
 
 #include <QFile>
 #include <QProcess>
@@ -51,6 +53,17 @@ protected:
 
     bool Ouvert(int16_t fichier, int station) const { return FichiersOuverts[0][fichier][station]; }
 
+    // Song "00012345", "Über alles", inserted into the song file of the station.
+    static void EcritMorceau(int32_t station) {
+        EnregMorceau& m = MorceauBTr();
+        m.Vide();
+        m.Ecrit(EnregMorceau::CodeMorceau, QStringLiteral("00012345"));
+        m.Ecrit(EnregMorceau::TitreMorceau, QStringLiteral("Über alles"));
+        QString cle = QString(8, u' ');
+        BTRieve(0, 2, cle, 0, 22, station, QStringLiteral("Essai:Ecrit"));
+        ASSERT_EQ(AppelBTr.Statut, 0);
+    }
+
     int appels = 0;
 };
 
@@ -83,13 +96,9 @@ TEST_F(OuvertureBTr, ABasesFilesOpenForTwoStationsFromItsSystemFileAndServeTheir
     EXPECT_NE(BlocsPosition[0][0][1], BlocsPosition[0][0][2]) << "one block per station, same file";
 
     // A song written for station 2 only.
+    EcritMorceau(2);
     EnregMorceau& m = MorceauBTr();
-    m.Vide();
-    m.Ecrit(EnregMorceau::CodeMorceau, QStringLiteral("00012345"));
-    m.Ecrit(EnregMorceau::TitreMorceau, QStringLiteral("Über alles"));
-    QString cle = QString(8, u' ');
-    BTRieve(0, 2, cle, 0, 22, 2, QStringLiteral("Essai:Ecrit"));
-    ASSERT_EQ(AppelBTr.Statut, 0);
+    QString cle;
     m.Vide();
     m.Ecrit(EnregMorceau::Reserve901, QStringLiteral("gardé"));
     cle = QStringLiteral("00012345");
@@ -294,6 +303,104 @@ TEST_F(OuvertureBTr, TheServerFolderOfTheSystemFileAndThisComputersOwnShare) {
     BTr_Ouverture(0, 0, QString(), -1);
     EXPECT_EQ(DossierData[0], QStringLiteral("\\\\SERVEUR\\Base\\Data\\"))
         << "only exactly ON reads the UNC folder";
+}
+
+// The base's data folder held on a server: the site's drive map names it in [Catalogues] as the
+// settings write it, and every file the program opens there is a table of the tests' server.
+class OuvertureSurServeur : public OuvertureBTr {
+protected:
+    void SetUp() override {
+        OuvertureBTr::SetUp();
+        ASSERT_TRUE(ServeurPgPret());
+        DeclareCatalogue(ServeurPgEssai::Partage().ConnexionTcp());
+        DossierData[0] = Donnees;
+        MarqueFichiersAOuvrir(0, 1, 1);
+    }
+    void TearDown() override {
+        ConnexionPgEssai(ServeurPgEssai::Partage().ConnexionSocket())
+            .Execute("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+        OuvertureBTr::TearDown();
+    }
+    void DeclareCatalogue(const QString& connexion) {
+        racine.EcritFichier(QStringLiteral("Lecteurs.ini"), (QStringLiteral("[Catalogues]\r\n") + Donnees +
+                                                             u'=' + connexion + QStringLiteral("\r\n"))
+                                                                .toUtf8());
+        RechargeCarteLecteurs();
+    }
+    // Station 1's files, made on the server as the creation tool makes them on disk.
+    void CreeBaseSurServeur() {
+        for (int16_t f : FichiersUtilisesBase) {
+            const FichierBase& entree = ContenuTableFichiersBase()[static_cast<size_t>(f)];
+            const auto natif = CheminNatif(Donnees + NomFichierStation(entree, 1) + QStringLiteral(".bt6"));
+            ASSERT_TRUE(natif);
+            ASSERT_EQ(CreeFichierRM(*natif, DescriptionRM(entree)), 0) << f;
+        }
+    }
+    const std::string schema = "\"" + SchemaServeurRM(Donnees).toStdString() + "\"";
+};
+
+TEST_F(OuvertureSurServeur, TheBasesFilesOpenFromTheServerAndServeTheirCalls) {
+    CreeBaseSurServeur();
+    EXPECT_FALSE(racine.Existe(Donnees + QStringLiteral("FRADA22.bt6"))) << "nothing on this machine's disk";
+    ASSERT_TRUE(BTr_Ouverture(0, 0, QString(), -1));
+    EXPECT_EQ(appels, static_cast<int>(std::size(FichiersUtilisesBase)));
+    EcritMorceau(1);
+    EnregMorceau& m = MorceauBTr();
+    m.Vide();
+    QString cle = QStringLiteral("ÜBER ALLES          ");
+    BTRieve(0, 5, cle, 5, 22, 1, QStringLiteral("Essai:Lit"));
+    ASSERT_EQ(AppelBTr.Statut, 0);
+    EXPECT_EQ(m.Lit(EnregMorceau::TitreMorceau).trimmed(), QStringLiteral("Über alles"));
+    // Another program reads it from the server's table.
+    ConnexionPgEssai autre(ServeurPgEssai::Partage().ConnexionSocket());
+    EXPECT_EQ(
+        autre.Valeur("SELECT count(*) FROM " + schema + ".\"frada22.bt6\" WHERE k0 = '\\x3030303132333435'"),
+        "1");
+    EXPECT_TRUE(Dialogues_().questions.isEmpty());
+}
+
+TEST_F(OuvertureSurServeur, AFileMissingOnTheServerIsFoundMissingByTheProgramsOwnCheck) {
+    CreeBaseSurServeur();
+    ConnexionPgEssai autre(ServeurPgEssai::Partage().ConnexionSocket());
+    ASSERT_EQ(autre.Execute("DROP TABLE " + schema + ".\"frada22.bt6\"; DELETE FROM " + schema +
+                            ".rm_file WHERE name = 'frada22.bt6'"),
+              "");
+    // A file of that name on this machine's disk is not the server's.
+    racine.EcritFichier(Donnees + QStringLiteral("FRADA22.bt6"), QByteArray(4096, 'x'));
+    Dialogues_().reponsesMsg = {ReponseMsg::Ignorer};
+    EXPECT_FALSE(BTr_Ouverture(0, 0, QString(), -1));
+    EXPECT_TRUE(Ouvert(21, 1));
+    EXPECT_FALSE(Ouvert(22, 1));
+    EXPECT_EQ(AppelBTr.Statut, StatutBTr::FichierIntrouvable);
+    const QString chemin = Donnees + QStringLiteral("FRADA22.bt6 ");
+    EXPECT_EQ(HistoriqueAppelsBTr[0][0],
+              QStringLiteral("S:12 File:22 (%1) Station:1 OP:00 K:00 [%1]").arg(chemin));
+    EXPECT_EQ(appels, 3) << "files 0, 20 and 21 opened; 22 never reached the record manager";
+}
+
+TEST_F(OuvertureSurServeur, AServerThatCannotBeReachedShowsTheConnectionBox) {
+    DeclareCatalogue(QStringLiteral("host=127.0.0.1 port=1 dbname=base user=studio"));
+    TickDernierMouvementSouris = GetTickCount64() - 10000;
+    Dialogues_().reponsesMsg = {ReponseMsg::Ignorer};
+    EXPECT_FALSE(BTr_Ouverture(0, 0, QString(), -1));
+    EXPECT_EQ(AppelBTr.Statut, StatutRM::ServeurInjoignable);
+    EXPECT_EQ(appels, 0) << "the existence check answers for the server";
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_TRUE(Dialogues_().questions[0].texte.startsWith(
+        QStringLiteral("Le programme a rencontré un problème de connexion au serveur.")));
+}
+
+TEST_F(OuvertureSurServeur, ACatalogueLineWithAPasswordIsRefusedAndTheFolderStaysOnDisk) {
+    LogActif = true;
+    DeclareCatalogue(ServeurPgEssai::Partage().ConnexionTcp() + QStringLiteral(" password=s3cret"));
+    CreeBase(QStringLiteral("1"));
+    EXPECT_TRUE(racine.Existe(Donnees + QStringLiteral("FRADA22.bt6")));
+    EXPECT_TRUE(BTr_Ouverture(0, 0, QString(), -1));
+    const QStringList lignes = TextesLog().filter(QStringLiteral("[Catalogues]"));
+    ASSERT_EQ(lignes.size(), 1) << TextesLog().join(u'\n').toStdString();
+    EXPECT_TRUE(lignes[0].contains(Donnees)) << lignes[0].toStdString();
+    EXPECT_TRUE(lignes[0].contains(QStringLiteral("password file"))) << lignes[0].toStdString();
+    EXPECT_FALSE(lignes[0].contains(QStringLiteral("s3cret")));
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "fichier_essai.h"
 
+#include "support/serveur_pg.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <cstring>
+#include <sqlite3.h>
 
 DescriptionFichierRM DescriptionEssai() {
     DescriptionFichierRM d;
@@ -22,6 +26,12 @@ std::string Champ(const std::string& texte, size_t largeur) {
     c.resize(largeur, ' ');
     return c;
 }
+
+std::string AvecTable(std::string sql, const std::string& table) {
+    for (size_t i = sql.find("{t}"); i != std::string::npos; i = sql.find("{t}", i + table.size()))
+        sql.replace(i, 3, table);
+    return sql;
+}
 } // namespace
 
 std::string Enreg(const std::string& code, const std::string& groupe, const std::string& nom,
@@ -34,6 +44,135 @@ std::string CodeDe(const std::string& image) {
     while (!code.empty() && code.back() == ' ')
         code.pop_back();
     return code;
+}
+
+std::string NomMoteur(MoteurRM moteur) {
+    return moteur == MoteurRM::Sqlite ? "Sqlite" : "Serveur";
+}
+
+DossierEssai::DossierEssai(MoteurRM moteur) : moteur_(moteur) {
+    pret_ = dossier_.isValid();
+    if (!pret_ || moteur_ != MoteurRM::Serveur) return;
+    const ServeurPgEssai& serveur = ServeurPgEssai::Partage();
+    schema_ = SchemaServeurRM(dossier_.path());
+    pret_ = serveur.Demarre() && DeclareServeurRM(dossier_.path(), serveur.ConnexionTcp(), schema_);
+}
+
+DossierEssai::~DossierEssai() {
+    if (moteur_ != MoteurRM::Serveur || schema_.isEmpty()) return;
+    RetireServeurRM(dossier_.path());
+    const ServeurPgEssai& serveur = ServeurPgEssai::Instance();
+    if (!serveur.Demarre()) return;
+    ConnexionPgEssai c(serveur.ConnexionSocket());
+    c.Execute("DROP SCHEMA IF EXISTS \"" + schema_.toStdString() + "\" CASCADE");
+}
+
+std::string DossierEssai::Table(const QString& nomFichier) const {
+    return "\"" + schema_.toStdString() + "\".\"" + nomFichier.toLower().toStdString() + "\"";
+}
+
+struct AutreProgramme::Acces {
+    sqlite3* db = nullptr;
+    std::unique_ptr<ConnexionPgEssai> pg;
+    std::string table;
+};
+
+AutreProgramme::AutreProgramme(const DossierEssai& dossier, const QString& nomFichier)
+    : acces_(std::make_unique<Acces>()) {
+    if (dossier.Moteur() == MoteurRM::Sqlite) {
+        sqlite3_open(QFile::encodeName(dossier.filePath(nomFichier)).constData(), &acces_->db);
+        sqlite3_busy_timeout(acces_->db, 0);
+        return;
+    }
+    acces_->pg = std::make_unique<ConnexionPgEssai>(ServeurPgEssai::Partage().ConnexionSocket());
+    acces_->table = dossier.Table(nomFichier);
+}
+
+AutreProgramme::~AutreProgramme() {
+    sqlite3_close(acces_->db);
+}
+
+bool AutreProgramme::Execute(const std::string& sqlite, const std::string& serveur) {
+    if (acces_->db) return sqlite3_exec(acces_->db, sqlite.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    const std::string erreur = acces_->pg->Execute(AvecTable(serveur, acces_->table));
+    EXPECT_EQ(erreur, "");
+    return erreur.empty();
+}
+
+int AutreProgramme::Remplace(const std::string& avant, const std::string& apres) {
+    if (acces_->pg) {
+        PGresult* r = acces_->pg->ExecuteOctets(
+            AvecTable("UPDATE {t} SET img = $1, ver = ver + 1 WHERE img = $2", acces_->table),
+            {apres, avant});
+        const int n = PQresultStatus(r) == PGRES_COMMAND_OK ? std::atoi(PQcmdTuples(r)) : -1;
+        PQclear(r);
+        return n;
+    }
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(acces_->db, "UPDATE rec SET img = ?1, ver = ver + 1 WHERE img = ?2", -1, &s, nullptr);
+    sqlite3_bind_blob(s, 1, apres.data(), static_cast<int>(apres.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(s, 2, avant.data(), static_cast<int>(avant.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(s);
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? sqlite3_changes(acces_->db) : -1;
+}
+
+bool AutreProgramme::Tient() {
+    // SQLite's write lock; on the server, a lock that lets reads through and stops every write.
+    return Execute("BEGIN IMMEDIATE", "BEGIN; LOCK TABLE {t} IN EXCLUSIVE MODE");
+}
+
+void AutreProgramme::Relache() {
+    Execute("ROLLBACK", "ROLLBACK");
+}
+
+namespace {} // namespace
+
+QString VerificationIntegrite(const QString& chemin) {
+    QProcess sqlite;
+    sqlite.start("sqlite3", {chemin, "PRAGMA integrity_check"});
+    if (!sqlite.waitForFinished(30000)) return "sqlite3 did not finish";
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+}
+
+namespace {
+
+QString IntegriteServeur(const DossierEssai& dossier, const QString& chemin) {
+    DescriptionFichierRM d;
+    if (const int16_t s = LitDescriptionFichierRM(chemin, d)) return QStringLiteral("status %1").arg(s);
+    const std::vector<CleRM> cles = ClesDe(d);
+    std::string colonnes = "img";
+    for (size_t n = 0; n < cles.size(); ++n)
+        colonnes += ", k" + std::to_string(n);
+    ConnexionPgEssai c(ServeurPgEssai::Partage().ConnexionSocket());
+    PGresult* r = PQexecParams(
+        c.Brut(),
+        ("SELECT id, " + colonnes + " FROM " + dossier.Table(QFileInfo(chemin).fileName()) + " ORDER BY id")
+            .c_str(),
+        0, nullptr, nullptr, nullptr, nullptr, 1);
+    QString verdict = QStringLiteral("ok");
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) verdict = QString::fromUtf8(PQresultErrorMessage(r));
+    for (int i = 0; verdict == u"ok" && i < PQntuples(r); ++i) {
+        const std::string image(PQgetvalue(r, i, 1), static_cast<size_t>(PQgetlength(r, i, 1)));
+        if (static_cast<int32_t>(image.size()) != d.longueurEnregistrement) continue; // a damaged one
+        for (size_t n = 0; n < cles.size(); ++n) {
+            std::string attendu;
+            ValeurTriee(cles[n], reinterpret_cast<const uint8_t*>(image.data()), attendu);
+            const std::string stocke(PQgetvalue(r, i, static_cast<int>(n) + 2),
+                                     static_cast<size_t>(PQgetlength(r, i, static_cast<int>(n) + 2)));
+            if (stocke != attendu)
+                verdict = QStringLiteral("row %1: key %2 is not its image's").arg(i).arg(n);
+        }
+    }
+    PQclear(r);
+    return verdict;
+}
+
+} // namespace
+
+QString VerificationIntegrite(const DossierEssai& dossier, const QString& chemin) {
+    return dossier.Moteur() == MoteurRM::Sqlite ? VerificationIntegrite(chemin)
+                                                : IntegriteServeur(dossier, chemin);
 }
 
 int16_t Poignee::Ouvre(const QString& chemin) {
@@ -66,14 +205,7 @@ int16_t Poignee::LitCode(const std::string& code) {
     return Op(OperationRM::LectureEgale, 0, cle);
 }
 
-void TestFichierRM::SetUp() {
-    ASSERT_TRUE(dossier.isValid());
-    chemin = Chemin("FRADA99.bt6");
-    ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
-    ASSERT_EQ(f.Ouvre(chemin), 0);
-}
-
-std::vector<std::string> TestFichierRM::Parcours(Poignee& p, int numeroCle, bool versLAvant) {
+std::vector<std::string> Parcours(Poignee& p, int numeroCle, bool versLAvant) {
     std::vector<std::string> codes;
     int16_t s = p.Op(versLAvant ? OperationRM::LecturePremier : OperationRM::LectureDernier, numeroCle);
     while (s == 0) {
@@ -84,9 +216,15 @@ std::vector<std::string> TestFichierRM::Parcours(Poignee& p, int numeroCle, bool
     return codes;
 }
 
-QString VerificationIntegrite(const QString& chemin) {
-    QProcess sqlite;
-    sqlite.start("sqlite3", {chemin, "PRAGMA integrity_check"});
-    if (!sqlite.waitForFinished(30000)) return "sqlite3 did not finish";
-    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+void TestMoteurRM::SetUp() {
+    dossier = std::make_unique<DossierEssai>(Moteur());
+    ASSERT_TRUE(dossier->Pret()) << ServeurPgEssai::Instance().Erreur().toStdString();
+}
+
+void TestFichierRM::SetUp() {
+    TestMoteurRM::SetUp();
+    if (HasFatalFailure()) return;
+    chemin = Chemin("FRADA99.bt6");
+    ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
+    ASSERT_EQ(f.Ouvre(chemin), 0);
 }

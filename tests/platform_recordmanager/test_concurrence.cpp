@@ -3,12 +3,9 @@
 
 #include "fichier_essai.h"
 
-#include <QFile>
-#include <sqlite3.h>
-
 namespace {
 
-class DeuxClients : public TestFichierRM {
+class DeuxClients : public SurMoteur<TestFichierRM> {
 protected:
     void SetUp() override {
         TestFichierRM::SetUp();
@@ -20,7 +17,9 @@ protected:
     Poignee g{autreClient}; // another station's program
 };
 
-TEST_F(DeuxClients, AnUpdateOfARecordChangedSinceItWasReadIsAConflict) {
+INSTANTIATE_TEST_SUITE_P(Moteurs, DeuxClients, DeuxMoteurs(), NomDuMoteur());
+
+TEST_P(DeuxClients, AnUpdateOfARecordChangedSinceItWasReadIsAConflict) {
     ASSERT_EQ(f.LitCode("2"), 0);
     ASSERT_EQ(g.LitCode("2"), 0);
     ASSERT_EQ(g.MetAJour(Enreg("2", "gg")), 0);
@@ -33,7 +32,7 @@ TEST_F(DeuxClients, AnUpdateOfARecordChangedSinceItWasReadIsAConflict) {
     EXPECT_EQ(g.MetAJour(Enreg("2", "hh")), StatutRM::Conflit);
 }
 
-TEST_F(DeuxClients, AnUpdateOfARecordDeletedByAnotherIsAConflict) {
+TEST_P(DeuxClients, AnUpdateOfARecordDeletedByAnotherIsAConflict) {
     ASSERT_EQ(f.LitCode("3"), 0);
     ASSERT_EQ(g.LitCode("3"), 0);
     ASSERT_EQ(g.Op(OperationRM::Suppression), 0);
@@ -41,7 +40,7 @@ TEST_F(DeuxClients, AnUpdateOfARecordDeletedByAnotherIsAConflict) {
     EXPECT_EQ(f.LitCode("3"), StatutRM::CleIntrouvable);
 }
 
-TEST_F(DeuxClients, TwoBlocksOfOneClientKeepTheirOwnPositionsAndVersions) {
+TEST_P(DeuxClients, TwoBlocksOfOneClientKeepTheirOwnPositionsAndVersions) {
     Poignee h(client);
     ASSERT_EQ(h.Ouvre(chemin + " "), 0);
     ASSERT_EQ(f.LitCode("1"), 0);
@@ -54,27 +53,10 @@ TEST_F(DeuxClients, TwoBlocksOfOneClientKeepTheirOwnPositionsAndVersions) {
     EXPECT_EQ(h.MetAJour(Enreg("2", "hh")), StatutRM::Conflit);
 }
 
-// A plain SQLite connection that holds the file's write lock, as another program in the middle of
-// a long write would.
-class Verrou {
-public:
-    explicit Verrou(const QString& chemin) {
-        sqlite3_open(QFile::encodeName(chemin).constData(), &db_);
-        ok_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~Verrou() { sqlite3_close(db_); }
-    bool Tenu() const { return ok_; }
-    void Relache() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
-
-private:
-    sqlite3* db_ = nullptr;
-    bool ok_ = false;
-};
-
-TEST_F(DeuxClients, AWriteWhileAnotherHoldsTheFileIsRecordInUseAndReadsGoOn) {
+TEST_P(DeuxClients, AWriteWhileAnotherHoldsTheFileIsRecordInUseAndReadsGoOn) {
     FixeDelaiOccupationRM(20);
-    Verrou verrou(chemin);
-    ASSERT_TRUE(verrou.Tenu());
+    AutreProgramme verrou(*dossier, "FRADA99.bt6");
+    ASSERT_TRUE(verrou.Tient());
     EXPECT_EQ(f.Insere(Enreg("4")), StatutRM::EnregistrementOccupe);
     ASSERT_EQ(f.LitCode("1"), 0);
     EXPECT_EQ(f.MetAJour(Enreg("1", "ff")), StatutRM::EnregistrementOccupe);
@@ -85,10 +67,10 @@ TEST_F(DeuxClients, AWriteWhileAnotherHoldsTheFileIsRecordInUseAndReadsGoOn) {
     FixeDelaiOccupationRM(100);
 }
 
-TEST_F(DeuxClients, ATransactionThatCannotTakeTheFileIsFileInUse) {
+TEST_P(DeuxClients, ATransactionThatCannotTakeTheFileIsFileInUse) {
     FixeDelaiOccupationRM(20);
-    Verrou verrou(chemin);
-    ASSERT_TRUE(verrou.Tenu());
+    AutreProgramme verrou(*dossier, "FRADA99.bt6");
+    ASSERT_TRUE(verrou.Tient());
     ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
     EXPECT_EQ(f.Insere(Enreg("4")), StatutRM::FichierOccupe);
     verrou.Relache();
@@ -98,7 +80,7 @@ TEST_F(DeuxClients, ATransactionThatCannotTakeTheFileIsFileInUse) {
     FixeDelaiOccupationRM(100);
 }
 
-TEST_F(DeuxClients, ATransactionIsSeenByOthersOnlyWhenItEnds) {
+TEST_P(DeuxClients, ATransactionIsSeenByOthersOnlyWhenItEnds) {
     ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
     ASSERT_EQ(f.Insere(Enreg("4")), 0);
     ASSERT_EQ(f.LitCode("1"), 0);
@@ -112,7 +94,7 @@ TEST_F(DeuxClients, ATransactionIsSeenByOthersOnlyWhenItEnds) {
     EXPECT_EQ(g.LitCode("4"), 0);
 }
 
-TEST_F(DeuxClients, AnAbortedTransactionLeavesNothingInAnyFile) {
+TEST_P(DeuxClients, AnAbortedTransactionLeavesNothingInAnyFile) {
     const QString deuxieme = Chemin("FRADB99.bt6");
     ASSERT_EQ(CreeFichierRM(deuxieme, DescriptionEssai()), 0);
     Poignee autreFichier(client);
@@ -134,7 +116,7 @@ TEST_F(DeuxClients, AnAbortedTransactionLeavesNothingInAnyFile) {
     EXPECT_EQ(Parcours(autreFichier, 0), std::vector<std::string>{"6"});
 }
 
-TEST_F(DeuxClients, AFileClosedInsideATransactionKeepsItsWrites) {
+TEST_P(DeuxClients, AFileClosedInsideATransactionKeepsItsWrites) {
     ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
     ASSERT_EQ(f.Insere(Enreg("4")), 0);
     ASSERT_EQ(f.Ferme(), 0);
@@ -142,7 +124,7 @@ TEST_F(DeuxClients, AFileClosedInsideATransactionKeepsItsWrites) {
     EXPECT_EQ(g.LitCode("4"), 0);
 }
 
-TEST_F(DeuxClients, FilesWrittenByBothClientsPassTheIntegrityCheck) {
+TEST_P(DeuxClients, FilesWrittenByBothClientsPassTheIntegrityCheck) {
     for (int i = 10; i < 200; ++i) {
         Poignee& p = i % 2 ? f : g;
         ASSERT_EQ(
@@ -155,7 +137,7 @@ TEST_F(DeuxClients, FilesWrittenByBothClientsPassTheIntegrityCheck) {
     }
     ASSERT_EQ(f.Ferme(), 0);
     ASSERT_EQ(g.Ferme(), 0);
-    EXPECT_EQ(VerificationIntegrite(chemin), "ok");
+    EXPECT_EQ(Integrite(), "ok");
 }
 
 } // namespace

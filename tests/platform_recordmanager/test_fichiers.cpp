@@ -1,6 +1,7 @@
 // Creating, describing and opening record-manager files.
 
 #include "fichier_essai.h"
+#include "support/serveur_pg.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,67 +26,112 @@ void BaseEtrangere(const QString& chemin, const char* sql) {
 
 struct CasOuverture {
     const char* nom;
-    std::function<void(const QString& dossier)> prepare;
+    std::function<void(const DossierEssai& dossier)> prepare;
     const char* fichier; // opened from the folder; "" = the folder itself
     int16_t attendu;
 };
 
-class Ouverture : public ::testing::TestWithParam<CasOuverture> {};
+class Ouverture : public CasSurMoteur<TestMoteurRM, CasOuverture> {};
 
 TEST_P(Ouverture, AnswersTheStatusOfTheFile) {
-    QTemporaryDir dossier;
-    GetParam().prepare(dossier.path());
+    LeCas().prepare(*dossier);
     ClientRM client;
     Poignee p(client);
-    const QString chemin = *GetParam().fichier ? dossier.filePath(GetParam().fichier) : dossier.path();
-    EXPECT_EQ(p.Ouvre(chemin), GetParam().attendu);
-    if (GetParam().attendu != 0) {
+    const QString chemin = *LeCas().fichier ? Chemin(LeCas().fichier) : dossier->path();
+    EXPECT_EQ(p.Ouvre(chemin), LeCas().attendu);
+    if (LeCas().attendu != 0) {
         EXPECT_EQ(p.Op(OperationRM::LecturePremier), StatutRM::FichierNonOuvert);
     }
     DescriptionFichierRM d;
-    EXPECT_EQ(LitDescriptionFichierRM(chemin, d), GetParam().attendu);
+    EXPECT_EQ(LitDescriptionFichierRM(chemin, d), LeCas().attendu);
+    // What the program's existence check finds: any file there, ours or not.
+    const bool present = LeCas().attendu != StatutRM::FichierIntrouvable && *LeCas().fichier;
+    EXPECT_EQ(FichierExisteRM(chemin), present ? StatutRM::Succes : StatutRM::FichierIntrouvable);
+}
+
+void Cree(const DossierEssai& d) {
+    CreeFichierRM(d.filePath("FRADA22.bt6"), DescriptionEssai());
+}
+
+// Another program's SQL on a file of ours once made, on the server.
+void SurServeur(const DossierEssai& d, const std::string& sql) {
+    Cree(d);
+    AutreProgramme(d, "FRADA22.bt6").Execute("", sql);
 }
 
 const CasOuverture kOuvertures[] = {
-    {"OurFile", [](const QString& d) { CreeFichierRM(d + "/FRADA22.bt6", DescriptionEssai()); },
-     "FRADA22.bt6", 0},
-    {"Missing", [](const QString&) {}, "FRADA22.bt6", StatutRM::FichierIntrouvable},
-    {"AFolder", [](const QString&) {}, "", StatutRM::NomFichierInvalide},
-    {"TextFile", [](const QString& d) { Ecrit(d + "/FRADA22.bt6", QByteArray(3000, 'x')); }, "FRADA22.bt6",
-     StatutRM::PasUnFichierRM},
-    {"EmptyFile", [](const QString& d) { Ecrit(d + "/FRADA22.bt6", {}); }, "FRADA22.bt6",
+    {"OurFile", &Cree, "FRADA22.bt6", 0},
+    {"Missing", [](const DossierEssai&) {}, "FRADA22.bt6", StatutRM::FichierIntrouvable},
+    {"AFolder", [](const DossierEssai&) {}, "", StatutRM::NomFichierInvalide},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cas, Ouverture, CasSurDeuxMoteurs(kOuvertures), NomDuCas());
+
+const CasOuverture kOuverturesSqlite[] = {
+    {"TextFile", [](const DossierEssai& d) { Ecrit(d.filePath("FRADA22.bt6"), QByteArray(3000, 'x')); },
+     "FRADA22.bt6", StatutRM::PasUnFichierRM},
+    {"EmptyFile", [](const DossierEssai& d) { Ecrit(d.filePath("FRADA22.bt6"), {}); }, "FRADA22.bt6",
      StatutRM::PasUnFichierRM},
     {"SomeoneElsesDatabase",
-     [](const QString& d) {
-         BaseEtrangere(d + "/FRADA22.bt6", "CREATE TABLE rec(id INTEGER PRIMARY KEY, img BLOB)");
+     [](const DossierEssai& d) {
+         BaseEtrangere(d.filePath("FRADA22.bt6"), "CREATE TABLE rec(id INTEGER PRIMARY KEY, img BLOB)");
      },
      "FRADA22.bt6", StatutRM::PasUnFichierRM},
     {"OurMarkWithoutDescription",
-     [](const QString& d) {
-         BaseEtrangere(d + "/FRADA22.bt6", "PRAGMA application_id = 1515270994; PRAGMA user_version = 1");
+     [](const DossierEssai& d) {
+         BaseEtrangere(d.filePath("FRADA22.bt6"),
+                       "PRAGMA application_id = 1515270994; PRAGMA user_version = 1");
      },
      "FRADA22.bt6", StatutRM::PasUnFichierRM},
     {"ANewerLayout",
-     [](const QString& d) {
-         CreeFichierRM(d + "/FRADA22.bt6", DescriptionEssai());
-         BaseEtrangere(d + "/FRADA22.bt6", "PRAGMA user_version = 2");
+     [](const DossierEssai& d) {
+         Cree(d);
+         BaseEtrangere(d.filePath("FRADA22.bt6"), "PRAGMA user_version = 2");
      },
      "FRADA22.bt6", StatutRM::PasUnFichierRM},
     {"ADamagedDescription",
-     [](const QString& d) {
-         CreeFichierRM(d + "/FRADA22.bt6", DescriptionEssai());
-         BaseEtrangere(d + "/FRADA22.bt6", "UPDATE rm_segment SET position = 39 WHERE slot = 0");
+     [](const DossierEssai& d) {
+         Cree(d);
+         BaseEtrangere(d.filePath("FRADA22.bt6"), "UPDATE rm_segment SET position = 39 WHERE slot = 0");
      },
      "FRADA22.bt6", StatutRM::PasUnFichierRM},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cas, Ouverture, ::testing::ValuesIn(kOuvertures),
-                         [](const auto& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(Sqlite, Ouverture, CasSurLeMoteur(kOuverturesSqlite, MoteurRM::Sqlite), NomDuCas());
 
-TEST(OuvertureFichier, ThePathEndsAtABlankANulOrTheBuffersEnd) {
-    QTemporaryDir dossier;
-    const QByteArray chemin = QFile::encodeName(dossier.filePath("FRAD000.bt6"));
-    ASSERT_EQ(CreeFichierRM(dossier.filePath("FRAD000.bt6"), DescriptionEssai()), 0);
+// A file's name spelt otherwise is the same file on the server, as it is on Windows; on disk it is
+// another, as Linux has it (the program's paths find the spelling that exists before they reach here).
+const CasOuverture kOuverturesServeur[] = {
+    {"ANameOfOtherCase", &Cree, "fradA22.BT6", 0},
+    {"SomeoneElsesTable",
+     [](const DossierEssai& d) {
+         ConnexionPgEssai c(ServeurPgEssai::Partage().ConnexionSocket());
+         c.Execute("CREATE SCHEMA \"" + d.Schema().toStdString() + "\"");
+         c.Execute("CREATE TABLE " + d.Table("FRADA22.bt6") + "(id integer, img bytea)");
+     },
+     "FRADA22.bt6", StatutRM::PasUnFichierRM},
+    {"ANewerLayout",
+     [](const DossierEssai& d) { SurServeur(d, "UPDATE " + d.Table("rm_file") + " SET layout = 2"); },
+     "FRADA22.bt6", StatutRM::PasUnFichierRM},
+    {"ADamagedDescription",
+     [](const DossierEssai& d) {
+         SurServeur(d, "UPDATE " + d.Table("rm_segment") + " SET position = 39 WHERE slot = 0");
+     },
+     "FRADA22.bt6", StatutRM::PasUnFichierRM},
+    {"ADescriptionWithoutSegments",
+     [](const DossierEssai& d) { SurServeur(d, "DELETE FROM " + d.Table("rm_segment")); }, "FRADA22.bt6",
+     StatutRM::PasUnFichierRM},
+};
+
+INSTANTIATE_TEST_SUITE_P(Serveur, Ouverture, CasSurLeMoteur(kOuverturesServeur, MoteurRM::Serveur),
+                         NomDuCas());
+
+class OuvertureFichier : public SurMoteur<TestMoteurRM> {};
+INSTANTIATE_TEST_SUITE_P(Moteurs, OuvertureFichier, DeuxMoteurs(), NomDuMoteur());
+
+TEST_P(OuvertureFichier, ThePathEndsAtABlankANulOrTheBuffersEnd) {
+    const QByteArray chemin = QFile::encodeName(Chemin("FRAD000.bt6"));
+    ASSERT_EQ(CreeFichierRM(Chemin("FRAD000.bt6"), DescriptionEssai()), 0);
     for (const QByteArray& tampon :
          {chemin + " ", chemin + "    ", chemin + QByteArray(1, '\0') + "junk", chemin, chemin + " \0junk"}) {
         QByteArray cle = tampon;
@@ -102,9 +148,8 @@ TEST(OuvertureFichier, ThePathEndsAtABlankANulOrTheBuffersEnd) {
               StatutRM::NomFichierInvalide);
 }
 
-TEST(OuvertureFichier, ClosingTheLastBlockReleasesTheFile) {
-    QTemporaryDir dossier;
-    const QString chemin = dossier.filePath("FRADA31.bt6");
+TEST_P(OuvertureFichier, ClosingTheLastBlockReleasesTheFile) {
+    const QString chemin = Chemin("FRADA31.bt6");
     ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
     ClientRM client;
     Poignee a(client), b(client);
@@ -116,7 +161,15 @@ TEST(OuvertureFichier, ClosingTheLastBlockReleasesTheFile) {
     ASSERT_EQ(b.Ferme(), 0);
     // SQLite removes its write-ahead log when the last connection closes.
     EXPECT_FALSE(QFile::exists(chemin + "-wal"));
-    EXPECT_EQ(VerificationIntegrite(chemin), "ok");
+    EXPECT_EQ(VerificationIntegrite(*dossier, chemin), "ok");
+}
+
+TEST_P(OuvertureFichier, AFileInASubfolderOfAServersFolderIsOnDisk) {
+    ASSERT_TRUE(QDir(dossier->path()).mkdir("Sous"));
+    const QString chemin = Chemin("Sous/FRADA31.bt6");
+    ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
+    EXPECT_TRUE(QFile::exists(chemin));
+    EXPECT_EQ(FichierExisteRM(Chemin("FRADA31.bt6")), StatutRM::FichierIntrouvable);
 }
 
 struct CasDescription {
@@ -125,15 +178,17 @@ struct CasDescription {
     int16_t attendu;
 };
 
-class Creation : public ::testing::TestWithParam<CasDescription> {};
+class Creation : public CasSurMoteur<TestMoteurRM, CasDescription> {};
 
 TEST_P(Creation, RefusesADescriptionItCannotKeep) {
-    QTemporaryDir dossier;
     DescriptionFichierRM d = DescriptionEssai();
-    GetParam().change(d);
-    EXPECT_EQ(CreeFichierRM(dossier.filePath("FRADA01.bt6"), d), GetParam().attendu);
-    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden).size(),
-              GetParam().attendu == 0 ? 1 : 0);
+    LeCas().change(d);
+    EXPECT_EQ(CreeFichierRM(Chemin("FRADA01.bt6"), d), LeCas().attendu);
+    EXPECT_EQ(FichierExisteRM(Chemin("FRADA01.bt6")),
+              LeCas().attendu == 0 ? 0 : StatutRM::FichierIntrouvable);
+    // Nothing else is left beside it, on disk: not a temporary file, not a log.
+    const int surDisque = Moteur() == MoteurRM::Sqlite && LeCas().attendu == 0 ? 1 : 0;
+    EXPECT_EQ(QDir(dossier->path()).entryList(QDir::Files | QDir::Hidden).size(), surDisque);
 }
 
 const CasDescription kDescriptions[] = {
@@ -164,12 +219,13 @@ const CasDescription kDescriptions[] = {
      StatutRM::LongueurCleInvalide},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cas, Creation, ::testing::ValuesIn(kDescriptions),
-                         [](const auto& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(Cas, Creation, CasSurDeuxMoteurs(kDescriptions), NomDuCas());
 
-TEST(CreationFichier, KeepsItsDescriptionAndNeverReplacesAFile) {
-    QTemporaryDir dossier;
-    const QString chemin = dossier.filePath("FRADA26.bt6");
+class CreationFichier : public SurMoteur<TestMoteurRM> {};
+INSTANTIATE_TEST_SUITE_P(Moteurs, CreationFichier, DeuxMoteurs(), NomDuMoteur());
+
+TEST_P(CreationFichier, KeepsItsDescriptionAndNeverReplacesAFile) {
+    const QString chemin = Chemin("FRADA26.bt6");
     ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
     DescriptionFichierRM lue;
     ASSERT_EQ(LitDescriptionFichierRM(chemin, lue), 0);
@@ -182,11 +238,13 @@ TEST(CreationFichier, KeepsItsDescriptionAndNeverReplacesAFile) {
     EXPECT_EQ(CreeFichierRM(chemin, DescriptionEssai()), StatutRM::FichierExisteDeja);
     ASSERT_EQ(p.Ouvre(chemin), 0);
     EXPECT_EQ(p.LitCode("1"), 0);
-    EXPECT_EQ(CreeFichierRM(dossier.filePath("absent/FRADA26.bt6"), DescriptionEssai()),
-              StatutRM::FichierIntrouvable);
+    EXPECT_EQ(CreeFichierRM(Chemin("absent/FRADA26.bt6"), DescriptionEssai()), StatutRM::FichierIntrouvable);
+    EXPECT_EQ(CreeFichierRM(Chemin("frada26.BT6"), DescriptionEssai()),
+              Moteur() == MoteurRM::Serveur ? StatutRM::FichierExisteDeja : StatutRM::Succes)
+        << "a name of other case is the same file on the server";
 }
 
-TEST(CreationFichier, ALeftoverLogOfAGoneFileIsNotTakenIn) {
+TEST(CreationFichierSqlite, ALeftoverLogOfAGoneFileIsNotTakenIn) {
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath("FRADA28.bt6");
     Ecrit(chemin + "-wal", QByteArray(5000, 'w'));

@@ -3,7 +3,7 @@
 // handed back and never blocking them.
 
 #include "fichier_essai.h"
-#include "platform/recordmanager/journal_rm.h"
+#include "support/serveur_pg.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,12 +11,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-class JournalEspion final : public JournalRM {
-public:
-    void Ecrit(const QString& ligne) override { lignes << ligne; }
-    QStringList lignes;
-};
 
 void Sql(const QString& chemin, const char* sql) {
     sqlite3* db = nullptr;
@@ -44,15 +38,31 @@ int TaillePage(const QByteArray& contenu) {
 
 struct CasFichier {
     const char* nom;
-    std::function<void(const QString& chemin)> abime;
+    std::function<void(const DossierEssai& dossier, const QString& chemin)> abime;
     int16_t attendu;
 };
 
-class FichierAbime : public ::testing::TestWithParam<CasFichier> {
+// What a refused file holds, to see that nothing wrote to it: its bytes on disk; on the server, its
+// records' digest.
+QByteArray Empreinte(const DossierEssai& d, const QString& chemin) {
+    if (d.Moteur() == MoteurRM::Sqlite) return Contenu(chemin);
+    ConnexionPgEssai c(ServeurPgEssai::Partage().ConnexionSocket());
+    const std::string table = d.Table(QFileInfo(chemin).fileName());
+    if (c.Valeur("SELECT to_regclass('" + table + "') IS NOT NULL") != "t") return "no table";
+    return QByteArray::fromStdString(c.Valeur(
+        "SELECT count(*) || ' ' || md5(string_agg(encode(img, 'hex'), '' ORDER BY id)) FROM " + table));
+}
+
+class FichierAbime : public CasSurMoteur<TestMoteurRM, CasFichier> {
 protected:
     void SetUp() override {
+        TestMoteurRM::SetUp();
+        if (HasFatalFailure()) return;
         InstalleJournalRM(&journal);
-        chemin = QFileInfo(dossier.path()).canonicalFilePath() + "/FRAD001.bt6";
+        // The name an open's log line gives: the canonical path on disk, the path given on the server.
+        chemin = (Moteur() == MoteurRM::Sqlite ? QFileInfo(dossier->path()).canonicalFilePath()
+                                               : dossier->path()) +
+                 "/FRAD001.bt6";
         ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
         ClientRM client;
         Poignee p(client);
@@ -64,39 +74,42 @@ protected:
     void TearDown() override { InstalleJournalRM(nullptr); }
 
     JournalEspion journal;
-    QTemporaryDir dossier;
     QString chemin;
 };
 
 TEST_P(FichierAbime, IsRefusedWithItsStatusOneLineNamingItAndLeftAsItWas) {
-    GetParam().abime(chemin);
-    const QByteArray avant = Contenu(chemin);
+    LeCas().abime(*dossier, chemin);
+    const QByteArray avant = Empreinte(*dossier, chemin);
     ClientRM client;
     Poignee p(client);
-    EXPECT_EQ(p.Ouvre(chemin), GetParam().attendu);
+    EXPECT_EQ(p.Ouvre(chemin), LeCas().attendu);
     EXPECT_EQ(p.Op(OperationRM::LecturePremier), StatutRM::FichierNonOuvert);
     EXPECT_EQ(p.Insere(Enreg("99")), StatutRM::FichierNonOuvert);
     ASSERT_EQ(journal.lignes.size(), 1) << journal.lignes.join('\n').toStdString();
     const QString& ligne = journal.lignes[0];
     EXPECT_TRUE(ligne.contains(chemin)) << ligne.toStdString();
-    EXPECT_TRUE(ligne.contains(QStringLiteral("refused (status %1)").arg(GetParam().attendu)))
+    EXPECT_TRUE(ligne.contains(QStringLiteral("refused (status %1)").arg(LeCas().attendu)))
         << ligne.toStdString();
-    EXPECT_EQ(Contenu(chemin), avant) << "a refused file is not written to";
+    EXPECT_EQ(Empreinte(*dossier, chemin), avant) << "a refused file is not written to";
     DescriptionFichierRM d;
-    EXPECT_EQ(LitDescriptionFichierRM(chemin, d), GetParam().attendu);
+    EXPECT_EQ(LitDescriptionFichierRM(chemin, d), LeCas().attendu);
+}
+
+void Sql(const DossierEssai&, const QString& chemin, const char* sql) {
+    Sql(chemin, sql);
 }
 
 const CasFichier kFichiers[] = {
-    {"CutByOneByte", [](const QString& c) { Remplace(c, Contenu(c).chopped(1)); },
+    {"CutByOneByte", [](const DossierEssai&, const QString& c) { Remplace(c, Contenu(c).chopped(1)); },
      StatutRM::ErreurEntreeSortie},
     {"CutByAWholePage",
-     [](const QString& c) {
+     [](const DossierEssai&, const QString& c) {
          const QByteArray o = Contenu(c);
          Remplace(c, o.chopped(TaillePage(o)));
      },
      StatutRM::ErreurEntreeSortie},
     {"ALeafPageOverwritten",
-     [](const QString& c) {
+     [](const DossierEssai&, const QString& c) {
          QByteArray o = Contenu(c);
          const int page = TaillePage(o);
          ASSERT_GE(o.size(), 6 * page);
@@ -104,27 +117,66 @@ const CasFichier kFichiers[] = {
          Remplace(c, o);
      },
      StatutRM::ErreurEntreeSortie},
-    {"ZeroLength", [](const QString& c) { Remplace(c, {}); }, StatutRM::PasUnFichierRM},
-    {"NotSQLite", [](const QString& c) { Remplace(c, QByteArray(8192, 'r')); }, StatutRM::PasUnFichierRM},
-    {"WithoutItsRecordsTable", [](const QString& c) { Sql(c, "DROP TABLE rec"); }, StatutRM::PasUnFichierRM},
-    {"AKeyIndexMissing", [](const QString& c) { Sql(c, "DROP INDEX rec_k2"); }, StatutRM::PasUnFichierRM},
+    {"ZeroLength", [](const DossierEssai&, const QString& c) { Remplace(c, {}); }, StatutRM::PasUnFichierRM},
+    {"NotSQLite", [](const DossierEssai&, const QString& c) { Remplace(c, QByteArray(8192, 'r')); },
+     StatutRM::PasUnFichierRM},
+    {"WithoutItsRecordsTable", [](const DossierEssai& d, const QString& c) { Sql(d, c, "DROP TABLE rec"); },
+     StatutRM::PasUnFichierRM},
+    {"AKeyIndexMissing", [](const DossierEssai& d, const QString& c) { Sql(d, c, "DROP INDEX rec_k2"); },
+     StatutRM::PasUnFichierRM},
     {"ARecordsTableOfOtherColumns",
-     [](const QString& c) {
-         Sql(c, "DROP TABLE rec; CREATE TABLE rec(id INTEGER PRIMARY KEY, ver INTEGER, img BLOB)");
+     [](const DossierEssai& d, const QString& c) {
+         Sql(d, c, "DROP TABLE rec; CREATE TABLE rec(id INTEGER PRIMARY KEY, ver INTEGER, img BLOB)");
      },
      StatutRM::PasUnFichierRM},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cas, FichierAbime, ::testing::ValuesIn(kFichiers),
-                         [](const auto& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(Sqlite, FichierAbime, CasSurLeMoteur(kFichiers, MoteurRM::Sqlite), NomDuCas());
 
-TEST(FichierManquant, IsRefusedWithoutALineOfTheRecordManager) {
+// The same harms done by another program's SQL on the server.
+void SqlServeur(const DossierEssai& d, const std::string& sql) {
+    AutreProgramme(d, "FRAD001.bt6").Execute("", sql);
+}
+std::string Nom(const DossierEssai& d, const std::string& suffixe) {
+    return d.Table("FRAD001.bt6" + QString::fromStdString(suffixe));
+}
+
+const CasFichier kFichiersServeur[] = {
+    {"WithoutItsRecordsTable", [](const DossierEssai& d, const QString&) { SqlServeur(d, "DROP TABLE {t}"); },
+     StatutRM::PasUnFichierRM},
+    {"AKeyIndexMissing",
+     [](const DossierEssai& d, const QString&) { SqlServeur(d, "DROP INDEX " + Nom(d, ".k2")); },
+     StatutRM::PasUnFichierRM},
+    {"AKeyIndexNoLongerUnique",
+     [](const DossierEssai& d, const QString&) {
+         SqlServeur(d, "DROP INDEX " + Nom(d, ".k0") + "; CREATE INDEX autre ON {t}(k0)");
+     },
+     StatutRM::PasUnFichierRM},
+    {"ARecordsTableWithAnotherColumn",
+     [](const DossierEssai& d, const QString&) { SqlServeur(d, "ALTER TABLE {t} ADD COLUMN autre integer"); },
+     StatutRM::PasUnFichierRM},
+    {"AColumnOfAnotherType",
+     [](const DossierEssai& d, const QString&) {
+         SqlServeur(d, "ALTER TABLE {t} ALTER COLUMN ver TYPE integer");
+     },
+     StatutRM::PasUnFichierRM},
+    {"WithoutItsRanksSequence",
+     [](const DossierEssai& d, const QString&) { SqlServeur(d, "DROP SEQUENCE " + Nom(d, ".rang")); },
+     StatutRM::PasUnFichierRM},
+};
+
+INSTANTIATE_TEST_SUITE_P(Serveur, FichierAbime, CasSurLeMoteur(kFichiersServeur, MoteurRM::Serveur),
+                         NomDuCas());
+
+class FichierManquant : public SurMoteur<TestMoteurRM> {};
+INSTANTIATE_TEST_SUITE_P(Moteurs, FichierManquant, DeuxMoteurs(), NomDuMoteur());
+
+TEST_P(FichierManquant, IsRefusedWithoutALineOfTheRecordManager) {
     JournalEspion journal;
     InstalleJournalRM(&journal);
-    QTemporaryDir dossier;
     ClientRM client;
     Poignee p(client);
-    EXPECT_EQ(p.Ouvre(dossier.filePath("FRAD001.bt6")), StatutRM::FichierIntrouvable);
+    EXPECT_EQ(p.Ouvre(Chemin("FRAD001.bt6")), StatutRM::FichierIntrouvable);
     EXPECT_TRUE(journal.lignes.isEmpty());
     InstalleJournalRM(nullptr);
 }
@@ -133,26 +185,28 @@ TEST(FichierManquant, IsRefusedWithoutALineOfTheRecordManager) {
 struct CasEnregistrement {
     const char* nom;
     const char* code;
-    const char* sql; // the change, applied to that record only
+    const char* sql;     // the change, applied to that record only: SQLite's
+    const char* serveur; // and the server's
 };
 
-class EnregistrementAbime : public TestFichierRM, public ::testing::WithParamInterface<CasEnregistrement> {
+class EnregistrementAbime : public CasSurMoteur<TestFichierRM, CasEnregistrement> {
 protected:
     void SetUp() override {
         TestFichierRM::SetUp();
+        if (HasFatalFailure()) return;
         InstalleJournalRM(&journal);
         for (const char* code : {"1", "2", "3", "4", "5"})
             ASSERT_EQ(f.Insere(Enreg(code, "g", "n", (code[0] - '0') % 2 ? "MUS" : "JIN")), 0);
         ASSERT_EQ(f.Ferme(), 0);
         // Inserted in code order: record "n" has id n.
-        const std::string sql = std::string(GetParam().sql) + " WHERE id = " + GetParam().code;
-        Sql(chemin, sql.c_str());
+        const std::string ou = std::string(" WHERE id = ") + LeCas().code;
+        ASSERT_TRUE(AutreProgramme(*dossier, "FRADA99.bt6").Execute(LeCas().sql + ou, LeCas().serveur + ou));
         ASSERT_EQ(f.Ouvre(chemin), 0);
     }
     void TearDown() override { InstalleJournalRM(nullptr); }
 
     std::vector<std::string> Sauf(std::vector<std::string> codes) const {
-        std::erase(codes, std::string(GetParam().code));
+        std::erase(codes, std::string(LeCas().code));
         return codes;
     }
 
@@ -171,7 +225,7 @@ TEST_P(EnregistrementAbime, WalksPassOverItBothWaysAndLogItOnce) {
 }
 
 TEST_P(EnregistrementAbime, ReadsByItsKeyAreRefusedAndReadsNearItGoOnToTheNextWholeRecord) {
-    const std::string code = GetParam().code;
+    const std::string code = LeCas().code;
     EXPECT_EQ(f.LitCode(code), StatutRM::ErreurEntreeSortie);
     std::string cle = code;
     cle.resize(6, ' ');
@@ -195,14 +249,16 @@ TEST_P(EnregistrementAbime, WritesAroundItKeepEveryWholeRecord) {
     ASSERT_EQ(f.Insere(Enreg("6", "g", "n", "JIN")), 0);
     ASSERT_EQ(f.Op(OperationRM::LecturePremier), 0);
     EXPECT_EQ(Parcours(f, 0, true), Sauf({"1", "2", "3", "4", "5", "6"}));
-    EXPECT_EQ(VerificationIntegrite(chemin), "ok");
+    EXPECT_EQ(Integrite(), "ok");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cas, EnregistrementAbime,
-    ::testing::Values(CasEnregistrement{"FirstOneByteShort", "1", "UPDATE rec SET img = substr(img, 1, 39)"},
-                      CasEnregistrement{"MiddleOneByteLong", "3", "UPDATE rec SET img = img || x'00'"},
-                      CasEnregistrement{"LastEmpty", "5", "UPDATE rec SET img = x''"}),
-    [](const auto& info) { return std::string(info.param.nom); });
+const CasEnregistrement kEnregistrements[] = {
+    {"FirstOneByteShort", "1", "UPDATE rec SET img = substr(img, 1, 39)",
+     "UPDATE {t} SET img = substring(img from 1 for 39)"},
+    {"MiddleOneByteLong", "3", "UPDATE rec SET img = img || x'00'",
+     "UPDATE {t} SET img = img || '\\x00'::bytea"},
+    {"LastEmpty", "5", "UPDATE rec SET img = x''", "UPDATE {t} SET img = ''::bytea"}};
+
+INSTANTIATE_TEST_SUITE_P(Cas, EnregistrementAbime, CasSurDeuxMoteurs(kEnregistrements), NomDuCas());
 
 } // namespace

@@ -4,9 +4,6 @@
 
 #include "fichier_essai.h"
 
-#include <QFile>
-#include <sqlite3.h>
-
 namespace {
 
 class LecturesPartagees : public TestFichierRM {
@@ -20,33 +17,13 @@ protected:
     void TearDown() override { TermineLecturesRM(); }
 };
 
-// Another program on the same file, through SQLite alone: it rewrites a record's image in place (only
-// the data after the keys, so that its key columns stay right).
-class AutreProgramme {
-public:
-    explicit AutreProgramme(const QString& chemin) {
-        sqlite3_open(QFile::encodeName(chemin).constData(), &db_);
-        sqlite3_busy_timeout(db_, 0);
-    }
-    ~AutreProgramme() { sqlite3_close(db_); }
-    int Remplace(const std::string& avant, const std::string& apres) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db_, "UPDATE rec SET img = ?1, ver = ver + 1 WHERE img = ?2", -1, &s, nullptr);
-        sqlite3_bind_blob(s, 1, apres.data(), static_cast<int>(apres.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_blob(s, 2, avant.data(), static_cast<int>(avant.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(s);
-        sqlite3_finalize(s);
-        return rc == SQLITE_DONE ? sqlite3_changes(db_) : -rc;
-    }
+class Partagees : public SurMoteur<LecturesPartagees> {};
+INSTANTIATE_TEST_SUITE_P(Moteurs, Partagees, DeuxMoteurs(), NomDuMoteur());
 
-private:
-    sqlite3* db_ = nullptr;
-};
-
-TEST_F(LecturesPartagees, AnotherProgramWritesWhileReadsAreOpenAndItsWriteIsSeenOnceTheyEnd) {
+TEST_P(Partagees, AnotherProgramWritesWhileReadsAreOpenAndItsWriteIsSeenOnceTheyEnd) {
     ASSERT_EQ(f.LitCode("2"), 0);
     ASSERT_EQ(f.Op(OperationRM::LectureSuivante), 0);
-    AutreProgramme autre(chemin);
+    AutreProgramme autre(*dossier, "FRADA99.bt6");
     // The open reads hold no lock that stops the other program: its write goes through at once.
     ASSERT_EQ(autre.Remplace(Enreg("2", "gr", "", "", "v1"), Enreg("2", "gr", "", "", "v2")), 1);
     TermineLecturesRM();
@@ -54,7 +31,7 @@ TEST_F(LecturesPartagees, AnotherProgramWritesWhileReadsAreOpenAndItsWriteIsSeen
     EXPECT_EQ(f.donnees, Enreg("2", "gr", "", "", "v2"));
 }
 
-TEST_F(LecturesPartagees, AnotherClientsCallEndsTheReadsSoEachSeesWhatTheOtherWrote) {
+TEST_P(Partagees, AnotherClientsCallEndsTheReadsSoEachSeesWhatTheOtherWrote) {
     ClientRM autreClient;
     Poignee g(autreClient);
     ASSERT_EQ(g.Ouvre(chemin), 0);
@@ -70,7 +47,7 @@ TEST_F(LecturesPartagees, AnotherClientsCallEndsTheReadsSoEachSeesWhatTheOtherWr
     EXPECT_EQ(f.donnees, Enreg("3", "gr", "", "", "v3"));
 }
 
-TEST_F(LecturesPartagees, OwnWritesAndTransactionsAfterReadsGoThroughAndAreReadBack) {
+TEST_P(Partagees, OwnWritesAndTransactionsAfterReadsGoThroughAndAreReadBack) {
     ASSERT_EQ(f.LitCode("1"), 0);
     ASSERT_EQ(f.MetAJour(Enreg("1", "gr", "", "", "v9")), 0);
     ASSERT_EQ(f.LitCode("1"), 0);
@@ -83,7 +60,7 @@ TEST_F(LecturesPartagees, OwnWritesAndTransactionsAfterReadsGoThroughAndAreReadB
     ASSERT_EQ(g.Ouvre(chemin), 0);
     EXPECT_EQ(g.LitCode("5"), 0);
     EXPECT_EQ(Parcours(f, 0), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
-    EXPECT_EQ(VerificationIntegrite(chemin), QStringLiteral("ok"));
+    EXPECT_EQ(Integrite(), QStringLiteral("ok"));
 }
 
 struct CasEntreDeux {
@@ -92,7 +69,7 @@ struct CasEntreDeux {
     void (*entre)(Poignee& autreBloc, Poignee& marcheur);
 };
 
-class EntreDeuxLectures : public LecturesPartagees, public ::testing::WithParamInterface<CasEntreDeux> {};
+class EntreDeuxLectures : public CasSurMoteur<LecturesPartagees, CasEntreDeux> {};
 
 TEST_P(EntreDeuxLectures, AGetNextGoesOnFromItsOwnCursorsPlace) {
     Poignee h(client);
@@ -100,7 +77,7 @@ TEST_P(EntreDeuxLectures, AGetNextGoesOnFromItsOwnCursorsPlace) {
     ASSERT_EQ(f.Op(OperationRM::LecturePremier), 0);
     std::vector<std::string> codes{CodeDe(f.donnees)};
     while (true) {
-        GetParam().entre(h, f);
+        LeCas().entre(h, f);
         const int16_t statut = f.Op(OperationRM::LectureSuivante);
         if (statut == StatutRM::FinDeFichier) break;
         ASSERT_EQ(statut, 0);
@@ -109,27 +86,25 @@ TEST_P(EntreDeuxLectures, AGetNextGoesOnFromItsOwnCursorsPlace) {
     EXPECT_EQ(codes, (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cas, EntreDeuxLectures,
-    ::testing::Values(CasEntreDeux{"Nothing", [](Poignee&, Poignee&) {}},
-                      CasEntreDeux{"AnotherBlockReadsTheLastRecord",
-                                   [](Poignee& h, Poignee&) { h.LitCode("4"); }},
-                      CasEntreDeux{"AnotherBlockWalksBackwards",
-                                   [](Poignee& h, Poignee&) {
-                                       h.Op(OperationRM::LectureDernier);
-                                       h.Op(OperationRM::LecturePrecedente);
-                                   }},
-                      CasEntreDeux{"TheReadsEnd", [](Poignee&, Poignee&) { TermineLecturesRM(); }},
-                      CasEntreDeux{"TheWalkerTakesItsPosition",
-                                   [](Poignee&, Poignee& f) {
-                                       const std::string donnees = f.donnees;
-                                       f.Op(OperationRM::LecturePosition);
-                                       f.donnees = donnees;
-                                   }},
-                      CasEntreDeux{"AnotherBlockRewritesTheRecordsData",
-                                   [](Poignee& h, Poignee&) {
-                                       if (h.LitCode("3") == 0) h.MetAJour(Enreg("3", "gr", "", "", "v5"));
-                                   }}),
-    [](const ::testing::TestParamInfo<CasEntreDeux>& i) { return std::string(i.param.nom); });
+const CasEntreDeux kEntreDeux[] = {
+    CasEntreDeux{"Nothing", [](Poignee&, Poignee&) {}},
+    CasEntreDeux{"AnotherBlockReadsTheLastRecord", [](Poignee& h, Poignee&) { h.LitCode("4"); }},
+    CasEntreDeux{"AnotherBlockWalksBackwards",
+                 [](Poignee& h, Poignee&) {
+                     h.Op(OperationRM::LectureDernier);
+                     h.Op(OperationRM::LecturePrecedente);
+                 }},
+    CasEntreDeux{"TheReadsEnd", [](Poignee&, Poignee&) { TermineLecturesRM(); }},
+    CasEntreDeux{"TheWalkerTakesItsPosition",
+                 [](Poignee&, Poignee& f) {
+                     const std::string donnees = f.donnees;
+                     f.Op(OperationRM::LecturePosition);
+                     f.donnees = donnees;
+                 }},
+    CasEntreDeux{"AnotherBlockRewritesTheRecordsData", [](Poignee& h, Poignee&) {
+                     if (h.LitCode("3") == 0) h.MetAJour(Enreg("3", "gr", "", "", "v5"));
+                 }}};
+
+INSTANTIATE_TEST_SUITE_P(Cas, EntreDeuxLectures, CasSurDeuxMoteurs(kEntreDeux), NomDuCas());
 
 } // namespace

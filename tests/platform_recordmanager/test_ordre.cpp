@@ -13,46 +13,45 @@ struct CasOrdre {
     std::vector<std::string> codesAttendus; // walking the key forwards
 };
 
-class OrdreCles : public TestFichierRM, public ::testing::WithParamInterface<CasOrdre> {};
+class OrdreCles : public CasSurMoteur<TestFichierRM, CasOrdre> {};
 
 TEST_P(OrdreCles, WalksInKeyOrderBothWays) {
-    for (const auto& e : GetParam().enregistrements)
+    for (const auto& e : LeCas().enregistrements)
         ASSERT_EQ(f.Insere(e), 0) << CodeDe(e);
-    EXPECT_EQ(Parcours(f, GetParam().cle), GetParam().codesAttendus);
-    auto arriere = GetParam().codesAttendus;
+    EXPECT_EQ(Parcours(f, LeCas().cle), LeCas().codesAttendus);
+    auto arriere = LeCas().codesAttendus;
     std::reverse(arriere.begin(), arriere.end());
-    EXPECT_EQ(Parcours(f, GetParam().cle, false), arriere);
+    EXPECT_EQ(Parcours(f, LeCas().cle, false), arriere);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cas, OrdreCles,
-    ::testing::Values(
-        // Group (case-insensitive, a-z only) then name (case-sensitive); equal values keep insertion order.
-        CasOrdre{"SegmentsWithAndWithoutCase",
-                 {Enreg("1", "abcd", "x"), Enreg("2", "ABCD", "X"), Enreg("3", "ABCD", "x"),
-                  Enreg("4", "Zzzz", "a"), Enreg("5", "_aaa", "a"),
-                  Enreg("6",
-                        "\xE9"
-                        "aaa",
-                        "a"),
-                  Enreg("7",
-                        "\xC9"
-                        "aaa",
-                        "a"),
-                  Enreg("8", "abc", "a")},
-                 1,
-                 {"8", "2", "1", "3", "4", "5", "7", "6"}},
-        // Unsigned byte order on a case-sensitive unique key.
-        CasOrdre{"UniqueKeyByteOrder",
-                 {Enreg("b"), Enreg("B"), Enreg("a1"), Enreg("A"), Enreg("\xE9"), Enreg("~"), Enreg("a")},
-                 0,
-                 {"A", "B", "a", "a1", "b", "~", "\xE9"}},
-        CasOrdre{"DuplicatesInInsertionOrder",
-                 {Enreg("1", "", "", "MUS"), Enreg("2", "", "", "JIN"), Enreg("3", "", "", "MUS"),
-                  Enreg("4", "", "", "MUS"), Enreg("5", "", "", "JIN")},
-                 2,
-                 {"2", "5", "1", "3", "4"}}),
-    [](const auto& info) { return std::string(info.param.nom); });
+const CasOrdre kOrdres[] = {
+    // Group (case-insensitive, a-z only) then name (case-sensitive); equal values keep insertion order.
+    CasOrdre{"SegmentsWithAndWithoutCase",
+             {Enreg("1", "abcd", "x"), Enreg("2", "ABCD", "X"), Enreg("3", "ABCD", "x"),
+              Enreg("4", "Zzzz", "a"), Enreg("5", "_aaa", "a"),
+              Enreg("6",
+                    "\xE9"
+                    "aaa",
+                    "a"),
+              Enreg("7",
+                    "\xC9"
+                    "aaa",
+                    "a"),
+              Enreg("8", "abc", "a")},
+             1,
+             {"8", "2", "1", "3", "4", "5", "7", "6"}},
+    // Unsigned byte order on a case-sensitive unique key.
+    CasOrdre{"UniqueKeyByteOrder",
+             {Enreg("b"), Enreg("B"), Enreg("a1"), Enreg("A"), Enreg("\xE9"), Enreg("~"), Enreg("a")},
+             0,
+             {"A", "B", "a", "a1", "b", "~", "\xE9"}},
+    CasOrdre{"DuplicatesInInsertionOrder",
+             {Enreg("1", "", "", "MUS"), Enreg("2", "", "", "JIN"), Enreg("3", "", "", "MUS"),
+              Enreg("4", "", "", "MUS"), Enreg("5", "", "", "JIN")},
+             2,
+             {"2", "5", "1", "3", "4"}}};
+
+INSTANTIATE_TEST_SUITE_P(Cas, OrdreCles, CasSurDeuxMoteurs(kOrdres), NomDuCas());
 
 class LectureCles : public TestFichierRM {
 protected:
@@ -64,7 +63,10 @@ protected:
     }
 };
 
-TEST_F(LectureCles, GetEqualFoldsOnlyTheInsensitiveSegmentAndReturnsTheStoredKey) {
+class LectureCle : public SurMoteur<LectureCles> {};
+INSTANTIATE_TEST_SUITE_P(Moteurs, LectureCle, DeuxMoteurs(), NomDuMoteur());
+
+TEST_P(LectureCle, GetEqualFoldsOnlyTheInsensitiveSegmentAndReturnsTheStoredKey) {
     ASSERT_EQ(f.Op(OperationRM::LectureEgale, 1, "ABCDx   "), 0);
     EXPECT_EQ(CodeDe(f.donnees), "1"); // first of its duplicates
     EXPECT_EQ(f.cleRendue, "abcdx   ");
@@ -81,31 +83,31 @@ struct CasRecherche {
     const char* code;
 };
 
-class Recherches : public LectureCles, public ::testing::WithParamInterface<CasRecherche> {};
+class Recherches : public CasSurMoteur<LectureCles, CasRecherche> {};
 
 TEST_P(Recherches, FindTheRecordNearTheKey) {
-    EXPECT_EQ(f.Op(GetParam().operation, 1, GetParam().cle), GetParam().statut);
-    if (GetParam().statut == 0) {
-        EXPECT_EQ(CodeDe(f.donnees), GetParam().code);
+    EXPECT_EQ(f.Op(LeCas().operation, 1, LeCas().cle), LeCas().statut);
+    if (LeCas().statut == 0) {
+        EXPECT_EQ(CodeDe(f.donnees), LeCas().code);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cas, Recherches,
-    ::testing::Values(CasRecherche{OperationRM::LectureSuperieureOuEgale, "abcdx   ", 0, "1"},
-                      CasRecherche{OperationRM::LectureSuperieureOuEgale, "abcdy   ", 0, "4"},
-                      CasRecherche{OperationRM::LectureSuperieureOuEgale, "zzzz    ", 9, ""},
-                      CasRecherche{OperationRM::LectureSuperieure, "abcdx   ", 0, "4"},
-                      CasRecherche{OperationRM::LectureSuperieure, "ABCEy   ", 9, ""},
-                      CasRecherche{OperationRM::LectureInferieure, "abcdx   ", 0, "2"},
-                      CasRecherche{OperationRM::LectureInferieure, "ABCDX   ", 9, ""},
-                      // The last record at or below the key: the last of its duplicates.
-                      CasRecherche{OperationRM::LectureInferieureOuEgale, "abcdx   ", 0, "3"},
-                      CasRecherche{OperationRM::LectureInferieureOuEgale, "ABCE    ", 0, "3"},
-                      CasRecherche{OperationRM::LecturePremier, "", 0, "2"},
-                      CasRecherche{OperationRM::LectureDernier, "", 0, "5"}));
+const CasRecherche kRecherches[] = {CasRecherche{OperationRM::LectureSuperieureOuEgale, "abcdx   ", 0, "1"},
+                                    CasRecherche{OperationRM::LectureSuperieureOuEgale, "abcdy   ", 0, "4"},
+                                    CasRecherche{OperationRM::LectureSuperieureOuEgale, "zzzz    ", 9, ""},
+                                    CasRecherche{OperationRM::LectureSuperieure, "abcdx   ", 0, "4"},
+                                    CasRecherche{OperationRM::LectureSuperieure, "ABCEy   ", 9, ""},
+                                    CasRecherche{OperationRM::LectureInferieure, "abcdx   ", 0, "2"},
+                                    CasRecherche{OperationRM::LectureInferieure, "ABCDX   ", 9, ""},
+                                    // The last record at or below the key: the last of its duplicates.
+                                    CasRecherche{OperationRM::LectureInferieureOuEgale, "abcdx   ", 0, "3"},
+                                    CasRecherche{OperationRM::LectureInferieureOuEgale, "ABCE    ", 0, "3"},
+                                    CasRecherche{OperationRM::LecturePremier, "", 0, "2"},
+                                    CasRecherche{OperationRM::LectureDernier, "", 0, "5"}};
 
-TEST_F(LectureCles, AShortKeyBufferIsPaddedWithBlanksAndOnlyItsBytesAreWritten) {
+INSTANTIATE_TEST_SUITE_P(Cas, Recherches, CasSurDeuxMoteurs(kRecherches));
+
+TEST_P(LectureCle, AShortKeyBufferIsPaddedWithBlanksAndOnlyItsBytesAreWritten) {
     ASSERT_EQ(f.Op(OperationRM::LectureEgale, 0, "4"), 0);
     EXPECT_EQ(CodeDe(f.donnees), "4");
     EXPECT_EQ(f.cleRendue, "4");
@@ -116,7 +118,7 @@ TEST_F(LectureCles, AShortKeyBufferIsPaddedWithBlanksAndOnlyItsBytesAreWritten) 
     EXPECT_EQ(f.cleRendue, "3     ######");
 }
 
-TEST_F(LectureCles, AReadFillsTheRecordLengthAndLeavesTheRestOfTheBuffer) {
+TEST_P(LectureCle, AReadFillsTheRecordLengthAndLeavesTheRestOfTheBuffer) {
     f.donnees = std::string(kLongueurEssai + 8, '#');
     ASSERT_EQ(f.LitCode("5"), 0);
     EXPECT_EQ(f.longueurDonnees, kLongueurEssai);
@@ -142,7 +144,10 @@ protected:
     }
 };
 
-TEST_F(Doublons, AnUpdateThatChangesTheKeyGoesToTheEndOfItsNewDuplicates) {
+class Doublon : public SurMoteur<Doublons> {};
+INSTANTIATE_TEST_SUITE_P(Moteurs, Doublon, DeuxMoteurs(), NomDuMoteur());
+
+TEST_P(Doublon, AnUpdateThatChangesTheKeyGoesToTheEndOfItsNewDuplicates) {
     ASSERT_EQ(ChangeSorte("1", "JIN"), 0);
     EXPECT_EQ(Parcours(f, 2), (std::vector<std::string>{"2", "3", "1", "4"}));
     ASSERT_EQ(ChangeSorte("3", "MUS"), 0);
@@ -150,7 +155,7 @@ TEST_F(Doublons, AnUpdateThatChangesTheKeyGoesToTheEndOfItsNewDuplicates) {
     EXPECT_EQ(Parcours(f, 2), (std::vector<std::string>{"2", "1", "3", "4"}));
 }
 
-TEST_F(Doublons, AnUpdateThatKeepsTheKeyKeepsItsPlace) {
+TEST_P(Doublon, AnUpdateThatKeepsTheKeyKeepsItsPlace) {
     ASSERT_EQ(ChangeSorte("2", "JIN", "changed"), 0);
     EXPECT_EQ(Parcours(f, 2), (std::vector<std::string>{"2", "3", "1", "4"}));
     ASSERT_EQ(f.LitCode("2"), 0);
@@ -163,29 +168,27 @@ struct CasApresMiseAJour {
     const char* precedent;
 };
 
-class PositionApresMiseAJour : public Doublons, public ::testing::WithParamInterface<CasApresMiseAJour> {};
+class PositionApresMiseAJour : public CasSurMoteur<Doublons, CasApresMiseAJour> {};
 
 TEST_P(PositionApresMiseAJour, NextAndPreviousGoOnFromTheNewPlace) {
     ASSERT_EQ(f.Op(OperationRM::LectureEgale, 2, "JIN  "), 0);
     ASSERT_EQ(CodeDe(f.donnees), "2");
-    ASSERT_EQ(f.MetAJour(Enreg("2", "", "", GetParam().sorte), 2), 0);
-    EXPECT_EQ(f.cleRendue.substr(0, 5), Enreg("", "", "", GetParam().sorte).substr(14, 5));
+    ASSERT_EQ(f.MetAJour(Enreg("2", "", "", LeCas().sorte), 2), 0);
+    EXPECT_EQ(f.cleRendue.substr(0, 5), Enreg("", "", "", LeCas().sorte).substr(14, 5));
     // A read that finds nothing leaves the position where it was.
     const bool apresTrouve = f.Op(OperationRM::LectureSuivante, 2) == 0;
-    EXPECT_EQ(apresTrouve ? CodeDe(f.donnees) : "EOF", GetParam().suivant);
+    EXPECT_EQ(apresTrouve ? CodeDe(f.donnees) : "EOF", LeCas().suivant);
     if (apresTrouve) {
         ASSERT_EQ(f.Op(OperationRM::LecturePrecedente, 2), 0);
         ASSERT_EQ(CodeDe(f.donnees), "2");
     }
     const std::string avant = f.Op(OperationRM::LecturePrecedente, 2) == 0 ? CodeDe(f.donnees) : "EOF";
-    EXPECT_EQ(avant, GetParam().precedent);
+    EXPECT_EQ(avant, LeCas().precedent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, PositionApresMiseAJour,
-                         ::testing::Values(CasApresMiseAJour{"ZZZ", "EOF", "4"},
-                                           CasApresMiseAJour{"AAA", "3", "EOF"},
-                                           CasApresMiseAJour{"MUS", "EOF", "4"},
-                                           CasApresMiseAJour{"JIN", "3", "EOF"}));
+const CasApresMiseAJour kApresMiseAJour[] = {
+    {"ZZZ", "EOF", "4"}, {"AAA", "3", "EOF"}, {"MUS", "EOF", "4"}, {"JIN", "3", "EOF"}};
+INSTANTIATE_TEST_SUITE_P(Cas, PositionApresMiseAJour, CasSurDeuxMoteurs(kApresMiseAJour));
 
 struct CasSuppression {
     int cle;
@@ -195,10 +198,10 @@ struct CasSuppression {
     const char* attendu; // code found after the delete, or "EOF"
 };
 
-class ApresSuppression : public Doublons, public ::testing::WithParamInterface<CasSuppression> {};
+class ApresSuppression : public CasSurMoteur<Doublons, CasSuppression> {};
 
 TEST_P(ApresSuppression, NextAndPreviousGoOnFromTheDeletedRecord) {
-    const auto& c = GetParam();
+    const auto& c = LeCas();
     ASSERT_EQ(f.Op(OperationRM::LectureEgale, c.cle, c.lu), 0);
     for (int i = 0; i < c.passes; ++i)
         ASSERT_EQ(f.Op(OperationRM::LectureSuivante, c.cle), 0);
@@ -207,17 +210,15 @@ TEST_P(ApresSuppression, NextAndPreviousGoOnFromTheDeletedRecord) {
     EXPECT_EQ(s == 0 ? CodeDe(f.donnees) : s == 9 ? "EOF" : "status " + std::to_string(s), c.attendu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, ApresSuppression,
-                         ::testing::Values(CasSuppression{0, "2     ", 0, true, "3"},
-                                           CasSuppression{0, "2     ", 0, false, "1"},
-                                           CasSuppression{0, "4     ", 0, true, "EOF"},
-                                           CasSuppression{0, "1     ", 0, false, "EOF"},
-                                           // Among duplicates: the one after, then across to the next value.
-                                           CasSuppression{2, "JIN  ", 0, true, "3"},
-                                           CasSuppression{2, "JIN  ", 1, true, "1"},
-                                           CasSuppression{2, "MUS  ", 1, false, "1"}));
+const CasSuppression kSuppressions[] = {
+    CasSuppression{0, "2     ", 0, true, "3"}, CasSuppression{0, "2     ", 0, false, "1"},
+    CasSuppression{0, "4     ", 0, true, "EOF"}, CasSuppression{0, "1     ", 0, false, "EOF"},
+    // Among duplicates: the one after, then across to the next value.
+    CasSuppression{2, "JIN  ", 0, true, "3"}, CasSuppression{2, "JIN  ", 1, true, "1"},
+    CasSuppression{2, "MUS  ", 1, false, "1"}};
+INSTANTIATE_TEST_SUITE_P(Cas, ApresSuppression, CasSurDeuxMoteurs(kSuppressions));
 
-TEST_F(Doublons, AfterADeleteNothingIsCurrentUntilTheNextRead) {
+TEST_P(Doublon, AfterADeleteNothingIsCurrentUntilTheNextRead) {
     ASSERT_EQ(f.LitCode("2"), 0);
     ASSERT_EQ(f.Op(OperationRM::Suppression), 0);
     EXPECT_EQ(f.Op(OperationRM::Suppression), StatutRM::PositionInvalide);
@@ -227,7 +228,7 @@ TEST_F(Doublons, AfterADeleteNothingIsCurrentUntilTheNextRead) {
     EXPECT_EQ(Parcours(f, 0), (std::vector<std::string>{"1", "3", "4"}));
 }
 
-TEST_F(Doublons, AnInsertPositionsOnTheNewRecordAlongTheGivenKey) {
+TEST_P(Doublon, AnInsertPositionsOnTheNewRecordAlongTheGivenKey) {
     ASSERT_EQ(f.Insere(Enreg("5", "", "", "JIN"), 2), 0);
     EXPECT_EQ(f.cleRendue.substr(0, 5), "JIN  ");
     ASSERT_EQ(f.Op(OperationRM::LectureSuivante, 2), 0);

@@ -12,7 +12,7 @@ struct CasStatut {
     int16_t attendu;
 };
 
-class Statuts : public TestFichierRM, public ::testing::WithParamInterface<CasStatut> {
+class Statuts : public CasSurMoteur<TestFichierRM, CasStatut> {
 protected:
     void SetUp() override {
         TestFichierRM::SetUp();
@@ -27,7 +27,7 @@ TEST_P(Statuts, AnswerTheStatusOfTheFault) {
     ClientRM autre;
     Poignee p(client);
     ASSERT_EQ(p.Ouvre(chemin), 0);
-    EXPECT_EQ(GetParam().appel(p, autre, chemin), GetParam().attendu);
+    EXPECT_EQ(LeCas().appel(p, autre, chemin), LeCas().attendu);
 }
 
 int16_t LitPuis(Poignee& p, const std::string& code, const std::function<int16_t()>& suite) {
@@ -158,10 +158,12 @@ const CasStatut kCas[] = {
      StatutRM::AdresseEnregistrementInvalide},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cas, Statuts, ::testing::ValuesIn(kCas),
-                         [](const auto& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(Cas, Statuts, CasSurDeuxMoteurs(kCas), NomDuCas());
 
-TEST_F(TestFichierRM, ADuplicateInsertWritesNothing) {
+class Fichier : public SurMoteur<TestFichierRM> {};
+INSTANTIATE_TEST_SUITE_P(Moteurs, Fichier, DeuxMoteurs(), NomDuMoteur());
+
+TEST_P(Fichier, ADuplicateInsertWritesNothing) {
     ASSERT_EQ(f.Insere(Enreg("1", "aa", "", "MUS")), 0);
     EXPECT_EQ(f.Insere(Enreg("1", "zz", "", "JIN")), StatutRM::CleEnDouble);
     EXPECT_EQ(Parcours(f, 2), std::vector<std::string>{"1"});
@@ -169,7 +171,7 @@ TEST_F(TestFichierRM, ADuplicateInsertWritesNothing) {
     EXPECT_EQ(f.donnees, Enreg("1", "aa", "", "MUS"));
 }
 
-TEST_F(TestFichierRM, PositionAndDirectReadBringBackTheRecordOnTheGivenKey) {
+TEST_P(Fichier, PositionAndDirectReadBringBackTheRecordOnTheGivenKey) {
     for (const auto& e : {Enreg("1", "", "", "MUS"), Enreg("2", "", "", "JIN"), Enreg("3", "", "", "MUS")})
         ASSERT_EQ(f.Insere(e), 0);
     ASSERT_EQ(f.LitCode("3"), 0);

@@ -3,6 +3,7 @@
 #include "support/doublures.h"
 #include "support/racine_temporaire.h"
 #include "support/remise_a_zero.h"
+#include "support/serveur_pg.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     InstalleDialogues(&Dialogues_());
     InstalleProcessus(&Processus_());
     ::testing::InitGoogleTest(&argc, argv);
+    InscritFinServeurPg();
     RemetEtatAZero();
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 // Lays out the demo station under a site root, or completes it when it is already there.
 //
 //   zq3_station_demo ROOT [--morceaux 30] [--secondes S] [--sans-sons] [--sans-banque] [--catalogue N]
-//                   [--sans-conducteur]
+//                   [--sans-conducteur] [--catalogue-serveur CONN]
 
 #include "station_demo.h"
 
@@ -25,6 +25,11 @@ int main(int argc, char** argv) {
     parser.addOption({"sans-banque", "The wall's banks left empty."});
     parser.addOption({"catalogue", "A large catalogue of n songs besides (benchmarks).", "n", "0"});
     parser.addOption({"sans-conducteur", "No running order (by default two weeks from today)."});
+    parser.addOption({"catalogue-serveur",
+                      "The base's data folder held on this PostgreSQL server: a libpq connection string "
+                      "(never with its password, which libpq's password file holds), written in the site's "
+                      "Lecteurs.ini [Catalogues]. By default the files are SQLite files on this disk.",
+                      "connexion"});
     parser.process(app);
     QTextStream sortie(stdout), erreurs(stderr);
     const QStringList positionnels = parser.positionalArguments();
@@ -38,6 +43,7 @@ int main(int argc, char** argv) {
     options.joursConducteur = parser.isSet("sans-conducteur") ? 0 : 14;
     options.premierJourConducteur = QDate::currentDate();
     options.outilCreeBase = QDir(QCoreApplication::applicationDirPath()).filePath("zq3_cree_base");
+    options.catalogueServeur = parser.value("catalogue-serveur");
     if (positionnels.size() != 1 || !ok1 || !ok2 || !ok3 || options.grandCatalogue < 0 ||
         options.grandCatalogue > 400000 || options.morceauxParNature < 1 ||
         options.morceauxParNature > 99999 ||

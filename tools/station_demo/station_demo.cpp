@@ -6,11 +6,13 @@
 #include "catalogue/table_fichiers_base.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/chemins.h"
+#include "foundation/cp1252.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/textes.h"
 #include "platform/audioengine/card_file.h"
+#include "platform/recordmanager/record_manager.h"
 #include "sons_demo.h"
 
 #include <QDir>
@@ -70,6 +72,7 @@ public:
         : o_(options), journal_(journal), erreurs_(erreurs) {}
 
     bool Cree() {
+        if (!o_.catalogueServeur.isEmpty() && !EcritCatalogueServeur()) return false;
         EcritSite();
         EcritReglagesAudio();
         EcritSonInit();
@@ -217,15 +220,69 @@ private:
             journal_ << QStringLiteral("start sound: ") + natif;
     }
 
+    // The data folder's line in [Catalogues] of the site's Lecteurs.ini, in place of one the folder had;
+    // the file's other lines are kept as they are.
+    bool EcritCatalogueServeur() {
+        // A string the program would refuse (a password in it, which would then sit in the clear in the
+        // site's file) is refused before anything is written.
+        QString motif;
+        const QString dossier = Natif(DossierDonnees);
+        if (dossier.isEmpty() ||
+            !DeclareServeurRM(dossier, o_.catalogueServeur, SchemaServeurRM(DossierDonnees), &motif)) {
+            erreurs_ << QStringLiteral("--catalogue-serveur: ") + motif;
+            return false;
+        }
+        const QString chemin = RacineSite() + QStringLiteral("/Lecteurs.ini");
+        QFile fichier(chemin);
+        QStringList lignes;
+        if (fichier.open(QIODevice::ReadOnly)) lignes = DepuisFichierTexte(fichier.readAll()).split(u'\n');
+        fichier.close();
+        for (QString& ligne : lignes)
+            if (ligne.endsWith(u'\r')) ligne.chop(1);
+        while (!lignes.isEmpty() && lignes.last().trimmed().isEmpty())
+            lignes.removeLast();
+        const QString entree = DossierDonnees + u'=' + o_.catalogueServeur.trimmed();
+        qsizetype section = -1;
+        for (qsizetype i = 0; i < lignes.size(); ++i)
+            if (lignes[i].trimmed().compare(u"[Catalogues]", Qt::CaseInsensitive) == 0) section = i;
+        if (section < 0) {
+            lignes << QStringLiteral("[Catalogues]") << entree;
+        } else {
+            qsizetype fin = section + 1;
+            while (fin < lignes.size() && !lignes[fin].trimmed().startsWith(u'['))
+                ++fin;
+            for (qsizetype i = fin - 1; i > section; --i)
+                if (lignes[i].section(u'=', 0, 0).trimmed().compare(DossierDonnees, Qt::CaseInsensitive) ==
+                    0) {
+                    lignes.removeAt(i);
+                    --fin;
+                }
+            lignes.insert(fin, entree);
+        }
+        if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            fichier.write(VersCp1252(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0) {
+            erreurs_ << QStringLiteral("cannot write ") + chemin;
+            return false;
+        }
+        fichier.close();
+        RechargeCarteLecteurs();
+        journal_ << QStringLiteral("catalogue on the server: %1 [Catalogues] %2").arg(chemin, DossierDonnees);
+        return true;
+    }
+
     bool CreeFichiersBase() {
         QStringList fichiers;
         for (int16_t f : FichiersUtilisesBase)
             fichiers << QString::number(f);
         fichiers << QStringLiteral("6"); // the advert headers, opened on their own
+        QStringList arguments{Natif(DossierDonnees), QStringLiteral("--stations"),
+                              QStringLiteral("1-%1").arg(NombreStations), QStringLiteral("--fichiers"),
+                              fichiers.join(u',')};
+        if (!o_.catalogueServeur.isEmpty())
+            arguments << QStringLiteral("--serveur") << o_.catalogueServeur.trimmed()
+                      << QStringLiteral("--dossier-donnees") << DossierDonnees;
         QProcess outil;
-        outil.start(o_.outilCreeBase, {Natif(DossierDonnees), QStringLiteral("--stations"),
-                                       QStringLiteral("1-%1").arg(NombreStations),
-                                       QStringLiteral("--fichiers"), fichiers.join(u',')});
+        outil.start(o_.outilCreeBase, arguments);
         if (!outil.waitForFinished(120000) || outil.exitStatus() != QProcess::NormalExit ||
             outil.exitCode() != 0) {
             erreurs_ << QStringLiteral("%1: %2").arg(o_.outilCreeBase,

@@ -28,6 +28,9 @@ struct OptionsStationDemo {
     QDate premierJourConducteur;
     // The tool that creates a base's empty database files.
     QString outilCreeBase;
+    // The base's data folder held on this PostgreSQL server (a libpq connection string, never with its
+    // password), declared in the site's Lecteurs.ini; empty: SQLite files on this machine's disk.
+    QString catalogueServeur;
 };
 
 // Path texts of what the station holds.

@@ -1,5 +1,7 @@
 #include "platform/recordmanager/chemin_rm.h"
+#include "platform/recordmanager/creation_serveur.h"
 #include "platform/recordmanager/fichier_sqlite.h"
+#include "platform/recordmanager/lieu_fichier.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/recordmanager/statuts_rm.h"
 
@@ -88,6 +90,7 @@ int16_t CreeSousNomTemporaire(const std::string& chemin, const DescriptionFichie
 
 int16_t CreeFichierRM(const QString& cheminNatif, const DescriptionFichierRM& description) {
     if (const int16_t s = VerifieDescription(description)) return s;
+    if (const auto lieu = LieuSurServeur(cheminNatif)) return CreeSurServeur(*lieu, description);
     const QFileInfo info(cheminNatif);
     if (cheminNatif.trimmed().isEmpty() || info.fileName().isEmpty()) return StatutRM::NomFichierInvalide;
     if (!info.absoluteDir().exists()) return StatutRM::FichierIntrouvable;
@@ -98,6 +101,8 @@ int16_t CreeFichierRM(const QString& cheminNatif, const DescriptionFichierRM& de
 }
 
 int16_t LitDescriptionFichierRM(const QString& cheminNatif, DescriptionFichierRM& description) {
+    if (const auto lieu = LieuSurServeur(cheminNatif))
+        return DescriptionSurServeur(*lieu, cheminNatif, description);
     std::string chemin;
     if (const int16_t s = VerifieFichierExistant(QFile::encodeName(cheminNatif).toStdString(), chemin))
         return s;
@@ -105,4 +110,12 @@ int16_t LitDescriptionFichierRM(const QString& cheminNatif, DescriptionFichierRM
     if (const int16_t s = FichierSqlite::Ouvre(chemin, DelaiOccupationRM(), f)) return s;
     description = f->Description();
     return StatutRM::Succes;
+}
+
+int16_t FichierExisteRM(const QString& cheminNatif) {
+    if (const auto lieu = LieuSurServeur(cheminNatif)) return ExisteSurServeur(*lieu);
+    struct stat infos {};
+    const bool fichier =
+        stat(QFile::encodeName(cheminNatif).constData(), &infos) == 0 && S_ISREG(infos.st_mode);
+    return fichier ? StatutRM::Succes : StatutRM::FichierIntrouvable;
 }

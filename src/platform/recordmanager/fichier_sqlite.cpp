@@ -8,6 +8,39 @@
 #include <algorithm>
 #include <string>
 
+namespace {
+
+// Resets a statement when it goes out of scope, whatever path the caller leaves by.
+class Remise {
+public:
+    explicit Remise(sqlite3_stmt* s) : s_(s) {}
+    ~Remise() { sqlite3_reset(s_); }
+    Remise(const Remise&) = delete;
+    Remise& operator=(const Remise&) = delete;
+
+private:
+    sqlite3_stmt* s_;
+};
+
+void Colonne(sqlite3_stmt* s, int i, std::string& sortie) {
+    const auto* octets = static_cast<const char*>(sqlite3_column_blob(s, i));
+    sortie.assign(octets ? octets : "", static_cast<size_t>(sqlite3_column_bytes(s, i)));
+}
+
+// Runs a write to its end and takes the row it returns. Only a write stepped to its end commits
+// through SQLite's own path, which reports a failed commit and checkpoints the log as it grows.
+int Acheve(sqlite3_stmt* s, RetourEcritureRM& retour) {
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(s); ++i)
+            retour.push_back(sqlite3_column_int64(s, i));
+        rc = sqlite3_step(s);
+    }
+    return rc;
+}
+
+} // namespace
+
 int16_t StatutSqlite(int code, bool surFichier) {
     switch (code & 0xFF) {
     case SQLITE_OK:
@@ -46,6 +79,9 @@ int LitEntierSql(sqlite3* db, const char* sql, int64_t& valeur) {
     sqlite3_finalize(s);
     return rc;
 }
+
+FichierSqlite::FichierSqlite(sqlite3* db, const std::string& chemin)
+    : FichierRM(QFile::decodeName(chemin.c_str())), db_(db), chemin_(chemin) {}
 
 int16_t FichierSqlite::Ouvre(const std::string& chemin, int delaiOccupationMs,
                              std::unique_ptr<FichierSqlite>& sortie) {
@@ -97,8 +133,9 @@ int16_t FichierSqlite::ChargeDescription() {
         return (lu & 0xFF) == SQLITE_BUSY ? StatutSqlite(lu, true) : StatutRM::PasUnFichierRM;
     if (LitEntierSql(db_, "SELECT page_size FROM rm_file", page) != SQLITE_ROW)
         return StatutRM::PasUnFichierRM;
-    description_.longueurEnregistrement = static_cast<int32_t>(longueur);
-    description_.taillePage = static_cast<int32_t>(page);
+    DescriptionFichierRM description;
+    description.longueurEnregistrement = static_cast<int32_t>(longueur);
+    description.taillePage = static_cast<int32_t>(page);
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT position, length, flags FROM rm_segment ORDER BY slot", -1, &s,
                            nullptr) != SQLITE_OK) {
@@ -107,17 +144,16 @@ int16_t FichierSqlite::ChargeDescription() {
     }
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-        description_.segments.push_back(
+        description.segments.push_back(
             {sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2)});
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE) return StatutSqlite(rc, true);
-    if (VerifieDescription(description_) != StatutRM::Succes) return StatutRM::PasUnFichierRM;
-    cles_ = ClesDe(description_);
+    if (!PrendDescription(description)) return StatutRM::PasUnFichierRM;
     lectures_.resize(cles_.size());
     for (auto& l : lectures_)
         l.fill(nullptr);
-    flux_lectures_.resize(cles_.size());
-    for (auto& l : flux_lectures_)
+    fluxLectures_.resize(cles_.size());
+    for (auto& l : fluxLectures_)
         l.fill(nullptr);
     return StatutRM::Succes;
 }
@@ -126,7 +162,7 @@ FichierSqlite::~FichierSqlite() {
     for (auto& l : lectures_)
         for (auto* s : l)
             sqlite3_finalize(s);
-    for (auto& l : flux_lectures_)
+    for (auto& l : fluxLectures_)
         for (auto* s : l)
             sqlite3_finalize(s);
     sqlite3_finalize(insertion_);
@@ -134,7 +170,7 @@ FichierSqlite::~FichierSqlite() {
     sqlite3_finalize(suppression_);
     sqlite3_finalize(debutLecture_);
     sqlite3_finalize(finLecture_);
-    sqlite3_close(db_);
+    sqlite3_close(db_); // closing a connection rolls back a transaction left open
 }
 
 sqlite3_stmt* FichierSqlite::Prepare(sqlite3_stmt*& place, const std::string& sql, int16_t& statut) {
@@ -154,18 +190,6 @@ sqlite3_stmt* FichierSqlite::Lecture(LectureSql lecture, int numeroCle, int16_t&
     return Prepare(place, TexteLecture(lecture, numeroCle, cles_[static_cast<size_t>(numeroCle)]), statut);
 }
 
-sqlite3_stmt* FichierSqlite::Insertion(int16_t& statut) {
-    return insertion_ ? insertion_ : Prepare(insertion_, TexteInsertion(cles_), statut);
-}
-
-sqlite3_stmt* FichierSqlite::MiseAJour(int16_t& statut) {
-    return miseAJour_ ? miseAJour_ : Prepare(miseAJour_, TexteMiseAJour(cles_), statut);
-}
-
-sqlite3_stmt* FichierSqlite::Suppression(int16_t& statut) {
-    return suppression_ ? suppression_ : Prepare(suppression_, TexteSuppression(), statut);
-}
-
 // The page cache and the memory map sized to the file (within a bound), so that a scan of the whole file
 // reads each page from the disk once.
 void FichierSqlite::DimensionneCache() {
@@ -180,27 +204,155 @@ void FichierSqlite::DimensionneCache() {
     Execute(("PRAGMA mmap_size = " + std::to_string(octets)).c_str(), true);
 }
 
-sqlite3_stmt* FichierSqlite::LectureFlux(bool suivant, int numeroCle, int16_t& statut) {
-    auto& place = flux_lectures_[static_cast<size_t>(numeroCle)][suivant ? 1 : 0];
-    if (place) return place;
-    return Prepare(place, TexteLectureFlux(suivant, numeroCle, cles_[static_cast<size_t>(numeroCle)]),
-                   statut);
+int16_t FichierSqlite::Pas(sqlite3_stmt* s, LigneRM& ligne) {
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return StatutRM::FinDeFichier;
+    if (rc != SQLITE_ROW) return StatutSqlite(rc, false);
+    ligne.id = sqlite3_column_int64(s, 0);
+    ligne.version = sqlite3_column_int64(s, 1);
+    Colonne(s, 2, ligne.image);
+    Colonne(s, 3, ligne.valeur);
+    ligne.rang = sqlite3_column_int64(s, 4);
+    return StatutRM::Succes;
+}
+
+int16_t FichierSqlite::Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) {
+    ArreteFlux();
+    OuvreLecture();
+    int16_t statut = StatutRM::Succes;
+    sqlite3_stmt* s = Lecture(lecture, cle, statut);
+    if (!s) return statut;
+    Remise remise(s);
+    if (lecture != LectureSql::Premiere && lecture != LectureSql::Derniere)
+        sqlite3_bind_blob(s, 1, valeur.data(), static_cast<int>(valeur.size()), SQLITE_STATIC);
+    return Pas(s, ligne);
+}
+
+int16_t FichierSqlite::ParPosition(int64_t id, int cle, LigneRM& ligne) {
+    ArreteFlux();
+    OuvreLecture();
+    int16_t statut = StatutRM::Succes;
+    sqlite3_stmt* s = Lecture(LectureSql::ParPosition, cle, statut);
+    if (!s) return statut;
+    Remise remise(s);
+    sqlite3_bind_int64(s, 1, id);
+    return Pas(s, ligne);
+}
+
+int16_t FichierSqlite::Voisin(const PlaceRM& depuis, bool suivant, LigneRM& ligne) {
+    const bool enCours = flux_.s && flux_.curseur == depuis.curseur && flux_.cle == depuis.cle &&
+                         flux_.suivant == suivant && flux_.valeur == *depuis.valeur &&
+                         flux_.rang == depuis.rang;
+    if (!enCours) {
+        ArreteFlux();
+        OuvreLecture();
+        auto& place = fluxLectures_[static_cast<size_t>(depuis.cle)][suivant ? 1 : 0];
+        int16_t statut = StatutRM::Succes;
+        if (!Prepare(place, TexteLectureFlux(suivant, depuis.cle, cles_[static_cast<size_t>(depuis.cle)]),
+                     statut))
+            return statut;
+        // Copied: the statement outlives this call.
+        sqlite3_bind_blob(place, 1, depuis.valeur->data(), static_cast<int>(depuis.valeur->size()),
+                          SQLITE_TRANSIENT);
+        if (cles_[static_cast<size_t>(depuis.cle)].doublons) sqlite3_bind_int64(place, 2, depuis.rang);
+        flux_.curseur = depuis.curseur;
+        flux_.cle = depuis.cle;
+        flux_.suivant = suivant;
+        flux_.s = place;
+    }
+    const int16_t statut = Pas(flux_.s, ligne);
+    if (statut != StatutRM::Succes) {
+        ArreteFlux();
+        return statut;
+    }
+    flux_.valeur = ligne.valeur;
+    flux_.rang = ligne.rang;
+    return statut;
+}
+
+void FichierSqlite::LieEnregistrement(sqlite3_stmt* s, const uint8_t* image,
+                                      const std::vector<std::string>& valeurs) {
+    sqlite3_bind_blob(s, 1, image, LongueurEnregistrement(), SQLITE_STATIC);
+    for (size_t n = 0; n < valeurs.size(); ++n)
+        sqlite3_bind_blob(s, static_cast<int>(n) + 2, valeurs[n].data(), static_cast<int>(valeurs[n].size()),
+                          SQLITE_STATIC);
+}
+
+int16_t FichierSqlite::Insere(const uint8_t* image, const std::vector<std::string>& valeurs,
+                              RetourEcritureRM& retour) {
+    int16_t statut = StatutRM::Succes;
+    sqlite3_stmt* s = Prepare(insertion_, TexteInsertion(cles_), statut);
+    if (!s) return statut;
+    Remise remise(s);
+    LieEnregistrement(s, image, valeurs);
+    const int rc = Acheve(s, retour);
+    if (rc != SQLITE_DONE) return StatutSqlite(rc, false);
+    return retour.size() == valeurs.size() + 1 ? StatutRM::Succes : StatutRM::ErreurEntreeSortie;
+}
+
+int16_t FichierSqlite::MetAJour(const uint8_t* image, const std::vector<std::string>& valeurs, int64_t id,
+                                int64_t version, RetourEcritureRM& retour) {
+    int16_t statut = StatutRM::Succes;
+    sqlite3_stmt* s = Prepare(miseAJour_, TexteMiseAJour(cles_), statut);
+    if (!s) return statut;
+    Remise remise(s);
+    LieEnregistrement(s, image, valeurs);
+    const int n = static_cast<int>(cles_.size());
+    sqlite3_bind_int64(s, n + 2, id);
+    sqlite3_bind_int64(s, n + 3, version);
+    const int rc = Acheve(s, retour);
+    if (rc != SQLITE_DONE) return StatutSqlite(rc, false);
+    return retour.empty() || retour.size() == valeurs.size() + 1 ? StatutRM::Succes
+                                                                 : StatutRM::ErreurEntreeSortie;
+}
+
+int16_t FichierSqlite::Supprime(int64_t id, int64_t version, bool& supprime) {
+    int16_t statut = StatutRM::Succes;
+    sqlite3_stmt* s = Prepare(suppression_, TexteSuppression(), statut);
+    if (!s) return statut;
+    Remise remise(s);
+    sqlite3_bind_int64(s, 1, id);
+    sqlite3_bind_int64(s, 2, version);
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) return StatutSqlite(rc, false);
+    supprime = sqlite3_changes(db_) > 0;
+    return StatutRM::Succes;
+}
+
+int16_t FichierSqlite::PrepareEcriture(bool transaction) {
+    TermineLecture();
+    if (!transaction || enTransaction_) return StatutRM::Succes;
+    // Taking the write lock at once: a transaction never fails half-way for a lock it could not get.
+    if (const int16_t s = Execute("BEGIN IMMEDIATE", true)) return s;
+    enTransaction_ = true;
+    return StatutRM::Succes;
+}
+
+int16_t FichierSqlite::TermineTransaction(bool valider) {
+    if (!enTransaction_) return StatutRM::Succes;
+    ArreteFlux();
+    enTransaction_ = false;
+    const int16_t s = Execute(valider ? "COMMIT" : "ROLLBACK", true);
+    // After a failed commit nothing of the transaction is kept in part.
+    if (s != StatutRM::Succes && valider) Execute("ROLLBACK", true);
+    return s;
 }
 
 void FichierSqlite::ArreteFlux() {
     if (flux_.s) sqlite3_reset(flux_.s);
-    flux_ = Flux{};
+    flux_.s = nullptr;
+    flux_.curseur = 0;
 }
 
 void FichierSqlite::OuvreLecture() {
-    if (lectureOuverte || enTransaction) return;
-    lectureOuverte = ExecutePrepare(debutLecture_, "BEGIN") == StatutRM::Succes;
+    if (lectureOuverte_ || enTransaction_) return;
+    lectureOuverte_ = ExecutePrepare(debutLecture_, "BEGIN") == StatutRM::Succes;
 }
 
 void FichierSqlite::TermineLecture() {
     ArreteFlux();
-    if (!lectureOuverte) return;
-    lectureOuverte = false;
+    if (!lectureOuverte_) return;
+    lectureOuverte_ = false;
     ExecutePrepare(finLecture_, "COMMIT");
 }
 
@@ -222,19 +374,4 @@ int16_t FichierSqlite::ExecutePrepare(sqlite3_stmt*& place, const char* sql) {
 
 int16_t FichierSqlite::Execute(const char* sql, bool surFichier) {
     return StatutSqlite(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), surFichier);
-}
-
-bool FichierSqlite::EnregistrementAbime(sqlite3_stmt* s) {
-    const int32_t longueur = sqlite3_column_bytes(s, 2);
-    if (longueur == LongueurEnregistrement() && sqlite3_column_blob(s, 2)) return false;
-    const int64_t id = sqlite3_column_int64(s, 0);
-    if (abimesSignales_.insert(id).second)
-        JournalDuRM().Ecrit(
-            QStringLiteral("Record manager: file %1: record %2 is %3 bytes long instead of %4, "
-                           "passed over")
-                .arg(QFile::decodeName(chemin_.c_str()))
-                .arg(id)
-                .arg(longueur)
-                .arg(LongueurEnregistrement()));
-    return true;
 }

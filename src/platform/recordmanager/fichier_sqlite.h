@@ -1,13 +1,11 @@
 #pragma once
-// One SQLite connection to one record-manager file, with the file's description and its prepared
-// statements. A client shares it between the position blocks that opened the same file.
+// One SQLite connection to one record-manager file on this machine's disk, with the file's description
+// and its prepared statements. A client shares it between the position blocks that opened the same file.
 
-#include "platform/recordmanager/description_fichier.h"
-#include "platform/recordmanager/requetes_sql.h"
+#include "platform/recordmanager/fichier_rm.h"
 
 #include <array>
 #include <memory>
-#include <set>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -32,85 +30,67 @@ int16_t VerifieEnTete(sqlite3* db, std::string& motif);
 int16_t VerifieFichierEntier(const std::string& chemin, sqlite3* db, const std::vector<CleRM>& cles,
                              std::string& motif);
 
-// Resets a statement when it goes out of scope, whatever path the caller leaves by.
-class Remise {
-public:
-    explicit Remise(sqlite3_stmt* s) : s_(s) {}
-    ~Remise() { sqlite3_reset(s_); }
-    Remise(const Remise&) = delete;
-    Remise& operator=(const Remise&) = delete;
-
-private:
-    sqlite3_stmt* s_;
-};
-
-class FichierSqlite {
+class FichierSqlite final : public FichierRM {
 public:
     // Opens an existing file by its absolute native path; 0 or the status that refuses it.
     static int16_t Ouvre(const std::string& chemin, int delaiOccupationMs,
                          std::unique_ptr<FichierSqlite>& sortie);
-    ~FichierSqlite();
+    ~FichierSqlite() override;
 
-    const DescriptionFichierRM& Description() const { return description_; }
-    const std::vector<CleRM>& Cles() const { return cles_; }
-    int32_t LongueurEnregistrement() const { return description_.longueurEnregistrement; }
-
-    // Prepared once, kept for the connection's life. Null on failure, with the status in `statut`.
-    sqlite3_stmt* Lecture(LectureSql lecture, int numeroCle, int16_t& statut);
-    sqlite3_stmt* Insertion(int16_t& statut);
-    sqlite3_stmt* MiseAJour(int16_t& statut);
-    sqlite3_stmt* Suppression(int16_t& statut);
-
-    // Runs a statement without results ("BEGIN IMMEDIATE", "COMMIT", …); 0 or a status.
-    int16_t Execute(const char* sql, bool surFichier);
-    // The same for a statement run again and again, prepared once into `place`.
-    int16_t ExecutePrepare(sqlite3_stmt*& place, const char* sql);
-    sqlite3* Base() const { return db_; }
-
-    // Reads share one read transaction until the next write, transaction or end of reads
-    // (TermineLecturesRM): a keyed read then costs no lock of its own. Nothing while the file writes in
-    // a transaction.
-    void OuvreLecture();
-    // The read transaction ended (and the stepping get next with it).
-    void TermineLecture();
-
-    // A get next (or previous) goes on stepping the statement of the last one when it was this cursor's
-    // and nothing else used the connection since.
-    struct Flux {
-        uint64_t curseur = 0; // the cursor's control number
-        int cle = -1;
-        bool suivant = true;
-        sqlite3_stmt* s = nullptr; // null when no statement is left stepping
-    };
-    Flux& FluxCourant() { return flux_; }
-    // The statement of the stepping reads along a key.
-    sqlite3_stmt* LectureFlux(bool suivant, int numeroCle, int16_t& statut);
-    // Any other use of the connection first stops the stepping read.
-    void ArreteFlux();
-
-    // A record whose image is not of the file's record length: never handed back, in part or whole.
-    // Logged the first time this connection meets it.
-    bool EnregistrementAbime(sqlite3_stmt* s);
-
-    int references = 0;
-    bool enTransaction = false;
-    bool lectureOuverte = false;
+    int16_t Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) override;
+    int16_t ParPosition(int64_t id, int cle, LigneRM& ligne) override;
+    int16_t Voisin(const PlaceRM& depuis, bool suivant, LigneRM& ligne) override;
+    int16_t Insere(const uint8_t* image, const std::vector<std::string>& valeurs,
+                   RetourEcritureRM& retour) override;
+    int16_t MetAJour(const uint8_t* image, const std::vector<std::string>& valeurs, int64_t id,
+                     int64_t version, RetourEcritureRM& retour) override;
+    int16_t Supprime(int64_t id, int64_t version, bool& supprime) override;
+    int16_t PrepareEcriture(bool transaction) override;
+    int16_t TermineTransaction(bool valider) override;
+    bool EnTransaction() const override { return enTransaction_; }
+    void TermineLecture() override;
 
 private:
-    FichierSqlite(sqlite3* db, const std::string& chemin) : db_(db), chemin_(chemin) {}
+    FichierSqlite(sqlite3* db, const std::string& chemin);
     static int16_t OuvreVerifie(const std::string& chemin, int delaiOccupationMs,
                                 std::unique_ptr<FichierSqlite>& sortie, std::string& motif);
     int16_t ChargeDescription();
     void DimensionneCache();
     sqlite3_stmt* Prepare(sqlite3_stmt*& place, const std::string& sql, int16_t& statut);
+    sqlite3_stmt* Lecture(LectureSql lecture, int numeroCle, int16_t& statut);
+    // Runs a statement without results ("BEGIN IMMEDIATE", "COMMIT", …); 0 or a status.
+    int16_t Execute(const char* sql, bool surFichier);
+    // The same for a statement run again and again, prepared once into `place`.
+    int16_t ExecutePrepare(sqlite3_stmt*& place, const char* sql);
+    // Binds the image as ?1 and each key's sorted value from ?2 on; they must outlive the step.
+    void LieEnregistrement(sqlite3_stmt* s, const uint8_t* image, const std::vector<std::string>& valeurs);
+
+    // Reads share one read transaction until the next write, transaction or end of reads
+    // (TermineLecturesRM): a keyed read then costs no lock of its own. Nothing while the file writes in
+    // a transaction.
+    void OuvreLecture();
+    // Any other use of the connection first stops the stepping read.
+    void ArreteFlux();
+    // Steps a read statement to its next whole row or the end: 0, FinDeFichier or a status.
+    int16_t Pas(sqlite3_stmt* s, LigneRM& ligne);
 
     sqlite3* db_;
     std::string chemin_;
-    std::set<int64_t> abimesSignales_;
-    DescriptionFichierRM description_;
-    std::vector<CleRM> cles_;
+    bool enTransaction_ = false;
+    bool lectureOuverte_ = false;
     std::vector<std::array<sqlite3_stmt*, static_cast<size_t>(LectureSql::Nombre_)>> lectures_;
-    std::vector<std::array<sqlite3_stmt*, 2>> flux_lectures_; // per key: before, after
+    std::vector<std::array<sqlite3_stmt*, 2>> fluxLectures_; // per key: before, after
+
+    // A get next (or previous) goes on stepping the statement of the last one when it was this cursor's,
+    // from the row it last answered, and nothing else used the connection since.
+    struct Flux {
+        uint64_t curseur = 0;
+        int cle = -1;
+        bool suivant = true;
+        std::string valeur;
+        int64_t rang = 0;
+        sqlite3_stmt* s = nullptr; // null when no statement is left stepping
+    };
     Flux flux_;
     sqlite3_stmt* insertion_ = nullptr;
     sqlite3_stmt* miseAJour_ = nullptr;

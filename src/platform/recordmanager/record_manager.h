@@ -1,8 +1,10 @@
 #pragma once
 // The record manager the catalogue calls: files of fixed-length records, each with its keys, read
 // and written through one call. Each file is an SQLite database under the record-manager file's own
-// name ("FRADA22.bt6"), in WAL mode, so that the programs of one machine share it; records are kept
-// as byte images and each key as an indexed column sorted as the key is.
+// name ("FRADA22.bt6"), in WAL mode, so that the programs of one machine share it; or, for a folder
+// declared held on a server (DeclareServeurRM), a table on a PostgreSQL server that every studio
+// machine shares. Records are kept as byte images and each key as an indexed column sorted as the
+// key is; the same call answers the same statuses whichever holds the file.
 //
 // Paths are native paths; the layer never builds SQL from key or record bytes. Not thread-safe: a
 // client is used from one thread (the program's main thread).
@@ -58,6 +60,27 @@ int16_t CreeFichierRM(const QString& cheminNatif, const DescriptionFichierRM& de
 
 // The description of an existing file; 0 or the status an open would give (12, 30, …).
 int16_t LitDescriptionFichierRM(const QString& cheminNatif, DescriptionFichierRM& description);
+
+// Whether a file is there, as the program checks it before an open: 0, 12 when it is not, or a network
+// status when its server cannot say.
+int16_t FichierExisteRM(const QString& cheminNatif);
+
+// The files directly in this native folder are held on a PostgreSQL server, in `schema`, reached with
+// the libpq connection string `connexion` (host, port, dbname, user, sslmode; service= names an entry
+// of pg_service.conf). A string that cannot be read, or that holds a password (which belongs in
+// libpq's password file or the service file), is refused: false, and why in `motif` (never the
+// string itself). Files opened afterwards go there; a folder declared again takes its new server.
+bool DeclareServeurRM(const QString& dossierNatif, const QString& connexion, const QString& schema,
+                      QString* motif = nullptr);
+// The folder's files are on disk again (files already open stay where they are).
+void RetireServeurRM(const QString& dossierNatif);
+
+// The schema that holds a data folder's files on a server, named from the folder as the settings write
+// it ("C:\Velmora\Data\" -> "zq3_c_velmora_data_03bf106e"): lower case, each run of other characters
+// than a-z and 0-9 one "_", after "zq3_", cut to fit the server's 63 bytes, then "_" and an 8-digit
+// digest of the whole folder (lower case, "\" for "/", no final separator), so that folders differing
+// only by punctuation stay apart. Every machine that writes the same folder shares its files.
+QString SchemaServeurRM(const QString& dossierTexte);
 
 // Reads share a read transaction (one snapshot of the file, without a lock taken per read) until the
 // next write or transaction on that file, a call by another client, or this: called by every yield to

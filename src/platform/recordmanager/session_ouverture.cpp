@@ -1,6 +1,10 @@
 #include "platform/recordmanager/chemin_rm.h"
+#include "platform/recordmanager/fichier_serveur.h"
+#include "platform/recordmanager/fichier_sqlite.h"
+#include "platform/recordmanager/lieu_fichier.h"
 #include "platform/recordmanager/session_rm.h"
 
+#include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -46,22 +50,52 @@ ClientRM::Session::~Session() {
     if (sessionActive == this) sessionActive = nullptr;
     curseurs.clear();
     fichiers.clear(); // closing a connection rolls back a transaction left open
+    connexions.clear();
 }
+
+namespace {
+
+// The file a client's open names: the one it has open already under the same canonical path or server
+// place, or a new one. 0 or the status that refuses it.
+int16_t OuvreFichier(ClientRM::Session& s, const std::string& tampon, FichierRM*& sortie) {
+    if (tampon.empty()) return StatutRM::NomFichierInvalide;
+    const QString natif = QFile::decodeName(tampon.c_str());
+    std::string cle;
+    std::unique_ptr<FichierRM> nouveau;
+    if (const auto lieu = LieuSurServeur(natif)) {
+        if (lieu->nom.empty()) return StatutRM::NomFichierInvalide;
+        cle = "\n" + lieu->connexion + "\n" + lieu->schema + "\n" + lieu->nom;
+        if (s.fichiers.count(cle) == 0) {
+            auto& connexion = s.connexions[lieu->connexion];
+            if (!connexion) connexion = std::make_unique<ConnexionServeur>(lieu->connexion);
+            std::unique_ptr<FichierServeur> f;
+            if (const int16_t statut = FichierServeur::Ouvre(*connexion, *lieu, natif, f)) return statut;
+            nouveau = std::move(f);
+        }
+    } else {
+        if (const int16_t statut = VerifieFichierExistant(tampon, cle)) return statut;
+        if (s.fichiers.count(cle) == 0) {
+            std::unique_ptr<FichierSqlite> f;
+            if (const int16_t statut = FichierSqlite::Ouvre(cle, DelaiOccupationRM(), f)) return statut;
+            nouveau = std::move(f);
+        }
+    }
+    auto& place = s.fichiers[cle];
+    if (nouveau) place = std::move(nouveau);
+    sortie = place.get();
+    return StatutRM::Succes;
+}
+
+} // namespace
 
 int16_t ClientRM::Session::Ouvre(ArgumentsRM& a) {
     if (!a.bloc) return StatutRM::FichierNonOuvert;
-    std::string chemin;
-    if (const int16_t s = VerifieFichierExistant(CheminDeTampon(a.cle, a.longueurCle), chemin)) return s;
-    auto place = fichiers.find(chemin);
-    if (place == fichiers.end()) {
-        std::unique_ptr<FichierSqlite> f;
-        if (const int16_t s = FichierSqlite::Ouvre(chemin, DelaiOccupationRM(), f)) return s;
-        place = fichiers.emplace(chemin, std::move(f)).first;
-    }
-    place->second->references++;
+    FichierRM* fichier = nullptr;
+    if (const int16_t s = OuvreFichier(*this, CheminDeTampon(a.cle, a.longueurCle), fichier)) return s;
+    fichier->references++;
     const uint32_t numero = prochainCurseur++;
     Curseur c;
-    c.fichier = place->second.get();
+    c.fichier = fichier;
     c.controle = alea();
     curseurs.emplace(numero, c);
     std::memset(a.bloc, 0, TailleBlocPosition);
@@ -85,15 +119,15 @@ Curseur* ClientRM::Session::Trouve(const char* bloc) {
 int16_t ClientRM::Session::Ferme(ArgumentsRM& a) {
     Curseur* c = Trouve(a.bloc);
     if (!c) return StatutRM::FichierNonOuvert;
-    FichierSqlite* f = c->fichier;
+    FichierRM* f = c->fichier;
     f->TermineLecture();
     curseurs.erase(LitBloc<uint32_t>(a.bloc, kPlaceCurseur));
     Relache(f);
     return StatutRM::Succes;
 }
 
-void ClientRM::Session::Relache(FichierSqlite* f) {
-    if (--f->references > 0 || f->enTransaction) return;
+void ClientRM::Session::Relache(FichierRM* f) {
+    if (--f->references > 0 || f->EnTransaction()) return;
     for (auto it = fichiers.begin(); it != fichiers.end(); ++it)
         if (it->second.get() == f) {
             fichiers.erase(it);

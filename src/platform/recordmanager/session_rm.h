@@ -1,8 +1,9 @@
 #pragma once
 // Inside a client: the files it has open, the cursors its position blocks stand for, its
-// transaction, and the operations on them.
+// transaction, its connections to servers, and the operations on them.
 
-#include "platform/recordmanager/fichier_sqlite.h"
+#include "platform/recordmanager/connexion_serveur.h"
+#include "platform/recordmanager/fichier_rm.h"
 #include "platform/recordmanager/record_manager.h"
 
 #include <map>
@@ -13,7 +14,7 @@
 // Where a position block stands in its file.
 struct Curseur {
     enum class Etat { SansPosition, SurEnregistrement, ApresSuppression };
-    FichierSqlite* fichier = nullptr;
+    FichierRM* fichier = nullptr;
     uint64_t controle = 0; // copied into the block: a forged or stale block does not match
     Etat etat = Etat::SansPosition;
     int cle = -1; // the key the position was taken on
@@ -56,27 +57,28 @@ struct ClientRM::Session {
     // Transactions (session_transactions.cpp).
     int16_t DebutTransaction();
     int16_t FinTransaction(bool valider);
-    // A file written while a transaction is open joins it first.
-    int16_t RejointTransaction(FichierSqlite& f);
+    // Every write goes through here: the file's shared read ends, and it joins an open transaction.
+    int16_t RejointTransaction(FichierRM& f);
 
-    void Relache(FichierSqlite* f);
+    void Relache(FichierRM* f);
     // Every file's shared read ended (session_transactions.cpp).
     void TermineLectures();
     // This client calls: the other clients' shared reads end, so that each sees what the others wrote.
     void Active();
 
+    // Places a found row under the cursor and hands it to the caller (session_lectures.cpp).
+    int16_t Prend(Curseur& c, ArgumentsRM& a, int numeroCle);
+
     uint32_t numeroClient;
     uint32_t prochainCurseur = 1;
     std::mt19937_64 alea;
-    std::map<std::string, std::unique_ptr<FichierSqlite>> fichiers; // by canonical path
+    // Before the files, which use them: destroyed after them.
+    std::map<std::string, std::unique_ptr<ConnexionServeur>> connexions; // by connection string
+    std::map<std::string, std::unique_ptr<FichierRM>> fichiers;          // by canonical path or place
     std::unordered_map<uint32_t, Curseur> curseurs;
     bool transaction = false;
+    LigneRM ligne; // the row of the call under way, its room kept from call to call
 };
-
-// Places a found row under the cursor and hands it to the caller (session_lectures.cpp): the statement
-// stepped here, or already stepped with the result rc.
-int16_t PrendLigne(Curseur& c, ArgumentsRM& a, sqlite3_stmt* s, int numeroCle, int16_t siAucun);
-int16_t PrendRangee(Curseur& c, ArgumentsRM& a, sqlite3_stmt* s, int rc, int numeroCle, int16_t siAucun);
 
 // Writes the record's key as stored over the start of the caller's key buffer.
 void RendCle(const CleRM& cle, const uint8_t* image, ArgumentsRM& a);

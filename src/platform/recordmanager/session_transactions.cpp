@@ -1,5 +1,7 @@
 #include "platform/recordmanager/session_rm.h"
 
+#include <algorithm>
+
 int16_t ClientRM::Session::DebutTransaction() {
     if (transaction) return StatutRM::TransactionActive;
     TermineLectures();
@@ -7,31 +9,25 @@ int16_t ClientRM::Session::DebutTransaction() {
     return StatutRM::Succes;
 }
 
-int16_t ClientRM::Session::RejointTransaction(FichierSqlite& f) {
-    // Every write goes through here: the file's shared read ends before it.
-    f.TermineLecture();
-    if (!transaction || f.enTransaction) return StatutRM::Succes;
-    // Taking the write lock at once: a transaction never fails half-way for a lock it could not get.
-    if (const int16_t s = f.Execute("BEGIN IMMEDIATE", true)) return s;
-    f.enTransaction = true;
-    return StatutRM::Succes;
+int16_t ClientRM::Session::RejointTransaction(FichierRM& f) {
+    return f.PrepareEcriture(transaction);
 }
 
 int16_t ClientRM::Session::FinTransaction(bool valider) {
     if (!transaction) return StatutRM::PasDeTransaction;
     transaction = false;
-    int16_t statut = StatutRM::Succes;
+    // A transaction that a lost server connection cut keeps nothing in any file: its other files are
+    // rolled back rather than kept in part.
+    const bool coupee = std::any_of(fichiers.begin(), fichiers.end(),
+                                    [](const auto& f) { return f.second->TransactionPerdue(); });
+    int16_t statut = valider && coupee ? StatutRM::ConnexionPerdue : StatutRM::Succes;
     for (auto it = fichiers.begin(); it != fichiers.end();) {
-        FichierSqlite& f = *it->second;
-        if (f.enTransaction) {
+        FichierRM& f = *it->second;
+        if (f.EnTransaction()) {
             // After a failed commit the rest is rolled back rather than kept in part.
             const bool commit = valider && statut == StatutRM::Succes;
-            const int16_t s = f.Execute(commit ? "COMMIT" : "ROLLBACK", true);
-            if (s != StatutRM::Succes && commit) {
-                statut = s;
-                f.Execute("ROLLBACK", true);
-            }
-            f.enTransaction = false;
+            const int16_t s = f.TermineTransaction(commit);
+            if (s != StatutRM::Succes && commit) statut = s;
         }
         if (f.references == 0)
             it = fichiers.erase(it);

@@ -54,4 +54,8 @@ constexpr int16_t FichierExisteDeja = 59;
 constexpr int16_t Conflit = 80;
 constexpr int16_t EnregistrementOccupe = 84;
 constexpr int16_t FichierOccupe = 85;
+// A file held on a server: the server cannot be reached (the connection is refused or times out)...
+constexpr int16_t ServeurInjoignable = 3106;
+// ... or the connection broke during the call, or cut the transaction the call belongs to.
+constexpr int16_t ConnexionPerdue = 3110;
 } // namespace StatutRM

@@ -1,0 +1,362 @@
+#include "platform/recordmanager/connexion_serveur.h"
+
+#include "platform/recordmanager/journal_rm.h"
+#include "platform/recordmanager/record_manager.h"
+#include "platform/recordmanager/statuts_rm.h"
+
+#include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <poll.h>
+
+namespace {
+
+void SansAvis(void*, const char*) {}
+
+// The server's error code of a failed statement ("23505"), empty when it has none.
+std::string EtatSql(const PGresult* r) {
+    const char* etat = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return etat ? etat : "";
+}
+
+// An error of a connection that is going away (shut down, terminated, lost): the next call makes it
+// again.
+bool EtatDeConnexion(const std::string& etat) {
+    return etat.rfind("08", 0) == 0 || etat == "57P01" || etat == "57P02" || etat == "57P03";
+}
+
+QString MessageServeur(PGconn* conn) {
+    return QString::fromUtf8(conn ? PQerrorMessage(conn) : "out of memory").simplified();
+}
+
+// Host, port and database of a connection string, for the log.
+QString NomServeur(const std::string& connexion) {
+    PQconninfoOption* options = PQconninfoParse(connexion.c_str(), nullptr);
+    if (!options) return QStringLiteral("(unreadable connection string)");
+    QStringList parts;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        const std::string mot = o->keyword;
+        if (o->val && *o->val &&
+            (mot == "service" || mot == "host" || mot == "hostaddr" || mot == "port" || mot == "dbname"))
+            parts << QString::fromStdString(mot) + u'=' + QString::fromUtf8(o->val);
+    }
+    PQconninfoFree(options);
+    return parts.isEmpty() ? QStringLiteral("(libpq's defaults)") : parts.join(u' ');
+}
+
+} // namespace
+
+void ParametresPg::Octets(const void* octets, size_t longueur) {
+    // A zero-length value must still be a value, not the null that a null pointer stands for.
+    valeurs_.push_back(octets ? static_cast<const char*>(octets) : "");
+    longueurs_.push_back(static_cast<int>(longueur));
+    formats_.push_back(1);
+}
+
+void ParametresPg::Entier(int64_t valeur) {
+    auto& octets = entiers_.emplace_back();
+    for (int i = 0; i < 8; ++i)
+        octets[static_cast<size_t>(i)] =
+            static_cast<char>((static_cast<uint64_t>(valeur) >> (56 - 8 * i)) & 0xFF);
+    valeurs_.push_back(octets.data());
+    longueurs_.push_back(8);
+    formats_.push_back(1);
+}
+
+void ParametresPg::Texte(const std::string& texte) {
+    valeurs_.push_back(texte.c_str());
+    longueurs_.push_back(0);
+    formats_.push_back(0);
+}
+
+int64_t EntierPg(const PGresult* r, int ligne, int colonne) {
+    const auto* octets = reinterpret_cast<const uint8_t*>(PQgetvalue(r, ligne, colonne));
+    if (PQgetlength(r, ligne, colonne) != 8) return 0;
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | octets[i];
+    return static_cast<int64_t>(v);
+}
+
+void OctetsPg(const PGresult* r, int ligne, int colonne, std::string& sortie) {
+    sortie.assign(PQgetvalue(r, ligne, colonne), static_cast<size_t>(PQgetlength(r, ligne, colonne)));
+}
+
+ConnexionServeur::ConnexionServeur(std::string connexion)
+    : connexion_(std::move(connexion)), serveur_(NomServeur(connexion_)) {}
+
+ConnexionServeur::~ConnexionServeur() {
+    // Closing the connection rolls back on the server a transaction left open.
+    if (conn_) PQfinish(conn_);
+}
+
+int16_t ConnexionServeur::Connecte() {
+    // The server's list of sessions names the program each comes from.
+    static const std::string application = program_invocation_short_name;
+    // Our defaults stand before the station's string, which overrides them: a server that does not
+    // answer costs a call five seconds, and a connection whose server vanished is found out within
+    // twenty rather than at the system's TCP timeout.
+    const char* const mots[] = {"connect_timeout",           "keepalives",       "keepalives_idle",
+                                "keepalives_interval",       "keepalives_count", "tcp_user_timeout",
+                                "fallback_application_name", "dbname",           nullptr};
+    const char* const valeurs[] = {"5",
+                                   "1",
+                                   "10",
+                                   "3",
+                                   "3",
+                                   "10000",
+                                   application.empty() ? "zq3" : application.c_str(),
+                                   connexion_.c_str(),
+                                   nullptr};
+    conn_ = PQconnectdbParams(mots, valeurs, 1);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        const QString pourquoi = MessageServeur(conn_);
+        if (conn_) PQfinish(conn_);
+        conn_ = nullptr;
+        if (!absentSignale_)
+            JournalDuRM().Ecrit(
+                QStringLiteral("Record manager: the catalogue server (%1) cannot be reached: %2; "
+                               "its files answer status %3 until it is back")
+                    .arg(serveur_, pourquoi)
+                    .arg(StatutRM::ServeurInjoignable));
+        absentSignale_ = true;
+        return StatutRM::ServeurInjoignable;
+    }
+    PQsetNoticeProcessor(conn_, &SansAvis, nullptr);
+    if (absentSignale_)
+        JournalDuRM().Ecrit(
+            QStringLiteral("Record manager: the catalogue server (%1) is reachable again").arg(serveur_));
+    absentSignale_ = false;
+    return AppliqueDelai();
+}
+
+// How long a statement waits for another program's lock: the record manager's busy delay, so that the
+// call answers 84 or 85 and the caller's retries do the longer waiting. A zero delay would mean no
+// limit to the server: it waits a millisecond.
+int16_t ConnexionServeur::AppliqueDelai() {
+    const int delai = std::max(1, DelaiOccupationRM());
+    if (delai == delaiApplique_) return StatutRM::Succes;
+    const int16_t s = ExecuteTexte("SET lock_timeout = " + std::to_string(delai), true);
+    if (s == StatutRM::Succes) delaiApplique_ = delai;
+    return s;
+}
+
+bool ConnexionServeur::Vivante() {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return false;
+    // Nothing is due from an idle connection: what came is the server closing it (a shutdown, a
+    // terminated session, a dropped link), or a notice to read past.
+    pollfd attente{PQsocket(conn_), static_cast<short>(POLLIN | POLLRDHUP), 0};
+    if (poll(&attente, 1, 0) <= 0) return true;
+    if (attente.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) return false;
+    if (!PQconsumeInput(conn_)) return false;
+    while (PGnotify* n = PQnotifies(conn_))
+        PQfreemem(n);
+    return PQstatus(conn_) == CONNECTION_OK;
+}
+
+int16_t ConnexionServeur::Pret() {
+    if (Vivante()) return AppliqueDelai();
+    if (conn_) Perte(QStringLiteral("the server closed it"));
+    return Connecte();
+}
+
+int16_t ConnexionServeur::Perte(const QString& pourquoi) {
+    if (enTransaction_) {
+        perdue_ = true;
+        JournalDuRM().Ecrit(
+            QStringLiteral("Record manager: the connection to the catalogue server (%1) was lost "
+                           "inside a transaction (%2): the server rolled the transaction back, "
+                           "and its end answers status %3")
+                .arg(serveur_, pourquoi)
+                .arg(StatutRM::ConnexionPerdue));
+    } else {
+        JournalDuRM().Ecrit(
+            QStringLiteral("Record manager: the connection to the catalogue server (%1) was lost "
+                           "(%2)")
+                .arg(serveur_, pourquoi));
+    }
+    enTransaction_ = false;
+    membres_ = 0;
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    prepares_.clear();
+    delaiApplique_ = -1;
+    return StatutRM::ConnexionPerdue;
+}
+
+int16_t ConnexionServeur::Statut(const PGresult* r, bool surFichier) {
+    const ExecStatusType etat = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (etat == PGRES_COMMAND_OK || etat == PGRES_TUPLES_OK) return StatutRM::Succes;
+    const std::string code = EtatSql(r);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK || EtatDeConnexion(code))
+        return Perte(r ? QString::fromUtf8(PQresultErrorMessage(r)).simplified() : MessageServeur(conn_));
+    if (code == "23505") return StatutRM::CleEnDouble;
+    // The file's table, or its folder's schema, is not (or no longer) on the server.
+    if (code == "42P01" || code == "3F000") return StatutRM::FichierIntrouvable;
+    // Another program's lock held past the busy delay, or a deadlock the server broke on this side.
+    if (code == "55P03" || code == "40001" || code == "40P01")
+        return surFichier ? StatutRM::FichierOccupe : StatutRM::EnregistrementOccupe;
+    if (code == "53100") return StatutRM::DisquePlein;
+    if (code == "42501") return StatutRM::AccesRefuse;
+    JournalDuRM().Ecrit(
+        QStringLiteral("Record manager: the catalogue server (%1) refused a statement (%2): %3")
+            .arg(serveur_, QString::fromStdString(code),
+                 QString::fromUtf8(r ? PQresultErrorMessage(r) : "").simplified()));
+    return StatutRM::ErreurEntreeSortie;
+}
+
+int16_t ConnexionServeur::Execute(const std::string& texte, const ParametresPg& p, ResultatPg& resultat,
+                                  bool surFichier, bool ecriture, int format) {
+    resultat.reset();
+    if (const int16_t s = Pret()) return s;
+    // Nothing of a cut transaction may go on outside it, in autocommit on the new connection.
+    if (ecriture && perdue_) return StatutRM::ConnexionPerdue;
+    auto& nom = noms_[texte];
+    if (nom.empty()) nom = "rm" + std::to_string(noms_.size());
+    if (prepares_.count(nom) > 0 && !enTransaction_) {
+        resultat.reset(
+            PQexecPrepared(conn_, nom.c_str(), p.Nombre(), p.Valeurs(), p.Longueurs(), p.Formats(), format));
+        return Statut(resultat.get(), surFichier);
+    }
+    return EnPipeline(nom, texte, p, resultat, surFichier, format);
+}
+
+int16_t ConnexionServeur::EnPipeline(const std::string& nom, const std::string& texte, const ParametresPg& p,
+                                     ResultatPg& resultat, bool surFichier, int format) {
+    const bool protege = enTransaction_;
+    const bool prepare = prepares_.count(nom) == 0;
+    if (!PQenterPipelineMode(conn_)) return Statut(nullptr, surFichier);
+    // Each command's place in the answers: the savepoint, the preparation, the statement, the release.
+    std::vector<int> ordre;
+    bool envoye = true;
+    if (protege) {
+        envoye &= PQsendQueryParams(conn_, "SAVEPOINT rm", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        ordre.push_back(0);
+    }
+    if (prepare) {
+        envoye &= PQsendPrepare(conn_, nom.c_str(), texte.c_str(), 0, nullptr) == 1;
+        ordre.push_back(1);
+    }
+    envoye &= PQsendQueryPrepared(conn_, nom.c_str(), p.Nombre(), p.Valeurs(), p.Longueurs(), p.Formats(),
+                                  format) == 1;
+    ordre.push_back(2);
+    if (protege) {
+        envoye &=
+            PQsendQueryParams(conn_, "RELEASE SAVEPOINT rm", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        ordre.push_back(3);
+    }
+    envoye &= PQpipelineSync(conn_) == 1;
+    std::array<ResultatPg, 4> reponses;
+    for (int place : ordre) {
+        if (!envoye) break;
+        while (PGresult* lu = PQgetResult(conn_)) {
+            if (!reponses[static_cast<size_t>(place)])
+                reponses[static_cast<size_t>(place)].reset(lu);
+            else
+                PQclear(lu);
+        }
+        if (PQstatus(conn_) != CONNECTION_OK) envoye = false;
+    }
+    if (envoye) {
+        ResultatPg fin(PQgetResult(conn_));
+        envoye = fin && PQresultStatus(fin.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(conn_) == 1;
+    }
+    if (!envoye) return Statut(nullptr, surFichier);
+    auto reussi = [&](int place) {
+        const PGresult* lu = reponses[static_cast<size_t>(place)].get();
+        return lu && (PQresultStatus(lu) == PGRES_COMMAND_OK || PQresultStatus(lu) == PGRES_TUPLES_OK);
+    };
+    if (prepare && reussi(1)) prepares_.insert(nom);
+    // The first command that failed tells why; those after it were not run.
+    int echec = -1;
+    for (int place : ordre)
+        if (!reussi(place)) {
+            echec = place;
+            break;
+        }
+    if (echec < 0) {
+        resultat = std::move(reponses[2]);
+        return StatutRM::Succes;
+    }
+    const int16_t statut = Statut(reponses[static_cast<size_t>(echec)].get(), surFichier);
+    // The failed statement is undone alone: the transaction goes on as it stood before it.
+    if (protege && echec > 0 && conn_) {
+        const int16_t s = ExecuteTexte("ROLLBACK TO SAVEPOINT rm; RELEASE SAVEPOINT rm", surFichier);
+        if (s != StatutRM::Succes) return s;
+    }
+    return statut;
+}
+
+int16_t ConnexionServeur::ExecuteTexte(const std::string& sql, bool surFichier, ResultatPg* resultat) {
+    // Never a new connection here: what follows a lost statement must not run outside its transaction.
+    if (!conn_) return StatutRM::ConnexionPerdue;
+    ResultatPg r(PQexec(conn_, sql.c_str()));
+    const int16_t s = Statut(r.get(), surFichier);
+    if (resultat) *resultat = std::move(r);
+    return s;
+}
+
+int16_t ConnexionServeur::Rejoint(const std::string& verrou) {
+    if (perdue_) return StatutRM::ConnexionPerdue;
+    if (const int16_t s = Pret()) return s;
+    if (!enTransaction_) {
+        if (const int16_t s = ExecuteTexte("BEGIN", true)) return s;
+        enTransaction_ = true;
+    }
+    ResultatPg r;
+    const int16_t s = Execute(verrou, ParametresPg{}, r, true, true);
+    if (s == StatutRM::Succes) {
+        ++membres_;
+    } else if (membres_ == 0 && enTransaction_) {
+        // No file is in the transaction yet: the server's is not left open behind the refusal.
+        enTransaction_ = false;
+        delaiApplique_ = -1;
+        ExecuteTexte("ROLLBACK", true);
+    }
+    return s;
+}
+
+int16_t ConnexionServeur::Termine(bool valider) {
+    if (perdue_) {
+        perdue_ = false;
+        return valider ? StatutRM::ConnexionPerdue : StatutRM::Succes;
+    }
+    if (!enTransaction_) return StatutRM::Succes;
+    enTransaction_ = false;
+    membres_ = 0;
+    // A rollback also undoes a change of the busy delay made inside the transaction.
+    if (!valider) delaiApplique_ = -1;
+    const int16_t s = ExecuteTexte(valider ? "COMMIT" : "ROLLBACK", true);
+    // A commit the server refused ends the transaction all the same, rolled back.
+    if (s != StatutRM::Succes && conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        ExecuteTexte("ROLLBACK", true);
+    if (s != StatutRM::Succes) delaiApplique_ = -1;
+    return s;
+}
+
+namespace {
+// The quoted form that libpq's escaping function makes, by the connection's encoding.
+std::string Echappe(PGconn* conn, char* (*echappe)(PGconn*, const char*, size_t), const std::string& texte) {
+    if (!conn) return {};
+    char* quote = echappe(conn, texte.c_str(), texte.size());
+    std::string sortie = quote ? quote : "";
+    PQfreemem(quote);
+    return sortie;
+}
+} // namespace
+
+std::string ConnexionServeur::Identifiant(const std::string& nom) const {
+    return Echappe(conn_, &PQescapeIdentifier, nom);
+}
+
+std::string ConnexionServeur::Litteral(const std::string& texte) const {
+    return Echappe(conn_, &PQescapeLiteral, texte);
+}
+
+ConnexionServeur& ConnexionOutils(const std::string& connexion) {
+    static std::map<std::string, std::unique_ptr<ConnexionServeur>> connexions;
+    auto& place = connexions[connexion];
+    if (!place) place = std::make_unique<ConnexionServeur>(connexion);
+    return *place;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// One client's connection to a PostgreSQL server holding record-manager files (libpq). The files of
+// the client on that server share it: its prepared statements, and one server transaction for the
+// client's transaction. A connection found lost is made again by the next call; a transaction it cut
+// was rolled back by the server, and the client's transaction cannot keep anything of it.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <libpq-fe.h>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+struct LibereResultatPg {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using ResultatPg = std::unique_ptr<PGresult, LibereResultatPg>;
+
+// The parameters of one statement. Byte strings go as bytea and integers as int8, both in binary: a
+// key's or a record's bytes never pass through a text form.
+class ParametresPg {
+public:
+    void Octets(const void* octets, size_t longueur);
+    void Octets(const std::string& octets) { Octets(octets.data(), octets.size()); }
+    void Entier(int64_t valeur);
+    // A text (our own names), in text form.
+    void Texte(const std::string& texte);
+    int Nombre() const { return static_cast<int>(valeurs_.size()); }
+    const char* const* Valeurs() const { return valeurs_.data(); }
+    const int* Longueurs() const { return longueurs_.data(); }
+    const int* Formats() const { return formats_.data(); }
+
+private:
+    std::vector<const char*> valeurs_;
+    std::vector<int> longueurs_;
+    std::vector<int> formats_;
+    std::deque<std::array<char, 8>> entiers_; // a deque: the values' addresses stay put
+};
+
+// A column of a binary result.
+int64_t EntierPg(const PGresult* r, int ligne, int colonne);
+void OctetsPg(const PGresult* r, int ligne, int colonne, std::string& sortie);
+
+class ConnexionServeur {
+public:
+    explicit ConnexionServeur(std::string connexion);
+    ~ConnexionServeur();
+    ConnexionServeur(const ConnexionServeur&) = delete;
+    ConnexionServeur& operator=(const ConnexionServeur&) = delete;
+
+    // The connection up before a call: made again when it was lost or the server closed it while it
+    // stood idle. 0, or ServeurInjoignable when it cannot be made.
+    int16_t Pret();
+
+    // Runs a statement of our own text, prepared at its first use on the connection (`format` 1 binary
+    // results, 0 text); 0 with its result, or the status of its failure: busy answers 85 for a
+    // file-wide step (`surFichier`), 84 for a record, a missing table 12. Inside a transaction it runs
+    // under a savepoint, so that its failure leaves the transaction as it was; a write (`ecriture`)
+    // in a transaction that the lost connection cut answers ConnexionPerdue.
+    int16_t Execute(const std::string& texte, const ParametresPg& p, ResultatPg& resultat, bool surFichier,
+                    bool ecriture, int format = 1);
+    // A statement of our own text without parameters, run once (its result kept when asked for).
+    int16_t ExecuteTexte(const std::string& sql, bool surFichier, ResultatPg* resultat = nullptr);
+
+    // A file of the client joins its transaction: the server's transaction begins with the first one,
+    // then `verrou` (the file's lock statement) runs under a savepoint. 0 or the status that refused it.
+    int16_t Rejoint(const std::string& verrou);
+    // The client's transaction ends; nothing when it never began here. A transaction that the lost
+    // connection cut answers ConnexionPerdue when it was to be kept.
+    int16_t Termine(bool valider);
+    bool EnTransaction() const { return enTransaction_; }
+    bool TransactionPerdue() const { return perdue_; }
+
+    // A name of ours quoted for the server; empty when the connection is not up.
+    std::string Identifiant(const std::string& nom) const;
+    // A text of ours as a quoted literal; empty when the connection is not up.
+    std::string Litteral(const std::string& texte) const;
+    // How log lines name the server: host, port and database, or the service (never a password).
+    const QString& Serveur() const { return serveur_; }
+
+private:
+    int16_t Connecte();
+    bool Vivante();
+    // The connection is gone: closed on our side, its transaction marked cut. ConnexionPerdue.
+    int16_t Perte(const QString& pourquoi);
+    // The status of a finished statement; 0 when it succeeded.
+    int16_t Statut(const PGresult* r, bool surFichier);
+    int16_t AppliqueDelai();
+    // The statement under a savepoint, and its preparation at first use, in one round trip.
+    int16_t EnPipeline(const std::string& nom, const std::string& texte, const ParametresPg& p,
+                       ResultatPg& resultat, bool surFichier, int format);
+
+    std::string connexion_;
+    QString serveur_;
+    PGconn* conn_ = nullptr;
+    std::unordered_map<std::string, std::string> noms_; // statement text -> its name, for the process's life
+    std::unordered_set<std::string> prepares_;          // the names prepared on the present connection
+    int delaiApplique_ = -1;
+    bool enTransaction_ = false;
+    int membres_ = 0; // the files that joined the transaction
+    bool perdue_ = false;
+    bool absentSignale_ = false; // the log says the server is away, until it is back
+};
+
+// The connection that the layer's own work outside any client uses (creating a file, reading its
+// description, testing that it exists), one for each connection string, kept for the process's life.
+ConnexionServeur& ConnexionOutils(const std::string& connexion);

@@ -1,0 +1,16 @@
+#pragma once
+// Files held on a server, outside any client (creation_serveur.cpp).
+
+#include "platform/recordmanager/description_fichier.h"
+#include "platform/recordmanager/lieu_fichier.h"
+
+#include <QString>
+#include <cstdint>
+
+// A new file's description and tables, in one transaction: its folder's schema and description tables
+// made when missing; 59 when the file is there already.
+int16_t CreeSurServeur(const LieuServeur& lieu, const DescriptionFichierRM& description);
+// The description of an existing file, as an open checks it (`nom` names it in the log).
+int16_t DescriptionSurServeur(const LieuServeur& lieu, const QString& nom, DescriptionFichierRM& description);
+// 0 when the file is there, 12 when not, or a network status.
+int16_t ExisteSurServeur(const LieuServeur& lieu);

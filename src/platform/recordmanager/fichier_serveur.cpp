@@ -1,0 +1,408 @@
+#include "platform/recordmanager/fichier_serveur.h"
+
+#include "platform/recordmanager/journal_rm.h"
+#include "platform/recordmanager/statuts_rm.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace {
+
+// Rows of a batch: a first get next reads a few (a caller often wants only the records of one value),
+// a walk that goes on reads more each time.
+constexpr int64_t kPremierLot = 16;
+constexpr int64_t kLotMax = 512;
+
+// The layout of a file's table and its indexes, as the server's catalogue tells it: one row a column
+// ('c', its number, name, type), one a unique valid index ('i', 0, its columns), one for the ranks'
+// sequence ('s').
+const std::string kTexteStructure =
+    "SELECT 'c', a.attnum::int, a.attname::text, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+    "WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped "
+    "UNION ALL SELECT 'i', 0, array_to_string(ARRAY(SELECT a.attname FROM unnest(i.indkey::int2[]) WITH "
+    "ORDINALITY AS u(n, o) JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = u.n ORDER BY u.o), "
+    "','), '' FROM pg_index i WHERE i.indrelid = to_regclass($1) AND i.indisunique AND i.indisvalid AND "
+    "i.indpred IS NULL AND i.indexprs IS NULL "
+    "UNION ALL SELECT 's', 0, '', '' WHERE to_regclass($2) IS NOT NULL ORDER BY 1, 2";
+
+std::string Texte(const PGresult* r, int ligne, int colonne) {
+    return {PQgetvalue(r, ligne, colonne), static_cast<size_t>(PQgetlength(r, ligne, colonne))};
+}
+
+} // namespace
+
+int16_t TablePresente(ConnexionServeur& connexion, const std::string& table) {
+    ParametresPg p;
+    p.Texte(table);
+    ResultatPg r;
+    if (const int16_t s =
+            connexion.Execute("SELECT 1 WHERE to_regclass($1) IS NOT NULL", p, r, true, false, 0))
+        return s;
+    return PQntuples(r.get()) > 0 ? StatutRM::Succes : StatutRM::FichierIntrouvable;
+}
+
+std::vector<std::pair<std::string, std::string>> ColonnesServeur(const std::vector<CleRM>& cles) {
+    std::vector<std::pair<std::string, std::string>> colonnes{
+        {"id", "bigint"}, {"ver", "bigint"}, {"img", "bytea"}};
+    for (int n = 0; n < static_cast<int>(cles.size()); ++n) {
+        colonnes.emplace_back(ColonneCle(n), "bytea");
+        if (cles[static_cast<size_t>(n)].doublons) colonnes.emplace_back(ColonneRang(n), "bigint");
+    }
+    return colonnes;
+}
+
+std::vector<std::string> IndexServeur(const std::vector<CleRM>& cles) {
+    // A duplicate's rank is drawn from the file's sequence: with its value it is unique, and the walk's
+    // keyset position holds one record.
+    std::vector<std::string> index{"id"};
+    for (int n = 0; n < static_cast<int>(cles.size()); ++n)
+        index.push_back(cles[static_cast<size_t>(n)].doublons ? ColonneCle(n) + "," + ColonneRang(n)
+                                                              : ColonneCle(n));
+    return index;
+}
+
+NomsServeur NomsDe(const ConnexionServeur& connexion, const LieuServeur& lieu) {
+    NomsServeur noms;
+    noms.schema = connexion.Identifiant(lieu.schema);
+    noms.table = noms.schema + "." + connexion.Identifiant(lieu.nom);
+    noms.sequence = noms.schema + "." + connexion.Identifiant(lieu.nom + ".rang");
+    return noms;
+}
+
+int16_t FichierServeur::Ouvre(ConnexionServeur& connexion, const LieuServeur& lieu, const QString& nom,
+                              std::unique_ptr<FichierServeur>& sortie) {
+    if (lieu.nom.empty()) return StatutRM::NomFichierInvalide;
+    if (const int16_t s = connexion.Pret()) return s;
+    std::unique_ptr<FichierServeur> f(new FichierServeur(connexion, nom));
+    const NomsServeur noms = NomsDe(connexion, lieu);
+    if (noms.schema.empty()) return StatutRM::ConnexionPerdue;
+    f->dialecte_ = {true, noms.table, connexion.Litteral(noms.sequence)};
+    f->sequence_ = noms.sequence;
+    f->verrou_ = "LOCK TABLE " + noms.table + " IN ROW EXCLUSIVE MODE";
+    std::string motif;
+    int16_t statut = f->ChargeDescription(noms.schema, lieu.nom, motif);
+    if (statut == StatutRM::FichierIntrouvable && TablePresente(connexion, noms.table) == StatutRM::Succes) {
+        motif = "not a record-manager file (a table of another program, without a description)";
+        statut = StatutRM::PasUnFichierRM;
+    }
+    if (statut == StatutRM::Succes) statut = f->VerifieTable(motif);
+    if (statut == StatutRM::Succes) {
+        sortie = std::move(f);
+        return statut;
+    }
+    // A file the folder does not hold, a busy file or a server away is the caller's to handle; any
+    // other refusal is a file an engineer must look at.
+    const bool reseau = statut == StatutRM::ServeurInjoignable || statut == StatutRM::ConnexionPerdue;
+    if (statut != StatutRM::FichierIntrouvable && statut != StatutRM::FichierOccupe &&
+        statut != StatutRM::EnregistrementOccupe && !reseau) {
+        if (motif.empty())
+            motif = statut == StatutRM::AccesRefuse ? "the server denies this role access to its tables"
+                                                    : "the server could not read it";
+        JournalDuRM().Ecrit(QStringLiteral("Record manager: file %1 refused (status %2): %3")
+                                .arg(nom)
+                                .arg(statut)
+                                .arg(QString::fromStdString(motif)));
+    }
+    return statut;
+}
+
+int16_t FichierServeur::ChargeDescription(const std::string& schema, const std::string& nom,
+                                          std::string& motif) {
+    const std::string texte =
+        "SELECT f.record_length, f.page_size, f.layout, s.position, s.length, s.flags FROM " + schema +
+        ".rm_file f LEFT JOIN " + schema +
+        ".rm_segment s ON s.name = f.name WHERE f.name = $1 ORDER BY s.slot";
+    ParametresPg p;
+    p.Texte(nom);
+    ResultatPg r;
+    if (const int16_t s = connexion_.Execute(texte, p, r, true, false, 0)) return s;
+    if (PQntuples(r.get()) == 0) return StatutRM::FichierIntrouvable;
+    if (std::stoi(Texte(r.get(), 0, 2)) != kVersionFormatServeur) {
+        motif = "layout version " + Texte(r.get(), 0, 2) + ", this program reads version " +
+                std::to_string(kVersionFormatServeur);
+        return StatutRM::PasUnFichierRM;
+    }
+    DescriptionFichierRM d;
+    d.longueurEnregistrement = std::stoi(Texte(r.get(), 0, 0));
+    d.taillePage = std::stoi(Texte(r.get(), 0, 1));
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        if (!PQgetisnull(r.get(), i, 3))
+            d.segments.push_back({std::stoi(Texte(r.get(), i, 3)), std::stoi(Texte(r.get(), i, 4)),
+                                  std::stoi(Texte(r.get(), i, 5))});
+    if (!PrendDescription(d)) {
+        motif = "its description (record length, page size, key segments) is missing or invalid";
+        return StatutRM::PasUnFichierRM;
+    }
+    lectures_.resize(cles_.size());
+    textesLots_.resize(cles_.size());
+    return StatutRM::Succes;
+}
+
+int16_t FichierServeur::VerifieTable(std::string& motif) {
+    ParametresPg p;
+    p.Texte(dialecte_.table);
+    p.Texte(sequence_);
+    ResultatPg r;
+    if (const int16_t s = connexion_.Execute(kTexteStructure, p, r, true, false, 0)) return s;
+    std::vector<std::pair<std::string, std::string>> colonnes;
+    std::set<std::string> index;
+    bool sequencePresente = false;
+    for (int n = 0; n < PQntuples(r.get()); ++n) {
+        const std::string sorte = Texte(r.get(), n, 0);
+        if (sorte == "c")
+            colonnes.emplace_back(Texte(r.get(), n, 2), Texte(r.get(), n, 3));
+        else if (sorte == "i")
+            index.insert(Texte(r.get(), n, 2));
+        else
+            sequencePresente = true;
+    }
+    if (colonnes.empty()) {
+        motif = "its records table is missing";
+        return StatutRM::PasUnFichierRM;
+    }
+    if (colonnes != ColonnesServeur(cles_)) {
+        motif = "its records table's columns are not those its description calls for";
+        return StatutRM::PasUnFichierRM;
+    }
+    for (const std::string& attendu : IndexServeur(cles_))
+        if (!index.count(attendu)) {
+            motif = "its records table lacks the unique index on " + attendu + " that its keys call for";
+            return StatutRM::PasUnFichierRM;
+        }
+    if (!sequencePresente) {
+        motif = "the sequence of its duplicates' ranks is missing";
+        return StatutRM::PasUnFichierRM;
+    }
+    return StatutRM::Succes;
+}
+
+const std::string& FichierServeur::Lecture(LectureSql lecture, int cle) {
+    auto& texte = lectures_[static_cast<size_t>(cle)][static_cast<size_t>(lecture)];
+    if (texte.empty()) texte = TexteLecture(lecture, cle, cles_[static_cast<size_t>(cle)], dialecte_);
+    return texte;
+}
+
+int16_t FichierServeur::Prend(const ResultatPg& r, int rangee, LigneRM& ligne) const {
+    if (PQnfields(r.get()) != 5) return StatutRM::ErreurEntreeSortie;
+    ligne.id = EntierPg(r.get(), rangee, 0);
+    ligne.version = EntierPg(r.get(), rangee, 1);
+    OctetsPg(r.get(), rangee, 2, ligne.image);
+    OctetsPg(r.get(), rangee, 3, ligne.valeur);
+    ligne.rang = EntierPg(r.get(), rangee, 4);
+    return StatutRM::Succes;
+}
+
+namespace {
+
+// The searches up a key that a range read ahead can answer.
+bool MontePlage(LectureSql lecture) {
+    return lecture == LectureSql::Egale || lecture == LectureSql::SuperieureOuEgale ||
+           lecture == LectureSql::Superieure;
+}
+
+// A column's bytes compared with a value byte by byte, as the server's bytea order sorts them.
+int Compare(const PGresult* r, int ligne, int colonne, const std::string& valeur) {
+    const auto longueur = static_cast<size_t>(PQgetlength(r, ligne, colonne));
+    const int c =
+        std::memcmp(PQgetvalue(r, ligne, colonne), valeur.data(), std::min(longueur, valeur.size()));
+    if (c != 0) return c;
+    return longueur < valeur.size() ? -1 : longueur > valeur.size() ? 1 : 0;
+}
+
+} // namespace
+
+int16_t FichierServeur::DansPlages(LectureSql lecture, int cle, const std::string& valeur,
+                                   LigneRM& ligne) const {
+    for (const Plage& plage : plages_) {
+        if (plage.cle != cle || valeur < plage.bas) continue;
+        const PGresult* r = plage.rangees.get();
+        const int n = PQntuples(r);
+        // The first row at or past the value (past it for a search strictly greater).
+        int i = 0;
+        while (i < n && Compare(r, i, 3, valeur) < (lecture == LectureSql::Superieure ? 1 : 0))
+            ++i;
+        if (i == n) {
+            if (!plage.jusquAuBout) continue; // the answer lies past what this range holds
+            return StatutRM::FinDeFichier;
+        }
+        if (lecture == LectureSql::Egale && Compare(r, i, 3, valeur) != 0) return StatutRM::FinDeFichier;
+        return Prend(plage.rangees, i, ligne);
+    }
+    return -1;
+}
+
+void FichierServeur::GardePlage(int cle, const std::string& bas, bool jusquAuBout, ResultatPg rangees) {
+    // A few ranges at once; past that the oldest goes.
+    if (plages_.size() >= 8) plages_.erase(plages_.begin());
+    Plage& plage = plages_.emplace_back();
+    plage.cle = cle;
+    plage.bas = bas;
+    plage.jusquAuBout = jusquAuBout;
+    plage.rangees = std::move(rangees);
+}
+
+int16_t FichierServeur::LitPlage(int cle, const std::string& valeur) {
+    const size_t n = static_cast<size_t>(cle);
+    if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
+    if (textesPlages_[n].empty()) {
+        // The search at or past a value, for a batch of rows rather than one.
+        std::string texte = TexteLecture(LectureSql::SuperieureOuEgale, cle, cles_[n], dialecte_);
+        const std::string un = " LIMIT 1";
+        if (texte.size() < un.size() || texte.compare(texte.size() - un.size(), un.size(), un) != 0)
+            return StatutRM::ErreurEntreeSortie;
+        textesPlages_[n] = texte.substr(0, texte.size() - un.size()) + " LIMIT $2";
+    }
+    ParametresPg p;
+    p.Octets(valeur);
+    p.Entier(kPremierLot);
+    ResultatPg r;
+    if (const int16_t s = connexion_.Execute(textesPlages_[n], p, r, false, false)) return s;
+    if (PQnfields(r.get()) != 5) return StatutRM::ErreurEntreeSortie;
+    const bool jusquAuBout = PQntuples(r.get()) < kPremierLot;
+    GardePlage(cle, valeur, jusquAuBout, std::move(r));
+    return StatutRM::Succes;
+}
+
+int16_t FichierServeur::Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) {
+    if (MontePlage(lecture)) {
+        if (const int16_t s = DansPlages(lecture, cle, valeur, ligne); s >= 0) return s;
+        // A search at or past a value reads a batch, for the searches of its neighbours that follow.
+        if (lecture != LectureSql::Egale) {
+            if (const int16_t lu = LitPlage(cle, valeur)) return lu;
+            // A search strictly greater past a batch of one value's duplicates asks the server itself.
+            if (const int16_t s = DansPlages(lecture, cle, valeur, ligne); s >= 0) return s;
+        }
+    }
+    ParametresPg p;
+    if (lecture != LectureSql::Premiere && lecture != LectureSql::Derniere) p.Octets(valeur);
+    ResultatPg r;
+    if (const int16_t s = connexion_.Execute(Lecture(lecture, cle), p, r, false, false)) return s;
+    if (PQntuples(r.get()) == 0) return StatutRM::FinDeFichier;
+    if (lecture != LectureSql::Egale) return Prend(r, 0, ligne);
+    // A record sought by its key is most often the only one wanted: the one row found answers the
+    // same search again.
+    GardePlage(cle, valeur, false, std::move(r));
+    return Prend(plages_.back().rangees, 0, ligne);
+}
+
+int16_t FichierServeur::ParPosition(int64_t id, int cle, LigneRM& ligne) {
+    ParametresPg p;
+    p.Entier(id);
+    ResultatPg r;
+    if (const int16_t s = connexion_.Execute(Lecture(LectureSql::ParPosition, cle), p, r, false, false))
+        return s;
+    if (PQntuples(r.get()) == 0) return StatutRM::FinDeFichier;
+    return Prend(r, 0, ligne);
+}
+
+FichierServeur::Lot* FichierServeur::LotDe(uint64_t curseur) {
+    for (Lot& lot : lots_)
+        if (lot.curseur == curseur) return &lot;
+    return nullptr;
+}
+
+bool FichierServeur::SurPlace(const Lot& lot, const PlaceRM& depuis) const {
+    const PGresult* r = lot.rangees.get();
+    if (!r || lot.courant >= PQntuples(r)) return false;
+    const auto longueur = static_cast<size_t>(PQgetlength(r, lot.courant, 3));
+    return longueur == depuis.valeur->size() &&
+           std::equal(depuis.valeur->begin(), depuis.valeur->end(), PQgetvalue(r, lot.courant, 3)) &&
+           EntierPg(r, lot.courant, 4) == depuis.rang;
+}
+
+int16_t FichierServeur::Voisin(const PlaceRM& depuis, bool suivant, LigneRM& ligne) {
+    Lot* lot = LotDe(depuis.curseur);
+    int64_t taille = kPremierLot;
+    if (lot && lot->cle == depuis.cle && lot->suivant == suivant && SurPlace(*lot, depuis)) {
+        if (lot->courant + 1 < PQntuples(lot->rangees.get()))
+            return Prend(lot->rangees, ++lot->courant, ligne);
+        // What the server had when the batch was read ends here, as a read transaction of SQLite's would.
+        if (PQntuples(lot->rangees.get()) < lot->taille) return StatutRM::FinDeFichier;
+        taille = std::min(kLotMax, lot->taille * 4);
+    }
+    const CleRM& cle = cles_[static_cast<size_t>(depuis.cle)];
+    auto& texte = textesLots_[static_cast<size_t>(depuis.cle)][suivant ? 1 : 0];
+    if (texte.empty()) texte = TexteLectureFlux(suivant, depuis.cle, cle, dialecte_);
+    ParametresPg p;
+    p.Octets(*depuis.valeur);
+    if (cle.doublons) p.Entier(depuis.rang);
+    p.Entier(taille);
+    ResultatPg r;
+    if (const int16_t s = connexion_.Execute(texte, p, r, false, false)) return s;
+    if (!lot) {
+        // A few walks at once keep their batches; past that the oldest goes.
+        if (lots_.size() >= 8) lots_.erase(lots_.begin());
+        lot = &lots_.emplace_back();
+    }
+    lot->curseur = depuis.curseur;
+    lot->cle = depuis.cle;
+    lot->suivant = suivant;
+    lot->rangees = std::move(r);
+    lot->courant = 0;
+    lot->taille = taille;
+    if (PQntuples(lot->rangees.get()) == 0) return StatutRM::FinDeFichier;
+    return Prend(lot->rangees, 0, ligne);
+}
+
+int16_t FichierServeur::Insere(const uint8_t* image, const std::vector<std::string>& valeurs,
+                               RetourEcritureRM& retour) {
+    if (insertion_.empty()) insertion_ = TexteInsertion(cles_, dialecte_);
+    ParametresPg p;
+    p.Octets(image, static_cast<size_t>(LongueurEnregistrement()));
+    for (const std::string& v : valeurs)
+        p.Octets(v);
+    ResultatPg r;
+    if (const int16_t s = connexion_.Execute(insertion_, p, r, false, true)) return s;
+    if (PQntuples(r.get()) != 1 || PQnfields(r.get()) != static_cast<int>(valeurs.size()) + 1)
+        return StatutRM::ErreurEntreeSortie;
+    for (int i = 0; i < PQnfields(r.get()); ++i)
+        retour.push_back(EntierPg(r.get(), 0, i));
+    return StatutRM::Succes;
+}
+
+int16_t FichierServeur::MetAJour(const uint8_t* image, const std::vector<std::string>& valeurs, int64_t id,
+                                 int64_t version, RetourEcritureRM& retour) {
+    if (miseAJour_.empty()) miseAJour_ = TexteMiseAJour(cles_, dialecte_);
+    ParametresPg p;
+    p.Octets(image, static_cast<size_t>(LongueurEnregistrement()));
+    for (const std::string& v : valeurs)
+        p.Octets(v);
+    p.Entier(id);
+    p.Entier(version);
+    ResultatPg r;
+    if (const int16_t s = connexion_.Execute(miseAJour_, p, r, false, true)) return s;
+    if (PQntuples(r.get()) == 0) return StatutRM::Succes; // changed or deleted by another since it was read
+    if (PQnfields(r.get()) != static_cast<int>(valeurs.size()) + 1) return StatutRM::ErreurEntreeSortie;
+    for (int i = 0; i < PQnfields(r.get()); ++i)
+        retour.push_back(EntierPg(r.get(), 0, i));
+    return StatutRM::Succes;
+}
+
+int16_t FichierServeur::Supprime(int64_t id, int64_t version, bool& supprime) {
+    if (suppression_.empty()) suppression_ = TexteSuppression(dialecte_);
+    ParametresPg p;
+    p.Entier(id);
+    p.Entier(version);
+    ResultatPg r;
+    if (const int16_t s = connexion_.Execute(suppression_, p, r, false, true)) return s;
+    supprime = std::string(PQcmdTuples(r.get())) == "1";
+    return StatutRM::Succes;
+}
+
+int16_t FichierServeur::PrepareEcriture(bool transaction) {
+    TermineLecture();
+    if (!transaction || enTransaction_) return StatutRM::Succes;
+    // The file-wide lock that every write takes, taken when the file joins: another program's lock on
+    // the whole file answers 85 here rather than 84 at a record.
+    if (const int16_t s = connexion_.Rejoint(verrou_)) return s;
+    enTransaction_ = true;
+    return StatutRM::Succes;
+}
+
+int16_t FichierServeur::TermineTransaction(bool valider) {
+    if (!enTransaction_) return StatutRM::Succes;
+    enTransaction_ = false;
+    TermineLecture();
+    return connexion_.Termine(valider);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// One record-manager file held on a PostgreSQL server: a table of its folder's schema, reached through
+// the client's connection to that server. Records are kept as their byte images (bytea) and each key
+// as a bytea column of its sorted value, which the server compares byte by byte as SQLite does.
+//
+// A walk along a key reads ahead in batches (a keyset query from the record it stands on) and answers
+// from them until the client writes the file, opens a transaction or ends its reads: one round trip
+// serves many get next.
+
+#include "platform/recordmanager/connexion_serveur.h"
+#include "platform/recordmanager/fichier_rm.h"
+#include "platform/recordmanager/lieu_fichier.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The version of the tables' layout this program reads (rm_file.layout).
+constexpr int32_t kVersionFormatServeur = 1;
+
+class FichierServeur final : public FichierRM {
+public:
+    // Opens an existing file through `connexion`; 0 or the status that refuses it (12 missing, 30 not
+    // a file of ours, a network status). `nom` names it in the log.
+    static int16_t Ouvre(ConnexionServeur& connexion, const LieuServeur& lieu, const QString& nom,
+                         std::unique_ptr<FichierServeur>& sortie);
+
+    int16_t Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) override;
+    int16_t ParPosition(int64_t id, int cle, LigneRM& ligne) override;
+    int16_t Voisin(const PlaceRM& depuis, bool suivant, LigneRM& ligne) override;
+    int16_t Insere(const uint8_t* image, const std::vector<std::string>& valeurs,
+                   RetourEcritureRM& retour) override;
+    int16_t MetAJour(const uint8_t* image, const std::vector<std::string>& valeurs, int64_t id,
+                     int64_t version, RetourEcritureRM& retour) override;
+    int16_t Supprime(int64_t id, int64_t version, bool& supprime) override;
+    int16_t PrepareEcriture(bool transaction) override;
+    int16_t TermineTransaction(bool valider) override;
+    bool EnTransaction() const override { return enTransaction_; }
+    bool TransactionPerdue() const override { return enTransaction_ && connexion_.TransactionPerdue(); }
+    void TermineLecture() override {
+        lots_.clear();
+        plages_.clear();
+    }
+
+private:
+    FichierServeur(ConnexionServeur& connexion, const QString& nom) : FichierRM(nom), connexion_(connexion) {}
+    int16_t ChargeDescription(const std::string& schema, const std::string& nom, std::string& motif);
+    int16_t VerifieTable(std::string& motif);
+    const std::string& Lecture(LectureSql lecture, int cle);
+    int16_t Prend(const ResultatPg& r, int rangee, LigneRM& ligne) const;
+
+    // Rows read ahead for one cursor's walk, and the one it last answered.
+    struct Lot {
+        uint64_t curseur = 0;
+        int cle = -1;
+        bool suivant = true;
+        ResultatPg rangees;
+        int courant = 0;
+        int64_t taille = 0; // rows asked for: fewer came when the file ended there
+    };
+    Lot* LotDe(uint64_t curseur);
+    bool SurPlace(const Lot& lot, const PlaceRM& depuis) const;
+
+    // Rows read ahead up a key from a search's value (`bas`): every row whose value lies from `bas` to
+    // the last one's is among them, and past it too when fewer came than were asked for. A later
+    // search up the same key whose answer lies inside is answered from them, until the reads end, as
+    // a walk's batches are: a bank's carts read each song's cue pointers by a search per kind, and
+    // nearby songs one after the other.
+    struct Plage {
+        int cle = -1;
+        std::string bas;
+        bool jusquAuBout = false;
+        ResultatPg rangees;
+    };
+    // 0 with the row, FinDeFichier when the answer is known to be none, -1 when no range knows it.
+    int16_t DansPlages(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) const;
+    int16_t LitPlage(int cle, const std::string& valeur);
+    void GardePlage(int cle, const std::string& bas, bool jusquAuBout, ResultatPg rangees);
+
+    ConnexionServeur& connexion_;
+    DialecteSql dialecte_;
+    std::string sequence_; // the ranks' sequence, quoted
+    std::string verrou_;
+    std::vector<std::array<std::string, static_cast<size_t>(LectureSql::Nombre_)>> lectures_;
+    std::vector<std::array<std::string, 2>> textesLots_; // per key: before, after
+    std::string insertion_, miseAJour_, suppression_;
+    std::vector<Lot> lots_;
+    std::vector<Plage> plages_;
+    std::vector<std::string> textesPlages_; // per key
+    bool enTransaction_ = false;
+};
+
+// The records table's columns (name, type as the server names it) and its unique indexes' columns
+// ("k1,d1"), as a new file gets them and an opening checks them.
+std::vector<std::pair<std::string, std::string>> ColonnesServeur(const std::vector<CleRM>& cles);
+std::vector<std::string> IndexServeur(const std::vector<CleRM>& cles);
+
+// The quoted names of a file's table and of its ranks' sequence in the folder's schema.
+struct NomsServeur {
+    std::string schema, table, sequence;
+};
+NomsServeur NomsDe(const ConnexionServeur& connexion, const LieuServeur& lieu);
+
+// 0 when the quoted table is on the server, 12 when not, or a network status.
+int16_t TablePresente(ConnexionServeur& connexion, const std::string& table);
