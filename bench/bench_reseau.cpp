@@ -5,6 +5,7 @@
 
 #include "carts/tableur_cartouches.h"
 #include "foundation/log_lignes.h"
+#include "main_window/etat_fenetre_principale.h"
 #include "network/frm_main_bis.h"
 #include "network/installation_reseau.h"
 #include "network/interpreteur.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     Tableur().DefinitTextMatrix(1, ColCart::ColonneMur, QStringLiteral("1"));
     Tableur().DefinitTextMatrix(1, ColCart::LigneMur, QStringLiteral("1"));
     Tableur().DefinitTextMatrix(1, ColCart::Etat, QStringLiteral("1"));
+    // The program's load has ended: the links hand what they receive to the interpreter at once.
+    DemarrageTermine = true;
     InstalleReseau();
     Chrono chrono;
     InstalleCommandesReseau(&chrono);

@@ -15,7 +15,7 @@
 namespace {
 
 // The wall's "Edit" label and eject load and unload the cue editor and write its mailboxes.
-struct MurEditeur final : EditeurMur {
+struct EditeurPourMur final : EditeurMur {
     void ChargeFrmStart() override { ChargeEditeur(); }
     void DechargeFrmStart() override { DechargeEditeur(); }
     void LabelFrmStartModifie(const QString& label, const QString& texte) override {
@@ -24,7 +24,7 @@ struct MurEditeur final : EditeurMur {
 };
 
 // The main timer's play head and the player side's clear of it.
-struct AudioEditeur final : EditeurAudio {
+struct EditeurPourAudio final : EditeurAudio {
     void LabelTeteLecture(const QString& texte) override { EcritTeteLecture(texte); }
     void RAZTeteDeLectureStartForm(int16_t cartouche, int16_t pipe, int16_t flux) override {
         ::RAZTeteDeLectureStartForm(cartouche, pipe, flux);
@@ -33,7 +33,7 @@ struct AudioEditeur final : EditeurAudio {
 
 // The song editor's openers and its unload at the program's end; the main window's Space, the main
 // timer's check of the edited cart and the cart menu's history.
-struct FenetreEditeurs final : EditeursFenetre {
+struct EditeurPourFenetre final : EditeursFenetre {
     bool FrmMorceauOuvert() override { return EditeurMorceauCharge == -1; }
     void DechargeFrmMorceau() override {
         ::DechargeFrmMorceau();
@@ -52,7 +52,7 @@ struct FenetreEditeurs final : EditeursFenetre {
 };
 
 // A song list's click shows the song's broadcasts.
-struct ListesEditeurs final : HistoriqueMorceaux {
+struct EditeurPourListes final : HistoriqueMorceaux {
     void AfficheHistorique(int16_t v33, const QString& code, const QString& titre,
                            const QString& artiste) override {
         FrmMain::AfficheHistorique(v33, code, titre, artiste);
@@ -62,10 +62,10 @@ struct ListesEditeurs final : HistoriqueMorceaux {
 } // namespace
 
 void InstalleEditeurs() {
-    static MurEditeur mur;
-    static AudioEditeur audio;
-    static FenetreEditeurs fenetre;
-    static ListesEditeurs listes;
+    static EditeurPourMur mur;
+    static EditeurPourAudio audio;
+    static EditeurPourFenetre fenetre;
+    static EditeurPourListes listes;
     InstalleVoisin<EditeurMur>(&mur);
     InstalleVoisin<EditeurAudio>(&audio);
     InstalleVoisin<EditeursFenetre>(&fenetre);

@@ -27,7 +27,7 @@ struct InstallationGPIO::Simulation {
 namespace {
 
 // What the state machine, the card back-end and the main window ask of the GPIO links.
-struct MachineGPIO final : GPIOMachine {
+struct GPIOPourMachine final : GPIOMachine {
     ConsoleRAMI* rami = nullptr;
     void LeveSortieP8R8(int16_t relais) override { Gpio::LeveSortieP8R8(relais); }
     void LeveSortieAxia(int16_t sortie) override { Gpio::LeveSortieAxia(sortie); }
@@ -47,10 +47,10 @@ struct MachineGPIO final : GPIOMachine {
         rami->Data_SendedAction(colonne, ligne);
     }
 };
-struct AudioGPIO final : GPIOAudio {
+struct GPIOPourAudio final : GPIOAudio {
     void FermeRelaisP8R8(int32_t sortie) override { Gpio::FermeRelaisP8R8(sortie); }
 };
-struct FenetreGPIO final : GPIOFenetre {
+struct GPIOPourFenetre final : GPIOFenetre {
     ConsoleRAMI* rami = nullptr;
     void DecocheRelaisP8R8(int32_t relais) override { Gpio::DecocheRelaisP8R8(relais); }
     // The console's own press on the button (the shutdown puts out each lit lamp so).
@@ -63,9 +63,9 @@ struct FenetreGPIO final : GPIOFenetre {
 } // namespace
 
 struct InstallationGPIO::Voisins {
-    MachineGPIO machine;
-    AudioGPIO audio;
-    FenetreGPIO fenetre;
+    GPIOPourMachine machine;
+    GPIOPourAudio audio;
+    GPIOPourFenetre fenetre;
 };
 
 InstallationGPIO::InstallationGPIO() : simulation_(std::make_unique<Simulation>()) {
@@ -84,18 +84,18 @@ InstallationGPIO::InstallationGPIO() : simulation_(std::make_unique<Simulation>(
     axia_ = std::make_unique<LienAxia>();
     wheatstone_ = std::make_unique<LienWheatstone>();
     rami_ = std::make_unique<ConsoleRAMI>();
-    liens_ = std::make_unique<LiensGPIOCartes>(*carte_, *axia_, *wheatstone_, *rami_);
+    liens_ = std::make_unique<GPIOPourSetup>(*carte_, *axia_, *wheatstone_, *rami_);
     voisins_ = std::make_unique<Voisins>();
     voisins_->machine.rami = rami_.get();
     voisins_->fenetre.rami = rami_.get();
     InstalleVoisin<GPIOMachine>(&voisins_->machine);
     InstalleVoisin<GPIOAudio>(&voisins_->audio);
     InstalleVoisin<GPIOFenetre>(&voisins_->fenetre);
-    InstalleLiensGPIO(liens_.get());
+    InstalleVoisin<LiensGPIO>(liens_.get());
 }
 
 InstallationGPIO::~InstallationGPIO() {
-    InstalleLiensGPIO(nullptr);
+    InstalleVoisin<LiensGPIO>(nullptr);
     InstalleVoisin<GPIOMachine>(nullptr);
     InstalleVoisin<GPIOAudio>(nullptr);
     InstalleVoisin<GPIOFenetre>(nullptr);

@@ -18,7 +18,7 @@ class CarteES;
 class ConsoleRAMI;
 class LienAxia;
 class LienWheatstone;
-class LiensGPIOCartes;
+class GPIOPourSetup;
 
 class InstallationGPIO {
 public:
@@ -43,7 +43,7 @@ private:
     std::unique_ptr<LienAxia> axia_;
     std::unique_ptr<LienWheatstone> wheatstone_;
     std::unique_ptr<ConsoleRAMI> rami_;
-    std::unique_ptr<LiensGPIOCartes> liens_;
+    std::unique_ptr<GPIOPourSetup> liens_;
 };
 
 std::unique_ptr<InstallationGPIO> InstalleGPIO();

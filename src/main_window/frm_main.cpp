@@ -68,8 +68,8 @@ Frm_Main::Frm_Main(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Frm_Main"));
     Instance() = this;
     CreeControles();
-    InstalleListesFenetrePrincipale(this);
-    InstalleFenetrePrincipale(this);
+    InstalleVoisin<ListesFenetrePrincipale>(this);
+    InstalleVoisin<FenetrePrincipaleSetup>(this);
     FrmMain::InstalleClavier(this);
     FrmMain::InstalleMenusOnglets(this);
 }
@@ -77,8 +77,8 @@ Frm_Main::Frm_Main(QWidget* parent) : QMainWindow(parent) {
 Frm_Main::~Frm_Main() {
     FrmMain::InstalleClavier(nullptr);
     FrmMain::InstalleMenusOnglets(nullptr);
-    InstalleListesFenetrePrincipale(nullptr);
-    InstalleFenetrePrincipale(nullptr);
+    InstalleVoisin<ListesFenetrePrincipale>(nullptr);
+    InstalleVoisin<FenetrePrincipaleSetup>(nullptr);
     if (FenetrePrincipale() == this) DefinitFenetrePrincipale(nullptr);
     if (Instance() == this) Instance() = nullptr;
 }

@@ -42,10 +42,6 @@ void Trace(const QString& texte) {
     TraceLog(-1, -1, -1, texte, false, true);
 }
 
-template <class F> void Appelle(const F& f) {
-    if (f) f();
-}
-
 // The key text a hot key or an all-carts shortcut is written with: "F1" to "F12", else the character.
 bool ToucheCorrespond(int16_t KeyCode, const QString& texte) {
     if (texte.isEmpty()) return false;
@@ -71,12 +67,12 @@ bool ClickFocus() {
     const TuileCartouche& t = Tuile(c);
     if (t.ImagePlayGris.Visible) {
         int16_t zero = 0, flux = -1, ctrl = -1, forcer = 0;
-        ClickBtnPlayGris(c, zero, flux, ctrl, forcer);
+        Machine::ClickBtnPlayGris(c, zero, flux, ctrl, forcer);
         return true;
     }
     if (t.ImagePlayJaune.Visible) {
         int16_t zero = 0;
-        ClickBtnPlayJaune(c, zero);
+        Machine::ClickBtnPlayJaune(c, zero);
         return true;
     }
     return false;
@@ -170,17 +166,17 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
 
 QString TraceMode(int16_t mode) {
     switch (mode) {
-    case START_STOP_GPIO_P8R8:
+    case Machine::START_STOP_GPIO_P8R8:
         return QStringLiteral("Keyboard: START_STOP_GPIO_P8R8");
-    case START_STOP_CLAVIER:
-    case START_STOP_SOURIS:
+    case Machine::START_STOP_CLAVIER:
+    case Machine::START_STOP_SOURIS:
         return QStringLiteral("Keyboard: START_STOP_CLAVIER, START_STOP_SOURIS");
-    case START_STOP_CLAVIER_SANS_ARMER:
-    case START_STOP_SOURIS_SANS_ARMER:
+    case Machine::START_STOP_CLAVIER_SANS_ARMER:
+    case Machine::START_STOP_SOURIS_SANS_ARMER:
         return QStringLiteral("Keyboard: START_STOP_CLAVIER_SANS_ARMER, START_STOP_SOURIS_SANS_ARMER");
-    case START_STOP_GPIO_AXIA:
+    case Machine::START_STOP_GPIO_AXIA:
         return QStringLiteral("Keyboard: START_STOP_GPIO_AXIA");
-    case START_STOP_RAMI_CART_II:
+    case Machine::START_STOP_RAMI_CART_II:
         return QStringLiteral("Keyboard: START_STOP_RAMI_CART_II");
     default:
         return {};
@@ -190,18 +186,20 @@ QString TraceMode(int16_t mode) {
 // A cart's hot key by the start/stop mode; in the modes without arming, a cart the key armed starts.
 void ToucheCartouche(int ligne, int16_t& TouchesUtilisees, Procedure& p) {
     const auto c = static_cast<int16_t>(ligne - 1);
-    if (Entier(ligne, ColCart::Etat) == 3 && Cellule(ligne, ColCart::Loop) == QStringLiteral("1")) {
+    if (Machine::Entier(ligne, ColCart::Etat) == 3 &&
+        Machine::Cellule(ligne, ColCart::Loop) == QStringLiteral("1")) {
         p.Etape(80, [&] { GestionLoop(c); });
         return;
     }
-    const int16_t mode = ModeStartStop();
-    if (mode < START_STOP_GPIO_P8R8 || mode > START_STOP_RAMI_CART_II) return;
+    const int16_t mode = Machine::ModeStartStop();
+    if (mode < Machine::START_STOP_GPIO_P8R8 || mode > Machine::START_STOP_RAMI_CART_II) return;
     p.Etape(90, [&] {
         int16_t flux = -1;
-        const int16_t r = GestionArmementCartouche(static_cast<int16_t>(ligne), 0, flux);
-        if (mode != START_STOP_CLAVIER_SANS_ARMER && mode != START_STOP_SOURIS_SANS_ARMER) return;
-        if (r != -1 || Entier(ligne, ColCart::Etat) != 2) return;
-        if (!CartoucheONAIR_On(c, -1, -1, true, QStringLiteral("FrmMain:GestionClavier/A"))) return;
+        const int16_t r = Machine::GestionArmementCartouche(static_cast<int16_t>(ligne), 0, flux);
+        if (mode != Machine::START_STOP_CLAVIER_SANS_ARMER && mode != Machine::START_STOP_SOURIS_SANS_ARMER)
+            return;
+        if (r != -1 || Machine::Entier(ligne, ColCart::Etat) != 2) return;
+        if (!Machine::CartoucheONAIR_On(c, -1, -1, true, QStringLiteral("FrmMain:GestionClavier/A"))) return;
         const QString info = QStringLiteral("Jouer la cartouche (Ctrl + Click pour l'armer)");
         TuileCartouche& t = Tuile(c);
         t.ImagePlayGris.ToolTipText = info;
@@ -217,9 +215,10 @@ int ToucheCartoucheTrouvee(int16_t KeyCode) {
     TableurCartouches& t = Tableur();
     if (t.Cols() < 6) return -1;
     for (int ligne = 1; ligne < t.Rows(); ++ligne)
-        if (Modificateurs(Nombre(ligne, ColCart::ToucheCtrl) != 0, Nombre(ligne, ColCart::ToucheAlt) != 0,
-                          Nombre(ligne, ColCart::ToucheShift) != 0) &&
-            ToucheCorrespond(KeyCode, Cellule(ligne, ColCart::CodeTouche)))
+        if (Modificateurs(Machine::Nombre(ligne, ColCart::ToucheCtrl) != 0,
+                          Machine::Nombre(ligne, ColCart::ToucheAlt) != 0,
+                          Machine::Nombre(ligne, ColCart::ToucheShift) != 0) &&
+            ToucheCorrespond(KeyCode, Machine::Cellule(ligne, ColCart::CodeTouche)))
             return ligne;
     return -1;
 }
@@ -279,7 +278,7 @@ void RechercheTitre(const QString& texte) {
 }
 
 bool Demarrable(int ligne) {
-    const int16_t etat = Entier(ligne, ColCart::Etat);
+    const int16_t etat = Machine::Entier(ligne, ColCart::Etat);
     return etat == 1 || etat == 2 || etat == 4;
 }
 
@@ -295,14 +294,14 @@ int16_t DemarrableApres(int ligne) {
 int16_t CartoucheSuivante() {
     const int lignes = Tableur().Rows();
     for (int l = 1; l < lignes; ++l) {
-        const QString statut = Cellule(l, ColCart::Statut);
+        const QString statut = Machine::Cellule(l, ColCart::Statut);
         if (statut != QStringLiteral("3") && statut != QStringLiteral("13")) continue;
         const int16_t c = DemarrableApres(l);
         if (c >= 0) return c;
         break;
     }
     for (int l = 1; l < lignes; ++l)
-        if (Entier(l, ColCart::Etat) == 4) return DemarrableApres(l);
+        if (Machine::Entier(l, ColCart::Etat) == 4) return DemarrableApres(l);
     return -1;
 }
 
@@ -369,7 +368,7 @@ void Form_KeyPress(int16_t& KeyAscii) {
         int16_t c = CartoucheSuivante();
         if (c < 0) return;
         int16_t zero = 0, flux = -1, ctrl = -1, forcer = 0;
-        ClickBtnPlayGris(c, zero, flux, ctrl, forcer);
+        Machine::ClickBtnPlayGris(c, zero, flux, ctrl, forcer);
     });
 }
 

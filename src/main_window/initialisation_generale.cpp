@@ -121,7 +121,6 @@ void InitGeneral(Frm_Main& fenetre, int64_t tick) {
     });
     p.Etape(30, [] {
         NoStationCourante = 0;
-        NoRecorder = 0;
         DateJourCourant = HorlogeCourante().Maintenant();
         CartoucheFocus = -1;
         for (int pipe = 0; pipe < 4; ++pipe)
@@ -157,7 +156,6 @@ void DechargeFrmMsg(Frm_Main& fenetre) {
 void ReinitialiseInitialisationGenerale() {
     FrmMsgAffichee = false;
     NoStationCourante = 0;
-    NoRecorder = 0;
     DateJourCourant = QDateTime();
     DureeMinimum = 180;
 }

@@ -146,10 +146,6 @@ void Montre(QMenu* menu) {
         menu->popup(QCursor::pos());
 }
 
-template <class F> void Appelle(const F& f) {
-    if (f) f();
-}
-
 int16_t BanqueCourante() {
     Frm_Main* f = FenetreFrmMain();
     return f ? static_cast<int16_t>(f->ComboBanque().ListIndex()) : -1;
@@ -160,19 +156,19 @@ void PrepareMenu04(int16_t c) {
     const MenusFenetrePrincipale& m = Menus();
     const int ligne = TableurCartouches::Ligne(c);
     QAction* artiste = m.Entree(QStringLiteral("Mnu04_NotesArtiste"));
-    const bool noteArtiste = Cellule(ligne, ColCart::NoteArtiste) == QStringLiteral("1");
+    const bool noteArtiste = Machine::Cellule(ligne, ColCart::NoteArtiste) == QStringLiteral("1");
     artiste->setEnabled(noteArtiste);
     // A note's command gets its code and the caption of the cart's artist or title.
-    artiste->setData(
-        noteArtiste ? QStringList{Cellule(ligne, ColCart::Artiste), Tuile(c).LabelCartoucheArtiste.Caption}
-                    : QStringList());
+    artiste->setData(noteArtiste ? QStringList{Machine::Cellule(ligne, ColCart::Artiste),
+                                               Tuile(c).LabelCartoucheArtiste.Caption}
+                                 : QStringList());
     QAction* titre = m.Entree(QStringLiteral("Mnu04_NotesTitre"));
-    const bool noteTitre = Cellule(ligne, ColCart::NoteTitre) == QStringLiteral("1");
+    const bool noteTitre = Machine::Cellule(ligne, ColCart::NoteTitre) == QStringLiteral("1");
     titre->setEnabled(noteTitre);
     titre->setData(noteTitre ? QStringList{LabelCartoucheCode(c), Tuile(c).LabelCartoucheTitre.Caption}
                              : QStringList());
     // The running-order key holds the planned time of its element at characters 9-10, 14-15, 16-17.
-    const QString cle = Cellule(ligne, ColCart::CleConducteur);
+    const QString cle = Machine::Cellule(ligne, ColCart::CleConducteur);
     QAction* theo = m.Entree(QStringLiteral("Mnu04_Theo"));
     theo->setVisible(!cle.trimmed().isEmpty());
     if (theo->isVisible())

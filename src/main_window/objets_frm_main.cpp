@@ -98,7 +98,7 @@ void InfobullesFixes(Frm_Main& f) {
 }
 
 void InfobullesModeStart() {
-    const int mode = FrmMain::ModeStartStop();
+    const int mode = Machine::ModeStartStop();
     QString play, numero;
     switch (mode) {
     case 0:

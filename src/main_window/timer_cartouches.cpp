@@ -225,9 +225,9 @@ void Ferme(int16_t p, int16_t s) {
     RAZTeteDeLectureStartForm(-1, p, s);
     if (lig == 0) return;
     const int16_t c = int16_t(lig - 1);
-    Machine().GestionEtatCartoucheLastOnAir(p);
+    Voisin<MachineEtats>().GestionEtatCartoucheLastOnAir(p);
     services_cartes::AfficheDuree(c);
-    Machine().GestionEtatCartouche(c, 4, true);
+    Voisin<MachineEtats>().GestionEtatCartouche(c, 4, true);
 }
 
 void FermeturesDifferees() {

@@ -135,7 +135,7 @@ void StartBox() {
     const int16_t index = v.IndexStartBox();
     // The click on the cart's grey play image: the start command, as the mouse gives it.
     p.Etape(10, [&] {
-        if (index >= 0 && index < NbTuiles) Machine().ClickBtnPlayGris(index);
+        if (index >= 0 && index < NbTuiles) Voisin<MachineEtats>().ClickBtnPlayGris(index);
     });
     // The selection moves on by entry: an entry's cart is not its position below 8 lines.
     p.Etape(20, [&] {

@@ -19,13 +19,13 @@
 namespace {
 
 // What the cart table, the state machine, the wall and the main window ask of the network.
-struct CartouchesReseau final : ReseauCartouches {
+struct ReseauPourCartouches final : ReseauCartouches {
     void SendUDPStatus(const QString& id, int16_t etat) override { ReseauUDP::SendUDPStatus(id, etat); }
     void GestionMaitreEsclave(int cartouche, const QString& action, int16_t banque) override {
         if (ModeFonctionnement()) ModeFonctionnement()->GestionMaitreEsclave(cartouche, action, banque);
     }
 };
-struct MachineReseau final : ReseauMachine {
+struct ReseauPourMachine final : ReseauMachine {
     void SendUDPONAIR(bool onAir) override { ReseauUDP::SendUDPONAIR(onAir); }
     void SendUDPInfosOnAir(int16_t cartouche, int16_t station, const QString& id, const QString& timing,
                            bool archiver) override {
@@ -36,12 +36,12 @@ struct MachineReseau final : ReseauMachine {
         if (ModeFonctionnement()) ModeFonctionnement()->GestionMaitreEsclave(cartouche, action, banque);
     }
 };
-struct MurReseau final : ReseauMur {
+struct ReseauPourMur final : ReseauMur {
     void SendDataUDPPlanning(const QString& hote, const QString& port, const QString& donnees) override {
         ReseauUDP::SendDataUDPPlanning(hote, port, donnees);
     }
 };
-struct FenetreReseau final : ReseauFenetre {
+struct ReseauPourFenetre final : ReseauFenetre {
     // The window is made with the installer; its load only traces itself.
     void ChargeFrmMainBis() override {
         if (FrmMainBis()) FrmMainBis()->Form_Load();
@@ -61,11 +61,11 @@ struct FenetreReseau final : ReseauFenetre {
 struct Reseau {
     Frm_MainBis fenetre;
     FrmSetupModeFonctionnement modeFonctionnement;
-    LiensReseauUDP liens;
-    CartouchesReseau cartouches;
-    MachineReseau machine;
-    MurReseau mur;
-    FenetreReseau principale;
+    ReseauPourSetup liens;
+    ReseauPourCartouches cartouches;
+    ReseauPourMachine machine;
+    ReseauPourMur mur;
+    ReseauPourFenetre principale;
     QList<QMetaObject::Connection> connexions;
 };
 
@@ -96,7 +96,7 @@ void InstalleReseau() {
     Reseau& r = *Instance();
     DefinitFrmMainBis(&r.fenetre);
     DefinitModeFonctionnement(&r.modeFonctionnement);
-    InstalleLiensReseau(&r.liens);
+    InstalleVoisin<LiensReseau>(&r.liens);
     SuitPostes(r);
     InstalleVoisin<ReseauCartouches>(&r.cartouches);
     InstalleVoisin<ReseauMachine>(&r.machine);
@@ -112,7 +112,7 @@ void DesinstalleReseau() {
     InstalleVoisin<ReseauMachine>(nullptr);
     InstalleVoisin<ReseauMur>(nullptr);
     InstalleVoisin<ReseauFenetre>(nullptr);
-    InstalleLiensReseau(nullptr);
+    InstalleVoisin<LiensReseau>(nullptr);
     DefinitFrmMainBis(nullptr);
     DefinitModeFonctionnement(nullptr);
     Instance().reset();

@@ -233,11 +233,11 @@ void Interprete(Procedure& p, Message& m) {
 
 void CommandesReseau::ClickBtnPlayGris(int16_t NoCartouche, int16_t ForcerUnLock, int16_t NoStream,
                                        int16_t TestCtrlDown, int16_t ForcerPlay) {
-    FrmMain::ClickBtnPlayGris(NoCartouche, ForcerUnLock, NoStream, TestCtrlDown, ForcerPlay);
+    Machine::ClickBtnPlayGris(NoCartouche, ForcerUnLock, NoStream, TestCtrlDown, ForcerPlay);
 }
 
 void CommandesReseau::ClickBtnPlayJaune(int16_t NoCartouche, int16_t ForcerStop) {
-    FrmMain::ClickBtnPlayJaune(NoCartouche, ForcerStop);
+    Machine::ClickBtnPlayJaune(NoCartouche, ForcerStop);
 }
 
 void CommandesReseau::GestionBtn(int16_t NoCartouche, int16_t code) {
@@ -261,7 +261,7 @@ void CommandesReseau::DefinitIndexListeBanques(int16_t banque) {
 }
 
 void CommandesReseau::ChoisitFluxWeb(int index) {
-    Voisins().fenetrePrincipale->ComboFluxWeb().DefinitListIndex(index);
+    Voisin<ListesFenetrePrincipale>().ComboFluxWeb().DefinitListIndex(index);
 }
 
 bool CommandesReseau::RejoueClavierReseau(const QString& touches, const QString& expediteur,

@@ -20,7 +20,7 @@ QString CodeDuPanneau() {
     return PanneauEnregistreur().LabelRecordCode.Caption;
 }
 
-struct MurEnregistreur final : EnregistreurMur {
+struct EnregistreurPourMur final : EnregistreurMur {
     bool DetermineNomDuFichierAEnregistrer(int16_t recorder, QString& fichier) override {
         return ::DetermineNomDuFichierAEnregistrer(recorder, fichier);
     }
@@ -40,7 +40,7 @@ struct MurEnregistreur final : EnregistreurMur {
     }
 };
 
-struct CartouchesEnregistreur final : EnregistreurCartouches {
+struct EnregistreurPourCartouches final : EnregistreurCartouches {
     QString CodeMorceauEnregistreur() override { return CodeDuPanneau(); }
     void AfficheChronoEnregistreur(const QString& texte) override {
         PanneauEnregistreur().LabelRecordChrono.Caption = texte;
@@ -58,11 +58,11 @@ struct CartouchesEnregistreur final : EnregistreurCartouches {
     }
 };
 
-struct MachineEnregistreur final : EnregistreurMachine {
+struct EnregistreurPourMachine final : EnregistreurMachine {
     QString CodeMorceauEnregistreur() override { return CodeDuPanneau(); }
 };
 
-struct FenetreEnregistreur final : EnregistreurFenetre {
+struct EnregistreurPourFenetre final : EnregistreurFenetre {
     void InitGeneralRecorder() override {
         ::InitGeneralRecorder();
         BrancheEvenementsRecorder();
@@ -79,8 +79,8 @@ struct FenetreEnregistreur final : EnregistreurFenetre {
     void StartRecordAuto(int16_t recorder) override { ::StartRecordAuto(recorder); }
 };
 
-// The conversion's page keeps its own answers until the conversion installs them.
-struct PagesEnregistreur final : PagesVoisines {
+// The recorder's settings page: its load and its save.
+struct EnregistreurPourSetup final : EnregistreurSetup {
     void InitSettingsRecorder() override { ::InitSettingsRecorder(); }
     bool SaveSettingsRecorder() override { return ::SaveSettingsRecorder(); }
 };
@@ -88,15 +88,15 @@ struct PagesEnregistreur final : PagesVoisines {
 } // namespace
 
 void InstalleEnregistreur() {
-    static MurEnregistreur mur;
-    static CartouchesEnregistreur cartouches;
-    static MachineEnregistreur machine;
-    static FenetreEnregistreur fenetre;
-    static PagesEnregistreur pages;
+    static EnregistreurPourMur mur;
+    static EnregistreurPourCartouches cartouches;
+    static EnregistreurPourMachine machine;
+    static EnregistreurPourFenetre fenetre;
+    static EnregistreurPourSetup pages;
     InstalleVoisin<EnregistreurMur>(&mur);
     InstalleVoisin<EnregistreurCartouches>(&cartouches);
     InstalleVoisin<EnregistreurMachine>(&machine);
     InstalleVoisin<EnregistreurFenetre>(&fenetre);
-    InstallePagesEnregistreur(&pages);
+    InstalleVoisin<EnregistreurSetup>(&pages);
     BranchePageEnregistreur();
 }

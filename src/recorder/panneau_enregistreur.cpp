@@ -112,14 +112,14 @@ void LabelRecordCode_Change() {
     if (texte == QStringLiteral("*")) return;
     if (texte.isEmpty()) {
         p.Etape(20, [&] { Vide(r); });
-        p.Etape(25, [&] { FrmMain::AnalyseMorceauInRecorder(0); });
+        p.Etape(25, [&] { Machine::AnalyseMorceauInRecorder(0); });
         return;
     }
     std::optional<MorceauLu> lu;
     p.Etape(30, [&] { lu = LitMorceau(texte); });
     if (!lu) {
         EcritLabelRecordCode({});
-        p.Etape(45, [&] { FrmMain::AnalyseMorceauInRecorder(0); });
+        p.Etape(45, [&] { Machine::AnalyseMorceauInRecorder(0); });
         return;
     }
     p.Etape(60, [&] {
@@ -133,11 +133,11 @@ void LabelRecordCode_Change() {
     p.Etape(80, [&] {
         // The file's measured length, not the one the record holds.
         int32_t frequence = 0;
-        const int32_t ms = FrmMain::VerificationDureeSon(lu->fichier, frequence);
+        const int32_t ms = Machine::VerificationDureeSon(lu->fichier, frequence);
         r.LabelRecordChrono.Caption = DureeSecTexte(int32_t(ArrondiPair(double(ms) / 1000.0)), 3);
     });
     p.Etape(90, [&] { r.LabelRecordFichierSon.Caption = lu->fichier; });
-    p.Etape(100, [&] { FrmMain::AnalyseMorceauInRecorder(0); });
+    p.Etape(100, [&] { Machine::AnalyseMorceauInRecorder(0); });
 }
 
 void Place(const QString& nom) {

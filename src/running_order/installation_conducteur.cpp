@@ -12,7 +12,7 @@
 
 namespace {
 
-struct ReponsesFenetre final : ConducteurFenetre {
+struct ConducteurPourFenetre final : ConducteurFenetre {
     void InitGeneralTableurConducteur() override { FrmMain::InitGeneralTableurConducteur(); }
     void InitGeneralTableurHisto() override { FrmMain::InitGeneralTableurHisto(); }
     void ConducteurDetermineLignesJouees() override { FrmMain::ConducteurDetermineLignesJouees(); }
@@ -22,7 +22,7 @@ struct ReponsesFenetre final : ConducteurFenetre {
     void ConducteurAfficher(int16_t mode) override { FrmMain::ConducteurAfficher(mode != 0); }
 };
 
-struct ReponsesMachine final : ConducteurMachine {
+struct ConducteurPourMachine final : ConducteurMachine {
     bool ConducteurAffiche() override { return FrmMain::ConducteurAffiche(); }
     void ConducteurColorise(const QString& cle, uint32_t couleur, const QString& marque) override {
         FrmMain::ConducteurColorise(cle, couleur, marque);
@@ -32,16 +32,16 @@ struct ReponsesMachine final : ConducteurMachine {
     }
 };
 
-struct ReponsesMur final : ConducteurMur {
+struct ConducteurPourMur final : ConducteurMur {
     void DragDropConducteur(int16_t cartouche) override { FrmMain::DragDropConducteur(cartouche); }
 };
 
 } // namespace
 
 struct InstallationConducteur::Voisins {
-    ReponsesFenetre fenetre;
-    ReponsesMachine machine;
-    ReponsesMur mur;
+    ConducteurPourFenetre fenetre;
+    ConducteurPourMachine machine;
+    ConducteurPourMur mur;
 };
 
 InstallationConducteur::InstallationConducteur() : voisins_(std::make_unique<Voisins>()) {

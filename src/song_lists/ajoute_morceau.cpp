@@ -39,7 +39,7 @@ int32_t DureeAffichee(const QString& code, int32_t dureeEnregistrement, const QS
             int16_t courbe = 0;
             if (LectureDonneesSonMorceau(code, fichier, duree, courbe)) {
                 int32_t frequence = 0;
-                valeur = VerificationDureeSon(fichier, frequence);
+                valeur = Machine::VerificationDureeSon(fichier, frequence);
             }
         }
     }

@@ -14,7 +14,7 @@
 namespace {
 
 // What the main window asks of the song lists, the search-list window's life included.
-struct ReponsesFenetre final : ListesFenetre {
+struct ListesPourFenetre final : ListesFenetre {
     void TriColonneListView(int16_t liste, int16_t colonne, bool inverse) override {
         FrmMain::TriColonneListView(liste, colonne, inverse);
     }
@@ -45,14 +45,14 @@ struct ReponsesFenetre final : ListesFenetre {
 };
 
 // A saved search list evaluated from the source list.
-struct ReponsesEvaluation final : EvaluationListes {
+struct RecherchePourListes final : EvaluationListes {
     void TransfereListeRecherche(const QString& codeListe) override {
         ListesRecherche::TransfereListeRecherche(codeListe);
     }
 };
 
 // What the carts' duration bookkeeping asks of the song list.
-struct ReponsesCartouches final : ListesCartouches {
+struct ListesPourCartouches final : ListesCartouches {
     void MAJLigneListeMorceaux(const QString& code, const QString& duree, const QString& titre) override {
         FrmMain::MAJLigneListeMorceaux(code, duree, titre);
     }
@@ -61,9 +61,9 @@ struct ReponsesCartouches final : ListesCartouches {
 } // namespace
 
 struct InstallationListes::Voisins {
-    ReponsesFenetre fenetre;
-    ReponsesCartouches cartouches;
-    ReponsesEvaluation evaluation;
+    ListesPourFenetre fenetre;
+    ListesPourCartouches cartouches;
+    RecherchePourListes evaluation;
 };
 
 InstallationListes::InstallationListes() : voisins_(std::make_unique<Voisins>()) {

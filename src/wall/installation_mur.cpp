@@ -128,7 +128,7 @@ void InstalleMur() {
     InstalleVoisin<MurAudio>(&audio);
     InstalleVoisin<MurCartouches>(&cartouches);
     static CodesPourMur codes;
-    InstalleVoisin<MurMachine>(&MurPourMachine());
+    InstalleVoisin<MurMachine>(&ObjetMurPourMachine());
     InstalleVoisin<CodesMur>(&codes);
 }
 

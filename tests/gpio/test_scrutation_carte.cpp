@@ -33,7 +33,7 @@ protected:
     Gpio::CarteES& Carte() { return gpio->Carte(); }
     void Arme(int c) {
         Charge(c, QStringLiteral("0000000%1").arg(c), SonConstant(), 3000);
-        ASSERT_EQ(FrmMain::CartoucheArmer(int16_t(c + 1), int16_t(c), -1, true), -1);
+        ASSERT_EQ(Machine::CartoucheArmer(int16_t(c + 1), int16_t(c), -1, true), -1);
     }
     void Polls(int n) {
         for (int i = 0; i < n; ++i) {

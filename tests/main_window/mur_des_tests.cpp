@@ -11,7 +11,7 @@
 
 namespace {
 
-class MurDesTests final : public MurPourMachineEtats {
+class MurDesTests final : public MurPourMachine {
 public:
     VoisinsFactices* voisins = nullptr;
 

@@ -33,6 +33,7 @@
 #include <memory>
 
 using namespace FrmMain;
+using namespace Machine;
 
 namespace {
 

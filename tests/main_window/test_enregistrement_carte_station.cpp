@@ -66,8 +66,7 @@ TEST_F(EnregistrementCarteStation, ASongIsRecordedOnTheNullInputAndItsSoundDecod
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
                             QStringLiteral("2")));
     // As the program's main: the recorder answers the wall and the main window before the load.
-    InstalleSousSystemes();
-    InstalleEnregistreur();
+    InstalleLeProgramme();
     ASSERT_TRUE(Charge());
     ASSERT_NE(OutilsCarte(), nullptr);
     ASSERT_EQ(TypeEntreeRecorder[0], 2);

@@ -399,11 +399,11 @@ TEST_F(MurStationTest, AStartedCartsLevelIsForcedOntoItsStream) {
 TEST_F(MurStationTest, AfterReInitOfAPlayerPipeAnArmedCartStartsAndSounds) {
     JoueursHorsLigne();
     ASSERT_TRUE(Charge());
-    ASSERT_EQ(FrmMain::CartoucheArmer(1, 0, -1, true), -1);
+    ASSERT_EQ(Machine::CartoucheArmer(1, 0, -1, true), -1);
     ASSERT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("2"));
     ListeIncidents().Vide();
     Dialogues_().reponsesMsg = {ReponseMsg::Oui, ReponseMsg::Oui};
-    Voisins().audio->CommandReInitPipeOut_Click(0);
+    Voisin<AudioSetup>().CommandReInitPipeOut_Click(0);
     EXPECT_EQ(Cellule(0, ColCart::Morceau).trimmed(), QStringLiteral("00010001")) << "the bank loaded again";
 
     auto* sortie =

@@ -6,15 +6,9 @@
 // purpose ("default") and a seam of the tests are not looked at; and every hook is in the table, every
 // row a hook.
 
-#include "editors/installation_editeurs.h"
-#include "gpio/installation_gpio.h"
 #include "main_window/programme.h"
 #include "main_window/recensement_crochets.h"
 #include "main_window/station_chargement.h"
-#include "network/installation_reseau.h"
-#include "recorder/installation_enregistreur.h"
-#include "running_order/installation_conducteur.h"
-#include "song_lists/installation_listes.h"
 
 #include <QFile>
 #include <QMap>
@@ -42,25 +36,9 @@ QMap<QString, Ligne> LitTable() {
     return table;
 }
 
-class RecensementTest : public ChargementStationTest {
-protected:
-    // The network installed by the test goes as it came, before the window it served.
-    void TearDown() override {
-        DesinstalleReseau();
-        ChargementStationTest::TearDown();
-    }
-};
-
-TEST_F(RecensementTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
-    // As the program's main: the subsystems built above the main window install first.
-    InstalleEditeurs();
-    InstalleSousSystemes();
-    // The subsystems above the main window install themselves as the program's start does.
-    const auto gpio = Gpio::InstalleGPIO();
-    InstalleReseau();
-    const auto listes = InstalleListesMorceaux();
-    const auto conducteur = InstalleConducteur();
-    InstalleEnregistreur();
+TEST_F(ChargementStationTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
+    // As the program's main: every subsystem installs its answers before the load.
+    InstalleLeProgramme();
     ASSERT_TRUE(Charge());
     const QMap<QString, Ligne> table = LitTable();
     ASSERT_FALSE(table.isEmpty()) << "the table " << ZQ3_RECENSEMENT;

@@ -505,7 +505,7 @@ TEST_F(ModeTest, TheProbeGoesToTheUsedTargetsInOrderAndAReplyShowsItsDelay) {
     s().TexteUDPPortCibleAvertir[6].DefinitTexte(deux.PortTexte());
     s().TexteUDPIPCibleAvertir[7].DefinitTexte("127.0.0.2");
     Horloge_().Avance(1000);
-    Voisins().reseau->CommandPlanningTestUDP_Click();
+    Voisin<LiensReseau>().CommandPlanningTestUDP_Click();
     const int64_t tick = TickEnvoiTestPlanning;
     EXPECT_EQ(tick, GetTickCount64());
     ASSERT_TRUE(deux.Attend(1));

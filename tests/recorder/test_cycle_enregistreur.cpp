@@ -75,7 +75,7 @@ public:
         InstalleProcessus(&processus);
         // The song's new sound measured as the state machine measures it.
         CrochetsCartouches().VerificationDureeSon = [](const QString& fichier, int32_t& frequence) {
-            return FrmMain::VerificationDureeSon(fichier, frequence);
+            return Machine::VerificationDureeSon(fichier, frequence);
         };
         PanneauAuRepos();
         audioengine::EngineOptions o;

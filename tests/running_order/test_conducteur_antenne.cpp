@@ -81,11 +81,11 @@ protected:
 };
 
 TEST_P(ConducteurAntenne, TheLineIsMarkedWhenItsCartGoesOnAirAndWhenItLeaves) {
-    ASSERT_TRUE(FrmMain::CartoucheONAIR_On(int16_t(cartouche), -1, -1, false, "Test"));
+    ASSERT_TRUE(Machine::CartoucheONAIR_On(int16_t(cartouche), -1, -1, false, "Test"));
     EXPECT_EQ(Marque(), "P");
     EXPECT_EQ(Fond(), QColor(184, 134, 11));
     horloge.Avance(1000);
-    FrmMain::CartoucheONAIR_Off(int16_t(cartouche), -1, -1, 0, false, "Test");
+    Machine::CartoucheONAIR_Off(int16_t(cartouche), -1, -1, 0, false, "Test");
     EXPECT_EQ(Marque(), "X");
     EXPECT_EQ(Fond(), QColor(0x40, 0x40, 0x40));
     // Another line's key, or none, marks nothing.
@@ -100,7 +100,7 @@ TEST_P(ConducteurAntenne, AnEjectCartPlayedToItsEndIsRecordedOnce) {
     };
     EnregistreBattement([] { TimerMainCartouches(); }, IntervalleTimerMain);
     int16_t zero = 0, flux = -1, ctrl = -1, forcer = 0;
-    FrmMain::ClickBtnPlayGris(int16_t(cartouche), zero, flux, ctrl, forcer);
+    Machine::ClickBtnPlayGris(int16_t(cartouche), zero, flux, ctrl, forcer);
     ASSERT_EQ(Cellule(cartouche, ColCart::Etat), "3");
     for (int t = 0; t < 4500; t += 10)
         Cede();
