@@ -13,7 +13,6 @@
 #include "gpio/lien_axia.h"
 #include "gpio/lien_wheatstone.h"
 #include "gpio/liens_gpio.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "platform/dio/driver_registry.h"
 #include "platform/dio/simulated_cards.h"
 #include "rapport_lignes.h"
@@ -21,6 +20,7 @@
 #include "settings/tables_setup.h"
 #include "state_machine/demarrage_antenne.h"
 #include "state_machine/voisins_machine.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,11 +5,11 @@
 
 #include "carts/tableur_cartouches.h"
 #include "foundation/log_lignes.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "network/frm_main_bis.h"
 #include "network/installation_reseau.h"
 #include "network/interpreteur.h"
 #include "settings/setup.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

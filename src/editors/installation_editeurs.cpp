@@ -7,7 +7,6 @@
 #include "editors/historique_morceau.h"
 #include "editors/nouveau_morceau_fichier.h"
 #include "foundation/voisins.h"
-#include "main_window/voisins_fenetre.h"
 #include "song_lists/voisins_listes.h"
 #include "wall/appels_interaction.h"
 #include "wall/voisins_mur.h"
@@ -31,31 +30,11 @@ struct EditeurPourAudio final : EditeurAudio {
     }
 };
 
-// The song editor's openers and its unload at the program's end; the main window's Space, the main
-// timer's check of the edited cart and the cart menu's history.
-struct EditeurPourFenetre final : EditeursFenetre {
-    bool FrmMorceauOuvert() override { return EditeurMorceauCharge == -1; }
-    void DechargeFrmMorceau() override {
-        ::DechargeFrmMorceau();
-        EditeurMorceauCharge = 0;
-    }
-    void CreationMorceau() override { ::CreationMorceau(); }
-    void LabelRecord2ZQ3_Click(int16_t index) override { ::LabelRecord2ZQ3_Click(index); }
-    bool PreEcouteEditeurEnCours() override { return ::PreEcouteEditeurEnCours(); }
-    void PlaySong(int16_t index, int32_t debut) override { PlaySongEditeur(index, debut); }
-    void StopSong() override { StopSongEditeur(); }
-    std::optional<QString> LabelNocartoucheEditeur() override { return Mur::FrmStart.LabelNocartouche; }
-    void AfficheHistorique(int16_t v33, const QString& code, const QString& titre,
-                           const QString& artiste) override {
-        FrmMain::AfficheHistorique(v33, code, titre, artiste);
-    }
-};
-
 // A song list's click shows the song's broadcasts.
 struct EditeurPourListes final : HistoriqueMorceaux {
     void AfficheHistorique(int16_t v33, const QString& code, const QString& titre,
                            const QString& artiste) override {
-        FrmMain::AfficheHistorique(v33, code, titre, artiste);
+        Editeurs::AfficheHistorique(v33, code, titre, artiste);
     }
 };
 
@@ -64,10 +43,8 @@ struct EditeurPourListes final : HistoriqueMorceaux {
 void InstalleEditeurs() {
     static EditeurPourMur mur;
     static EditeurPourAudio audio;
-    static EditeurPourFenetre fenetre;
     static EditeurPourListes listes;
     InstalleVoisin<EditeurMur>(&mur);
     InstalleVoisin<EditeurAudio>(&audio);
-    InstalleVoisin<EditeursFenetre>(&fenetre);
     InstalleVoisin<HistoriqueMorceaux>(&listes);
 }

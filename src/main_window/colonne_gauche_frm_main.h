@@ -1,8 +1,10 @@
 #pragma once
 // The widgets of the main window's left column that its load does not make itself (the top bar and its
-// clock, the menu and data-tab strip, the search boxes, the web-stream, recorder and history panels)
-// and the incident list under the wall. Every layout moves them, and the load's own controls, to the
-// places the wall's layout of the column found (twips; ColonneGauche()).
+// clock, the menu and data-tab strip, the search boxes, the web-stream panel) and the incident list
+// under the wall; the recorder's panel and the history tab are the recorder's and the running order's
+// (recorder/widgets_enregistreur.h, running_order/grille_historique.h), made in the column with these.
+// Every layout moves them all, and the load's own controls, to the places the wall's layout of the
+// column found (twips; ColonneGauche()).
 
 #include <array>
 
@@ -11,7 +13,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QTableWidget;
 class QWidget;
 
 struct ControlesColonneGauche {
@@ -29,23 +30,6 @@ struct ControlesColonneGauche {
     // Play, pause, stop: grey then lit image of each.
     std::array<QLabel*, 6> ImagesFluxWeb{};
     QWidget* PictureDirectXFluxWebLevel = nullptr;
-    // Recorder panel.
-    QWidget* ShapeRecorder = nullptr;
-    QLabel* LabelRecordArtiste = nullptr;
-    QLabel* LabelRecordTitre = nullptr;
-    QLabel* LabelRecordChrono = nullptr;
-    // Record, pause, stop: grey then lit image of each.
-    std::array<QLabel*, 6> ImagesRecorder{};
-    QWidget* PictureDirectXRecordLevel = nullptr;
-    std::array<QWidget*, 2> ImageVuMetre{};
-    std::array<QLabel*, 2> LabelVuMetre{};
-    QLabel* LabelRecordEject = nullptr;
-    QLabel* LabelRecord2ZQ3 = nullptr;
-    QWidget* ShapeRecordCartoucheIn = nullptr;
-    // History panel.
-    QWidget* FrameHistorique = nullptr;
-    QTableWidget* MSFlexGridHisto = nullptr;
-    QLabel* LabelTitreHistoriquePassage = nullptr;
     // The incident list, laid under the wall while its data tab is open.
     QListView* ListeIncidents = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "carts/frm_detail_donnees.h"
 #include "carts/rafraichissement_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "editors/editeur_cue.h"
+#include "editors/frm_morceau.h"
 #include "foundation/boites_messages.h"
 #include "foundation/clavier.h"
 #include "foundation/erreurs.h"
@@ -14,15 +16,17 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/verrous.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/objets_fenetre_principale.h"
 #include "main_window/voisins_fenetre.h"
+#include "network/envois_statut.h"
+#include "running_order/frm_conducteur.h"
 #include "settings/setup.h"
 #include "state_machine/boucle_ejection.h"
 #include "state_machine/cellules_cartouche.h"
 #include "state_machine/commandes_start_stop.h"
 #include "state_machine/demarrage_antenne.h"
 #include "state_machine/mode_start_stop.h"
+#include "station/etat_fenetre_principale.h"
 #include "wall/banques_mur.h"
 #include "wall/souris_mur.h"
 #include "wall/tuile_cartouche.h"
@@ -121,7 +125,7 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
             nom = "vbKeyF2", action = [] { MnuLog_Click(); };
             break;
         case ToucheF3:
-            nom = "vbKeyF3", action = [] { Voisin<ConducteurFenetre>().ConducteurAfficher(-1); };
+            nom = "vbKeyF3", action = [] { Conducteur::ConducteurAfficher(true); };
             break;
         case ToucheF5:
             nom = "vbKeyF5", action = [] { Voisin<ListesFenetre>().RefreshDonnees(); };
@@ -143,7 +147,7 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
     const char* nom = nullptr;
     switch (KeyCode) {
     case 'N':
-        nom = "vbKeyN", action = [] { Voisin<EditeursFenetre>().CreationMorceau(); };
+        nom = "vbKeyN", action = [] { CreationMorceau(); };
         break;
     case 'O':
         // The options lock keeps the settings window as it is; the key is used all the same.
@@ -243,10 +247,10 @@ void RaccourcisTout(int16_t& KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
 void Espace(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
     if (KeyCode != ToucheEspace || !FrmStartOuvert) return;
     p.Etape(110, [&] {
-        if (Voisin<EditeursFenetre>().PreEcouteEditeurEnCours())
-            Voisin<EditeursFenetre>().StopSong();
+        if (PreEcouteEditeurEnCours())
+            StopSongEditeur();
         else
-            Voisin<EditeursFenetre>().PlaySong(0, -1);
+            PlaySongEditeur(0, -1);
     });
     TouchesUtilisees = -1;
     Trace(QStringLiteral("Keyboard: vbKeySpace"));
@@ -332,7 +336,7 @@ void GestionClavier(int16_t& KeyCode, int16_t Shift, int16_t& TouchesUtilisees, 
     if (TouchesUtilisees != 0 || SendUDP != 0 || !(ToucheCtrl || ToucheAlt)) return;
     p.Etape(120, [&] {
         const QString chaine = ChaineClavier(ToucheCtrl, ToucheAlt, ToucheShift, KeyCode);
-        Voisin<ReseauFenetre>().SendUDPInfoClavier(chaine);
+        ReseauUDP::SendUDPInfoClavier(chaine);
     });
     TouchesUtilisees = -1;
 }

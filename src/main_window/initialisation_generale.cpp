@@ -17,12 +17,17 @@
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
 #include "main_window/demarrage.h"
-#include "main_window/donnees_station.h"
-#include "main_window/dossiers_station.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "main_window/voisins_fenetre.h"
+#include "network/installation_reseau.h"
+#include "recorder/panneau_enregistreur.h"
+#include "running_order/grille_historique.h"
+#include "running_order/reconciliation.h"
+#include "running_order/tableur_conducteur.h"
 #include "settings/setup.h"
+#include "station/donnees_station.h"
+#include "station/dossiers_station.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <QLabel>
 
@@ -54,9 +59,8 @@ void Tables(Frm_Main& fenetre, Procedure& p, int64_t tick) {
     etape(150, QStringLiteral("InitGeneralTableurCartouches"), [] { InitGeneralTableurCartouches(); });
     etape(160, QStringLiteral("InitGeneralTableurGPIO"), [] { InitGeneralTableurGPIO(); });
     etape(170, QStringLiteral("InitGeneralTableurConducteur"),
-          [] { Voisin<ConducteurFenetre>().InitGeneralTableurConducteur(); });
-    etape(180, QStringLiteral("InitGeneralTableurHisto"),
-          [] { Voisin<ConducteurFenetre>().InitGeneralTableurHisto(); });
+          [] { Conducteur::InitGeneralTableurConducteur(); });
+    etape(180, QStringLiteral("InitGeneralTableurHisto"), [] { Conducteur::InitGeneralTableurHisto(); });
     etape(190, QStringLiteral("InitGeneralDossiers"), [] {
         for (int16_t slot = 0; slot < 4; ++slot)
             InitGeneralDossiers(slot);
@@ -93,7 +97,7 @@ void FenetresSecondaires(Frm_Main& fenetre, Procedure& p, int64_t tick) {
     TraceTiming(QStringLiteral("FrmSetup"), tick);
     p.Etape(80, [] { Setup().Form_Load(); });
     TraceTiming(QStringLiteral("FrmSetupModeFonctionnement"), tick);
-    p.Etape(90, [] { Voisin<ReseauFenetre>().ChargeFrmSetupModeFonctionnement(); });
+    p.Etape(90, [] { ChargeFrmSetupModeFonctionnement(); });
     TraceTiming(QStringLiteral("FrmListeRecherche"), tick);
     p.Etape(100, [] { Voisin<ListesFenetre>().ChargeFrmListeRecherche(); });
     TexteAttente(fenetre, QStringLiteral("Init: InitGeneralComposants"));
@@ -101,7 +105,10 @@ void FenetresSecondaires(Frm_Main& fenetre, Procedure& p, int64_t tick) {
     p.Etape(110, [&] { fenetre.InitGeneralComposants(); });
     TexteAttente(fenetre, QStringLiteral("Init: InitGeneralRecorder"));
     TraceTiming(QStringLiteral("InitGeneralRecorder"), tick);
-    p.Etape(120, [] { Voisin<EnregistreurFenetre>().InitGeneralRecorder(); });
+    p.Etape(120, [] {
+        InitGeneralRecorder();
+        BrancheEvenementsRecorder();
+    });
     TexteAttente(fenetre, QStringLiteral("Init: TriColonneListView"));
     TraceTiming(QStringLiteral("TriColonneListView"), tick);
     p.Etape(130, [] { Voisin<ListesFenetre>().TriColonneListView(NoStationCourante, 0, false); });

@@ -13,8 +13,6 @@ inline bool FrmMsgAffichee = false;
 inline int16_t NoStationCourante = 0;
 // The day the program is in (the list timer detects the change of day against it).
 inline QDateTime DateJourCourant;
-// The shortest play, in seconds, that the broadcast reconciliation counts.
-inline int16_t DureeMinimum = 180;
 
 void InitGeneral(Frm_Main& fenetre, int64_t tickDepart);
 

@@ -3,14 +3,16 @@
 #include "accessories/veille.h"
 #include "audio/flux_web.h"
 #include "main_window/entretien_timer.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
+#include "main_window/gestion_clavier.h"
 #include "main_window/menus_barre.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/utilitaires_fenetre.h"
 #include "main_window/voisins_fenetre.h"
+#include "network/voisins_reseau.h"
 #include "state_machine/voisins_machine.h"
+#include "station/etat_fenetre_principale.h"
 #include "wall/voisins_mur.h"
 
 namespace {
@@ -42,6 +44,15 @@ public:
     void InitFluxWeb() override { InitGeneralFluxWeb(0); }
 };
 
+// What the network asks of the main window: a relayed key replayed through the key map.
+class FenetrePourReseau final : public FenetreReseau {
+public:
+    bool RejoueClavierReseau(const QString& touches, const QString& expediteur,
+                             const QStringList& pairs) override {
+        return FrmMain::RejoueClavierReseau(touches, expediteur, pairs);
+    }
+};
+
 // The main window's own commands, which its keyboard, menus, timer and load reach through the seam.
 class CommandesPourFenetre final : public CommandesFenetre {
 public:
@@ -68,4 +79,7 @@ void InstalleEntretienFenetre() {
     // The wall's calls.
     static FenetrePourMur mur;
     InstalleVoisin<FrmMainMur>(&mur);
+    // The network's.
+    static FenetrePourReseau reseau;
+    InstalleVoisin<FenetreReseau>(&reseau);
 }

@@ -4,6 +4,8 @@
 #include "carts/rafraichissement_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "editors/frm_morceau.h"
+#include "editors/historique_morceau.h"
 #include "foundation/boites_messages.h"
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
@@ -22,6 +24,7 @@
 #include "main_window/frm_main.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/voisins_fenetre.h"
+#include "running_order/frm_conducteur.h"
 #include "settings/setup.h"
 #include "state_machine/boucle_ejection.h"
 #include "state_machine/cellules_cartouche.h"
@@ -192,8 +195,8 @@ void PrepareMenu04(int16_t c) {
 void HistoriqueCartouche(int16_t c) {
     if (c < 0 || c >= NbTuiles) return;
     const TuileCartouche& t = Tuile(c);
-    Voisin<EditeursFenetre>().AfficheHistorique(0, LabelCartoucheCode(c), t.LabelCartoucheTitre.Caption,
-                                                t.LabelCartoucheArtiste.Caption);
+    Editeurs::AfficheHistorique(0, LabelCartoucheCode(c), t.LabelCartoucheTitre.Caption,
+                                t.LabelCartoucheArtiste.Caption);
 }
 
 } // namespace
@@ -439,9 +442,9 @@ void CommandeMenu(const QString& entree) {
         else if (entree == u"Mnu01_ViderBanque")
             Voisin<MurFenetre>().ViderBanque();
         else if (entree == u"Mnu01_Conducteur") {
-            Voisin<ConducteurFenetre>().ConducteurAfficher(-1);
+            Conducteur::ConducteurAfficher(true);
         } else if (entree == u"Mnu01_CreerMorceau")
-            Voisin<EditeursFenetre>().CreationMorceau();
+            CreationMorceau();
         else if (entree == u"Mnu01_LogTechnique")
             MnuLog_Click();
         else if (entree == u"Mnu01_Niveaux")

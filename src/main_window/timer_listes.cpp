@@ -2,10 +2,11 @@
 
 #include "foundation/erreurs.h"
 #include "foundation/seams.h"
-#include "main_window/donnees_station.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/voisins_fenetre.h"
+#include "running_order/grille_historique.h"
+#include "station/donnees_station.h"
 
 #include <cstdlib>
 
@@ -26,6 +27,6 @@ void TimerReinitListe_Timer() {
     p.Etape(40, [&] {
         if (maintenant.date() == DateJourCourant.date()) return;
         DateJourCourant = maintenant;
-        Voisin<ConducteurFenetre>().InitNouveauJour();
+        Conducteur::InitNouveauJour();
     });
 }

@@ -6,12 +6,13 @@
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/vb.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "main_window/voisins_fenetre.h"
 #include "platform/pointer/pointer.h"
+#include "recorder/panneau_enregistreur.h"
 #include "settings/setup.h"
 #include "state_machine/machine_etats.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <QListWidget>
 #include <QTreeWidget>
@@ -164,5 +165,5 @@ void Frm_Main::SwapAffichageFrmSetup() {
 
 void Frm_Main::StartRecordAuto(int16_t recorder) {
     if (ApplicationEnFermeture) return;
-    Voisin<EnregistreurFenetre>().StartRecordAuto(recorder);
+    ::StartRecordAuto(recorder);
 }

@@ -90,21 +90,6 @@ bool AccessoiresFenetre::EntreeMenuCochee(const QString&) {
     NonRepondu("AccessoiresFenetre::EntreeMenuCochee");
     return false;
 }
-void ReseauFenetre::ChargeFrmSetupModeFonctionnement() {
-    NonRepondu("ReseauFenetre::ChargeFrmSetupModeFonctionnement");
-}
-void ReseauFenetre::DechargeFrmSetupModeFonctionnement() {
-    NonRepondu("ReseauFenetre::DechargeFrmSetupModeFonctionnement");
-}
-void ReseauFenetre::ChargeFrmMainBis() {
-    NonRepondu("ReseauFenetre::ChargeFrmMainBis");
-}
-void ReseauFenetre::PlanningFinConvert() {
-    NonRepondu("ReseauFenetre::PlanningFinConvert");
-}
-void ReseauFenetre::SendUDPInfoClavier(const QString&) {
-    NonRepondu("ReseauFenetre::SendUDPInfoClavier");
-}
 void ListesFenetre::ChargeFrmListeRecherche() {
     NonRepondu("ListesFenetre::ChargeFrmListeRecherche");
 }
@@ -152,91 +137,4 @@ void ListesFenetre::DechargeFrmRechercheDuree() {
 }
 void ListesFenetre::AfficheFrmRechercheDuree(bool) {
     NonRepondu("ListesFenetre::AfficheFrmRechercheDuree");
-}
-void EnregistreurFenetre::ImageRecordGris_Click() {
-    NonRepondu("EnregistreurFenetre::ImageRecordGris_Click");
-    Voisin<MurCartouches>().GestionBtn(0, 11);
-}
-void EnregistreurFenetre::LabelRecordEject_Click() {
-    NonRepondu("EnregistreurFenetre::LabelRecordEject_Click");
-}
-void EnregistreurFenetre::LabelRecordTitre_OLEDragDrop() {
-    NonRepondu("EnregistreurFenetre::LabelRecordTitre_OLEDragDrop");
-}
-void EnregistreurFenetre::LabelRecordArtiste_OLEDragDrop() {
-    NonRepondu("EnregistreurFenetre::LabelRecordArtiste_OLEDragDrop");
-}
-void EnregistreurFenetre::StartRecordAuto(int16_t) {
-    NonRepondu("EnregistreurFenetre::StartRecordAuto");
-}
-void EnregistreurFenetre::InitGeneralRecorder() {
-    NonRepondu("EnregistreurFenetre::InitGeneralRecorder");
-}
-QString EnregistreurFenetre::LabelRecordMaxDuration() {
-    NonRepondu("EnregistreurFenetre::LabelRecordMaxDuration");
-    return {};
-}
-QString EnregistreurFenetre::LabelRecordFichierSon() {
-    NonRepondu("EnregistreurFenetre::LabelRecordFichierSon");
-    return {};
-}
-void EnregistreurFenetre::AfficherVuMetre(int16_t, int16_t, int32_t, int32_t) {
-    NonRepondu("EnregistreurFenetre::AfficherVuMetre");
-}
-void ConducteurFenetre::InitGeneralTableurConducteur() {
-    NonRepondu("ConducteurFenetre::InitGeneralTableurConducteur");
-}
-void ConducteurFenetre::InitGeneralTableurHisto() {
-    NonRepondu("ConducteurFenetre::InitGeneralTableurHisto");
-}
-void ConducteurFenetre::ConducteurDetermineLignesJouees() {
-    NonRepondu("ConducteurFenetre::ConducteurDetermineLignesJouees");
-}
-void ConducteurFenetre::ConducteurAfficherElementsDiffuses() {
-    NonRepondu("ConducteurFenetre::ConducteurAfficherElementsDiffuses");
-}
-void ConducteurFenetre::InitNouveauJour() {
-    NonRepondu("ConducteurFenetre::InitNouveauJour");
-}
-void ConducteurFenetre::DechargeFrmConducteur() {
-    NonRepondu("ConducteurFenetre::DechargeFrmConducteur");
-}
-void ConducteurFenetre::ConducteurAfficher(int16_t) {
-    NonRepondu("ConducteurFenetre::ConducteurAfficher");
-}
-void GPIOFenetre::DecocheRelaisP8R8(int32_t) {
-    NonRepondu("GPIOFenetre::DecocheRelaisP8R8");
-}
-void GPIOFenetre::DataSendedRAMI(int16_t, int16_t) {
-    NonRepondu("GPIOFenetre::DataSendedRAMI");
-}
-bool EditeursFenetre::FrmMorceauOuvert() {
-    NonRepondu("EditeursFenetre::FrmMorceauOuvert");
-    return false;
-}
-void EditeursFenetre::DechargeFrmMorceau() {
-    NonRepondu("EditeursFenetre::DechargeFrmMorceau");
-}
-void EditeursFenetre::CreationMorceau() {
-    NonRepondu("EditeursFenetre::CreationMorceau");
-}
-void EditeursFenetre::LabelRecord2ZQ3_Click(int16_t) {
-    NonRepondu("EditeursFenetre::LabelRecord2ZQ3_Click");
-}
-bool EditeursFenetre::PreEcouteEditeurEnCours() {
-    NonRepondu("EditeursFenetre::PreEcouteEditeurEnCours");
-    return false;
-}
-void EditeursFenetre::PlaySong(int16_t, int32_t) {
-    NonRepondu("EditeursFenetre::PlaySong");
-}
-void EditeursFenetre::StopSong() {
-    NonRepondu("EditeursFenetre::StopSong");
-}
-std::optional<QString> EditeursFenetre::LabelNocartoucheEditeur() {
-    NonRepondu("EditeursFenetre::LabelNocartoucheEditeur");
-    return std::nullopt;
-}
-void EditeursFenetre::AfficheHistorique(int16_t, const QString&, const QString&, const QString&) {
-    NonRepondu("EditeursFenetre::AfficheHistorique");
 }

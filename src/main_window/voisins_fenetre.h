@@ -10,12 +10,7 @@
 //   MurFenetre          the wall, bound by the main window (BrancheMur)
 //   CommandesFenetre    the main window's own commands, reached through this seam (InstalleEntretienFenetre)
 //   AccessoiresFenetre  the pitch window, the start box and the menu window's windows (accessories)
-//   ReseauFenetre       the station network (not built)
-//   ListesFenetre       the song lists and searches (not built)
-//   EnregistreurFenetre the recorder panel (not built)
-//   ConducteurFenetre   the running order and the broadcast history (not built)
-//   GPIOFenetre         the GPIO and console links (not built)
-//   EditeursFenetre     the song editor and the cue editor (editors)
+//   ListesFenetre       the song lists and searches (InstalleListesMorceaux)
 
 #include "foundation/voisins.h"
 
@@ -97,20 +92,6 @@ public:
     virtual bool EntreeMenuCochee(const QString& entree);
 };
 
-// The station network.
-class ReseauFenetre {
-public:
-    virtual ~ReseauFenetre() = default;
-    // The operating-mode window, and the hidden network window with its sockets.
-    virtual void ChargeFrmSetupModeFonctionnement();
-    virtual void DechargeFrmSetupModeFonctionnement();
-    virtual void ChargeFrmMainBis();
-    // An outside conversion of the planning ended.
-    virtual void PlanningFinConvert();
-    // "<Info:Keyboard><Keys:" + the six characters + ">" on the keyboard link, when it has a target.
-    virtual void SendUDPInfoClavier(const QString& chaine);
-};
-
 // The song lists and searches.
 class ListesFenetre {
 public:
@@ -141,79 +122,4 @@ public:
     virtual bool FrmRechercheDureeOuvert();
     virtual void DechargeFrmRechercheDuree();
     virtual void AfficheFrmRechercheDuree(bool visible);
-};
-
-// The recorder panel (element 0).
-class EnregistreurFenetre {
-public:
-    virtual ~EnregistreurFenetre() = default;
-    // The panel set up for its back-end.
-    virtual void InitGeneralRecorder();
-    // The record length limit in ms (empty or 0: none) and the file being recorded.
-    virtual QString LabelRecordMaxDuration();
-    virtual QString LabelRecordFichierSon();
-    // The two VU bars: mode 0 analog, 1 digital; levels in whole dB.
-    virtual void AfficherVuMetre(int16_t recorder, int16_t mode, int32_t gauche, int32_t droite);
-    // The idle record image clicked: refused for a song whose cart is armed or on air, else the
-    // dispatcher's code 11 (unanswered: code 11 at once).
-    virtual void ImageRecordGris_Click();
-    // "Eject" clicked: the recorder emptied unless a recording is under way.
-    virtual void LabelRecordEject_Click();
-    // A song dragged from a song list dropped on the title or the artist line: placed in the recorder
-    // unless a recording is under way; the dragged code is forgotten either way.
-    virtual void LabelRecordTitre_OLEDragDrop();
-    virtual void LabelRecordArtiste_OLEDragDrop();
-    // A recording started without the operator: the record button, then for the card its release.
-    virtual void StartRecordAuto(int16_t recorder);
-};
-
-// The running order and the broadcast history.
-class ConducteurFenetre {
-public:
-    virtual ~ConducteurFenetre() = default;
-    // The running-order table and the broadcast-history grid.
-    virtual void InitGeneralTableurConducteur();
-    virtual void InitGeneralTableurHisto();
-    virtual void ConducteurDetermineLignesJouees();
-    virtual void ConducteurAfficherElementsDiffuses();
-    // The broadcast-history grid rebuilt at a change of day.
-    virtual void InitNouveauJour();
-    virtual void DechargeFrmConducteur();
-    // With -1: closes the running-order window when open, else loads the running order and opens it.
-    virtual void ConducteurAfficher(int16_t mode);
-};
-
-// The GPIO and console links.
-class GPIOFenetre {
-public:
-    virtual ~GPIOFenetre() = default;
-    // The settings window's relay box unticked: its click sends the 16 relays to the card.
-    virtual void DecocheRelaisP8R8(int32_t relais);
-    // The RAMI console: a press on a button (its lamp switched, its frame sent and its cart acted on:
-    // Change_Button then Data_Sended).
-    virtual void DataSendedRAMI(int16_t colonne, int16_t ligne);
-};
-
-// The song editor and the cue editor.
-class EditeursFenetre {
-public:
-    virtual ~EditeursFenetre() = default;
-    // The song editor: loaded, unloaded, opened in create mode.
-    virtual bool FrmMorceauOuvert();
-    virtual void DechargeFrmMorceau();
-    virtual void CreationMorceau();
-    // The recorder panel's "ZQ3" label clicked: a sound file chosen, the song editor opened with it.
-    virtual void LabelRecord2ZQ3_Click(int16_t index);
-    // The cue editor's pre-listen: its first stop image is visible (it plays), play from the start,
-    // stop.
-    virtual bool PreEcouteEditeurEnCours();
-    virtual void PlaySong(int16_t index, int32_t debut);
-    virtual void StopSong();
-    // The cart index the cue editor shows (its LabelNocartouche caption); nothing when no editor
-    // answers (the play head then follows the playing cart).
-    virtual std::optional<QString> LabelNocartoucheEditeur();
-    // The song's broadcasts of the week shown in the history tab: the cart menu's "Historique" (HistoV33
-    // is not read; the menu passes 0).
-    virtual void AfficheHistorique(int16_t HistoV33, const QString& SongId, const QString& Titre,
-                                   const QString& Artiste);
 };

@@ -2,7 +2,6 @@
 
 #include "carts/voisins_cartouches.h"
 #include "foundation/voisins.h"
-#include "main_window/voisins_fenetre.h"
 #include "network/boites_arrivee.h"
 #include "network/envois_statut.h"
 #include "network/frm_main_bis.h"
@@ -18,7 +17,7 @@
 
 namespace {
 
-// What the cart table, the state machine, the wall and the main window ask of the network.
+// What the cart table, the state machine and the wall ask of the network.
 struct ReseauPourCartouches final : ReseauCartouches {
     void SendUDPStatus(const QString& id, int16_t etat) override { ReseauUDP::SendUDPStatus(id, etat); }
     void GestionMaitreEsclave(int cartouche, const QString& action, int16_t banque) override {
@@ -41,23 +40,6 @@ struct ReseauPourMur final : ReseauMur {
         ReseauUDP::SendDataUDPPlanning(hote, port, donnees);
     }
 };
-struct ReseauPourFenetre final : ReseauFenetre {
-    // The window is made with the installer; its load only traces itself.
-    void ChargeFrmMainBis() override {
-        if (FrmMainBis()) FrmMainBis()->Form_Load();
-    }
-    void SendUDPInfoClavier(const QString& chaine) override { ReseauUDP::SendUDPInfoClavier(chaine); }
-    // The operating-mode rows are made with the installer; their load binds the active slave rows.
-    void ChargeFrmSetupModeFonctionnement() override {
-        if (ModeFonctionnement()) ModeFonctionnement()->Form_Load();
-    }
-    void DechargeFrmSetupModeFonctionnement() override {
-        if (ModeFonctionnement()) ModeFonctionnement()->Form_Unload();
-    }
-    // The end of an outside conversion notifies no one.
-    void PlanningFinConvert() override {}
-};
-
 struct Reseau {
     Frm_MainBis fenetre;
     FrmSetupModeFonctionnement modeFonctionnement;
@@ -65,7 +47,6 @@ struct Reseau {
     ReseauPourCartouches cartouches;
     ReseauPourMachine machine;
     ReseauPourMur mur;
-    ReseauPourFenetre principale;
     QList<QMetaObject::Connection> connexions;
 };
 
@@ -101,7 +82,20 @@ void InstalleReseau() {
     InstalleVoisin<ReseauCartouches>(&r.cartouches);
     InstalleVoisin<ReseauMachine>(&r.machine);
     InstalleVoisin<ReseauMur>(&r.mur);
-    InstalleVoisin<ReseauFenetre>(&r.principale);
+}
+
+// The window is made with the installer; its load only traces itself.
+void ChargeFrmMainBis() {
+    if (FrmMainBis()) FrmMainBis()->Form_Load();
+}
+
+// The operating-mode rows are made with the installer; their load binds the active slave rows.
+void ChargeFrmSetupModeFonctionnement() {
+    if (ModeFonctionnement()) ModeFonctionnement()->Form_Load();
+}
+
+void DechargeFrmSetupModeFonctionnement() {
+    if (ModeFonctionnement()) ModeFonctionnement()->Form_Unload();
 }
 
 void DesinstalleReseau() {
@@ -111,7 +105,6 @@ void DesinstalleReseau() {
     InstalleVoisin<ReseauCartouches>(nullptr);
     InstalleVoisin<ReseauMachine>(nullptr);
     InstalleVoisin<ReseauMur>(nullptr);
-    InstalleVoisin<ReseauFenetre>(nullptr);
     InstalleVoisin<LiensReseau>(nullptr);
     DefinitFrmMainBis(nullptr);
     DefinitModeFonctionnement(nullptr);

@@ -6,12 +6,12 @@
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "network/frm_main_bis.h"
 #include "network/mode_fonctionnement.h"
 #include "network/postes_autorises.h"
 #include "platform/sockets/winsock.h"
 #include "settings/setup.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <limits>
 

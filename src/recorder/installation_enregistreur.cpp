@@ -3,7 +3,6 @@
 #include "carts/voisins_cartouches.h"
 #include "foundation/vb.h"
 #include "foundation/voisins.h"
-#include "main_window/voisins_fenetre.h"
 #include "recorder/carte_enregistreur.h"
 #include "recorder/nom_fichier.h"
 #include "recorder/page_enregistreur.h"
@@ -62,23 +61,6 @@ struct EnregistreurPourMachine final : EnregistreurMachine {
     QString CodeMorceauEnregistreur() override { return CodeDuPanneau(); }
 };
 
-struct EnregistreurPourFenetre final : EnregistreurFenetre {
-    void InitGeneralRecorder() override {
-        ::InitGeneralRecorder();
-        BrancheEvenementsRecorder();
-    }
-    QString LabelRecordMaxDuration() override { return PanneauEnregistreur().LabelRecordMaxDuration.Caption; }
-    QString LabelRecordFichierSon() override { return PanneauEnregistreur().LabelRecordFichierSon.Caption; }
-    void AfficherVuMetre(int16_t recorder, int16_t mode, int32_t gauche, int32_t droite) override {
-        ::AfficherVuMetre(recorder, mode, gauche, droite);
-    }
-    void ImageRecordGris_Click() override { ::ImageRecordGris_Click(); }
-    void LabelRecordEject_Click() override { ::LabelRecordEject_Click(); }
-    void LabelRecordTitre_OLEDragDrop() override { ::LabelRecordTitre_OLEDragDrop(); }
-    void LabelRecordArtiste_OLEDragDrop() override { ::LabelRecordArtiste_OLEDragDrop(); }
-    void StartRecordAuto(int16_t recorder) override { ::StartRecordAuto(recorder); }
-};
-
 // The recorder's settings page: its load and its save.
 struct EnregistreurPourSetup final : EnregistreurSetup {
     void InitSettingsRecorder() override { ::InitSettingsRecorder(); }
@@ -91,12 +73,10 @@ void InstalleEnregistreur() {
     static EnregistreurPourMur mur;
     static EnregistreurPourCartouches cartouches;
     static EnregistreurPourMachine machine;
-    static EnregistreurPourFenetre fenetre;
     static EnregistreurPourSetup pages;
     InstalleVoisin<EnregistreurMur>(&mur);
     InstalleVoisin<EnregistreurCartouches>(&cartouches);
     InstalleVoisin<EnregistreurMachine>(&machine);
-    InstalleVoisin<EnregistreurFenetre>(&fenetre);
     InstalleVoisin<EnregistreurSetup>(&pages);
     BranchePageEnregistreur();
 }

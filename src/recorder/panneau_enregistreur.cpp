@@ -20,8 +20,8 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "foundation/voisins.h"
-#include "main_window/colonne_gauche_frm_main.h"
 #include "platform/recorder/active_sound_recorder.h"
+#include "recorder/widgets_enregistreur.h"
 #include "settings/setup.h"
 #include "state_machine/duree_son.h"
 #include "state_machine/morceau_enregistre.h"
@@ -209,11 +209,11 @@ void InitGeneralRecorder() {
         });
         p.Etape(55, [&] {
             ActiveSoundRecorder* recorder = ActiveSoundRecorder1(0);
-            ControlesColonneGauche* c = ControlesColonne();
-            if (!recorder || !c || !c->PictureDirectXRecordLevel) return;
+            WidgetsEnregistreur* w = WidgetsPanneauEnregistreur();
+            if (!recorder || !w || !w->PictureDirectXRecordLevel) return;
             LevelMeter& meter = recorder->LevelMeter();
             if (!meter.Widget())
-                meter.Create(c->PictureDirectXRecordLevel, Rgb(28, 0, 0), Rgb(245, 213, 0), Rgb(205, 92, 92));
+                meter.Create(w->PictureDirectXRecordLevel, Rgb(28, 0, 0), Rgb(245, 213, 0), Rgb(205, 92, 92));
             meter.Show(1);
         });
     } else {

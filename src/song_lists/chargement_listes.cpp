@@ -14,13 +14,13 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "main_window/donnees_station.h"
 #include "main_window/frm_main.h"
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "song_lists/listes_cachees.h"
 #include "song_lists/parcours_cle.h"
 #include "song_lists/remplissage.h"
 #include "song_lists/selecteur_nature.h"
+#include "station/donnees_station.h"
 
 namespace FrmMain {
 

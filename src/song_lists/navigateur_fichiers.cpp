@@ -12,10 +12,10 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/voisins.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/liste_morceaux_frm_main.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <QDir>
 #include <QListWidget>

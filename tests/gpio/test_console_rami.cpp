@@ -7,7 +7,6 @@
 #include "foundation/erreurs.h"
 #include "gpio/console_rami.h"
 #include "gpio/contacts.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture_console.h"
 #include "network/arrivees_demarrage.h"
 #include "pair_tcp.h"
@@ -17,6 +16,7 @@
 #include "state_machine/arret_antenne.h"
 #include "state_machine/commandes_start_stop.h"
 #include "state_machine/demarrage_antenne.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>

@@ -7,7 +7,6 @@
 #include "fixture_contacts.h"
 #include "gpio/boites_liens.h"
 #include "gpio/contacts.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "network/arrivees_demarrage.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
@@ -15,6 +14,7 @@
 #include "state_machine/enchainement.h"
 #include "state_machine/etats_cartouche.h"
 #include "state_machine/installation_machine_etats.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/lignes_log.h"
 
 #include <span>

@@ -36,11 +36,6 @@ struct CrochetsFenetreT {
     std::function<void(int16_t)> DefinitIndexStartBox;
     std::function<void(const QString&, int16_t, const QVariant&)> CommandeMenu;
     std::function<bool(const QString&)> EntreeMenuCochee;
-    std::function<void()> ChargeFrmSetupModeFonctionnement;
-    std::function<void()> DechargeFrmSetupModeFonctionnement;
-    std::function<void()> ChargeFrmMainBis;
-    std::function<void()> PlanningFinConvert;
-    std::function<void(const QString&)> SendUDPInfoClavier;
     std::function<void()> ChargeFrmListeRecherche;
     std::function<void(int16_t, int16_t, bool)> TriColonneListView;
     std::function<void(const QString&)> ReInitData;
@@ -55,27 +50,6 @@ struct CrochetsFenetreT {
     std::function<bool()> FrmRechercheDureeOuvert;
     std::function<void()> DechargeFrmRechercheDuree;
     std::function<void(bool)> AfficheFrmRechercheDuree;
-    std::function<void()> InitGeneralRecorder;
-    std::function<QString()> LabelRecordMaxDuration;
-    std::function<QString()> LabelRecordFichierSon;
-    std::function<void(int16_t, int16_t, int32_t, int32_t)> AfficherVuMetre;
-    std::function<void()> InitGeneralTableurConducteur;
-    std::function<void()> InitGeneralTableurHisto;
-    std::function<void()> ConducteurDetermineLignesJouees;
-    std::function<void()> ConducteurAfficherElementsDiffuses;
-    std::function<void()> InitNouveauJour;
-    std::function<void()> DechargeFrmConducteur;
-    std::function<void(int16_t)> ConducteurAfficher;
-    std::function<void(int32_t)> DecocheRelaisP8R8;
-    std::function<void(int16_t, int16_t)> DataSendedRAMI;
-    std::function<bool()> FrmMorceauOuvert;
-    std::function<void()> DechargeFrmMorceau;
-    std::function<void()> CreationMorceau;
-    std::function<void(int16_t)> LabelRecord2ZQ3_Click;
-    std::function<bool()> PreEcouteEditeurEnCours;
-    std::function<void(int16_t, int32_t)> PlaySong;
-    std::function<void()> StopSong;
-    std::function<std::optional<QString>()> LabelNocartoucheEditeur;
 };
 
 namespace detail_CrochetsFenetre {
@@ -257,43 +231,6 @@ inline AccessoiresFenetreCrochets& DoubleAccessoiresFenetre() {
     static AccessoiresFenetreCrochets d;
     return d;
 }
-class ReseauFenetreCrochets final : public ReseauFenetre {
-public:
-    void ChargeFrmSetupModeFonctionnement() override {
-        if (const auto& f = Table().ChargeFrmSetupModeFonctionnement)
-            f();
-        else
-            VoisinDuProgramme<ReseauFenetre>().ChargeFrmSetupModeFonctionnement();
-    }
-    void DechargeFrmSetupModeFonctionnement() override {
-        if (const auto& f = Table().DechargeFrmSetupModeFonctionnement)
-            f();
-        else
-            VoisinDuProgramme<ReseauFenetre>().DechargeFrmSetupModeFonctionnement();
-    }
-    void ChargeFrmMainBis() override {
-        if (const auto& f = Table().ChargeFrmMainBis)
-            f();
-        else
-            VoisinDuProgramme<ReseauFenetre>().ChargeFrmMainBis();
-    }
-    void PlanningFinConvert() override {
-        if (const auto& f = Table().PlanningFinConvert)
-            f();
-        else
-            VoisinDuProgramme<ReseauFenetre>().PlanningFinConvert();
-    }
-    void SendUDPInfoClavier(const QString& chaine) override {
-        if (const auto& f = Table().SendUDPInfoClavier)
-            f(chaine);
-        else
-            VoisinDuProgramme<ReseauFenetre>().SendUDPInfoClavier(chaine);
-    }
-};
-inline ReseauFenetreCrochets& DoubleReseauFenetre() {
-    static ReseauFenetreCrochets d;
-    return d;
-}
 class ListesFenetreCrochets final : public ListesFenetre {
 public:
     void ChargeFrmListeRecherche() override {
@@ -379,161 +316,12 @@ inline ListesFenetreCrochets& DoubleListesFenetre() {
     static ListesFenetreCrochets d;
     return d;
 }
-class EnregistreurFenetreCrochets final : public EnregistreurFenetre {
-public:
-    void InitGeneralRecorder() override {
-        if (const auto& f = Table().InitGeneralRecorder)
-            f();
-        else
-            VoisinDuProgramme<EnregistreurFenetre>().InitGeneralRecorder();
-    }
-    QString LabelRecordMaxDuration() override {
-        if (const auto& f = Table().LabelRecordMaxDuration) return f();
-        return VoisinDuProgramme<EnregistreurFenetre>().LabelRecordMaxDuration();
-    }
-    QString LabelRecordFichierSon() override {
-        if (const auto& f = Table().LabelRecordFichierSon) return f();
-        return VoisinDuProgramme<EnregistreurFenetre>().LabelRecordFichierSon();
-    }
-    void AfficherVuMetre(int16_t recorder, int16_t mode, int32_t gauche, int32_t droite) override {
-        if (const auto& f = Table().AfficherVuMetre)
-            f(recorder, mode, gauche, droite);
-        else
-            VoisinDuProgramme<EnregistreurFenetre>().AfficherVuMetre(recorder, mode, gauche, droite);
-    }
-};
-inline EnregistreurFenetreCrochets& DoubleEnregistreurFenetre() {
-    static EnregistreurFenetreCrochets d;
-    return d;
-}
-class ConducteurFenetreCrochets final : public ConducteurFenetre {
-public:
-    void InitGeneralTableurConducteur() override {
-        if (const auto& f = Table().InitGeneralTableurConducteur)
-            f();
-        else
-            VoisinDuProgramme<ConducteurFenetre>().InitGeneralTableurConducteur();
-    }
-    void InitGeneralTableurHisto() override {
-        if (const auto& f = Table().InitGeneralTableurHisto)
-            f();
-        else
-            VoisinDuProgramme<ConducteurFenetre>().InitGeneralTableurHisto();
-    }
-    void ConducteurDetermineLignesJouees() override {
-        if (const auto& f = Table().ConducteurDetermineLignesJouees)
-            f();
-        else
-            VoisinDuProgramme<ConducteurFenetre>().ConducteurDetermineLignesJouees();
-    }
-    void ConducteurAfficherElementsDiffuses() override {
-        if (const auto& f = Table().ConducteurAfficherElementsDiffuses)
-            f();
-        else
-            VoisinDuProgramme<ConducteurFenetre>().ConducteurAfficherElementsDiffuses();
-    }
-    void InitNouveauJour() override {
-        if (const auto& f = Table().InitNouveauJour)
-            f();
-        else
-            VoisinDuProgramme<ConducteurFenetre>().InitNouveauJour();
-    }
-    void DechargeFrmConducteur() override {
-        if (const auto& f = Table().DechargeFrmConducteur)
-            f();
-        else
-            VoisinDuProgramme<ConducteurFenetre>().DechargeFrmConducteur();
-    }
-    void ConducteurAfficher(int16_t mode) override {
-        if (const auto& f = Table().ConducteurAfficher)
-            f(mode);
-        else
-            VoisinDuProgramme<ConducteurFenetre>().ConducteurAfficher(mode);
-    }
-};
-inline ConducteurFenetreCrochets& DoubleConducteurFenetre() {
-    static ConducteurFenetreCrochets d;
-    return d;
-}
-class GPIOFenetreCrochets final : public GPIOFenetre {
-public:
-    void DecocheRelaisP8R8(int32_t relais) override {
-        if (const auto& f = Table().DecocheRelaisP8R8)
-            f(relais);
-        else
-            VoisinDuProgramme<GPIOFenetre>().DecocheRelaisP8R8(relais);
-    }
-    void DataSendedRAMI(int16_t colonne, int16_t ligne) override {
-        if (const auto& f = Table().DataSendedRAMI)
-            f(colonne, ligne);
-        else
-            VoisinDuProgramme<GPIOFenetre>().DataSendedRAMI(colonne, ligne);
-    }
-};
-inline GPIOFenetreCrochets& DoubleGPIOFenetre() {
-    static GPIOFenetreCrochets d;
-    return d;
-}
-class EditeursFenetreCrochets final : public EditeursFenetre {
-public:
-    bool FrmMorceauOuvert() override {
-        if (const auto& f = Table().FrmMorceauOuvert) return f();
-        return VoisinDuProgramme<EditeursFenetre>().FrmMorceauOuvert();
-    }
-    void DechargeFrmMorceau() override {
-        if (const auto& f = Table().DechargeFrmMorceau)
-            f();
-        else
-            VoisinDuProgramme<EditeursFenetre>().DechargeFrmMorceau();
-    }
-    void CreationMorceau() override {
-        if (const auto& f = Table().CreationMorceau)
-            f();
-        else
-            VoisinDuProgramme<EditeursFenetre>().CreationMorceau();
-    }
-    void LabelRecord2ZQ3_Click(int16_t index) override {
-        if (const auto& f = Table().LabelRecord2ZQ3_Click)
-            f(index);
-        else
-            VoisinDuProgramme<EditeursFenetre>().LabelRecord2ZQ3_Click(index);
-    }
-    bool PreEcouteEditeurEnCours() override {
-        if (const auto& f = Table().PreEcouteEditeurEnCours) return f();
-        return VoisinDuProgramme<EditeursFenetre>().PreEcouteEditeurEnCours();
-    }
-    void PlaySong(int16_t index, int32_t debut) override {
-        if (const auto& f = Table().PlaySong)
-            f(index, debut);
-        else
-            VoisinDuProgramme<EditeursFenetre>().PlaySong(index, debut);
-    }
-    void StopSong() override {
-        if (const auto& f = Table().StopSong)
-            f();
-        else
-            VoisinDuProgramme<EditeursFenetre>().StopSong();
-    }
-    std::optional<QString> LabelNocartoucheEditeur() override {
-        if (const auto& f = Table().LabelNocartoucheEditeur) return f();
-        return VoisinDuProgramme<EditeursFenetre>().LabelNocartoucheEditeur();
-    }
-};
-inline EditeursFenetreCrochets& DoubleEditeursFenetre() {
-    static EditeursFenetreCrochets d;
-    return d;
-}
 inline void Installe() {
     SurchargeVoisin<ServicesFenetre>(&DoubleServicesFenetre());
     SurchargeVoisin<MurFenetre>(&DoubleMurFenetre());
     SurchargeVoisin<CommandesFenetre>(&DoubleCommandesFenetre());
     SurchargeVoisin<AccessoiresFenetre>(&DoubleAccessoiresFenetre());
-    SurchargeVoisin<ReseauFenetre>(&DoubleReseauFenetre());
     SurchargeVoisin<ListesFenetre>(&DoubleListesFenetre());
-    SurchargeVoisin<EnregistreurFenetre>(&DoubleEnregistreurFenetre());
-    SurchargeVoisin<ConducteurFenetre>(&DoubleConducteurFenetre());
-    SurchargeVoisin<GPIOFenetre>(&DoubleGPIOFenetre());
-    SurchargeVoisin<EditeursFenetre>(&DoubleEditeursFenetre());
 }
 inline const EnregistreRemise remise([] { Table() = CrochetsFenetreT{}; });
 } // namespace detail_CrochetsFenetre

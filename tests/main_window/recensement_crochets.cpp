@@ -12,6 +12,7 @@
 #include "main_window/onglets_donnees.h"
 #include "main_window/timer_cartouches.h"
 #include "main_window/voisins_fenetre.h"
+#include "network/voisins_reseau.h"
 #include "settings/voisins_setup.h"
 #include "song_lists/voisins_listes.h"
 #include "state_machine/machine_etats.h"
@@ -201,12 +202,6 @@ std::vector<Crochet> RecenseCrochets() {
     M(accessoiresFenetre, AccessoiresFenetre, DefinitIndexStartBox);
     M(accessoiresFenetre, AccessoiresFenetre, CommandeMenu);
     M(accessoiresFenetre, AccessoiresFenetre, EntreeMenuCochee);
-    Interface<ReseauFenetre> reseauFenetre(liste, "ReseauFenetre");
-    M(reseauFenetre, ReseauFenetre, ChargeFrmSetupModeFonctionnement);
-    M(reseauFenetre, ReseauFenetre, DechargeFrmSetupModeFonctionnement);
-    M(reseauFenetre, ReseauFenetre, ChargeFrmMainBis);
-    M(reseauFenetre, ReseauFenetre, PlanningFinConvert);
-    M(reseauFenetre, ReseauFenetre, SendUDPInfoClavier);
     Interface<ListesFenetre> listesFenetre(liste, "ListesFenetre");
     M(listesFenetre, ListesFenetre, ChargeFrmListeRecherche);
     M(listesFenetre, ListesFenetre, TriColonneListView);
@@ -223,37 +218,6 @@ std::vector<Crochet> RecenseCrochets() {
     M(listesFenetre, ListesFenetre, FrmRechercheDureeOuvert);
     M(listesFenetre, ListesFenetre, DechargeFrmRechercheDuree);
     M(listesFenetre, ListesFenetre, AfficheFrmRechercheDuree);
-    Interface<EnregistreurFenetre> enregistreurFenetre(liste, "EnregistreurFenetre");
-    M(enregistreurFenetre, EnregistreurFenetre, InitGeneralRecorder);
-    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordMaxDuration);
-    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordFichierSon);
-    M(enregistreurFenetre, EnregistreurFenetre, AfficherVuMetre);
-    M(enregistreurFenetre, EnregistreurFenetre, ImageRecordGris_Click);
-    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordEject_Click);
-    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordTitre_OLEDragDrop);
-    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordArtiste_OLEDragDrop);
-    M(enregistreurFenetre, EnregistreurFenetre, StartRecordAuto);
-    Interface<ConducteurFenetre> conducteurFenetre(liste, "ConducteurFenetre");
-    M(conducteurFenetre, ConducteurFenetre, InitGeneralTableurConducteur);
-    M(conducteurFenetre, ConducteurFenetre, InitGeneralTableurHisto);
-    M(conducteurFenetre, ConducteurFenetre, ConducteurDetermineLignesJouees);
-    M(conducteurFenetre, ConducteurFenetre, ConducteurAfficherElementsDiffuses);
-    M(conducteurFenetre, ConducteurFenetre, InitNouveauJour);
-    M(conducteurFenetre, ConducteurFenetre, DechargeFrmConducteur);
-    M(conducteurFenetre, ConducteurFenetre, ConducteurAfficher);
-    Interface<GPIOFenetre> gPIOFenetre(liste, "GPIOFenetre");
-    M(gPIOFenetre, GPIOFenetre, DecocheRelaisP8R8);
-    M(gPIOFenetre, GPIOFenetre, DataSendedRAMI);
-    Interface<EditeursFenetre> editeursFenetre(liste, "EditeursFenetre");
-    M(editeursFenetre, EditeursFenetre, FrmMorceauOuvert);
-    M(editeursFenetre, EditeursFenetre, DechargeFrmMorceau);
-    M(editeursFenetre, EditeursFenetre, CreationMorceau);
-    M(editeursFenetre, EditeursFenetre, LabelRecord2ZQ3_Click);
-    M(editeursFenetre, EditeursFenetre, PreEcouteEditeurEnCours);
-    M(editeursFenetre, EditeursFenetre, PlaySong);
-    M(editeursFenetre, EditeursFenetre, StopSong);
-    M(editeursFenetre, EditeursFenetre, LabelNocartoucheEditeur);
-    M(editeursFenetre, EditeursFenetre, AfficheHistorique);
     H(FrmMain::OngletsModifies);
     H(FrmMain::MontreMenu);
     H(FinProgramme);
@@ -431,6 +395,10 @@ std::vector<Crochet> RecenseCrochets() {
     H(CreationImagePersistante);
     H(MesureurTexte);
     H(TuileModifiee);
+
+    // ---- Station network ---------------------------------------------------------------------------
+    Interface<FenetreReseau> fenetreReseau(liste, "FenetreReseau");
+    M(fenetreReseau, FenetreReseau, RejoueClavierReseau);
 
     // ---- Song lists --------------------------------------------------------------------------------
     Interface<HistoriqueMorceaux> historique(liste, "HistoriqueMorceaux");

@@ -5,10 +5,10 @@
 #include "carts/boite_code_cartouche.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "settings/setup.h"
 #include "state_machine/etats_cartouche.h"
 #include "state_machine/fixture_machine_etats.h"
+#include "station/etat_fenetre_principale.h"
 #include "wall/tuile_cartouche.h"
 
 using namespace Machine;

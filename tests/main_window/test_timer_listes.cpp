@@ -1,12 +1,14 @@
 // The list timer on the fake clock: the lists reloaded once the last complete reload is more than an
 // hour away (either way), tried again while it fails; the change of day only while the window shows.
 
+#include "foundation/log_lignes.h"
 #include "main_window/crochets_fenetre.h"
-#include "main_window/donnees_station.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/timer_listes.h"
+#include "station/donnees_station.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 
 #include <QTimer>
@@ -20,12 +22,16 @@ protected:
         DateRechargementListes = Horloge_().maintenant;
         DateJourCourant = Horloge_().maintenant;
         CrochetsFenetre().ReInitData = [this](const QString& appelant) { rechargements << appelant; };
-        CrochetsFenetre().InitNouveauJour = [this] { ++nouveauxJours; };
+        // The running order's rebuild of the history grid, as its entry trace shows it.
+        LogActif = true;
+        TraceProcLog = true;
     }
     static void A(const QDateTime& t) { Horloge_().maintenant = t; }
 
     QStringList rechargements;
-    int nouveauxJours = 0;
+    static qsizetype NouveauxJours() {
+        return ProceduresTracees({QStringLiteral("FrmMain:InitNouveauJour")}).size();
+    }
 };
 
 TEST_F(TimerListesTest, TheTimerRunsEveryThirtySecondsFromTheWindowsCreation) {
@@ -72,22 +78,22 @@ TEST_F(TimerListesTest, TheChangeOfDayWaitsUntilTheWindowIsShown) {
     Frm_Main f;
     A(QDateTime(QDate(2016, 12, 26), QTime(23, 59, 50)));
     TimerReinitListe_Timer();
-    EXPECT_EQ(nouveauxJours, 0);
+    EXPECT_EQ(NouveauxJours(), 0);
     A(QDateTime(QDate(2016, 12, 27), QTime(0, 0, 20)));
     TimerReinitListe_Timer();
-    EXPECT_EQ(nouveauxJours, 0) << "hidden in stand-by";
+    EXPECT_EQ(NouveauxJours(), 0) << "hidden in stand-by";
     EXPECT_EQ(DateJourCourant.date(), QDate(2016, 12, 26));
     f.show();
     TimerReinitListe_Timer();
-    EXPECT_EQ(nouveauxJours, 1);
+    EXPECT_EQ(NouveauxJours(), 1);
     EXPECT_EQ(DateJourCourant, QDateTime(QDate(2016, 12, 27), QTime(0, 0, 20)));
     Horloge_().Avance(30000);
     TimerReinitListe_Timer();
-    EXPECT_EQ(nouveauxJours, 1);
+    EXPECT_EQ(NouveauxJours(), 1);
     // A clock set back a day is another day too.
     A(QDateTime(QDate(2016, 12, 26), QTime(12, 0)));
     TimerReinitListe_Timer();
-    EXPECT_EQ(nouveauxJours, 2);
+    EXPECT_EQ(NouveauxJours(), 2);
 }
 
 } // namespace

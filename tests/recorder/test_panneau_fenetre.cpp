@@ -20,7 +20,6 @@
 #include "foundation/vb.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/demarrage.h"
-#include "main_window/donnees_station.h"
 #include "main_window/frm_main.h"
 #include "morceau_enrichi.h"
 #include "mur_demo.h"
@@ -31,6 +30,7 @@
 #include "platform/recorder/level_meter.h"
 #include "recorder/installation_enregistreur.h"
 #include "recorder/panneau_enregistreur.h"
+#include "recorder/widgets_enregistreur.h"
 #include "settings/setup.h"
 #include "song_lists/chargement_listes.h"
 #include "song_lists/fenetre_listes.h"
@@ -38,6 +38,7 @@
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "song_lists/selecteur_nature.h"
+#include "station/donnees_station.h"
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "wall/colonne_gauche.h"
@@ -123,7 +124,7 @@ protected:
         PlaceColonneGauche(*fenetre);
         QApplication::processEvents();
     }
-    ControlesColonneGauche& C() { return *ControlesColonne(); }
+    WidgetsEnregistreur& C() { return *WidgetsPanneauEnregistreur(); }
     QImage Colonne() { return fenetre->ColonneGauche()->grab().toImage(); }
     // The column's picture kept beside the test's run.
     void Garde(const QString& nom) {

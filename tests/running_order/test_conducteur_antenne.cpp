@@ -7,10 +7,10 @@
 #include "carts/effacement_cartouche.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/cession.h"
-#include "main_window/initialisation_generale.h"
 #include "main_window/timer_cartouches.h"
 #include "running_order/frm_conducteur.h"
 #include "running_order/installation_conducteur.h"
+#include "running_order/reconciliation.h"
 #include "running_order/tableur_conducteur.h"
 #include "state_machine/arret_antenne.h"
 #include "state_machine/commandes_start_stop.h"
@@ -46,13 +46,13 @@ protected:
         horloge.pasParCession = 10;
         DureeMinimum = 180;
         conducteur = InstalleConducteur();
-        FrmMain::InitGeneralTableurConducteur();
+        Conducteur::InitGeneralTableurConducteur();
         LigneConducteur l;
         l.timing = horloge.maintenant.addSecs(60);
         l.cle4 = Code;
         AjouteLigneConducteur(l);
-        FrmMain::ConducteurAfficher(false);
-        ASSERT_TRUE(FrmMain::ConducteurAffiche());
+        Conducteur::ConducteurAfficher(false);
+        ASSERT_TRUE(Conducteur::ConducteurAffiche());
         cle = Grille_().item(1, G::Cle)->text();
         ASSERT_EQ(cle.size(), 19);
         cartouche = 8 * GetParam().pipe;
@@ -61,11 +61,11 @@ protected:
     }
     void TearDown() override {
         RetireBattement();
-        FrmMain::DechargeFrmConducteur();
+        Conducteur::DechargeFrmConducteur();
         conducteur.reset();
         AntenneTest::TearDown();
     }
-    static QTableWidget& Grille_() { return *FrmMain::FenetreConducteur()->MSFlexGrid1; }
+    static QTableWidget& Grille_() { return *Conducteur::FenetreConducteur()->MSFlexGrid1; }
     static QString Marque() { return Grille_().item(1, G::Marque)->text(); }
     static QColor Fond() { return Grille_().item(1, G::Marque)->background().color(); }
     // The folder of the base's database files.

@@ -15,7 +15,7 @@
 #include <QApplication>
 #include <QDir>
 
-using namespace FrmMain;
+using namespace Conducteur;
 namespace G = ColGrilleConducteur;
 
 namespace {

@@ -5,11 +5,11 @@
 #include "catalogue/tampons_btr.h"
 #include "foundation/fenetres.h"
 #include "main_window/colonne_gauche_frm_main.h"
-#include "main_window/donnees_station.h"
 #include "settings/setup.h"
 #include "song_lists/fenetre_listes.h"
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/selecteur_nature.h"
+#include "station/donnees_station.h"
 
 #include <QLineEdit>
 #include <QTreeView>

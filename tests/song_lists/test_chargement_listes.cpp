@@ -10,11 +10,11 @@
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
 #include "foundation/textes.h"
-#include "main_window/donnees_station.h"
 #include "song_lists/chargement_listes.h"
 #include "song_lists/listage_source.h"
 #include "song_lists/listes_cachees.h"
 #include "song_lists/selecteur_nature.h"
+#include "station/donnees_station.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 

@@ -7,10 +7,10 @@
 #include "crochets_cartouches.h"
 #include "fixtures/sons_test.h"
 #include "foundation/chemins.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "song_lists/fenetre_listes.h"
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/navigateur_fichiers.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
 
 #include <QJsonDocument>

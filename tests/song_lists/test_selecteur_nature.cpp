@@ -6,11 +6,11 @@
 #include "foundation/chemins.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "song_lists/chargement_listes.h"
 #include "song_lists/fenetre_listes.h"
 #include "song_lists/navigateur_fichiers.h"
 #include "song_lists/selecteur_nature.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
 
 #include <QLineEdit>
