@@ -85,7 +85,7 @@ QString CopieSonAcote(const QString& son) {
     return son.left(dossier) + u'.' + son.mid(dossier) + u'.' + profile::WriterMark() + SuffixeCopie;
 }
 
-void RepriseSonsDossier(const QString& dossier) {
+void RepriseSonsDossier(const QString& dossier, const QList<QRegularExpression>& autresEcrivains) {
     const auto natif = CheminNatif(dossier);
     if (!natif) return;
     QDir d(*natif);
@@ -93,8 +93,14 @@ void RepriseSonsDossier(const QString& dossier) {
     // One listing of the folder: a station's sound folder can hold tens of thousands of files.
     const QStringList noms = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& nom : noms) {
-        QRegularExpressionMatch ecrivain = MotifEnregistrement().match(nom);
-        if (!ecrivain.hasMatch()) ecrivain = MotifCopie().match(nom);
+        // The recordings, the copies beside a sound and the whole-file writes' temporaries (a copy
+        // killed while it was written), then the other writers'.
+        QRegularExpressionMatch ecrivain;
+        for (const QRegularExpression* motif :
+             {&MotifEnregistrement(), &MotifCopie(), &profile::TemporaryPattern()})
+            if (!ecrivain.hasMatch()) ecrivain = motif->match(nom);
+        for (qsizetype i = 0; i < autresEcrivains.size() && !ecrivain.hasMatch(); ++i)
+            ecrivain = autresEcrivains[i].match(nom);
         if (ecrivain.hasMatch()) {
             if (profile::LeftByStoppedWriter(ecrivain) && profile::RemoveWhole(d.filePath(nom)))
                 Ligne(QStringLiteral("Leftover removed: ") + dossier + nom);
@@ -126,7 +132,7 @@ void RepriseSonsDossier(const QString& dossier) {
     }
 }
 
-void RepriseSonsMorceaux() {
+void RepriseSonsMorceaux(const QList<QRegularExpression>& autresEcrivains) {
     QSet<QString> vus;
     for (const auto& station : DossiersSonsStation)
         for (const auto& genre : station)
@@ -135,6 +141,6 @@ void RepriseSonsMorceaux() {
                 const QString d = dossier.endsWith(u'\\') ? dossier : dossier + u'\\';
                 if (vus.contains(d.toLower())) continue;
                 vus.insert(d.toLower());
-                RepriseSonsDossier(d);
+                RepriseSonsDossier(d, autresEcrivains);
             }
 }

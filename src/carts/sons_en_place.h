@@ -3,6 +3,8 @@
 // sound file and takes its place in one rename, and what a stopped program left beside a song's sound
 // is settled at the next start.
 
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
 
 // The finished file put in place of the song's sound in one rename (the sound is never absent, even
@@ -21,7 +23,10 @@ QString CopieSonAcote(const QString& son);
 // At start, in every sound folder of the station: a song's sound that is missing or empty beside a
 // copy set aside by an older run (".old", ".precedent") is put back from it, and what the writers left
 // (those copies, and the unfinished copies and recordings of this machine's stopped writers: another
-// studio sharing the folder may be writing its own) is removed; each step logged.
-void RepriseSonsMorceaux();
-// The same for one folder (a native path).
-void RepriseSonsDossier(const QString& dossierNatif);
+// studio sharing the folder may be writing its own) is removed; each step logged. autresEcrivains: the
+// names of other writers' files that land in these folders (a recording's conversion), each pattern
+// capturing the writer's machine (1) and process id (2); those of stopped writers are removed in the
+// same listing.
+void RepriseSonsMorceaux(const QList<QRegularExpression>& autresEcrivains = {});
+// The same for one folder (a path text).
+void RepriseSonsDossier(const QString& dossier, const QList<QRegularExpression>& autresEcrivains = {});

@@ -5,17 +5,10 @@
 #include "platform/profile/whole_file.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
 
 namespace {
-
-const QRegularExpression& Motif() {
-    static const QRegularExpression motif(
-        QStringLiteral(R"(^\..+\.([A-Za-z0-9_]*)-(\d+)\.[A-Za-z0-9]{6}\.(tmp|pcm|log)$)"));
-    return motif;
-}
 
 // The native folders cleared in this run.
 QSet<QString>& Nettoyes() {
@@ -40,7 +33,8 @@ namespace {
 
 void Nettoie(const QString& dossierNatif) {
     Nettoyes().insert(QDir(dossierNatif).absolutePath());
-    for (const QString& fichier : profile::RemoveAbandonedWriterFiles(dossierNatif, Motif()))
+    for (const QString& fichier :
+         profile::RemoveAbandonedWriterFiles(dossierNatif, MotifTemporaireConversion()))
         TraceLog(-1, -1, -1,
                  QStringLiteral("Warning: Convert: temporary file of a stopped conversion removed: ") +
                      fichier,
@@ -63,5 +57,11 @@ void NettoieDossierCible(const QString& dossierNatif) {
 }
 
 bool EstTemporaireConversion(const QString& nom) {
-    return Motif().match(nom).hasMatch();
+    return MotifTemporaireConversion().match(nom).hasMatch();
+}
+
+const QRegularExpression& MotifTemporaireConversion() {
+    static const QRegularExpression motif(
+        QStringLiteral(R"(^\..+\.([A-Za-z0-9_]*)-(\d+)\.[A-Za-z0-9]{6}\.(tmp|pcm|log)$)"));
+    return motif;
 }

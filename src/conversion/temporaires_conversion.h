@@ -5,6 +5,7 @@
 // the program leaves them behind; the next start removes those whose writer is gone, and never those
 // of a live writer or of another machine sharing the folder.
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -25,3 +26,7 @@ void NettoieDossierCible(const QString& dossierNatif);
 
 // True for the name (without its folder) of a conversion temporary.
 bool EstTemporaireConversion(const QString& nom);
+
+// The pattern of those names, capturing the writer's machine (1) and process id (2): the start's pass
+// over the songs' sound folders, where a recording's conversion writes, removes them in the same listing.
+const QRegularExpression& MotifTemporaireConversion();

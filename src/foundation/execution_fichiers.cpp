@@ -4,6 +4,7 @@
 #include "foundation/memo_fichiers.h"
 #include "foundation/operations_fichiers.h"
 #include "foundation/seams.h"
+#include "platform/profile/finished_file.h"
 #include "platform/profile/whole_file.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using Genre = GenreOperationFichier;
@@ -103,6 +105,18 @@ int32_t Copie(const fs::path& source, const fs::path& cible) {
     return 0;
 }
 
+// A copy lands as any other file of its folder: a new one with the mode an ordinary new file gets
+// there, a replaced one with its own; the copy alone would give it the source's (a sound private to
+// the machine that recorded it would stay unreadable to the others).
+int32_t CopieCommeFichierDuDossier(const fs::path& source, const fs::path& cible) {
+    struct stat avant {};
+    const bool existait = ::stat(cible.c_str(), &avant) == 0;
+    if (const int32_t r = Copie(source, cible)) return r;
+    // A file system that keeps no modes (a share mounted with fixed ones) is taken as it is.
+    (void)::chmod(cible.c_str(), existait ? (avant.st_mode & 07777) : profile::OrdinaryFileMode());
+    return 0;
+}
+
 int32_t Deplace(const fs::path& source, const fs::path& cible) {
     std::error_code e;
     fs::rename(source, cible, e);
@@ -128,7 +142,9 @@ int32_t VersCible(Genre genre, const QString& natifSource, const QString& cible,
         const int erreur = profile::CopyWhole(natifSource, *natifCible);
         return Resultat(std::error_code(erreur, std::generic_category()));
     }
-    return genre == Genre::Copie ? Copie(source, destination) : Deplace(source, destination);
+    // A move keeps the file's own mode, as a rename does.
+    return genre == Genre::Copie ? CopieCommeFichierDuDossier(source, destination)
+                                 : Deplace(source, destination);
 }
 
 } // namespace

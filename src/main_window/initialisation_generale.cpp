@@ -7,10 +7,13 @@
 #include "carts/sons_en_place.h"
 #include "carts/tableur_cartouches.h"
 #include "carts/tableur_gpio.h"
+#include "conversion/temporaires_conversion.h"
 #include "foundation/cession.h"
+#include "foundation/chemins.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
+#include "foundation/fichiers_entiers.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/seams.h"
@@ -50,6 +53,14 @@ void TaillesMur(Procedure& p) {
     });
 }
 
+// The pipes' local copies' folders: the temporaries of killed conversions and of killed copies.
+void NettoieDossiersLocaux() {
+    NettoieTemporairesConversion(QStringList(DossierSonLocal.begin(), DossierSonLocal.end()));
+    for (const QString& dossier : DossierSonLocal)
+        if (const auto natif = CheminNatif(dossier); natif && !dossier.trimmed().isEmpty())
+            NettoieTemporairesAbandonnes(*natif);
+}
+
 void Tables(Frm_Main& fenetre, Procedure& p, int64_t tick) {
     auto etape = [&](int ligne, const QString& nom, const std::function<void()>& action) {
         TexteAttente(fenetre, QStringLiteral("Init: ") + nom);
@@ -66,8 +77,12 @@ void Tables(Frm_Main& fenetre, Procedure& p, int64_t tick) {
             InitGeneralDossiers(slot);
     });
     etape(200, QStringLiteral("InitGeneralDonnees"), [] { InitGeneralDonnees(NoStationCourante); });
-    // What a stopped run left beside the songs' sounds, settled once the sound folders are known.
-    p.Etape(205, [] { RepriseSonsMorceaux(); });
+    // What a stopped run left beside the songs' sounds, settled once the sound folders are known, and
+    // what its killed writers left there and in the pipes' local copies' folders.
+    p.Etape(205, [] {
+        RepriseSonsMorceaux({MotifTemporaireConversion()});
+        NettoieDossiersLocaux();
+    });
 }
 
 void ValeursStation(Procedure& p) {

@@ -162,7 +162,7 @@ TEST_F(MoniteurX11, TheWindowIsPaintedAboveTheMainWindowFromStartUpAndAfter) {
 
 TEST(MoniteurSousGestionnaire, TheMonitoringWindowIsSeenUnderAWindowManager) {
     const std::optional<ResultatX11> resultat = LanceSousX11(QStringLiteral("MoniteurX11.*"));
-    if (!resultat) GTEST_SKIP() << "xvfb-run is not installed";
+    ASSERT_TRUE(resultat) << "xvfb-run is not installed: scripts/installe.sh installs xvfb";
     EXPECT_TRUE(resultat->Reussi()) << resultat->sortie.toStdString();
 }
 

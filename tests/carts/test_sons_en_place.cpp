@@ -95,9 +95,12 @@ TEST_F(SonsEnPlace, TheStartPutsBackAMissingOrEmptySoundAndRemovesTheWritersLeft
         {"d.s48", "D", "D"},
         {".d.s48." + mort + ".tmp", "D part", std::nullopt},
         {"~rec_" + mort + "_d.s48", "D rec", std::nullopt},
+        // The copy's own whole-file write, killed while it was written.
+        {"..d.s48." + mort + ".tmp." + mort + ".zq3tmp", "D copying", std::nullopt},
         // A live writer's and another studio's, on a shared folder, are theirs: kept.
         {".d.s48." + vivant + ".tmp", "D live", "D live"},
         {"~rec_" + vivant + "_d.s48", "D live rec", "D live rec"},
+        {"..d.s48." + vivant + ".tmp." + vivant + ".zq3tmp", "D live copying", "D live copying"},
         {"~rec_autrestudio-" + QString::number(pidMort) + "_d.s48", "D other", "D other"},
         {"d.s48.tmp", "D plain", "D plain"},
         // An empty copy set aside puts nothing back.
@@ -120,12 +123,12 @@ TEST_F(SonsEnPlace, TheStartPutsBackAMissingOrEmptySoundAndRemovesTheWritersLeft
     RepriseSonsMorceaux();
     for (const Cas& c : cas)
         EXPECT_EQ(Contenu(c.nom), c.apres) << c.nom.toStdString();
-    EXPECT_EQ(QDir(racine.Natif(kDossier)).entryList(QDir::Files | QDir::Hidden).size(), 13);
+    EXPECT_EQ(QDir(racine.Natif(kDossier)).entryList(QDir::Files | QDir::Hidden).size(), 14);
     EXPECT_EQ(TextesLogAvec("Sound put back from ").size(), 3);
     EXPECT_EQ(TextesLogAvec("Sound put back from " + kDossier + "a.s48.old: " + kDossier + "a.s48").size(),
               1);
     EXPECT_EQ(TextesLogAvec("Leftover removed: " + kDossier + "~rec_" + mort + "_d.s48").size(), 1);
-    EXPECT_EQ(TextesLogAvec("Leftover removed: ").size(), 6);
+    EXPECT_EQ(TextesLogAvec("Leftover removed: ").size(), 7);
 }
 
 } // namespace

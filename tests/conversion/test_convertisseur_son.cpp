@@ -8,6 +8,7 @@
 #include "carts/voisins_cartouches.h"
 #include "conversion/conversion_import.h"
 #include "conversion/convertisseur_son.h"
+#include "export_ffmpeg.h"
 #include "fixtures/sons_test.h"
 #include "foundation/convertisseur.h"
 #include "foundation/log_lignes.h"
@@ -263,19 +264,10 @@ TEST_F(ConversionReelle, EveryExportFormatIsEncodedByFfmpeg) {
                {"3", "0", "pcm_s16be", "44100"}, {"4", "0", "wmav2", "48000"},
                {"5", "2", "mp2", "44100"}};
     for (const auto& c : cas) {
-        DemandeConversion d;
-        int16_t genre = 0;
-        ASSERT_TRUE(ConvertSonDetermineVersion(genre, d.programme, false));
-        d.source = source;
-        d.exportation = LitFormatExport(c.format, c.qualite);
-        d.cible = "C:\\Local\\Export" + ExtensionExport(d.exportation->format);
-        d.fichierErreur = FichierErreurPour(d.cible);
-        d.appelant = "Essai";
-        ::Conversion conversion(d);
-        ASSERT_TRUE(conversion.Demarre());
-        conversion.Attends();
-        ASSERT_TRUE(conversion.Reussie()) << c.format;
-        const QString sonde = QString::fromUtf8(sons_test::Ffprobe(racine.Natif(d.cible)));
+        const QString cible =
+            "C:\\Local\\Export" + ExtensionExport(LitFormatExport(c.format, c.qualite).format);
+        ASSERT_TRUE(ExporteParFfmpeg(source, cible, c.format, c.qualite)) << c.format;
+        const QString sonde = QString::fromUtf8(sons_test::Ffprobe(racine.Natif(cible)));
         EXPECT_TRUE(sonde.contains(QStringLiteral("\"codec_name\": \"%1\"").arg(c.codec)))
             << sonde.toStdString();
         EXPECT_TRUE(sonde.contains(QStringLiteral("\"sample_rate\": \"%1\"").arg(c.frequence))) << c.format;
@@ -299,18 +291,9 @@ TEST_F(ConversionReelle, EachOggQualityGivesAHigherBitRateThanTheOneBeforeFromTh
                                 160000, 192000, 224000, 256000, 320000, 500000};
     int64_t avant = 0;
     for (int code = 0; code < 12; ++code) {
-        DemandeConversion d;
-        int16_t genre = 0;
-        ASSERT_TRUE(ConvertSonDetermineVersion(genre, d.programme, false));
-        d.source = source;
-        d.exportation = LitFormatExport("2", QString::number(code));
-        d.cible = QStringLiteral("C:\\Local\\Ogg%1.ogg").arg(code);
-        d.appelant = "Essai";
-        ::Conversion conversion(d);
-        ASSERT_TRUE(conversion.Demarre());
-        conversion.Attends();
-        ASSERT_TRUE(conversion.Reussie()) << code;
-        const int64_t debit = DebitLu(racine.Natif(d.cible));
+        const QString cible = QStringLiteral("C:\\Local\\Ogg%1.ogg").arg(code);
+        ASSERT_TRUE(ExporteParFfmpeg(source, cible, "2", QString::number(code))) << code;
+        const int64_t debit = DebitLu(racine.Natif(cible));
         EXPECT_NEAR(double(debit), double(attendus[code]), attendus[code] * 0.02) << "code " << code;
         EXPECT_GT(debit, avant) << "code " << code;
         avant = debit;

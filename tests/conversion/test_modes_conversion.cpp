@@ -4,12 +4,14 @@
 
 #include "conversion/convertisseur_son.h"
 #include "conversion/ligne_commande.h"
+#include "export_ffmpeg.h"
 #include "fixtures/sons_test.h"
 #include "foundation/convertisseur.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams_reels.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
+#include "support/modes_fichiers.h"
 #include "support/racine_temporaire.h"
 
 #include <QDir>
@@ -17,20 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-class Umask {
-public:
-    explicit Umask(mode_t masque) : ancien_(::umask(masque)) {}
-    ~Umask() { ::umask(ancien_); }
-
-private:
-    mode_t ancien_;
-};
-
-mode_t Mode(const QString& natif) {
-    struct stat s {};
-    return ::stat(QFile::encodeName(natif).constData(), &s) == 0 ? (s.st_mode & 07777) : 07777;
-}
 
 enum class Ecrivain { Carte, Export };
 
@@ -57,17 +45,7 @@ protected:
     }
     bool Convertit(Ecrivain e, const QString& cible) {
         if (e == Ecrivain::Carte) return ConvertitEnMp2(source, cible, 48000, true, QStringLiteral("Essai"));
-        DemandeConversion d;
-        int16_t genre = 0;
-        if (!ConvertSonDetermineVersion(genre, d.programme, false)) return false;
-        d.source = source;
-        d.cible = cible;
-        d.exportation = LitFormatExport("0", "5");
-        d.appelant = QStringLiteral("Essai");
-        ::Conversion c(d);
-        if (!c.Demarre()) return false;
-        c.Attends();
-        return c.Reussie();
+        return ExporteParFfmpeg(source, cible, "0", "5");
     }
     ProcessusSysteme reel;
     const QString source = QStringLiteral("C:\\Sons\\Source.wav");
@@ -84,7 +62,7 @@ TEST_P(ModesConversion, TheFinishedFileHasTheModeOfAnOrdinaryNewFileOrKeepsTheRe
     }
     const Umask u(c.umask);
     ASSERT_TRUE(Convertit(c.ecrivain, cible)) << TextesLog().join('\n').toStdString();
-    EXPECT_EQ(Mode(natif), c.attendu) << std::oct << Mode(natif);
+    EXPECT_EQ(ModeFichier(natif), int(c.attendu)) << std::oct << ModeFichier(natif);
     EXPECT_NE(racine.LitFichier(cible), "ancien");
     EXPECT_EQ(QDir(racine.Natif("C:\\Local")).entryList(QDir::Files | QDir::Hidden),
               QStringList(QFileInfo(natif).fileName()));

@@ -152,9 +152,9 @@ class TagsMutagen : public TestAvecRacine {
 protected:
     void SetUp() override {
         TestAvecRacine::SetUp();
-        if (!MutagenPresent())
-            GTEST_SKIP()
-                << "/usr/bin/python3 cannot load mutagen: scripts/installe.sh installs python3-mutagen";
+        // The reference reader is part of the test: without it the test fails, it does not pass unseen.
+        ASSERT_TRUE(MutagenPresent())
+            << "/usr/bin/python3 cannot load mutagen: scripts/installe.sh installs python3-mutagen";
         LogActif = true;
         racine.CreeDossier(QStringLiteral("C:\\Sons"));
         QProcess p;

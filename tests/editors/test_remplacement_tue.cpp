@@ -71,7 +71,8 @@ TEST_F(RemplacementTue, TheSongsSoundIsAlwaysWholeAndNothingOfTheWritersIsLeftAt
     int interrompus = 0;
     const auto resume = qScopeGuard([&] {
         // How many kills left something of the writer's own: a figure for the delays, not a check.
-        std::printf("%d kills, %d left something beside the sound\n", kTues, interrompus);
+        std::printf("%d kills in %d rounds: %d rounds left something beside the sounds\n", kTues,
+                    kTues / kVoies, interrompus);
     });
     const QList<QByteArray> permis{premier, a, b};
     for (int tour = 0; tour < kTues / kVoies; ++tour) {

@@ -2,6 +2,7 @@
 #include "foundation/operations_fichiers.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
+#include "support/modes_fichiers.h"
 #include "support/racine_temporaire.h"
 
 #include <QDir>
@@ -114,6 +115,40 @@ TEST_F(OperationsTest, CopyReplacesMakesFoldersAndKeepsTheDate) {
     EXPECT_EQ(QFileInfo(racine.Natif("C:\\Nouveau\\Dossier\\b.wav")).lastModified(), date);
     EXPECT_TRUE(racine.Existe("C:\\Sons\\a.wav"));
     EXPECT_TRUE(TextesLog().isEmpty()) << TextesLog().join('\n').toStdString();
+}
+
+// A copy is readable as any other file of its folder, whatever the source's mode: a new one gets 0666
+// less the umask, a replaced one keeps its own; a move keeps the file's own mode.
+TEST_F(OperationsTest, ACopyHasTheModeOfAnOrdinaryNewFileOrKeepsTheReplacedOnesAndAMoveKeepsItsOwn) {
+    const QString source = QStringLiteral("C:\\Sons\\a.wav");
+    ASSERT_EQ(::chmod(QFile::encodeName(racine.Natif(source)).constData(), 0600), 0);
+    const struct {
+        const char* cible;
+        mode_t umask;
+        int existant; // the target's mode before, -1 when there is none
+        int attendu;
+    } cas[] = {{"C:\\Copies\\n022.wav", 022, -1, 0644},
+               {"C:\\Copies\\n027.wav", 027, -1, 0640},
+               {"C:\\Copies\\n077.wav", 077, -1, 0600},
+               {"C:\\Copies\\e664.wav", 077, 0664, 0664},
+               {"C:\\Copies\\e640.wav", 022, 0640, 0640}};
+    for (const auto& c : cas) {
+        const QString cible = QString::fromLatin1(c.cible);
+        if (c.existant >= 0) {
+            racine.EcritFichier(cible, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(racine.Natif(cible)).constData(), mode_t(c.existant)), 0);
+        }
+        bool copie = false;
+        {
+            const Umask u(c.umask);
+            copie = File_Copy(source, cible, DrapeauxFichier::CopieSilencieuse);
+        }
+        ASSERT_TRUE(copie) << c.cible;
+        EXPECT_EQ(racine.LitFichier(cible), "AAAA") << c.cible;
+        EXPECT_EQ(ModeFichier(racine.Natif(cible)), c.attendu) << c.cible;
+    }
+    EXPECT_TRUE(File_Move(source, QStringLiteral("C:\\Deplaces\\a.wav"), DrapeauxFichier::OuiATout));
+    EXPECT_EQ(ModeFichier(racine.Natif(QStringLiteral("C:\\Deplaces\\a.wav"))), 0600);
 }
 
 TEST_F(OperationsTest, ATargetFolderReceivesTheFileUnderItsName) {

@@ -66,15 +66,3 @@ DisqueLimite::~DisqueLimite() {
     ::setrlimit(RLIMIT_FSIZE, &limite);
     std::signal(SIGXFSZ, signalAvant_);
 }
-
-int ModeFichier(const QString& natif) {
-    struct stat etat {};
-    if (::stat(QFile::encodeName(natif).constData(), &etat) != 0) return -1;
-    return static_cast<int>(etat.st_mode & 07777);
-}
-
-int ModeNouveauFichier() {
-    const mode_t masque = ::umask(0);
-    ::umask(masque);
-    return static_cast<int>(0666 & ~masque);
-}

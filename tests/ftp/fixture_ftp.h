@@ -6,6 +6,7 @@
 #include "ftp/serveur_ftp.h"
 #include "support/dossier_log.h"
 #include "support/lignes_log.h"
+#include "support/modes_fichiers.h"
 
 #include <QList>
 #include <QPair>
@@ -35,11 +36,6 @@ private:
     qint64 avant_ = 0;
     void (*signalAvant_)(int) = nullptr;
 };
-
-// The permission bits of a native file; -1 when it is missing.
-int ModeFichier(const QString& natif);
-// The mode an ordinary new file gets: 0666 less the process's umask.
-int ModeNouveauFichier();
 
 // The framed line of a text: the text between two lines of "=" as long as it.
 QStringList Encadre(const QString& texte);

@@ -22,7 +22,9 @@
 #include "wall/tuile_cartouche.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,6 +85,10 @@ TEST_F(EnregistrementCarteStation, ASongIsRecordedOnTheNullInputAndItsSoundDecod
     ASSERT_TRUE(QFile::exists(natif));
     const sons_test::Signal avant = sons_test::DecodeFfmpeg(natif);
     ASSERT_GT(avant.frames(), 3 * 48000) << "the demo song's own sound";
+    // The take, written under the strictest umask, takes the place of a sound whose mode the station set.
+    ASSERT_EQ(::chmod(QFile::encodeName(natif).constData(), 0604), 0);
+    const mode_t umaskAvant = ::umask(077);
+    const auto remet = qScopeGuard([&] { ::umask(umaskAvant); });
 
     Bouton(11);
     ASSERT_TRUE(PCXPipeIn[0].RecordPret) << "armed\n" << FinDuLog();
@@ -93,6 +99,9 @@ TEST_F(EnregistrementCarteStation, ASongIsRecordedOnTheNullInputAndItsSoundDecod
     Bouton(15);
     EXPECT_FALSE(PCXPipeIn[0].RecordEnCours) << "stopped";
     EXPECT_TRUE(ListeLog().Items().filter(QStringLiteral("nothing recorded")).isEmpty());
+    struct stat etat {};
+    ASSERT_EQ(::stat(QFile::encodeName(natif).constData(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 07777, mode_t(0604)) << std::oct << (etat.st_mode & 07777);
 
     // The song's sound is the take: two seconds of the null input's 1 kHz tone at half scale.
     const sons_test::Signal take = sons_test::DecodeFfmpeg(natif);

@@ -2,6 +2,7 @@
 // temporary was made with; a replaced file keeps its own.
 
 #include "platform/profile/finished_file.h"
+#include "support/modes_fichiers.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,21 +11,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Sets the process's umask for the test's life.
-class Umask {
-public:
-    explicit Umask(mode_t masque) : ancien_(::umask(masque)) {}
-    ~Umask() { ::umask(ancien_); }
-
-private:
-    mode_t ancien_;
-};
-
-mode_t Mode(const QString& chemin) {
-    struct stat s {};
-    return ::stat(QFile::encodeName(chemin).constData(), &s) == 0 ? (s.st_mode & 07777) : 07777;
-}
 
 // A temporary as writers make them: private to its owner.
 QString Temporaire(const QString& dossier, const QByteArray& octets) {
@@ -66,7 +52,7 @@ TEST_P(FichierFini, TakesTheModeOfAnOrdinaryNewFileOrKeepsTheReplacedOne) {
     const QString t = Temporaire(dossier.path(), "new");
     EXPECT_EQ(profile::OrdinaryFileMode(), mode_t(0666) & ~c.umask);
     ASSERT_EQ(profile::PlaceFinishedFile(t, cible, c.sync), 0);
-    EXPECT_EQ(Mode(cible), c.attendu) << std::oct << Mode(cible);
+    EXPECT_EQ(ModeFichier(cible), int(c.attendu)) << std::oct << ModeFichier(cible);
     EXPECT_EQ(Lit(cible), "new");
     EXPECT_FALSE(QFile::exists(t));
 }

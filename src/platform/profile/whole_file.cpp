@@ -31,11 +31,6 @@ QString TemporaryName(const QString& fileName) {
     return TemporaryNameOf(fileName, QCoreApplication::applicationPid());
 }
 
-const QRegularExpression& TemporaryPattern() {
-    static const QRegularExpression pattern(QStringLiteral(R"(^\..+\.([A-Za-z0-9_]*)-(\d+)\.zq3tmp$)"));
-    return pattern;
-}
-
 bool ProcessAlive(qint64 pid) {
     if (pid <= 0) return false;
     if (pid == QCoreApplication::applicationPid()) return true;
@@ -127,6 +122,11 @@ bool RemoveWhole(const QString& nativePath) {
         return false;
     SyncFolder(info.absolutePath());
     return true;
+}
+
+const QRegularExpression& TemporaryPattern() {
+    static const QRegularExpression pattern(QStringLiteral(R"(^\..+\.([A-Za-z0-9_]*)-(\d+)\.zq3tmp$)"));
+    return pattern;
 }
 
 bool IsTemporaryName(const QString& fileName) {

@@ -30,6 +30,8 @@ QString TemporaryNameOf(const QString& fileName, qint64 pid);
 
 // True for the name (without its folder) of a temporary file that ReplaceWhole makes.
 bool IsTemporaryName(const QString& fileName);
+// The pattern of those names, capturing the writer's machine (1) and process id (2).
+const QRegularExpression& TemporaryPattern();
 
 // True for the name of a writer's lock file ("<file>.lock", and the lock of its removal).
 bool IsLockName(const QString& fileName);
