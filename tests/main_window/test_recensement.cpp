@@ -42,7 +42,7 @@ TEST_F(ChargementStationTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
     ASSERT_TRUE(Charge());
     const QMap<QString, Ligne> table = LitTable();
     ASSERT_FALSE(table.isEmpty()) << "the table " << ZQ3_RECENSEMENT;
-    QStringList vides, enAvance, inconnus;
+    QStringList vides, enAvance, inconnus, remplisParDefaut;
     QMap<QString, bool> vus;
     for (const Crochet& c : RecenseCrochets()) {
         vus.insert(c.nom, c.rempli);
@@ -54,6 +54,9 @@ TEST_F(ChargementStationTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
         if (l.etat == u"built" && !c.rempli) vides << c.nom + QStringLiteral(" (") + l.proprietaire + u')';
         if (l.etat == u"waiting" && c.rempli)
             enAvance << c.nom + QStringLiteral(" (") + l.proprietaire + u')';
+        // Left empty on purpose: also what tells a reader that sees every method answered.
+        if (l.etat == u"default" && c.rempli)
+            remplisParDefaut << c.nom + QStringLiteral(" (") + l.proprietaire + u')';
     }
     QStringList perimes;
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
@@ -66,6 +69,8 @@ TEST_F(ChargementStationTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
                                  << vides.join(u'\n').toStdString();
     EXPECT_TRUE(enAvance.isEmpty()) << "filled, yet listed as waiting (move them to built):\n"
                                     << enAvance.join(u'\n').toStdString();
+    EXPECT_TRUE(remplisParDefaut.isEmpty()) << "filled, yet listed as left to their default:\n"
+                                            << remplisParDefaut.join(u'\n').toStdString();
     EXPECT_TRUE(inconnus.isEmpty()) << "not in the table:\n" << inconnus.join(u'\n').toStdString();
     EXPECT_TRUE(perimes.isEmpty()) << "rows that name no hook:\n" << perimes.join(u'\n').toStdString();
 }
