@@ -10,9 +10,9 @@
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
 #include "settings/setup.h"
-#include "song_lists/fenetre_listes.h"
 #include "song_lists/installation_listes.h"
 #include "song_lists/listage_source.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/recherche_titre.h"
 #include "station_bench.h"
 #include "station_demo.h"
@@ -40,7 +40,7 @@ std::unique_ptr<Frm_Main> fenetre;
 bool objectifsTenus = true;
 
 int Lignes() {
-    return FenetreDesListes()->Liste(0).Modele().NbLignes();
+    return PanneauDesListes()->Liste(0).Modele().NbLignes();
 }
 
 // The median of kEssais runs, in ms.
@@ -65,7 +65,7 @@ void Ligne(const char* nom, double valeur, const char* unite, double objectif = 
 }
 
 void TexteTitre(const QString& texte) {
-    QLineEdit* boite = ControlesColonne()->TextRechercheDansLaBase;
+    QLineEdit* boite = PanneauDesListes()->TextRechercheDansLaBase;
     const QSignalBlocker silence(boite);
     boite->setText(texte);
 }
@@ -74,7 +74,7 @@ void RecherchePrefixe() {
     const QString mot = StationDemo::PremierMotGrandCatalogue(17);
     TexteTitre(mot);
     ::Setup().ListeComportement.DefinitSelectionne(11, false);
-    const double ms = Mediane([] { FrmMain::RechercheTitreDansBase(9999, -1); });
+    const double ms = Mediane([] { Listes::RechercheTitreDansBase(9999, -1); });
     const int lignes = Lignes();
     std::printf("prefix_search_rows: %d\n", lignes);
     Ligne("prefix_search_enter", ms, "ms", 20);
@@ -82,14 +82,14 @@ void RecherchePrefixe() {
 }
 
 void ListageCategorie() {
-    ControleCombo& combo = fenetre->ComboNature();
+    ControleCombo& combo = PanneauDesListes()->ComboNature;
     combo.DefinitListIndex(0); // "Musique": its first category holds a tenth of the catalogue
-    QTreeWidget* sources = fenetre->ListViewNature;
+    QTreeWidget* sources = PanneauDesListes()->ListViewNature;
     for (int i = 0; i < sources->topLevelItemCount(); ++i)
         if (sources->topLevelItem(i)->text(1) == StationDemo::CategorieGrandCatalogue)
             sources->setCurrentItem(sources->topLevelItem(i));
     const double ms = Mediane([] {
-        FrmMain::ListViewNature_DblClick(0);
+        Listes::ListViewNature_DblClick(0);
         QApplication::processEvents();
     });
     const int lignes = Lignes();
@@ -101,7 +101,7 @@ void ListageCategorie() {
 void RechercheContient() {
     TexteTitre(QStringLiteral("love"));
     ::Setup().ListeComportement.DefinitSelectionne(11, true);
-    const double ms = Mediane([] { FrmMain::RechercheTitreDansBase(9999, 0); });
+    const double ms = Mediane([] { Listes::RechercheTitreDansBase(9999, 0); });
     std::printf("contains_search_rows: %d\n", Lignes());
     Ligne("contains_search", ms, "ms", 500);
     Ligne("contains_search_per_record", ms * 1000 / kCatalogue, "us");

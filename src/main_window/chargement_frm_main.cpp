@@ -24,6 +24,8 @@
 #include "network/installation_reseau.h"
 #include "settings/setup.h"
 #include "settings/valeurs_setup.h"
+#include "song_lists/panneau_listes.h"
+#include "song_lists/selecteur_nature.h"
 #include "state_machine/installation_machine_etats.h"
 #include "station/etat_fenetre_principale.h"
 #include "wall/etat_mur.h"
@@ -158,8 +160,9 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
     ChargeGeometrie();
     SelectionneSauvegarde(comboBanque_, QStringLiteral("Bank"),
                           [] { Voisin<MurFenetre>().ComboBanque_Click(); });
-    SelectionneSauvegarde(comboNature_, QStringLiteral("Nature"),
-                          [] { Voisin<ListesFenetre>().ComboNature_Click(); });
+    if (PanneauListes* listes = PanneauDesListes())
+        SelectionneSauvegarde(listes->ComboNature, QStringLiteral("Nature"),
+                              [] { Listes::ComboNature_Click(); });
     p.Etape(170, [] {
         PbBSendInfoOnAirPulsaires = Booleen(Principal(
             QStringLiteral("General_Out"), QStringLiteral("SendInfoONAIR"), QStringLiteral("False")));

@@ -11,6 +11,7 @@
 #include "main_window/frm_main.h"
 #include "recorder/widgets_enregistreur.h"
 #include "running_order/grille_historique.h"
+#include "song_lists/panneau_listes.h"
 #include "wall/clics_controles.h"
 #include "wall/colonne_gauche.h"
 #include "wall/couleurs_mur.h"
@@ -22,12 +23,8 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
-#include <QListWidget>
 #include <QPointer>
-#include <QTreeView>
-#include <QTreeWidget>
 #include <memory>
 #include <optional>
 
@@ -81,12 +78,9 @@ void CreeBarres(ControlesColonneGauche& c, Frm_Main& f, QWidget* colonne) {
         o->setParent(c.PictureMenu);
     c.ShapeCombo = Zone(QStringLiteral("ShapeCombo"), colonne, 0x404040);
     c.ShapeCombo->lower();
-    c.TextRechercheDansLaBase = new QLineEdit(colonne);
-    c.TextRechercheDansLaBase->setObjectName(QStringLiteral("TextRechercheDansLaBase"));
-    c.TexteRechercheArtiste = new QLineEdit(colonne);
-    c.TexteRechercheArtiste->setObjectName(QStringLiteral("TexteRechercheArtiste"));
-    // The artist box lies over the search box and shows only while artists are searched.
-    c.TexteRechercheArtiste->hide();
+    // The song lists' search boxes lie over the bars.
+    if (PanneauListes* listes = colonne->findChild<PanneauListes*>(QString(), Qt::FindDirectChildrenOnly))
+        listes->CreeBoitesRecherche();
 }
 
 void CreeFluxWeb(ControlesColonneGauche& c, Frm_Main& f, QWidget* colonne) {
@@ -120,23 +114,7 @@ void PlaceBarres(ControlesColonneGauche& c, Frm_Main& f, const ColonneGaucheMur&
         Montre(f.PictureOngletData[k], g.PictureOngletData[k]);
     Montre(c.ShapeCombo, g.ShapeCombo);
     Geometrie(f.WidgetComboBanque, g.ComboBanque);
-    Geometrie(f.WidgetComboNature, g.ComboNature);
-    Geometrie(c.TextRechercheDansLaBase, g.TextRechercheDansLaBase);
-    Geometrie(c.TexteRechercheArtiste, g.TexteRechercheArtiste);
-}
-
-void PlaceListes(Frm_Main& f, const ColonneGaucheMur& g) {
-    Geometrie(f.ListViewNature, g.ListViewNature);
-    if (f.ListViewNature->columnCount() > 0)
-        f.ListViewNature->setColumnWidth(0, TwipsVersPixels(g.ColonneNature1));
-    Geometrie(f.DirListe, g.DirListe);
-    for (size_t l = 0; l < f.ListViewMorceaux.size(); ++l) {
-        QTreeView* liste = f.ListViewMorceaux[l];
-        Geometrie(liste, g.ListViewMorceaux[l]);
-        const int colonnes = liste->model() ? liste->model()->columnCount() : 0;
-        for (int k = 1; k <= colonnes && k < 7; ++k)
-            DefinitLargeurColonne(liste, k - 1, g.ColonnesMorceaux[l][size_t(k)]);
-    }
+    MontrePanneauListes(g);
 }
 
 // The web stream's state is the stream's own panel (flux_web.h): which image of each pair shows, the
@@ -238,7 +216,7 @@ void PlaceColonneGauche(Frm_Main& fenetre) {
     ControlesColonneGauche* c = ControlesColonne();
     if (!c || Proprietaire() != &fenetre) return;
     const ColonneGaucheMur& g = ColonneGauche();
-    PlaceListes(fenetre, g);
+    PlacePanneauListes(g);
     Conducteur::DimensionneWidgetsHistorique(g);
     MontreColonneGauche();
 }

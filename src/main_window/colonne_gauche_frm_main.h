@@ -1,8 +1,9 @@
 #pragma once
 // The widgets of the main window's left column that its load does not make itself (the top bar and its
-// clock, the menu and data-tab strip, the search boxes, the web-stream panel) and the incident list
-// under the wall; the recorder's panel and the history tab are the recorder's and the running order's
-// (recorder/widgets_enregistreur.h, running_order/grille_historique.h), made in the column with these.
+// clock, the menu and data-tab strip, the web-stream panel) and the incident list under the wall; the
+// song lists' search boxes, the recorder's panel and the history tab are the song lists', the
+// recorder's and the running order's (song_lists/panneau_listes.h, recorder/widgets_enregistreur.h,
+// running_order/grille_historique.h), made in the column with these.
 // Every layout moves them all, and the load's own controls, to the places the wall's layout of the
 // column found (twips; ColonneGauche()).
 
@@ -11,7 +12,6 @@
 class Frm_Main;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QListView;
 class QWidget;
 
@@ -20,8 +20,6 @@ struct ControlesColonneGauche {
     QLabel* LabelHorloge = nullptr;
     QLabel* PictureMenu = nullptr; // holds the two data buttons and the data tabs
     QWidget* ShapeCombo = nullptr;
-    QLineEdit* TextRechercheDansLaBase = nullptr;
-    QLineEdit* TexteRechercheArtiste = nullptr;
     // Web-stream panel.
     QWidget* ShapeFluxWeb = nullptr;
     QComboBox* ComboFluxWeb = nullptr;

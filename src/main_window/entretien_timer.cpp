@@ -26,6 +26,7 @@
 #include "running_order/tableur_conducteur.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "song_lists/panneau_listes.h"
 #include "state_machine/voisins_machine.h"
 #include "station/etat_fenetre_principale.h"
 #include "wall/colonne_gauche.h"
@@ -52,7 +53,7 @@ QDateTime Maintenant() {
 void PremierFocus() {
     const Frm_Main* f = FenetreFrmMain();
     if (PremierFocusDonne || !f || !f->isVisible()) return;
-    FrmMain::SetFocusOnList();
+    Listes::SetFocusOnList();
     PremierFocusDonne = true;
 }
 
@@ -129,9 +130,9 @@ void Lecteurs(Procedure& p) {
     const uint32_t masque = MasqueLecteurs();
     if (masque == DernierMasqueLecteurs) return;
     DernierMasqueLecteurs = masque;
-    Frm_Main* f = FenetreFrmMain();
+    PanneauListes* f = PanneauDesListes();
     if (!f) return;
-    ControleCombo& combo = f->ComboNature();
+    ControleCombo& combo = f->ComboNature;
     const int noteIndex = combo.ListIndex();
     const std::function<void()> clic = combo.SurClick;
     combo.SurClick = nullptr;

@@ -34,6 +34,8 @@
 #include "platform/player/amp3dj.h"
 #include "running_order/frm_conducteur.h"
 #include "settings/setup.h"
+#include "song_lists/frm_liste_recherche.h"
+#include "song_lists/frm_recherche_duree.h"
 #include "station/etat_fenetre_principale.h"
 #include "wall/appels_interaction.h"
 
@@ -195,11 +197,11 @@ void FermeFenetres(Procedure& p) {
     Decharge(p, 130, "FrmDetailDonnees", nullptr, [] { DechargeDetailDonnees(); });
     Decharge(p, 140, "FrmPitch", nullptr, [] { Voisin<AccessoiresFenetre>().DechargeFrmPitch(); });
     Decharge(
-        p, 150, "FrmRechercheDuree", [] { return Voisin<ListesFenetre>().FrmRechercheDureeOuvert(); },
-        [] { Voisin<ListesFenetre>().DechargeFrmRechercheDuree(); });
+        p, 150, "FrmRechercheDuree", [] { return RechercheDureeChargee; },
+        [] { RecherchesDuree::Decharge(); });
     Decharge(
-        p, 160, "FrmListeRecherche", [] { return Voisin<ListesFenetre>().FrmListeRechercheOuvert(); },
-        [] { Voisin<ListesFenetre>().DechargeFrmListeRecherche(); });
+        p, 160, "FrmListeRecherche", [] { return ListeRechercheChargee; },
+        [] { ListesRecherche::Decharge(); });
     Trace(QStringLiteral("---------- Form_Unload: End"));
     Decharge(p, 180, "FrmSetupModeFonctionnement", nullptr, [] { DechargeFrmSetupModeFonctionnement(); });
 }

@@ -21,6 +21,9 @@
 #include "network/envois_statut.h"
 #include "running_order/frm_conducteur.h"
 #include "settings/setup.h"
+#include "song_lists/chargement_listes.h"
+#include "song_lists/frm_liste_recherche.h"
+#include "song_lists/recherche_titre.h"
 #include "state_machine/boucle_ejection.h"
 #include "state_machine/cellules_cartouche.h"
 #include "state_machine/commandes_start_stop.h"
@@ -91,9 +94,9 @@ void RaccourciCtrl(const char* nom, int16_t& TouchesUtilisees, const std::functi
 }
 
 void BasculeListeRecherche() {
-    const bool visible = Voisin<ListesFenetre>().FrmListeRechercheVisible();
-    Voisin<ListesFenetre>().AfficheFrmListeRecherche(!visible);
-    Voisin<ListesFenetre>().ViderLabelCodeListe();
+    const bool visible = ListesRecherche::Visible();
+    ListesRecherche::Affiche(!visible);
+    ListesRecherche::ViderLabelCodeListe();
 }
 
 // The fixed shortcuts, in their order; true when a row fitted (the relay comes next).
@@ -128,7 +131,7 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
             nom = "vbKeyF3", action = [] { Conducteur::ConducteurAfficher(true); };
             break;
         case ToucheF5:
-            nom = "vbKeyF5", action = [] { Voisin<ListesFenetre>().RefreshDonnees(); };
+            nom = "vbKeyF5", action = [] { Listes::RefreshDonnees(); };
             break;
         case ToucheF6:
             nom = "vbKeyF6", action = [] { RefreshCartouches(); };
@@ -270,7 +273,7 @@ QWidget* ControleAvecFocus() {
 
 void RechercheTitre(const QString& texte) {
     if (!::Setup().ListeComportement.Selectionne(OptionRechercheContient)) {
-        Voisin<ListesFenetre>().RechercheTitreDansBase(9999, -1);
+        Listes::RechercheTitreDansBase(9999, -1);
         return;
     }
     if (texte.size() < 3) {
@@ -278,7 +281,7 @@ void RechercheTitre(const QString& texte) {
                      BoutonsMsg::OK + BoutonsMsg::Exclamation, TitreFenetrePrincipale());
         return;
     }
-    Voisin<ListesFenetre>().RechercheTitreDansBase(9999, 0);
+    Listes::RechercheTitreDansBase(9999, 0);
 }
 
 bool Demarrable(int ligne) {

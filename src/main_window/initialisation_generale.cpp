@@ -28,6 +28,9 @@
 #include "running_order/reconciliation.h"
 #include "running_order/tableur_conducteur.h"
 #include "settings/setup.h"
+#include "song_lists/chargement_listes.h"
+#include "song_lists/frm_liste_recherche.h"
+#include "song_lists/liste_morceaux_frm_main.h"
 #include "station/donnees_station.h"
 #include "station/dossiers_station.h"
 #include "station/etat_fenetre_principale.h"
@@ -114,7 +117,7 @@ void FenetresSecondaires(Frm_Main& fenetre, Procedure& p, int64_t tick) {
     TraceTiming(QStringLiteral("FrmSetupModeFonctionnement"), tick);
     p.Etape(90, [] { ChargeFrmSetupModeFonctionnement(); });
     TraceTiming(QStringLiteral("FrmListeRecherche"), tick);
-    p.Etape(100, [] { Voisin<ListesFenetre>().ChargeFrmListeRecherche(); });
+    p.Etape(100, [] { ListesRecherche::Charge(); });
     TexteAttente(fenetre, QStringLiteral("Init: InitGeneralComposants"));
     TraceTiming(QStringLiteral("InitGeneralComposants"), tick);
     p.Etape(110, [&] { fenetre.InitGeneralComposants(); });
@@ -126,7 +129,7 @@ void FenetresSecondaires(Frm_Main& fenetre, Procedure& p, int64_t tick) {
     });
     TexteAttente(fenetre, QStringLiteral("Init: TriColonneListView"));
     TraceTiming(QStringLiteral("TriColonneListView"), tick);
-    p.Etape(130, [] { Voisin<ListesFenetre>().TriColonneListView(NoStationCourante, 0, false); });
+    p.Etape(130, [] { Listes::TriColonneListView(NoStationCourante, 0, false); });
 }
 
 } // namespace
@@ -159,7 +162,7 @@ void InitGeneral(Frm_Main& fenetre, int64_t tick) {
     ValeursStation(p);
     TexteAttente(fenetre, QStringLiteral("Init: ReInitData"));
     TraceTiming(QStringLiteral("ReInitData"), tick);
-    p.Etape(230, [] { Voisin<ListesFenetre>().ReInitData(NomProcedure); });
+    p.Etape(230, [] { Listes::ReInitData(NomProcedure); });
     TraceTiming(QStringLiteral("Lock"), tick);
     RestaureVerrous(p);
     p.Etape(250, [&] {

@@ -11,6 +11,8 @@
 #include "main_window/utilitaires_fenetre.h"
 #include "main_window/voisins_fenetre.h"
 #include "network/voisins_reseau.h"
+#include "song_lists/panneau_listes.h"
+#include "song_lists/voisins_listes.h"
 #include "state_machine/voisins_machine.h"
 #include "station/etat_fenetre_principale.h"
 #include "wall/voisins_mur.h"
@@ -29,7 +31,7 @@ class FenetrePourMur final : public FrmMainMur {
 public:
     int16_t CartoucheFocusCourante() override { return CartoucheFocus; }
     void MettreFocusSurCartouche(int c) override { FrmMain::MettreFocusSurCartouche(int16_t(c)); }
-    void SetFocusOnList() override { FrmMain::SetFocusOnList(); }
+    void SetFocusOnList() override { Listes::SetFocusOnList(); }
     int16_t IndexListeBanques() override {
         Frm_Main* f = FenetreFrmMain();
         return f ? static_cast<int16_t>(f->ComboBanque().ListIndex()) : int16_t(-1);

@@ -26,6 +26,8 @@
 #include "main_window/voisins_fenetre.h"
 #include "running_order/frm_conducteur.h"
 #include "settings/setup.h"
+#include "song_lists/chargement_listes.h"
+#include "song_lists/frm_liste_recherche.h"
 #include "state_machine/boucle_ejection.h"
 #include "state_machine/cellules_cartouche.h"
 #include "state_machine/drapeaux_machine.h"
@@ -430,13 +432,13 @@ void CommandeMenu(const QString& entree) {
         else if (entree == u"Mnu01_CreerListeRecherche")
             GestionMenuData(0, QStringLiteral("FrmMenu:Mnu01_Click"));
         else if (entree == u"Mnu03_ModifierListe")
-            Voisin<ListesFenetre>().MnuModifierListe_Click();
+            ListesRecherche::MnuModifierListe_Click();
         else if (entree == u"Mnu01_Veille")
             Voisin<CommandesFenetre>().MiseEnVeilleForcee();
         else if (entree == u"Mnu01_Options") {
             if (!VerrousOptions[GenreVerrou::Options]) Voisin<CommandesFenetre>().SwapAffichageFrmSetup();
         } else if (entree == u"Mnu01_RefreshDonnees")
-            Voisin<ListesFenetre>().RefreshDonnees();
+            Listes::RefreshDonnees();
         else if (entree == u"Mnu01_RefreshCartouches")
             RefreshCartouches();
         else if (entree == u"Mnu01_ViderBanque")

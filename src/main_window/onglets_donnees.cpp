@@ -15,6 +15,8 @@
 #include "main_window/menus_barre.h"
 #include "main_window/voisins_fenetre.h"
 #include "settings/setup.h"
+#include "song_lists/frm_liste_recherche.h"
+#include "song_lists/frm_recherche_duree.h"
 #include "wall/clics_controles.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
@@ -123,10 +125,10 @@ void GestionMenuData(int16_t Index, const QString& SubAppelant) {
     });
     p.Etape(30, [&] {
         if (Index == 0) {
-            Voisin<ListesFenetre>().AfficheFrmListeRecherche(ouvrir);
-            if (ouvrir) Voisin<ListesFenetre>().ViderLabelCodeListe();
+            ListesRecherche::Affiche(ouvrir);
+            if (ouvrir) ListesRecherche::ViderLabelCodeListe();
         } else {
-            Voisin<ListesFenetre>().AfficheFrmRechercheDuree(ouvrir);
+            RecherchesDuree::Affiche(ouvrir);
         }
     });
 }

@@ -112,24 +112,6 @@ void MettreFocusSurCartouche(int16_t NoCartouche) {
     CartoucheFocus = NoCartouche;
 }
 
-void SetFocusOnList() {
-    Procedure p(QStringLiteral("FrmMain:SetFocusOnList"), Procedure::Trace::Aucune);
-    if (!DemarrageTermine) return;
-    Frm_Main* f = FenetreFrmMain();
-    if (!f) return;
-    bool donne = false;
-    p.Etape(20, [&] {
-        QWidget* cible = f->ListViewNature && f->ListViewNature->isVisible()
-                             ? static_cast<QWidget*>(f->ListViewNature)
-                         : f->DirListe && f->DirListe->isVisible() ? static_cast<QWidget*>(f->DirListe)
-                                                                   : nullptr;
-        if (!cible) return;
-        cible->setFocus();
-        donne = true;
-    });
-    if (donne) p.Etape(30, [] { Cede(); });
-}
-
 void StartBox() {
     Procedure p(QStringLiteral("FrmMain:StartBox"));
     AccessoiresFenetre& v = Voisin<AccessoiresFenetre>();

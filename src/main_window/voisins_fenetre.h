@@ -10,7 +10,6 @@
 //   MurFenetre          the wall, bound by the main window (BrancheMur)
 //   CommandesFenetre    the main window's own commands, reached through this seam (InstalleEntretienFenetre)
 //   AccessoiresFenetre  the pitch window, the start box and the menu window's windows (accessories)
-//   ListesFenetre       the song lists and searches (InstalleListesMorceaux)
 
 #include "foundation/voisins.h"
 
@@ -90,36 +89,4 @@ public:
     virtual void CommandeMenu(const QString& entree, int16_t cartouche, const QVariant& donnee);
     // Check marks of the "Menu" pop-up that other windows own, by entry name (false when not known).
     virtual bool EntreeMenuCochee(const QString& entree);
-};
-
-// The song lists and searches.
-class ListesFenetre {
-public:
-    virtual ~ListesFenetre() = default;
-    virtual void ChargeFrmListeRecherche();
-    // The song list (index) sorted on a column.
-    virtual void TriColonneListView(int16_t liste, int16_t colonne, bool inverse);
-    // Categories, artists and search lists reloaded from the database (the caller's name for the log).
-    virtual void ReInitData(const QString& appelant);
-    // The song-source selector's change: the source list filled.
-    virtual void ComboNature_Click();
-    // Reloads the lookup lists.
-    virtual void RefreshDonnees();
-    // Fills the song list with the titles matching the search box: mode -1 the beginning of the title,
-    // 0 any part of it; at most `limite` rows.
-    virtual void RechercheTitreDansBase(int32_t limite, int16_t mode);
-    // The search-list window: loaded, unloaded, shown, shown or hidden (non-modal, owned by the main
-    // window), and its mailbox emptied (a blank new list).
-    virtual bool FrmListeRechercheOuvert();
-    virtual void DechargeFrmListeRecherche();
-    virtual bool FrmListeRechercheVisible();
-    virtual void AfficheFrmListeRecherche(bool visible);
-    virtual void ViderLabelCodeListe();
-    // "Modifier la liste de recherche..." of the search lists' menu: the window shown with the list on
-    // which the menu was opened.
-    virtual void MnuModifierListe_Click();
-    // The duration-search window: loaded, unloaded, shown (then set up with its InitGeneral) or hidden.
-    virtual bool FrmRechercheDureeOuvert();
-    virtual void DechargeFrmRechercheDuree();
-    virtual void AfficheFrmRechercheDuree(bool visible);
 };

@@ -14,7 +14,7 @@
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "state_machine/duree_son.h"
 
-namespace FrmMain {
+namespace Listes {
 
 namespace {
 
@@ -93,4 +93,4 @@ void AjouteMorceauListView() {
     if (liste->Modele().NbLignes() % LignesEntreCessions == 0) Cede();
 }
 
-} // namespace FrmMain
+} // namespace Listes

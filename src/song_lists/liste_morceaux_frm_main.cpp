@@ -3,12 +3,11 @@
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/vb.h"
-#include "main_window/frm_main.h"
 #include "platform/ole/colour.h"
 #include "settings/setup.h"
-#include "song_lists/fenetre_listes.h"
 #include "song_lists/listage_source.h"
 #include "song_lists/nature_morceau.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/voisins_listes.h"
 #include "wall/etat_mur.h"
 #include "wall/glisser_deposer.h"
@@ -17,7 +16,7 @@
 #include <QTreeView>
 #include <cmath>
 
-namespace FrmMain {
+namespace Listes {
 
 namespace {
 
@@ -57,7 +56,7 @@ std::optional<int> ColonneLibre(int mode) {
 } // namespace
 
 ListeMorceaux* ListViewMorceaux(int16_t membre) {
-    FenetreListes* f = FenetreDesListes();
+    PanneauListes* f = PanneauDesListes();
     return f ? &f->Liste(membre) : nullptr;
 }
 
@@ -77,7 +76,7 @@ void ListeMorceauxApresRemplissage() {
     if (!liste) return;
     ModeleListeMorceaux& m = liste->Modele();
     p.Etape(10, [&] { m.DefinitEntete(ColMorceau::Titre, QStringLiteral("Titre (%1)").arg(m.NbLignes())); });
-    const ControleCombo& combo = FenetreFrmMain()->ComboNature();
+    const ControleCombo& combo = PanneauDesListes()->ComboNature;
     if (combo.ListIndex() >= 0)
         p.Etape(20, [&] {
             int32_t libre =
@@ -114,7 +113,7 @@ void GestionCouleurLigneMorceaux() {
 
 void TriColonneListView(int16_t liste, int16_t colonne, bool inverse) {
     Procedure p(QStringLiteral("FrmMain:TriColonneListView"));
-    FenetreListes* f = FenetreDesListes();
+    PanneauListes* f = PanneauDesListes();
     if (!f) return;
     ModeleListeMorceaux& m = f->Liste(liste).Modele();
     p.Etape(10, [&] {
@@ -188,4 +187,4 @@ void MAJLigneListeMorceaux(const QString& codeMorceau, const QString& texteDuree
     });
 }
 
-} // namespace FrmMain
+} // namespace Listes

@@ -123,7 +123,7 @@ TEST_F(EditeurMorceau, TitlesOfACategoryShowComplementsAndSlashesSortedWithoutCa
     Choisit(f, 0, "100RO");
     EXPECT_EQ(Textes(f.ListeTitre), (QStringList{"alpha [Live]", "Alpha/Beta", "b titre", "Zulu"}));
     EXPECT_EQ(Codes(f.ListeTitre), (QStringList{"00000012", "00000011", "00000010", "00000013"}));
-    EXPECT_EQ(FrmMain::ListeTriee.NbItems(), 0);
+    EXPECT_EQ(Listes::ListeTriee.NbItems(), 0);
     Choisit(f, 0, "200VI");
     EXPECT_EQ(f.ListeTitre->count(), 0) << "a category without songs";
 }

@@ -36,20 +36,6 @@ struct CrochetsFenetreT {
     std::function<void(int16_t)> DefinitIndexStartBox;
     std::function<void(const QString&, int16_t, const QVariant&)> CommandeMenu;
     std::function<bool(const QString&)> EntreeMenuCochee;
-    std::function<void()> ChargeFrmListeRecherche;
-    std::function<void(int16_t, int16_t, bool)> TriColonneListView;
-    std::function<void(const QString&)> ReInitData;
-    std::function<void()> ComboNature_Click;
-    std::function<void()> RefreshDonnees;
-    std::function<void(int32_t, int16_t)> RechercheTitreDansBase;
-    std::function<bool()> FrmListeRechercheOuvert;
-    std::function<void()> DechargeFrmListeRecherche;
-    std::function<bool()> FrmListeRechercheVisible;
-    std::function<void(bool)> AfficheFrmListeRecherche;
-    std::function<void()> ViderLabelCodeListe;
-    std::function<bool()> FrmRechercheDureeOuvert;
-    std::function<void()> DechargeFrmRechercheDuree;
-    std::function<void(bool)> AfficheFrmRechercheDuree;
 };
 
 namespace detail_CrochetsFenetre {
@@ -231,97 +217,11 @@ inline AccessoiresFenetreCrochets& DoubleAccessoiresFenetre() {
     static AccessoiresFenetreCrochets d;
     return d;
 }
-class ListesFenetreCrochets final : public ListesFenetre {
-public:
-    void ChargeFrmListeRecherche() override {
-        if (const auto& f = Table().ChargeFrmListeRecherche)
-            f();
-        else
-            VoisinDuProgramme<ListesFenetre>().ChargeFrmListeRecherche();
-    }
-    void TriColonneListView(int16_t liste, int16_t colonne, bool inverse) override {
-        if (const auto& f = Table().TriColonneListView)
-            f(liste, colonne, inverse);
-        else
-            VoisinDuProgramme<ListesFenetre>().TriColonneListView(liste, colonne, inverse);
-    }
-    void ReInitData(const QString& appelant) override {
-        if (const auto& f = Table().ReInitData)
-            f(appelant);
-        else
-            VoisinDuProgramme<ListesFenetre>().ReInitData(appelant);
-    }
-    void ComboNature_Click() override {
-        if (const auto& f = Table().ComboNature_Click)
-            f();
-        else
-            VoisinDuProgramme<ListesFenetre>().ComboNature_Click();
-    }
-    void RefreshDonnees() override {
-        if (const auto& f = Table().RefreshDonnees)
-            f();
-        else
-            VoisinDuProgramme<ListesFenetre>().RefreshDonnees();
-    }
-    void RechercheTitreDansBase(int32_t limite, int16_t mode) override {
-        if (const auto& f = Table().RechercheTitreDansBase)
-            f(limite, mode);
-        else
-            VoisinDuProgramme<ListesFenetre>().RechercheTitreDansBase(limite, mode);
-    }
-    bool FrmListeRechercheOuvert() override {
-        if (const auto& f = Table().FrmListeRechercheOuvert) return f();
-        return VoisinDuProgramme<ListesFenetre>().FrmListeRechercheOuvert();
-    }
-    void DechargeFrmListeRecherche() override {
-        if (const auto& f = Table().DechargeFrmListeRecherche)
-            f();
-        else
-            VoisinDuProgramme<ListesFenetre>().DechargeFrmListeRecherche();
-    }
-    bool FrmListeRechercheVisible() override {
-        if (const auto& f = Table().FrmListeRechercheVisible) return f();
-        return VoisinDuProgramme<ListesFenetre>().FrmListeRechercheVisible();
-    }
-    void AfficheFrmListeRecherche(bool visible) override {
-        if (const auto& f = Table().AfficheFrmListeRecherche)
-            f(visible);
-        else
-            VoisinDuProgramme<ListesFenetre>().AfficheFrmListeRecherche(visible);
-    }
-    void ViderLabelCodeListe() override {
-        if (const auto& f = Table().ViderLabelCodeListe)
-            f();
-        else
-            VoisinDuProgramme<ListesFenetre>().ViderLabelCodeListe();
-    }
-    bool FrmRechercheDureeOuvert() override {
-        if (const auto& f = Table().FrmRechercheDureeOuvert) return f();
-        return VoisinDuProgramme<ListesFenetre>().FrmRechercheDureeOuvert();
-    }
-    void DechargeFrmRechercheDuree() override {
-        if (const auto& f = Table().DechargeFrmRechercheDuree)
-            f();
-        else
-            VoisinDuProgramme<ListesFenetre>().DechargeFrmRechercheDuree();
-    }
-    void AfficheFrmRechercheDuree(bool visible) override {
-        if (const auto& f = Table().AfficheFrmRechercheDuree)
-            f(visible);
-        else
-            VoisinDuProgramme<ListesFenetre>().AfficheFrmRechercheDuree(visible);
-    }
-};
-inline ListesFenetreCrochets& DoubleListesFenetre() {
-    static ListesFenetreCrochets d;
-    return d;
-}
 inline void Installe() {
     SurchargeVoisin<ServicesFenetre>(&DoubleServicesFenetre());
     SurchargeVoisin<MurFenetre>(&DoubleMurFenetre());
     SurchargeVoisin<CommandesFenetre>(&DoubleCommandesFenetre());
     SurchargeVoisin<AccessoiresFenetre>(&DoubleAccessoiresFenetre());
-    SurchargeVoisin<ListesFenetre>(&DoubleListesFenetre());
 }
 inline const EnregistreRemise remise([] { Table() = CrochetsFenetreT{}; });
 } // namespace detail_CrochetsFenetre

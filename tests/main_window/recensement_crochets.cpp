@@ -202,22 +202,6 @@ std::vector<Crochet> RecenseCrochets() {
     M(accessoiresFenetre, AccessoiresFenetre, DefinitIndexStartBox);
     M(accessoiresFenetre, AccessoiresFenetre, CommandeMenu);
     M(accessoiresFenetre, AccessoiresFenetre, EntreeMenuCochee);
-    Interface<ListesFenetre> listesFenetre(liste, "ListesFenetre");
-    M(listesFenetre, ListesFenetre, ChargeFrmListeRecherche);
-    M(listesFenetre, ListesFenetre, TriColonneListView);
-    M(listesFenetre, ListesFenetre, ReInitData);
-    M(listesFenetre, ListesFenetre, ComboNature_Click);
-    M(listesFenetre, ListesFenetre, RefreshDonnees);
-    M(listesFenetre, ListesFenetre, RechercheTitreDansBase);
-    M(listesFenetre, ListesFenetre, FrmListeRechercheOuvert);
-    M(listesFenetre, ListesFenetre, DechargeFrmListeRecherche);
-    M(listesFenetre, ListesFenetre, FrmListeRechercheVisible);
-    M(listesFenetre, ListesFenetre, AfficheFrmListeRecherche);
-    M(listesFenetre, ListesFenetre, ViderLabelCodeListe);
-    M(listesFenetre, ListesFenetre, MnuModifierListe_Click);
-    M(listesFenetre, ListesFenetre, FrmRechercheDureeOuvert);
-    M(listesFenetre, ListesFenetre, DechargeFrmRechercheDuree);
-    M(listesFenetre, ListesFenetre, AfficheFrmRechercheDuree);
     H(FrmMain::OngletsModifies);
     H(FrmMain::MontreMenu);
     H(FinProgramme);
@@ -401,6 +385,9 @@ std::vector<Crochet> RecenseCrochets() {
     M(fenetreReseau, FenetreReseau, RejoueClavierReseau);
 
     // ---- Song lists --------------------------------------------------------------------------------
+    Interface<FenetreListes> fenetreListes(liste, "FenetreListes");
+    M(fenetreListes, FenetreListes, GestionMenuData);
+    M(fenetreListes, FenetreListes, AfficherMenu03);
     Interface<HistoriqueMorceaux> historique(liste, "HistoriqueMorceaux");
     M(historique, HistoriqueMorceaux, AfficheHistorique);
     Interface<EvaluationListes> evaluation(liste, "EvaluationListes");

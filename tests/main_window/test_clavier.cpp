@@ -12,6 +12,7 @@
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/systeme_info.h"
+#include "foundation/vb.h"
 #include "foundation/verrous.h"
 #include "main_window/crochets_fenetre.h"
 #include "main_window/gestion_clavier.h"
@@ -19,6 +20,7 @@
 #include "main_window/objets_fenetre_principale.h"
 #include "running_order/frm_conducteur.h"
 #include "settings/setup.h"
+#include "song_lists/frm_liste_recherche.h"
 #include "state_machine/armement.h"
 #include "state_machine/arret_antenne.h"
 #include "state_machine/demarrage_antenne.h"
@@ -52,13 +54,6 @@ protected:
         v.Quitter = note("Quitter");
         v.SwapAffichageFrmSetup = note("SwapAffichageFrmSetup");
         v.ViderBanque = note("ViderBanque");
-        v.RefreshDonnees = note("RefreshDonnees");
-        v.ViderLabelCodeListe = note("ViderLabelCodeListe");
-        v.FrmListeRechercheVisible = [this] { return listeVisible; };
-        v.AfficheFrmListeRecherche = [this](bool b) {
-            listeVisible = b;
-            appels << QStringLiteral("AfficheFrmListeRecherche(%1)").arg(b);
-        };
         // The keys relayed to the other stations: the keyboard link's text, which the network writes
         // before it sends it.
         QObject::connect(&::Setup().TexteUDPSend[3], &Controle::EtatChange, fenetre.get(), [this] {
@@ -66,11 +61,9 @@ protected:
             const auto m = touches.match(::Setup().TexteUDPSend[3].Texte());
             if (m.hasMatch()) appels << "SendUDPInfoClavier(" + m.captured(1) + ")";
         });
-        // The running order and the song editor are called directly: their entry traces show it.
+        // The running order, the song editor and the song lists are called directly: their entry
+        // traces show it.
         TraceProcLog = true;
-        v.RechercheTitreDansBase = [this](int32_t l, int16_t m) {
-            appels << QStringLiteral("RechercheTitreDansBase(%1,%2)").arg(l).arg(m);
-        };
         // The all-carts shortcuts: Ctrl+F9 arms all, Ctrl+F10 disarms all.
         RaccourciToutCtrl = {-1, -1};
         RaccourciToutAlt = {0, 0};
@@ -80,6 +73,7 @@ protected:
     void TearDown() override {
         Conducteur::DechargeFrmConducteur();
         DechargeFrmMorceau();
+        ListesRecherche::Decharge();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DefinitFenetrePrincipale(nullptr);
         fenetre.reset();
@@ -93,10 +87,12 @@ protected:
         Dialogues_().questions.clear();
     }
     // What the keys ran: the doubles' calls, the running order's window shown or hidden, then the song
-    // editor's creation as its entry trace shows it.
+    // editor's creation and the song lists' reload and search as their entry traces show them.
     QStringList Actions() const {
         return appels + QStringList(basculesConducteur, QStringLiteral("ConducteurAfficher")) +
-               ProceduresTracees({QStringLiteral("FrmMain:CreationMorceau")});
+               ProceduresTracees({QStringLiteral("FrmMain:CreationMorceau"),
+                                  QStringLiteral("FrmMain:RefreshDonnees"),
+                                  QStringLiteral("FrmMain:RechercheTitreDansBase")});
     }
     // A key given while the running order's window is watched: shown or hidden, once more.
     template <class F> void Suit(F&& touche) {
@@ -152,7 +148,6 @@ protected:
     }
 
     std::unique_ptr<QWidget> fenetre;
-    bool listeVisible = false;
     int basculesConducteur = 0;
 };
 
@@ -208,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasFixe{"Ctrl+F2 opens a log", Qt::Key_F2, Ctrl, "", "Keyboard: vbKeyF2 + CtrlDown", ""},
         CasFixe{"Ctrl+F3 the running order", Qt::Key_F3, Ctrl, "ConducteurAfficher",
                 "Keyboard: vbKeyF3 + CtrlDown", ""},
-        CasFixe{"Ctrl+F5 reloads the lists", Qt::Key_F5, Ctrl, "RefreshDonnees()",
+        CasFixe{"Ctrl+F5 reloads the lists", Qt::Key_F5, Ctrl, "FrmMain:RefreshDonnees",
                 "Keyboard: vbKeyF5 + CtrlDown", ""},
         CasFixe{"Ctrl+F6 reloads the carts", Qt::Key_F6, Ctrl, "", "Keyboard: vbKeyF6 + CtrlDown", ""},
         CasFixe{"plain F1 does nothing", Qt::Key_F1, Qt::NoModifier, "", "", ""},
@@ -228,10 +223,12 @@ TEST_F(ClavierTest, CtrlF1BasculeLaFenetreDeDonneesEtCtrlRLaListeDeRecherche) {
     Touche(Qt::Key_F1, Ctrl);
     EXPECT_FALSE(DetailDonnees().isVisible());
     EXPECT_EQ(Clavier(), QStringList(2, "Keyboard: vbKeyF1 + CtrlDown"));
+    // The search-list window shown with a blank list, then hidden.
     Touche(Qt::Key_R, Ctrl);
+    ASSERT_TRUE(ListesRecherche::Visible());
+    EXPECT_TRUE(TrimBlancs(ListesRecherche::Fenetre()->LabelCodeListe()).isEmpty());
     Touche(Qt::Key_R, Ctrl);
-    EXPECT_EQ(appels, (QStringList{"AfficheFrmListeRecherche(1)", "ViderLabelCodeListe()",
-                                   "AfficheFrmListeRecherche(0)", "ViderLabelCodeListe()"}));
+    EXPECT_FALSE(ListesRecherche::Visible());
     DechargeDetailDonnees();
 }
 
@@ -510,7 +507,8 @@ TEST_P(EntreeRecherche, EntreeDansLaBoiteDeRecherche) {
     Prepare(1, 1);
     int16_t caractere = 13;
     Form_KeyPress(caractere);
-    EXPECT_EQ(Appels("RechercheTitreDansBase"), *c.appel ? QStringList{c.appel} : QStringList{}) << c.texte;
+    EXPECT_EQ(Actions().filter("RechercheTitreDansBase"), *c.appel ? QStringList{c.appel} : QStringList{})
+        << c.texte;
     EXPECT_EQ(Dialogues_().questions.size(), c.message ? 1 : 0) << c.texte;
     if (c.message) {
         EXPECT_EQ(
@@ -525,8 +523,8 @@ TEST_P(EntreeRecherche, EntreeDansLaBoiteDeRecherche) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EntreeRecherche,
     ::testing::Values(CasRecherche{"ab", true, "", true, true},
-                      CasRecherche{" abc ", true, "RechercheTitreDansBase(9999,0)", false, true},
-                      CasRecherche{"a", false, "RechercheTitreDansBase(9999,-1)", false, true},
+                      CasRecherche{" abc ", true, "FrmMain:RechercheTitreDansBase", false, true},
+                      CasRecherche{"a", false, "FrmMain:RechercheTitreDansBase", false, true},
                       CasRecherche{"   ", true, "", false, false}));
 
 TEST_F(ClavierTest, EntreeLanceLaCartoucheSuivanteApresLaPremiereQuiJoueSinonApresLaPremiereJouee) {

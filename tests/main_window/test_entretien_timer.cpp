@@ -18,6 +18,7 @@
 #include "running_order/tableur_conducteur.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "song_lists/panneau_listes.h"
 #include "state_machine/voisins_factices.h"
 #include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
@@ -91,15 +92,15 @@ TEST_F(EntretienTimerTest, TheFirstFocusIsGivenOnceTheWindowIsShownAndNeverAgain
     Frm_Main f;
     DemarrageTermine = true;
     TimerMain_Timer();
-    EXPECT_NE(f.focusWidget(), f.ListViewNature) << "hidden window: no focus yet";
+    EXPECT_NE(f.focusWidget(), PanneauDesListes()->ListViewNature) << "hidden window: no focus yet";
     f.show();
     TimerMain_Timer();
-    EXPECT_EQ(f.focusWidget(), f.ListViewNature);
-    f.ListViewMorceaux[0]->setFocus();
+    EXPECT_EQ(f.focusWidget(), PanneauDesListes()->ListViewNature);
+    PanneauDesListes()->ListViewMorceaux[0]->setFocus();
     f.hide();
     f.show();
     TimerMain_Timer();
-    EXPECT_EQ(f.focusWidget(), f.ListViewMorceaux[0]);
+    EXPECT_EQ(f.focusWidget(), PanneauDesListes()->ListViewMorceaux[0]);
 }
 
 TEST_F(EntretienTimerTest, TheMouseMoveTimeIsTheTickOfTheLastChangeOfPosition) {
@@ -245,7 +246,7 @@ TEST_F(EntretienTimerTest, ThePcClockCheckRunsAtOnceThenHourly) {
 TEST_F(EntretienTimerTest, TheDriveEntriesFollowTheDrivesPresent) {
     Frm_Main f;
     f.InitGeneralComposants();
-    ControleCombo& combo = f.ComboNature();
+    ControleCombo& combo = PanneauDesListes()->ComboNature;
     int clics = 0;
     combo.SurClick = [&] { ++clics; };
     const int separateur = int(combo.Items().indexOf(QStringLiteral("----- Lecteurs:")));

@@ -13,6 +13,7 @@
 #include "foundation/log_lignes.h"
 #include "main_window/crochets_fenetre.h"
 #include "main_window/fermeture.h"
+#include "song_lists/frm_liste_recherche.h"
 #include "state_machine/fixture_suite.h"
 #include "state_machine/voisins_factices.h"
 #include "station/etat_fenetre_principale.h"
@@ -57,10 +58,8 @@ protected:
         // The song editor was set up in this run: the shutdown unloads it (its log line shows it).
         EditeurMorceauCharge = -1;
         v.DechargeFrmPitch = [this] { ordre << "FrmPitch"; };
-        v.FrmRechercheDureeOuvert = [] { return false; };
-        v.DechargeFrmRechercheDuree = [this] { ordre << "FrmRechercheDuree"; };
-        v.FrmListeRechercheOuvert = [] { return true; };
-        v.DechargeFrmListeRecherche = [this] { ordre << "FrmListeRecherche"; };
+        // The search-list window is loaded (its unload's log line shows it), the duration search is not.
+        ListesRecherche::Charge();
     }
     void Decharge() {
         int16_t annule = 0;
@@ -148,7 +147,6 @@ TEST_F(FinProgrammeTest, TheUnloadRunsInItsFixedOrderAndAnnouncesEveryCartEmpty)
     for (int i = 0; i < 32; ++i)
         attendu << QStringLiteral("%1%2 0").arg(QChar(u'A' + i / 8)).arg(i % 8 + 1);
     attendu << "FrmPitch"
-            << "FrmListeRecherche"
             << "Fin 0";
     EXPECT_EQ(ordre, attendu);
     EXPECT_FALSE(FrmStartOuvert);

@@ -26,6 +26,7 @@
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "settings/voisins_setup.h"
+#include "song_lists/panneau_listes.h"
 #include "state_machine/armement.h"
 #include "state_machine/drapeaux_machine.h"
 #include "state_machine/voisins_machine.h"
@@ -91,16 +92,16 @@ TEST_F(ChargementStationTest, TheWallIsHostedAndLaidOutFromTheWindowAtLoadAndOnR
     EXPECT_LT(LargeurCartouche, avant);
     const ColonneGaucheMur& g = ColonneGauche();
     EXPECT_EQ(fenetre->WidgetComboBanque->geometry(), Pixels(g.ComboBanque));
-    EXPECT_EQ(fenetre->WidgetComboNature->geometry(), Pixels(g.ComboNature));
-    EXPECT_EQ(fenetre->ListViewNature->geometry(), Pixels(g.ListViewNature));
-    EXPECT_EQ(fenetre->ListViewMorceaux[0]->geometry(), Pixels(g.ListViewMorceaux[0]));
+    EXPECT_EQ(PanneauDesListes()->WidgetComboNature->geometry(), Pixels(g.ComboNature));
+    EXPECT_EQ(PanneauDesListes()->ListViewNature->geometry(), Pixels(g.ListViewNature));
+    EXPECT_EQ(PanneauDesListes()->ListViewMorceaux[0]->geometry(), Pixels(g.ListViewMorceaux[0]));
     ControlesColonneGauche* c = ControlesColonne();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->PictureMenuHaut->geometry(), Pixels(g.PictureMenuHaut));
     EXPECT_EQ(c->LabelHorloge->geometry(), Pixels(g.LabelHorloge));
     EXPECT_EQ(c->LabelHorloge->parentWidget(), c->PictureMenuHaut);
     EXPECT_EQ(fenetre->PictureOngletData[0]->parentWidget(), c->PictureMenu);
-    EXPECT_EQ(c->TextRechercheDansLaBase->geometry(), Pixels(g.TextRechercheDansLaBase));
+    EXPECT_EQ(PanneauDesListes()->TextRechercheDansLaBase->geometry(), Pixels(g.TextRechercheDansLaBase));
     EXPECT_FALSE(c->PictureMenuHaut->pixmap().isNull()) << "the bar's gradient";
 }
 

@@ -21,14 +21,20 @@ protected:
         TestAvecRacine::SetUp();
         DateRechargementListes = Horloge_().maintenant;
         DateJourCourant = Horloge_().maintenant;
-        CrochetsFenetre().ReInitData = [this](const QString& appelant) { rechargements << appelant; };
-        // The running order's rebuild of the history grid, as its entry trace shows it.
+        // The song lists' reload (the base is not open here: it says so, with its caller) and the running
+        // order's rebuild of the history grid, as its entry trace shows it.
         LogActif = true;
         TraceProcLog = true;
     }
     static void A(const QDateTime& t) { Horloge_().maintenant = t; }
 
-    QStringList rechargements;
+    static QStringList Rechargements() {
+        QStringList appelants;
+        for (const QString& l :
+             TextesLogAvec(QStringLiteral("Re-InitData: To do, but Pervasive files not open")))
+            appelants << l.section(QStringLiteral("|Sub: "), 1);
+        return appelants;
+    }
     static qsizetype NouveauxJours() {
         return ProceduresTracees({QStringLiteral("FrmMain:InitNouveauJour")}).size();
     }
@@ -50,7 +56,7 @@ class RechargementTest : public TimerListesTest, public ::testing::WithParamInte
 TEST_P(RechargementTest, TheListsAreReloadedWhenTheLastReloadIsMoreThanAnHourAway) {
     A(DateRechargementListes.addSecs(GetParam().secondes));
     TimerReinitListe_Timer();
-    EXPECT_EQ(rechargements,
+    EXPECT_EQ(Rechargements(),
               GetParam().recharge ? QStringList{"FrmMain:TimerReinitListe_Timer"} : QStringList{});
 }
 
@@ -64,14 +70,12 @@ TEST_F(TimerListesTest, AFailedReloadIsTriedAgainOnEveryTick) {
     TimerReinitListe_Timer();
     Horloge_().Avance(30000);
     TimerReinitListe_Timer();
-    EXPECT_EQ(rechargements.size(), 2);
-    CrochetsFenetre().ReInitData = [this](const QString& appelant) {
-        rechargements << appelant;
-        DateRechargementListes = Horloge_().maintenant;
-    };
+    EXPECT_EQ(Rechargements().size(), 2);
+    // A reload that succeeds dates itself: the next ticks leave the lists alone.
+    DateRechargementListes = Horloge_().maintenant;
     TimerReinitListe_Timer();
     TimerReinitListe_Timer();
-    EXPECT_EQ(rechargements.size(), 3);
+    EXPECT_EQ(Rechargements().size(), 2);
 }
 
 TEST_F(TimerListesTest, TheChangeOfDayWaitsUntilTheWindowIsShown) {
