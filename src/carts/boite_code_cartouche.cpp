@@ -132,6 +132,10 @@ void ChargeMorceau(int i, const QString& code, Procedure& p) {
         AppliqueEtatCartouche(i, etatAvant);
         return;
     }
+    // The loaded state was drawn on the row as the unload left it, without sound or duration: the face
+    // is drawn again from the filled row, so that a cart reloaded in place (the refresh, a song's update)
+    // shows its waveform as any other load does.
+    p.Etape(65, [&] { Voisin<MurCartouches>().AfficherSpectreSpecifique(i, true); });
     p.Etape(70, [&] { HistoBanqueUpdate(static_cast<int16_t>(i), code, {}, {}, 0); });
     p.Etape(80, [&] { MarqueNotes(i, code, artiste1); });
     p.Etape(90, [&] { Voisin<ReseauCartouches>().GestionMaitreEsclave(i, QStringLiteral("Load"), -1); });

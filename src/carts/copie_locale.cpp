@@ -61,8 +61,13 @@ void CopieLigne(int ligne, int32_t taille) {
     // A call for every row has no one size for them all: each copy gives its own.
     t.DefinitTextMatrix(ligne, ColCart::TailleLocal,
                         QString::number(taille >= 0 ? int64_t{taille} : DerniereTailleFichier));
-    const QString cache = CheminCacheEnergie(source);
-    if (File_Exist(cache, Appelant)) File_Copy(cache, CheminCacheEnergie(cible));
+    const QString cache = CheminCacheEnergie(source), cacheLocal = CheminCacheEnergie(cible);
+    if (File_Exist(cache, Appelant))
+        File_Copy(cache, cacheLocal);
+    else if (File_Exist(cacheLocal, Appelant))
+        // The levels of the copy this one replaced, which a copy as long would be drawn with: the next
+        // display builds them from this copy.
+        File_Delete(cacheLocal);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "carts/sons_en_place.h"
 
+#include "carts/copie_locale.h"
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
+#include "foundation/existence_fichier.h"
 #include "foundation/log_lignes.h"
+#include "foundation/operations_fichiers.h"
 #include "platform/profile/finished_file.h"
 #include "platform/profile/whole_file.h"
 
@@ -72,6 +75,10 @@ bool MetSonEnPlace(const QString& fini, const QString& son, const QString& appel
               QStringLiteral(": ") + Erreur(code));
         return false;
     }
+    // The waveform cache beside the sound held the levels of the sound just replaced, and a cache is
+    // rebuilt only when its length differs: removed, so that the next display reads the new sound.
+    const QString cache = CheminCacheEnergie(son);
+    if (File_Exist(cache, appelant)) File_Delete(cache);
     return true;
 }
 

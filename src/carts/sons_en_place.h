@@ -9,8 +9,8 @@
 
 // The finished file put in place of the song's sound in one rename (the sound is never absent, even
 // for a moment): it takes the mode of the sound it replaces, or that of an ordinary new file (0666 less
-// the umask) when there was none, and is on disk before the rename. False, with a log line, when the
-// song's sound is as it was.
+// the umask) when there was none, and is on disk before the rename; the old sound's waveform cache
+// (".gpx") is removed. False, with a log line, when the song's sound is as it was.
 bool MetSonEnPlace(const QString& fini, const QString& son, const QString& appelant);
 
 // The file beside the song's sound that a recording is written into, in the same folder: "~rec_", this

@@ -193,6 +193,21 @@ TEST_F(Remplissage, AMarkedRowGetsItsLocalCopyAndWaveformCache) {
     EXPECT_TRUE(TextesLog().contains("Copy file 'C:\\Sons\\Song.MP3' to 'C:\\Local\\Song.MP3'"));
 }
 
+// A new local copy of a sound the server has no waveform cache for: the cache the old copy left beside
+// it goes, so that the copy is drawn from its own levels.
+TEST_F(Remplissage, ALocalCopyWithoutTheServersCacheLosesTheOldCopysCache) {
+    racine.EcritFichier("C:\\Sons\\Song.s48", QByteArray(1536, 'n'));
+    racine.EcritFichier("C:\\Local\\Song.s48", QByteArray(1536, 'o'));
+    racine.EcritFichier("C:\\Local\\Song.gpx", "old levels");
+    Ecrit(0, ColCart::Fichier, "C:\\Sons\\Song.s48");
+    Ecrit(0, ColCart::Pipe, "0");
+    Ecrit(0, ColCart::ACopier, "O");
+    GestionCopieEnLocal(1, 1536);
+    EXPECT_EQ(racine.LitFichier("C:\\Local\\Song.s48"), QByteArray(1536, 'n'));
+    EXPECT_FALSE(racine.Existe("C:\\Local\\Song.gpx"));
+    EXPECT_EQ(Cellule(0, ColCart::FichierLocal), "C:\\Local\\Song.s48");
+}
+
 TEST(CacheEnergie, OnlyTheFinalExtensionIsReplaced) {
     EXPECT_EQ(CheminCacheEnergie("C:\\Sons.mp3\\a.mp3"), "C:\\Sons.mp3\\a.gpx");
     EXPECT_EQ(CheminCacheEnergie("C:\\Sons\\A.MP3"), "C:\\Sons\\A.gpx");

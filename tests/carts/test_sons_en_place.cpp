@@ -64,6 +64,24 @@ QString Marque(int64_t pid) {
     return profile::WriterMark().section(u'-', 0, -2) + u'-' + QString::number(pid);
 }
 
+// The waveform cache beside the song's sound goes with the sound it was built from: a new sound as long
+// as the old one would otherwise be drawn with the old levels.
+TEST_F(SonsEnPlace, ASoundPutInPlaceTakesTheOldSoundsWaveformCacheAway) {
+    const QString son = kDossier + "00000001.s48", cache = kDossier + "00000001.gpx",
+                  fini = kDossier + "~rec_00000001.s48";
+    racine.EcritFichier(son, "old");
+    racine.EcritFichier(cache, "old levels");
+    EXPECT_FALSE(MetSonEnPlace(fini, son, QStringLiteral("Test"))) << "nothing to put in place";
+    EXPECT_TRUE(racine.Existe(cache)) << "the sound is as it was, and so is its cache";
+    racine.EcritFichier(fini, "new");
+    ASSERT_TRUE(MetSonEnPlace(fini, son, QStringLiteral("Test")));
+    EXPECT_FALSE(racine.Existe(cache));
+    // No cache beside the sound: nothing to remove, nothing logged about it.
+    racine.EcritFichier(fini, "newer");
+    ASSERT_TRUE(MetSonEnPlace(fini, son, QStringLiteral("Test")));
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("gpx")).isEmpty());
+}
+
 TEST_F(SonsEnPlace, TheFilesBesideASoundKeepItsFolderAndExtensionAndNameTheirWriter) {
     const QString moi = profile::WriterMark();
     EXPECT_EQ(SonEnregistreAcote("C:\\Sons\\Musique\\00000001.s48"),

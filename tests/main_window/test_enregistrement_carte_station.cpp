@@ -8,13 +8,9 @@
 #include "carts/voisins_cartouches.h"
 #include "fixtures/sons_test.h"
 #include "foundation/chemins.h"
-#include "foundation/fichiers_ini.h"
-#include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
-#include "main_window/programme.h"
-#include "main_window/station_chargement.h"
+#include "main_window/enregistrement_carte_station.h"
 #include "platform/soundcard/engine_card_tools.h"
-#include "recorder/installation_enregistreur.h"
 #include "recorder/panneau_enregistreur.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
@@ -30,24 +26,13 @@ namespace {
 
 const QString kEntreeNulle = QStringLiteral("Null input (test tone)");
 
-class EnregistrementCarteStation : public ChargementStationTest {
+class EnregistrementCarteStation : public EnregistrementCarteStationTest {
 protected:
     void SetUp() override {
         // The songs with their sounds: the take must take the place of a real one.
         optionsDemo = {QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--sans-banque")};
-        ChargementStationTest::SetUp();
+        EnregistrementCarteStationTest::SetUp();
     }
-    soundcard::EngineCardTools* OutilsCarte() const {
-        return dynamic_cast<soundcard::EngineCardTools*>(HandleZEDOvuda);
-    }
-    // The program lives this long on the test's clock; the card takes what its input gave meanwhile.
-    void Passe(int ms) {
-        for (int t = 0; t < ms; t += 100) {
-            horloge.advanceMs(100);
-            OutilsCarte()->pumpRecording();
-        }
-    }
-    void Bouton(int16_t code) { Voisin<MurCartouches>().GestionBtn(0, code); }
 };
 
 // The log's last lines, to tell why a step did not happen.
@@ -65,12 +50,7 @@ double Frequence(const sons_test::Signal& s) {
 }
 
 TEST_F(EnregistrementCarteStation, ASongIsRecordedOnTheNullInputAndItsSoundDecodesAsTheTake) {
-    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
-                            QStringLiteral("2")));
-    // As the program's main: the recorder answers the wall and the main window before the load.
-    InstalleLeProgramme();
-    ASSERT_TRUE(Charge());
-    ASSERT_NE(OutilsCarte(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChargeAvecCarte());
     ASSERT_EQ(TypeEntreeRecorder[0], 2);
     ASSERT_TRUE(PCXPipeIn[0].PipeAlloue);
     EXPECT_EQ(::Setup().ComboPeripheriqueIn.Items(), QStringList{kEntreeNulle}) << "the machine's inputs";
