@@ -111,6 +111,9 @@ def main():
     arguments.add_argument("--racine", default=pathlib.Path(__file__).resolve().parent.parent, type=pathlib.Path)
     options = arguments.parse_args()
     src = options.racine / "src"
+    if not src.is_dir():
+        print(f"{src}: no such folder", file=sys.stderr)
+        return 2
     liens = lit_includes(src)
     lus = etages_lus(liens)
     voulus = etages_voulus(options.racine / "docs" / "ARCHITECTURE.md")
@@ -129,10 +132,17 @@ def main():
         if len(groupe) < 2:
             continue
         fautes.append("folder cycle: " + " <-> ".join(groupe))
+        # Each include between the cycle's folders, the fewer of each pair's two directions in full:
+        # they are the ones to look at first.
         for d in groupe:
             for c in groupe:
-                for endroit in liens[d].get(c, []):
-                    fautes.append(f"    {endroit}: {d} includes {c}")
+                endroits = liens[d].get(c, [])
+                if not endroits:
+                    continue
+                retour = len(liens[c].get(d, []))
+                fautes.append(f"    {d} includes {c} {len(endroits)} times")
+                if not retour or len(endroits) <= retour:
+                    fautes.extend(f"        {e}" for e in endroits)
     for d in liens:
         if d not in voulus:
             fautes.append(f"{d}/ has no floor in docs/ARCHITECTURE.md's table")

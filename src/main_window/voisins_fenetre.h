@@ -1,15 +1,16 @@
 #pragma once
-// What the main window (its start-up, its timers' chores, its keyboard and menus, its shutdown) asks of
-// the subsystems built on it or not built yet, one class per answering subsystem, each method named as
-// the procedure it stands for. The answering subsystem derives from the class and installs its object
-// once with InstalleVoisin (foundation/voisins.h): the subsystems above the main window in
-// InstalleSousSystemes (programme.cpp); until then each method logs one line the first time it is
-// called and does nothing (a window counts as closed, a question answers "no", an empty text or 0).
+// The main window's own seams: what its start-up, timers, keyboard, menus and shutdown reach through a
+// class rather than a direct call, so that its tests put doubles over them (SurchargeVoisin). The main
+// window calls the features above the wall directly; these four are its services, its commands and two
+// floors below it. Each method is named as the procedure it stands for; the answering object is
+// installed once with InstalleVoisin (foundation/voisins.h), and until then each method logs one line
+// the first time it is called and does what its comment says.
 //
 //   ServicesFenetre     the program's services: audio engine and back-ends (ExecuteFenetrePrincipale)
 //   MurFenetre          the wall, bound by the main window (BrancheMur)
-//   CommandesFenetre    the main window's own commands, reached through this seam (InstalleEntretienFenetre)
-//   AccessoiresFenetre  the pitch window, the start box and the menu window's windows (accessories)
+//   CommandesFenetre    the main window's own commands (InstalleEntretienFenetre)
+//   AccessoiresFenetre  the pitch window, the start box and the menu window's windows
+//                       (InstalleAccessoiresFenetre)
 
 #include "foundation/voisins.h"
 
