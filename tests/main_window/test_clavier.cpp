@@ -1,6 +1,7 @@
 // The key map on a small wall: pipe 0 on the simulated card, pipe 1 on a player, both on the offline
 // device. Keys are synthesised key events sent to the main window as the window system would (to
-// its focused control, else to itself); the neighbours not built yet are recording doubles.
+// its focused control, else to itself). The window's own commands and the wall's are recording
+// doubles; the features the keys reach are the real ones, seen through what they did.
 
 #include "accessories/frm_start_box.h"
 #include "accessories/voisins_accessoires.h"

@@ -3,8 +3,8 @@
 // with the table beside this test (recensement.md), which names each one's owner and whether that
 // owner is built. A hook whose owner is built must be filled by it; a hook of an owner not built yet
 // must still be empty (its row moves to "built" with the subsystem that fills it); a hook left empty on
-// purpose ("default") and a seam of the tests are not looked at; and every hook is in the table, every
-// row a hook.
+// purpose ("default") must be empty too; a seam of the tests is not looked at; and every hook is in the
+// table, every row a hook.
 
 #include "main_window/programme.h"
 #include "main_window/recensement_crochets.h"
