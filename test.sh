@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds in a fresh folder and runs every test; then builds the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer in a second folder and runs it again there, so
-# that a memory fault or undefined behaviour that passes by luck in the normal build still fails.
+# Installs what is missing, checks the folders' floors, builds in a fresh folder and runs every test;
+# then builds the same suite under AddressSanitizer and UndefinedBehaviorSanitizer in a second folder
+# and runs it again there, so that a memory fault or undefined behaviour that passes by luck in the
+# normal build still fails.
 # Each stage's time is printed as it ends, and all of them at the end.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -42,6 +43,8 @@ suite() {
 }
 
 etape install ./scripts/installe.sh
+# The folders' floors from their includes: a cycle or an include up a floor fails before any build.
+etape floors ./scripts/etages.py
 
 # The normal tree keeps line tables only in its debug information: a failure's backtrace still names
 # its lines, and the compiler and linker write a fraction of what full information costs.

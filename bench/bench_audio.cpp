@@ -391,8 +391,8 @@ int ChargementsFenetreEnfant() {
     for (int i = 0; i < 6; ++i) {
         QElapsedTimer t;
         t.start();
-        Machine().CartoucheArmer(static_cast<int16_t>(TableurCartouches::Ligne(i)), static_cast<int16_t>(i),
-                                 -1, true);
+        Voisin<MachineEtats>().CartoucheArmer(static_cast<int16_t>(TableurCartouches::Ligne(i)),
+                                              static_cast<int16_t>(i), -1, true);
         const double ms = double(t.nsecsElapsed()) / 1e6;
         (i == 0 ? premierArme : suivantsArmes) += ms;
         QCoreApplication::processEvents();

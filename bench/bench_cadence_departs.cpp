@@ -59,7 +59,7 @@ std::vector<int16_t> CartouchesDUnPipe() {
 
 // One start asked for: the cart stopped if it still plays, armed, then started.
 bool Demarre(int16_t cartouche) {
-    MachineEtats& machine = Machine();
+    MachineEtats& machine = Voisin<MachineEtats>();
     if (Etat(cartouche) == 3)
         machine.CartoucheONAIR_Off(cartouche, -1, -1, 0, false, QStringLiteral("Bench"));
     if (Etat(cartouche) != 2 &&
@@ -98,7 +98,8 @@ void DepartsToutesLes100ms(benchmark::State& state) {
         ecouleMs = static_cast<double>(montre.elapsed());
     }
     for (const int16_t c : carts)
-        if (Etat(c) == 3) Machine().CartoucheONAIR_Off(c, -1, -1, 0, false, QStringLiteral("Bench"));
+        if (Etat(c) == 3)
+            Voisin<MachineEtats>().CartoucheONAIR_Off(c, -1, -1, 0, false, QStringLiteral("Bench"));
     state.counters["main_thread_cpu_percent"] = ecouleMs > 0 ? 100.0 * processeurMs / ecouleMs : 0;
     state.counters["starts_asked"] = static_cast<double>(demandes);
     state.counters["starts_made"] = static_cast<double>(faits);

@@ -13,7 +13,6 @@
 #include "gpio/lien_axia.h"
 #include "gpio/lien_wheatstone.h"
 #include "gpio/liens_gpio.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "platform/dio/driver_registry.h"
 #include "platform/dio/simulated_cards.h"
 #include "rapport_lignes.h"
@@ -21,6 +20,7 @@
 #include "settings/tables_setup.h"
 #include "state_machine/demarrage_antenne.h"
 #include "state_machine/voisins_machine.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,7 +39,7 @@ std::unique_ptr<Gpio::CarteES> carte;
 std::unique_ptr<Gpio::LienAxia> axia;
 std::unique_ptr<Gpio::LienWheatstone> wheatstone;
 std::unique_ptr<Gpio::ConsoleRAMI> rami;
-std::unique_ptr<Gpio::LiensGPIOCartes> liens;
+std::unique_ptr<Gpio::GPIOPourSetup> liens;
 std::shared_ptr<dio::SimulatedCards> pilote;
 QElapsedTimer chrono;
 double entree = -1;     // seconds from the report to the start entry
@@ -74,7 +74,7 @@ void FermetureJusquAuDepart(benchmark::State& state) {
     SurchargeVoisin<GPIOMachine>(&arret);
     for (auto _ : state) {
         EtatContactPipe[2] = EnregContactPipe{};
-        FrmMain::DernierLancementPipe = {};
+        Machine::DernierLancementPipe = {};
         entree = -1;
         chrono.start();
         Gpio::ContactRecuP8R8(0, 5);
@@ -114,7 +114,7 @@ void LigneAxiaJusquAuDepart(benchmark::State& state) {
     std::vector<double> mesures;
     for (auto _ : state) {
         EtatContactPipe[2] = EnregContactPipe{};
-        FrmMain::DernierLancementPipe = {};
+        Machine::DernierLancementPipe = {};
         entree = -1;
         chrono.start();
         pair->write("GPO 2 lhhhh\r\n");
@@ -162,8 +162,8 @@ int main(int argc, char** argv) {
     axia = std::make_unique<Gpio::LienAxia>();
     wheatstone = std::make_unique<Gpio::LienWheatstone>();
     rami = std::make_unique<Gpio::ConsoleRAMI>();
-    liens = std::make_unique<Gpio::LiensGPIOCartes>(*carte, *axia, *wheatstone, *rami);
-    InstalleLiensGPIO(liens.get());
+    liens = std::make_unique<Gpio::GPIOPourSetup>(*carte, *axia, *wheatstone, *rami);
+    InstalleVoisin<LiensGPIO>(liens.get());
     carte->InitP8R8();
     carte->TimerP8R8.stop();
     DemarrageTermine = true;
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Lecteur lecteur;
     benchmark::RunSpecifiedBenchmarks(&lecteur);
-    InstalleLiensGPIO(nullptr);
+    InstalleVoisin<LiensGPIO>(nullptr);
     if (medianeAxia >= 1.0) {
         std::fprintf(stderr, "The Axia line's median is not under 1 ms\n");
         return 1;

@@ -17,9 +17,9 @@
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
 #include "settings/setup.h"
-#include "song_lists/fenetre_listes.h"
 #include "song_lists/installation_listes.h"
 #include "song_lists/listage_source.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/recherche_titre.h"
 #include "station_bench.h"
 #include "station_demo.h"
@@ -49,7 +49,7 @@ std::unique_ptr<Frm_Main> fenetre;
 bool objectifsTenus = true;
 
 int Lignes() {
-    return FenetreDesListes()->Liste(0).Modele().NbLignes();
+    return PanneauDesListes()->Liste(0).Modele().NbLignes();
 }
 
 // The median of kEssais runs, in ms.
@@ -169,7 +169,7 @@ void Compare(const std::string& nom, double programme, double brut, double objec
 }
 
 void TexteTitre(const QString& texte) {
-    QLineEdit* boite = ControlesColonne()->TextRechercheDansLaBase;
+    QLineEdit* boite = PanneauDesListes()->TextRechercheDansLaBase;
     const QSignalBlocker silence(boite);
     boite->setText(texte);
 }
@@ -180,7 +180,7 @@ void RecherchePrefixe() {
     ::Setup().ListeComportement.DefinitSelectionne(11, false);
     Ecart ecart;
     ecart.Demarre();
-    const double ms = Mediane([] { FrmMain::RechercheTitreDansBase(9999, -1); });
+    const double ms = Mediane([] { Listes::RechercheTitreDansBase(9999, -1); });
     const qint64 gap = ecart.Arrete();
     const int lignes = Lignes();
     // The title key's values are its first 20 characters with a to z in capitals.
@@ -197,16 +197,16 @@ void RecherchePrefixe() {
 }
 
 void ListageCategorie() {
-    ControleCombo& combo = fenetre->ComboNature();
+    ControleCombo& combo = PanneauDesListes()->ComboNature;
     combo.DefinitListIndex(0); // "Musique": its first category holds a tenth of the catalogue
-    QTreeWidget* sources = fenetre->ListViewNature;
+    QTreeWidget* sources = PanneauDesListes()->ListViewNature;
     for (int i = 0; i < sources->topLevelItemCount(); ++i)
         if (sources->topLevelItem(i)->text(1) == StationDemo::CategorieGrandCatalogue)
             sources->setCurrentItem(sources->topLevelItem(i));
     Ecart ecart;
     ecart.Demarre();
     const double ms = Mediane([] {
-        FrmMain::ListViewNature_DblClick(0);
+        Listes::ListViewNature_DblClick(0);
         QApplication::processEvents();
     });
     const qint64 gap = ecart.Arrete();
@@ -247,7 +247,7 @@ void RechercheContient() {
     ::Setup().ListeComportement.DefinitSelectionne(11, true);
     Ecart ecart;
     ecart.Demarre();
-    const double ms = Mediane([] { FrmMain::RechercheTitreDansBase(9999, 0); });
+    const double ms = Mediane([] { Listes::RechercheTitreDansBase(9999, 0); });
     const qint64 gap = ecart.Arrete();
     const int lignes = Lignes();
     // Every record in code order, its title (characters 24 to 63) tested as the search tests it.

@@ -6,10 +6,10 @@
 #include "fixtures/sons_test.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
-#include "song_lists/fenetre_listes.h"
 #include "song_lists/installation_listes.h"
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/navigateur_fichiers.h"
+#include "song_lists/panneau_listes.h"
 #include "station_bench.h"
 #include "station_demo.h"
 
@@ -35,11 +35,11 @@ double Remplissage(const QString& dossier, int& lignes) {
     std::vector<double> durees;
     for (int i = 0; i < kEssais; ++i) {
         const auto debut = std::chrono::steady_clock::now();
-        FrmMain::DirListe_Ouvre(dossier);
+        Listes::DirListe_Ouvre(dossier);
         durees.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count());
     }
-    lignes = FenetreDesListes()->Liste(1).Modele().NbLignes();
+    lignes = PanneauDesListes()->Liste(1).Modele().NbLignes();
     std::sort(durees.begin(), durees.end());
     return durees[durees.size() / 2];
 }

@@ -9,6 +9,7 @@
 #include "network/installation_reseau.h"
 #include "network/interpreteur.h"
 #include "settings/setup.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     Tableur().DefinitTextMatrix(1, ColCart::ColonneMur, QStringLiteral("1"));
     Tableur().DefinitTextMatrix(1, ColCart::LigneMur, QStringLiteral("1"));
     Tableur().DefinitTextMatrix(1, ColCart::Etat, QStringLiteral("1"));
+    // The program's load has ended: the links hand what they receive to the interpreter at once.
+    DemarrageTermine = true;
     InstalleReseau();
     Chrono chrono;
     InstalleCommandesReseau(&chrono);

@@ -89,7 +89,7 @@ void FrmDebugEcran::closeEvent(QCloseEvent* evenement) {
     evenement->accept();
 }
 
-void BureauAccessoires::AfficheMoniteur(bool afficher) {
+void AccessoiresPourSetup::AfficheMoniteur(bool afficher) {
     if (afficher)
         FrmDebugEcran::Affiche();
     else
@@ -97,6 +97,6 @@ void BureauAccessoires::AfficheMoniteur(bool afficher) {
 }
 
 void InstalleFenetresAccessoires() {
-    static BureauAccessoires bureau;
-    InstalleBureau(&bureau);
+    static AccessoiresPourSetup bureau;
+    InstalleVoisin<Bureau>(&bureau);
 }

@@ -40,7 +40,7 @@ private:
 
 // The settings' neighbour that loads and unloads the monitoring window; the desktop's other services
 // keep their defaults.
-class BureauAccessoires : public Bureau {
+class AccessoiresPourSetup : public Bureau {
 public:
     void AfficheMoniteur(bool afficher) override;
 };

@@ -38,7 +38,7 @@ bool Confirme(const QString& question) {
 // A cart on air, paused on air included: the reset would cut it without a word.
 bool UneCartoucheJoue() {
     for (int lig = 1; lig <= 32; ++lig) {
-        const QString statut = CelluleCarte(lig, 9);
+        const QString statut = CelluleCarte(lig, ColCart::Statut);
         if (statut == u"13" || statut == u"3" || statut == u"15") return true;
     }
     return false;
@@ -92,7 +92,8 @@ std::vector<int16_t> CartouchesDuPipe(int16_t pipe) {
     std::vector<int16_t> cartes;
     const QString numero = QString::number(pipe);
     for (int lig = 1; lig <= 32; ++lig)
-        if (CelluleCarte(lig, 7) == numero && !CelluleCarte(lig, 8).trimmed().isEmpty())
+        if (CelluleCarte(lig, ColCart::Pipe) == numero &&
+            !CelluleCarte(lig, ColCart::Stream).trimmed().isEmpty())
             cartes.push_back(int16_t(lig - 1));
     return cartes;
 }

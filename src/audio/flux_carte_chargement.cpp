@@ -41,7 +41,7 @@ void HorlogeDuSon(int16_t NoLig, int16_t NoPipe) {
     if (Reglages.CheckSortieNumerique[p]) {
         PipeOutSetClock(NoPipe, ClockTypeFromIndex(int16_t(Reglages.ComboSortieNumeriqueClock[p])), -1,
                         Reglages.ComboClockNoBoardOut[p], int16_t(Reglages.ComboClockUEROut[p]));
-    } else if (const int32_t frequence = Nombre(NoLig, 69); frequence > 0) {
+    } else if (const int32_t frequence = Nombre(NoLig, ColCart::Frequence); frequence > 0) {
         PipeOutSetClock(NoPipe, frequence, 0, 0, 0);
     }
 }
@@ -74,7 +74,7 @@ int16_t ZEDOvudaOutLoadSound(int16_t NoLig, int16_t NoPipe, int16_t NoStream, co
         }
     }
 
-    const bool boucle = (OptionLoop && Nombre(NoLig, 26) == 1) || LoopStart != 0 || LoopEnd != 0;
+    const bool boucle = (OptionLoop && Nombre(NoLig, ColCart::Loop) == 1) || LoopStart != 0 || LoopEnd != 0;
     int32_t debutBoucle = 0;
     int16_t drapeauBoucle = 0;
     if (boucle) {
@@ -82,9 +82,9 @@ int16_t ZEDOvudaOutLoadSound(int16_t NoLig, int16_t NoPipe, int16_t NoStream, co
             debutBoucle = LoopStart;
             EndPos = LoopEnd;
         } else {
-            debutBoucle = Nombre(NoLig, 48);
+            debutBoucle = Nombre(NoLig, ColCart::LoopStart);
             if (StartPos > debutBoucle) StartPos = debutBoucle;
-            EndPos = Nombre(NoLig, 49);
+            EndPos = Nombre(NoLig, ColCart::LoopEnd);
         }
         drapeauBoucle = -1;
         FadeOutDuration = 0;
@@ -94,7 +94,7 @@ int16_t ZEDOvudaOutLoadSound(int16_t NoLig, int16_t NoPipe, int16_t NoStream, co
         FadeOutDuration = kFonduCrochetFin;
         EndPos = HookEnd + kFonduCrochetFin;
     }
-    const int16_t courbe = int16_t(Nombre(NoLig, 70));
+    const int16_t courbe = int16_t(Nombre(NoLig, ColCart::Courbe));
     const QString natif = CheminNatif(FichierSon).value_or(QString());
     const int32_t masque = pipe.StreamHwnd[size_t(NoStream)];
     auto ligne = [&](const QString& t) { TraceLog(-1, NoPipe, NoStream, t, false, true); };

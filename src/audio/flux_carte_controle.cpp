@@ -29,8 +29,9 @@ float PourcentagePitch(int16_t NoPipe, int16_t NoLig) {
         const int v = SliderPitch[size_t(NoPipe)];
         return v == -100 ? 0.0f : float(v);
     }
-    if (Val(CelluleCarte(NoLig, 52)) == 0) EcritCelluleCarte(NoLig, 52, QStringLiteral("1000000"));
-    return float(Val(CelluleCarte(NoLig, 52)) / 1000000.0 * 100.0 - 100.0);
+    if (Val(CelluleCarte(NoLig, ColCart::Pitch)) == 0)
+        EcritCelluleCarte(NoLig, ColCart::Pitch, QStringLiteral("1000000"));
+    return float(Val(CelluleCarte(NoLig, ColCart::Pitch)) / 1000000.0 * 100.0 - 100.0);
 }
 
 void Etape(int16_t NoPipe, int16_t NoStream, const QString& nom, const std::function<void()>& action) {
@@ -57,12 +58,12 @@ int16_t ZEDOvudaOutPlaySound(int16_t NoPipe, int16_t NoStream, int16_t NoCartouc
         }
         TraceLog(-1, NoPipe, NoStream,
                  QStringLiteral("Sound played: ") + TitreCartouche(NoLig) +
-                     QStringLiteral(" |Sound file date: ") + CelluleCarte(NoLig, 38),
+                     QStringLiteral(" |Sound file date: ") + CelluleCarte(NoLig, ColCart::DateLocal),
                  false, true);
         const float pourcentage = PourcentagePitch(NoPipe, NoLig);
         Etape(NoPipe, NoStream, QStringLiteral("Pitch"),
               [&] { resultat = ZEDOvudaOutPitch(NoPipe, pourcentage); });
-        if (StopperImmediatementLesAutresCartouches && Val(CelluleCarte(NoLig, 29)) == 1)
+        if (StopperImmediatementLesAutresCartouches && Val(CelluleCarte(NoLig, ColCart::Solo)) == 1)
             Etape(NoPipe, NoStream, QStringLiteral("Stop carts"),
                   [&] { Voisin<MachineAudio>().StopperPlayers(NoPipe, NoLig, p.Nom()); });
         Etape(NoPipe, NoStream, QStringLiteral("Cart Status"),
@@ -189,6 +190,6 @@ void RAZTeteDeLectureStartForm(int16_t NoCartouche, int16_t NoPipe, int16_t NoSt
         if (NoPipe < 0 || NoStream < 0) return;
         lig = LigneDuFlux(NoPipe, NoStream);
     }
-    if (lig > 0 && CelluleCarte(lig, 22) == QStringLiteral("1"))
+    if (lig > 0 && CelluleCarte(lig, ColCart::Fade) == QStringLiteral("1"))
         Voisin<EditeurAudio>().LabelTeteLecture(QString());
 }

@@ -48,8 +48,8 @@ void ZEDOvudaOutTriggerReached(int16_t NoPipe, int16_t NoStream, int16_t Genre, 
         lig = LigneDuFlux(NoPipe, NoStream);
         if (lig > 0) {
             cartouche = lig - 1;
-            fondu = int32_t(ArrondiEntier(Val(CelluleCarte(lig, 46))));
-            liee = Val(CelluleCarte(lig, 30)) == 1;
+            fondu = int32_t(ArrondiEntier(Val(CelluleCarte(lig, ColCart::FadeOut))));
+            liee = Val(CelluleCarte(lig, ColCart::Link)) == 1;
         }
     }
     const QString duree = QStringLiteral(". FadeOut Duration: ") + QString::number(fondu);
@@ -88,25 +88,26 @@ void ZEDOvudaOutSoundDone(int16_t NoPipe, int16_t NoStream) {
     Voisin<MachineAudio>().CheckStreamStatus(NoPipe, NoStream, 16, p.Nom());
     const int lig = LigneDuFlux(NoPipe, NoStream);
     if (lig == 0) return;
-    const int16_t pipe = int16_t(Val(CelluleCarte(lig, 7)));
-    const int16_t flux = int16_t(Val(CelluleCarte(lig, 8)));
+    const int16_t pipe = int16_t(Val(CelluleCarte(lig, ColCart::Pipe)));
+    const int16_t flux = int16_t(Val(CelluleCarte(lig, ColCart::Stream)));
     const int16_t cartouche = int16_t(lig - 1);
-    EcritCelluleCarte(lig, 19, QString());
+    EcritCelluleCarte(lig, ColCart::Contact, QString());
     Voisin<MurAudio>().AfficheDureeDeJeuCartouche(cartouche);
     HorsAntenne(cartouche, pipe, flux, 0, false, p.Nom());
-    const double duree = Val(CelluleCarte(lig, 40));
-    const double fin = Val(CelluleCarte(lig, 45)), suivante = Val(CelluleCarte(lig, 47));
+    const double duree = Val(CelluleCarte(lig, ColCart::Duree));
+    const double fin = Val(CelluleCarte(lig, ColCart::EndPos)),
+                 suivante = Val(CelluleCarte(lig, ColCart::StartNext));
     const bool auBout = (fin == 0 || fin == duree) && (suivante == 0 || suivante == duree);
-    if (CelluleCarte(lig, 30) == QStringLiteral("1") && auBout) Suivante(pipe, cartouche, p.Nom());
+    if (CelluleCarte(lig, ColCart::Link) == QStringLiteral("1") && auBout) Suivante(pipe, cartouche, p.Nom());
 }
 
 void ZEDOvudaOutRangeLoopDone(int16_t NoLig, int16_t NoPipe, int16_t NoStream) {
     Procedure p(QStringLiteral("FrmMain:ZEDOvudaOutRangeLoopDone"));
     if (!HandleZEDOvuda || NoPipe < 0 || NoPipe > 3 || NoStream < 0 || NoStream > 23) return;
     const PCXPipeOutRecord& pipe = PCXPipeOut[size_t(NoPipe)];
-    if (!pipe.PipeAlloue || CelluleCarte(NoLig, 26) == QStringLiteral("1")) return;
-    const int32_t finBoucle = int32_t(Val(CelluleCarte(NoLig, 49)));
-    const float niveau = float(Val(CelluleCarte(NoLig, 67)));
+    if (!pipe.PipeAlloue || CelluleCarte(NoLig, ColCart::Loop) == QStringLiteral("1")) return;
+    const int32_t finBoucle = int32_t(Val(CelluleCarte(NoLig, ColCart::LoopEnd)));
+    const float niveau = float(Val(CelluleCarte(NoLig, ColCart::Level)));
     for (int16_t k = 0; k <= 5; ++k)
         Voisin<MachineAudio>().TriggerRemove(NoPipe, NoStream, k, true, p.Nom());
     bool relire = false;
@@ -135,10 +136,11 @@ bool SuiviFluxCarte(int16_t NoLig, int16_t NoPipe, int16_t NoStream, int32_t Int
     }
     if (Reste == 0) {
         const int16_t cartouche = int16_t(NoLig - 1);
-        if (Val(CelluleCarte(NoLig, 30)) == 1)
+        if (Val(CelluleCarte(NoLig, ColCart::Link)) == 1)
             Suivante(NoPipe, cartouche, kTimer + QStringLiteral("(TimerMain)"));
         // The chaining may have yielded: only a cart that still plays the stream leaves the air.
-        const QString statut = CelluleCarte(NoLig, 9), flux = CelluleCarte(NoLig, 8);
+        const QString statut = CelluleCarte(NoLig, ColCart::Statut),
+                      flux = CelluleCarte(NoLig, ColCart::Stream);
         if ((statut == QStringLiteral("3") || statut == QStringLiteral("13")) && !flux.isEmpty() &&
             Val(flux) == NoStream)
             HorsAntenne(cartouche, NoPipe, NoStream, 0, false, kTimer);

@@ -20,8 +20,8 @@ QSet<QString> FluxTenus(int16_t NoPipe) {
     if (LabelNoPipePreEcoute.trimmed() == pipe && !LabelNoStreamPreEcoute.trimmed().isEmpty())
         tenus.insert(LabelNoStreamPreEcoute.trimmed());
     for (int lig = 1; lig <= LignesCarte(); ++lig) {
-        const QString flux = CelluleCarte(lig, 8).trimmed();
-        if (CelluleCarte(lig, 7) == pipe && !flux.isEmpty()) tenus.insert(flux);
+        const QString flux = CelluleCarte(lig, ColCart::Stream).trimmed();
+        if (CelluleCarte(lig, ColCart::Pipe) == pipe && !flux.isEmpty()) tenus.insert(flux);
     }
     if (ReglagesPlayers.CheckFluxWebActif && NoPipe == PipeFluxWeb.Pipe && PipeFluxWeb.Stream >= 0)
         tenus.insert(QString::number(PipeFluxWeb.Stream));

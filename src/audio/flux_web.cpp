@@ -50,7 +50,7 @@ bool Utilisable() {
 }
 
 ControleCombo& Liste() {
-    return Voisins().fenetrePrincipale->ComboFluxWeb();
+    return Voisin<ListesFenetrePrincipale>().ComboFluxWeb();
 }
 
 Amp3dj* Lecteur() {

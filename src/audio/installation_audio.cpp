@@ -45,7 +45,7 @@ std::unique_ptr<soundcard::EngineCardTools>& OutilsCarte() {
 
 // The settings store's audio neighbour: the set-up's procedures behind the settings page's controls,
 // the record input's with them.
-class AudioSetupMoteur final : public SetupEntreeRecorder {
+class AudioPourSetup final : public SetupEntreeRecorder {
 public:
     bool ZEDOvudaEnregistre() const override { return ZEDOvudaDisponible; }
     int PCXNbSorties() const override { return Carte.NbMonoOutput; }
@@ -109,8 +109,8 @@ public:
     }
 };
 
-AudioSetupMoteur& Voisin() {
-    static AudioSetupMoteur voisin;
+AudioPourSetup& ObjetAudioPourSetup() {
+    static AudioPourSetup voisin;
     return voisin;
 }
 
@@ -154,11 +154,11 @@ void RetireOutilsCarte() {
 }
 
 void InstalleAudio() {
-    InstalleAudioSetup(&Voisin());
+    InstalleVoisin<AudioSetup>(&ObjetAudioPourSetup());
     LieVoisinsAudio();
     LieEvenementsFluxWeb();
 }
 
 void RetireAudio() {
-    InstalleAudioSetup(nullptr);
+    InstalleVoisin<AudioSetup>(nullptr);
 }

@@ -73,13 +73,13 @@ void DirectXOutSoundDone(int16_t NoPipe, int16_t NoStream) {
     const int lig = LigneDuFlux(NoPipe, NoStream);
     if (lig < 1) return;
     const int16_t cartouche = int16_t(lig - 1);
-    EcritCelluleCarte(lig, 19, QString());
+    EcritCelluleCarte(lig, ColCart::Contact, QString());
     Voisin<MurAudio>().AfficheDureeDeJeuCartouche(cartouche);
     Voisin<MachineAudio>().CartoucheONAIR_Off(cartouche, NoPipe, NoStream, 0, false, sub);
-    if (CelluleCarte(lig, 30) != QLatin1String("1")) return;
-    const double duree = Val(CelluleCarte(lig, 40));
-    const double fin = Val(CelluleCarte(lig, 45));
-    const double suivant = Val(CelluleCarte(lig, 47));
+    if (CelluleCarte(lig, ColCart::Link) != QLatin1String("1")) return;
+    const double duree = Val(CelluleCarte(lig, ColCart::Duree));
+    const double fin = Val(CelluleCarte(lig, ColCart::EndPos));
+    const double suivant = Val(CelluleCarte(lig, ColCart::StartNext));
     // A cart with an earlier end or start-next point is chained by its triggers instead.
     if ((fin == 0 || fin == duree) && (suivant == 0 || suivant == duree))
         Voisin<MachineAudio>().PlayNext(NoPipe, cartouche, sub);

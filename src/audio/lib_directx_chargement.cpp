@@ -29,7 +29,7 @@ std::optional<float> NiveauDeDepart(int16_t NoLig, int16_t NoPipe) {
     if (NoPipe < NbPipesSortie) return slider(NoPipe);
     switch (ReglagesPlayers.OptionPreEcoute) {
     case 0:
-        return slider(int(Val(CelluleCarte(NoLig, 7))));
+        return slider(int(Val(CelluleCarte(NoLig, ColCart::Pipe))));
     case 1:
         return slider(ReglagesPlayers.ComboPipePreEcoute);
     case 2:

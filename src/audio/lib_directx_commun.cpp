@@ -11,7 +11,9 @@ void Log(int16_t pipe, int16_t flux, const QString& texte) {
 }
 
 QString TexteChanson(int lig) {
-    return (CelluleCarte(lig, 14) + QLatin1Char(':') + CelluleCarte(lig, 18).trimmed()).trimmed();
+    return (CelluleCarte(lig, ColCart::Morceau) + QLatin1Char(':') +
+            CelluleCarte(lig, ColCart::Titre).trimmed())
+        .trimmed();
 }
 
 bool FluxValide(int16_t player, int16_t flux, bool preEcoute, const QString& procedure) {

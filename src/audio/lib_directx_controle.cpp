@@ -30,12 +30,12 @@ void MiseEnPlaceDifferee(int16_t NoPipe) {
 }
 
 QString DateFichier(int16_t NoLig) {
-    return QStringLiteral(" |Sound file date: ") + CelluleCarte(NoLig, 38);
+    return QStringLiteral(" |Sound file date: ") + CelluleCarte(NoLig, ColCart::DateLocal);
 }
 
 bool JoueEnBoucle(int16_t NoPipe, int16_t NoStream, int16_t NoCartouche, int16_t NoLig) {
-    const int32_t debut = int32_t(Val(CelluleCarte(NoLig, 48)));
-    int32_t fin = int32_t(Val(CelluleCarte(NoLig, 49)));
+    const int32_t debut = int32_t(Val(CelluleCarte(NoLig, ColCart::LoopStart)));
+    int32_t fin = int32_t(Val(CelluleCarte(NoLig, ColCart::LoopEnd)));
     if (fin == 0) fin = -1;
     const int32_t r =
         Appel(NoPipe, [&](Amp3dj& a) { return a.PlaySoundRangeLoop(NoStream, debut, fin, -1); });
@@ -55,8 +55,9 @@ float RatioDeDemarrage(int16_t NoPipe, int16_t NoLig) {
         const float ratio = float(SliderPitch[size_t(NoPipe)] + 100) / 100.0f;
         return ratio == 0.0f ? 1.0f : ratio;
     }
-    if (Val(CelluleCarte(NoLig, 52)) == 0) EcritCelluleCarte(NoLig, 52, QStringLiteral("1000000"));
-    return float(Val(CelluleCarte(NoLig, 52)) / 1000000.0);
+    if (Val(CelluleCarte(NoLig, ColCart::Pitch)) == 0)
+        EcritCelluleCarte(NoLig, ColCart::Pitch, QStringLiteral("1000000"));
+    return float(Val(CelluleCarte(NoLig, ColCart::Pitch)) / 1000000.0);
 }
 
 } // namespace
@@ -68,7 +69,8 @@ bool DirectXOutPlaySound(int16_t NoPipe, int16_t NoStream, int16_t NoCartouche, 
     if (!FluxValide(NoPipe, NoStream, false, kSubPlay)) return false;
     bool resultat = true;
     MiseEnPlaceDifferee(NoPipe);
-    if (Val(CelluleCarte(NoLig, 26)) == 1) return JoueEnBoucle(NoPipe, NoStream, NoCartouche, NoLig);
+    if (Val(CelluleCarte(NoLig, ColCart::Loop)) == 1)
+        return JoueEnBoucle(NoPipe, NoStream, NoCartouche, NoLig);
 
     const int32_t r = Appel(NoPipe, [&](Amp3dj& a) { return a.PlaySound(NoStream); });
     if (r != 0) {
@@ -81,7 +83,7 @@ bool DirectXOutPlaySound(int16_t NoPipe, int16_t NoStream, int16_t NoCartouche, 
         const float ratio = RatioDeDemarrage(NoPipe, NoLig);
         resultat = DirectXOutPitch(NoPipe, ratio * 100.0f - 100.0f);
     });
-    if (StopperImmediatementLesAutresCartouches && Val(CelluleCarte(NoLig, 29)) == 1)
+    if (StopperImmediatementLesAutresCartouches && Val(CelluleCarte(NoLig, ColCart::Solo)) == 1)
         Voisin<MachineAudio>().StopperPlayers(NoPipe, NoLig, kSubPlay);
     Voisin<MachineAudio>().GestionEtatCartouche(NoCartouche, 3, true);
     Voisin<MachineAudio>().CartoucheONAIR_OnTrigger(NoLig, NoPipe, NoStream);

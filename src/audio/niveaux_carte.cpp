@@ -138,7 +138,7 @@ void DirectXPipeSetLevelOut(int16_t NoPipe) {
     for (int16_t flux = 0; flux < 4; ++flux) {
         // Each stream keeps its cart's own level on top of the pipe's.
         const int lig = LigneDuFlux(NoPipe, flux);
-        const float niveauCartouche = lig > 0 ? float(Val(CelluleCarte(lig, 67))) : 0.0f;
+        const float niveauCartouche = lig > 0 ? float(Val(CelluleCarte(lig, ColCart::Level))) : 0.0f;
         const int32_t r =
             Voisin<ServicesAudio>().StreamVolumeSet(NoPipe, flux, float(volume) + niveauCartouche);
         if (r != 0) {

@@ -59,7 +59,7 @@ int32_t VolumeFluxLecteur(int16_t pipe, int16_t flux, float volume) {
 namespace {
 
 // The player controls and the recorder, as the card back-end and the state machine reach them.
-class ServicesLecteurs final : public ServicesAudio {
+class ServicesPourAudio final : public ServicesAudio {
 public:
     void InitDirectXOut(int16_t pipe, bool forcer) override { ::InitDirectXOut(pipe, forcer); }
     void InitGeneralDirectX(bool forcer) override { ::InitGeneralDirectX(forcer); }
@@ -80,7 +80,7 @@ public:
 } // namespace
 
 void InstalleServicesAudio() {
-    static ServicesLecteurs services;
+    static ServicesPourAudio services;
     InstalleVoisin<ServicesAudio>(&services);
 }
 

@@ -9,8 +9,8 @@
 //   MachineAudio     the cart state machine (InstalleMachineEtatsCartouches)
 //   MurAudio         the wall (InstalleMur)
 //   FenetreAudio     the main window (its load, with the wall's wiring)
-//   GPIOAudio        the GPIO and console links (not built)
-//   EditeurAudio     the cue editor (not built)
+//   GPIOAudio        the GPIO and console links (Gpio::InstalleGPIO)
+//   EditeurAudio     the cue editor (InstalleEditeurs)
 //   ServicesAudio    the audio subsystem's own player controls and recorder, which the card back-end
 //                    and the state machine reach through this seam (InstalleAudio)
 

@@ -17,10 +17,10 @@ int LignesCarte() {
 int LigneDuFlux(int16_t pipe, int16_t flux) {
     const QString p = QString::number(pipe), s = QString::number(flux);
     for (int lig = 1; lig <= LignesCarte(); ++lig)
-        if (CelluleCarte(lig, 7) == p && CelluleCarte(lig, 8) == s) return lig;
+        if (CelluleCarte(lig, ColCart::Pipe) == p && CelluleCarte(lig, ColCart::Stream) == s) return lig;
     return 0;
 }
 
 QString TitreCartouche(int lig) {
-    return CelluleCarte(lig, 14).trimmed() + ':' + CelluleCarte(lig, 18).trimmed();
+    return CelluleCarte(lig, ColCart::Morceau).trimmed() + ':' + CelluleCarte(lig, ColCart::Titre).trimmed();
 }

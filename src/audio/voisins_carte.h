@@ -4,6 +4,7 @@
 // table as the back-ends read it. What the back-ends ask of those subsystems is in voisins_audio.h.
 
 #include "audio/voisins_audio.h"
+#include "foundation/colonnes_cartouches.h"
 
 #include <QString>
 #include <array>
@@ -40,12 +41,12 @@ inline int64_t DebutImpulsionSendOn = 0;
 inline std::array<std::array<std::array<int32_t, 6>, 24>, 4> TableTriggers{};
 inline std::array<std::array<int32_t, 24>, 4> TableTriggersSortie{};
 
-// The cart table through CartouchesAudio.
+// The cart table through CartouchesAudio, its columns by their names (ColCart).
 QString CelluleCarte(int lig, int col);
 void EcritCelluleCarte(int lig, int col, const QString& texte);
 // The cart table's data rows: 0 until the table is made, so that nothing reads a row it does not hold.
 int LignesCarte();
-// "code:title" of a cart row (columns 14 and 18, each trimmed).
+// "code:title" of a cart row (Morceau and Titre, each trimmed).
 QString TitreCartouche(int lig);
-// The first data row holding the stream (columns 7 and 8 equal to the numbers as text), 0 when none.
+// The first data row holding the stream (Pipe and Stream equal to the numbers as text), 0 when none.
 int LigneDuFlux(int16_t pipe, int16_t flux);

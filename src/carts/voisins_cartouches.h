@@ -8,10 +8,10 @@
 //   MurCartouches         the wall (InstalleMur)
 //   FenetreCartouches     the main window (its load, with the wall's wiring)
 //   AudioCartouches       the audio set-up (the main window's services, from the settings' audio)
-//   ReseauCartouches      the station network (not built)
-//   ListesCartouches      the song lists (not built)
-//   EnregistreurCartouches the recorder panel (not built)
-//   ConversionCartouches  the sound import's conversion (not built)
+//   ReseauCartouches      the station network (InstalleReseau)
+//   ListesCartouches      the song lists (InstalleListesMorceaux)
+//   EnregistreurCartouches the recorder panel (InstalleEnregistreur)
+//   ConversionCartouches  the sound import's conversion (InstalleConversion)
 // The values the carts share with those subsystems are in services_cartouches.h.
 
 #include "foundation/voisins.h"

@@ -2,7 +2,7 @@
 
 #include "colour_picker/frm_color_picker.h"
 
-std::optional<int32_t> SelecteurFrmColorPicker::ChoisitCouleur(QWidget* proprietaire, int32_t couleur) {
+std::optional<int32_t> ColorPickerPourSetup::ChoisitCouleur(QWidget* proprietaire, int32_t couleur) {
     FrmColorPicker dialogue(proprietaire);
     int32_t resultat = 0;
     if (!dialogue.Init(couleur, resultat, proprietaire)) return std::nullopt;
@@ -10,6 +10,6 @@ std::optional<int32_t> SelecteurFrmColorPicker::ChoisitCouleur(QWidget* propriet
 }
 
 void InstalleSelecteurCouleurPicker() {
-    static SelecteurFrmColorPicker selecteur;
-    InstalleSelecteurCouleur(&selecteur);
+    static ColorPickerPourSetup selecteur;
+    InstalleVoisin<SelecteurCouleur>(&selecteur);
 }

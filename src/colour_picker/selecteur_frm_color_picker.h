@@ -4,7 +4,7 @@
 
 #include "settings/voisins_setup.h"
 
-class SelecteurFrmColorPicker : public SelecteurCouleur {
+class ColorPickerPourSetup : public SelecteurCouleur {
 public:
     std::optional<int32_t> ChoisitCouleur(QWidget* proprietaire, int32_t couleur) override;
 };

@@ -17,7 +17,7 @@ namespace {
 
 // An outside sound loaded into a cart: its tags, and its conversion for an output that needs the
 // card's format.
-struct CartouchesConversion final : ConversionCartouches {
+struct ConversionPourCartouches final : ConversionCartouches {
     bool GetID3v1(const QString& fichier, QString& titre, QString& artiste) override {
         ::GetID3v1(fichier);
         titre = TagSon.Titre;
@@ -36,7 +36,7 @@ struct CartouchesConversion final : ConversionCartouches {
 };
 
 // The recorder's and the cue editor's conversions.
-struct MurConversion final : ConversionMur {
+struct ConversionPourMur final : ConversionMur {
     bool ConvertSon(int32_t frequence, const QString& source, const QString& cible, bool attendre,
                     bool actionPlanning) override {
         return ::ConvertSon(frequence, source, cible, attendre, actionPlanning);
@@ -44,7 +44,7 @@ struct MurConversion final : ConversionMur {
 };
 
 // The settings window's "Convert" page: its load, the converter's version, its save, its tab.
-struct PagesConversion final : PagesVoisines {
+struct ConversionPourSetup final : ConversionSetup {
     void InitSettingsConvert() override {
         ChargeReglagesConversion(ReglagesConversionCourants(), NomFichierSettings());
         RafraichitPageConvert();
@@ -63,10 +63,10 @@ struct PagesConversion final : PagesVoisines {
 } // namespace
 
 void InstalleConversion() {
-    static CartouchesConversion cartouches;
-    static MurConversion mur;
-    static PagesConversion pages;
+    static ConversionPourCartouches cartouches;
+    static ConversionPourMur mur;
+    static ConversionPourSetup pages;
     InstalleVoisin<ConversionCartouches>(&cartouches);
     InstalleVoisin<ConversionMur>(&mur);
-    InstallePagesConversion(&pages);
+    InstalleVoisin<ConversionSetup>(&pages);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The one conversion answers the cart loading's and the wall's requests (ConversionCartouches,
-// ConversionMur) and keeps the settings window's "Convert" page (PagesVoisines). Run once at start-up,
+// ConversionMur) and keeps the settings window's "Convert" page (ConversionSetup). Run once at start-up,
 // with the subsystems the main window installs.
 
 void InstalleConversion();

@@ -180,8 +180,8 @@ QWidget* CreePageConvert() {
     const char* modes[] = {
         "Recherche de la valeur maximum et cette valeur est remontée à la valeur désirée (en dB)",
         "Calcule le volume moyen et ce calcul est remonté à la valeur désirée (en dB)",
-        "Analyse et correction différenciée sur tout le fichier (remonte les parties calmes comme un "
-        "loudness)",
+        ("Analyse et correction différenciée sur tout le fichier (remonte les parties calmes comme un "
+         "loudness)"),
         "Amplification fixe de -12 dB à + 12 dB"};
     for (int i = 0; i < 4; ++i) {
         c.normalise[size_t(i)] = new QRadioButton(QString::fromUtf8(modes[i]));

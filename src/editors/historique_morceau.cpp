@@ -10,7 +10,6 @@
 #include "foundation/log_lignes.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "main_window/colonne_gauche_frm_main.h"
 #include "running_order/grille_historique.h"
 #include "wall/colonne_gauche.h"
 #include "wall/couleurs_mur.h"
@@ -19,7 +18,7 @@
 #include <QTableWidget>
 #include <algorithm>
 
-namespace FrmMain {
+namespace Editeurs {
 
 namespace {
 
@@ -38,17 +37,17 @@ int32_t Station() {
 }
 
 QTableWidget* Grille() {
-    ControlesColonneGauche* c = ControlesColonne();
-    return c ? c->MSFlexGridHisto : nullptr;
+    Conducteur::WidgetsHistorique* w = Conducteur::WidgetsHisto();
+    return w ? w->MSFlexGridHisto : nullptr;
 }
 
 // The cell of that day and hour (held within 0 to 23) coloured, when the grid has it.
 void MarqueCellule(const QDateTime& moment, int heure) {
     QTableWidget* g = Grille();
     if (!g) return;
-    const int colonne = ColonnesFixesHisto + std::clamp(heure, 0, 23);
-    const int ligne =
-        LignesFixesHisto + static_cast<int>(std::abs(moment.date().daysTo(DateReferenceHisto.date())));
+    const int colonne = Conducteur::ColonnesFixesHisto + std::clamp(heure, 0, 23);
+    const int ligne = Conducteur::LignesFixesHisto +
+                      static_cast<int>(std::abs(moment.date().daysTo(Conducteur::DateReferenceHisto.date())));
     if (ligne >= g->rowCount() || colonne >= g->columnCount()) return;
     QTableWidgetItem* item = g->item(ligne, colonne);
     if (!item) {
@@ -56,7 +55,8 @@ void MarqueCellule(const QDateTime& moment, int heure) {
         item->setFlags(Qt::ItemIsEnabled);
         g->setItem(ligne, colonne, item);
     }
-    item->setBackground(CouleurQt(CouleurHistoDiffusion(colonne - ColonnesFixesHisto)));
+    item->setBackground(
+        CouleurQt(Conducteur::CouleurHistoDiffusion(colonne - Conducteur::ColonnesFixesHisto)));
 }
 
 bool DansFenetre(const QDateTime& moment, const QDateTime& debut, const QDateTime& fin) {
@@ -115,8 +115,8 @@ void MarqueDiffusions(const QString& code, const QDateTime& debut, const QDateTi
 void EcritTitre(const QString& Titre, const QString& Artiste) {
     const QString texte = TrimBlancs(Artiste).isEmpty() ? Titre : Titre + QStringLiteral(" - ") + Artiste;
     ColonneGauche().LabelTitreHistoriquePassage.Caption = texte;
-    ControlesColonneGauche* c = ControlesColonne();
-    if (c && c->LabelTitreHistoriquePassage) c->LabelTitreHistoriquePassage->setText(texte);
+    Conducteur::WidgetsHistorique* w = Conducteur::WidgetsHisto();
+    if (w && w->LabelTitreHistoriquePassage) w->LabelTitreHistoriquePassage->setText(texte);
 }
 
 void Redessine(bool actif) {
@@ -130,10 +130,10 @@ void AfficheHistorique(int16_t, const QString& SongId, const QString& Titre, con
     const QString blanc = TrimBlancs(SongId);
     if (blanc.isEmpty() || blanc == CodeExterieur) return;
     const uint64_t generation = ++GenerationHisto;
-    p.Etape(20, [] { InitGeneralTableurHisto(); });
+    p.Etape(20, [] { Conducteur::InitGeneralTableurHisto(); });
     p.Etape(30, [] { Redessine(false); });
     const QString code = Cadrer(SongId, QStringLiteral(" "), 8);
-    const QDateTime fin = DateReferenceHisto, debut = fin.addDays(-7);
+    const QDateTime fin = Conducteur::DateReferenceHisto, debut = fin.addDays(-7);
     bool aJour = true;
     p.Etape(50, [&] { aJour = MarqueHistorique(code, debut, fin, generation); });
     if (!aJour) return;
@@ -142,4 +142,4 @@ void AfficheHistorique(int16_t, const QString& SongId, const QString& Titre, con
     p.Etape(90, [] { Redessine(true); });
 }
 
-} // namespace FrmMain
+} // namespace Editeurs

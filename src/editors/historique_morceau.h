@@ -7,10 +7,10 @@
 #include <QString>
 #include <cstdint>
 
-namespace FrmMain {
+namespace Editeurs {
 
 // HistoV33 is not read. A blank code or the outside-sound code "xxxxxxxx" changes nothing. A call
 // made while an earlier one yields takes the grid over: the earlier one stops marking.
 void AfficheHistorique(int16_t HistoV33, const QString& SongId, const QString& Titre, const QString& Artiste);
 
-} // namespace FrmMain
+} // namespace Editeurs

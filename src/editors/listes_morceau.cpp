@@ -90,7 +90,7 @@ void Coche(QListWidget* liste, const std::function<bool(const QString&)>& accept
 
 void FrmMorceau::RemplitArtistes() {
     ListeArtiste->clear();
-    for (const QString& item : FrmMain::ListeArtiste.Items())
+    for (const QString& item : Listes::ListeArtiste.Items())
         Ligne(ListeArtiste, TrimBlancs(item.left(30)), item.mid(30, 5));
 }
 
@@ -108,7 +108,7 @@ void FrmMorceau::ComboNature_Click() {
     ComboCategorie->clear();
     ListeTitre->clear();
     const int nature = ComboNature->currentIndex();
-    for (const QString& item : FrmMain::ListeCategorie.Items()) {
+    for (const QString& item : Listes::ListeCategorie.Items()) {
         const QString code = item.mid(35, 5);
         if (CategorieDeNature(code, nature)) ComboCategorie->addItem(TrimBlancs(item.left(30)), code);
     }
@@ -117,7 +117,7 @@ void FrmMorceau::ComboNature_Click() {
 
 void FrmMorceau::ComboCategorie_Click() {
     ListeTitre->clear();
-    FrmMain::ListeTriee.Vide();
+    Listes::ListeTriee.Vide();
     const int ligne = ComboCategorie->currentIndex();
     if (ligne < 0) return;
     const QString code = ComboCategorie->itemData(ligne).toString();
@@ -133,11 +133,11 @@ void FrmMorceau::RemplitTitres(const QString& codeCategorie) {
              [&] {
                  const QString titre =
                      TexteCleAffichage(m.Lit(EnregMorceau::TitreMorceau), m.Lit(EnregMorceau::VersionTitre));
-                 FrmMain::ListeTriee.Ajoute(Cadrer(titre, QString(), 40) + m.Lit(EnregMorceau::CodeMorceau));
+                 Listes::ListeTriee.Ajoute(Cadrer(titre, QString(), 40) + m.Lit(EnregMorceau::CodeMorceau));
              });
-    for (const QString& item : FrmMain::ListeTriee.Items())
+    for (const QString& item : Listes::ListeTriee.Items())
         Ligne(ListeTitre, TrimBlancs(item.left(40)), item.mid(40, 8));
-    FrmMain::ListeTriee.Vide();
+    Listes::ListeTriee.Vide();
 }
 
 void FrmMorceau::TexteTitre_Change() {

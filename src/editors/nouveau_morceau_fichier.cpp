@@ -4,10 +4,10 @@
 #include "foundation/boites_messages.h"
 #include "foundation/choix_fichier.h"
 #include "foundation/erreurs.h"
+#include "foundation/fenetres.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
-#include "main_window/dossiers_station.h"
-#include "main_window/frm_main.h"
+#include "station/dossiers_station.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QStringList>
@@ -47,10 +47,9 @@ void LabelRecord2ZQ3_Click(int16_t) {
     if (choisi.isEmpty() || choisi == u"*") return;
     int reponse = ReponseMsg::Annuler;
     p.Etape(30, [&] {
-        const Frm_Main* principale = FenetreFrmMain();
-        reponse = MessageBoiteSimple(QStringLiteral("Voulez-vous créer un nouveau morceau dans Velmora ?"),
-                                     BoutonsMsg::OuiNonAnnuler | BoutonsMsg::Question,
-                                     principale ? principale->windowTitle() : QString());
+        reponse =
+            MessageBoiteSimple(QStringLiteral("Voulez-vous créer un nouveau morceau dans Velmora ?"),
+                               BoutonsMsg::OuiNonAnnuler | BoutonsMsg::Question, TitreFenetrePrincipale());
     });
     p.Etape(40, [&] {
         if (reponse == ReponseMsg::Oui || reponse == ReponseMsg::Non)

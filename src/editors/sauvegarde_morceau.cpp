@@ -17,8 +17,8 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "main_window/frm_main.h"
 #include "song_lists/listage_source.h"
+#include "song_lists/panneau_listes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,9 +96,9 @@ bool ControleMiseAJour(const FrmMorceau& f, Saisie& s) {
 
 // Lists the selected source's songs again, when the source list has any item.
 void RelisteMorceaux() {
-    Frm_Main* principale = FenetreFrmMain();
-    if (principale && principale->ListViewNature && principale->ListViewNature->topLevelItemCount() > 0)
-        FrmMain::ListViewNature_DblClick(0);
+    const PanneauListes* listes = PanneauDesListes();
+    if (listes && listes->ListViewNature && listes->ListViewNature->topLevelItemCount() > 0)
+        Listes::ListViewNature_DblClick(0);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // TraiteErreur under its qualified name ("Module:Procedure") and goes on with its next step.
 // Procedure holds a procedure's name, writes its entry trace and guards its steps.
 
+#include "platform/base/numbered_error.h"
+
 #include <QString>
 #include <cstdint>
 #include <exception>
@@ -77,6 +79,8 @@ template <class F> std::optional<ErreurVB> Essaie(F&& f) {
         std::forward<F>(f)();
     } catch (const ErreurVB& e) {
         return e;
+    } catch (const NumberedError& e) {
+        return ErreurVB(e.number(), e.description(), e.source());
     } catch (const std::exception& e) {
         return ErreurVB(NumErreur::AppelInvalide, QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -190,7 +190,7 @@ void Ecriture(QString& nomDate, bool derriere) {
     EtatLogFichier& e = EtatErreurLog;
     if (e.ecritureEnCours) return;
     e.ecritureEnCours = true;
-    const auto fin = qScopeGuard([&e] { e.ecritureEnCours = false; });
+    const auto fin = qScopeGuard([&] { e.ecritureEnCours = false; });
     Procedure p(ProcedureEcriture);
     if (DossierLog.trimmed().isEmpty() || !LogActif) return;
     if (!derriere) profile::WaitForAppends();

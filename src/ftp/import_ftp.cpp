@@ -29,7 +29,7 @@ void ChoisitMode(FrmSetupFTPUpload& f, bool passif) {
     f.OptionCnx_Click(i);
 }
 
-class ImportsFTPProgramme final : public ImportsFTP {
+class FTPPourSetup final : public ImportsFTP {
 public:
     void FTPConnect(int16_t index, bool connecter, int16_t cartouche) override {
         ::FTPConnect(index, connecter, cartouche);
@@ -185,6 +185,6 @@ bool DownloadFTP(const QString& Server, const QString& NoPort, const QString& Us
 }
 
 void InstalleFTP() {
-    static ImportsFTPProgramme imports;
-    InstalleImportsFTP(&imports);
+    static FTPPourSetup imports;
+    InstalleVoisin<ImportsFTP>(&imports);
 }

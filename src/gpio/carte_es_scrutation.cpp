@@ -7,10 +7,10 @@
 #include "gpio/appel_pilote.h"
 #include "gpio/carte_es.h"
 #include "gpio/contacts.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "platform/dio/driver_registry.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "station/etat_fenetre_principale.h"
 
 namespace Gpio {
 

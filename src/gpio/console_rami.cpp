@@ -334,7 +334,7 @@ void ConsoleRAMI::Data_Sended(int16_t colonne, int16_t ligne) {
         case 4:
             p.Etape(60, [&] {
                 int16_t forcerUnLock = 0, noStream = -1, testCtrl = 0, forcerPlay = -1;
-                FrmMain::ClickBtnPlayGris(cartouche, forcerUnLock, noStream, testCtrl, forcerPlay);
+                Machine::ClickBtnPlayGris(cartouche, forcerUnLock, noStream, testCtrl, forcerPlay);
             });
             break;
         case 3:
@@ -351,7 +351,7 @@ void ConsoleRAMI::Data_Sended(int16_t colonne, int16_t ligne) {
     if (etat == 3) {
         p.Etape(70, [&] {
             int16_t forcerStop = -1;
-            FrmMain::ClickBtnPlayJaune(cartouche, forcerStop);
+            Machine::ClickBtnPlayJaune(cartouche, forcerStop);
         });
     } else {
         Log(QStringLiteral("RAMI: Cart ") + nom + QStringLiteral(" not On Air"));

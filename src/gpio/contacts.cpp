@@ -82,7 +82,7 @@ void Marque(int16_t cartouche, int colonne, bool marque) {
 
 void ArreteCartouche(int16_t cartouche, int16_t pipe, const QString& appelant) {
     Mur::AfficheDureeDeJeuCartouche(cartouche);
-    Machine().CartoucheONAIR_Off(cartouche, pipe, -1, 0, false, appelant);
+    Voisin<MachineEtats>().CartoucheONAIR_Off(cartouche, pipe, -1, 0, false, appelant);
 }
 
 // The pipe's state noted before the start, which yields; the cart's mark once it is on air.
@@ -92,7 +92,9 @@ void Demarre(Procedure& p, const Rapport& r, EnregContactPipe& e, int16_t tenue,
     e.NoCartoucheStart = c;
     r.LogCartouche(true, "Start", c);
     bool demarre = false;
-    p.Etape(120, [&] { demarre = Machine().CartoucheONAIR_On(c, -1, -1, false, r.Appelant(suffixe)); });
+    p.Etape(120, [&] {
+        demarre = Voisin<MachineEtats>().CartoucheONAIR_On(c, -1, -1, false, r.Appelant(suffixe));
+    });
     if (demarre) p.Etape(130, [&] { Marque(c, colonne, true); });
 }
 
@@ -103,7 +105,7 @@ void Fermeture(Procedure& p, const Famille& f, const Rapport& r, int16_t mode, i
         // The hold is set before the start: a second closing while the start yields finds it held.
         if (e.NoPeriphEnCours != -1) return;
         int16_t c = -1;
-        p.Etape(110, [&] { c = FrmMain::DetermineCartoucheSelonEtat(pipe, kArme, r.Appelant(":A")); });
+        p.Etape(110, [&] { c = Machine::DetermineCartoucheSelonEtat(pipe, kArme, r.Appelant(":A")); });
         if (c < 0) {
             if (f.traceContinuSansCarte && TraceGPIOAxia)
                 r.Log(QStringLiteral("Receipt on %1: Contact but no cart found |Peripheral:%2")
@@ -116,7 +118,7 @@ void Fermeture(Procedure& p, const Famille& f, const Rapport& r, int16_t mode, i
     }
     case 2: {
         int16_t c = -1;
-        p.Etape(210, [&] { c = FrmMain::DetermineCartoucheSelonEtat(pipe, kArme, r.Appelant(":B")); });
+        p.Etape(210, [&] { c = Machine::DetermineCartoucheSelonEtat(pipe, kArme, r.Appelant(":B")); });
         if (c < 0) {
             r.Log(QStringLiteral("Receipt on %1: Start but no cart found (Peripheral:%2)")
                       .arg(QLatin1String(f.mot))
@@ -129,7 +131,7 @@ void Fermeture(Procedure& p, const Famille& f, const Rapport& r, int16_t mode, i
     }
     case 3: {
         int16_t c = -1;
-        p.Etape(310, [&] { c = FrmMain::DetermineCartoucheSelonEtat(pipe, kOnAir, r.Appelant(":C")); });
+        p.Etape(310, [&] { c = Machine::DetermineCartoucheSelonEtat(pipe, kOnAir, r.Appelant(":C")); });
         if (c < 0) {
             const QString texte =
                 QStringLiteral("Receipt on %1: Stop but no cart found ").arg(QLatin1String(f.mot));
@@ -157,7 +159,7 @@ void Ouverture(Procedure& p, const Famille& f, const Rapport& r, int16_t mode, i
         // chained cart, which carries the contact's mark.
         int16_t c = -1;
         p.Etape(410, [&] {
-            c = FrmMain::DetermineCartoucheSelonEtat(pipe, kOnAir, r.Appelant(f.suffixeOuverture));
+            c = Machine::DetermineCartoucheSelonEtat(pipe, kOnAir, r.Appelant(f.suffixeOuverture));
         });
         if (c >= 0) {
             p.Etape(420, [&] { ArreteCartouche(c, pipe, r.Nom()); });

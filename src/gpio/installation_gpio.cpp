@@ -11,7 +11,6 @@
 #include "gpio/lien_wheatstone.h"
 #include "gpio/liens_gpio.h"
 #include "gpio/sorties_on_air.h"
-#include "main_window/voisins_fenetre.h"
 #include "platform/dio/driver_registry.h"
 #include "platform/dio/simulated_card_server.h"
 #include "platform/dio/simulated_cards.h"
@@ -26,8 +25,8 @@ struct InstallationGPIO::Simulation {
 
 namespace {
 
-// What the state machine, the card back-end and the main window ask of the GPIO links.
-struct MachineGPIO final : GPIOMachine {
+// What the state machine and the card back-end ask of the GPIO links.
+struct GPIOPourMachine final : GPIOMachine {
     ConsoleRAMI* rami = nullptr;
     void LeveSortieP8R8(int16_t relais) override { Gpio::LeveSortieP8R8(relais); }
     void LeveSortieAxia(int16_t sortie) override { Gpio::LeveSortieAxia(sortie); }
@@ -47,25 +46,21 @@ struct MachineGPIO final : GPIOMachine {
         rami->Data_SendedAction(colonne, ligne);
     }
 };
-struct AudioGPIO final : GPIOAudio {
+struct GPIOPourAudio final : GPIOAudio {
     void FermeRelaisP8R8(int32_t sortie) override { Gpio::FermeRelaisP8R8(sortie); }
 };
-struct FenetreGPIO final : GPIOFenetre {
-    ConsoleRAMI* rami = nullptr;
-    void DecocheRelaisP8R8(int32_t relais) override { Gpio::DecocheRelaisP8R8(relais); }
-    // The console's own press on the button (the shutdown puts out each lit lamp so).
-    void DataSendedRAMI(int16_t colonne, int16_t ligne) override {
-        rami->Change_Button(colonne, ligne);
-        rami->Data_Sended(colonne, ligne);
-    }
-};
+
+// The links installed for the run, for the calls the main window makes of them.
+InstallationGPIO*& Installee() {
+    static InstallationGPIO* installee = nullptr;
+    return installee;
+}
 
 } // namespace
 
 struct InstallationGPIO::Voisins {
-    MachineGPIO machine;
-    AudioGPIO audio;
-    FenetreGPIO fenetre;
+    GPIOPourMachine machine;
+    GPIOPourAudio audio;
 };
 
 InstallationGPIO::InstallationGPIO() : simulation_(std::make_unique<Simulation>()) {
@@ -84,21 +79,20 @@ InstallationGPIO::InstallationGPIO() : simulation_(std::make_unique<Simulation>(
     axia_ = std::make_unique<LienAxia>();
     wheatstone_ = std::make_unique<LienWheatstone>();
     rami_ = std::make_unique<ConsoleRAMI>();
-    liens_ = std::make_unique<LiensGPIOCartes>(*carte_, *axia_, *wheatstone_, *rami_);
+    liens_ = std::make_unique<GPIOPourSetup>(*carte_, *axia_, *wheatstone_, *rami_);
     voisins_ = std::make_unique<Voisins>();
     voisins_->machine.rami = rami_.get();
-    voisins_->fenetre.rami = rami_.get();
     InstalleVoisin<GPIOMachine>(&voisins_->machine);
     InstalleVoisin<GPIOAudio>(&voisins_->audio);
-    InstalleVoisin<GPIOFenetre>(&voisins_->fenetre);
-    InstalleLiensGPIO(liens_.get());
+    InstalleVoisin<LiensGPIO>(liens_.get());
+    Installee() = this;
 }
 
 InstallationGPIO::~InstallationGPIO() {
-    InstalleLiensGPIO(nullptr);
+    if (Installee() == this) Installee() = nullptr;
+    InstalleVoisin<LiensGPIO>(nullptr);
     InstalleVoisin<GPIOMachine>(nullptr);
     InstalleVoisin<GPIOAudio>(nullptr);
-    InstalleVoisin<GPIOFenetre>(nullptr);
     liens_.reset();
     rami_.reset();
     wheatstone_.reset();
@@ -110,6 +104,13 @@ InstallationGPIO::~InstallationGPIO() {
 
 dio::SimulatedCards* InstallationGPIO::CartesSimulees() const {
     return simulation_->cartes.cards.get();
+}
+
+void DataSendedRAMI(int16_t colonne, int16_t ligne) {
+    if (!Installee()) return;
+    ConsoleRAMI& rami = Installee()->RAMI();
+    rami.Change_Button(colonne, ligne);
+    rami.Data_Sended(colonne, ligne);
 }
 
 std::unique_ptr<InstallationGPIO> InstalleGPIO() {

@@ -10,99 +10,99 @@
 
 namespace Gpio {
 
-void LiensGPIOCartes::CommandGPIOAxia_Click(int index) {
+void GPIOPourSetup::CommandGPIOAxia_Click(int index) {
     axia_.CommandGPIOAxia_Click(index);
 }
 
-void LiensGPIOCartes::CommandGPIOWheatstone_Click(int index) {
+void GPIOPourSetup::CommandGPIOWheatstone_Click(int index) {
     wheatstone_.CommandGPIOWheatstone_Click(index);
 }
 
-void LiensGPIOCartes::CommandRAMICartII_Click(int index) {
+void GPIOPourSetup::CommandRAMICartII_Click(int index) {
     rami_.CommandRAMICartII_Click(index);
 }
 
-void LiensGPIOCartes::CheckGPIOAxia_Click() {
+void GPIOPourSetup::CheckGPIOAxia_Click() {
     axia_.CheckGPIOAxia_Click();
 }
 
-void LiensGPIOCartes::CheckGPIOWheatstone_Click() {
+void GPIOPourSetup::CheckGPIOWheatstone_Click() {
     wheatstone_.CheckGPIOWheatstone_Click();
 }
 
-void LiensGPIOCartes::CheckRAMICART_Click() {
+void GPIOPourSetup::CheckRAMICART_Click() {
     rami_.CheckRAMICART_Click();
 }
 
-void LiensGPIOCartes::CheckGPIOAxiaIn_Click(int index) {
+void GPIOPourSetup::CheckGPIOAxiaIn_Click(int index) {
     axia_.CheckGPIOAxiaIn_Click(index);
 }
 
-void LiensGPIOCartes::TexteGPIOAxia_Change(int index) {
+void GPIOPourSetup::TexteGPIOAxia_Change(int index) {
     axia_.TexteGPIOAxia_Change(index);
 }
 
-void LiensGPIOCartes::CmdRAMICol_Click(int colonne, int index) {
+void GPIOPourSetup::CmdRAMICol_Click(int colonne, int index) {
     rami_.CmdRAMICol_Click(colonne, index);
 }
 
-void LiensGPIOCartes::FermeConsoleRAMI() {
+void GPIOPourSetup::FermeConsoleRAMI() {
     rami_.FermeConsoleRAMI();
 }
 
-void LiensGPIOCartes::CheckP8R8Presente_Click() {
+void GPIOPourSetup::CheckP8R8Presente_Click() {
     carte_.CheckP8R8Presente_Click();
 }
 
-void LiensGPIOCartes::ComboModeStart_Click() {
+void GPIOPourSetup::ComboModeStart_Click() {
     Gpio::ComboModeStart_Click();
 }
 
-void LiensGPIOCartes::OptionModeContact_Click(int index) {
+void GPIOPourSetup::OptionModeContact_Click(int index) {
     Gpio::OptionModeContact_Click(index);
 }
 
-void LiensGPIOCartes::LibereContactsPipes() {
+void GPIOPourSetup::LibereContactsPipes() {
     Gpio::LibereContactsPipes();
 }
 
-void LiensGPIOCartes::OuvreCarteES() {
+void GPIOPourSetup::OuvreCarteES() {
     carte_.InitP8R8();
 }
 
-void LiensGPIOCartes::ArreteScrutationCarteES() {
+void GPIOPourSetup::ArreteScrutationCarteES() {
     carte_.ArreteScrutation();
 }
 
-void LiensGPIOCartes::FermePiloteUniDAQ() {
+void GPIOPourSetup::FermePiloteUniDAQ() {
     carte_.FermePiloteUniDAQ();
 }
 
-void LiensGPIOCartes::cbCardType_Click() {
+void GPIOPourSetup::cbCardType_Click() {
     carte_.cbCardType_Click();
 }
 
-void LiensGPIOCartes::ComboP8R8Port_Click(int index) {
+void GPIOPourSetup::ComboP8R8Port_Click(int index) {
     carte_.ComboP8R8Port_Click(index);
 }
 
-void LiensGPIOCartes::CheckP8R8Active_Click() {
+void GPIOPourSetup::CheckP8R8Active_Click() {
     carte_.CheckP8R8Active_Click();
 }
 
-void LiensGPIOCartes::ChckBoxP8R8In_Click(int index) {
+void GPIOPourSetup::ChckBoxP8R8In_Click(int index) {
     carte_.ChckBoxP8R8In_Click(index);
 }
 
-void LiensGPIOCartes::ChckBoxP8R8Out_Click(int index) {
+void GPIOPourSetup::ChckBoxP8R8Out_Click(int index) {
     carte_.ChckBoxP8R8Out_Click(index);
 }
 
-void LiensGPIOCartes::CheckGPIOAxiaOut_Click(int index) {
+void GPIOPourSetup::CheckGPIOAxiaOut_Click(int index) {
     Gpio::CheckGPIOAxiaOut_Click(index);
 }
 
-void LiensGPIOCartes::CheckGPIOInOutWheatstone_Click(int index) {
+void GPIOPourSetup::CheckGPIOInOutWheatstone_Click(int index) {
     Gpio::CheckGPIOInOutWheatstone_Click(index);
 }
 

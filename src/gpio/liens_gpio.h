@@ -12,9 +12,9 @@ class ConsoleRAMI;
 class LienAxia;
 class LienWheatstone;
 
-class LiensGPIOCartes : public LiensGPIO {
+class GPIOPourSetup : public LiensGPIO {
 public:
-    LiensGPIOCartes(CarteES& carte, LienAxia& axia, LienWheatstone& wheatstone, ConsoleRAMI& rami)
+    GPIOPourSetup(CarteES& carte, LienAxia& axia, LienWheatstone& wheatstone, ConsoleRAMI& rami)
         : carte_(carte), axia_(axia), wheatstone_(wheatstone), rami_(rami) {}
     void CommandGPIOAxia_Click(int index) override;
     void CommandGPIOWheatstone_Click(int index) override;

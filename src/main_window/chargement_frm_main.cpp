@@ -16,15 +16,18 @@
 #include "foundation/vb.h"
 #include "main_window/branchement_mur.h"
 #include "main_window/demarrage.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/installation_entretien.h"
 #include "main_window/timer_cartouches.h"
 #include "main_window/voisins_fenetre.h"
+#include "network/installation_reseau.h"
 #include "settings/setup.h"
 #include "settings/valeurs_setup.h"
+#include "song_lists/panneau_listes.h"
+#include "song_lists/selecteur_nature.h"
 #include "state_machine/installation_machine_etats.h"
+#include "station/etat_fenetre_principale.h"
 #include "wall/etat_mur.h"
 #include "wall/installation_mur.h"
 
@@ -144,7 +147,7 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
     if (!base) return false;
     const int64_t tick = GetTickCount64();
     p.Etape(80, [&] { InitGeneral(*this, tick); });
-    p.Etape(90, [] { Voisin<ReseauFenetre>().ChargeFrmMainBis(); });
+    p.Etape(90, [] { ChargeFrmMainBis(); });
     TraceTiming(QStringLiteral("InitGeneralSite"), tick);
     bool site = true;
     p.Etape(100, [&] { site = InitGeneralSite(); });
@@ -157,8 +160,9 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
     ChargeGeometrie();
     SelectionneSauvegarde(comboBanque_, QStringLiteral("Bank"),
                           [] { Voisin<MurFenetre>().ComboBanque_Click(); });
-    SelectionneSauvegarde(comboNature_, QStringLiteral("Nature"),
-                          [] { Voisin<ListesFenetre>().ComboNature_Click(); });
+    if (PanneauListes* listes = PanneauDesListes())
+        SelectionneSauvegarde(listes->ComboNature, QStringLiteral("Nature"),
+                              [] { Listes::ComboNature_Click(); });
     p.Etape(170, [] {
         PbBSendInfoOnAirPulsaires = Booleen(Principal(
             QStringLiteral("General_Out"), QStringLiteral("SendInfoONAIR"), QStringLiteral("False")));

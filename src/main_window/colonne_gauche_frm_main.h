@@ -1,17 +1,18 @@
 #pragma once
 // The widgets of the main window's left column that its load does not make itself (the top bar and its
-// clock, the menu and data-tab strip, the search boxes, the web-stream, recorder and history panels)
-// and the incident list under the wall. Every layout moves them, and the load's own controls, to the
-// places the wall's layout of the column found (twips; ColonneGauche()).
+// clock, the menu and data-tab strip, the web-stream panel) and the incident list under the wall; the
+// song lists' search boxes, the recorder's panel and the history tab are the song lists', the
+// recorder's and the running order's (song_lists/panneau_listes.h, recorder/widgets_enregistreur.h,
+// running_order/grille_historique.h), made in the column with these.
+// Every layout moves them all, and the load's own controls, to the places the wall's layout of the
+// column found (twips; ColonneGauche()).
 
 #include <array>
 
 class Frm_Main;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QListView;
-class QTableWidget;
 class QWidget;
 
 struct ControlesColonneGauche {
@@ -19,8 +20,6 @@ struct ControlesColonneGauche {
     QLabel* LabelHorloge = nullptr;
     QLabel* PictureMenu = nullptr; // holds the two data buttons and the data tabs
     QWidget* ShapeCombo = nullptr;
-    QLineEdit* TextRechercheDansLaBase = nullptr;
-    QLineEdit* TexteRechercheArtiste = nullptr;
     // Web-stream panel.
     QWidget* ShapeFluxWeb = nullptr;
     QComboBox* ComboFluxWeb = nullptr;
@@ -29,23 +28,6 @@ struct ControlesColonneGauche {
     // Play, pause, stop: grey then lit image of each.
     std::array<QLabel*, 6> ImagesFluxWeb{};
     QWidget* PictureDirectXFluxWebLevel = nullptr;
-    // Recorder panel.
-    QWidget* ShapeRecorder = nullptr;
-    QLabel* LabelRecordArtiste = nullptr;
-    QLabel* LabelRecordTitre = nullptr;
-    QLabel* LabelRecordChrono = nullptr;
-    // Record, pause, stop: grey then lit image of each.
-    std::array<QLabel*, 6> ImagesRecorder{};
-    QWidget* PictureDirectXRecordLevel = nullptr;
-    std::array<QWidget*, 2> ImageVuMetre{};
-    std::array<QLabel*, 2> LabelVuMetre{};
-    QLabel* LabelRecordEject = nullptr;
-    QLabel* LabelRecord2ZQ3 = nullptr;
-    QWidget* ShapeRecordCartoucheIn = nullptr;
-    // History panel.
-    QWidget* FrameHistorique = nullptr;
-    QTableWidget* MSFlexGridHisto = nullptr;
-    QLabel* LabelTitreHistoriquePassage = nullptr;
     // The incident list, laid under the wall while its data tab is open.
     QListView* ListeIncidents = nullptr;
 };

@@ -9,7 +9,9 @@
 #include "foundation/erreurs.h"
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
+#include "gpio/sorties_on_air.h"
 #include "main_window/voisins_fenetre.h"
+#include "recorder/panneau_enregistreur.h"
 #include "settings/setup.h"
 #include "state_machine/enchainement.h"
 #include "wall/face_cartouche.h"
@@ -37,7 +39,7 @@ void EnregistreurTimer(Procedure& p) {
     p.Etape(72, [&] {
         if (!HandleZEDOvuda) return;
         std::array<char, soundcard::CardTools::kFileNameSize> fichier{};
-        const QByteArray nom = Voisin<EnregistreurFenetre>().LabelRecordFichierSon().toLocal8Bit();
+        const QByteArray nom = PanneauEnregistreur().LabelRecordFichierSon.Caption.toLocal8Bit();
         std::copy_n(nom.constData(), std::min<qsizetype>(nom.size(), qsizetype(fichier.size()) - 1),
                     fichier.begin());
         HandleZEDOvuda->TOOLStreamGetInfo(in.PipeHandle, 1, in.StreamHwnd[0], position, reste, fichier,
@@ -49,7 +51,7 @@ void EnregistreurTimer(Procedure& p) {
         SignaleTuileModifiee(-1);
     });
     p.Etape(74, [&] {
-        const double limite = Val(Voisin<EnregistreurFenetre>().LabelRecordMaxDuration());
+        const double limite = Val(PanneauEnregistreur().LabelRecordMaxDuration.Caption);
         if (limite > 0 && limite + kMargeArretEnregistrement <= position)
             Voisin<MurCartouches>().GestionBtn(n, 15);
     });
@@ -57,14 +59,12 @@ void EnregistreurTimer(Procedure& p) {
     p.Etape(75, [&] { CheckPipeLevel(1, n, gauche, droite, a, b, c, d, 0); });
     p.Etape(76, [&] {
         if (in.EntreeNumeriqueCochee) {
-            Voisin<EnregistreurFenetre>().AfficherVuMetre(n, 1, int32_t(ArrondiPair(gauche)),
-                                                          int32_t(ArrondiPair(droite)));
+            AfficherVuMetre(n, 1, int32_t(ArrondiPair(gauche)), int32_t(ArrondiPair(droite)));
             return;
         }
         const float ajout = Carte.LevelFeaturesIn[size_t(DetermineDelta(n))].OffsetGain +
                             float(Setup().SliderAnalogLevelIn.Valeur());
-        Voisin<EnregistreurFenetre>().AfficherVuMetre(n, 0, int32_t(ArrondiPair(gauche + ajout)),
-                                                      int32_t(ArrondiPair(droite + ajout)));
+        AfficherVuMetre(n, 0, int32_t(ArrondiPair(gauche + ajout)), int32_t(ArrondiPair(droite + ajout)));
     });
 }
 
@@ -74,5 +74,5 @@ void FinImpulsionRelais() {
         !CarteP8R8Active)
         return;
     DebutImpulsionSendOn = 0;
-    Voisin<GPIOFenetre>().DecocheRelaisP8R8(SortieSendOnEnCours);
+    Gpio::DecocheRelaisP8R8(SortieSendOnEnCours);
 }

@@ -2,6 +2,7 @@
 
 #include "audio/flux_web.h"
 #include "carts/rafraichissement_cartouches.h"
+#include "conversion/convertisseur_son.h"
 #include "foundation/boites_sans_operateur.h"
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
@@ -13,9 +14,7 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "main_window/colonne_gauche_frm_main.h"
-#include "main_window/drapeaux_entretien.h"
 #include "main_window/entretien_audio.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
@@ -23,9 +22,13 @@
 #include "main_window/utilitaires_fenetre.h"
 #include "main_window/voisins_fenetre.h"
 #include "platform/pointer/pointer.h"
+#include "running_order/frm_conducteur.h"
+#include "running_order/tableur_conducteur.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "song_lists/panneau_listes.h"
 #include "state_machine/voisins_machine.h"
+#include "station/etat_fenetre_principale.h"
 #include "wall/colonne_gauche.h"
 #include "wall/tuile_cartouche.h"
 
@@ -50,7 +53,7 @@ QDateTime Maintenant() {
 void PremierFocus() {
     const Frm_Main* f = FenetreFrmMain();
     if (PremierFocusDonne || !f || !f->isVisible()) return;
-    FrmMain::SetFocusOnList();
+    Listes::SetFocusOnList();
     PremierFocusDonne = true;
 }
 
@@ -90,12 +93,11 @@ void ClignoteIncident() {
     onglet->setPalette(palette);
 }
 
-void Conducteur() {
+void RafraichitConducteur() {
     if (!ConducteurRafraichir || Maintenant() < ConducteurProchaineLigne) return;
     ConducteurRafraichir = false;
-    Voisin<ConducteurFenetre>().ConducteurDetermineLignesJouees();
-    if (Voisin<ConducteurMachine>().ConducteurAffiche())
-        Voisin<ConducteurFenetre>().ConducteurAfficherElementsDiffuses();
+    Conducteur::ConducteurDetermineLignesJouees();
+    if (Voisin<ConducteurMachine>().ConducteurAffiche()) Conducteur::ConducteurAfficherElementsDiffuses();
 }
 
 // A slot late by several hours runs once per tick until it has caught up: its next time moves on from
@@ -110,8 +112,8 @@ void RafraichissementAuto(int k) {
 
 void FinConversion() {
     if (!ConversionTerminee) return;
+    // The end is not told to the planning: nothing there listens for it.
     ConversionTerminee = false;
-    Voisin<ReseauFenetre>().PlanningFinConvert();
 }
 
 void HeurePoste() {
@@ -128,9 +130,9 @@ void Lecteurs(Procedure& p) {
     const uint32_t masque = MasqueLecteurs();
     if (masque == DernierMasqueLecteurs) return;
     DernierMasqueLecteurs = masque;
-    Frm_Main* f = FenetreFrmMain();
+    PanneauListes* f = PanneauDesListes();
     if (!f) return;
-    ControleCombo& combo = f->ComboNature();
+    ControleCombo& combo = f->ComboNature;
     const int noteIndex = combo.ListIndex();
     const std::function<void()> clic = combo.SurClick;
     combo.SurClick = nullptr;
@@ -188,7 +190,7 @@ void TimerMain_Timer() {
     p.Etape(90, [] { ChronoFluxWeb(); });
     p.Etape(100, [] { ClignoteIncident(); });
     p.Etape(110, [] { FinImpulsionRelais(); });
-    p.Etape(120, [] { Conducteur(); });
+    p.Etape(120, [] { RafraichitConducteur(); });
     for (int k = 0; k < 4; ++k)
         p.Etape(130, [&] { RafraichissementAuto(k); });
     p.Etape(140, [] { FinConversion(); });

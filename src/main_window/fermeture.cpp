@@ -13,6 +13,7 @@
 #include "carts/frm_detail_donnees.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "editors/frm_morceau.h"
 #include "foundation/boites_messages.h"
 #include "foundation/cession.h"
 #include "foundation/chemins.h"
@@ -26,12 +27,16 @@
 #include "foundation/vb.h"
 #include "main_window/arret_signaux.h"
 #include "main_window/demarrage.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture_console.h"
 #include "main_window/frm_main.h"
 #include "main_window/voisins_fenetre.h"
+#include "network/installation_reseau.h"
 #include "platform/player/amp3dj.h"
+#include "running_order/frm_conducteur.h"
 #include "settings/setup.h"
+#include "song_lists/frm_liste_recherche.h"
+#include "song_lists/frm_recherche_duree.h"
+#include "station/etat_fenetre_principale.h"
 #include "wall/appels_interaction.h"
 
 #include <QCoreApplication>
@@ -114,9 +119,10 @@ void FermeEditeurs(Procedure& p) {
         FrmStartOuvert = false;
     });
     p.Etape(60, [] {
-        if (!Voisin<EditeursFenetre>().FrmMorceauOuvert()) return;
+        if (EditeurMorceauCharge != -1) return;
         Trace(QStringLiteral("Unload: FrmMorceau"));
-        Voisin<EditeursFenetre>().DechargeFrmMorceau();
+        DechargeFrmMorceau();
+        EditeurMorceauCharge = 0;
     });
 }
 
@@ -187,18 +193,17 @@ void Decharge(Procedure& p, int etape, const char* nom, const std::function<bool
 void FermeFenetres(Procedure& p) {
     Decharge(
         p, 120, "FrmConducteur", [] { return ConducteurOuvert(); },
-        [] { Voisin<ConducteurFenetre>().DechargeFrmConducteur(); });
+        [] { Conducteur::DechargeFrmConducteur(); });
     Decharge(p, 130, "FrmDetailDonnees", nullptr, [] { DechargeDetailDonnees(); });
     Decharge(p, 140, "FrmPitch", nullptr, [] { Voisin<AccessoiresFenetre>().DechargeFrmPitch(); });
     Decharge(
-        p, 150, "FrmRechercheDuree", [] { return Voisin<ListesFenetre>().FrmRechercheDureeOuvert(); },
-        [] { Voisin<ListesFenetre>().DechargeFrmRechercheDuree(); });
+        p, 150, "FrmRechercheDuree", [] { return RechercheDureeChargee; },
+        [] { RecherchesDuree::Decharge(); });
     Decharge(
-        p, 160, "FrmListeRecherche", [] { return Voisin<ListesFenetre>().FrmListeRechercheOuvert(); },
-        [] { Voisin<ListesFenetre>().DechargeFrmListeRecherche(); });
+        p, 160, "FrmListeRecherche", [] { return ListeRechercheChargee; },
+        [] { ListesRecherche::Decharge(); });
     Trace(QStringLiteral("---------- Form_Unload: End"));
-    Decharge(p, 180, "FrmSetupModeFonctionnement", nullptr,
-             [] { Voisin<ReseauFenetre>().DechargeFrmSetupModeFonctionnement(); });
+    Decharge(p, 180, "FrmSetupModeFonctionnement", nullptr, [] { DechargeFrmSetupModeFonctionnement(); });
 }
 
 void Fin(Procedure& p) {

@@ -5,7 +5,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
 #include "foundation/vb.h"
-#include "main_window/voisins_fenetre.h"
+#include "gpio/installation_gpio.h"
 #include "state_machine/commandes_start_stop.h"
 #include "state_machine/voisins_machine.h"
 
@@ -17,8 +17,7 @@ void EteintConsoleRAMI(Procedure& p) {
             p.Etape(10, [&] {
                 // The console's own press: the lamp goes out, its frame is sent, its cart stops when
                 // it is on air.
-                if (gpio.LampeRAMIAllumee(colonne, ligne))
-                    Voisin<GPIOFenetre>().DataSendedRAMI(colonne, ligne);
+                if (gpio.LampeRAMIAllumee(colonne, ligne)) Gpio::DataSendedRAMI(colonne, ligne);
             });
 }
 

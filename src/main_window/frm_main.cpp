@@ -11,18 +11,18 @@
 #include "main_window/disposition.h"
 #include "main_window/fermeture.h"
 #include "main_window/gestion_clavier.h"
+#include "main_window/menus_barre.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/timer_listes.h"
 #include "main_window/voisins_fenetre.h"
+#include "song_lists/panneau_listes.h"
+#include "song_lists/voisins_listes.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +58,21 @@ QLabel* Libelle(const QString& nom, const QString& texte, QWidget* parent) {
     return l;
 }
 
+// What the song lists ask of the window while it exists: the data-menu buttons that follow the search
+// windows, and the search lists' menu.
+class FenetrePourListes final : public FenetreListes {
+public:
+    void GestionMenuData(int16_t index, const QString& appelant) override {
+        FrmMain::GestionMenuData(index, appelant);
+    }
+    void AfficherMenu03() override { FrmMain::AfficherMenu03(); }
+};
+
+FenetrePourListes& ReponsesListes() {
+    static FenetrePourListes reponses;
+    return reponses;
+}
+
 } // namespace
 
 Frm_Main* FenetreFrmMain() {
@@ -68,8 +83,9 @@ Frm_Main::Frm_Main(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Frm_Main"));
     Instance() = this;
     CreeControles();
-    InstalleListesFenetrePrincipale(this);
-    InstalleFenetrePrincipale(this);
+    InstalleVoisin<ListesFenetrePrincipale>(this);
+    InstalleVoisin<FenetrePrincipaleSetup>(this);
+    InstalleVoisin<FenetreListes>(&ReponsesListes());
     FrmMain::InstalleClavier(this);
     FrmMain::InstalleMenusOnglets(this);
 }
@@ -77,8 +93,9 @@ Frm_Main::Frm_Main(QWidget* parent) : QMainWindow(parent) {
 Frm_Main::~Frm_Main() {
     FrmMain::InstalleClavier(nullptr);
     FrmMain::InstalleMenusOnglets(nullptr);
-    InstalleListesFenetrePrincipale(nullptr);
-    InstalleFenetrePrincipale(nullptr);
+    InstalleVoisin<ListesFenetrePrincipale>(nullptr);
+    InstalleVoisin<FenetrePrincipaleSetup>(nullptr);
+    InstalleVoisin<FenetreListes>(nullptr);
     if (FenetrePrincipale() == this) DefinitFenetrePrincipale(nullptr);
     if (Instance() == this) Instance() = nullptr;
 }
@@ -105,20 +122,8 @@ void Frm_Main::CreeControles() {
     WidgetComboBanque = new QComboBox(colonneGauche_);
     WidgetComboBanque->setObjectName(QStringLiteral("ComboBanque"));
     Lie(WidgetComboBanque, comboBanque_);
-    WidgetComboNature = new QComboBox(colonneGauche_);
-    WidgetComboNature->setObjectName(QStringLiteral("ComboNature"));
-    Lie(WidgetComboNature, comboNature_);
-    ListViewNature = new QTreeWidget(colonneGauche_);
-    ListViewNature->setObjectName(QStringLiteral("ListViewNature_0"));
-    ListViewNature->setHeaderHidden(true);
-    DirListe = new QListWidget(colonneGauche_);
-    DirListe->setObjectName(QStringLiteral("DirListe"));
-    DirListe->hide();
-    for (int i = 0; i < 2; ++i) {
-        ListViewMorceaux[size_t(i)] = new QTreeView(colonneGauche_);
-        ListViewMorceaux[size_t(i)]->setObjectName(QStringLiteral("ListViewMorceaux_%1").arg(i));
-    }
-    ListViewMorceaux[1]->hide();
+    // The song lists' selector, source list, folder list and two lists, theirs.
+    new PanneauListes(colonneGauche_);
     const char* const textes[] = {"Flux Web", "Recorder", "Incidents", "Historique"};
     for (int i = 0; i < 4; ++i) {
         PictureOngletData[size_t(i)] = new QWidget(colonneGauche_);

@@ -1,8 +1,9 @@
 #pragma once
 // The main window "Frm_Main": the program's start-up object and the frame that holds the left column
-// (bank and song-source selectors, song lists, top-bar menu labels and data tabs), the splitter and the
-// place of the cart wall. The wall's own widget and the left column's detailed layout are the wall
-// display's; this window lays out the three places and hosts the wall's widget.
+// (the bank selector, the top-bar menu labels and data tabs, and the panels the features own: the song
+// lists', the recorder's, the history's), the splitter and the place of the cart wall. The wall's own
+// widget and the left column's detailed layout are the wall display's; this window lays out the three
+// places, makes the panels in the column and hosts the wall's widget.
 
 #include "foundation/controles.h"
 #include "settings/voisins_setup.h"
@@ -14,10 +15,7 @@
 class FrmMsg;
 class QComboBox;
 class QLabel;
-class QListWidget;
 class QTimer;
-class QTreeView;
-class QTreeWidget;
 
 class Frm_Main : public QMainWindow, public ListesFenetrePrincipale, public FenetrePrincipaleSetup {
     Q_OBJECT
@@ -28,7 +26,6 @@ public:
     // ---- Selectors kept as plain values (the widgets show them) -----------------------------------
     ControleCombo& ComboBanque() override { return comboBanque_; }
     ControleCombo& ComboFluxWeb() override { return comboFluxWeb_; }
-    ControleCombo& ComboNature() { return comboNature_; }
 
     // ---- The settings window's view of the main window --------------------------------------------
     QString Caption() const override;
@@ -74,13 +71,6 @@ public:
     // The data tabs' tags: "ON" while a tab is open (the wall's layout reads them).
     std::array<QString, 4> TagOngletData;
     QComboBox* WidgetComboBanque = nullptr;
-    QComboBox* WidgetComboNature = nullptr;
-    QTreeWidget* ListViewNature = nullptr;
-    // The song list (0) and the outside files list (1): their rows and events are the song lists'.
-    std::array<QTreeView*, 2> ListViewMorceaux{};
-    QListWidget* DirListe = nullptr;
-    // The outside sound-file list's pattern.
-    QString FileListePattern;
     QTimer* TimerMain = nullptr;
     QTimer* TimerReinitListe = nullptr;
 
@@ -104,7 +94,6 @@ private:
 
     ControleCombo comboBanque_;
     ControleCombo comboFluxWeb_;
-    ControleCombo comboNature_;
     QString caption_;
     QWidget* colonneGauche_ = nullptr;
     QWidget* separateur_ = nullptr;

@@ -4,6 +4,8 @@
 #include "carts/frm_detail_donnees.h"
 #include "carts/rafraichissement_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "editors/editeur_cue.h"
+#include "editors/frm_morceau.h"
 #include "foundation/boites_messages.h"
 #include "foundation/clavier.h"
 #include "foundation/erreurs.h"
@@ -14,15 +16,20 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/verrous.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/objets_fenetre_principale.h"
 #include "main_window/voisins_fenetre.h"
+#include "network/envois_statut.h"
+#include "running_order/frm_conducteur.h"
 #include "settings/setup.h"
+#include "song_lists/chargement_listes.h"
+#include "song_lists/frm_liste_recherche.h"
+#include "song_lists/recherche_titre.h"
 #include "state_machine/boucle_ejection.h"
 #include "state_machine/cellules_cartouche.h"
 #include "state_machine/commandes_start_stop.h"
 #include "state_machine/demarrage_antenne.h"
 #include "state_machine/mode_start_stop.h"
+#include "station/etat_fenetre_principale.h"
 #include "wall/banques_mur.h"
 #include "wall/souris_mur.h"
 #include "wall/tuile_cartouche.h"
@@ -40,10 +47,6 @@ constexpr int16_t ToucheEntree = 13, ToucheEspace = 32, ToucheF1 = 112, ToucheF2
 
 void Trace(const QString& texte) {
     TraceLog(-1, -1, -1, texte, false, true);
-}
-
-template <class F> void Appelle(const F& f) {
-    if (f) f();
 }
 
 // The key text a hot key or an all-carts shortcut is written with: "F1" to "F12", else the character.
@@ -71,12 +74,12 @@ bool ClickFocus() {
     const TuileCartouche& t = Tuile(c);
     if (t.ImagePlayGris.Visible) {
         int16_t zero = 0, flux = -1, ctrl = -1, forcer = 0;
-        ClickBtnPlayGris(c, zero, flux, ctrl, forcer);
+        Machine::ClickBtnPlayGris(c, zero, flux, ctrl, forcer);
         return true;
     }
     if (t.ImagePlayJaune.Visible) {
         int16_t zero = 0;
-        ClickBtnPlayJaune(c, zero);
+        Machine::ClickBtnPlayJaune(c, zero);
         return true;
     }
     return false;
@@ -91,9 +94,9 @@ void RaccourciCtrl(const char* nom, int16_t& TouchesUtilisees, const std::functi
 }
 
 void BasculeListeRecherche() {
-    const bool visible = Voisin<ListesFenetre>().FrmListeRechercheVisible();
-    Voisin<ListesFenetre>().AfficheFrmListeRecherche(!visible);
-    Voisin<ListesFenetre>().ViderLabelCodeListe();
+    const bool visible = ListesRecherche::Visible();
+    ListesRecherche::Affiche(!visible);
+    ListesRecherche::ViderLabelCodeListe();
 }
 
 // The fixed shortcuts, in their order; true when a row fitted (the relay comes next).
@@ -125,10 +128,10 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
             nom = "vbKeyF2", action = [] { MnuLog_Click(); };
             break;
         case ToucheF3:
-            nom = "vbKeyF3", action = [] { Voisin<ConducteurFenetre>().ConducteurAfficher(-1); };
+            nom = "vbKeyF3", action = [] { Conducteur::ConducteurAfficher(true); };
             break;
         case ToucheF5:
-            nom = "vbKeyF5", action = [] { Voisin<ListesFenetre>().RefreshDonnees(); };
+            nom = "vbKeyF5", action = [] { Listes::RefreshDonnees(); };
             break;
         case ToucheF6:
             nom = "vbKeyF6", action = [] { RefreshCartouches(); };
@@ -147,7 +150,7 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
     const char* nom = nullptr;
     switch (KeyCode) {
     case 'N':
-        nom = "vbKeyN", action = [] { Voisin<EditeursFenetre>().CreationMorceau(); };
+        nom = "vbKeyN", action = [] { CreationMorceau(); };
         break;
     case 'O':
         // The options lock keeps the settings window as it is; the key is used all the same.
@@ -170,17 +173,17 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
 
 QString TraceMode(int16_t mode) {
     switch (mode) {
-    case START_STOP_GPIO_P8R8:
+    case Machine::START_STOP_GPIO_P8R8:
         return QStringLiteral("Keyboard: START_STOP_GPIO_P8R8");
-    case START_STOP_CLAVIER:
-    case START_STOP_SOURIS:
+    case Machine::START_STOP_CLAVIER:
+    case Machine::START_STOP_SOURIS:
         return QStringLiteral("Keyboard: START_STOP_CLAVIER, START_STOP_SOURIS");
-    case START_STOP_CLAVIER_SANS_ARMER:
-    case START_STOP_SOURIS_SANS_ARMER:
+    case Machine::START_STOP_CLAVIER_SANS_ARMER:
+    case Machine::START_STOP_SOURIS_SANS_ARMER:
         return QStringLiteral("Keyboard: START_STOP_CLAVIER_SANS_ARMER, START_STOP_SOURIS_SANS_ARMER");
-    case START_STOP_GPIO_AXIA:
+    case Machine::START_STOP_GPIO_AXIA:
         return QStringLiteral("Keyboard: START_STOP_GPIO_AXIA");
-    case START_STOP_RAMI_CART_II:
+    case Machine::START_STOP_RAMI_CART_II:
         return QStringLiteral("Keyboard: START_STOP_RAMI_CART_II");
     default:
         return {};
@@ -190,18 +193,20 @@ QString TraceMode(int16_t mode) {
 // A cart's hot key by the start/stop mode; in the modes without arming, a cart the key armed starts.
 void ToucheCartouche(int ligne, int16_t& TouchesUtilisees, Procedure& p) {
     const auto c = static_cast<int16_t>(ligne - 1);
-    if (Entier(ligne, ColCart::Etat) == 3 && Cellule(ligne, ColCart::Loop) == QStringLiteral("1")) {
+    if (Machine::Entier(ligne, ColCart::Etat) == 3 &&
+        Machine::Cellule(ligne, ColCart::Loop) == QStringLiteral("1")) {
         p.Etape(80, [&] { GestionLoop(c); });
         return;
     }
-    const int16_t mode = ModeStartStop();
-    if (mode < START_STOP_GPIO_P8R8 || mode > START_STOP_RAMI_CART_II) return;
+    const int16_t mode = Machine::ModeStartStop();
+    if (mode < Machine::START_STOP_GPIO_P8R8 || mode > Machine::START_STOP_RAMI_CART_II) return;
     p.Etape(90, [&] {
         int16_t flux = -1;
-        const int16_t r = GestionArmementCartouche(static_cast<int16_t>(ligne), 0, flux);
-        if (mode != START_STOP_CLAVIER_SANS_ARMER && mode != START_STOP_SOURIS_SANS_ARMER) return;
-        if (r != -1 || Entier(ligne, ColCart::Etat) != 2) return;
-        if (!CartoucheONAIR_On(c, -1, -1, true, QStringLiteral("FrmMain:GestionClavier/A"))) return;
+        const int16_t r = Machine::GestionArmementCartouche(static_cast<int16_t>(ligne), 0, flux);
+        if (mode != Machine::START_STOP_CLAVIER_SANS_ARMER && mode != Machine::START_STOP_SOURIS_SANS_ARMER)
+            return;
+        if (r != -1 || Machine::Entier(ligne, ColCart::Etat) != 2) return;
+        if (!Machine::CartoucheONAIR_On(c, -1, -1, true, QStringLiteral("FrmMain:GestionClavier/A"))) return;
         const QString info = QStringLiteral("Jouer la cartouche (Ctrl + Click pour l'armer)");
         TuileCartouche& t = Tuile(c);
         t.ImagePlayGris.ToolTipText = info;
@@ -217,9 +222,10 @@ int ToucheCartoucheTrouvee(int16_t KeyCode) {
     TableurCartouches& t = Tableur();
     if (t.Cols() < 6) return -1;
     for (int ligne = 1; ligne < t.Rows(); ++ligne)
-        if (Modificateurs(Nombre(ligne, ColCart::ToucheCtrl) != 0, Nombre(ligne, ColCart::ToucheAlt) != 0,
-                          Nombre(ligne, ColCart::ToucheShift) != 0) &&
-            ToucheCorrespond(KeyCode, Cellule(ligne, ColCart::CodeTouche)))
+        if (Modificateurs(Machine::Nombre(ligne, ColCart::ToucheCtrl) != 0,
+                          Machine::Nombre(ligne, ColCart::ToucheAlt) != 0,
+                          Machine::Nombre(ligne, ColCart::ToucheShift) != 0) &&
+            ToucheCorrespond(KeyCode, Machine::Cellule(ligne, ColCart::CodeTouche)))
             return ligne;
     return -1;
 }
@@ -244,10 +250,10 @@ void RaccourcisTout(int16_t& KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
 void Espace(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
     if (KeyCode != ToucheEspace || !FrmStartOuvert) return;
     p.Etape(110, [&] {
-        if (Voisin<EditeursFenetre>().PreEcouteEditeurEnCours())
-            Voisin<EditeursFenetre>().StopSong();
+        if (PreEcouteEditeurEnCours())
+            StopSongEditeur();
         else
-            Voisin<EditeursFenetre>().PlaySong(0, -1);
+            PlaySongEditeur(0, -1);
     });
     TouchesUtilisees = -1;
     Trace(QStringLiteral("Keyboard: vbKeySpace"));
@@ -267,7 +273,7 @@ QWidget* ControleAvecFocus() {
 
 void RechercheTitre(const QString& texte) {
     if (!::Setup().ListeComportement.Selectionne(OptionRechercheContient)) {
-        Voisin<ListesFenetre>().RechercheTitreDansBase(9999, -1);
+        Listes::RechercheTitreDansBase(9999, -1);
         return;
     }
     if (texte.size() < 3) {
@@ -275,11 +281,11 @@ void RechercheTitre(const QString& texte) {
                      BoutonsMsg::OK + BoutonsMsg::Exclamation, TitreFenetrePrincipale());
         return;
     }
-    Voisin<ListesFenetre>().RechercheTitreDansBase(9999, 0);
+    Listes::RechercheTitreDansBase(9999, 0);
 }
 
 bool Demarrable(int ligne) {
-    const int16_t etat = Entier(ligne, ColCart::Etat);
+    const int16_t etat = Machine::Entier(ligne, ColCart::Etat);
     return etat == 1 || etat == 2 || etat == 4;
 }
 
@@ -295,14 +301,14 @@ int16_t DemarrableApres(int ligne) {
 int16_t CartoucheSuivante() {
     const int lignes = Tableur().Rows();
     for (int l = 1; l < lignes; ++l) {
-        const QString statut = Cellule(l, ColCart::Statut);
+        const QString statut = Machine::Cellule(l, ColCart::Statut);
         if (statut != QStringLiteral("3") && statut != QStringLiteral("13")) continue;
         const int16_t c = DemarrableApres(l);
         if (c >= 0) return c;
         break;
     }
     for (int l = 1; l < lignes; ++l)
-        if (Entier(l, ColCart::Etat) == 4) return DemarrableApres(l);
+        if (Machine::Entier(l, ColCart::Etat) == 4) return DemarrableApres(l);
     return -1;
 }
 
@@ -333,7 +339,7 @@ void GestionClavier(int16_t& KeyCode, int16_t Shift, int16_t& TouchesUtilisees, 
     if (TouchesUtilisees != 0 || SendUDP != 0 || !(ToucheCtrl || ToucheAlt)) return;
     p.Etape(120, [&] {
         const QString chaine = ChaineClavier(ToucheCtrl, ToucheAlt, ToucheShift, KeyCode);
-        Voisin<ReseauFenetre>().SendUDPInfoClavier(chaine);
+        ReseauUDP::SendUDPInfoClavier(chaine);
     });
     TouchesUtilisees = -1;
 }
@@ -369,7 +375,7 @@ void Form_KeyPress(int16_t& KeyAscii) {
         int16_t c = CartoucheSuivante();
         if (c < 0) return;
         int16_t zero = 0, flux = -1, ctrl = -1, forcer = 0;
-        ClickBtnPlayGris(c, zero, flux, ctrl, forcer);
+        Machine::ClickBtnPlayGris(c, zero, flux, ctrl, forcer);
     });
 }
 

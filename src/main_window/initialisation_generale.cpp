@@ -20,12 +20,20 @@
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
 #include "main_window/demarrage.h"
-#include "main_window/donnees_station.h"
-#include "main_window/dossiers_station.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "main_window/voisins_fenetre.h"
+#include "network/installation_reseau.h"
+#include "recorder/panneau_enregistreur.h"
+#include "running_order/grille_historique.h"
+#include "running_order/reconciliation.h"
+#include "running_order/tableur_conducteur.h"
 #include "settings/setup.h"
+#include "song_lists/chargement_listes.h"
+#include "song_lists/frm_liste_recherche.h"
+#include "song_lists/liste_morceaux_frm_main.h"
+#include "station/donnees_station.h"
+#include "station/dossiers_station.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <QLabel>
 
@@ -65,9 +73,8 @@ void Tables(Frm_Main& fenetre, Procedure& p, int64_t tick) {
     etape(150, QStringLiteral("InitGeneralTableurCartouches"), [] { InitGeneralTableurCartouches(); });
     etape(160, QStringLiteral("InitGeneralTableurGPIO"), [] { InitGeneralTableurGPIO(); });
     etape(170, QStringLiteral("InitGeneralTableurConducteur"),
-          [] { Voisin<ConducteurFenetre>().InitGeneralTableurConducteur(); });
-    etape(180, QStringLiteral("InitGeneralTableurHisto"),
-          [] { Voisin<ConducteurFenetre>().InitGeneralTableurHisto(); });
+          [] { Conducteur::InitGeneralTableurConducteur(); });
+    etape(180, QStringLiteral("InitGeneralTableurHisto"), [] { Conducteur::InitGeneralTableurHisto(); });
     etape(190, QStringLiteral("InitGeneralDossiers"), [] {
         for (int16_t slot = 0; slot < 4; ++slot)
             InitGeneralDossiers(slot);
@@ -108,18 +115,21 @@ void FenetresSecondaires(Frm_Main& fenetre, Procedure& p, int64_t tick) {
     TraceTiming(QStringLiteral("FrmSetup"), tick);
     p.Etape(80, [] { Setup().Form_Load(); });
     TraceTiming(QStringLiteral("FrmSetupModeFonctionnement"), tick);
-    p.Etape(90, [] { Voisin<ReseauFenetre>().ChargeFrmSetupModeFonctionnement(); });
+    p.Etape(90, [] { ChargeFrmSetupModeFonctionnement(); });
     TraceTiming(QStringLiteral("FrmListeRecherche"), tick);
-    p.Etape(100, [] { Voisin<ListesFenetre>().ChargeFrmListeRecherche(); });
+    p.Etape(100, [] { ListesRecherche::Charge(); });
     TexteAttente(fenetre, QStringLiteral("Init: InitGeneralComposants"));
     TraceTiming(QStringLiteral("InitGeneralComposants"), tick);
     p.Etape(110, [&] { fenetre.InitGeneralComposants(); });
     TexteAttente(fenetre, QStringLiteral("Init: InitGeneralRecorder"));
     TraceTiming(QStringLiteral("InitGeneralRecorder"), tick);
-    p.Etape(120, [] { Voisin<EnregistreurFenetre>().InitGeneralRecorder(); });
+    p.Etape(120, [] {
+        InitGeneralRecorder();
+        BrancheEvenementsRecorder();
+    });
     TexteAttente(fenetre, QStringLiteral("Init: TriColonneListView"));
     TraceTiming(QStringLiteral("TriColonneListView"), tick);
-    p.Etape(130, [] { Voisin<ListesFenetre>().TriColonneListView(NoStationCourante, 0, false); });
+    p.Etape(130, [] { Listes::TriColonneListView(NoStationCourante, 0, false); });
 }
 
 } // namespace
@@ -136,7 +146,6 @@ void InitGeneral(Frm_Main& fenetre, int64_t tick) {
     });
     p.Etape(30, [] {
         NoStationCourante = 0;
-        NoRecorder = 0;
         DateJourCourant = HorlogeCourante().Maintenant();
         CartoucheFocus = -1;
         for (int pipe = 0; pipe < 4; ++pipe)
@@ -153,7 +162,7 @@ void InitGeneral(Frm_Main& fenetre, int64_t tick) {
     ValeursStation(p);
     TexteAttente(fenetre, QStringLiteral("Init: ReInitData"));
     TraceTiming(QStringLiteral("ReInitData"), tick);
-    p.Etape(230, [] { Voisin<ListesFenetre>().ReInitData(NomProcedure); });
+    p.Etape(230, [] { Listes::ReInitData(NomProcedure); });
     TraceTiming(QStringLiteral("Lock"), tick);
     RestaureVerrous(p);
     p.Etape(250, [&] {
@@ -172,7 +181,6 @@ void DechargeFrmMsg(Frm_Main& fenetre) {
 void ReinitialiseInitialisationGenerale() {
     FrmMsgAffichee = false;
     NoStationCourante = 0;
-    NoRecorder = 0;
     DateJourCourant = QDateTime();
     DureeMinimum = 180;
 }

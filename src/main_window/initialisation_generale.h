@@ -9,13 +9,10 @@ class Frm_Main;
 
 // The please-wait box is shown (from the general initialisation until the end of the load).
 inline bool FrmMsgAffichee = false;
-// The station slot and the recorder the main window works with (always 0).
+// The station slot the main window works with (always 0).
 inline int16_t NoStationCourante = 0;
-inline int16_t NoRecorder = 0;
 // The day the program is in (the list timer detects the change of day against it).
 inline QDateTime DateJourCourant;
-// The shortest play, in seconds, that the broadcast reconciliation counts.
-inline int16_t DureeMinimum = 180;
 
 void InitGeneral(Frm_Main& fenetre, int64_t tickDepart);
 

@@ -3,14 +3,18 @@
 #include "accessories/veille.h"
 #include "audio/flux_web.h"
 #include "main_window/entretien_timer.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
+#include "main_window/gestion_clavier.h"
 #include "main_window/menus_barre.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/utilitaires_fenetre.h"
 #include "main_window/voisins_fenetre.h"
+#include "network/voisins_reseau.h"
+#include "song_lists/panneau_listes.h"
+#include "song_lists/voisins_listes.h"
 #include "state_machine/voisins_machine.h"
+#include "station/etat_fenetre_principale.h"
 #include "wall/voisins_mur.h"
 
 namespace {
@@ -27,7 +31,7 @@ class FenetrePourMur final : public FrmMainMur {
 public:
     int16_t CartoucheFocusCourante() override { return CartoucheFocus; }
     void MettreFocusSurCartouche(int c) override { FrmMain::MettreFocusSurCartouche(int16_t(c)); }
-    void SetFocusOnList() override { FrmMain::SetFocusOnList(); }
+    void SetFocusOnList() override { Listes::SetFocusOnList(); }
     int16_t IndexListeBanques() override {
         Frm_Main* f = FenetreFrmMain();
         return f ? static_cast<int16_t>(f->ComboBanque().ListIndex()) : int16_t(-1);
@@ -40,6 +44,15 @@ public:
     void PrepareMenuCartouche(QMenu& menu, int16_t c) override { FrmMain::PrepareMenuCartouche(menu, c); }
     // Every layout of the left column sets the web-stream panel up (the stream's first time only).
     void InitFluxWeb() override { InitGeneralFluxWeb(0); }
+};
+
+// What the network asks of the main window: a relayed key replayed through the key map.
+class FenetrePourReseau final : public FenetreReseau {
+public:
+    bool RejoueClavierReseau(const QString& touches, const QString& expediteur,
+                             const QStringList& pairs) override {
+        return FrmMain::RejoueClavierReseau(touches, expediteur, pairs);
+    }
 };
 
 // The main window's own commands, which its keyboard, menus, timer and load reach through the seam.
@@ -68,4 +81,7 @@ void InstalleEntretienFenetre() {
     // The wall's calls.
     static FenetrePourMur mur;
     InstalleVoisin<FrmMainMur>(&mur);
+    // The network's.
+    static FenetrePourReseau reseau;
+    InstalleVoisin<FenetreReseau>(&reseau);
 }

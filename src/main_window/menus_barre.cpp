@@ -4,6 +4,8 @@
 #include "carts/rafraichissement_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "editors/frm_morceau.h"
+#include "editors/historique_morceau.h"
 #include "foundation/boites_messages.h"
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
@@ -22,7 +24,10 @@
 #include "main_window/frm_main.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/voisins_fenetre.h"
+#include "running_order/frm_conducteur.h"
 #include "settings/setup.h"
+#include "song_lists/chargement_listes.h"
+#include "song_lists/frm_liste_recherche.h"
 #include "state_machine/boucle_ejection.h"
 #include "state_machine/cellules_cartouche.h"
 #include "state_machine/drapeaux_machine.h"
@@ -146,10 +151,6 @@ void Montre(QMenu* menu) {
         menu->popup(QCursor::pos());
 }
 
-template <class F> void Appelle(const F& f) {
-    if (f) f();
-}
-
 int16_t BanqueCourante() {
     Frm_Main* f = FenetreFrmMain();
     return f ? static_cast<int16_t>(f->ComboBanque().ListIndex()) : -1;
@@ -160,19 +161,19 @@ void PrepareMenu04(int16_t c) {
     const MenusFenetrePrincipale& m = Menus();
     const int ligne = TableurCartouches::Ligne(c);
     QAction* artiste = m.Entree(QStringLiteral("Mnu04_NotesArtiste"));
-    const bool noteArtiste = Cellule(ligne, ColCart::NoteArtiste) == QStringLiteral("1");
+    const bool noteArtiste = Machine::Cellule(ligne, ColCart::NoteArtiste) == QStringLiteral("1");
     artiste->setEnabled(noteArtiste);
     // A note's command gets its code and the caption of the cart's artist or title.
-    artiste->setData(
-        noteArtiste ? QStringList{Cellule(ligne, ColCart::Artiste), Tuile(c).LabelCartoucheArtiste.Caption}
-                    : QStringList());
+    artiste->setData(noteArtiste ? QStringList{Machine::Cellule(ligne, ColCart::Artiste),
+                                               Tuile(c).LabelCartoucheArtiste.Caption}
+                                 : QStringList());
     QAction* titre = m.Entree(QStringLiteral("Mnu04_NotesTitre"));
-    const bool noteTitre = Cellule(ligne, ColCart::NoteTitre) == QStringLiteral("1");
+    const bool noteTitre = Machine::Cellule(ligne, ColCart::NoteTitre) == QStringLiteral("1");
     titre->setEnabled(noteTitre);
     titre->setData(noteTitre ? QStringList{LabelCartoucheCode(c), Tuile(c).LabelCartoucheTitre.Caption}
                              : QStringList());
     // The running-order key holds the planned time of its element at characters 9-10, 14-15, 16-17.
-    const QString cle = Cellule(ligne, ColCart::CleConducteur);
+    const QString cle = Machine::Cellule(ligne, ColCart::CleConducteur);
     QAction* theo = m.Entree(QStringLiteral("Mnu04_Theo"));
     theo->setVisible(!cle.trimmed().isEmpty());
     if (theo->isVisible())
@@ -196,8 +197,8 @@ void PrepareMenu04(int16_t c) {
 void HistoriqueCartouche(int16_t c) {
     if (c < 0 || c >= NbTuiles) return;
     const TuileCartouche& t = Tuile(c);
-    Voisin<EditeursFenetre>().AfficheHistorique(0, LabelCartoucheCode(c), t.LabelCartoucheTitre.Caption,
-                                                t.LabelCartoucheArtiste.Caption);
+    Editeurs::AfficheHistorique(0, LabelCartoucheCode(c), t.LabelCartoucheTitre.Caption,
+                                t.LabelCartoucheArtiste.Caption);
 }
 
 } // namespace
@@ -431,21 +432,21 @@ void CommandeMenu(const QString& entree) {
         else if (entree == u"Mnu01_CreerListeRecherche")
             GestionMenuData(0, QStringLiteral("FrmMenu:Mnu01_Click"));
         else if (entree == u"Mnu03_ModifierListe")
-            Voisin<ListesFenetre>().MnuModifierListe_Click();
+            ListesRecherche::MnuModifierListe_Click();
         else if (entree == u"Mnu01_Veille")
             Voisin<CommandesFenetre>().MiseEnVeilleForcee();
         else if (entree == u"Mnu01_Options") {
             if (!VerrousOptions[GenreVerrou::Options]) Voisin<CommandesFenetre>().SwapAffichageFrmSetup();
         } else if (entree == u"Mnu01_RefreshDonnees")
-            Voisin<ListesFenetre>().RefreshDonnees();
+            Listes::RefreshDonnees();
         else if (entree == u"Mnu01_RefreshCartouches")
             RefreshCartouches();
         else if (entree == u"Mnu01_ViderBanque")
             Voisin<MurFenetre>().ViderBanque();
         else if (entree == u"Mnu01_Conducteur") {
-            Voisin<ConducteurFenetre>().ConducteurAfficher(-1);
+            Conducteur::ConducteurAfficher(true);
         } else if (entree == u"Mnu01_CreerMorceau")
-            Voisin<EditeursFenetre>().CreationMorceau();
+            CreationMorceau();
         else if (entree == u"Mnu01_LogTechnique")
             MnuLog_Click();
         else if (entree == u"Mnu01_Niveaux")

@@ -1,8 +1,8 @@
 #pragma once
 // The pop-up menus of the main window: the top bar's four labels ("Menu", "Dossiers", "Outils", "?"),
 // the search list's menu and the cart menu, with their entries prepared before each showing. The
-// entries' commands go to the procedures that exist and to the menu window's hook for the windows
-// that are not built yet. Every pop-up is shown at the mouse pointer.
+// entries' commands go to their procedures; those of the windows the menu window owns go to it
+// (AccessoiresFenetre::CommandeMenu). Every pop-up is shown at the mouse pointer.
 
 #include <QString>
 #include <cstdint>

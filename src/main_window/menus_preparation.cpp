@@ -8,6 +8,7 @@
 #include "main_window/menus_barre.h"
 #include "main_window/voisins_fenetre.h"
 #include "settings/setup.h"
+#include "song_lists/frm_liste_recherche.h"
 #include "state_machine/drapeaux_machine.h"
 #include "state_machine/voisins_machine.h"
 #include "wall/etat_mur.h"
@@ -28,8 +29,7 @@ void AfficherMenuMenu() {
     p.Etape(10, [] {
         Coche(QStringLiteral("Mnu01_Pitch"), FrmPitchVisible);
         Coche(QStringLiteral("Mnu01_Niveaux"), NiveauxVisibles);
-        Coche(QStringLiteral("Mnu01_CreerListeRecherche"),
-              Voisin<ListesFenetre>().FrmListeRechercheVisible());
+        Coche(QStringLiteral("Mnu01_CreerListeRecherche"), ListesRecherche::Visible());
         Coche(QStringLiteral("Mnu01_Horloge"), CocheeAilleurs(QStringLiteral("Mnu01_Horloge")));
         Coche(QStringLiteral("Mnu01_StartBox"), CocheeAilleurs(QStringLiteral("Mnu01_StartBox")));
         Coche(QStringLiteral("Mnu01_Options"), Setup().Fenetre && Setup().Fenetre->isVisible());

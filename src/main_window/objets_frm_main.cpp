@@ -12,6 +12,7 @@
 #include "main_window/objets_fenetre_principale.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "song_lists/panneau_listes.h"
 #include "state_machine/mode_start_stop.h"
 #include "wall/tuile_cartouche.h"
 
@@ -98,7 +99,7 @@ void InfobullesFixes(Frm_Main& f) {
 }
 
 void InfobullesModeStart() {
-    const int mode = FrmMain::ModeStartStop();
+    const int mode = Machine::ModeStartStop();
     QString play, numero;
     switch (mode) {
     case 0:
@@ -182,24 +183,29 @@ int16_t PipeDeColonne(int colonne) {
 void Frm_Main::InitGeneralComposants() {
     if (ApplicationEnFermeture) return;
     Procedure p(QStringLiteral("FrmMain:InitGeneralComposants"));
+    PanneauListes* listes = PanneauDesListes();
+    if (!listes) return;
+    ControleCombo& comboNature = listes->ComboNature;
     p.Etape(10, [&] {
-        comboNature_.Vide();
+        comboNature.Vide();
         for (const EntreeNature& e : EntreesNature) {
-            comboNature_.AjouteItem(QString::fromUtf8(e.texte));
-            comboNature_.DefinitItemData(comboNature_.NbItems() - 1, e.donnee);
+            comboNature.AjouteItem(QString::fromUtf8(e.texte));
+            comboNature.DefinitItemData(comboNature.NbItems() - 1, e.donnee);
         }
     });
     for (char16_t lettre = u'A'; lettre <= u'Z'; ++lettre)
         p.Etape(20, [&] {
             if (!LecteurPresent(QChar(lettre))) return;
-            comboNature_.AjouteItem(QString(QChar(lettre)) + QStringLiteral(":\\"));
-            comboNature_.DefinitItemData(comboNature_.NbItems() - 1, 31 + (lettre - u'A'));
+            comboNature.AjouteItem(QString(QChar(lettre)) + QStringLiteral(":\\"));
+            comboNature.DefinitItemData(comboNature.NbItems() - 1, 31 + (lettre - u'A'));
         });
     p.Etape(30, [&] {
         const QColor fond = Couleur(Setup().TexteCouleur[107].Couleur());
         const QColor texte = Couleur(Setup().TexteCouleur[102].Couleur());
-        for (QWidget* w : {static_cast<QWidget*>(ListViewNature), static_cast<QWidget*>(ListViewMorceaux[0]),
-                           static_cast<QWidget*>(ListViewMorceaux[1]), static_cast<QWidget*>(DirListe)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(listes->ListViewNature),
+              static_cast<QWidget*>(listes->ListViewMorceaux[0]),
+              static_cast<QWidget*>(listes->ListViewMorceaux[1]), static_cast<QWidget*>(listes->DirListe)})
             Colore(w, fond, texte);
         Colore(PictureSeparateur(), texte, texte);
     });
@@ -227,7 +233,9 @@ void Frm_Main::CreationDesObjets() {
             RaccourciToutTouche[size_t(i)] = s.ComboToutClavier[size_t(i)].Texte();
         });
     p.Etape(70, [&] {
-        FileListePattern =
+        PanneauListes* listes = PanneauDesListes();
+        if (!listes) return;
+        listes->FileListePattern =
             QStringLiteral("*.wav;*.wave;") +
             QStringLiteral("*.mp3;*.mp2;*.mp1;*.s48;*.s44;*.mpg;*.mpeg;*.mpga;*.mpa;*.aud;*.son;") +
             QStringLiteral("*.wma;*.asf;*.wmw;") + QStringLiteral("*.ogg;*.oga;") +

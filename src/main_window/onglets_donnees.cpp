@@ -10,12 +10,14 @@
 #include "foundation/log_lignes.h"
 #include "foundation/menu_log.h"
 #include "foundation/seams.h"
-#include "main_window/clics_controles.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/menus_barre.h"
 #include "main_window/voisins_fenetre.h"
 #include "settings/setup.h"
+#include "song_lists/frm_liste_recherche.h"
+#include "song_lists/frm_recherche_duree.h"
+#include "wall/clics_controles.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
 #include "wall/mur.h"
@@ -123,10 +125,10 @@ void GestionMenuData(int16_t Index, const QString& SubAppelant) {
     });
     p.Etape(30, [&] {
         if (Index == 0) {
-            Voisin<ListesFenetre>().AfficheFrmListeRecherche(ouvrir);
-            if (ouvrir) Voisin<ListesFenetre>().ViderLabelCodeListe();
+            ListesRecherche::Affiche(ouvrir);
+            if (ouvrir) ListesRecherche::ViderLabelCodeListe();
         } else {
-            Voisin<ListesFenetre>().AfficheFrmRechercheDuree(ouvrir);
+            RecherchesDuree::Affiche(ouvrir);
         }
     });
 }

@@ -4,39 +4,68 @@
 #include "accessories/frm_select_base.h"
 #include "colour_picker/selecteur_frm_color_picker.h"
 #include "conversion/installation_conversion.h"
+#include "editors/installation_editeurs.h"
 #include "foundation/ecriture_differee.h"
 #include "foundation/instance_unique.h"
 #include "foundation/seams_reels.h"
 #include "ftp/telechargement_ftp.h"
+#include "gpio/installation_gpio.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/installation_accessoires.h"
 #include "main_window/services_demarrage.h"
 #include "main_window/voisins_fenetre.h"
+#include "network/installation_reseau.h"
+#include "recorder/installation_enregistreur.h"
+#include "running_order/installation_conducteur.h"
 #include "settings/fenetre_setup.h"
 #include "settings/setup.h"
+#include "song_lists/installation_listes.h"
 
 #include <memory>
 
-void InstalleSousSystemes() {
+struct SousSystemes::Installations {
+    std::unique_ptr<Gpio::InstallationGPIO> gpio;
+    std::unique_ptr<InstallationListes> listes;
+    std::unique_ptr<InstallationConducteur> conducteur;
+};
+
+SousSystemes::SousSystemes() : installations_(std::make_unique<Installations>()) {
     FrmSelectBase::Installe();
     InstalleFenetresAccessoires();
     InstalleAccessoiresFenetre();
     InstalleSelecteurCouleurPicker();
     InstalleFTP();
     InstalleConversion();
+    InstalleEditeurs();
+    installations_->gpio = Gpio::InstalleGPIO();
+    InstalleReseau();
+    installations_->listes = InstalleListesMorceaux();
+    installations_->conducteur = InstalleConducteur();
+    InstalleEnregistreur();
+}
+
+// In the reverse order of their installation.
+SousSystemes::~SousSystemes() {
+    installations_->conducteur.reset();
+    installations_->listes.reset();
+    DesinstalleReseau();
+    installations_->gpio.reset();
+}
+
+std::unique_ptr<SousSystemes> InstalleSousSystemes() {
+    return std::make_unique<SousSystemes>();
 }
 
 std::optional<int> ExecuteFenetrePrincipale(const QString& ligneCommande,
                                             const std::function<int(Frm_Main&)>& ouverte) {
     InstalleTraductionsDialogues();
-    InstalleSousSystemes();
     // The settings window, face of the live settings store: made hidden before the load (which fills
     // it) and after the subsystems whose pages it shows; "Options..." shows it.
     FenetreSetup reglages(Setup());
     Form_Initialize();
     // The program's services live as long as the window's run; the load puts them in place.
-    class Services final : public ServicesFenetre {
+    class ServicesPourFenetre final : public ServicesFenetre {
     public:
         void InstalleServices() override { services = std::make_unique<ServicesDemarrage>(); }
         std::unique_ptr<ServicesDemarrage> services;

@@ -12,7 +12,7 @@ namespace {
 // The carts ask the audio set-up through the settings store's audio neighbour.
 class AudioPourCartouches final : public AudioCartouches {
 public:
-    int TypeSortiePipeAudio(int pipe) override { return Voisins().audio->TypeSortiePipe(pipe); }
+    int TypeSortiePipeAudio(int pipe) override { return Voisin<AudioSetup>().TypeSortiePipe(pipe); }
     int32_t FrequencePipe(int pipe) override {
         return pipe >= 0 && pipe < 4 ? PCXPipeOut[size_t(pipe)].Frequency : 0;
     }

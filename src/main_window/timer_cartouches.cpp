@@ -20,6 +20,7 @@
 #include "state_machine/lignes_cartouches.h"
 #include "state_machine/machine_etats.h"
 #include "state_machine/services_suite.h"
+#include "wall/appels_interaction.h"
 #include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
 
@@ -153,8 +154,8 @@ void TeteLecture(const Ligne& l) {
     if (!FrmStartOuvert || !Joue(l.lig) || Cel(l.lig, ColCart::Fade) != QStringLiteral("1")) return;
     const bool carte = TypeSortiePipe[size_t(l.p)] == 2;
     const int32_t finBoucle = Nb(l.lig, ColCart::LoopEnd);
-    const QString montre =
-        Voisin<EditeursFenetre>().LabelNocartoucheEditeur().value_or(Cel(l.lig, ColCart::Id));
+    // The cart the cue editor shows: the play head follows this one only when it is the editor's.
+    const QString montre = Mur::FrmStart.LabelNocartouche;
     int32_t H = l.B;
     if (montre != Cel(l.lig, ColCart::Id)) {
         H = l.B;
@@ -225,9 +226,9 @@ void Ferme(int16_t p, int16_t s) {
     RAZTeteDeLectureStartForm(-1, p, s);
     if (lig == 0) return;
     const int16_t c = int16_t(lig - 1);
-    Machine().GestionEtatCartoucheLastOnAir(p);
+    Voisin<MachineEtats>().GestionEtatCartoucheLastOnAir(p);
     services_cartes::AfficheDuree(c);
-    Machine().GestionEtatCartouche(c, 4, true);
+    Voisin<MachineEtats>().GestionEtatCartouche(c, 4, true);
 }
 
 void FermeturesDifferees() {

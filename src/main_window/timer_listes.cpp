@@ -2,10 +2,12 @@
 
 #include "foundation/erreurs.h"
 #include "foundation/seams.h"
-#include "main_window/donnees_station.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/voisins_fenetre.h"
+#include "running_order/grille_historique.h"
+#include "song_lists/chargement_listes.h"
+#include "station/donnees_station.h"
 
 #include <cstdlib>
 
@@ -19,13 +21,13 @@ void TimerReinitListe_Timer() {
     // The reload itself moves DateRechargementListes on, once the artist list is read to its end.
     p.Etape(20, [&] {
         if (std::llabs(maintenant.secsTo(DateRechargementListes)) <= kSecondesAvantRechargement) return;
-        Voisin<ListesFenetre>().ReInitData(QStringLiteral("FrmMain:TimerReinitListe_Timer"));
+        Listes::ReInitData(QStringLiteral("FrmMain:TimerReinitListe_Timer"));
     });
     const Frm_Main* f = FenetreFrmMain();
     if (!f || !f->isVisible()) return;
     p.Etape(40, [&] {
         if (maintenant.date() == DateJourCourant.date()) return;
         DateJourCourant = maintenant;
-        Voisin<ConducteurFenetre>().InitNouveauJour();
+        Conducteur::InitNouveauJour();
     });
 }

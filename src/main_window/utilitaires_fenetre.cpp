@@ -6,12 +6,13 @@
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/vb.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "main_window/voisins_fenetre.h"
 #include "platform/pointer/pointer.h"
+#include "recorder/panneau_enregistreur.h"
 #include "settings/setup.h"
 #include "state_machine/machine_etats.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <QListWidget>
 #include <QTreeWidget>
@@ -111,31 +112,13 @@ void MettreFocusSurCartouche(int16_t NoCartouche) {
     CartoucheFocus = NoCartouche;
 }
 
-void SetFocusOnList() {
-    Procedure p(QStringLiteral("FrmMain:SetFocusOnList"), Procedure::Trace::Aucune);
-    if (!DemarrageTermine) return;
-    Frm_Main* f = FenetreFrmMain();
-    if (!f) return;
-    bool donne = false;
-    p.Etape(20, [&] {
-        QWidget* cible = f->ListViewNature && f->ListViewNature->isVisible()
-                             ? static_cast<QWidget*>(f->ListViewNature)
-                         : f->DirListe && f->DirListe->isVisible() ? static_cast<QWidget*>(f->DirListe)
-                                                                   : nullptr;
-        if (!cible) return;
-        cible->setFocus();
-        donne = true;
-    });
-    if (donne) p.Etape(30, [] { Cede(); });
-}
-
 void StartBox() {
     Procedure p(QStringLiteral("FrmMain:StartBox"));
     AccessoiresFenetre& v = Voisin<AccessoiresFenetre>();
     const int16_t index = v.IndexStartBox();
     // The click on the cart's grey play image: the start command, as the mouse gives it.
     p.Etape(10, [&] {
-        if (index >= 0 && index < NbTuiles) Machine().ClickBtnPlayGris(index);
+        if (index >= 0 && index < NbTuiles) Voisin<MachineEtats>().ClickBtnPlayGris(index);
     });
     // The selection moves on by entry: an entry's cart is not its position below 8 lines.
     p.Etape(20, [&] {
@@ -164,5 +147,5 @@ void Frm_Main::SwapAffichageFrmSetup() {
 
 void Frm_Main::StartRecordAuto(int16_t recorder) {
     if (ApplicationEnFermeture) return;
-    Voisin<EnregistreurFenetre>().StartRecordAuto(recorder);
+    ::StartRecordAuto(recorder);
 }

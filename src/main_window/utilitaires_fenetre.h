@@ -1,7 +1,7 @@
 #pragma once
 // Small procedures of the main window that other parts call: the pointer held on a cart's level fader
 // while its knob is dragged, the hand pointer and tool-tips of a control array, the forced stand-by,
-// the keyboard focus mark on a cart, the focus on the song-source list and the start box's start.
+// the keyboard focus mark on a cart and the start box's start.
 // The settings window's show/hide toggle is the main window's own (Frm_Main::SwapAffichageFrmSetup).
 
 #include "wall/tuile_cartouche.h"
@@ -32,9 +32,6 @@ void MiseEnVeilleForcee();
 
 // The focus mark moves to the cart; on the marked cart it is removed.
 void MettreFocusSurCartouche(int16_t NoCartouche);
-
-// The keyboard focus to the song-source list (or, while a drive is browsed, the folder list).
-void SetFocusOnList();
 
 // Starts the start box's selected cart as its grey play image would, then selects the next entry
 // (after the last, the first).

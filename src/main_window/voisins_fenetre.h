@@ -1,21 +1,16 @@
 #pragma once
-// What the main window (its start-up, its timers' chores, its keyboard and menus, its shutdown) asks of
-// the subsystems built on it or not built yet, one class per answering subsystem, each method named as
-// the procedure it stands for. The answering subsystem derives from the class and installs its object
-// once with InstalleVoisin (foundation/voisins.h): the subsystems above the main window in
-// InstalleSousSystemes (programme.cpp); until then each method logs one line the first time it is
-// called and does nothing (a window counts as closed, a question answers "no", an empty text or 0).
+// The main window's own seams: what its start-up, timers, keyboard, menus and shutdown reach through a
+// class rather than a direct call, so that its tests put doubles over them (SurchargeVoisin). The main
+// window calls the features above the wall directly; these four are its services, its commands and two
+// floors below it. Each method is named as the procedure it stands for; the answering object is
+// installed once with InstalleVoisin (foundation/voisins.h), and until then each method logs one line
+// the first time it is called and does what its comment says.
 //
 //   ServicesFenetre     the program's services: audio engine and back-ends (ExecuteFenetrePrincipale)
 //   MurFenetre          the wall, bound by the main window (BrancheMur)
-//   CommandesFenetre    the main window's own commands, reached through this seam (InstalleEntretienFenetre)
-//   AccessoiresFenetre  the pitch window, the start box and the menu window's windows (accessories)
-//   ReseauFenetre       the station network (not built)
-//   ListesFenetre       the song lists and searches (not built)
-//   EnregistreurFenetre the recorder panel (not built)
-//   ConducteurFenetre   the running order and the broadcast history (not built)
-//   GPIOFenetre         the GPIO and console links (not built)
-//   EditeursFenetre     the song editor and the cue editor (editors)
+//   CommandesFenetre    the main window's own commands (InstalleEntretienFenetre)
+//   AccessoiresFenetre  the pitch window, the start box and the menu window's windows
+//                       (InstalleAccessoiresFenetre)
 
 #include "foundation/voisins.h"
 
@@ -95,125 +90,4 @@ public:
     virtual void CommandeMenu(const QString& entree, int16_t cartouche, const QVariant& donnee);
     // Check marks of the "Menu" pop-up that other windows own, by entry name (false when not known).
     virtual bool EntreeMenuCochee(const QString& entree);
-};
-
-// The station network.
-class ReseauFenetre {
-public:
-    virtual ~ReseauFenetre() = default;
-    // The operating-mode window, and the hidden network window with its sockets.
-    virtual void ChargeFrmSetupModeFonctionnement();
-    virtual void DechargeFrmSetupModeFonctionnement();
-    virtual void ChargeFrmMainBis();
-    // An outside conversion of the planning ended.
-    virtual void PlanningFinConvert();
-    // "<Info:Keyboard><Keys:" + the six characters + ">" on the keyboard link, when it has a target.
-    virtual void SendUDPInfoClavier(const QString& chaine);
-};
-
-// The song lists and searches.
-class ListesFenetre {
-public:
-    virtual ~ListesFenetre() = default;
-    virtual void ChargeFrmListeRecherche();
-    // The song list (index) sorted on a column.
-    virtual void TriColonneListView(int16_t liste, int16_t colonne, bool inverse);
-    // Categories, artists and search lists reloaded from the database (the caller's name for the log).
-    virtual void ReInitData(const QString& appelant);
-    // The song-source selector's change: the source list filled.
-    virtual void ComboNature_Click();
-    // Reloads the lookup lists.
-    virtual void RefreshDonnees();
-    // Fills the song list with the titles matching the search box: mode -1 the beginning of the title,
-    // 0 any part of it; at most `limite` rows.
-    virtual void RechercheTitreDansBase(int32_t limite, int16_t mode);
-    // The search-list window: loaded, unloaded, shown, shown or hidden (non-modal, owned by the main
-    // window), and its mailbox emptied (a blank new list).
-    virtual bool FrmListeRechercheOuvert();
-    virtual void DechargeFrmListeRecherche();
-    virtual bool FrmListeRechercheVisible();
-    virtual void AfficheFrmListeRecherche(bool visible);
-    virtual void ViderLabelCodeListe();
-    // "Modifier la liste de recherche..." of the search lists' menu: the window shown with the list on
-    // which the menu was opened.
-    virtual void MnuModifierListe_Click();
-    // The duration-search window: loaded, unloaded, shown (then set up with its InitGeneral) or hidden.
-    virtual bool FrmRechercheDureeOuvert();
-    virtual void DechargeFrmRechercheDuree();
-    virtual void AfficheFrmRechercheDuree(bool visible);
-};
-
-// The recorder panel (element 0).
-class EnregistreurFenetre {
-public:
-    virtual ~EnregistreurFenetre() = default;
-    // The panel set up for its back-end.
-    virtual void InitGeneralRecorder();
-    // The record length limit in ms (empty or 0: none) and the file being recorded.
-    virtual QString LabelRecordMaxDuration();
-    virtual QString LabelRecordFichierSon();
-    // The two VU bars: mode 0 analog, 1 digital; levels in whole dB.
-    virtual void AfficherVuMetre(int16_t recorder, int16_t mode, int32_t gauche, int32_t droite);
-    // The idle record image clicked: refused for a song whose cart is armed or on air, else the
-    // dispatcher's code 11 (unanswered: code 11 at once).
-    virtual void ImageRecordGris_Click();
-    // "Eject" clicked: the recorder emptied unless a recording is under way.
-    virtual void LabelRecordEject_Click();
-    // A song dragged from a song list dropped on the title or the artist line: placed in the recorder
-    // unless a recording is under way; the dragged code is forgotten either way.
-    virtual void LabelRecordTitre_OLEDragDrop();
-    virtual void LabelRecordArtiste_OLEDragDrop();
-    // A recording started without the operator: the record button, then for the card its release.
-    virtual void StartRecordAuto(int16_t recorder);
-};
-
-// The running order and the broadcast history.
-class ConducteurFenetre {
-public:
-    virtual ~ConducteurFenetre() = default;
-    // The running-order table and the broadcast-history grid.
-    virtual void InitGeneralTableurConducteur();
-    virtual void InitGeneralTableurHisto();
-    virtual void ConducteurDetermineLignesJouees();
-    virtual void ConducteurAfficherElementsDiffuses();
-    // The broadcast-history grid rebuilt at a change of day.
-    virtual void InitNouveauJour();
-    virtual void DechargeFrmConducteur();
-    // With -1: closes the running-order window when open, else loads the running order and opens it.
-    virtual void ConducteurAfficher(int16_t mode);
-};
-
-// The GPIO and console links.
-class GPIOFenetre {
-public:
-    virtual ~GPIOFenetre() = default;
-    // The settings window's relay box unticked: its click sends the 16 relays to the card.
-    virtual void DecocheRelaisP8R8(int32_t relais);
-    // The RAMI console: a press on a button (its lamp switched, its frame sent and its cart acted on:
-    // Change_Button then Data_Sended).
-    virtual void DataSendedRAMI(int16_t colonne, int16_t ligne);
-};
-
-// The song editor and the cue editor.
-class EditeursFenetre {
-public:
-    virtual ~EditeursFenetre() = default;
-    // The song editor: loaded, unloaded, opened in create mode.
-    virtual bool FrmMorceauOuvert();
-    virtual void DechargeFrmMorceau();
-    virtual void CreationMorceau();
-    // The recorder panel's "ZQ3" label clicked: a sound file chosen, the song editor opened with it.
-    virtual void LabelRecord2ZQ3_Click(int16_t index);
-    // The cue editor's pre-listen: its first stop image is visible (it plays), play from the start,
-    // stop.
-    virtual bool PreEcouteEditeurEnCours();
-    virtual void PlaySong(int16_t index, int32_t debut);
-    virtual void StopSong();
-    // The cart index the cue editor shows (its LabelNocartouche caption); nothing when no editor
-    // answers (the play head then follows the playing cart).
-    virtual std::optional<QString> LabelNocartoucheEditeur();
-    // The song's broadcasts of the week shown in the history tab: the cart menu's "Historique" (HistoV33
-    // is not read; the menu passes 0).
-    virtual void AfficheHistorique(int16_t HistoV33, const QString& SongId, const QString& Titre,
-                                   const QString& Artiste);
 };

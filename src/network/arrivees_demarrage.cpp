@@ -2,8 +2,8 @@
 
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "network/boites_arrivee.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,7 +2,6 @@
 
 #include "carts/voisins_cartouches.h"
 #include "foundation/voisins.h"
-#include "main_window/voisins_fenetre.h"
 #include "network/boites_arrivee.h"
 #include "network/envois_statut.h"
 #include "network/frm_main_bis.h"
@@ -18,14 +17,14 @@
 
 namespace {
 
-// What the cart table, the state machine, the wall and the main window ask of the network.
-struct CartouchesReseau final : ReseauCartouches {
+// What the cart table, the state machine and the wall ask of the network.
+struct ReseauPourCartouches final : ReseauCartouches {
     void SendUDPStatus(const QString& id, int16_t etat) override { ReseauUDP::SendUDPStatus(id, etat); }
     void GestionMaitreEsclave(int cartouche, const QString& action, int16_t banque) override {
         if (ModeFonctionnement()) ModeFonctionnement()->GestionMaitreEsclave(cartouche, action, banque);
     }
 };
-struct MachineReseau final : ReseauMachine {
+struct ReseauPourMachine final : ReseauMachine {
     void SendUDPONAIR(bool onAir) override { ReseauUDP::SendUDPONAIR(onAir); }
     void SendUDPInfosOnAir(int16_t cartouche, int16_t station, const QString& id, const QString& timing,
                            bool archiver) override {
@@ -36,36 +35,18 @@ struct MachineReseau final : ReseauMachine {
         if (ModeFonctionnement()) ModeFonctionnement()->GestionMaitreEsclave(cartouche, action, banque);
     }
 };
-struct MurReseau final : ReseauMur {
+struct ReseauPourMur final : ReseauMur {
     void SendDataUDPPlanning(const QString& hote, const QString& port, const QString& donnees) override {
         ReseauUDP::SendDataUDPPlanning(hote, port, donnees);
     }
 };
-struct FenetreReseau final : ReseauFenetre {
-    // The window is made with the installer; its load only traces itself.
-    void ChargeFrmMainBis() override {
-        if (FrmMainBis()) FrmMainBis()->Form_Load();
-    }
-    void SendUDPInfoClavier(const QString& chaine) override { ReseauUDP::SendUDPInfoClavier(chaine); }
-    // The operating-mode rows are made with the installer; their load binds the active slave rows.
-    void ChargeFrmSetupModeFonctionnement() override {
-        if (ModeFonctionnement()) ModeFonctionnement()->Form_Load();
-    }
-    void DechargeFrmSetupModeFonctionnement() override {
-        if (ModeFonctionnement()) ModeFonctionnement()->Form_Unload();
-    }
-    // The end of an outside conversion notifies no one.
-    void PlanningFinConvert() override {}
-};
-
 struct Reseau {
     Frm_MainBis fenetre;
     FrmSetupModeFonctionnement modeFonctionnement;
-    LiensReseauUDP liens;
-    CartouchesReseau cartouches;
-    MachineReseau machine;
-    MurReseau mur;
-    FenetreReseau principale;
+    ReseauPourSetup liens;
+    ReseauPourCartouches cartouches;
+    ReseauPourMachine machine;
+    ReseauPourMur mur;
     QList<QMetaObject::Connection> connexions;
 };
 
@@ -96,12 +77,25 @@ void InstalleReseau() {
     Reseau& r = *Instance();
     DefinitFrmMainBis(&r.fenetre);
     DefinitModeFonctionnement(&r.modeFonctionnement);
-    InstalleLiensReseau(&r.liens);
+    InstalleVoisin<LiensReseau>(&r.liens);
     SuitPostes(r);
     InstalleVoisin<ReseauCartouches>(&r.cartouches);
     InstalleVoisin<ReseauMachine>(&r.machine);
     InstalleVoisin<ReseauMur>(&r.mur);
-    InstalleVoisin<ReseauFenetre>(&r.principale);
+}
+
+// The window is made with the installer; its load only traces itself.
+void ChargeFrmMainBis() {
+    if (FrmMainBis()) FrmMainBis()->Form_Load();
+}
+
+// The operating-mode rows are made with the installer; their load binds the active slave rows.
+void ChargeFrmSetupModeFonctionnement() {
+    if (ModeFonctionnement()) ModeFonctionnement()->Form_Load();
+}
+
+void DechargeFrmSetupModeFonctionnement() {
+    if (ModeFonctionnement()) ModeFonctionnement()->Form_Unload();
 }
 
 void DesinstalleReseau() {
@@ -111,8 +105,7 @@ void DesinstalleReseau() {
     InstalleVoisin<ReseauCartouches>(nullptr);
     InstalleVoisin<ReseauMachine>(nullptr);
     InstalleVoisin<ReseauMur>(nullptr);
-    InstalleVoisin<ReseauFenetre>(nullptr);
-    InstalleLiensReseau(nullptr);
+    InstalleVoisin<LiensReseau>(nullptr);
     DefinitFrmMainBis(nullptr);
     DefinitModeFonctionnement(nullptr);
     Instance().reset();

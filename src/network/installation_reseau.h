@@ -1,9 +1,9 @@
 #pragma once
 // The station network's one installer: it makes the network window (its link and planning sockets),
-// installs the settings window's network links (InstalleLiensReseau) and answers what the cart table,
-// the state machine, the wall and the main window ask of the network (ReseauCartouches, ReseauMachine,
-// ReseauMur, ReseauFenetre). The program calls it once before the main window loads (src/app/main.cpp
-// and the capture tool); a test calls it in its set-up and DesinstalleReseau in its tear-down.
+// installs the settings window's network links (LiensReseau) and answers what the cart table, the
+// state machine and the wall ask of the network (ReseauCartouches, ReseauMachine, ReseauMur). The
+// program calls it once before the main window loads (InstalleSousSystemes); a test calls it in its
+// set-up and DesinstalleReseau in its tear-down. The main window calls the network directly (below).
 
 //
 // The pieces, for what is built on them (the master/slave rows, the console links):
@@ -18,6 +18,11 @@
 //   the one way in for a receiver); interpreteur.h: the interpreter and its reach into the program.
 
 void InstalleReseau();
+// The main window's load: the network window's (its sockets are made with the installer) and the
+// operating-mode rows' (the active slave rows bound); its shutdown unloads the rows.
+void ChargeFrmMainBis();
+void ChargeFrmSetupModeFonctionnement();
+void DechargeFrmSetupModeFonctionnement();
 // Every neighbour given back to its defaults, the sockets closed, the mailboxes, queue and accepted
 // peers as at start.
 void DesinstalleReseau();

@@ -10,11 +10,10 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
-#include "main_window/frm_main.h"
-#include "main_window/gestion_clavier.h"
 #include "network/boites_arrivee.h"
 #include "network/liens_udp.h"
 #include "network/messages_udp.h"
+#include "network/voisins_reseau.h"
 #include "settings/setup.h"
 #include "settings/voisins_setup.h"
 #include "state_machine/commandes_start_stop.h"
@@ -233,11 +232,11 @@ void Interprete(Procedure& p, Message& m) {
 
 void CommandesReseau::ClickBtnPlayGris(int16_t NoCartouche, int16_t ForcerUnLock, int16_t NoStream,
                                        int16_t TestCtrlDown, int16_t ForcerPlay) {
-    FrmMain::ClickBtnPlayGris(NoCartouche, ForcerUnLock, NoStream, TestCtrlDown, ForcerPlay);
+    Machine::ClickBtnPlayGris(NoCartouche, ForcerUnLock, NoStream, TestCtrlDown, ForcerPlay);
 }
 
 void CommandesReseau::ClickBtnPlayJaune(int16_t NoCartouche, int16_t ForcerStop) {
-    FrmMain::ClickBtnPlayJaune(NoCartouche, ForcerStop);
+    Machine::ClickBtnPlayJaune(NoCartouche, ForcerStop);
 }
 
 void CommandesReseau::GestionBtn(int16_t NoCartouche, int16_t code) {
@@ -257,16 +256,16 @@ void CommandesReseau::EcritLabelCodeMorceauAMettreAJour(const QString& code) {
 }
 
 void CommandesReseau::DefinitIndexListeBanques(int16_t banque) {
-    if (Frm_Main* f = FenetreFrmMain()) f->ComboBanque().DefinitListIndex(banque);
+    Voisin<ListesFenetrePrincipale>().ComboBanque().DefinitListIndex(banque);
 }
 
 void CommandesReseau::ChoisitFluxWeb(int index) {
-    Voisins().fenetrePrincipale->ComboFluxWeb().DefinitListIndex(index);
+    Voisin<ListesFenetrePrincipale>().ComboFluxWeb().DefinitListIndex(index);
 }
 
 bool CommandesReseau::RejoueClavierReseau(const QString& touches, const QString& expediteur,
                                           const QStringList& pairs) {
-    return FrmMain::RejoueClavierReseau(touches, expediteur, pairs);
+    return Voisin<FenetreReseau>().RejoueClavierReseau(touches, expediteur, pairs);
 }
 
 CommandesReseau& Commandes() {

@@ -6,12 +6,12 @@
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "network/frm_main_bis.h"
 #include "network/mode_fonctionnement.h"
 #include "network/postes_autorises.h"
 #include "platform/sockets/winsock.h"
 #include "settings/setup.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <limits>
 
@@ -67,7 +67,7 @@ bool EnvoiTexteUDP(int index, const QString& texte, bool manuel) {
         if (manuel)
             MessageBoiteSimple(erreur + QStringLiteral("\n |FrmSetup:EnvoiUDP"),
                                BoutonsMsg::Information | BoutonsMsg::PremierPlan,
-                               Voisins().principale->Caption());
+                               Voisin<FenetrePrincipaleSetup>().Caption());
         else
             TraceLogEncadre(-1, -1, -1, erreur, QStringLiteral("="), false);
     }
@@ -113,12 +113,12 @@ void RelieReceptionApresErreur(int index) {
     Trace(QStringLiteral("UDP: SocketUDP # %1 listens again on %2").arg(index).arg(place));
 }
 
-void LiensReseauUDP::InitUDP() {
+void ReseauPourSetup::InitUDP() {
     LiensReseau::InitUDP();
     ResoutPostes(false);
 }
 
-void LiensReseauUDP::CheckReseau_Click(int index) {
+void ReseauPourSetup::CheckReseau_Click(int index) {
     Procedure p(QStringLiteral("FrmSetup:CheckReseau_Click"));
     FrmSetup& s = Setup();
     if (index < 0 || index >= static_cast<int>(s.CheckReseau.size())) return;
@@ -163,19 +163,20 @@ void LiensReseauUDP::CheckReseau_Click(int index) {
                            .arg(index)
                            .arg(e->Numero())
                            .arg(e->Description()),
-                       BoutonsMsg::Critique | BoutonsMsg::PremierPlan, Voisins().principale->Caption());
+                       BoutonsMsg::Critique | BoutonsMsg::PremierPlan,
+                       Voisin<FenetrePrincipaleSetup>().Caption());
     FeuillesPremierPlan(0);
     ErreurCourante = {};
 }
 
-void LiensReseauUDP::BtnUDPSend_Click(int index) {
+void ReseauPourSetup::BtnUDPSend_Click(int index) {
     EnvoiUDP(index, true);
 }
 
-void LiensReseauUDP::AfficheModeFonctionnement(int onglet) {
+void ReseauPourSetup::AfficheModeFonctionnement(int onglet) {
     if (ModeFonctionnement()) ModeFonctionnement()->Affiche(onglet);
 }
 
-void LiensReseauUDP::CommandPlanningTestUDP_Click() {
+void ReseauPourSetup::CommandPlanningTestUDP_Click() {
     ::CommandPlanningTestUDP_Click();
 }

@@ -32,7 +32,7 @@ std::optional<ErreurVB> LieLienReception(int index);
 void RelieReceptionApresErreur(int index);
 
 // What the settings window asks of the network links.
-class LiensReseauUDP : public LiensReseau {
+class ReseauPourSetup : public LiensReseau {
 public:
     // The page's start-up step, then the accepted peers' names resolved.
     void InitUDP() override;

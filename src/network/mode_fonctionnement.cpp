@@ -12,7 +12,6 @@
 #include "foundation/seams.h"
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "network/boites_arrivee.h"
 #include "network/dialogue_mode_fonctionnement.h"
 #include "network/frm_main_bis.h"
@@ -20,6 +19,7 @@
 #include "network/messages_udp.h"
 #include "network/postes_autorises.h"
 #include "settings/setup.h"
+#include "station/etat_fenetre_principale.h"
 #include "wall/appels_interaction.h"
 #include "wall/tuile_cartouche.h"
 

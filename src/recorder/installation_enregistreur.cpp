@@ -3,7 +3,6 @@
 #include "carts/voisins_cartouches.h"
 #include "foundation/vb.h"
 #include "foundation/voisins.h"
-#include "main_window/voisins_fenetre.h"
 #include "recorder/carte_enregistreur.h"
 #include "recorder/nom_fichier.h"
 #include "recorder/page_enregistreur.h"
@@ -20,7 +19,7 @@ QString CodeDuPanneau() {
     return PanneauEnregistreur().LabelRecordCode.Caption;
 }
 
-struct MurEnregistreur final : EnregistreurMur {
+struct EnregistreurPourMur final : EnregistreurMur {
     bool DetermineNomDuFichierAEnregistrer(int16_t recorder, QString& fichier) override {
         return ::DetermineNomDuFichierAEnregistrer(recorder, fichier);
     }
@@ -40,7 +39,7 @@ struct MurEnregistreur final : EnregistreurMur {
     }
 };
 
-struct CartouchesEnregistreur final : EnregistreurCartouches {
+struct EnregistreurPourCartouches final : EnregistreurCartouches {
     QString CodeMorceauEnregistreur() override { return CodeDuPanneau(); }
     void AfficheChronoEnregistreur(const QString& texte) override {
         PanneauEnregistreur().LabelRecordChrono.Caption = texte;
@@ -58,29 +57,12 @@ struct CartouchesEnregistreur final : EnregistreurCartouches {
     }
 };
 
-struct MachineEnregistreur final : EnregistreurMachine {
+struct EnregistreurPourMachine final : EnregistreurMachine {
     QString CodeMorceauEnregistreur() override { return CodeDuPanneau(); }
 };
 
-struct FenetreEnregistreur final : EnregistreurFenetre {
-    void InitGeneralRecorder() override {
-        ::InitGeneralRecorder();
-        BrancheEvenementsRecorder();
-    }
-    QString LabelRecordMaxDuration() override { return PanneauEnregistreur().LabelRecordMaxDuration.Caption; }
-    QString LabelRecordFichierSon() override { return PanneauEnregistreur().LabelRecordFichierSon.Caption; }
-    void AfficherVuMetre(int16_t recorder, int16_t mode, int32_t gauche, int32_t droite) override {
-        ::AfficherVuMetre(recorder, mode, gauche, droite);
-    }
-    void ImageRecordGris_Click() override { ::ImageRecordGris_Click(); }
-    void LabelRecordEject_Click() override { ::LabelRecordEject_Click(); }
-    void LabelRecordTitre_OLEDragDrop() override { ::LabelRecordTitre_OLEDragDrop(); }
-    void LabelRecordArtiste_OLEDragDrop() override { ::LabelRecordArtiste_OLEDragDrop(); }
-    void StartRecordAuto(int16_t recorder) override { ::StartRecordAuto(recorder); }
-};
-
-// The conversion's page keeps its own answers until the conversion installs them.
-struct PagesEnregistreur final : PagesVoisines {
+// The recorder's settings page: its load and its save.
+struct EnregistreurPourSetup final : EnregistreurSetup {
     void InitSettingsRecorder() override { ::InitSettingsRecorder(); }
     bool SaveSettingsRecorder() override { return ::SaveSettingsRecorder(); }
 };
@@ -88,15 +70,13 @@ struct PagesEnregistreur final : PagesVoisines {
 } // namespace
 
 void InstalleEnregistreur() {
-    static MurEnregistreur mur;
-    static CartouchesEnregistreur cartouches;
-    static MachineEnregistreur machine;
-    static FenetreEnregistreur fenetre;
-    static PagesEnregistreur pages;
+    static EnregistreurPourMur mur;
+    static EnregistreurPourCartouches cartouches;
+    static EnregistreurPourMachine machine;
+    static EnregistreurPourSetup pages;
     InstalleVoisin<EnregistreurMur>(&mur);
     InstalleVoisin<EnregistreurCartouches>(&cartouches);
     InstalleVoisin<EnregistreurMachine>(&machine);
-    InstalleVoisin<EnregistreurFenetre>(&fenetre);
-    InstallePagesEnregistreur(&pages);
+    InstalleVoisin<EnregistreurSetup>(&pages);
     BranchePageEnregistreur();
 }

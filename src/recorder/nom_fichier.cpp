@@ -14,9 +14,9 @@
 #include "foundation/seams.h"
 #include "foundation/tailles_fichiers.h"
 #include "foundation/vb.h"
-#include "main_window/dossiers_station.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "station/dossiers_station.h"
 #include "wall/mesure_texte.h"
 #include "wall/tuile_cartouche.h"
 

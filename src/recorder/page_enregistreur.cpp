@@ -89,7 +89,7 @@ void InitSettingsRecorder() {
         {"Frequency", &s.ComboRecordFormatFrequence}};
     int ligne = 10;
     for (const auto& [cle, combo] : formats)
-        p.Etape(ligne++, [&] {
+        p.Etape(ligne++, [&, cle = cle, combo = combo] {
             combo->DefinitListIndex(Indice(Lit(Format, QString::fromLatin1(cle), QStringLiteral("0"))));
         });
     p.Etape(20, [&] {
@@ -104,8 +104,9 @@ void InitSettingsRecorder() {
     for (const auto& [cle, combo] : seuils) {
         const QString defaut =
             combo == &s.ComboRecorderStartConditionOnStart ? QStringLiteral("0") : QStringLiteral("1");
-        p.Etape(ligne++,
-                [&] { combo->DefinitListIndex(Indice(Lit(Depart, QString::fromLatin1(cle), defaut))); });
+        p.Etape(ligne++, [&, cle = cle, combo = combo] {
+            combo->DefinitListIndex(Indice(Lit(Depart, QString::fromLatin1(cle), defaut)));
+        });
     }
     p.Etape(40, [&] {
         s.TexteRecorderStartConditionStartDuration.DefinitTexte(
@@ -130,8 +131,9 @@ void InitSettingsRecorder() {
                                                                 {"StartPosCut", &s.TexteRecorderStartPosCut}};
     ligne = 60;
     for (const auto& [cle, texte] : positions)
-        p.Etape(ligne++,
-                [&] { texte->DefinitTexte(Lit(Depart, QString::fromLatin1(cle), QStringLiteral("0"))); });
+        p.Etape(ligne++, [&, cle = cle, texte = texte] {
+            texte->DefinitTexte(Lit(Depart, QString::fromLatin1(cle), QStringLiteral("0")));
+        });
 }
 
 bool SaveSettingsRecorder() {

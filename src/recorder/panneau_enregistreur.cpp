@@ -20,8 +20,8 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "foundation/voisins.h"
-#include "main_window/colonne_gauche_frm_main.h"
 #include "platform/recorder/active_sound_recorder.h"
+#include "recorder/widgets_enregistreur.h"
 #include "settings/setup.h"
 #include "state_machine/duree_son.h"
 #include "state_machine/morceau_enregistre.h"
@@ -112,14 +112,14 @@ void LabelRecordCode_Change() {
     if (texte == QStringLiteral("*")) return;
     if (texte.isEmpty()) {
         p.Etape(20, [&] { Vide(r); });
-        p.Etape(25, [&] { FrmMain::AnalyseMorceauInRecorder(0); });
+        p.Etape(25, [&] { Machine::AnalyseMorceauInRecorder(0); });
         return;
     }
     std::optional<MorceauLu> lu;
     p.Etape(30, [&] { lu = LitMorceau(texte); });
     if (!lu) {
         EcritLabelRecordCode({});
-        p.Etape(45, [&] { FrmMain::AnalyseMorceauInRecorder(0); });
+        p.Etape(45, [&] { Machine::AnalyseMorceauInRecorder(0); });
         return;
     }
     p.Etape(60, [&] {
@@ -133,11 +133,11 @@ void LabelRecordCode_Change() {
     p.Etape(80, [&] {
         // The file's measured length, not the one the record holds.
         int32_t frequence = 0;
-        const int32_t ms = FrmMain::VerificationDureeSon(lu->fichier, frequence);
+        const int32_t ms = Machine::VerificationDureeSon(lu->fichier, frequence);
         r.LabelRecordChrono.Caption = DureeSecTexte(int32_t(ArrondiPair(double(ms) / 1000.0)), 3);
     });
     p.Etape(90, [&] { r.LabelRecordFichierSon.Caption = lu->fichier; });
-    p.Etape(100, [&] { FrmMain::AnalyseMorceauInRecorder(0); });
+    p.Etape(100, [&] { Machine::AnalyseMorceauInRecorder(0); });
 }
 
 void Place(const QString& nom) {
@@ -209,11 +209,11 @@ void InitGeneralRecorder() {
         });
         p.Etape(55, [&] {
             ActiveSoundRecorder* recorder = ActiveSoundRecorder1(0);
-            ControlesColonneGauche* c = ControlesColonne();
-            if (!recorder || !c || !c->PictureDirectXRecordLevel) return;
+            WidgetsEnregistreur* w = WidgetsPanneauEnregistreur();
+            if (!recorder || !w || !w->PictureDirectXRecordLevel) return;
             LevelMeter& meter = recorder->LevelMeter();
             if (!meter.Widget())
-                meter.Create(c->PictureDirectXRecordLevel, Rgb(28, 0, 0), Rgb(245, 213, 0), Rgb(205, 92, 92));
+                meter.Create(w->PictureDirectXRecordLevel, Rgb(28, 0, 0), Rgb(245, 213, 0), Rgb(205, 92, 92));
             meter.Show(1);
         });
     } else {

@@ -113,7 +113,7 @@ QString TexteMorceau(const QString& code, bool& musique, QString& codeTrouve) {
 // The grid filled from the running-order table, marks empty.
 void RemplitGrille(QTableWidget& g) {
     Procedure p(QStringLiteral("FrmMain:ConducteurAfficher"));
-    Grille& t = FrmMain::TableurConducteur();
+    Grille& t = Conducteur::TableurConducteur();
     g.setUpdatesEnabled(false);
     g.clearSpans();
     for (int r = 1; r < G::NombreLignes; ++r) {
@@ -127,9 +127,9 @@ void RemplitGrille(QTableWidget& g) {
             StyleFixe(heure);
             heure->setText(QString::number(r));
             const bool ligneTableur = r < t.Rows();
-            const QDateTime timing = ligneTableur
-                                         ? FrmMain::TimingConducteur(t.TextMatrix(r, ColConducteur::Timing))
-                                         : QDateTime();
+            const QDateTime timing =
+                ligneTableur ? Conducteur::TimingConducteur(t.TextMatrix(r, ColConducteur::Timing))
+                             : QDateTime();
             if (timing.isValid()) {
                 heure->setText(QStringLiteral("H%1").arg(timing.time().hour(), 2, 10, QLatin1Char('0')));
                 EcritCellule(g, r, G::Timing,
@@ -141,7 +141,7 @@ void RemplitGrille(QTableWidget& g) {
             EcritCellule(g, r, G::Duree, t.TextMatrix(r, ColConducteur::Duree));
             EcritCellule(g, r, G::Cle, t.TextMatrix(r, ColConducteur::Cle));
             const QString type = t.TextMatrix(r, ColConducteur::Type);
-            FrmMain::CouleursLigne couleurs{Gris, 0};
+            Conducteur::CouleursLigne couleurs{Gris, 0};
             if (type == u"Son") {
                 const QString code = Cadrer(t.TextMatrix(r, ColConducteur::Morceau), QStringLiteral(" "), 8);
                 bool musique = false;
@@ -152,10 +152,10 @@ void RemplitGrille(QTableWidget& g) {
                     EcritCellule(g, r, G::Code, codeTrouve);
                     if (musique) g.setRowHeight(r, TwipsVersPixels(HauteurMusique));
                 }
-                couleurs = {FrmMain::CouleurNatureConducteur(code), 0};
+                couleurs = {Conducteur::CouleurNatureConducteur(code), 0};
             } else {
                 EcritCellule(g, r, G::Texte, t.TextMatrix(r, ColConducteur::Titre));
-                couleurs = FrmMain::CouleursTypeConducteur(type, t.TextMatrix(r, ColConducteur::SousType));
+                couleurs = Conducteur::CouleursTypeConducteur(type, t.TextMatrix(r, ColConducteur::SousType));
             }
             for (int c = 1; c < G::NombreColonnes; ++c)
                 Colore(g, r, c, couleurs.fond, couleurs.texte);
@@ -329,7 +329,7 @@ void FrmConducteur::SauvePosition() {
 
 void FrmConducteur::closeEvent(QCloseEvent* e) {
     // A transfer reads this grid: it must not change or vanish under it.
-    if (FrmMain::TransfertConducteurEnCours && !ApplicationEnFermeture) {
+    if (Conducteur::TransfertConducteurEnCours && !ApplicationEnFermeture) {
         e->ignore();
         return;
     }
@@ -351,7 +351,7 @@ void FrmConducteur::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-namespace FrmMain {
+namespace Conducteur {
 
 FrmConducteur* FenetreConducteur() {
     return Fenetre().data();
@@ -457,4 +457,4 @@ void DechargeFrmConducteur() {
     delete f.data();
 }
 
-} // namespace FrmMain
+} // namespace Conducteur

@@ -48,7 +48,7 @@ private:
     void SauvePosition();
 };
 
-namespace FrmMain {
+namespace Conducteur {
 
 // Tick of the last automatic reload (0 at start: the first is never held back).
 inline int64_t DernierRechargementConducteur = 0;
@@ -78,4 +78,4 @@ struct CouleursLigne {
 CouleursLigne CouleursTypeConducteur(const QString& type, const QString& sousType);
 uint32_t CouleurNatureConducteur(const QString& code);
 
-} // namespace FrmMain
+} // namespace Conducteur

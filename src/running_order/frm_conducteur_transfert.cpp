@@ -131,7 +131,7 @@ FrmConducteurTransfert::FrmConducteurTransfert()
 void FrmConducteurTransfert::RemplirListesTransfert() {
     FeuillePremierPlan(this, -1);
     ComboTimingConducteur->clear();
-    if (FrmConducteur* f = FrmMain::FenetreConducteur()) {
+    if (FrmConducteur* f = Conducteur::FenetreConducteur()) {
         const QTableWidget& g = *f->MSFlexGrid1;
         int choisi = -1;
         for (int r = 1; r < g.rowCount(); ++r) {
@@ -197,10 +197,10 @@ void FrmConducteurTransfert::CommandTranfert_Click() {
             QStringLiteral("Voulez-vous remplacer la banque existante par les éléments du conducteur ?"),
             BoutonsMsg::OuiNon | BoutonsMsg::Question, windowTitle()) != ReponseMsg::Oui)
         return;
-    FrmConducteur* f = FrmMain::FenetreConducteur();
+    FrmConducteur* f = Conducteur::FenetreConducteur();
     if (!f) return;
     QTableWidget& g = *f->MSFlexGrid1;
-    FrmMain::TransfertConducteurEnCours = true;
+    Conducteur::TransfertConducteurEnCours = true;
     LabelTransfert->show();
     int cartouche = ComboCartouche[0]->currentIndex();
     const int fin = ComboCartouche[1]->currentIndex();
@@ -228,7 +228,7 @@ void FrmConducteurTransfert::CommandTranfert_Click() {
             t.DefinitTextMatrix(TableurCartouches::Ligne(cartouche), ColCart::CleConducteur,
                                 Texte(g, r, G::Cle));
             EcritLabelCartoucheCode(cartouche, Cadrer(code, QStringLiteral(" "), 8));
-            FrmMain::ConducteurTransfert(static_cast<int16_t>(cartouche), discontinu);
+            Conducteur::ConducteurTransfert(static_cast<int16_t>(cartouche), discontinu);
             if (QTableWidgetItem* marque = g.item(r, G::Marque)) marque->setText(QStringLiteral("T"));
             if (++cartouche > fin) break;
         }
@@ -236,11 +236,11 @@ void FrmConducteurTransfert::CommandTranfert_Click() {
         // The window's steps fail silently; the end below always runs.
     }
     LabelTransfert->hide();
-    FrmMain::TransfertConducteurEnCours = false;
+    Conducteur::TransfertConducteurEnCours = false;
 }
 
 void FrmConducteurTransfert::closeEvent(QCloseEvent* e) {
-    if (FrmMain::TransfertConducteurEnCours) {
+    if (Conducteur::TransfertConducteurEnCours) {
         FeuillesPremierPlan(-1);
         raise();
         MessageBoiteSimple(QStringLiteral("Transfert en court"),
@@ -271,7 +271,7 @@ void OuvreTransfertConducteur() {
 }
 
 void FermeTransfertConducteur() {
-    if (Fenetre() && !FrmMain::TransfertConducteurEnCours) {
+    if (Fenetre() && !Conducteur::TransfertConducteurEnCours) {
         Fenetre()->close();
         delete Fenetre().data();
     }
@@ -281,7 +281,7 @@ FrmConducteurTransfert* FenetreTransfertConducteur() {
     return Fenetre().data();
 }
 
-namespace FrmMain {
+namespace Conducteur {
 
 void ConducteurTransfert(int16_t NoCartouche, bool ElementDiscontinu) {
     Procedure p(QStringLiteral("FrmMain:ConducteurTransfert"));
@@ -304,4 +304,4 @@ void DragDropConducteur(int16_t NoCartouche) {
     Mur::DragDropConducteurMur(NoCartouche);
 }
 
-} // namespace FrmMain
+} // namespace Conducteur

@@ -47,7 +47,7 @@ void OuvreTransfertConducteur();
 void FermeTransfertConducteur();
 FrmConducteurTransfert* FenetreTransfertConducteur();
 
-namespace FrmMain {
+namespace Conducteur {
 
 // The cart's Link option (when the window asks, and the line is not a discontinuous one left unlinked)
 // and Eject option switched on; an option already on stays on.
@@ -57,4 +57,4 @@ void ConducteurTransfert(int16_t NoCartouche, bool ElementDiscontinu);
 // the key kept only with the line's own song).
 void DragDropConducteur(int16_t NoCartouche);
 
-} // namespace FrmMain
+} // namespace Conducteur

@@ -2,16 +2,25 @@
 
 #include "foundation/erreurs.h"
 #include "foundation/seams.h"
-#include "main_window/colonne_gauche_frm_main.h"
+#include "foundation/vb.h"
+#include "wall/colonne_gauche.h"
 #include "wall/couleurs_mur.h"
+#include "wall/widgets_colonne.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPalette>
 #include <QTableWidget>
 
-namespace FrmMain {
+namespace Conducteur {
 
 namespace {
+
+Colonne::Panneau<WidgetsHistorique>& LePanneau() {
+    static Colonne::Panneau<WidgetsHistorique> panneau;
+    return panneau;
+}
 
 constexpr int Lignes = 8, Colonnes = 25;
 
@@ -99,13 +108,56 @@ void ConstruitGrilleHisto(QTableWidget& g, const QDateTime& maintenant) {
     g.setUpdatesEnabled(true);
 }
 
+WidgetsHistorique& CreeWidgetsHistorique(QWidget* colonne) {
+    if (LePanneau().De(colonne)) return *LePanneau().Courants();
+    WidgetsHistorique& w = LePanneau().Nouveaux(colonne);
+    w.FrameHistorique = new QWidget(colonne);
+    w.FrameHistorique->setObjectName(QStringLiteral("FrameHistorique"));
+    w.MSFlexGridHisto = new QTableWidget(w.FrameHistorique);
+    w.MSFlexGridHisto->setObjectName(QStringLiteral("MSFlexGridHisto"));
+    // Row 0 and column 0 are the grid's own fixed cells.
+    w.MSFlexGridHisto->horizontalHeader()->hide();
+    w.MSFlexGridHisto->verticalHeader()->hide();
+    w.LabelTitreHistoriquePassage = Colonne::Libelle(QStringLiteral("LabelTitreHistoriquePassage"),
+                                                     w.FrameHistorique, QStringLiteral("-"));
+    return w;
+}
+
+WidgetsHistorique* WidgetsHisto() {
+    return LePanneau().Courants();
+}
+
+void DimensionneWidgetsHistorique(const ColonneGaucheMur& g) {
+    WidgetsHistorique* w = WidgetsHisto();
+    if (!w || !Colonne::Place(g.FrameHistorique)) return;
+    QTableWidget* grille = w->MSFlexGridHisto;
+    const GrilleHistorique& h = g.Grille;
+    if (grille->rowCount() != h.Rows) grille->setRowCount(h.Rows);
+    if (grille->columnCount() != h.Cols) grille->setColumnCount(h.Cols);
+    for (int k = 0; k < h.Cols && k < int(h.ColWidth.size()); ++k)
+        grille->setColumnWidth(k, TwipsVersPixels(h.ColWidth[size_t(k)]));
+    for (int k = 0; k < h.Rows && k < int(h.RowHeight.size()); ++k)
+        grille->setRowHeight(k, TwipsVersPixels(h.RowHeight[size_t(k)]));
+}
+
+void MontreWidgetsHistorique(const ColonneGaucheMur& g) {
+    WidgetsHistorique* w = WidgetsHisto();
+    if (!w) return;
+    const bool affiche = Colonne::Place(g.FrameHistorique);
+    Colonne::Montre(w->FrameHistorique, g.FrameHistorique, affiche);
+    if (!affiche) return;
+    Colonne::Geometrie(w->MSFlexGridHisto, g.MSFlexGridHisto);
+    Colonne::Geometrie(w->LabelTitreHistoriquePassage, g.LabelTitreHistoriquePassage);
+    Colonne::Texte(w->LabelTitreHistoriquePassage, g.LabelTitreHistoriquePassage);
+}
+
 void InitGeneralTableurHisto() {
     Procedure p(QStringLiteral("FrmMain:InitGeneralTableurHisto"));
     const QDateTime maintenant = HorlogeCourante().Maintenant();
     p.Etape(10, [&] { DateReferenceHisto = maintenant.addDays(2); });
     p.Etape(30, [&] {
-        ControlesColonneGauche* c = ControlesColonne();
-        if (c && c->MSFlexGridHisto) ConstruitGrilleHisto(*c->MSFlexGridHisto, maintenant);
+        WidgetsHistorique* w = WidgetsHisto();
+        if (w && w->MSFlexGridHisto) ConstruitGrilleHisto(*w->MSFlexGridHisto, maintenant);
     });
 }
 
@@ -114,4 +166,4 @@ void InitNouveauJour() {
     p.Etape(10, [] { InitGeneralTableurHisto(); });
 }
 
-} // namespace FrmMain
+} // namespace Conducteur

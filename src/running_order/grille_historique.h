@@ -10,9 +10,29 @@
 #include <QString>
 #include <cstdint>
 
+class QLabel;
 class QTableWidget;
+class QWidget;
+struct ColonneGaucheMur;
 
-namespace FrmMain {
+namespace Conducteur {
+
+// The "Historique" tab's widgets in the main window's left column: its frame, the grid and the title
+// line of the song whose broadcasts it shows. The running order owns them; the main window makes them
+// in its column and moves them, at each layout and tick, where the column's layout put the tab.
+struct WidgetsHistorique {
+    QWidget* FrameHistorique = nullptr;
+    QTableWidget* MSFlexGridHisto = nullptr;
+    QLabel* LabelTitreHistoriquePassage = nullptr;
+};
+// Makes them in the column (once for a column, which owns them).
+WidgetsHistorique& CreeWidgetsHistorique(QWidget* colonne);
+// The widgets of the column that exists, nullptr before they are made or once the column went.
+WidgetsHistorique* WidgetsHisto();
+// The grid's rows and columns as the layout sized them (the operator may widen a column in between).
+void DimensionneWidgetsHistorique(const ColonneGaucheMur& g);
+// The frame, the grid and the title line at the layout's places, with the title line's model.
+void MontreWidgetsHistorique(const ColonneGaucheMur& g);
 
 // Row 0 holds the hour blocks and column 0 the day labels: the grid's fixed cells.
 constexpr int LignesFixesHisto = 1;
@@ -32,11 +52,11 @@ uint32_t CouleurHistoAutre(int heure);
 QString LibelleJourHisto(const QDate& jour, const QLocale& locale = QLocale(),
                          const QString& formatLong = {});
 
-// Builds the grid of the main window (when it exists) empty for the current clock.
+// Builds the tab's grid (when it exists) empty for the current clock.
 void InitGeneralTableurHisto();
 // The same at a change of day.
 void InitNouveauJour();
 // Builds one grid (8 × 25 with its fixed row and column) for a given now.
 void ConstruitGrilleHisto(QTableWidget& grille, const QDateTime& maintenant);
 
-} // namespace FrmMain
+} // namespace Conducteur

@@ -1,7 +1,6 @@
 #include "running_order/installation_conducteur.h"
 
 #include "foundation/voisins.h"
-#include "main_window/voisins_fenetre.h"
 #include "running_order/frm_conducteur.h"
 #include "running_order/frm_conducteur_transfert.h"
 #include "running_order/grille_historique.h"
@@ -12,46 +11,33 @@
 
 namespace {
 
-struct ReponsesFenetre final : ConducteurFenetre {
-    void InitGeneralTableurConducteur() override { FrmMain::InitGeneralTableurConducteur(); }
-    void InitGeneralTableurHisto() override { FrmMain::InitGeneralTableurHisto(); }
-    void ConducteurDetermineLignesJouees() override { FrmMain::ConducteurDetermineLignesJouees(); }
-    void ConducteurAfficherElementsDiffuses() override { FrmMain::ConducteurAfficherElementsDiffuses(); }
-    void InitNouveauJour() override { FrmMain::InitNouveauJour(); }
-    void DechargeFrmConducteur() override { FrmMain::DechargeFrmConducteur(); }
-    void ConducteurAfficher(int16_t mode) override { FrmMain::ConducteurAfficher(mode != 0); }
-};
-
-struct ReponsesMachine final : ConducteurMachine {
-    bool ConducteurAffiche() override { return FrmMain::ConducteurAffiche(); }
+struct ConducteurPourMachine final : ConducteurMachine {
+    bool ConducteurAffiche() override { return Conducteur::ConducteurAffiche(); }
     void ConducteurColorise(const QString& cle, uint32_t couleur, const QString& marque) override {
-        FrmMain::ConducteurColorise(cle, couleur, marque);
+        Conducteur::ConducteurColorise(cle, couleur, marque);
     }
     void ReconciliationHistorisation(const DiffusionCartouche& diffusion) override {
-        FrmMain::ReconciliationHistorisation(diffusion);
+        Conducteur::ReconciliationHistorisation(diffusion);
     }
 };
 
-struct ReponsesMur final : ConducteurMur {
-    void DragDropConducteur(int16_t cartouche) override { FrmMain::DragDropConducteur(cartouche); }
+struct ConducteurPourMur final : ConducteurMur {
+    void DragDropConducteur(int16_t cartouche) override { Conducteur::DragDropConducteur(cartouche); }
 };
 
 } // namespace
 
 struct InstallationConducteur::Voisins {
-    ReponsesFenetre fenetre;
-    ReponsesMachine machine;
-    ReponsesMur mur;
+    ConducteurPourMachine machine;
+    ConducteurPourMur mur;
 };
 
 InstallationConducteur::InstallationConducteur() : voisins_(std::make_unique<Voisins>()) {
-    InstalleVoisin<ConducteurFenetre>(&voisins_->fenetre);
     InstalleVoisin<ConducteurMachine>(&voisins_->machine);
     InstalleVoisin<ConducteurMur>(&voisins_->mur);
 }
 
 InstallationConducteur::~InstallationConducteur() {
-    InstalleVoisin<ConducteurFenetre>(nullptr);
     InstalleVoisin<ConducteurMachine>(nullptr);
     InstalleVoisin<ConducteurMur>(nullptr);
 }

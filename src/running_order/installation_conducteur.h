@@ -1,7 +1,6 @@
 #pragma once
 // The running order and the broadcast history installed for the program's run, before the main window
-// loads (src/app/main.cpp, the capture tool, the census): their answers to the main window's start-up,
-// timers, keys and shutdown (ConducteurFenetre), to the cart state machine's on-air and take-off paths
+// loads (InstalleSousSystemes): their answers to the cart state machine's on-air and take-off paths
 // (ConducteurMachine) and to a running-order line dropped on a cart (ConducteurMur). Its end puts every
 // neighbour it installed back to its defaults.
 

@@ -11,11 +11,10 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "main_window/initialisation_generale.h"
 
 #include <cmath>
 
-namespace FrmMain {
+namespace Conducteur {
 
 namespace {
 
@@ -153,4 +152,4 @@ void ReconciliationHistorisation(const DiffusionCartouche& d) {
     }
 }
 
-} // namespace FrmMain
+} // namespace Conducteur

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 
-namespace FrmMain {
+// The shortest play, in seconds, that counts as a broadcast (the general initialisation reads it).
+inline int16_t DureeMinimum = 180;
+
+namespace Conducteur {
 
 // The first three characters of the code are of a nature whose broadcasts are recorded.
 bool NatureHistorisee(const QString& code);
@@ -18,4 +21,4 @@ bool DiffusionComptee(int64_t jouees, int64_t prevues, int32_t minimum);
 // From what the take-off path kept of the cart's row (it has cleared the on-air times already).
 void ReconciliationHistorisation(const DiffusionCartouche& diffusion);
 
-} // namespace FrmMain
+} // namespace Conducteur

@@ -9,12 +9,11 @@
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
-#include "main_window/drapeaux_entretien.h"
 #include "song_lists/parcours_cle.h"
 
 #include <array>
 
-namespace FrmMain {
+namespace Conducteur {
 
 namespace {
 
@@ -166,4 +165,4 @@ void ConducteurDetermineLignesJouees() {
     });
 }
 
-} // namespace FrmMain
+} // namespace Conducteur

@@ -9,6 +9,10 @@
 
 class Grille;
 
+// The running order has a line ahead: the main timer refreshes it when its time comes.
+inline bool ConducteurRafraichir = false;
+inline QDateTime ConducteurProchaineLigne;
+
 namespace ColConducteur {
 constexpr int No = 0, Cle = 1, Timing = 2, Passe = 3, Duree = 4, Type = 5, SousType = 6, Cle2 = 7, Cle3 = 8,
               Cle4 = 9, Nature = 10, Titre = 11, Morceau = 12, StartPos = 13, FadeIn = 14, Intro = 15,
@@ -17,7 +21,7 @@ constexpr int NombreLignes = 202, NombreColonnes = 19;
 constexpr int LignesMax = 151;
 } // namespace ColConducteur
 
-namespace FrmMain {
+namespace Conducteur {
 
 Grille& TableurConducteur();
 
@@ -36,4 +40,4 @@ void ConducteurDetermineLignesJouees();
 // A table timing "dd/MM/yyyy hh:mm:ss"; invalid when it is not one.
 QDateTime TimingConducteur(const QString& texte);
 
-} // namespace FrmMain
+} // namespace Conducteur

@@ -47,7 +47,7 @@ FenetreSetup::FenetreSetup(FrmSetup& setup, QWidget* proprietaire) : QDialog(pro
                  {"Flux Web", PageFluxWeb}, {"Banques", PageBanques}};
     for (const auto& p : pages)
         onglets_->addTab(Defilante(p.page(setup_)), QString::fromUtf8(p.titre));
-    if (QWidget* convert = Voisins().pages->PageConvert())
+    if (QWidget* convert = Voisin<ConversionSetup>().PageConvert())
         onglets_->addTab(Defilante(convert), QStringLiteral("Convert"));
     auto* disposition = new QVBoxLayout(this);
     disposition->addWidget(onglets_);

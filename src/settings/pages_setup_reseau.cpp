@@ -62,7 +62,7 @@ QWidget* OngletConvert(FrmSetup& s) {
     }
     QPushButton* tester = Bouton(QStringLiteral("Tester"), QStringLiteral("CommandPlanningTestUDP"));
     QObject::connect(tester, &QPushButton::clicked, tester,
-                     [] { Voisins().reseau->CommandPlanningTestUDP_Click(); });
+                     [] { Voisin<LiensReseau>().CommandPlanningTestUDP_Click(); });
     g->addWidget(tester, 9, 3);
     return Onglet(cadre);
 }
@@ -107,7 +107,7 @@ QWidget* OngletEmission(FrmSetup& s) {
         g->addWidget(Texte(s.TexteUDPSend[i], NomControle("TexteUDPSend", i)), i + 1, 4);
         QPushButton* envoyer = Bouton(QStringLiteral("Envoyer"), NomControle("BtnUDPSend", i));
         QObject::connect(envoyer, &QPushButton::clicked, envoyer,
-                         [i] { Voisins().reseau->BtnUDPSend_Click(i); });
+                         [i] { Voisin<LiensReseau>().BtnUDPSend_Click(i); });
         g->addWidget(envoyer, i + 1, 5);
     }
     return Onglet(cadre);

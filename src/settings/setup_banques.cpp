@@ -91,7 +91,7 @@ bool FrmSetup::SaveSettingsBanque() {
         serie.clear();
     }
     p.Etape(30, [&] {
-        ControleCombo& liste = Voisins().fenetrePrincipale->ComboBanque();
+        ControleCombo& liste = Voisin<ListesFenetrePrincipale>().ComboBanque();
         const int choisie = liste.ListIndex();
         RemplitListeBanques(libelles);
         liste.DefinitListIndex(choisie < liste.NbItems() ? choisie : -1);
@@ -107,7 +107,7 @@ bool FrmSetup::SaveSettingsBanque() {
 }
 
 void FrmSetup::RemplitListeBanques(const std::array<QString, 90>& libelles) {
-    ControleCombo& liste = Voisins().fenetrePrincipale->ComboBanque();
+    ControleCombo& liste = Voisin<ListesFenetrePrincipale>().ComboBanque();
     liste.Vide();
     for (const QString& libelle : libelles)
         liste.AjouteItem(libelle);

@@ -129,7 +129,7 @@ void FrmSetup::RemplitTablesGPIO(Procedure& p) {
         EntreesGPIOP8R8.fill(EntreeGPIO{});
         EntreesGPIOAxia.fill(EntreeGPIO{});
         EntreesGPIOWheatstone.fill(EntreeGPIO{});
-        Voisins().gpio->LibereContactsPipes();
+        Voisin<LiensGPIO>().LibereContactsPipes();
     });
     for (int k = 0; k < 36; ++k)
         p.Etape(1810, [&] {

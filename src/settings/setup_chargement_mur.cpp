@@ -22,7 +22,7 @@ QString ClePipe(int p, const QString& suffixe) {
 // Without the card tools every pipe defaults to the player; with them, the first half of the card's
 // outputs (rounded half to even) default to the card.
 QString NatureParDefaut(int pipe) {
-    const AudioSetup& audio = *Voisins().audio;
+    const AudioSetup& audio = Voisin<AudioSetup>();
     if (!audio.ZEDOvudaEnregistre()) return QStringLiteral("1");
     const int64_t surCarte = ArrondiEntier(audio.PCXNbSorties() / 2.0);
     return pipe < surCarte ? QStringLiteral("2") : QStringLiteral("1");

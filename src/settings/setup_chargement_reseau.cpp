@@ -106,7 +106,7 @@ void FrmSetup::ChargeFTP(Procedure& p, const QString& fichier) {
 }
 
 void FrmSetup::CommandFTPUpload_Click(int ligne) {
-    Voisins().ftp->FTPConnect(static_cast<int16_t>(ligne), false, -1);
+    Voisin<ImportsFTP>().FTPConnect(static_cast<int16_t>(ligne), false, -1);
 }
 
 void FrmSetup::TexteFTPPW_Change(int ligne) {

@@ -122,7 +122,7 @@ void FrmSetup::InitGeneral() {
                                  "Start / Stop Cartridge II RAMI", "Start / Stop au SLIO Wheatstone"});
         Remplit(ComboModeLink, {"Ordre d'affichage", "Ordre d'armement"});
     });
-    p.Etape(130, [&] { Voisins().fenetrePrincipale->ComboBanque().Vide(); });
+    p.Etape(130, [&] { Voisin<ListesFenetrePrincipale>().ComboBanque().Vide(); });
 }
 
 void FrmSetup::InitGeneralListes(Procedure& p) {

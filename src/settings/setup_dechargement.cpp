@@ -34,7 +34,7 @@ bool Demande(const QString& question, const QString& titre) {
 
 bool FrmSetup::Form_QueryUnload(int mode) {
     if (mode != 0) return false;
-    Voisins().principale->SwapAffichageFrmSetup();
+    Voisin<FenetrePrincipaleSetup>().SwapAffichageFrmSetup();
     return true;
 }
 
@@ -43,7 +43,7 @@ void FrmSetup::CommandSave_Click() {
 }
 
 void FrmSetup::CommandFermer_Click() {
-    Voisins().principale->SwapAffichageFrmSetup();
+    Voisin<FenetrePrincipaleSetup>().SwapAffichageFrmSetup();
 }
 
 // The key goes on to the focused control whatever the dispatcher did with it.
@@ -60,7 +60,7 @@ void FrmSetup::Form_KeyUp(int, int shift) {
 
 void FrmSetup::Form_Unload() {
     Procedure p(QStringLiteral("FrmSetup:Form_Unload"));
-    LiensGPIO& gpio = *Voisins().gpio;
+    LiensGPIO& gpio = Voisin<LiensGPIO>();
     p.Etape(30, [&] { gpio.FermeConsoleRAMI(); });
     p.Etape(40, [&] { gpio.ArreteScrutationCarteES(); });
     p.Etape(50, [&] {
@@ -70,19 +70,18 @@ void FrmSetup::Form_Unload() {
         if (CheckComportemenWindows[2].Cochee()) AfficherBureau(-1);
     });
     p.Etape(61, [&] {
-        if (CheckComportemenWindows[3].Cochee()) Voisins().bureau->AfficherBarreDeTache(true);
+        if (CheckComportemenWindows[3].Cochee()) Voisin<Bureau>().AfficherBarreDeTache(true);
     });
     p.Etape(70, [&] { gpio.FermePiloteUniDAQ(); });
     p.Etape(80, [&] {
         if (!(SetupModifie || LookModifie || FluxWebModifie || RecorderModifie || ConvertModifie)) return;
         if (Demande(QStringLiteral("Voulez-vous enregistrer les données du Setup ?"), Caption)) {
-            PagesVoisines& pages = *Voisins().pages;
             // The main save also saves the changed pages (the bank labels among them).
             if (SetupModifie) SaveSettings();
             if (LookModifie) SaveSettingsLook();
             if (FluxWebModifie) SaveSettingsFluxWeb();
-            if (ConvertModifie) pages.SaveSettingsConvert();
-            if (RecorderModifie) pages.SaveSettingsRecorder();
+            if (ConvertModifie) Voisin<ConversionSetup>().SaveSettingsConvert();
+            if (RecorderModifie) Voisin<EnregistreurSetup>().SaveSettingsRecorder();
         }
         SetupModifie = LookModifie = FluxWebModifie = RecorderModifie = ConvertModifie = false;
     });

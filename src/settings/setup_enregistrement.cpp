@@ -54,9 +54,12 @@ void FrmSetup::SaveSettings() {
                                BoutonsMsg::OK + BoutonsMsg::Exclamation, QStringLiteral("Setup"));
         });
     }
-    PagesVoisines& pages = *Voisins().pages;
-    p.Etape(600, [&] { SauvePage(ConvertModifie, [&] { return pages.SaveSettingsConvert(); }); });
-    p.Etape(610, [&] { SauvePage(RecorderModifie, [&] { return pages.SaveSettingsRecorder(); }); });
+    p.Etape(600, [&] {
+        SauvePage(ConvertModifie, [] { return Voisin<ConversionSetup>().SaveSettingsConvert(); });
+    });
+    p.Etape(610, [&] {
+        SauvePage(RecorderModifie, [] { return Voisin<EnregistreurSetup>().SaveSettingsRecorder(); });
+    });
     p.Etape(620, [&] { SauvePage(LookModifie, [&] { return SaveSettingsLook(); }); });
     p.Etape(630, [&] { SauvePage(BanqueModifie, [&] { return SaveSettingsBanque(); }); });
     p.Etape(640, [&] { SauvePage(FluxWebModifie, [&] { return SaveSettingsFluxWeb(); }); });

@@ -23,7 +23,7 @@ QString Drapeaux(const ControleListe& liste) {
 }
 
 void CleNiveaux(LotSetup& lot, int etape, const QString& section, int pipe) {
-    const std::optional<NiveauxSetup> niveaux = Voisins().audio->Niveaux(pipe);
+    const std::optional<NiveauxSetup> niveaux = Voisin<AudioSetup>().Niveaux(pipe);
     lot.Valeur(etape, section, QStringLiteral("Digital"), [&]() -> std::optional<QString> {
         if (!niveaux) return std::nullopt;
         return TexteNiveauIni(niveaux->numerique);
@@ -83,7 +83,7 @@ void EnregistreAudio(const FrmSetup& s, LotSetup& lot) {
     for (int p = 0; p < 4; ++p)
         lot.Index(160, Section2("ZEDOvuda_Player_", p), forcer, s.ComboForcerCarteOut[p]);
     lot.Index(161, QStringLiteral("ZEDOvuda_Recorder_00"), forcer, s.ComboForcerCarteIn);
-    const AudioSetup& audio = *Voisins().audio;
+    const AudioSetup& audio = Voisin<AudioSetup>();
     for (int p = 0; p < 4; ++p)
         Device(lot, 170, Section2("DirectX_Player_", p), audio.DeviceDirectXPlayer(p));
     for (int p = 0; p < 4; ++p)

@@ -29,7 +29,7 @@ void FrmSetup::ComboNbTranches_Click() {
 }
 
 void FrmSetup::ComboNatureTranche_Click(int pipe) {
-    Voisins().audio->ComboNatureTranche_Click(pipe);
+    Voisin<AudioSetup>().ComboNatureTranche_Click(pipe);
     MarqueModifie();
 }
 
@@ -44,7 +44,7 @@ void FrmSetup::CmdModeFonctionnementSettings_Click(int pipe) {
     Procedure p(QStringLiteral("FrmSetup:CmdModeFonctionnementSettings_Click"));
     p.Etape(10, [&] {
         const int mode = ComboModeFonctionnement[pipe].ListIndex();
-        Voisins().reseau->AfficheModeFonctionnement(mode == 1 ? 0 : mode == 2 ? 1 : -1);
+        Voisin<LiensReseau>().AfficheModeFonctionnement(mode == 1 ? 0 : mode == 2 ? 1 : -1);
     });
 }
 
@@ -75,26 +75,26 @@ void FrmSetup::VerificationNbTranches() {
 
 // The device is the back-end's to note; the level sliders act on the pipe at once.
 void FrmSetup::ComboPeripherique_Click(int pipe) {
-    Voisins().audio->ComboPeripherique_Click(pipe);
+    Voisin<AudioSetup>().ComboPeripherique_Click(pipe);
     MarqueModifie();
 }
 
 void FrmSetup::SliderAnalogLevelOut_Scroll(int pipe) {
-    Voisins().audio->SliderAnalogLevelOut_Scroll(pipe);
+    Voisin<AudioSetup>().SliderAnalogLevelOut_Scroll(pipe);
     MarqueModifie();
 }
 
 void FrmSetup::SliderDigitalLevelOut_Scroll(int pipe) {
-    Voisins().audio->SliderDigitalLevelOut_Scroll(pipe);
+    Voisin<AudioSetup>().SliderDigitalLevelOut_Scroll(pipe);
     MarqueModifie();
 }
 
 void FrmSetup::CommandReInitPipeOut_Click(int pipe) {
-    Voisins().audio->CommandReInitPipeOut_Click(pipe);
+    Voisin<AudioSetup>().CommandReInitPipeOut_Click(pipe);
 }
 
 void FrmSetup::ComboNatureIn_Click() {
-    Voisins().audio->ComboNatureIn_Click();
+    Voisin<AudioSetup>().ComboNatureIn_Click();
     MarqueModifie();
 }
 
@@ -103,11 +103,11 @@ void FrmSetup::ListeOptionsLog_Click() {
     p.Etape(10, [&] { TraceProcLog = ListeOptionsLog.Selectionne(0); });
     p.Etape(20, [&] {
         if (ListeOptionsLog.Selectionne(1)) {
-            Voisins().bureau->AfficheMoniteur(true);
+            Voisin<Bureau>().AfficheMoniteur(true);
             TraceProcEcran = true;
         } else {
             TraceProcEcran = false;
-            Voisins().bureau->AfficheMoniteur(false);
+            Voisin<Bureau>().AfficheMoniteur(false);
         }
     });
     p.Etape(30, [&] { TraceGPIOAxia = ListeOptionsLog.Selectionne(3); });
@@ -145,7 +145,7 @@ void FrmSetup::CheckComportemenWindows_Click(int index) {
             AfficherBureau(CheckComportemenWindows[2].Cochee() ? 0 : -1);
             break;
         case 3:
-            Voisins().bureau->AfficherBarreDeTache(!CheckComportemenWindows[3].Cochee());
+            Voisin<Bureau>().AfficherBarreDeTache(!CheckComportemenWindows[3].Cochee());
             break;
         default:
             break;
@@ -187,90 +187,90 @@ void FrmSetup::CheckComportement_Click(int index) {
 }
 
 void FrmSetup::ComboModeStart_Click() {
-    Voisins().gpio->ComboModeStart_Click();
+    Voisin<LiensGPIO>().ComboModeStart_Click();
     MarqueModifie();
 }
 
 void FrmSetup::OptionModeContact_Click(int index) {
-    Voisins().gpio->OptionModeContact_Click(index);
+    Voisin<LiensGPIO>().OptionModeContact_Click(index);
     MarqueModifie();
 }
 
 void FrmSetup::CheckGPIOAxia_Click() {
-    Voisins().gpio->CheckGPIOAxia_Click();
+    Voisin<LiensGPIO>().CheckGPIOAxia_Click();
     MarqueModifie();
 }
 
 void FrmSetup::CheckGPIOWheatstone_Click() {
-    Voisins().gpio->CheckGPIOWheatstone_Click();
+    Voisin<LiensGPIO>().CheckGPIOWheatstone_Click();
     MarqueModifie();
 }
 
 void FrmSetup::CheckRAMICART_Click() {
-    Voisins().gpio->CheckRAMICART_Click();
+    Voisin<LiensGPIO>().CheckRAMICART_Click();
     MarqueModifie();
 }
 
 void FrmSetup::CheckP8R8Presente_Click() {
-    Voisins().gpio->CheckP8R8Presente_Click();
+    Voisin<LiensGPIO>().CheckP8R8Presente_Click();
     MarqueModifie();
 }
 
 void FrmSetup::CommandGPIOAxia_Click(int index) {
-    Voisins().gpio->CommandGPIOAxia_Click(index);
+    Voisin<LiensGPIO>().CommandGPIOAxia_Click(index);
 }
 
 void FrmSetup::CommandGPIOWheatstone_Click(int index) {
-    Voisins().gpio->CommandGPIOWheatstone_Click(index);
+    Voisin<LiensGPIO>().CommandGPIOWheatstone_Click(index);
 }
 
 void FrmSetup::CommandRAMICartII_Click(int index) {
-    Voisins().gpio->CommandRAMICartII_Click(index);
+    Voisin<LiensGPIO>().CommandRAMICartII_Click(index);
 }
 
 // The card's controls and the links' output and line boxes are live state, not settings: their
 // events mark nothing as changed.
 void FrmSetup::cbCardType_Click() {
-    Voisins().gpio->cbCardType_Click();
+    Voisin<LiensGPIO>().cbCardType_Click();
 }
 
 void FrmSetup::ComboP8R8Port_Click(int index) {
-    Voisins().gpio->ComboP8R8Port_Click(index);
+    Voisin<LiensGPIO>().ComboP8R8Port_Click(index);
 }
 
 void FrmSetup::CheckP8R8Active_Click() {
-    Voisins().gpio->CheckP8R8Active_Click();
+    Voisin<LiensGPIO>().CheckP8R8Active_Click();
 }
 
 void FrmSetup::ChckBoxP8R8In_Click(int index) {
-    Voisins().gpio->ChckBoxP8R8In_Click(index);
+    Voisin<LiensGPIO>().ChckBoxP8R8In_Click(index);
 }
 
 void FrmSetup::ChckBoxP8R8Out_Click(int index) {
-    Voisins().gpio->ChckBoxP8R8Out_Click(index);
+    Voisin<LiensGPIO>().ChckBoxP8R8Out_Click(index);
 }
 
 void FrmSetup::CheckGPIOAxiaOut_Click(int index) {
-    Voisins().gpio->CheckGPIOAxiaOut_Click(index);
+    Voisin<LiensGPIO>().CheckGPIOAxiaOut_Click(index);
 }
 
 void FrmSetup::CheckGPIOInOutWheatstone_Click(int index) {
-    Voisins().gpio->CheckGPIOInOutWheatstone_Click(index);
+    Voisin<LiensGPIO>().CheckGPIOInOutWheatstone_Click(index);
 }
 
 void FrmSetup::CheckGPIOAxiaIn_Click(int index) {
-    Voisins().gpio->CheckGPIOAxiaIn_Click(index);
+    Voisin<LiensGPIO>().CheckGPIOAxiaIn_Click(index);
 }
 
 void FrmSetup::TexteGPIOAxia_Change(int index) {
-    Voisins().gpio->TexteGPIOAxia_Change(index);
+    Voisin<LiensGPIO>().TexteGPIOAxia_Change(index);
 }
 
 void FrmSetup::CmdRAMICol_Click(int colonne, int index) {
-    Voisins().gpio->CmdRAMICol_Click(colonne, index);
+    Voisin<LiensGPIO>().CmdRAMICol_Click(colonne, index);
 }
 
 void FrmSetup::CheckReseau_Click(int index) {
-    Voisins().reseau->CheckReseau_Click(index);
+    Voisin<LiensReseau>().CheckReseau_Click(index);
     MarqueModifie();
 }

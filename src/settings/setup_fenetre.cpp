@@ -36,8 +36,8 @@ void LitNiveaux() {
         return NiveauxSetup{lit(section, "Digital"), lit(section, "Analog")};
     };
     for (int p = 0; p < 4; ++p)
-        Voisins().audio->DefinitNiveaux(p, niveaux(cles_setup::Section2("LevelOut_", p)));
-    Voisins().audio->DefinitNiveaux(-1, niveaux(QStringLiteral("LevelIn_00")));
+        Voisin<AudioSetup>().DefinitNiveaux(p, niveaux(cles_setup::Section2("LevelOut_", p)));
+    Voisin<AudioSetup>().DefinitNiveaux(-1, niveaux(QStringLiteral("LevelIn_00")));
 }
 
 } // namespace
@@ -45,7 +45,7 @@ void LitNiveaux() {
 void FrmSetup::Form_Load() {
     Procedure p(QStringLiteral("FrmSetup:Form_Load"), Procedure::Trace::EcranSeul);
     SetupEnChargement = true;
-    p.Etape(10, [&] { Caption = QStringLiteral("Options: ") + Voisins().principale->Caption(); });
+    p.Etape(10, [&] { Caption = QStringLiteral("Options: ") + Voisin<FenetrePrincipaleSetup>().Caption(); });
     // The window's own look and place, when it is shown on this desktop.
     if (auto* fenetre = qobject_cast<FenetreSetup*>(Fenetre)) {
         p.Etape(11, [&] { fenetre->setWindowTitle(Caption); });
@@ -58,7 +58,7 @@ void FrmSetup::Form_Load() {
     InitGeneral();
     p.Etape(30, [&] {
         if (UnPipeSurCarte())
-            Voisins().audio->InitGeneralZEDOvuda();
+            Voisin<AudioSetup>().InitGeneralZEDOvuda();
         else
             LitNiveaux();
     });
@@ -66,14 +66,14 @@ void FrmSetup::Form_Load() {
     InitSettingsBanque();
     InitSettingsLook();
     InitSettingsFluxWeb();
-    p.Etape(40, [&] { Voisins().pages->InitSettingsRecorder(); });
-    p.Etape(41, [&] { Voisins().pages->InitSettingsConvert(); });
-    p.Etape(42, [&] { Voisins().pages->InitRegister(); });
+    p.Etape(40, [&] { Voisin<EnregistreurSetup>().InitSettingsRecorder(); });
+    p.Etape(41, [&] { Voisin<ConversionSetup>().InitSettingsConvert(); });
+    p.Etape(42, [&] { Voisin<ConversionSetup>().InitRegister(); });
     p.Etape(50, [&] {
-        if (!SansPipeDirectX) Voisins().audio->InitSortiesDirectX();
+        if (!SansPipeDirectX) Voisin<AudioSetup>().InitSortiesDirectX();
     });
-    p.Etape(60, [&] { Voisins().gpio->OuvreCarteES(); });
-    p.Etape(70, [&] { Voisins().reseau->InitUDP(); });
+    p.Etape(60, [&] { Voisin<LiensGPIO>().OuvreCarteES(); });
+    p.Etape(70, [&] { Voisin<LiensReseau>().InitUDP(); });
     SetupModifie = false;
     LogActif = true;
     // The Axia exchanges are traced from every start: the log options show it.

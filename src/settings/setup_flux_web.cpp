@@ -30,7 +30,7 @@ QString CleLibelle(int i) {
 void FrmSetup::InitSettingsFluxWeb() {
     Procedure p(QStringLiteral("FrmSetup:InitSettingsFluxWeb"));
     const QString fichier = FichierFluxWeb();
-    ControleCombo& liste = Voisins().fenetrePrincipale->ComboFluxWeb();
+    ControleCombo& liste = Voisin<ListesFenetrePrincipale>().ComboFluxWeb();
     p.Etape(10, [&] { CheckFluxWebActif.DefinitValeur(Entier16(LectureIni(fichier, kFlux, "Actif", "0"))); });
     p.Etape(20, [&] { liste.Vide(); });
     for (int i = 0; i < 10; ++i)
@@ -50,7 +50,7 @@ void FrmSetup::InitSettingsFluxWeb() {
 bool FrmSetup::SaveSettingsFluxWeb() {
     Procedure p(QStringLiteral("FrmSetup:SaveSettingsFluxWeb"));
     const QString fichier = FichierFluxWeb();
-    ControleCombo& liste = Voisins().fenetrePrincipale->ComboFluxWeb();
+    ControleCombo& liste = Voisin<ListesFenetrePrincipale>().ComboFluxWeb();
     bool ecrit = true;
     auto ecrit_ = [&](const QString& cle, const QString& valeur) {
         if (!p.Etape(10, [&] { ecrit = EcritureIni(fichier, kFlux, cle, valeur) && ecrit; })) ecrit = false;
@@ -76,7 +76,7 @@ bool FrmSetup::SaveSettingsFluxWeb() {
 void FrmSetup::SliderVolumeFluxWeb_Scroll(int element) {
     Procedure p(QStringLiteral("FrmSetup:SliderVolumeFluxWeb_Scroll"));
     if (!CheckFluxWebActif.Cochee()) return;
-    AudioSetup& audio = *Voisins().audio;
+    AudioSetup& audio = Voisin<AudioSetup>();
     int pipe = -1;
     int stream = -1;
     const bool trouve = p.Etape(20, [&] {

@@ -146,7 +146,7 @@ void FrmSetup::BtnCouleur_Click(int slot) {
     int32_t depart = 0;
     p.Etape(10, [&] { depart = TexteCouleur.at(slot).Couleur(); });
     std::optional<int32_t> choisie;
-    p.Etape(20, [&] { choisie = Voisins().couleur->ChoisitCouleur(Fenetre, CouleurRGB(depart)); });
+    p.Etape(20, [&] { choisie = Voisin<SelecteurCouleur>().ChoisitCouleur(Fenetre, CouleurRGB(depart)); });
     p.Etape(40, [&] { TexteCouleur.at(slot).DefinitCouleur(choisie ? *choisie : CouleurRGB(depart)); });
     MarqueLookModifie();
 }

@@ -12,59 +12,217 @@
 
 #include <QWidget>
 
-namespace {
-
-// Until the main window loads, its lists are plain controls that nobody shows.
-class ListesParDefaut : public ListesFenetrePrincipale {
-public:
-    ListesParDefaut() {
-        comboFluxWeb_.SurClick = [] { Voisins().audio->ComboFluxWeb_Click(0); };
-    }
-    ControleCombo& ComboBanque() override { return comboBanque_; }
-    ControleCombo& ComboFluxWeb() override { return comboFluxWeb_; }
-
-private:
-    ControleCombo comboBanque_;
-    ControleCombo comboFluxWeb_;
-};
-
-struct Defauts {
-    AudioSetup audio;
-    LiensGPIO gpio;
-    LiensReseau reseau;
-    ListesParDefaut listes;
-    Bureau bureau;
-    SelecteurCouleur couleur;
-    PagesVoisines pages;
-    FenetrePrincipaleSetup principale;
-    ImportsFTP ftp;
-};
-
-Defauts& LesDefauts() {
-    static Defauts defauts;
-    return defauts;
+ControleCombo& ListesFenetrePrincipale::ComboBanque() {
+    static ControleCombo combo;
+    return combo;
 }
 
-// One object for the settings window, each method to the part that owns it.
-struct PagesPartagees final : PagesVoisines {
-    PagesVoisines* conversion = nullptr;
-    PagesVoisines* enregistreur = nullptr;
-    PagesVoisines& C() { return conversion ? *conversion : LesDefauts().pages; }
-    PagesVoisines& E() { return enregistreur ? *enregistreur : LesDefauts().pages; }
-    void InitSettingsRecorder() override { E().InitSettingsRecorder(); }
-    bool SaveSettingsRecorder() override { return E().SaveSettingsRecorder(); }
-    void InitSettingsConvert() override { C().InitSettingsConvert(); }
-    void InitRegister() override { C().InitRegister(); }
-    bool SaveSettingsConvert() override { return C().SaveSettingsConvert(); }
-    QWidget* PageConvert() override { return C().PageConvert(); }
-};
-
-PagesPartagees& LesPagesPartagees() {
-    static PagesPartagees pages;
-    return pages;
+ControleCombo& ListesFenetrePrincipale::ComboFluxWeb() {
+    static ControleCombo combo;
+    [[maybe_unused]] static const bool lie = (
+        combo.SurClick = [] { Voisin<AudioSetup>().ComboFluxWeb_Click(0); }, true);
+    return combo;
 }
 
-} // namespace
+bool AudioSetup::ZEDOvudaEnregistre() const {
+    NonRepondu("AudioSetup::ZEDOvudaEnregistre");
+    return false;
+}
+
+int AudioSetup::PCXNbSorties() const {
+    NonRepondu("AudioSetup::PCXNbSorties");
+    return 0;
+}
+
+int AudioSetup::TypeSortiePipe(int pipe) const {
+    NonRepondu("AudioSetup::TypeSortiePipe");
+    return 0;
+}
+
+int AudioSetup::RechercheStreamLibre(int pipe, bool requeteFluxWeb) {
+    NonRepondu("AudioSetup::RechercheStreamLibre");
+    return -1;
+}
+
+int AudioSetup::StreamVolumeSet(int pipe, int stream, float volume, int constante) {
+    NonRepondu("AudioSetup::StreamVolumeSet");
+    return 0;
+}
+
+void AudioSetup::InitGeneralZEDOvuda() {
+    NonRepondu("AudioSetup::InitGeneralZEDOvuda");
+}
+
+void AudioSetup::InitSortiesDirectX() {
+    NonRepondu("AudioSetup::InitSortiesDirectX");
+}
+
+void AudioSetup::ComboNatureTranche_Click(int pipe) {
+    NonRepondu("AudioSetup::ComboNatureTranche_Click");
+}
+
+void AudioSetup::ComboNatureIn_Click() {
+    NonRepondu("AudioSetup::ComboNatureIn_Click");
+}
+
+void AudioSetup::ComboFluxWeb_Click(int element) {
+    NonRepondu("AudioSetup::ComboFluxWeb_Click");
+}
+
+std::optional<int16_t> AudioSetup::DeviceDirectXPlayer(int pipe) const {
+    NonRepondu("AudioSetup::DeviceDirectXPlayer");
+    return std::nullopt;
+}
+
+std::optional<int16_t> AudioSetup::DevicePCXPlayer(int pipe) const {
+    NonRepondu("AudioSetup::DevicePCXPlayer");
+    return std::nullopt;
+}
+
+std::optional<NiveauxSetup> AudioSetup::Niveaux(int pipe) const {
+    NonRepondu("AudioSetup::Niveaux");
+    return std::nullopt;
+}
+
+void AudioSetup::DefinitNiveaux(int pipe, NiveauxSetup niveaux) {
+    NonRepondu("AudioSetup::DefinitNiveaux");
+}
+
+void AudioSetup::ComboPeripherique_Click(int pipe) {
+    NonRepondu("AudioSetup::ComboPeripherique_Click");
+}
+
+void AudioSetup::SliderAnalogLevelOut_Scroll(int pipe) {
+    NonRepondu("AudioSetup::SliderAnalogLevelOut_Scroll");
+}
+
+void AudioSetup::SliderDigitalLevelOut_Scroll(int pipe) {
+    NonRepondu("AudioSetup::SliderDigitalLevelOut_Scroll");
+}
+
+void AudioSetup::CommandReInitPipeOut_Click(int pipe) {
+    NonRepondu("AudioSetup::CommandReInitPipeOut_Click");
+}
+
+void LiensGPIO::CommandGPIOAxia_Click(int index) {
+    NonRepondu("LiensGPIO::CommandGPIOAxia_Click");
+}
+
+void LiensGPIO::CommandGPIOWheatstone_Click(int index) {
+    NonRepondu("LiensGPIO::CommandGPIOWheatstone_Click");
+}
+
+void LiensGPIO::CommandRAMICartII_Click(int index) {
+    NonRepondu("LiensGPIO::CommandRAMICartII_Click");
+}
+
+void LiensGPIO::CheckGPIOAxia_Click() {
+    NonRepondu("LiensGPIO::CheckGPIOAxia_Click");
+}
+
+void LiensGPIO::CheckGPIOWheatstone_Click() {
+    NonRepondu("LiensGPIO::CheckGPIOWheatstone_Click");
+}
+
+void LiensGPIO::CheckRAMICART_Click() {
+    NonRepondu("LiensGPIO::CheckRAMICART_Click");
+}
+
+void LiensGPIO::CheckP8R8Presente_Click() {
+    NonRepondu("LiensGPIO::CheckP8R8Presente_Click");
+}
+
+void LiensGPIO::ComboModeStart_Click() {
+    NonRepondu("LiensGPIO::ComboModeStart_Click");
+}
+
+void LiensGPIO::OptionModeContact_Click(int index) {
+    NonRepondu("LiensGPIO::OptionModeContact_Click");
+}
+
+void LiensGPIO::LibereContactsPipes() {
+    NonRepondu("LiensGPIO::LibereContactsPipes");
+}
+
+void LiensGPIO::OuvreCarteES() {
+    NonRepondu("LiensGPIO::OuvreCarteES");
+}
+
+void LiensGPIO::cbCardType_Click() {
+    NonRepondu("LiensGPIO::cbCardType_Click");
+}
+
+void LiensGPIO::ComboP8R8Port_Click(int index) {
+    NonRepondu("LiensGPIO::ComboP8R8Port_Click");
+}
+
+void LiensGPIO::CheckP8R8Active_Click() {
+    NonRepondu("LiensGPIO::CheckP8R8Active_Click");
+}
+
+void LiensGPIO::ChckBoxP8R8In_Click(int index) {
+    NonRepondu("LiensGPIO::ChckBoxP8R8In_Click");
+}
+
+void LiensGPIO::ChckBoxP8R8Out_Click(int index) {
+    NonRepondu("LiensGPIO::ChckBoxP8R8Out_Click");
+}
+
+void LiensGPIO::CheckGPIOAxiaOut_Click(int index) {
+    NonRepondu("LiensGPIO::CheckGPIOAxiaOut_Click");
+}
+
+void LiensGPIO::CheckGPIOInOutWheatstone_Click(int index) {
+    NonRepondu("LiensGPIO::CheckGPIOInOutWheatstone_Click");
+}
+
+void LiensGPIO::CheckGPIOAxiaIn_Click(int index) {
+    NonRepondu("LiensGPIO::CheckGPIOAxiaIn_Click");
+}
+
+void LiensGPIO::TexteGPIOAxia_Change(int index) {
+    NonRepondu("LiensGPIO::TexteGPIOAxia_Change");
+}
+
+void LiensGPIO::CmdRAMICol_Click(int colonne, int index) {
+    NonRepondu("LiensGPIO::CmdRAMICol_Click");
+}
+
+void LiensGPIO::FermeConsoleRAMI() {
+    NonRepondu("LiensGPIO::FermeConsoleRAMI");
+}
+
+void LiensGPIO::ArreteScrutationCarteES() {
+    NonRepondu("LiensGPIO::ArreteScrutationCarteES");
+}
+
+void LiensGPIO::FermePiloteUniDAQ() {
+    NonRepondu("LiensGPIO::FermePiloteUniDAQ");
+}
+
+void LiensGPIO::FermePiloteP16R16() {
+    NonRepondu("LiensGPIO::FermePiloteP16R16");
+}
+
+void LiensReseau::CheckReseau_Click(int index) {
+    NonRepondu("LiensReseau::CheckReseau_Click");
+}
+
+void LiensReseau::BtnUDPSend_Click(int index) {
+    NonRepondu("LiensReseau::BtnUDPSend_Click");
+}
+
+void LiensReseau::AfficheModeFonctionnement(int onglet) {
+    NonRepondu("LiensReseau::AfficheModeFonctionnement");
+}
+
+void LiensReseau::CommandPlanningTestUDP_Click() {
+    NonRepondu("LiensReseau::CommandPlanningTestUDP_Click");
+}
+
+void Bureau::AfficheMoniteur(bool afficher) {
+    NonRepondu("Bureau::AfficheMoniteur");
+}
 
 void AudioSetup::AfficherErreurRURidaza(int code, int pipe, int stream, const QString& operation,
                                         const QString& appelant, bool versIncidents) {
@@ -121,63 +279,28 @@ void FenetrePrincipaleSetup::SwapAffichageFrmSetup() {
     fenetre->setVisible(!fenetre->isVisible());
 }
 
-VoisinsSetup& Voisins() {
-    static VoisinsSetup voisins{&LesDefauts().audio,  &LesDefauts().gpio,       &LesDefauts().reseau,
-                                &LesDefauts().listes, &LesDefauts().bureau,     &LesDefauts().couleur,
-                                &LesDefauts().pages,  &LesDefauts().principale, &LesDefauts().ftp};
-    return voisins;
+void EnregistreurSetup::InitSettingsRecorder() {
+    NonRepondu("EnregistreurSetup::InitSettingsRecorder");
 }
 
-void InstalleAudioSetup(AudioSetup* audio) {
-    Voisins().audio = audio ? audio : &LesDefauts().audio;
+bool EnregistreurSetup::SaveSettingsRecorder() {
+    NonRepondu("EnregistreurSetup::SaveSettingsRecorder");
+    return true;
 }
 
-void InstalleLiensGPIO(LiensGPIO* gpio) {
-    Voisins().gpio = gpio ? gpio : &LesDefauts().gpio;
+void ConversionSetup::InitSettingsConvert() {
+    NonRepondu("ConversionSetup::InitSettingsConvert");
 }
 
-void InstalleLiensReseau(LiensReseau* reseau) {
-    Voisins().reseau = reseau ? reseau : &LesDefauts().reseau;
+void ConversionSetup::InitRegister() {
+    NonRepondu("ConversionSetup::InitRegister");
 }
 
-void InstalleListesFenetrePrincipale(ListesFenetrePrincipale* listes) {
-    Voisins().fenetrePrincipale = listes ? listes : &LesDefauts().listes;
+bool ConversionSetup::SaveSettingsConvert() {
+    NonRepondu("ConversionSetup::SaveSettingsConvert");
+    return true;
 }
 
-void InstalleBureau(Bureau* bureau) {
-    Voisins().bureau = bureau ? bureau : &LesDefauts().bureau;
-}
-
-void InstalleSelecteurCouleur(SelecteurCouleur* couleur) {
-    Voisins().couleur = couleur ? couleur : &LesDefauts().couleur;
-}
-
-void InstallePagesVoisines(PagesVoisines* pages) {
-    Voisins().pages = pages ? pages : &LesDefauts().pages;
-}
-
-void InstallePagesConversion(PagesVoisines* pages) {
-    LesPagesPartagees().conversion = pages;
-    Voisins().pages = &LesPagesPartagees();
-}
-
-void InstallePagesEnregistreur(PagesVoisines* pages) {
-    LesPagesPartagees().enregistreur = pages;
-    Voisins().pages = &LesPagesPartagees();
-}
-
-PagesVoisines* PagesConversionInstallees() {
-    return LesPagesPartagees().conversion;
-}
-
-PagesVoisines* PagesEnregistreurInstallees() {
-    return LesPagesPartagees().enregistreur;
-}
-
-void InstalleFenetrePrincipale(FenetrePrincipaleSetup* principale) {
-    Voisins().principale = principale ? principale : &LesDefauts().principale;
-}
-
-void InstalleImportsFTP(ImportsFTP* ftp) {
-    Voisins().ftp = ftp ? ftp : &LesDefauts().ftp;
+QWidget* ConversionSetup::PageConvert() {
+    return nullptr;
 }

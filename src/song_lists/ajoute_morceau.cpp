@@ -20,7 +20,7 @@
 #include <array>
 #include <cstring>
 
-namespace FrmMain {
+namespace Listes {
 
 namespace {
 
@@ -46,7 +46,7 @@ int32_t DureeAffichee(QByteArrayView code, int32_t dureeEnregistrement, const QS
             int16_t courbe = 0;
             if (LectureDonneesSonMorceau(DepuisCp1252(code), fichier, duree, courbe)) {
                 int32_t frequence = 0;
-                valeur = VerificationDureeSon(fichier, frequence);
+                valeur = Machine::VerificationDureeSon(fichier, frequence);
             }
         }
     }
@@ -141,4 +141,4 @@ void AjouteMorceauListView() {
     if (liste->Modele().NbLignes() % LignesEntreCessions == 0) Cede();
 }
 
-} // namespace FrmMain
+} // namespace Listes

@@ -3,11 +3,11 @@
 // buffer): its display title, duration, artists, creation and change dates and code. Every fill of the
 // song list calls it once per song.
 
-namespace FrmMain {
+namespace Listes {
 
 // Adds the song in the song record buffer, unless its zones refuse the main window's station; yields
 // once after every twentieth row of the list. Reads the sound record of the song (the songs file's
 // position and record buffer are left as they are).
 void AjouteMorceauListView();
 
-} // namespace FrmMain
+} // namespace Listes

@@ -14,15 +14,15 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "main_window/donnees_station.h"
-#include "main_window/frm_main.h"
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "song_lists/listes_cachees.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/parcours_cle.h"
 #include "song_lists/remplissage.h"
 #include "song_lists/selecteur_nature.h"
+#include "station/donnees_station.h"
 
-namespace FrmMain {
+namespace Listes {
 
 namespace {
 
@@ -93,9 +93,9 @@ void InitGeneralListes() {
         }
     });
     p.Etape(30, [] {
-        Frm_Main* f = FenetreFrmMain();
+        PanneauListes* f = PanneauDesListes();
         if (!f) return;
-        const ControleCombo& combo = f->ComboNature();
+        const ControleCombo& combo = f->ComboNature;
         if (combo.ListIndex() >= 0 && combo.ItemData(combo.ListIndex()) == ModeListesRecherche)
             ComboNature_Click();
     });
@@ -193,9 +193,9 @@ void RefreshDonnees() {
     // A fill running meanwhile would go on adding to the cleared list: it is stopped first.
     p.Etape(20, [] { DemandeRemplissage([] { ListeMorceauxClear(); }); });
     p.Etape(30, [] {
-        Frm_Main* f = FenetreFrmMain();
+        PanneauListes* f = PanneauDesListes();
         if (!f) return;
-        ControleCombo& combo = f->ComboNature();
+        ControleCombo& combo = f->ComboNature;
         const int position = combo.ListIndex();
         // Each move runs the selector: the source list is built again from the reloaded lists.
         combo.DefinitListIndex(position == 0 ? 1 : 0);
@@ -204,4 +204,4 @@ void RefreshDonnees() {
     Log(QStringLiteral("Re-InitData: Manual end"));
 }
 
-} // namespace FrmMain
+} // namespace Listes

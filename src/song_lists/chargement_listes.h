@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace FrmMain {
+namespace Listes {
 
 // The saved search lists; the source list follows them when it shows them.
 void InitGeneralListes();
@@ -25,4 +25,4 @@ void ReInitData(const QString& SubAppelant);
 // selector run twice so that it ends where it was with a rebuilt source list.
 void RefreshDonnees();
 
-} // namespace FrmMain
+} // namespace Listes

@@ -9,9 +9,9 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "main_window/onglets_donnees.h"
 #include "song_lists/listage_source.h"
 #include "song_lists/remplissage.h"
+#include "song_lists/voisins_listes.h"
 #include "wall/etat_mur.h"
 
 #include <QCheckBox>
@@ -309,7 +309,7 @@ int32_t FrmListeRecherche::HauteurTwips() const {
 }
 
 void FrmListeRecherche::CommandFermer_Click() {
-    FrmMain::GestionMenuData(0, QStringLiteral("FrmListeRecherche:CommandFermer_Click"));
+    Voisin<FenetreListes>().GestionMenuData(0, QStringLiteral("FrmListeRecherche:CommandFermer_Click"));
 }
 
 void FrmListeRecherche::CommandStopper_Click() {
@@ -321,7 +321,9 @@ void FrmListeRecherche::closeEvent(QCloseEvent* evenement) {
     Procedure p(QStringLiteral("FrmListeRecherche:Form_QueryUnload"));
     if (ApplicationEnFermeture) return;
     evenement->ignore();
-    p.Etape(10, [] { FrmMain::GestionMenuData(0, QStringLiteral("FrmListeRecherche:Form_QueryUnload")); });
+    p.Etape(10, [] {
+        Voisin<FenetreListes>().GestionMenuData(0, QStringLiteral("FrmListeRecherche:Form_QueryUnload"));
+    });
 }
 
 void FrmListeRecherche::keyPressEvent(QKeyEvent* evenement) {
@@ -373,7 +375,7 @@ void MnuModifierListe_Click() {
     FrmListeRecherche* f = Fenetre();
     if (!f) return;
     p.Etape(10, [&] { f->show(); });
-    p.Etape(20, [&] { f->DefinitLabelCodeListe(Cadrer(FrmMain::CodeListeMenu, QStringLiteral(" "), 5)); });
+    p.Etape(20, [&] { f->DefinitLabelCodeListe(Cadrer(Listes::CodeListeMenu, QStringLiteral(" "), 5)); });
 }
 
 void TransfereListeRecherche(const QString& codeListe) {
@@ -385,10 +387,24 @@ void TransfereListeRecherche(const QString& codeListe) {
         f->DefinitLabelCodeListe(Cadrer(codeListe, QStringLiteral(" "), 5));
         f->Transferer();
     };
-    if (FrmMain::RemplissageEnCours())
+    if (Listes::RemplissageEnCours())
         evaluation();
     else
-        FrmMain::DemandeRemplissage(evaluation);
+        Listes::DemandeRemplissage(evaluation);
+}
+
+void Affiche(bool visible) {
+    if (visible) Charge();
+    if (FrmListeRecherche* f = Fenetre()) f->setVisible(visible);
+}
+
+bool Visible() {
+    const FrmListeRecherche* f = Fenetre();
+    return f && f->isVisible();
+}
+
+void ViderLabelCodeListe() {
+    if (FrmListeRecherche* f = Fenetre()) f->DefinitLabelCodeListe(QString());
 }
 
 } // namespace ListesRecherche

@@ -136,6 +136,12 @@ void Decharge();
 // "Modifier la liste de recherche...": the window shown and the right-clicked list written into its
 // mailbox (5 characters), without emptying it first.
 void MnuModifierListe_Click();
+// The window shown (loaded when needed, non-modal, owned by the main window) or hidden, and whether
+// it shows.
+void Affiche(bool visible);
+bool Visible();
+// Its mailbox emptied: a blank new list.
+void ViderLabelCodeListe();
 // A search list of the source list: written into the mailbox (emptied first, so that it is read again)
 // and evaluated; within the running fill when one runs, else as a fill.
 void TransfereListeRecherche(const QString& codeListe);

@@ -59,12 +59,12 @@ QString NombreSurLargeur(const QString& texte, int16_t largeur) {
 } // namespace
 
 bool FrmListeRecherche::Arret() const {
-    return StopperDemande || FrmMain::RemplissageInterrompu();
+    return StopperDemande || Listes::RemplissageInterrompu();
 }
 
 void FrmListeRecherche::CommandTester_Click() {
     Procedure p(QStringLiteral("FrmListeRecherche:CommandTester_Click"));
-    FrmMain::DemandeRemplissage([this] {
+    Listes::DemandeRemplissage([this] {
         Procedure q(QStringLiteral("FrmListeRecherche:CommandTester_Click"));
         q.Etape(10, [&] {
             frmMsg_ = new FrmMsg(this);
@@ -399,7 +399,7 @@ bool FrmListeRecherche::AjouterMorceauxTest(const QString& valeur, int regle) {
 
 void FrmListeRecherche::TransfererMorceaux() {
     Procedure p(QStringLiteral("FrmListeRecherche:TransfererMorceaux"));
-    p.Etape(10, [] { FrmMain::ListeMorceauxClear(); });
+    p.Etape(10, [] { Listes::ListeMorceauxClear(); });
     p.Etape(20, [&] {
         PresentParcours present;
         for (int i = 0; i < ListeMorceauxGlobale.NbItems(); ++i) {
@@ -408,14 +408,14 @@ void FrmListeRecherche::TransfererMorceaux() {
             // A song gone from the file (status 4) is left out without a word; the layer reports others.
             if (AppelBTr.Statut == StatutBTr::Succes && TestValiditeZone(Station()) &&
                 TestValiditeEtExclusion(0, present.Maintenant(), false))
-                FrmMain::AjouteMorceauListView();
+                Listes::AjouteMorceauListView();
             if (i % 20 == 0) Cede();
             if (Arret()) break;
         }
     });
     p.Etape(30, [] {
-        if (::ListeMorceaux* liste = FrmMain::ListViewMorceaux(0))
-            liste->Modele().DefinitEntete(FrmMain::ColMorceau::Titre,
+        if (::ListeMorceaux* liste = Listes::ListViewMorceaux(0))
+            liste->Modele().DefinitEntete(Listes::ColMorceau::Titre,
                                           QStringLiteral("Titre (%1)").arg(liste->Modele().NbLignes()));
     });
 }

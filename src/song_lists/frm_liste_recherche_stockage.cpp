@@ -157,7 +157,7 @@ void FrmListeRecherche::CommandSave_Click() {
                     .arg(code),
                 false, true);
     });
-    p.Etape(40, [] { FrmMain::InitGeneralListes(); });
+    p.Etape(40, [] { Listes::InitGeneralListes(); });
 }
 
 void FrmListeRecherche::CommandDelete_Click() {
@@ -176,5 +176,5 @@ void FrmListeRecherche::CommandDelete_Click() {
         if (Appel(OperationBTr::LectureEgale, cle, appelant) == StatutBTr::Succes && cle <= cherchee)
             Appel(OperationBTr::Suppression, cle, appelant);
     });
-    p.Etape(30, [] { FrmMain::InitGeneralListes(); });
+    p.Etape(30, [] { Listes::InitGeneralListes(); });
 }

@@ -17,7 +17,6 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "main_window/onglets_donnees.h"
 #include "platform/ole/colour.h"
 #include "song_lists/listes_cachees.h"
 #include "song_lists/nature_morceau.h"
@@ -216,9 +215,9 @@ void FrmRechercheDuree::InitGeneral() {
         }
     });
     p.Etape(30, [&] {
-        using FrmMain::ListeCategorie;
-        using FrmMain::ListeCategorieInactive;
-        using FrmMain::ListeTriee;
+        using Listes::ListeCategorie;
+        using Listes::ListeCategorieInactive;
+        using Listes::ListeTriee;
         ListeTriee.Vide();
         for (const QString& item : ListeCategorie.Items()) {
             const QString code = item.mid(35, 5);
@@ -295,13 +294,15 @@ void FrmRechercheDuree::TreeViewRechercheParDuree_NodeCheck(QTreeWidgetItem* noe
 }
 
 void FrmRechercheDuree::CommandFermer_Click() {
-    FrmMain::GestionMenuData(1, QStringLiteral("FrmRechercheDuree:CommandFermer_Click"));
+    Voisin<FenetreListes>().GestionMenuData(1, QStringLiteral("FrmRechercheDuree:CommandFermer_Click"));
 }
 
 void FrmRechercheDuree::closeEvent(QCloseEvent* evenement) {
     // The close box: the data button goes off (the window hidden), then the window unloads.
     if (!ApplicationEnFermeture && isVisible())
-        Essaie([] { FrmMain::GestionMenuData(1, QStringLiteral("FrmRechercheDuree:Form_QueryUnload")); });
+        Essaie([] {
+            Voisin<FenetreListes>().GestionMenuData(1, QStringLiteral("FrmRechercheDuree:Form_QueryUnload"));
+        });
     evenement->accept();
 }
 
@@ -430,7 +431,7 @@ void FrmRechercheDuree::AjouteLigne(const QString&) {
     cellules[Artiste] =
         NomArtiste(e.Lit(EnregMorceau::CodesArtistes, 0), e.Lit(EnregMorceau::CodesArtistes, 1));
     const QString categorie = e.Lit(EnregMorceau::CodeCategorie);
-    for (const QString& item : FrmMain::ListeCategorie.Items())
+    for (const QString& item : Listes::ListeCategorie.Items())
         if (QStringView(item).mid(35, 5) == categorie) {
             cellules[Categorie] = item.left(30);
             break;

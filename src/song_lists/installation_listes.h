@@ -1,10 +1,9 @@
 #pragma once
-// The song lists installed for the program's run, before the main window loads (src/app/main.cpp, the
-// capture tool, the census): their answers to what the main window asks of them (ListesFenetre: the
-// selector's change, the lists' reload and sort, the title search, the search-list window's life and
-// its menu entry), to what the song lists ask of it (EvaluationListes) and to what the carts ask
-// (ListesCartouches: a song list row's duration). The song lists stand on the main window, which cannot
-// call this itself. Its end puts every neighbour it installed back to its defaults.
+// The song lists installed for the program's run, before the main window loads (InstalleSousSystemes):
+// their answers to what the source list asks of the search-list window (EvaluationListes) and to what
+// the carts ask (ListesCartouches: a song list row's duration). The main window calls the song lists
+// directly. Its end puts every neighbour it installed back to its defaults and unloads the search
+// windows.
 
 #include <memory>
 

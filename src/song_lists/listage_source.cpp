@@ -7,11 +7,10 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "main_window/frm_main.h"
-#include "main_window/menus_barre.h"
 #include "song_lists/ajoute_morceau.h"
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/liste_morceaux_frm_main.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/parcours_cle.h"
 #include "song_lists/remplissage.h"
 #include "song_lists/voisins_listes.h"
@@ -22,7 +21,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-namespace FrmMain {
+namespace Listes {
 
 namespace {
 
@@ -31,7 +30,7 @@ constexpr int16_t CleCode = 0, ClePremierArtiste = 1, CleCategorie = 4;
 constexpr int ModeListesRecherche = 7;
 
 // The selected item of the source list, nullptr when none.
-QTreeWidgetItem* ItemChoisi(const Frm_Main& f) {
+QTreeWidgetItem* ItemChoisi(const PanneauListes& f) {
     const QList<QTreeWidgetItem*> choisis = f.ListViewNature->selectedItems();
     return choisis.isEmpty() ? nullptr : choisis.first();
 }
@@ -76,14 +75,14 @@ bool ListeParDates(int mode, const QString& code, const QString& appelant) {
 // The listing itself, run as a fill.
 void Listage() {
     Procedure p(QStringLiteral("FrmMain:ListViewNature_DblClick"));
-    Frm_Main* f = FenetreFrmMain();
+    PanneauListes* f = PanneauDesListes();
     ListeMorceaux* liste = ListViewMorceaux(0);
     if (!f || !liste) return;
     VerrouDessin verrou(liste->Vue(), &liste->Modele());
     p.Etape(10, [] { ListeMorceauxClear(); });
-    const ControleCombo& combo = f->ComboNature();
+    const ControleCombo& combo = f->ComboNature;
     if (combo.ListIndex() < 0) return;
-    const Sablier sablier(f);
+    const Sablier sablier(f->Fenetre());
     if (RemplissageInterrompu()) return;
     QTreeWidgetItem* item = ItemChoisi(*f);
     if (!item) return;
@@ -112,21 +111,21 @@ void ListViewNature_DblClick(int16_t) {
 
 void ListViewNature_MouseDown(int16_t, Qt::MouseButton Button) {
     Procedure p(QStringLiteral("FrmMain:ListViewNature_MouseDown"));
-    Frm_Main* f = FenetreFrmMain();
+    PanneauListes* f = PanneauDesListes();
     if (!f || Button != Qt::RightButton) return;
-    const ControleCombo& combo = f->ComboNature();
+    const ControleCombo& combo = f->ComboNature;
     if (combo.ListIndex() < 0 || combo.ItemData(combo.ListIndex()) != ModeListesRecherche) return;
     QTreeWidgetItem* item = ItemChoisi(*f);
     if (!item) return;
     p.Etape(10, [&] {
         CodeListeMenu = item->text(1);
-        if (!TrimBlancs(CodeListeMenu).isEmpty()) AfficherMenu03();
+        if (!TrimBlancs(CodeListeMenu).isEmpty()) Voisin<FenetreListes>().AfficherMenu03();
     });
 }
 
 void ListViewNature_OLEStartDrag(int16_t) {
     Procedure p(QStringLiteral("FrmMain:ListViewNature_OLEStartDrag"));
-    Frm_Main* f = FenetreFrmMain();
+    PanneauListes* f = PanneauDesListes();
     if (!f) return;
     QTreeWidgetItem* item = ItemChoisi(*f);
     if (!item) return;
@@ -146,4 +145,4 @@ void ListViewNature_OLEStartDrag(int16_t) {
     SourceGlisseeId.clear();
 }
 
-} // namespace FrmMain
+} // namespace Listes

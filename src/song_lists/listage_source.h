@@ -9,7 +9,7 @@
 #include <Qt>
 #include <cstdint>
 
-namespace FrmMain {
+namespace Listes {
 
 // The drag payload of a source item (its code, UTF-8).
 inline const QString TypeGlisserSource = QStringLiteral("application/x-velmora-source");
@@ -29,4 +29,4 @@ void ListViewNature_MouseDown(int16_t Index, Qt::MouseButton Button);
 // A drag of the selected source item starts, and runs to its end.
 void ListViewNature_OLEStartDrag(int16_t Index);
 
-} // namespace FrmMain
+} // namespace Listes

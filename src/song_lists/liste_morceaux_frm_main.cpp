@@ -3,12 +3,11 @@
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/vb.h"
-#include "main_window/frm_main.h"
 #include "platform/ole/colour.h"
 #include "settings/setup.h"
-#include "song_lists/fenetre_listes.h"
 #include "song_lists/listage_source.h"
 #include "song_lists/nature_morceau.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/voisins_listes.h"
 #include "wall/etat_mur.h"
 #include "wall/glisser_deposer.h"
@@ -19,7 +18,7 @@
 #include <map>
 #include <optional>
 
-namespace FrmMain {
+namespace Listes {
 
 namespace {
 
@@ -59,7 +58,7 @@ std::optional<int> ColonneLibre(int mode) {
 } // namespace
 
 ListeMorceaux* ListViewMorceaux(int16_t membre) {
-    FenetreListes* f = FenetreDesListes();
+    PanneauListes* f = PanneauDesListes();
     return f ? &f->Liste(membre) : nullptr;
 }
 
@@ -79,7 +78,7 @@ void ListeMorceauxApresRemplissage() {
     if (!liste) return;
     ModeleListeMorceaux& m = liste->Modele();
     p.Etape(10, [&] { m.DefinitEntete(ColMorceau::Titre, QStringLiteral("Titre (%1)").arg(m.NbLignes())); });
-    const ControleCombo& combo = FenetreFrmMain()->ComboNature();
+    const ControleCombo& combo = PanneauDesListes()->ComboNature;
     if (combo.ListIndex() >= 0)
         p.Etape(20, [&] {
             int32_t libre =
@@ -122,7 +121,7 @@ void GestionCouleurLigneMorceaux() {
 
 void TriColonneListView(int16_t liste, int16_t colonne, bool inverse) {
     Procedure p(QStringLiteral("FrmMain:TriColonneListView"));
-    FenetreListes* f = FenetreDesListes();
+    PanneauListes* f = PanneauDesListes();
     if (!f) return;
     ModeleListeMorceaux& m = f->Liste(liste).Modele();
     p.Etape(10, [&] {
@@ -196,4 +195,4 @@ void MAJLigneListeMorceaux(const QString& codeMorceau, const QString& texteDuree
     });
 }
 
-} // namespace FrmMain
+} // namespace Listes

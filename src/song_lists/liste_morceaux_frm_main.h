@@ -10,7 +10,7 @@
 class ListeMorceaux;
 class QMimeData;
 
-namespace FrmMain {
+namespace Listes {
 
 // The columns of the song list: 0 the title (the item text), then the sub-items.
 namespace ColMorceau {
@@ -43,4 +43,4 @@ void ListViewMorceaux_OLEDragDrop(int16_t Index, const QMimeData& donnees);
 // code are left as they are (the duration bookkeeping, when a song's real duration is stored).
 void MAJLigneListeMorceaux(const QString& codeMorceau, const QString& texteDuree, const QString& titre);
 
-} // namespace FrmMain
+} // namespace Listes

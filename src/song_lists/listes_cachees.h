@@ -12,7 +12,7 @@
 
 #include "foundation/liste_cachee.h"
 
-namespace FrmMain {
+namespace Listes {
 
 inline ListeCachee ListeListe{true};
 inline ListeCachee ListeArtiste{true};
@@ -23,4 +23,4 @@ inline ListeCachee ListeTriee{true};
 // Every hidden list emptied (tests, and a program that starts again).
 void VideListesCachees();
 
-} // namespace FrmMain
+} // namespace Listes

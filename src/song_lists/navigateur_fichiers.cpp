@@ -12,16 +12,16 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/voisins.h"
-#include "main_window/etat_fenetre_principale.h"
-#include "main_window/frm_main.h"
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/liste_morceaux_frm_main.h"
+#include "song_lists/panneau_listes.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <QDir>
 #include <QListWidget>
 #include <cmath>
 
-namespace FrmMain {
+namespace Listes {
 
 namespace {
 
@@ -67,7 +67,7 @@ void DirListe_Ouvre(const QString& dossier) {
     const QFileInfo info(*natif);
     if (!info.exists() || !info.isDir()) throw ErreurVB(NumErreur::CheminIntrouvable);
     if (!info.isReadable()) throw ErreurVB(NumErreur::PermissionRefusee);
-    Frm_Main* f = FenetreFrmMain();
+    PanneauListes* f = PanneauDesListes();
     if (!f) return;
     QListWidget* liste = f->DirListe;
     liste->clear();
@@ -85,7 +85,7 @@ void FileListe_PathChange(const QString& dossier) {
     const QString appelant = QStringLiteral("FrmMain:FileListe_PathChange");
     Procedure p(appelant);
     const int64_t remplissage = ++DernierRemplissage;
-    Frm_Main* f = FenetreFrmMain();
+    PanneauListes* f = PanneauDesListes();
     ListeMorceaux* liste = ListViewMorceaux(1);
     if (!f || !liste) return;
     FileListePath = dossier;
@@ -120,4 +120,4 @@ void FileListe_PathChange(const QString& dossier) {
         }
     }
 }
-} // namespace FrmMain
+} // namespace Listes

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace FrmMain {
+namespace Listes {
 
 // The folder DirListe shows and the one FileListe lists (path texts, with their closing "\").
 inline QString DirListePath;
@@ -22,4 +22,4 @@ void DirListe_Ouvre(const QString& dossier);
 // rows; a folder chosen meanwhile stops it, and the view ends with that folder's rows only.
 void FileListe_PathChange(const QString& dossier);
 
-} // namespace FrmMain
+} // namespace Listes

@@ -9,13 +9,12 @@
 #include "foundation/etat_programme.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
-#include "main_window/colonne_gauche_frm_main.h"
-#include "main_window/frm_main.h"
 #include "settings/setup.h"
 #include "song_lists/ajoute_morceau.h"
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "song_lists/listes_cachees.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/parcours_cle.h"
 #include "song_lists/remplissage.h"
 
@@ -24,7 +23,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-namespace FrmMain {
+namespace Listes {
 
 namespace {
 
@@ -40,7 +39,7 @@ bool RechercheContient() {
 }
 
 QString TexteTitre() {
-    const ControlesColonneGauche* c = ControlesColonne();
+    const PanneauListes* c = PanneauDesListes();
     return c && c->TextRechercheDansLaBase ? c->TextRechercheDansLaBase->text() : QString();
 }
 
@@ -125,7 +124,8 @@ void Recherche(int32_t limite, int16_t mode) {
     if (mode != 0) {
         p.Etape(20, [&] { ParcoursPrefixe(texte, limite, liste->Modele()); });
     } else {
-        const Sablier sablier(FenetreFrmMain());
+        const PanneauListes* panneau = PanneauDesListes();
+        const Sablier sablier(panneau ? panneau->Fenetre() : nullptr);
         if (RemplissageInterrompu()) return;
         p.Etape(40, [&] { ParcoursContient(texte); });
     }
@@ -188,9 +188,8 @@ void TexteRechercheArtiste_Change(int16_t) {
         relanceArtiste = true;
         return;
     }
-    Frm_Main* f = FenetreFrmMain();
-    const ControlesColonneGauche* c = ControlesColonne();
-    if (!f || !c || !c->TexteRechercheArtiste) return;
+    const PanneauListes* f = PanneauDesListes();
+    if (!f || !f->TexteRechercheArtiste) return;
     RechercheArtisteEnCours = true;
     struct Fin {
         ~Fin() { RechercheArtisteEnCours = false; }
@@ -198,11 +197,11 @@ void TexteRechercheArtiste_Change(int16_t) {
     p.Etape(10, [&] {
         do {
             relanceArtiste = false;
-            const QString texte = c->TexteRechercheArtiste->text();
+            const QString texte = f->TexteRechercheArtiste->text();
             if (TrimBlancs(texte).isEmpty()) return;
             if (ChercheArtiste(f->ListViewNature, texte)) return;
         } while (relanceArtiste && !ApplicationEnFermeture);
     });
 }
 
-} // namespace FrmMain
+} // namespace Listes

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace FrmMain {
+namespace Listes {
 
 // A search started by the title box is running; an artist type-ahead is running.
 inline bool RechercheTitreEnCours = false;
@@ -26,4 +26,4 @@ void TextRechercheDansLaBase_Change();
 // selected and brought into view.
 void TexteRechercheArtiste_Change(int16_t Index);
 
-} // namespace FrmMain
+} // namespace Listes

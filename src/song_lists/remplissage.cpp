@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace FrmMain {
+namespace Listes {
 
 namespace {
 
@@ -68,4 +68,4 @@ VerrouDessin::~VerrouDessin() {
     if (liste_) liste_->setUpdatesEnabled(avant_);
 }
 
-} // namespace FrmMain
+} // namespace Listes

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <functional>
 
-namespace FrmMain {
+namespace Listes {
 
 // Runs the fill now, or once the running one has stopped.
 void DemandeRemplissage(std::function<void()> remplissage);
@@ -37,4 +37,4 @@ private:
     bool avant_ = true;
 };
 
-} // namespace FrmMain
+} // namespace Listes

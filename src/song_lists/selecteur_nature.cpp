@@ -8,20 +8,17 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
-#include "main_window/colonne_gauche_frm_main.h"
-#include "main_window/frm_main.h"
-#include "main_window/utilitaires_fenetre.h"
 #include "settings/setup.h"
-#include "song_lists/fenetre_listes.h"
 #include "song_lists/listes_cachees.h"
 #include "song_lists/navigateur_fichiers.h"
+#include "song_lists/panneau_listes.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeView>
 #include <QTreeWidget>
 
-namespace FrmMain {
+namespace Listes {
 
 namespace {
 
@@ -95,9 +92,9 @@ bool OuvreLecteur(Procedure& p, const QString& racine) {
 void ComboNature_Click() {
     if (ApplicationEnFermeture) return;
     Procedure p(QStringLiteral("FrmMain:ComboNature_Click"));
-    Frm_Main* f = FenetreFrmMain();
-    if (!f || !FenetreDesListes()) return;
-    const ControleCombo& combo = f->ComboNature();
+    PanneauListes* f = PanneauDesListes();
+    if (!f) return;
+    const ControleCombo& combo = f->ComboNature;
     QTreeWidget* sources = f->ListViewNature;
     p.Etape(10, [&] {
         EcritureIni(NomFichierSettings(), QStringLiteral("Nature"), QStringLiteral("Idx"),
@@ -120,8 +117,7 @@ void ComboNature_Click() {
     if (combo.ListIndex() >= 0) {
         const int mode = combo.ItemData(combo.ListIndex());
         p.Etape(30, [&] {
-            if (ControlesColonneGauche* c = ControlesColonne(); c && c->TexteRechercheArtiste)
-                c->TexteRechercheArtiste->setVisible(mode == ModeArtistes);
+            if (f->TexteRechercheArtiste) f->TexteRechercheArtiste->setVisible(mode == ModeArtistes);
         });
         p.Etape(40, [&] { Remplit(sources, mode); });
         if (mode >= PremierLecteur && mode <= DernierLecteur) {
@@ -139,4 +135,4 @@ void ComboNature_Click() {
     });
 }
 
-} // namespace FrmMain
+} // namespace Listes

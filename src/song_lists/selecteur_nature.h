@@ -5,10 +5,10 @@
 // lists, 8 to 10 the dates of creation, of change and of sound change, 20 and 30 separators, 31 to 56
 // the drives A to Z. The chosen position is kept in the main settings file ("Nature", "Idx").
 
-namespace FrmMain {
+namespace Listes {
 
 // Runs whenever the selector's position changes (the operator, the start-up, the drive watch, the
 // manual reload) and when the search lists are reloaded while they are shown.
 void ComboNature_Click();
 
-} // namespace FrmMain
+} // namespace Listes

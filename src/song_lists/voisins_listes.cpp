@@ -7,3 +7,11 @@ void HistoriqueMorceaux::AfficheHistorique(int16_t, const QString&, const QStrin
 void EvaluationListes::TransfereListeRecherche(const QString&) {
     NonRepondu("EvaluationListes::TransfereListeRecherche");
 }
+
+void FenetreListes::GestionMenuData(int16_t, const QString&) {
+    NonRepondu("FenetreListes::GestionMenuData");
+}
+
+void FenetreListes::AfficherMenu03() {
+    NonRepondu("FenetreListes::AfficherMenu03");
+}

@@ -1,13 +1,24 @@
 #pragma once
-// What the main window's song lists ask of windows built on them later: a song's broadcast history
-// (the song records' views) and a saved search list's evaluation into the song list (the search-list
-// window). Reached through Voisin<...>() (foundation/voisins.h); each default logs once that nothing
-// answers it and does nothing; the answering subsystem installs its object at start-up.
+// What the song lists ask of the subsystems above them: the main window, whose data-menu buttons
+// follow the search windows and which shows the search lists' menu; a song's broadcast history (the
+// editors); and a saved search list's evaluation into the song list (the search-list window). Reached
+// through Voisin<...>() (foundation/voisins.h); each default logs once that nothing answers it and
+// does nothing; the answering subsystem installs its object at start-up.
 
 #include "foundation/voisins.h"
 
 #include <QString>
 #include <cstdint>
+
+class FenetreListes {
+public:
+    virtual ~FenetreListes() = default;
+    // Data-menu button i (0 the search list, 1 the search by duration) toggled and its window shown or
+    // hidden: the search windows' close gives it back so (the caller's name for the log).
+    virtual void GestionMenuData(int16_t Index, const QString& SubAppelant);
+    // The search lists' pop-up menu, on the search list CodeListeMenu names.
+    virtual void AfficherMenu03();
+};
 
 class HistoriqueMorceaux {
 public:

@@ -25,7 +25,7 @@
 
 #include <cmath>
 
-namespace FrmMain {
+namespace Machine {
 
 namespace {
 
@@ -242,4 +242,4 @@ void ViderListesArmement() {
         l.clear();
 }
 
-} // namespace FrmMain
+} // namespace Machine

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace FrmMain {
+namespace Machine {
 
 // The armed queue of each pipe 0 to 3: cart indexes as text, the oldest arming first.
 inline std::array<QStringList, 4> ComboListeArmement;
@@ -31,4 +31,4 @@ int16_t TeteListeArmement(int16_t NoPipe);
 // The queues emptied, as at start.
 void ViderListesArmement();
 
-} // namespace FrmMain
+} // namespace Machine

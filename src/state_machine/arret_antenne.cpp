@@ -20,7 +20,7 @@
 
 #include <cmath>
 
-namespace FrmMain {
+namespace Machine {
 
 namespace {
 
@@ -238,4 +238,4 @@ void StopperPlayer(int16_t NoCartouche, int16_t NoLig) {
     p.Etape(70, [&] { Voisin<MurMachine>().GestionBtn(NoCartouche, 10); });
 }
 
-} // namespace FrmMain
+} // namespace Machine

@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace FrmMain {
+namespace Machine {
 
 // NoPipe, NoStream: negative takes the cart's own. FadeOutDuration: ms, 0 at once. FadeSeul with a
 // fade: only start the fade; the end of the sound completes the cart later.
@@ -19,4 +19,4 @@ void CartoucheONAIR_Off(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream, i
 // The operator's stop of a cart (row NoLig): off the air at once, the marks of a contact start cleared.
 void StopperPlayer(int16_t NoCartouche, int16_t NoLig);
 
-} // namespace FrmMain
+} // namespace Machine

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace FrmMain {
+namespace Machine {
 
 inline QString Cellule(int ligne, int colonne) {
     return Tableur().TextMatrix(ligne, colonne);
@@ -22,4 +22,4 @@ inline void Ecrit(int ligne, int colonne, const QString& texte) {
     Tableur().DefinitTextMatrix(ligne, colonne, texte);
 }
 
-} // namespace FrmMain
+} // namespace Machine

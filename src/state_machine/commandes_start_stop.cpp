@@ -17,7 +17,7 @@
 #include "state_machine/mode_start_stop.h"
 #include "state_machine/voisins_machine.h"
 
-namespace FrmMain {
+namespace Machine {
 
 namespace {
 
@@ -256,4 +256,4 @@ int16_t DetermineCartoucheSelonEtat(int16_t NoPipe, int16_t Etat, const QString&
     return resultat;
 }
 
-} // namespace FrmMain
+} // namespace Machine

@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace FrmMain {
+namespace Machine {
 
 // The start command. ForcerUnLock -1: disarm an armed cart. NoStream: the stream to arm on (-1 a free
 // one). TestCtrlDown -1: a held Ctrl turns the command into arm or disarm. ForcerPlay non-zero: acts
@@ -30,4 +30,4 @@ int16_t GestionArmementCartouche(int16_t NoLig, int16_t ForcerDesarmement, int16
 // The first cart (in cart-index order) of the pipe in the state, -1 when none.
 int16_t DetermineCartoucheSelonEtat(int16_t NoPipe, int16_t Etat, const QString& SubAppelant);
 
-} // namespace FrmMain
+} // namespace Machine

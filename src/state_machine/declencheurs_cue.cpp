@@ -24,7 +24,8 @@ const QString kEvenement = QStringLiteral("FrmMain:Amp3dj1_TriggerReached");
 constexpr int32_t kAvance = 20;
 
 void Off(int lig, int16_t pipe, int16_t flux, int32_t fondu) {
-    if (lig > 0) Machine().CartoucheONAIR_Off(int16_t(lig - 1), pipe, flux, fondu, false, kEvenement);
+    if (lig > 0)
+        Voisin<MachineEtats>().CartoucheONAIR_Off(int16_t(lig - 1), pipe, flux, fondu, false, kEvenement);
 }
 
 } // namespace

@@ -25,7 +25,7 @@
 #include <cmath>
 #include <optional>
 
-namespace FrmMain {
+namespace Machine {
 
 namespace {
 
@@ -286,4 +286,4 @@ void StopperPlayers(int16_t NoPipe, int16_t NoLigAGarder, const QString& SubAppe
     });
 }
 
-} // namespace FrmMain
+} // namespace Machine

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace FrmMain {
+namespace Machine {
 
 // The tick of the last start on each pipe (0 none yet): two starts on a pipe are more than 200 ms apart.
 inline std::array<int64_t, 4> DernierLancementPipe{};
@@ -23,4 +23,4 @@ bool CartoucheONAIR_On(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream,
 // holding a stream); the row NoLigAGarder and armed carts are spared.
 void StopperPlayers(int16_t NoPipe, int16_t NoLigAGarder, const QString& SubAppelant);
 
-} // namespace FrmMain
+} // namespace Machine

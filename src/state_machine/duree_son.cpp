@@ -110,7 +110,7 @@ int32_t DureeParPlayer(const QString& natif, const QString& fichier) {
 
 } // namespace
 
-int32_t FrmMain::VerificationDureeSon(const QString& SoundFile, int32_t& Frequency) {
+int32_t Machine::VerificationDureeSon(const QString& SoundFile, int32_t& Frequency) {
     Procedure p(kNom);
     const int64_t maintenant = GetTickCount64();
     if (SoundFile == CacheDureeSon.Fichier && std::llabs(maintenant - CacheDureeSon.Tick) < 1000) {

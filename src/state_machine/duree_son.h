@@ -17,6 +17,6 @@ inline EnregCacheDureeSon CacheDureeSon;
 // The duration in ms (0 when the file is missing or empty, or nothing could tell; a negative player
 // error code of the last duration query comes back as it is) and the sample rate in Hz (0 unknown).
 // (In its own namespace: the cart loading's hook of the same name is how the others call it.)
-namespace FrmMain {
+namespace Machine {
 int32_t VerificationDureeSon(const QString& SoundFile, int32_t& Frequency);
 }

@@ -53,7 +53,7 @@ template <class Essai> int16_t Parcours(int16_t pipe, int lig, Essai essai) {
 // The head of the armed queue that is still armed on the pipe; entries left behind by a disarm, an
 // eject or a bank change are passed over, never started.
 int16_t TeteFile(int16_t pipe) {
-    for (int16_t c : Machine().ListeArmement(pipe))
+    for (int16_t c : Voisin<MachineEtats>().ListeArmement(pipe))
         if (c >= 0 && c <= DerniereLigne() - 1 && Candidat(c + 1, pipe)) return c;
     return -1;
 }
@@ -140,7 +140,7 @@ int16_t PlayNextDetermineCartoucheSuivante(int16_t NoPipe, int16_t NoLig, bool F
         resultat = Parcours(NoPipe, NoLig, [&](int l) {
             const int32_t etat = Nb(l, ColCart::Etat);
             if (!DuPipe(l, NoPipe) || (etat != 1 && etat != 4)) return false;
-            return Machine().CartoucheArmer(int16_t(l), int16_t(l - 1), -1, true) == -1;
+            return Voisin<MachineEtats>().CartoucheArmer(int16_t(l), int16_t(l - 1), -1, true) == -1;
         });
     });
     return resultat;
@@ -153,8 +153,8 @@ void PlayNextCartouche(int16_t NoPipe, int16_t NoStream, int16_t NoLigSuivante, 
              true);
     bool parti = false;
     p.Etape(2, [&] {
-        parti = Machine().CartoucheONAIR_On(NoCartoucheSuivante, -1, -1, false,
-                                            QStringLiteral("FrmMain:PlayNextCartouche/A"));
+        parti = Voisin<MachineEtats>().CartoucheONAIR_On(NoCartoucheSuivante, -1, -1, false,
+                                                         QStringLiteral("FrmMain:PlayNextCartouche/A"));
     });
     if (!parti) return;
     p.Etape(3, [&] {

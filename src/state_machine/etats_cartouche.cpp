@@ -10,7 +10,7 @@
 #include "state_machine/cellules_cartouche.h"
 #include "state_machine/voisins_machine.h"
 
-namespace FrmMain {
+namespace Machine {
 
 namespace {
 
@@ -112,4 +112,4 @@ void GestionEtatCartoucheLastOnAir(int16_t NoPipe) {
     });
 }
 
-} // namespace FrmMain
+} // namespace Machine

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace FrmMain {
+namespace Machine {
 
 // NoCartouche: 0 to 31, negative for the recorder panel. ChangerLook: the tile's background picture
 // and waveform colour follow the state too (never once a quit was asked).
@@ -23,4 +23,4 @@ struct LookEtat {
 };
 LookEtat LookDeEtat(int16_t Etat);
 
-} // namespace FrmMain
+} // namespace Machine

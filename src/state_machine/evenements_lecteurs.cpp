@@ -49,7 +49,7 @@ void TraiteArret(int16_t pipe, int16_t flux) {
         Ecrit(lig, ColCart::Contact, QString());
         const int16_t cartouche = int16_t(lig - 1);
         services_cartes::AfficheDuree(cartouche);
-        Machine().CartoucheONAIR_Off(cartouche, pipe, flux, 0, false, kArret);
+        Voisin<MachineEtats>().CartoucheONAIR_Off(cartouche, pipe, flux, 0, false, kArret);
     });
 }
 

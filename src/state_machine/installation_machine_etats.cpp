@@ -54,7 +54,7 @@ public:
     }
     void CartoucheONAIR_Off(int16_t cartouche, int16_t pipe, int16_t flux, int32_t fondu, bool fadeSeul,
                             const QString& sub) override {
-        FrmMain::CartoucheONAIR_Off(cartouche, pipe, flux, fondu, fadeSeul, sub);
+        Machine::CartoucheONAIR_Off(cartouche, pipe, flux, fondu, fadeSeul, sub);
     }
     void CartoucheONAIR_OnTrigger(int16_t lig, int16_t pipe, int16_t flux) override {
         ::CartoucheONAIR_OnTrigger(lig, pipe, flux);
@@ -63,10 +63,10 @@ public:
         ::CheckStreamStatus(pipe, flux, statut, sub);
     }
     void GestionEtatCartouche(int16_t cartouche, int16_t etat, bool changerLook) override {
-        FrmMain::GestionEtatCartouche(cartouche, etat, changerLook);
+        Machine::GestionEtatCartouche(cartouche, etat, changerLook);
     }
     void StopperPlayers(int16_t pipe, int16_t ligAGarder, const QString& sub) override {
-        FrmMain::StopperPlayers(pipe, ligAGarder, sub);
+        Machine::StopperPlayers(pipe, ligAGarder, sub);
     }
     // The card's cue points release the pipe's on-air output through the same GPIO procedure.
     void GestionFinContactContinu(int16_t pipe, int16_t flux, int16_t lig, const QString& sub) override {
@@ -88,13 +88,13 @@ public:
         if (EtatCartouche(c) == 3) {
             const auto pipe = static_cast<int16_t>(Val(Tableur().TextMatrix(ligne, ColCart::Pipe)));
             const auto flux = static_cast<int16_t>(Val(Tableur().TextMatrix(ligne, ColCart::Stream)));
-            FrmMain::CartoucheONAIR_Off(c, pipe, flux, 0, false,
+            Machine::CartoucheONAIR_Off(c, pipe, flux, 0, false,
                                         QStringLiteral("FrmSetup:CommandReInitPipeOut_Click"));
         }
-        if (EtatCartouche(c) == 2) FrmMain::CartoucheDesarmer(ligne, c);
+        if (EtatCartouche(c) == 2) Machine::CartoucheDesarmer(ligne, c);
     }
     void CartoucheArmer(int16_t c) override {
-        FrmMain::CartoucheArmer(static_cast<int16_t>(TableurCartouches::Ligne(c)), c, -1, true);
+        Machine::CartoucheArmer(static_cast<int16_t>(TableurCartouches::Ligne(c)), c, -1, true);
     }
 };
 
@@ -102,17 +102,17 @@ public:
 class MachinePourCartouches final : public MachineCartouches {
 public:
     int32_t VerificationDureeSon(const QString& fichier, int32_t& frequence) override {
-        return FrmMain::VerificationDureeSon(fichier, frequence);
+        return Machine::VerificationDureeSon(fichier, frequence);
     }
     void GestionEtatCartouche(int cartouche, int16_t etat) override {
-        FrmMain::GestionEtatCartouche(static_cast<int16_t>(cartouche), etat, true);
+        Machine::GestionEtatCartouche(static_cast<int16_t>(cartouche), etat, true);
     }
     // The click on a cart's idle play image.
     void ClickBtnPlayGris(int cartouche) override {
-        FrmMain::ClickBtnPlayGris(static_cast<int16_t>(cartouche));
+        Machine::ClickBtnPlayGris(static_cast<int16_t>(cartouche));
     }
     void AnalyseMorceauInRecorder(int recorder) override {
-        FrmMain::AnalyseMorceauInRecorder(static_cast<int16_t>(recorder));
+        Machine::AnalyseMorceauInRecorder(static_cast<int16_t>(recorder));
     }
 };
 

@@ -9,45 +9,45 @@
 
 bool MachineEtats::CartoucheONAIR_On(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream,
                                      bool StopperAutres, const QString& SubAppelant) {
-    return FrmMain::CartoucheONAIR_On(NoCartouche, NoPipe, NoStream, StopperAutres, SubAppelant);
+    return Machine::CartoucheONAIR_On(NoCartouche, NoPipe, NoStream, StopperAutres, SubAppelant);
 }
 
 void MachineEtats::CartoucheONAIR_Off(int16_t NoCartouche, int16_t NoPipe, int16_t NoStream,
                                       int32_t FadeOutDuration, bool FadeSeul, const QString& SubAppelant) {
-    FrmMain::CartoucheONAIR_Off(NoCartouche, NoPipe, NoStream, FadeOutDuration, FadeSeul, SubAppelant);
+    Machine::CartoucheONAIR_Off(NoCartouche, NoPipe, NoStream, FadeOutDuration, FadeSeul, SubAppelant);
 }
 
 int16_t MachineEtats::CartoucheArmer(int16_t NoLig, int16_t NoCartouche, int16_t NoStream, bool ChangerLook) {
-    return FrmMain::CartoucheArmer(NoLig, NoCartouche, NoStream, ChangerLook);
+    return Machine::CartoucheArmer(NoLig, NoCartouche, NoStream, ChangerLook);
 }
 
 int16_t MachineEtats::CartoucheDesarmer(int16_t NoLig, int16_t NoCartouche) {
-    return FrmMain::CartoucheDesarmer(NoLig, NoCartouche);
+    return Machine::CartoucheDesarmer(NoLig, NoCartouche);
 }
 
 void MachineEtats::GestionListeArmement(int16_t NoPipe, int16_t NoCartouche, bool Ajouter) {
-    FrmMain::GestionListeArmement(NoPipe, NoCartouche, Ajouter);
+    Machine::GestionListeArmement(NoPipe, NoCartouche, Ajouter);
 }
 
 QList<int16_t> MachineEtats::ListeArmement(int16_t NoPipe) {
-    const int16_t tete = FrmMain::TeteListeArmement(NoPipe);
+    const int16_t tete = Machine::TeteListeArmement(NoPipe);
     return tete >= 0 ? QList<int16_t>{tete} : QList<int16_t>{};
 }
 
 void MachineEtats::GestionEtatCartoucheLastOnAir(int16_t NoPipe) {
-    FrmMain::GestionEtatCartoucheLastOnAir(NoPipe);
+    Machine::GestionEtatCartoucheLastOnAir(NoPipe);
 }
 
 void MachineEtats::GestionEtatCartouche(int16_t NoCartouche, int16_t Etat, bool ChangerLook) {
-    FrmMain::GestionEtatCartouche(NoCartouche, Etat, ChangerLook);
+    Machine::GestionEtatCartouche(NoCartouche, Etat, ChangerLook);
 }
 
 void MachineEtats::ClickBtnPlayGris(int16_t NoCartouche) {
-    FrmMain::ClickBtnPlayGris(NoCartouche);
+    Machine::ClickBtnPlayGris(NoCartouche);
 }
 
 void MachineEtats::ClickBtnPlayJaune(int16_t NoCartouche) {
-    FrmMain::ClickBtnPlayJaune(NoCartouche);
+    Machine::ClickBtnPlayJaune(NoCartouche);
 }
 
 void MachineEtats::GestionLoop(int16_t NoCartouche) {
@@ -56,23 +56,4 @@ void MachineEtats::GestionLoop(int16_t NoCartouche) {
 
 void MachineEtats::EjecterCartouche(int16_t NoCartouche) {
     ::EjecterCartouche(NoCartouche);
-}
-
-namespace {
-MachineEtats& Propre() {
-    static MachineEtats propre;
-    return propre;
-}
-MachineEtats*& Installee() {
-    static MachineEtats* installee = &Propre();
-    return installee;
-}
-} // namespace
-
-MachineEtats& Machine() {
-    return *Installee();
-}
-
-void InstalleMachine(MachineEtats* machine) {
-    Installee() = machine ? machine : &Propre();
 }

@@ -2,8 +2,11 @@
 // The state machine's commands as the floors above it (the wall's mouse, banks and faders, the main
 // timer) and its own playing-cart procedures (triggers, chaining, player events) call them: the on-air
 // start and stop, the arming and disarming, the armed queues, the state changes and the operator's
-// cart commands. Each method is the state machine's procedure of that name; a test of a caller puts a
-// spy in their place, as it would replace the clock.
+// cart commands, reached through Voisin<MachineEtats>() (foundation/voisins.h). Each method is the
+// state machine's procedure of that name, so that the class's own object answers and nothing is
+// installed; a test of a caller puts a spy over it (SurchargeVoisin), as it would replace the clock.
+
+#include "foundation/voisins.h"
 
 #include <QList>
 #include <QString>
@@ -39,8 +42,3 @@ public:
     // Removes the cart from the wall (refused while armed or on air, or in a locked bank).
     virtual void EjecterCartouche(int16_t NoCartouche);
 };
-
-// The commands in use: the state machine's own until a test installs its spies.
-MachineEtats& Machine();
-// nullptr puts the state machine's own back. The caller keeps ownership.
-void InstalleMachine(MachineEtats* machine);

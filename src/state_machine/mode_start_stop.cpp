@@ -2,7 +2,7 @@
 
 #include "settings/setup.h"
 
-namespace FrmMain {
+namespace Machine {
 
 int16_t ModeStartStop() {
     if (ModeForce) return *ModeForce;
@@ -25,4 +25,4 @@ int16_t ModeStartStop() {
     }
 }
 
-} // namespace FrmMain
+} // namespace Machine

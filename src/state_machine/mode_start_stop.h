@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace FrmMain {
+namespace Machine {
 
 constexpr int16_t START_STOP_GPIO_P8R8 = 0, START_STOP_CLAVIER = 1, START_STOP_SOURIS = 2,
                   START_STOP_CLAVIER_SANS_ARMER = 3, START_STOP_SOURIS_SANS_ARMER = 4,
@@ -19,4 +19,4 @@ inline std::optional<int16_t> ModeForce;
 // The mode chosen in the settings (the list's item and the box), or the forced one.
 int16_t ModeStartStop();
 
-} // namespace FrmMain
+} // namespace Machine

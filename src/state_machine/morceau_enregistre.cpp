@@ -6,7 +6,7 @@
 #include "state_machine/etats_cartouche.h"
 #include "state_machine/voisins_machine.h"
 
-namespace FrmMain {
+namespace Machine {
 
 void AnalyseMorceauInRecorder(int16_t Recorder) {
     Procedure p(QStringLiteral("FrmMain:AnalyseMorceauInRecorder"));
@@ -28,4 +28,4 @@ void AnalyseMorceauInRecorder(int16_t Recorder) {
     });
 }
 
-} // namespace FrmMain
+} // namespace Machine

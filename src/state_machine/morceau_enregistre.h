@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace FrmMain {
+namespace Machine {
 
 // Recorder: the recorder panel's number (0).
 void AnalyseMorceauInRecorder(int16_t Recorder);
 
-} // namespace FrmMain
+} // namespace Machine

@@ -4,6 +4,6 @@
 
 #include <cstdint>
 
-namespace FrmMain {
+namespace Machine {
 int16_t TypeSortieDuPipe(int16_t NoPipe);
-} // namespace FrmMain
+} // namespace Machine

@@ -95,7 +95,7 @@ void SonExterieur(Procedure& p, int index, const Entree& e) {
     const int pipe = static_cast<int>(Val(Cellule(index, ColCart::Pipe)));
     p.Etape(131, [&] {
         if (Setup().CheckComportement[1].Cochee() && Voisin<AudioCartouches>().TypeSortiePipeAudio(pipe) == 2)
-            Machine().ClickBtnPlayGris(static_cast<int16_t>(index));
+            Voisin<MachineEtats>().ClickBtnPlayGris(static_cast<int16_t>(index));
     });
 }
 
@@ -208,8 +208,8 @@ void ComboBanque_Click() {
         for (int i = 0; i < NbTuiles; ++i)
             if (Val(Cellule(i, ColCart::Etat)) == 2)
                 p.Etape(50, [&] {
-                    Machine().CartoucheDesarmer(static_cast<int16_t>(TableurCartouches::Ligne(i)),
-                                                static_cast<int16_t>(i));
+                    Voisin<MachineEtats>().CartoucheDesarmer(
+                        static_cast<int16_t>(TableurCartouches::Ligne(i)), static_cast<int16_t>(i));
                 });
         BanqueEnChargement = true;
         for (int i = 0; i < NbTuiles; ++i)
@@ -242,7 +242,7 @@ void ViderBanque() {
         const double etat = Val(Cellule(i, ColCart::Etat));
         if (etat == 2)
             p.Etape(30, [&] {
-                Machine().CartoucheONAIR_Off(static_cast<int16_t>(i), -1, -1, 0, false, p.Nom());
+                Voisin<MachineEtats>().CartoucheONAIR_Off(static_cast<int16_t>(i), -1, -1, 0, false, p.Nom());
             });
         if (etat == 1 || etat == 2 || etat == 4) p.Etape(40, [&] { EcritLabelCartoucheCode(i, QString()); });
     }

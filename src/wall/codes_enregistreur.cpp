@@ -71,10 +71,6 @@ int16_t HorlogeUer() {
     return static_cast<int16_t>(Setup().ComboClockUERIn.ListIndex());
 }
 
-template <class F> bool Appelle(const F& f, auto... arguments) {
-    return f && f(arguments...);
-}
-
 // ---- 11 and 12: record ------------------------------------------------------------------------------
 
 void Enregistre(Procedure& p, int16_t noCartouche) {

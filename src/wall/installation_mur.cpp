@@ -130,7 +130,7 @@ void InstalleMur() {
     InstalleVoisin<MurAudio>(&audio);
     InstalleVoisin<MurCartouches>(&cartouches);
     static CodesPourMur codes;
-    InstalleVoisin<MurMachine>(&MurPourMachine());
+    InstalleVoisin<MurMachine>(&ObjetMurPourMachine());
     InstalleVoisin<CodesMur>(&codes);
 }
 

@@ -72,7 +72,7 @@ void LabelHookCartouche_Click(int16_t index) {
 void LabelLoopCartouche_Click(int16_t index) {
     TraceEntree(QStringLiteral("FrmMain:LabelLoopCartouche_Click"));
     if (index < 0 || index >= NbTuiles) return;
-    Machine().GestionLoop(index);
+    Voisin<MachineEtats>().GestionLoop(index);
 }
 
 void LabelStartCartouche_Click(int16_t index) {

@@ -63,11 +63,11 @@ int16_t Focus() {
 
 } // namespace
 
-uint32_t MurPourMachineEtats::CouleurArtisteTitre(const QString& codeMorceau, uint32_t defaut) {
+uint32_t MurPourMachine::CouleurArtisteTitre(const QString& codeMorceau, uint32_t defaut) {
     return Mur::CouleurArtisteTitre(codeMorceau, defaut);
 }
 
-void MurPourMachineEtats::CouleursTextes(int16_t cartouche, int ligne) {
+void MurPourMachine::CouleursTextes(int16_t cartouche, int ligne) {
     TuileCartouche& t = Tuile(cartouche);
     const QString code = Cellule(ligne, ColCart::Morceau);
     t.LabelCartoucheArtiste.ForeColor = CouleurArtisteTitre(code, 0);
@@ -80,7 +80,7 @@ void MurPourMachineEtats::CouleursTextes(int16_t cartouche, int ligne) {
         t.LabelCartoucheTitre.ForeColor = CouleurArtisteTitre(code, CouleurNote);
 }
 
-void MurPourMachineEtats::VideFace(int16_t cartouche) {
+void MurPourMachine::VideFace(int16_t cartouche) {
     TuileCartouche& t = Tuile(cartouche);
     for (ControleTuile* l : {&t.LabelCartoucheArtiste, &t.LabelCartoucheTitre}) {
         l->Caption.clear();
@@ -92,7 +92,7 @@ void MurPourMachineEtats::VideFace(int16_t cartouche) {
     AfficherSpectreSpecifique(cartouche, false);
 }
 
-void MurPourMachineEtats::ImagesPlay(int16_t cartouche, int16_t etat) {
+void MurPourMachine::ImagesPlay(int16_t cartouche, int16_t etat) {
     TuileCartouche& t = Tuile(cartouche);
     switch (etat) {
     case 0:
@@ -115,10 +115,10 @@ void MurPourMachineEtats::ImagesPlay(int16_t cartouche, int16_t etat) {
 }
 
 // The look steps of the state machine's GestionEtatCartouche, reported under its name.
-void MurPourMachineEtats::AfficheEtatCartouche(int16_t NoCartouche, int16_t Etat, bool ChangerLook) {
+void MurPourMachine::AfficheEtatCartouche(int16_t NoCartouche, int16_t Etat, bool ChangerLook) {
     Procedure p(QStringLiteral("FrmMain:GestionEtatCartouche"), Procedure::Trace::Aucune);
     const int ligne = TableurCartouches::Ligne(NoCartouche);
-    const FrmMain::LookEtat look = FrmMain::LookDeEtat(Etat);
+    const Machine::LookEtat look = Machine::LookDeEtat(Etat);
     p.Etape(60, [&] { CouleursTextes(NoCartouche, ligne); });
     p.Etape(70, [&] {
         if (Etat == 2 || Etat == 3)
@@ -145,7 +145,7 @@ void MurPourMachineEtats::AfficheEtatCartouche(int16_t NoCartouche, int16_t Etat
 }
 
 // Every cart load runs this for all 32 carts: only a cart whose marker really changes is repainted.
-void MurPourMachineEtats::MarqueEnregistrementCartouche(int16_t NoCartouche, bool visible) {
+void MurPourMachine::MarqueEnregistrementCartouche(int16_t NoCartouche, bool visible) {
     auto& marque = Tuile(NoCartouche).ShapeRecordCartouche;
     const bool avant = marque.Visible;
     marque.Visible = visible;
@@ -153,7 +153,7 @@ void MurPourMachineEtats::MarqueEnregistrementCartouche(int16_t NoCartouche, boo
 }
 
 // The left column is laid out again only when the marker really changes.
-void MurPourMachineEtats::MarqueurEnregistreur() {
+void MurPourMachine::MarqueurEnregistreur() {
     auto& marque = PanneauEnregistreur().ShapeRecordCartoucheIn;
     const bool avant = marque.Visible;
     marque.Visible = false;
@@ -165,7 +165,7 @@ void MurPourMachineEtats::MarqueurEnregistreur() {
     if (marque.Visible != avant) SignaleTuileModifiee(-1);
 }
 
-void MurPourMachineEtats::VideEnregistreur() {
+void MurPourMachine::VideEnregistreur() {
     auto& panneau = PanneauEnregistreur();
     panneau.LabelRecordArtiste.Caption.clear();
     panneau.LabelRecordTitre.Caption.clear();
@@ -174,48 +174,48 @@ void MurPourMachineEtats::VideEnregistreur() {
     SignaleTuileModifiee(-1);
 }
 
-QString MurPourMachineEtats::LabelIdCartouche(int16_t NoCartouche) {
+QString MurPourMachine::LabelIdCartouche(int16_t NoCartouche) {
     return Tuile(NoCartouche).LabelIdCartouche.Caption;
 }
 
-void MurPourMachineEtats::NumeroteCartoucheArmee(int16_t NoCartouche, int numero) {
+void MurPourMachine::NumeroteCartoucheArmee(int16_t NoCartouche, int numero) {
     Tuile(NoCartouche).LabelNoCartoucheArmee.Caption = QString::number(numero);
     SignaleTuileModifiee(NoCartouche);
 }
 
-void MurPourMachineEtats::SouligneLienCartouche(int16_t NoCartouche, bool souligne) {
+void MurPourMachine::SouligneLienCartouche(int16_t NoCartouche, bool souligne) {
     Tuile(NoCartouche).LabelLinkCartouche.FontUnderline = souligne;
     SignaleTuileModifiee(NoCartouche);
 }
 
-bool MurPourMachineEtats::LabelStartCartoucheActif(int16_t NoCartouche) {
+bool MurPourMachine::LabelStartCartoucheActif(int16_t NoCartouche) {
     return Tuile(NoCartouche).LabelStartCartouche.ForeColor == CouleurOptionActive();
 }
 
-void MurPourMachineEtats::InfoBullePlay(int16_t NoCartouche, const QString& texte) {
+void MurPourMachine::InfoBullePlay(int16_t NoCartouche, const QString& texte) {
     TuileCartouche& t = Tuile(NoCartouche);
     t.ImagePlayGris.ToolTipText = texte;
     t.LabelNoCartoucheArmee.ToolTipText = texte;
     SignaleTuileModifiee(NoCartouche);
 }
 
-void MurPourMachineEtats::EcritLabelCartoucheLevel(int16_t NoCartouche, const QString& texte) {
+void MurPourMachine::EcritLabelCartoucheLevel(int16_t NoCartouche, const QString& texte) {
     ::EcritLabelCartoucheLevel(NoCartouche, texte);
 }
-void MurPourMachineEtats::LabelStartCartouche_Click(int16_t NoCartouche) {
+void MurPourMachine::LabelStartCartouche_Click(int16_t NoCartouche) {
     ::LabelStartCartouche_Click(NoCartouche);
 }
-void MurPourMachineEtats::AfficheDureeDeJeuCartouche(int16_t NoCartouche) {
+void MurPourMachine::AfficheDureeDeJeuCartouche(int16_t NoCartouche) {
     Mur::AfficheDureeDeJeuCartouche(NoCartouche);
 }
-void MurPourMachineEtats::AfficherSpectreSpecifique(int16_t NoCartouche, bool Sens) {
+void MurPourMachine::AfficherSpectreSpecifique(int16_t NoCartouche, bool Sens) {
     Mur::AfficherSpectreSpecifique(NoCartouche, Sens);
 }
-void MurPourMachineEtats::GestionBtn(int16_t NoCartouche, int16_t code) {
+void MurPourMachine::GestionBtn(int16_t NoCartouche, int16_t code) {
     GestionBtnMur(NoCartouche, code);
 }
 
-MurPourMachineEtats& MurPourMachine() {
-    static MurPourMachineEtats mur;
+MurPourMachine& ObjetMurPourMachine() {
+    static MurPourMachine mur;
     return mur;
 }

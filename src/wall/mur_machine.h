@@ -4,7 +4,7 @@
 
 #include "state_machine/voisins_machine.h"
 
-class MurPourMachineEtats : public MurMachine {
+class MurPourMachine : public MurMachine {
 public:
     // The look steps of the state machine's GestionEtatCartouche, reported under its name. The face is
     // drawn again or hidden through AfficherSpectreSpecifique.
@@ -34,4 +34,4 @@ private:
 };
 
 // The wall's one answer, which InstalleMur installs.
-MurPourMachineEtats& MurPourMachine();
+MurPourMachine& ObjetMurPourMachine();

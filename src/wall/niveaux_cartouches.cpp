@@ -152,7 +152,7 @@ void PictureLevelBtn_MouseDown(int16_t index, int16_t bouton, float) {
         return;
     }
     p.Etape(10, [&] {
-        if (Arme(index)) Machine().ClickBtnPlayJaune(index);
+        if (Arme(index)) Voisin<MachineEtats>().ClickBtnPlayJaune(index);
     });
     const QString reference = Cellule(index, ColCart::LevelRef);
     p.Etape(20, [&] { Cellule(index, ColCart::Level, reference); });
@@ -200,7 +200,7 @@ void PictureLevelBtn_MouseUp(int16_t index, int16_t bouton) {
     });
     PvBLevelDrag = false;
     if (!Arme(index)) return;
-    p.Etape(30, [&] { Machine().ClickBtnPlayJaune(index); });
+    p.Etape(30, [&] { Voisin<MachineEtats>().ClickBtnPlayJaune(index); });
     p.Etape(40, [&] { EcritLabelCartoucheLevel(index, Cellule(index, ColCart::Level)); });
 }
 

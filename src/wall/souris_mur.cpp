@@ -50,7 +50,7 @@ void MenuOuFocus(const QString& nom, int16_t index, int16_t bouton) {
 
 void ClickGris(const QString& nom, int16_t index) {
     Procedure p(nom);
-    p.Etape(10, [&] { Machine().ClickBtnPlayGris(index); });
+    p.Etape(10, [&] { Voisin<MachineEtats>().ClickBtnPlayGris(index); });
 }
 
 // The walk over the carts holding a song, under the flag that keeps the free-stream search quiet.
@@ -70,7 +70,7 @@ template <class F> void PourChaqueCartouche(Procedure& p, F&& action) {
 void LabelIdCartouche_MouseDown(int16_t index, int16_t bouton) {
     Procedure p(QStringLiteral("FrmMain:LabelIdCartouche_MouseDown"));
     p.Etape(10, [&] {
-        if (bouton == Bouton::Gauche) Machine().EjecterCartouche(index);
+        if (bouton == Bouton::Gauche) Voisin<MachineEtats>().EjecterCartouche(index);
     });
 }
 
@@ -132,7 +132,7 @@ void LabelNoCartoucheArmee_Click(int16_t index) {
 
 void ImagePlayJaune_Click(int16_t index) {
     Procedure p(QStringLiteral("FrmMain:ImagePlayJaune_Click"));
-    p.Etape(10, [&] { Machine().ClickBtnPlayJaune(index); });
+    p.Etape(10, [&] { Voisin<MachineEtats>().ClickBtnPlayJaune(index); });
 }
 
 void AfficherMenu04(int16_t cartouche) {
@@ -156,7 +156,7 @@ void ToutArmer() {
     PourChaqueCartouche(p, [](int16_t ligne, int16_t etat) {
         // An armed or playing cart keeps the stream it has: a second one would be lost to the wall.
         if (etat == EtatArme || etat == EtatOnAir) return;
-        Machine().CartoucheArmer(ligne, static_cast<int16_t>(ligne - 1), -1, true);
+        Voisin<MachineEtats>().CartoucheArmer(ligne, static_cast<int16_t>(ligne - 1), -1, true);
     });
 }
 
@@ -167,13 +167,14 @@ void ToutDesarmer() {
         const auto index = static_cast<int16_t>(ligne - 1);
         const auto pipe = static_cast<int16_t>(Val(Cellule(ligne, ColCart::Pipe)));
         p.Etape(30, [&] {
-            Machine().CartoucheONAIR_Off(index, pipe, -1, 0, false, QStringLiteral("FrmMain:ToutDesarmer"));
+            Voisin<MachineEtats>().CartoucheONAIR_Off(index, pipe, -1, 0, false,
+                                                      QStringLiteral("FrmMain:ToutDesarmer"));
         });
         // A cart the state machine armed again (carts that always stay armed) keeps its place in the
         // queue and its images.
         if (Val(Cellule(ligne, ColCart::Etat)) == EtatArme) return;
         p.Etape(40, [&] { GestionBtnMur(index, CodeBtn::PlayGris); });
-        p.Etape(50, [&] { Machine().GestionListeArmement(pipe, index, false); });
+        p.Etape(50, [&] { Voisin<MachineEtats>().GestionListeArmement(pipe, index, false); });
     });
 }
 

@@ -42,7 +42,7 @@ void DemandeSuppression(int16_t cartouche) {
                              QStringLiteral("Voulez-vous supprimer la cartouche ?");
     const int reponse =
         MessageBoite(question, BoutonsMsg::OuiNon | BoutonsMsg::Exclamation, CaptionFenetrePrincipale);
-    if (reponse == ReponseMsg::Oui) Machine().EjecterCartouche(cartouche);
+    if (reponse == ReponseMsg::Oui) Voisin<MachineEtats>().EjecterCartouche(cartouche);
 }
 
 void Redessine(Procedure& p, int16_t cartouche) {

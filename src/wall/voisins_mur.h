@@ -9,11 +9,11 @@
 //                    (etat_mur.h) is the wall's copy of the window's measures
 //   MenusMur         the menu window and the incident list's menu (InstalleAccessoiresFenetre)
 //   AudioMur         the audio back-ends' levels, bound by the main window (BrancheMur)
-//   EditeurMur       the cue-point editor (not built)
-//   EnregistreurMur  the recorder (not built)
-//   ConversionMur    the conversion (not built: the wall's own converter answers)
-//   ReseauMur        the station network (not built)
-//   ConducteurMur    the running order (not built: the wall loads the dropped line itself)
+//   EditeurMur       the cue-point editor (InstalleEditeurs)
+//   EnregistreurMur  the recorder (InstalleEnregistreur)
+//   ConversionMur    the conversion (InstalleConversion)
+//   ReseauMur        the station network (InstalleReseau)
+//   ConducteurMur    the running order (InstalleConducteur)
 //   CodesMur         the button dispatcher's recorder and web-stream codes (InstalleMur)
 
 #include "foundation/voisins.h"

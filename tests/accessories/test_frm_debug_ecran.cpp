@@ -27,7 +27,7 @@ protected:
     void TearDown() override {
         FrmDebugEcran::Decharge();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        InstalleBureau(nullptr);
+        InstalleVoisin<Bureau>(nullptr);
         RemiseAZeroSetup();
         TestAvecRacine::TearDown();
     }

@@ -24,7 +24,7 @@ protected:
         InstalleServicesAudio();
         Rec().SetPumpTimerEnabled(false);
         Rec().SetJournalEnabled(true);
-        InstalleAudioSetup(&setup);
+        InstalleVoisin<AudioSetup>(&setup);
         RemiseAZeroPageEntree();
         PageEntree().GestionCartesPCXIn = [this](bool a) {
             appels << QStringLiteral("GestionCartesPCXIn(%1)").arg(a);
@@ -34,7 +34,7 @@ protected:
     void TearDown() override {
         // The page's handlers hold this test: the next test must not run them.
         RemiseAZeroPageEntree();
-        InstalleAudioSetup(nullptr);
+        InstalleVoisin<AudioSetup>(nullptr);
         LibereRecorder();
         ActiveSoundRecorder::SetReportedVersion(3.5f);
         AudioTest::TearDown();

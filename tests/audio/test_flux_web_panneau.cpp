@@ -160,7 +160,7 @@ protected:
         radio.reset();
         MiseEnPlaceTest::TearDown();
     }
-    void Choisit(int entree) { Voisins().fenetrePrincipale->ComboFluxWeb().DefinitListIndex(entree); }
+    void Choisit(int entree) { Voisin<ListesFenetrePrincipale>().ComboFluxWeb().DefinitListIndex(entree); }
 
     QWidget hote;
     QString mp3;
@@ -246,7 +246,7 @@ TEST_F(FluxWebPanneauTest, UneAdresseQuiNEstPasDuWebEstRefuseeAvantLAppel) {
 }
 
 TEST_F(FluxWebPanneauTest, SansChoixLaBoiteLeDitEtUnFluxInactifNeFaitRien) {
-    Voisins().fenetrePrincipale->ComboFluxWeb().DefinitListIndex(-1);
+    Voisin<ListesFenetrePrincipale>().ComboFluxWeb().DefinitListIndex(-1);
     GestionBtnFluxWeb(0, 19);
     ASSERT_EQ(Dialogues_().questions.size(), 1);
     EXPECT_EQ(Dialogues_().questions[0].texte, QStringLiteral("Vous n'avez pas sélectionné de Flux Web"));

@@ -37,7 +37,7 @@ protected:
         InstalleSelecteurCouleurPicker();
     }
     void TearDown() override {
-        InstalleSelecteurCouleur(nullptr);
+        InstalleVoisin<SelecteurCouleur>(nullptr);
         TestAvecRacine::TearDown();
     }
     FrmSetup& s() { return ::Setup(); }
@@ -92,7 +92,7 @@ TEST_F(PageLook, EachPressOpensANewDialog) {
 }
 
 TEST_F(PageLook, WithoutThePickerTheSlotKeepsItsColour) {
-    InstalleSelecteurCouleur(nullptr);
+    InstalleVoisin<SelecteurCouleur>(nullptr);
     LogActif = true;
     s().TexteCouleur[21].DefinitCouleur(0x00FF00);
     s().BtnCouleur_Click(21);

@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override {
         fenetre.reset();
-        InstallePagesVoisines(nullptr);
+        InstalleVoisin<ConversionSetup>(nullptr);
         ReglagesConversionCourants() = {};
         EtatPageConvertCourant() = {};
         CheckToujoursConvertir = false;
@@ -38,8 +38,8 @@ protected:
     void Ouvre() {
         fenetre = std::make_unique<FenetreSetup>(s());
         s().SetupEnChargement = true;
-        Voisins().pages->InitSettingsConvert();
-        Voisins().pages->InitRegister();
+        Voisin<ConversionSetup>().InitSettingsConvert();
+        Voisin<ConversionSetup>().InitRegister();
         s().SetupEnChargement = false;
     }
     template <class W> W* Controle(const char* nom) const {
@@ -114,7 +114,7 @@ TEST_F(PageConvert, AClickMarksThePageAndTheSaveWritesTheTwelveKeysLeavingAGroup
     Controle<QLineEdit>("TexteEffetNormalisationMax")->setText("10");
     Controle<QLineEdit>("TexteEffetNormalisationMax")->textEdited("10");
     ReglagesConversionCourants().nature = -1; // no mode selected
-    EXPECT_TRUE(Voisins().pages->SaveSettingsConvert());
+    EXPECT_TRUE(Voisin<ConversionSetup>().SaveSettingsConvert());
     EXPECT_FALSE(s().ConvertModifie);
     const struct {
         const char *section, *cle, *valeur;

@@ -49,11 +49,11 @@ void BaseMorceaux::TearDown() {
 }
 
 void BaseMorceaux::AjouteCategorie(const QString& libelle, const QString& code) {
-    FrmMain::ListeCategorie.Ajoute(Cadrer(libelle, {}, 30) + QStringLiteral("CATEG") + code);
+    Listes::ListeCategorie.Ajoute(Cadrer(libelle, {}, 30) + QStringLiteral("CATEG") + code);
 }
 
 void BaseMorceaux::AjouteArtiste(const QString& nom, const QString& code) {
-    FrmMain::ListeArtiste.Ajoute(Cadrer(nom, {}, 30) + code);
+    Listes::ListeArtiste.Ajoute(Cadrer(nom, {}, 30) + code);
 }
 
 void BaseMorceaux::AjouteMorceau(const QString& code, const QString& titre, const QString& categorie,

@@ -21,7 +21,7 @@ const EnregistreRemise remise([] {
     FrmStartOuvert = false;
     EditeurMorceauCharge = 0;
     DernierFichierChoisi.clear();
-    FrmMain::VideListesCachees();
+    Listes::VideListesCachees();
     pointer::Install(nullptr);
     PlagesNature() = {};
 });

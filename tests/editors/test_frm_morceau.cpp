@@ -9,10 +9,10 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/vb.h"
-#include "main_window/dossiers_station.h"
 #include "main_window/gestion_clavier.h"
 #include "main_window/voisins_fenetre.h"
 #include "song_lists/listes_cachees.h"
+#include "station/dossiers_station.h"
 #include "support/doublures.h"
 #include "wall/tuile_cartouche.h"
 
@@ -123,7 +123,7 @@ TEST_F(EditeurMorceau, TitlesOfACategoryShowComplementsAndSlashesSortedWithoutCa
     Choisit(f, 0, "100RO");
     EXPECT_EQ(Textes(f.ListeTitre), (QStringList{"alpha [Live]", "Alpha/Beta", "b titre", "Zulu"}));
     EXPECT_EQ(Codes(f.ListeTitre), (QStringList{"00000012", "00000011", "00000010", "00000013"}));
-    EXPECT_EQ(FrmMain::ListeTriee.NbItems(), 0);
+    EXPECT_EQ(Listes::ListeTriee.NbItems(), 0);
     Choisit(f, 0, "200VI");
     EXPECT_EQ(f.ListeTitre->count(), 0) << "a category without songs";
 }
@@ -256,11 +256,11 @@ TEST_F(EditeurMorceau, CtrlNThroughTheKeyboardDispatcherOpensCreateMode) {
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->windowTitle(), "Morceau [Création]");
     EXPECT_TRUE(f->LabelFichierSon.isEmpty());
-    EXPECT_TRUE(Voisin<EditeursFenetre>().FrmMorceauOuvert());
-    Voisin<EditeursFenetre>().DechargeFrmMorceau();
+    // What the main window's shutdown reads and does.
+    EXPECT_EQ(EditeurMorceauCharge, -1);
+    DechargeFrmMorceau();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FenetreMorceau(), nullptr);
-    EXPECT_FALSE(Voisin<EditeursFenetre>().FrmMorceauOuvert());
 }
 
 // ---- The recorder panel's "ZQ3" label -------------------------------------------------------------------
@@ -273,7 +273,7 @@ protected:
         DossiersRecord[0] = QStringLiteral("C:\\Sons\\Local\\Record\\");
         Dialogues_().questions.clear();
     }
-    void Clique() { Voisin<EditeursFenetre>().LabelRecord2ZQ3_Click(0); }
+    void Clique() { LabelRecord2ZQ3_Click(0); }
 };
 
 struct CasReponse {

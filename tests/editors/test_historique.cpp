@@ -39,6 +39,8 @@
 #include <set>
 
 using namespace FrmMain;
+using namespace Editeurs;
+using namespace Conducteur;
 
 namespace {
 
@@ -67,8 +69,8 @@ protected:
         BaseCartouches::TearDown();
     }
 
-    static QTableWidget& G() { return *ControlesColonne()->MSFlexGridHisto; }
-    static QString Label() { return ControlesColonne()->LabelTitreHistoriquePassage->text(); }
+    static QTableWidget& G() { return *Conducteur::WidgetsHisto()->MSFlexGridHisto; }
+    static QString Label() { return Conducteur::WidgetsHisto()->LabelTitreHistoriquePassage->text(); }
 
     // The cells coloured as broadcasts, with their colour.
     static std::map<Cellule, QColor> Marques() {
@@ -151,7 +153,7 @@ TEST_F(Historique, TheWeeksBroadcastsOfBothSourcesColourTheirDayAndHour) {
 TEST_F(Historique, NothingAtAllForABlankOrAnOutsideSound) {
     const QDateTime reference(QDate(2020, 1, 1), QTime(0, 0));
     DateReferenceHisto = reference;
-    ControlesColonne()->LabelTitreHistoriquePassage->setText(QStringLiteral("-"));
+    Conducteur::WidgetsHisto()->LabelTitreHistoriquePassage->setText(QStringLiteral("-"));
     for (const QString& code : {QString(), QStringLiteral("        "), QStringLiteral("xxxxxxxx")}) {
         AfficheHistorique(0, code, QStringLiteral("T"), QStringLiteral("A"));
         EXPECT_EQ(DateReferenceHisto, reference);

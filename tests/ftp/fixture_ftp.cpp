@@ -20,7 +20,7 @@ EnregistreRemise remise([] {
     inet::InternetSetOptionA(0, inet::INTERNET_OPTION_CONNECT_TIMEOUT, 30000);
     inet::InternetSetOptionA(0, inet::INTERNET_OPTION_RECEIVE_TIMEOUT, 30000);
     DossierDownload.fill(QString());
-    InstalleImportsFTP(nullptr);
+    InstalleVoisin<ImportsFTP>(nullptr);
     InstalleConversionHeure(nullptr);
 });
 

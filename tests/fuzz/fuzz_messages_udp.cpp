@@ -3,10 +3,10 @@
 
 #include "environnement_fuzz.h"
 #include "foundation/cp1252.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "network/boites_arrivee.h"
 #include "network/interpreteur.h"
 #include "network/messages_udp.h"
+#include "station/etat_fenetre_principale.h"
 
 namespace {
 

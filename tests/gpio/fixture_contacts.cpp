@@ -2,7 +2,7 @@
 
 #include "carts/grilles_detail.h"
 #include "carts/tableur_gpio.h"
-#include "main_window/etat_fenetre_principale.h"
+#include "station/etat_fenetre_principale.h"
 
 void ContactsTest::SetUp() {
     AntenneTest::SetUp();

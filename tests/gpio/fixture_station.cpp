@@ -58,11 +58,11 @@ void StationGPIOTest::Demarre() {
 }
 
 void StationGPIOTest::Arme(int cartouche) {
-    ASSERT_EQ(FrmMain::CartoucheArmer(int16_t(cartouche + 1), int16_t(cartouche), -1, true), -1);
+    ASSERT_EQ(Machine::CartoucheArmer(int16_t(cartouche + 1), int16_t(cartouche), -1, true), -1);
 }
 
 bool StationGPIOTest::Lance(int cartouche, bool solo) {
-    return FrmMain::CartoucheONAIR_On(int16_t(cartouche), -1, -1, solo, QStringLiteral("Test"));
+    return Machine::CartoucheONAIR_On(int16_t(cartouche), -1, -1, solo, QStringLiteral("Test"));
 }
 
 void StationGPIOTest::Joue(int ms) {

@@ -35,10 +35,10 @@ protected:
     void SetUp() override {
         TestAvecRacine::SetUp();
         LogActif = true;
-        InstalleLiensGPIO(&liens);
+        InstalleVoisin<LiensGPIO>(&liens);
     }
     void TearDown() override {
-        InstalleLiensGPIO(nullptr);
+        InstalleVoisin<LiensGPIO>(nullptr);
         TestAvecRacine::TearDown();
     }
     std::shared_ptr<dio::SimulatedCards> Pilote(QVector<dio::SimulatedCard> cartes,
@@ -60,7 +60,7 @@ protected:
     Gpio::LienAxia axia;
     Gpio::LienWheatstone wheatstone;
     Gpio::ConsoleRAMI rami;
-    Gpio::LiensGPIOCartes liens{carte, axia, wheatstone, rami};
+    Gpio::GPIOPourSetup liens{carte, axia, wheatstone, rami};
 };
 
 struct CasDemarrage {
@@ -130,7 +130,7 @@ TEST_P(DemarrageCarte, LeDemarrageDonneLEtatDeLaCarte) {
     s().SetupEnChargement = false;
     ListeLog().Vide();
     ListeIncidents().Vide();
-    Voisins().gpio->OuvreCarteES();
+    Voisin<LiensGPIO>().OuvreCarteES();
 
     EXPECT_EQ(CarteP8R8Active, c.active);
     EXPECT_EQ(s().CheckP8R8Active.Active(), c.active);
@@ -282,8 +282,8 @@ TEST_F(CarteTest, LeBoutonArreteEtRelanceLaCarte) {
 TEST_F(CarteTest, LeDechargementFermeLePilote) {
     auto pilote = Pilote({Carte("PCI-P16R16")});
     carte.InitP8R8();
-    Voisins().gpio->ArreteScrutationCarteES();
-    Voisins().gpio->FermePiloteUniDAQ();
+    Voisin<LiensGPIO>().ArreteScrutationCarteES();
+    Voisin<LiensGPIO>().FermePiloteUniDAQ();
     EXPECT_FALSE(carte.TimerP8R8.isActive());
     EXPECT_EQ(pilote->closeCalls(), 1);
     EXPECT_FALSE(pilote->isOpen());

@@ -7,7 +7,6 @@
 #include "foundation/erreurs.h"
 #include "gpio/console_rami.h"
 #include "gpio/contacts.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture_console.h"
 #include "network/arrivees_demarrage.h"
 #include "pair_tcp.h"
@@ -17,6 +16,7 @@
 #include "state_machine/arret_antenne.h"
 #include "state_machine/commandes_start_stop.h"
 #include "state_machine/demarrage_antenne.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -211,12 +211,12 @@ TEST_F(ConsoleRAMITest, UnCartLanceALaSourisAllumeSaLampeEtSaFinLEteint) {
     Prepare(1, 2);
     Connecte();
     console->recu.clear();
-    ASSERT_TRUE(FrmMain::CartoucheONAIR_On(1, -1, -1, false, "Test"));
+    ASSERT_TRUE(Machine::CartoucheONAIR_On(1, -1, -1, false, "Test"));
     AttendFrames(3);
     EXPECT_EQ(console->recu.toHex(' '), QByteArray("81 21 21"));
     EXPECT_TRUE(Rami().LampeAllumee(1, 2));
     EXPECT_EQ(::Setup().CmdRAMICol[0][1].Image(), ControleBoutonLampe::ImageAllumee);
-    FrmMain::CartoucheONAIR_Off(1, 0, -1, 0, false, "Test");
+    Machine::CartoucheONAIR_Off(1, 0, -1, 0, false, "Test");
     AttendFrames(6);
     EXPECT_EQ(console->recu.toHex(' '), QByteArray("81 21 21 81 20 21"));
     EXPECT_FALSE(Rami().LampeAllumee(1, 2));
@@ -234,7 +234,7 @@ TEST_F(ConsoleRAMITest, UnEchecDArmementApresUnePressionNEteintQueSaPropreLampe)
     Rami().Change_Button(1, 3);
     ASSERT_TRUE(Rami().LampeAllumee(1, 3));
     console->recu.clear();
-    EXPECT_EQ(FrmMain::CartoucheArmer(3, 2, -1, true), 0);
+    EXPECT_EQ(Machine::CartoucheArmer(3, 2, -1, true), 0);
     AttendFrames(3);
     for (int i = 0; i < 30; ++i)
         QCoreApplication::processEvents();
@@ -337,7 +337,7 @@ TEST_F(ConsoleRAMITest, UneReconnexionNeRelancePasUnCartFiniEntreTemps) {
     Presse(QByteArray::fromHex("811021"));
     ASSERT_EQ(Etat(0), 3);
     ::Setup().CommandRAMICartII_Click(1);
-    FrmMain::CartoucheONAIR_Off(0, 0, -1, 0, false, "Test");
+    Machine::CartoucheONAIR_Off(0, 0, -1, 0, false, "Test");
     ASSERT_NE(Etat(0), 3);
     EXPECT_TRUE(Rami().LampeAllumee(1, 1)) << "the lamps do not move while the link is down";
     console->recu.clear();

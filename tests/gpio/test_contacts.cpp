@@ -7,7 +7,6 @@
 #include "fixture_contacts.h"
 #include "gpio/boites_liens.h"
 #include "gpio/contacts.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "network/arrivees_demarrage.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
@@ -15,6 +14,7 @@
 #include "state_machine/enchainement.h"
 #include "state_machine/etats_cartouche.h"
 #include "state_machine/installation_machine_etats.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/lignes_log.h"
 
 #include <span>
@@ -237,7 +237,7 @@ TEST_F(ContactsTest, AxiaTraceLeContactSansCarteAvecSonOption) {
 // the contact's opening then frees the pipe.
 TEST_F(ContactsTest, UnDepartRateGardeLaTenueSansMarque) {
     Charge(16, "00000016", SonConstant(), 3000);
-    FrmMain::GestionEtatCartouche(16, 2, true);
+    Machine::GestionEtatCartouche(16, 2, true);
     EntreesGPIOP8R8[0] = EntreeGPIO{1, 2};
     Gpio::ContactRecuP8R8(0, 0);
     EXPECT_EQ(EtatContactPipe[2].NoPeriphEnCours, 0);
@@ -279,7 +279,7 @@ TEST_F(ContactsTest, UneCartoucheEnchaineeEstArreteeParLOuverture) {
     PlayNext(0, 1, QStringLiteral("Test"));
     ASSERT_EQ(Cellule(2, ColCart::Etat), "3");
     EXPECT_EQ(Cellule(2, ColCart::Contact), "1");
-    FrmMain::CartoucheONAIR_Off(1, 0, -1, 0, false, QStringLiteral("Test"));
+    Machine::CartoucheONAIR_Off(1, 0, -1, 0, false, QStringLiteral("Test"));
     Gpio::ContactRecuP8R8(1, 3);
     EXPECT_EQ(Cellule(2, ColCart::Etat), "1") << "the chained cart stopped";
     EXPECT_EQ(Cellule(2, ColCart::Contact), "");
@@ -292,7 +292,7 @@ TEST_F(ContactsTest, LArretDeLOperateurOublieLaCartoucheDuContact) {
     Prepare(1, 2);
     EntreesGPIOP8R8[3] = EntreeGPIO{1, 0};
     Gpio::ContactRecuP8R8(0, 3);
-    FrmMain::StopperPlayer(1, 2);
+    Machine::StopperPlayer(1, 2);
     EXPECT_EQ(EtatContactPipe[0].NoCartoucheStart, -1);
     EXPECT_EQ(EtatContactPipe[0].NoPeriphEnCours, 3);
     EXPECT_EQ(Cellule(1, ColCart::Contact), "");

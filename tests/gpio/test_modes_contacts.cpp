@@ -106,7 +106,7 @@ TEST_P(ModesContacts, LeChargementDonneLesControlesLeModeEtLesEntrees) {
     for (int f = 0; f < 3; ++f)
         familles += QLatin1Char(Famille(f));
     EXPECT_EQ(familles, QString::fromLatin1(c.familles));
-    EXPECT_EQ(FrmMain::ModeStartStop(), c.modeStartStop);
+    EXPECT_EQ(Machine::ModeStartStop(), c.modeStartStop);
 
     const std::span<const EntreeGPIO> tables[] = {EntreesGPIOP8R8, EntreesGPIOAxia, EntreesGPIOWheatstone};
     QStringList mappees;
@@ -142,12 +142,12 @@ TEST_F(ModesApresChargement, LesChoixDeLOperateurAgissentSurLaPage) {
     s().ComboModeStart.DefinitListIndex(3);
     EXPECT_EQ(Famille(0), 'n');
     EXPECT_EQ(Famille(1), 'i') << "Axia's option is not the chosen one";
-    EXPECT_EQ(FrmMain::ModeStartStop(), FrmMain::START_STOP_GPIO_AXIA);
+    EXPECT_EQ(Machine::ModeStartStop(), Machine::START_STOP_GPIO_AXIA);
     s().ComboModeStart.DefinitListIndex(1);
     s().CheckComportement[0].DefinitValeur(0);
-    EXPECT_EQ(FrmMain::ModeStartStop(), FrmMain::START_STOP_CLAVIER);
+    EXPECT_EQ(Machine::ModeStartStop(), Machine::START_STOP_CLAVIER);
     s().CheckComportement[0].DefinitValeur(1);
-    EXPECT_EQ(FrmMain::ModeStartStop(), FrmMain::START_STOP_CLAVIER_SANS_ARMER) << "the box acts at once";
+    EXPECT_EQ(Machine::ModeStartStop(), Machine::START_STOP_CLAVIER_SANS_ARMER) << "the box acts at once";
     EXPECT_EQ(EntreesGPIOP8R8[0].NoPipe, 0) << "the tables wait for the next start";
     EXPECT_EQ(EntreesGPIOP8R8[0].Mode, 1);
 }

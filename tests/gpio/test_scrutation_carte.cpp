@@ -7,7 +7,7 @@
 #include "fixture_contacts.h"
 #include "gpio/carte_es.h"
 #include "gpio/contacts.h"
-#include "main_window/etat_fenetre_principale.h"
+#include "gpio/sorties_on_air.h"
 #include "main_window/voisins_fenetre.h"
 #include "network/arrivees_demarrage.h"
 #include "platform/dio/driver_registry.h"
@@ -15,6 +15,7 @@
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "state_machine/armement.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/lignes_log.h"
 
 namespace {
@@ -33,7 +34,7 @@ protected:
     Gpio::CarteES& Carte() { return gpio->Carte(); }
     void Arme(int c) {
         Charge(c, QStringLiteral("0000000%1").arg(c), SonConstant(), 3000);
-        ASSERT_EQ(FrmMain::CartoucheArmer(int16_t(c + 1), int16_t(c), -1, true), -1);
+        ASSERT_EQ(Machine::CartoucheArmer(int16_t(c + 1), int16_t(c), -1, true), -1);
     }
     void Polls(int n) {
         for (int i = 0; i < n; ++i) {
@@ -199,10 +200,9 @@ namespace {
 // is reported.
 TEST_F(ScrutationTest, LImpulsionSendOnFermePuisOuvreSonRelais) {
     ASSERT_NE(VoisinInstalle<GPIOAudio>(), nullptr);
-    ASSERT_NE(VoisinInstalle<GPIOFenetre>(), nullptr);
     Voisin<GPIOAudio>().FermeRelaisP8R8(5);
     EXPECT_EQ(pilote->outputWord(0, 0), 32);
-    Voisin<GPIOFenetre>().DecocheRelaisP8R8(5);
+    Gpio::DecocheRelaisP8R8(5);
     EXPECT_EQ(pilote->outputWord(0, 0), 0);
     Voisin<GPIOAudio>().FermeRelaisP8R8(20);
     EXPECT_EQ(TextesIncidents().filter("FrmMain:FermeRelaisP8R8").size(), 1);

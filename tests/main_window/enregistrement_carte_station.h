@@ -9,7 +9,6 @@
 #include "main_window/programme.h"
 #include "main_window/station_chargement.h"
 #include "platform/soundcard/engine_card_tools.h"
-#include "recorder/installation_enregistreur.h"
 
 class EnregistrementCarteStationTest : public ChargementStationTest {
 protected:
@@ -18,8 +17,8 @@ protected:
     void ChargeAvecCarte() {
         ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
                                 QStringLiteral("2")));
-        InstalleSousSystemes();
-        InstalleEnregistreur();
+        // As the program's main: every subsystem answers its neighbours before the load.
+        InstalleLeProgramme();
         ASSERT_TRUE(Charge());
         ASSERT_NE(OutilsCarte(), nullptr);
     }

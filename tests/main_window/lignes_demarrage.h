@@ -46,3 +46,20 @@ inline QStringList LignesJournal() {
     }
     return sortie + TextesLogDemarrage();
 }
+
+// The procedures whose entry the run traced (TraceProcLog set), in order: those written to the day's
+// log file, then those still buffered.
+inline QStringList ProceduresJournal() {
+    AttendEcrituresLog();
+    QStringList lignes;
+    if (const auto natif = CheminNatif(DossierLog + QStringLiteral("20161226.Log"))) {
+        QFile fichier(*natif);
+        if (fichier.open(QIODevice::ReadOnly))
+            lignes = QString::fromLatin1(fichier.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    QStringList sortie;
+    for (const QString& l : lignes + ListeLog().Items())
+        if (const qsizetype debut = l.indexOf(QStringLiteral(" :Debug:")); debut >= 0)
+            sortie << l.mid(debut + 8).trimmed();
+    return sortie;
+}

@@ -3,15 +3,15 @@
 // label, the face's drawing, a nature's colour) are still the double's, and the main window's quit
 // flag and focus mark are read as it reads them.
 
-#include "main_window/etat_fenetre_principale.h"
 #include "state_machine/voisins_factices.h"
+#include "station/etat_fenetre_principale.h"
 #include "wall/appels_interaction.h"
 #include "wall/crochets_mur.h"
 #include "wall/mur_machine.h"
 
 namespace {
 
-class MurDesTests final : public MurPourMachineEtats {
+class MurDesTests final : public MurPourMachine {
 public:
     VoisinsFactices* voisins = nullptr;
 

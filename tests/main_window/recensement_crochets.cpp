@@ -12,6 +12,7 @@
 #include "main_window/onglets_donnees.h"
 #include "main_window/timer_cartouches.h"
 #include "main_window/voisins_fenetre.h"
+#include "network/voisins_reseau.h"
 #include "settings/voisins_setup.h"
 #include "song_lists/voisins_listes.h"
 #include "state_machine/machine_etats.h"
@@ -27,17 +28,44 @@
 #include "wall/tuile_cartouche.h"
 #include "wall/voisins_mur.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
-// The function a virtual method runs on this object (the compiler's own reading of a bound member
-// pointer), to tell a method the installed neighbour answers from the interface's default.
-template <class C, class R, class... A> const void* Corps(C* objet, R (C::*methode)(A...)) {
-    using F = R (*)(C*, A...);
-    return reinterpret_cast<const void*>((F)(objet->*methode));
-}
-template <class C, class R, class... A> const void* Corps(C* objet, R (C::*methode)(A...) const) {
-    using F = R (*)(const C*, A...);
-    return reinterpret_cast<const void*>((F)(objet->*methode));
+// The function a virtual method runs on this object, read from the object's virtual table as the
+// Itanium C++ ABI lays a pointer to a member function out (GCC and clang on Linux alike): a virtual
+// method's pointer holds its slot's offset in the table, with a flag bit (in the pointer's low bit,
+// or on ARM in the adjustment's), and the adjustment to the class that holds the table. The body
+// found tells a method the installed neighbour answers from the interface's default.
+#if defined(_MSC_VER)
+#error "the census reads pointers to member functions as the Itanium C++ ABI lays them out"
+#endif
+template <class C, class M> const void* Corps(const C* objet, M methode) {
+    struct Membre {
+        std::uintptr_t ptr;
+        std::ptrdiff_t adj;
+    };
+    static_assert(sizeof(M) == sizeof(Membre), "not an Itanium pointer to member function");
+    Membre m;
+    std::memcpy(&m, &methode, sizeof m);
+#if defined(__arm__) || defined(__aarch64__)
+    const bool virtuelle = (m.adj & 1) != 0;
+    const std::ptrdiff_t ajustement = m.adj >> 1;
+    const std::uintptr_t place = m.ptr;
+#else
+    const bool virtuelle = (m.ptr & 1) != 0;
+    const std::ptrdiff_t ajustement = m.adj;
+    const std::uintptr_t place = m.ptr - 1;
+#endif
+    if (!virtuelle) return reinterpret_cast<const void*>(m.ptr);
+    const char* sousObjet = reinterpret_cast<const char*>(objet) + ajustement;
+    const char* table = nullptr;
+    std::memcpy(&table, sousObjet, sizeof table);
+    const void* corps = nullptr;
+    std::memcpy(&corps, table + place, sizeof corps);
+    return corps;
 }
 
 // An interface's methods: answered when the installed object's body differs from the default's.
@@ -174,59 +202,6 @@ std::vector<Crochet> RecenseCrochets() {
     M(accessoiresFenetre, AccessoiresFenetre, DefinitIndexStartBox);
     M(accessoiresFenetre, AccessoiresFenetre, CommandeMenu);
     M(accessoiresFenetre, AccessoiresFenetre, EntreeMenuCochee);
-    Interface<ReseauFenetre> reseauFenetre(liste, "ReseauFenetre");
-    M(reseauFenetre, ReseauFenetre, ChargeFrmSetupModeFonctionnement);
-    M(reseauFenetre, ReseauFenetre, DechargeFrmSetupModeFonctionnement);
-    M(reseauFenetre, ReseauFenetre, ChargeFrmMainBis);
-    M(reseauFenetre, ReseauFenetre, PlanningFinConvert);
-    M(reseauFenetre, ReseauFenetre, SendUDPInfoClavier);
-    Interface<ListesFenetre> listesFenetre(liste, "ListesFenetre");
-    M(listesFenetre, ListesFenetre, ChargeFrmListeRecherche);
-    M(listesFenetre, ListesFenetre, TriColonneListView);
-    M(listesFenetre, ListesFenetre, ReInitData);
-    M(listesFenetre, ListesFenetre, ComboNature_Click);
-    M(listesFenetre, ListesFenetre, RefreshDonnees);
-    M(listesFenetre, ListesFenetre, RechercheTitreDansBase);
-    M(listesFenetre, ListesFenetre, FrmListeRechercheOuvert);
-    M(listesFenetre, ListesFenetre, DechargeFrmListeRecherche);
-    M(listesFenetre, ListesFenetre, FrmListeRechercheVisible);
-    M(listesFenetre, ListesFenetre, AfficheFrmListeRecherche);
-    M(listesFenetre, ListesFenetre, ViderLabelCodeListe);
-    M(listesFenetre, ListesFenetre, MnuModifierListe_Click);
-    M(listesFenetre, ListesFenetre, FrmRechercheDureeOuvert);
-    M(listesFenetre, ListesFenetre, DechargeFrmRechercheDuree);
-    M(listesFenetre, ListesFenetre, AfficheFrmRechercheDuree);
-    Interface<EnregistreurFenetre> enregistreurFenetre(liste, "EnregistreurFenetre");
-    M(enregistreurFenetre, EnregistreurFenetre, InitGeneralRecorder);
-    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordMaxDuration);
-    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordFichierSon);
-    M(enregistreurFenetre, EnregistreurFenetre, AfficherVuMetre);
-    M(enregistreurFenetre, EnregistreurFenetre, ImageRecordGris_Click);
-    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordEject_Click);
-    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordTitre_OLEDragDrop);
-    M(enregistreurFenetre, EnregistreurFenetre, LabelRecordArtiste_OLEDragDrop);
-    M(enregistreurFenetre, EnregistreurFenetre, StartRecordAuto);
-    Interface<ConducteurFenetre> conducteurFenetre(liste, "ConducteurFenetre");
-    M(conducteurFenetre, ConducteurFenetre, InitGeneralTableurConducteur);
-    M(conducteurFenetre, ConducteurFenetre, InitGeneralTableurHisto);
-    M(conducteurFenetre, ConducteurFenetre, ConducteurDetermineLignesJouees);
-    M(conducteurFenetre, ConducteurFenetre, ConducteurAfficherElementsDiffuses);
-    M(conducteurFenetre, ConducteurFenetre, InitNouveauJour);
-    M(conducteurFenetre, ConducteurFenetre, DechargeFrmConducteur);
-    M(conducteurFenetre, ConducteurFenetre, ConducteurAfficher);
-    Interface<GPIOFenetre> gPIOFenetre(liste, "GPIOFenetre");
-    M(gPIOFenetre, GPIOFenetre, DecocheRelaisP8R8);
-    M(gPIOFenetre, GPIOFenetre, DataSendedRAMI);
-    Interface<EditeursFenetre> editeursFenetre(liste, "EditeursFenetre");
-    M(editeursFenetre, EditeursFenetre, FrmMorceauOuvert);
-    M(editeursFenetre, EditeursFenetre, DechargeFrmMorceau);
-    M(editeursFenetre, EditeursFenetre, CreationMorceau);
-    M(editeursFenetre, EditeursFenetre, LabelRecord2ZQ3_Click);
-    M(editeursFenetre, EditeursFenetre, PreEcouteEditeurEnCours);
-    M(editeursFenetre, EditeursFenetre, PlaySong);
-    M(editeursFenetre, EditeursFenetre, StopSong);
-    M(editeursFenetre, EditeursFenetre, LabelNocartoucheEditeur);
-    M(editeursFenetre, EditeursFenetre, AfficheHistorique);
     H(FrmMain::OngletsModifies);
     H(FrmMain::MontreMenu);
     H(FinProgramme);
@@ -272,7 +247,7 @@ std::vector<Crochet> RecenseCrochets() {
     Interface<EnregistreurMachine> enregistreurMachine(liste, "EnregistreurMachine");
     M(enregistreurMachine, EnregistreurMachine, CodeMorceauEnregistreur);
     // The state machine's commands: its own procedures, which tests replace.
-    Interface<MachineEtats> mo(liste, "MachineEtats", &Machine());
+    Interface<MachineEtats> mo(liste, "MachineEtats", &Voisin<MachineEtats>());
     mo.Methode("CartoucheONAIR_On", &MachineEtats::CartoucheONAIR_On);
     mo.Methode("CartoucheONAIR_Off", &MachineEtats::CartoucheONAIR_Off);
     mo.Methode("CartoucheArmer", &MachineEtats::CartoucheArmer);
@@ -287,8 +262,7 @@ std::vector<Crochet> RecenseCrochets() {
     mo.Methode("EjecterCartouche", &MachineEtats::EjecterCartouche);
 
     // ---- The settings store's neighbours ---------------------------------------------------------------
-    VoisinsSetup& v = Voisins();
-    Interface<AudioSetup> a(liste, "AudioSetup", v.audio);
+    Interface<AudioSetup> a(liste, "AudioSetup");
     a.Methode("ZEDOvudaEnregistre", &AudioSetup::ZEDOvudaEnregistre);
     a.Methode("PCXNbSorties", &AudioSetup::PCXNbSorties);
     a.Methode("TypeSortiePipe", &AudioSetup::TypeSortiePipe);
@@ -308,7 +282,7 @@ std::vector<Crochet> RecenseCrochets() {
     a.Methode("SliderAnalogLevelOut_Scroll", &AudioSetup::SliderAnalogLevelOut_Scroll);
     a.Methode("SliderDigitalLevelOut_Scroll", &AudioSetup::SliderDigitalLevelOut_Scroll);
     a.Methode("CommandReInitPipeOut_Click", &AudioSetup::CommandReInitPipeOut_Click);
-    Interface<LiensGPIO> g(liste, "LiensGPIO", v.gpio);
+    Interface<LiensGPIO> g(liste, "LiensGPIO");
     g.Methode("CommandGPIOAxia_Click", &LiensGPIO::CommandGPIOAxia_Click);
     g.Methode("CommandGPIOWheatstone_Click", &LiensGPIO::CommandGPIOWheatstone_Click);
     g.Methode("CommandRAMICartII_Click", &LiensGPIO::CommandRAMICartII_Click);
@@ -334,33 +308,32 @@ std::vector<Crochet> RecenseCrochets() {
     g.Methode("CheckGPIOAxiaIn_Click", &LiensGPIO::CheckGPIOAxiaIn_Click);
     g.Methode("TexteGPIOAxia_Change", &LiensGPIO::TexteGPIOAxia_Change);
     g.Methode("CmdRAMICol_Click", &LiensGPIO::CmdRAMICol_Click);
-    Interface<LiensReseau> r(liste, "LiensReseau", v.reseau);
+    Interface<LiensReseau> r(liste, "LiensReseau");
     r.Methode("InitUDP", &LiensReseau::InitUDP);
     r.Methode("CheckReseau_Click", &LiensReseau::CheckReseau_Click);
     r.Methode("BtnUDPSend_Click", &LiensReseau::BtnUDPSend_Click);
     r.Methode("AfficheModeFonctionnement", &LiensReseau::AfficheModeFonctionnement);
     r.Methode("CommandPlanningTestUDP_Click", &LiensReseau::CommandPlanningTestUDP_Click);
-    Interface<Bureau> b(liste, "Bureau", v.bureau);
+    Interface<ListesFenetrePrincipale> l(liste, "ListesFenetrePrincipale");
+    l.Methode("ComboBanque", &ListesFenetrePrincipale::ComboBanque);
+    l.Methode("ComboFluxWeb", &ListesFenetrePrincipale::ComboFluxWeb);
+    Interface<Bureau> b(liste, "Bureau");
     b.Methode("AfficherBarreDeTache", &Bureau::AfficherBarreDeTache);
     b.Methode("AfficheMoniteur", &Bureau::AfficheMoniteur);
-    Interface<SelecteurCouleur> c(liste, "SelecteurCouleur", v.couleur);
+    Interface<SelecteurCouleur> c(liste, "SelecteurCouleur");
     c.Methode("ChoisitCouleur", &SelecteurCouleur::ChoisitCouleur);
-    // Two parts of one class, each installed by its subsystem: each read from its own part.
-    PagesVoisines aucune;
-    Interface<PagesVoisines> pe(liste, "PagesVoisines",
-                                PagesEnregistreurInstallees() ? PagesEnregistreurInstallees() : &aucune);
-    pe.Methode("InitSettingsRecorder", &PagesVoisines::InitSettingsRecorder);
-    pe.Methode("SaveSettingsRecorder", &PagesVoisines::SaveSettingsRecorder);
-    Interface<PagesVoisines> pc(liste, "PagesVoisines",
-                                PagesConversionInstallees() ? PagesConversionInstallees() : &aucune);
-    pc.Methode("InitSettingsConvert", &PagesVoisines::InitSettingsConvert);
-    pc.Methode("InitRegister", &PagesVoisines::InitRegister);
-    pc.Methode("SaveSettingsConvert", &PagesVoisines::SaveSettingsConvert);
-    pc.Methode("PageConvert", &PagesVoisines::PageConvert);
-    Interface<FenetrePrincipaleSetup> f(liste, "FenetrePrincipaleSetup", v.principale);
+    Interface<EnregistreurSetup> pe(liste, "EnregistreurSetup");
+    pe.Methode("InitSettingsRecorder", &EnregistreurSetup::InitSettingsRecorder);
+    pe.Methode("SaveSettingsRecorder", &EnregistreurSetup::SaveSettingsRecorder);
+    Interface<ConversionSetup> pc(liste, "ConversionSetup");
+    pc.Methode("InitSettingsConvert", &ConversionSetup::InitSettingsConvert);
+    pc.Methode("InitRegister", &ConversionSetup::InitRegister);
+    pc.Methode("SaveSettingsConvert", &ConversionSetup::SaveSettingsConvert);
+    pc.Methode("PageConvert", &ConversionSetup::PageConvert);
+    Interface<FenetrePrincipaleSetup> f(liste, "FenetrePrincipaleSetup");
     f.Methode("Caption", &FenetrePrincipaleSetup::Caption);
     f.Methode("SwapAffichageFrmSetup", &FenetrePrincipaleSetup::SwapAffichageFrmSetup);
-    Interface<ImportsFTP> ftp(liste, "ImportsFTP", v.ftp);
+    Interface<ImportsFTP> ftp(liste, "ImportsFTP");
     ftp.Methode("FTPConnect", &ImportsFTP::FTPConnect);
 
     // ---- Wall --------------------------------------------------------------------------------------
@@ -407,7 +380,14 @@ std::vector<Crochet> RecenseCrochets() {
     H(MesureurTexte);
     H(TuileModifiee);
 
+    // ---- Station network ---------------------------------------------------------------------------
+    Interface<FenetreReseau> fenetreReseau(liste, "FenetreReseau");
+    M(fenetreReseau, FenetreReseau, RejoueClavierReseau);
+
     // ---- Song lists --------------------------------------------------------------------------------
+    Interface<FenetreListes> fenetreListes(liste, "FenetreListes");
+    M(fenetreListes, FenetreListes, GestionMenuData);
+    M(fenetreListes, FenetreListes, AfficherMenu03);
     Interface<HistoriqueMorceaux> historique(liste, "HistoriqueMorceaux");
     M(historique, HistoriqueMorceaux, AfficheHistorique);
     Interface<EvaluationListes> evaluation(liste, "EvaluationListes");

@@ -1,8 +1,8 @@
 #include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
-#include "main_window/donnees_station.h"
-#include "main_window/dossiers_station.h"
 #include "main_window/initialisation_generale.h"
+#include "station/donnees_station.h"
+#include "station/dossiers_station.h"
 #include "support/remise_a_zero.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "main_window/etat_fenetre_principale.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/remise_a_zero.h"
 #include "wall/tuile_cartouche.h"
 

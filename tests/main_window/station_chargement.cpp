@@ -40,6 +40,7 @@ void ChargementStationTest::ServicesDuTest::InstalleServices() {
 void ChargementStationTest::TearDown() {
     fenetre.reset();
     services.reset();
+    sousSystemes.reset();
     LibereVerrouInstance();
     ReinitialiseDemarrage();
     TestAvecRacine::TearDown();

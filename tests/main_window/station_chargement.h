@@ -3,6 +3,7 @@
 // under the test's site root; the audio on the null device paced by a manual clock.
 
 #include "main_window/frm_main.h"
+#include "main_window/programme.h"
 #include "main_window/services_demarrage.h"
 #include "main_window/voisins_fenetre.h"
 #include "platform/audioengine/clock.h"
@@ -18,6 +19,9 @@ protected:
     bool Charge(const QString& ligne = {});
     // The log, the components' check and the services on the test's clock, as each start needs them.
     void PrepareDemarrage();
+    // Every subsystem's answers installed as the program's start installs them, for the test's run
+    // (given back after the window).
+    void InstalleLeProgramme() { sousSystemes = InstalleSousSystemes(); }
 
     // The demo tool's options: a small station without sound files or banks unless a test asks for them.
     QStringList optionsDemo{QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--sans-sons"),
@@ -31,6 +35,7 @@ protected:
         ChargementStationTest* test = nullptr;
         void InstalleServices() override;
     } servicesDuTest;
+    std::unique_ptr<SousSystemes> sousSystemes;
     std::unique_ptr<Frm_Main> fenetre;
     QString execution;
 };

@@ -16,7 +16,7 @@
 #include "state_machine/fixture_antenne.h"
 #include "wall/tuile_cartouche.h"
 
-using namespace FrmMain;
+using namespace Machine;
 using sons_test::IndexDe;
 
 namespace {
@@ -111,7 +111,7 @@ TEST_F(ArmementTest, UneCartoucheQuittantLEtatArmeQuitteLaFile) {
     }
     EXPECT_EQ(TeteListeArmement(1), 8);
     EXPECT_EQ(CartoucheDesarmer(9, 8), -1);
-    FrmMain::GestionEtatCartouche(9, 0, true);
+    Machine::GestionEtatCartouche(9, 0, true);
     EXPECT_EQ(ComboListeArmement[1], (QStringList{"10"}));
     EXPECT_EQ(TeteListeArmement(1), 10);
     // An entry whose cart is no longer armed or holds no stream is passed over.

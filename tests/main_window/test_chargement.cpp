@@ -2,19 +2,22 @@
 #include "foundation/chargement_site.h"
 #include "foundation/choix_base.h"
 #include "foundation/controles.h"
+#include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/instance_unique.h"
 #include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
-#include "main_window/donnees_station.h"
-#include "main_window/dossiers_station.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/lignes_demarrage.h"
 #include "main_window/station_chargement.h"
+#include "network/installation_reseau.h"
 #include "settings/setup.h"
+#include "song_lists/panneau_listes.h"
+#include "station/donnees_station.h"
+#include "station/dossiers_station.h"
+#include "station/etat_fenetre_principale.h"
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "wall/etat_mur.h"
@@ -27,6 +30,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -39,18 +43,20 @@ QStringList EtapesTracees() {
 }
 
 TEST_F(ChargementStationTest, TheLoadRunsEveryStepInOrderAndStartsTheTimer) {
-    QStringList appels;
+    // The network window's load traces itself: it runs after the lists' reload, before the carts.
+    struct Reseau {
+        Reseau() { InstalleReseau(); }
+        ~Reseau() { DesinstalleReseau(); }
+    } reseau;
+    // The procedures' entry traces, as the settings file turns them on for the operator: the wall's and
+    // the window's doubles write theirs too, so that one journal gives the order of everything.
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), "General_Out", "DebugLog", "True"));
     auto& v = CrochetsFenetre();
-    v.ChargeFrmMainBis = [&] { appels << "FrmMainBis"; };
-    v.InitCartouches = [&] { appels << "InitCartouches"; };
+    v.InitCartouches = [] { TraceEntree(QStringLiteral("Test:InitCartouches")); };
     v.ComboBanque_Click = [&] {
-        appels << QStringLiteral("Banque %1").arg(fenetre->ComboBanque().ListIndex());
+        TraceEntree(QStringLiteral("Test:Banque %1").arg(fenetre->ComboBanque().ListIndex()));
     };
-    v.ComboNature_Click = [&] {
-        appels << QStringLiteral("Nature %1").arg(fenetre->ComboNature().ListIndex());
-    };
-    v.GestionOngletData = [&](int16_t i) { appels << QStringLiteral("Onglet %1").arg(i); };
-    v.ReInitData = [&](const QString& appelant) { appels << "ReInitData " + appelant; };
+    v.GestionOngletData = [](int16_t i) { TraceEntree(QStringLiteral("Test:Onglet %1").arg(i)); };
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Onglets", "Idx_2", "ON"));
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Onglets", "Idx_1", "on"));
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Nature", "Idx", "3"));
@@ -78,7 +84,9 @@ TEST_F(ChargementStationTest, TheLoadRunsEveryStepInOrderAndStartsTheTimer) {
                                             "InitGeneralSite",
                                             "CreationDesObjets",
                                             "InitCartouches"}));
-    const QStringList lues = LignesJournal();
+    QStringList lues = LignesJournal();
+    // The entry traces the test asked for left out.
+    lues.removeIf([](const QString& l) { return l.contains(QStringLiteral(" :Debug:")); });
     const qsizetype debut = lues.indexOf(QStringLiteral("---------- Form_Load: Start"));
     ASSERT_GE(debut, 0);
     EXPECT_TRUE(lues.value(debut + 1).startsWith(QStringLiteral("InitGeneral: InitGeneralSysteme:")))
@@ -89,8 +97,16 @@ TEST_F(ChargementStationTest, TheLoadRunsEveryStepInOrderAndStartsTheTimer) {
     EXPECT_TRUE(lues[fin - 1].startsWith(u'=') && lues[fin + 1].startsWith(u'='));
     EXPECT_EQ(lues[fin].indexOf(QRegularExpression("\\d")), 37);
 
-    EXPECT_EQ(appels, QStringList({"ReInitData FrmMain:InitGeneral", "FrmMainBis", "InitCartouches",
-                                   "Banque 0", "Nature 3", "Onglet 2"}));
+    QStringList ordre;
+    for (const QString& nom : ProceduresJournal())
+        if (nom.startsWith(u"Test:") || nom == u"FrmMain:ReInitData" || nom == u"Frm_MainBis:Form_Load" ||
+            nom == u"FrmMain:ComboNature_Click")
+            ordre << nom;
+    EXPECT_EQ(ordre, QStringList({"FrmMain:ReInitData", "Frm_MainBis:Form_Load", "Test:InitCartouches",
+                                  "Test:Banque 0", "FrmMain:ComboNature_Click", "Test:Onglet 2"}));
+    EXPECT_EQ(LignesJournal().filter(QStringLiteral("Re-InitData: Start |Sub: ")),
+              QStringList{QStringLiteral("Re-InitData: Start |Sub: FrmMain:InitGeneral")});
+    EXPECT_EQ(PanneauDesListes()->ComboNature.ListIndex(), 3);
     EXPECT_TRUE(DemarrageTermine);
     EXPECT_TRUE(fenetre->TimerMain->isActive());
     EXPECT_EQ(fenetre->TimerMain->interval(), 100);

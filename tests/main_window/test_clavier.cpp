@@ -1,28 +1,34 @@
 // The key map on a small wall: pipe 0 on the simulated card, pipe 1 on a player, both on the offline
 // device. Keys are synthesised key events sent to the main window as the window system would (to
-// its focused control, else to itself); the neighbours not built yet are recording doubles.
+// its focused control, else to itself). The window's own commands and the wall's are recording
+// doubles; the features the keys reach are the real ones, seen through what they did.
 
 #include "accessories/frm_start_box.h"
 #include "accessories/voisins_accessoires.h"
 #include "audio/voisins_carte.h"
 #include "carts/frm_detail_donnees.h"
 #include "carts/tableur_cartouches.h"
+#include "editors/frm_morceau.h"
 #include "foundation/clavier.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/systeme_info.h"
+#include "foundation/vb.h"
 #include "foundation/verrous.h"
 #include "main_window/crochets_fenetre.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/gestion_clavier.h"
 #include "main_window/installation_accessoires.h"
 #include "main_window/objets_fenetre_principale.h"
+#include "running_order/frm_conducteur.h"
 #include "settings/setup.h"
+#include "song_lists/frm_liste_recherche.h"
 #include "state_machine/armement.h"
 #include "state_machine/arret_antenne.h"
 #include "state_machine/demarrage_antenne.h"
 #include "state_machine/etats_cartouche.h"
 #include "state_machine/fixture_antenne.h"
+#include "station/etat_fenetre_principale.h"
+#include "support/lignes_log.h"
 #include "wall/tuile_cartouche.h"
 #include "wall/voisins_mur.h"
 
@@ -33,6 +39,7 @@
 #include <memory>
 
 using namespace FrmMain;
+using namespace Machine;
 
 namespace {
 
@@ -48,26 +55,16 @@ protected:
         v.Quitter = note("Quitter");
         v.SwapAffichageFrmSetup = note("SwapAffichageFrmSetup");
         v.ViderBanque = note("ViderBanque");
-        v.RefreshDonnees = note("RefreshDonnees");
-        v.CreationMorceau = note("CreationMorceau");
-        v.ViderLabelCodeListe = note("ViderLabelCodeListe");
-        v.StopSong = note("StopSong");
-        v.ConducteurAfficher = [this](int16_t m) {
-            appels << QStringLiteral("ConducteurAfficher(%1)").arg(m);
-        };
-        v.FrmListeRechercheVisible = [this] { return listeVisible; };
-        v.AfficheFrmListeRecherche = [this](bool b) {
-            listeVisible = b;
-            appels << QStringLiteral("AfficheFrmListeRecherche(%1)").arg(b);
-        };
-        v.PlaySong = [this](int16_t i, int32_t d) {
-            appels << QStringLiteral("PlaySong(%1,%2)").arg(i).arg(d);
-        };
-        v.PreEcouteEditeurEnCours = [this] { return preEcoute; };
-        v.SendUDPInfoClavier = [this](const QString& c) { appels << "SendUDPInfoClavier(" + c + ")"; };
-        v.RechercheTitreDansBase = [this](int32_t l, int16_t m) {
-            appels << QStringLiteral("RechercheTitreDansBase(%1,%2)").arg(l).arg(m);
-        };
+        // The keys relayed to the other stations: the keyboard link's text, which the network writes
+        // before it sends it.
+        QObject::connect(&::Setup().TexteUDPSend[3], &Controle::EtatChange, fenetre.get(), [this] {
+            static const QRegularExpression touches(QStringLiteral("^<Info:Keyboard><Keys:([^>]*)>$"));
+            const auto m = touches.match(::Setup().TexteUDPSend[3].Texte());
+            if (m.hasMatch()) appels << "SendUDPInfoClavier(" + m.captured(1) + ")";
+        });
+        // The running order, the song editor and the song lists are called directly: their entry
+        // traces show it.
+        TraceProcLog = true;
         // The all-carts shortcuts: Ctrl+F9 arms all, Ctrl+F10 disarms all.
         RaccourciToutCtrl = {-1, -1};
         RaccourciToutAlt = {0, 0};
@@ -75,14 +72,34 @@ protected:
         RaccourciToutTouche = {QStringLiteral("F9"), QStringLiteral("F10")};
     }
     void TearDown() override {
+        Conducteur::DechargeFrmConducteur();
+        DechargeFrmMorceau();
+        ListesRecherche::Decharge();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DefinitFenetrePrincipale(nullptr);
         fenetre.reset();
         AntenneTest::TearDown();
     }
     void Nettoie() {
         appels.clear();
+        basculesConducteur = 0;
         ListeLog().Vide();
+        ::Setup().TexteUDPSend[3].DefinitTexte({});
         Dialogues_().questions.clear();
+    }
+    // What the keys ran: the doubles' calls, the running order's window shown or hidden, then the song
+    // editor's creation and the song lists' reload and search as their entry traces show them.
+    QStringList Actions() const {
+        return appels + QStringList(basculesConducteur, QStringLiteral("ConducteurAfficher")) +
+               ProceduresTracees({QStringLiteral("FrmMain:CreationMorceau"),
+                                  QStringLiteral("FrmMain:RefreshDonnees"),
+                                  QStringLiteral("FrmMain:RechercheTitreDansBase")});
+    }
+    // A key given while the running order's window is watched: shown or hidden, once more.
+    template <class F> void Suit(F&& touche) {
+        const bool avant = Conducteur::ConducteurAffiche();
+        touche();
+        if (Conducteur::ConducteurAffiche() != avant) ++basculesConducteur;
     }
     // A hot key in the cart's fixed columns.
     void ToucheDe(int c, const QString& code, bool ctrl = false, bool alt = false, bool shift = false) {
@@ -95,10 +112,13 @@ protected:
     // key-down was taken (it goes no further).
     bool Touche(int cle, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& texte = {}) {
         QWidget* cible = fenetre->focusWidget() ? fenetre->focusWidget() : fenetre.get();
-        QKeyEvent appui(QEvent::KeyPress, cle, m, texte);
-        const bool prise = QApplication::sendEvent(cible, &appui) && appui.isAccepted();
-        QKeyEvent relache(QEvent::KeyRelease, cle, m, texte);
-        QApplication::sendEvent(cible, &relache);
+        bool prise = false;
+        Suit([&] {
+            QKeyEvent appui(QEvent::KeyPress, cle, m, texte);
+            prise = QApplication::sendEvent(cible, &appui) && appui.isAccepted();
+            QKeyEvent relache(QEvent::KeyRelease, cle, m, texte);
+            QApplication::sendEvent(cible, &relache);
+        });
         return prise;
     }
     // A key held down on a control: its first press, the presses the keyboard repeats, its release.
@@ -114,7 +134,10 @@ protected:
         QApplication::sendEvent(cible, &relache);
     }
     void Tient(int cle, Qt::KeyboardModifiers m, int repetitions, const QString& texte = {}) {
-        Tient(fenetre->focusWidget() ? fenetre->focusWidget() : fenetre.get(), cle, m, repetitions, texte);
+        Suit([&] {
+            Tient(fenetre->focusWidget() ? fenetre->focusWidget() : fenetre.get(), cle, m, repetitions,
+                  texte);
+        });
     }
     QStringList Clavier() const { return LogAvec("Keyboard:"); }
     QStringList Releve(const QString& prefixe = "SendUDPInfoClavier") const { return Appels(prefixe); }
@@ -126,8 +149,7 @@ protected:
     }
 
     std::unique_ptr<QWidget> fenetre;
-    bool listeVisible = false;
-    bool preEcoute = false;
+    int basculesConducteur = 0;
 };
 
 // ---- Fixed shortcuts --------------------------------------------------------------------------------
@@ -160,7 +182,7 @@ TEST_P(RaccourcisFixes, ActionTraceEtRelais) {
     if (*c.appel) attendus << c.appel;
     if (*c.relais) attendus << QStringLiteral("SendUDPInfoClavier(%1)").arg(c.relais);
     QStringList vus;
-    for (const QString& a : appels)
+    for (const QString& a : Actions())
         if (!a.startsWith("GestionBtn") && !a.startsWith("SendUDPStatus")) vus << a;
     EXPECT_EQ(vus, attendus) << c.nom;
     EXPECT_EQ(Clavier(), *c.trace ? QStringList{c.trace} : QStringList{}) << c.nom;
@@ -180,14 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasFixe{"Alt+F4 with Ctrl held quits", Qt::Key_F4, Alt | Ctrl, "Quitter()", "Keyboard: vbKeyF4", ""},
         CasFixe{"Alt+Shift+F4 is relayed", Qt::Key_F4, Alt | Shift, "", "", "011115"},
         CasFixe{"Ctrl+F2 opens a log", Qt::Key_F2, Ctrl, "", "Keyboard: vbKeyF2 + CtrlDown", ""},
-        CasFixe{"Ctrl+F3 the running order", Qt::Key_F3, Ctrl, "ConducteurAfficher(-1)",
+        CasFixe{"Ctrl+F3 the running order", Qt::Key_F3, Ctrl, "ConducteurAfficher",
                 "Keyboard: vbKeyF3 + CtrlDown", ""},
-        CasFixe{"Ctrl+F5 reloads the lists", Qt::Key_F5, Ctrl, "RefreshDonnees()",
+        CasFixe{"Ctrl+F5 reloads the lists", Qt::Key_F5, Ctrl, "FrmMain:RefreshDonnees",
                 "Keyboard: vbKeyF5 + CtrlDown", ""},
         CasFixe{"Ctrl+F6 reloads the carts", Qt::Key_F6, Ctrl, "", "Keyboard: vbKeyF6 + CtrlDown", ""},
         CasFixe{"plain F1 does nothing", Qt::Key_F1, Qt::NoModifier, "", "", ""},
-        CasFixe{"Ctrl+N creates a song", Qt::Key_N, Ctrl, "CreationMorceau()", "Keyboard: vbKeyN + CtrlDown",
-                ""},
+        CasFixe{"Ctrl+N creates a song", Qt::Key_N, Ctrl, "FrmMain:CreationMorceau",
+                "Keyboard: vbKeyN + CtrlDown", ""},
         CasFixe{"Ctrl+O the settings window", Qt::Key_O, Ctrl, "SwapAffichageFrmSetup()",
                 "Keyboard: vbKeyO + CtrlDown", ""},
         CasFixe{"Ctrl+X empties the bank", Qt::Key_X, Ctrl, "ViderBanque()", "Keyboard: vbKeyX + CtrlDown",
@@ -202,10 +224,12 @@ TEST_F(ClavierTest, CtrlF1BasculeLaFenetreDeDonneesEtCtrlRLaListeDeRecherche) {
     Touche(Qt::Key_F1, Ctrl);
     EXPECT_FALSE(DetailDonnees().isVisible());
     EXPECT_EQ(Clavier(), QStringList(2, "Keyboard: vbKeyF1 + CtrlDown"));
+    // The search-list window shown with a blank list, then hidden.
     Touche(Qt::Key_R, Ctrl);
+    ASSERT_TRUE(ListesRecherche::Visible());
+    EXPECT_TRUE(TrimBlancs(ListesRecherche::Fenetre()->LabelCodeListe()).isEmpty());
     Touche(Qt::Key_R, Ctrl);
-    EXPECT_EQ(appels, (QStringList{"AfficheFrmListeRecherche(1)", "ViderLabelCodeListe()",
-                                   "AfficheFrmListeRecherche(0)", "ViderLabelCodeListe()"}));
+    EXPECT_FALSE(ListesRecherche::Visible());
     DechargeDetailDonnees();
 }
 
@@ -449,15 +473,15 @@ TEST_F(ClavierTest, EntreeCliqueLaCartoucheQuiPorteLaMarqueSeulementAvecLOption)
     EXPECT_EQ(Clavier(), QStringList(3, "Keyboard: vbKeyReturn"));
 }
 
+// Space is the cue editor's while it is open (tests/editors: its pre-listen starts and stops); else
+// it is no key of the map.
 TEST_F(ClavierTest, EspaceEcouteOuArreteLEditeurDePointsOuvert) {
     Touche(Qt::Key_Space, Qt::NoModifier, " ");
-    EXPECT_TRUE(appels.isEmpty());
+    EXPECT_TRUE(Clavier().isEmpty());
     FrmStartOuvert = true;
     Touche(Qt::Key_Space, Qt::NoModifier, " ");
-    preEcoute = true;
     Touche(Qt::Key_Space, Qt::NoModifier, " ");
     FrmStartOuvert = false;
-    EXPECT_EQ(appels, (QStringList{"PlaySong(0,-1)", "StopSong()"}));
     EXPECT_EQ(Clavier(), QStringList(2, "Keyboard: vbKeySpace"));
 }
 
@@ -484,7 +508,8 @@ TEST_P(EntreeRecherche, EntreeDansLaBoiteDeRecherche) {
     Prepare(1, 1);
     int16_t caractere = 13;
     Form_KeyPress(caractere);
-    EXPECT_EQ(Appels("RechercheTitreDansBase"), *c.appel ? QStringList{c.appel} : QStringList{}) << c.texte;
+    EXPECT_EQ(Actions().filter("RechercheTitreDansBase"), *c.appel ? QStringList{c.appel} : QStringList{})
+        << c.texte;
     EXPECT_EQ(Dialogues_().questions.size(), c.message ? 1 : 0) << c.texte;
     if (c.message) {
         EXPECT_EQ(
@@ -499,8 +524,8 @@ TEST_P(EntreeRecherche, EntreeDansLaBoiteDeRecherche) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EntreeRecherche,
     ::testing::Values(CasRecherche{"ab", true, "", true, true},
-                      CasRecherche{" abc ", true, "RechercheTitreDansBase(9999,0)", false, true},
-                      CasRecherche{"a", false, "RechercheTitreDansBase(9999,-1)", false, true},
+                      CasRecherche{" abc ", true, "FrmMain:RechercheTitreDansBase", false, true},
+                      CasRecherche{"a", false, "FrmMain:RechercheTitreDansBase", false, true},
                       CasRecherche{"   ", true, "", false, false}));
 
 TEST_F(ClavierTest, EntreeLanceLaCartoucheSuivanteApresLaPremiereQuiJoueSinonApresLaPremiereJouee) {
@@ -555,17 +580,17 @@ class ToucheTenue : public ClavierTest, public ::testing::WithParamInterface<Cas
 TEST_P(ToucheTenue, UneToucheTenueNeDonneSaCommandeQuUneFois) {
     const CasTenue& c = GetParam();
     Tient(c.cle, c.mod, 6);
-    EXPECT_EQ(appels, QStringList{c.appel}) << c.nom;
+    EXPECT_EQ(Actions(), QStringList{c.appel}) << c.nom;
     EXPECT_EQ(Clavier().size(), 1) << c.nom;
     // Released, the key gives it again.
     Tient(c.cle, c.mod, 0);
-    EXPECT_EQ(appels, (QStringList{c.appel, c.appel})) << c.nom;
+    EXPECT_EQ(Actions(), (QStringList{c.appel, c.appel})) << c.nom;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ToucheTenue,
     ::testing::Values(CasTenue{"Ctrl+X empties the bank", Qt::Key_X, Ctrl, "ViderBanque()"},
-                      CasTenue{"Ctrl+F3 the running order", Qt::Key_F3, Ctrl, "ConducteurAfficher(-1)"},
+                      CasTenue{"Ctrl+F3 the running order", Qt::Key_F3, Ctrl, "ConducteurAfficher"},
                       CasTenue{"Ctrl+O the settings window", Qt::Key_O, Ctrl, "SwapAffichageFrmSetup()"},
                       CasTenue{"Alt+F4 quits", Qt::Key_F4, Alt, "Quitter()"}));
 

@@ -3,6 +3,7 @@
 #include "foundation/clavier.h"
 #include "main_window/crochets_fenetre.h"
 #include "main_window/frm_main.h"
+#include "song_lists/panneau_listes.h"
 #include "support/racine_temporaire.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ TEST_F(ClavierFenetreTest, LaFenetrePrincipaleVoitLesTouchesAvantSesControles) {
         Frm_Main f;
         ASSERT_TRUE(GestionClavier);
         f.show();
-        f.ListViewNature->setFocus();
+        PanneauDesListes()->ListViewNature->setFocus();
         QWidget* cible = f.focusWidget() ? f.focusWidget() : &f;
         QKeyEvent appui(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier);
         EXPECT_TRUE(QApplication::sendEvent(cible, &appui));

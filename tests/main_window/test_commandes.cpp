@@ -12,7 +12,7 @@
 #include "state_machine/fixture_antenne.h"
 #include "wall/tuile_cartouche.h"
 
-using namespace FrmMain;
+using namespace Machine;
 
 namespace {
 
@@ -39,11 +39,11 @@ protected:
         const auto pipe = int16_t(c / 8);
         switch (commande) {
         case Commande::Click:
-            FrmMain::ClickBtnPlayGris(int16_t(c), zero, flux, un, zero);
+            Machine::ClickBtnPlayGris(int16_t(c), zero, flux, un, zero);
             break;
         case Commande::CtrlClick:
             ToucheCtrl = true;
-            FrmMain::ClickBtnPlayGris(int16_t(c), zero, flux, un, zero);
+            Machine::ClickBtnPlayGris(int16_t(c), zero, flux, un, zero);
             ToucheCtrl = false;
             break;
         case Commande::Jaune:
@@ -66,7 +66,7 @@ protected:
             break;
         }
         case Commande::DistantPlay:
-            FrmMain::ClickBtnPlayGris(int16_t(c), zero, flux, zero, forcer);
+            Machine::ClickBtnPlayGris(int16_t(c), zero, flux, zero, forcer);
             break;
         case Commande::DistantStop:
             ClickBtnPlayJaune(int16_t(c), moinsUn);

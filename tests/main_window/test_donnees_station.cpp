@@ -3,9 +3,9 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "foundation/registre.h"
-#include "main_window/donnees_station.h"
 #include "main_window/lignes_demarrage.h"
 #include "platform/registry/registry.h"
+#include "station/donnees_station.h"
 #include "support/racine_temporaire.h"
 
 namespace {

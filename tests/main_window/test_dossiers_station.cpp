@@ -1,9 +1,9 @@
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/log_lignes.h"
-#include "main_window/dossiers_station.h"
 #include "main_window/lignes_demarrage.h"
 #include "settings/setup.h"
+#include "station/dossiers_station.h"
 #include "support/doublures.h"
 #include "support/racine_temporaire.h"
 

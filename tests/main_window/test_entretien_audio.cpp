@@ -9,15 +9,19 @@
 #include "audio/voisins_carte.h"
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
+#include "foundation/etat_programme.h"
 #include "foundation/systeme_info.h"
 #include "main_window/crochets_fenetre.h"
 #include "main_window/entretien_timer.h"
 #include "platform/audioengine/clock.h"
 #include "platform/audioengine/engine.h"
 #include "platform/soundcard/sim_card_tools.h"
+#include "recorder/panneau_enregistreur.h"
 #include "settings/setup.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
+#include "wall/colonne_gauche.h"
 #include "wall/tuile_cartouche.h"
 
 namespace {
@@ -64,31 +68,46 @@ protected:
         CrochetsCartouches().GestionBtn = [this](int c, int16_t code) {
             boutons << QStringLiteral("%1,%2").arg(c).arg(code);
         };
-        CrochetsFenetre().LabelRecordMaxDuration = [this] { return limite; };
-        CrochetsFenetre().AfficherVuMetre = [this](int16_t n, int16_t mode, int32_t g, int32_t d) {
-            vu << QStringLiteral("%1,%2,%3,%4").arg(n).arg(mode).arg(g).arg(d);
-        };
+        // The recorder's meter procedures the ticks ran, as their entry traces show them.
+        LogActif = true;
+        TraceProcLog = true;
     }
     void TearDown() override {
         HandleZEDOvuda = nullptr;
         PCXPipeIn = {};
         TypeEntreeRecorder = {};
         ::Carte = TablesCarte{};
+        PanneauEnregistreur().LabelRecordMaxDuration.Caption.clear();
         CrochetsCartouches().GestionBtn = nullptr;
         carte.reset();
         engine.reset();
         TestAvecRacine::TearDown();
     }
+    // One tick at the card's position, the panel's length limit as the test sets it.
     void Tick(int32_t position) {
         carte->position = position;
+        PanneauEnregistreur().LabelRecordMaxDuration.Caption = limite;
         TimerMain_Timer();
+    }
+    // The meter's two covers (twips) as the recorder's procedure set them, and as levels in dB give them.
+    static QString Couvercles() {
+        const ColonneGaucheMur& g = ColonneGauche();
+        return QStringLiteral("%1,%2").arg(g.LabelVuMetre[0].Height).arg(g.LabelVuMetre[1].Height);
+    }
+    static QString Niveaux(int gauche, int droite) {
+        return QStringLiteral("%1,%2")
+            .arg(HauteurCouvercleVuMetre(gauche))
+            .arg(HauteurCouvercleVuMetre(droite));
+    }
+    static qsizetype Affichages() {
+        return ProceduresTracees({QStringLiteral("FrmMain:AfficherVuMetre")}).size();
     }
 
     audioengine::ManualClock horloge;
     std::unique_ptr<audioengine::Engine> engine;
     std::unique_ptr<CarteEnregistrement> carte;
     QString limite = QStringLiteral("60000");
-    QStringList boutons, vu;
+    QStringList boutons;
 };
 
 TEST_F(EnregistreurTimerTest, ARecordingStopsOnTheFirstTickAtItsLimitPlus350) {
@@ -113,9 +132,11 @@ TEST_F(EnregistreurTimerTest, TheAnalogVuAddsTheInputGainOffsetAndTheLevelSlider
     ::Carte.LevelFeaturesIn[1].OffsetGain = 6.0f;
     ::Setup().SliderAnalogLevelIn.DefinitValeur(-10);
     Tick(1000);
+    EXPECT_EQ(Couvercles(), Niveaux(-24, -35));
     PCXPipeIn[0].EntreeNumeriqueCochee = true;
     Tick(1100);
-    EXPECT_EQ(vu, QStringList({"0,0,-24,-35", "0,1,-20,-31"}));
+    EXPECT_EQ(Couvercles(), Niveaux(-20, -31));
+    EXPECT_EQ(Affichages(), 2);
 }
 
 // Only a card recording that is running gets the chrono, the stop and the meters.
@@ -129,7 +150,7 @@ TEST_F(EnregistreurTimerTest, NothingForARecordingNotRunningOnTheCard) {
     PCXPipeIn[0].RecordDemarre = false;
     Tick(70000);
     EXPECT_TRUE(boutons.isEmpty());
-    EXPECT_TRUE(vu.isEmpty());
+    EXPECT_EQ(Affichages(), 0);
     EXPECT_TRUE(PanneauEnregistreur().LabelRecordChrono.Caption.isEmpty() ||
                 PanneauEnregistreur().LabelRecordChrono.Caption == QStringLiteral("0:00"));
 }
@@ -165,6 +186,7 @@ protected:
         PCXPipeIn = {};
         TypeEntreeRecorder = {};
         ::Carte = TablesCarte{};
+        PanneauEnregistreur().LabelRecordMaxDuration.Caption.clear();
         CrochetsCartouches().GestionBtn = nullptr;
         carte.reset();
         engine.reset();
@@ -217,14 +239,15 @@ class ImpulsionTest : public TestAvecRacine, public ::testing::WithParamInterfac
 
 TEST_P(ImpulsionTest, TheSendOnRelayIsReleasedAfterMoreThan300msWhileTheCardServes) {
     const CasImpulsion c = GetParam();
-    QList<int32_t> relaches;
-    CrochetsFenetre().DecocheRelaisP8R8 = [&](int32_t r) { relaches << r; };
+    // The relay's box of the settings window, which the GPIO links send to the card.
+    ControleCase& relais = ::Setup().ChckBoxP8R8Out[7];
+    relais.DefinitValeur(1);
     CarteP8R8Active = c.enService;
     SortieSendOnEnCours = 7;
     DebutImpulsionSendOn = GetTickCount64();
     Horloge_().Avance(c.ecoule);
     TimerMain_Timer();
-    EXPECT_EQ(relaches, c.relache ? QList<int32_t>{7} : QList<int32_t>{});
+    EXPECT_EQ(relais.Valeur(), c.relache ? 0 : 1);
     EXPECT_EQ(DebutImpulsionSendOn == 0, c.relache);
 }
 
@@ -233,17 +256,18 @@ INSTANTIATE_TEST_SUITE_P(Cas, ImpulsionTest,
                                            CasImpulsion{400, true, true}, CasImpulsion{400, false, false}));
 
 TEST_F(ImpulsionSeuleTest, APulseWhoseCardWentOutOfServiceWaitsForItsReturn) {
-    QList<int32_t> relaches;
-    CrochetsFenetre().DecocheRelaisP8R8 = [&](int32_t r) { relaches << r; };
+    SortieSendOnEnCours = 0;
+    ControleCase& relais = ::Setup().ChckBoxP8R8Out[0];
+    relais.DefinitValeur(1);
     CarteP8R8Active = true;
     DebutImpulsionSendOn = GetTickCount64();
     CarteP8R8Active = false;
     Horloge_().Avance(1000);
     TimerMain_Timer();
-    EXPECT_TRUE(relaches.isEmpty());
+    EXPECT_EQ(relais.Valeur(), 1);
     CarteP8R8Active = true;
     TimerMain_Timer();
-    EXPECT_EQ(relaches.size(), 1);
+    EXPECT_EQ(relais.Valeur(), 0);
 }
 
 } // namespace

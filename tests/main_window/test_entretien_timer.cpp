@@ -4,21 +4,23 @@
 // the drive list.
 
 #include "carts/services_cartouches.h"
+#include "conversion/convertisseur_son.h"
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
 #include "main_window/crochets_fenetre.h"
-#include "main_window/drapeaux_entretien.h"
 #include "main_window/entretien_timer.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
 #include "pointeur_factice.h"
+#include "running_order/tableur_conducteur.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "song_lists/panneau_listes.h"
 #include "state_machine/voisins_factices.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
@@ -90,15 +92,15 @@ TEST_F(EntretienTimerTest, TheFirstFocusIsGivenOnceTheWindowIsShownAndNeverAgain
     Frm_Main f;
     DemarrageTermine = true;
     TimerMain_Timer();
-    EXPECT_NE(f.focusWidget(), f.ListViewNature) << "hidden window: no focus yet";
+    EXPECT_NE(f.focusWidget(), PanneauDesListes()->ListViewNature) << "hidden window: no focus yet";
     f.show();
     TimerMain_Timer();
-    EXPECT_EQ(f.focusWidget(), f.ListViewNature);
-    f.ListViewMorceaux[0]->setFocus();
+    EXPECT_EQ(f.focusWidget(), PanneauDesListes()->ListViewNature);
+    PanneauDesListes()->ListViewMorceaux[0]->setFocus();
     f.hide();
     f.show();
     TimerMain_Timer();
-    EXPECT_EQ(f.focusWidget(), f.ListViewMorceaux[0]);
+    EXPECT_EQ(f.focusWidget(), PanneauDesListes()->ListViewMorceaux[0]);
 }
 
 TEST_F(EntretienTimerTest, TheMouseMoveTimeIsTheTickOfTheLastChangeOfPosition) {
@@ -171,21 +173,26 @@ TEST_F(EntretienTimerTest, TheRunningOrderIsRefreshedWhenItsNextLineIsDue) {
     bool affiche = false;
     VoisinsFactices voisins(appels);
     voisins.Installe();
-    CrochetsFenetre().ConducteurDetermineLignesJouees = [&] { appels << "Determine"; };
-    CrochetsFenetre().ConducteurAfficherElementsDiffuses = [&] { appels << "Affiche"; };
     voisins.conducteurAffiche = [&] { return affiche; };
+    // The running order's procedures that the tick ran, as their entry traces show them.
+    TraceProcLog = true;
+    const QString determine = QStringLiteral("FrmMain:ConducteurDetermineLignesJouees");
+    const QString affichage = QStringLiteral("FrmMain:ConducteurAfficherElementsDiffuses");
+    const auto tick = [&] {
+        ListeLog().Vide();
+        TimerMain_Timer();
+        return ProceduresTracees({determine, affichage});
+    };
     ConducteurRafraichir = true;
     ConducteurProchaineLigne = Horloge_().maintenant.addSecs(2);
-    TimerMain_Timer();
-    EXPECT_TRUE(appels.isEmpty());
+    EXPECT_TRUE(tick().isEmpty());
     Avance(2000);
-    TimerMain_Timer();
-    EXPECT_EQ(appels, QStringList{"Determine"});
+    EXPECT_EQ(tick(), QStringList{determine});
     EXPECT_FALSE(ConducteurRafraichir);
+    EXPECT_TRUE(tick().isEmpty()) << "refreshed once";
     affiche = true;
     ConducteurRafraichir = true;
-    TimerMain_Timer();
-    EXPECT_EQ(appels, QStringList({"Determine", "Determine", "Affiche"}));
+    EXPECT_EQ(tick(), QStringList({determine, affichage}));
     VoisinsFactices::Desinstalle();
 }
 
@@ -205,14 +212,11 @@ TEST_F(EntretienTimerTest, ALateRefreshSlotCatchesUpOneHourATick) {
     EXPECT_EQ(Compte("Refresh Auto: Start"), 5);
 }
 
+// The end of a conversion is not told to the planning: the next tick only takes the flag down.
 TEST_F(EntretienTimerTest, AnEndedConversionIsFinishedOnce) {
-    int fins = 0;
-    CrochetsFenetre().PlanningFinConvert = [&] { ++fins; };
     TimerMain_Timer();
     ConversionTerminee = true;
     TimerMain_Timer();
-    TimerMain_Timer();
-    EXPECT_EQ(fins, 1);
     EXPECT_FALSE(ConversionTerminee);
 }
 
@@ -242,7 +246,7 @@ TEST_F(EntretienTimerTest, ThePcClockCheckRunsAtOnceThenHourly) {
 TEST_F(EntretienTimerTest, TheDriveEntriesFollowTheDrivesPresent) {
     Frm_Main f;
     f.InitGeneralComposants();
-    ControleCombo& combo = f.ComboNature();
+    ControleCombo& combo = PanneauDesListes()->ComboNature;
     int clics = 0;
     combo.SurClick = [&] { ++clics; };
     const int separateur = int(combo.Items().indexOf(QStringLiteral("----- Lecteurs:")));

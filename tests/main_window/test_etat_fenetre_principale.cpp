@@ -1,4 +1,4 @@
-#include "main_window/etat_fenetre_principale.h"
+#include "station/etat_fenetre_principale.h"
 
 #include <gtest/gtest.h>
 

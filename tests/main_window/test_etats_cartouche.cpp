@@ -5,13 +5,13 @@
 #include "carts/boite_code_cartouche.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "settings/setup.h"
 #include "state_machine/etats_cartouche.h"
 #include "state_machine/fixture_machine_etats.h"
+#include "station/etat_fenetre_principale.h"
 #include "wall/tuile_cartouche.h"
 
-using namespace FrmMain;
+using namespace Machine;
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST_P(EtatParCas, LeTableurLaTuileEtLesPairsSuiventLEtat) {
     Charge(9, "00012345");
     Ecrit(9, ColCart::Contact, "1");
     appels.clear();
-    FrmMain::GestionEtatCartouche(9, c.etat, true);
+    Machine::GestionEtatCartouche(9, c.etat, true);
 
     EXPECT_EQ(Cellule(9, ColCart::Etat), QString::number(c.etat));
     EXPECT_EQ(Cellule(9, ColCart::LibEtat), QString::fromUtf16(c.libelle));
@@ -53,7 +53,7 @@ TEST_P(EtatParCas, LeTableurLaTuileEtLesPairsSuiventLEtat) {
         c.etat == 1 ? QStringList{} : QStringList{QStringLiteral("SendUDPStatus(B2,%1)").arg(c.etat)};
     EXPECT_EQ(Appels("SendUDPStatus"), attendu);
     appels.clear();
-    FrmMain::GestionEtatCartouche(9, c.etat, true);
+    Machine::GestionEtatCartouche(9, c.etat, true);
     EXPECT_TRUE(Appels("SendUDPStatus").isEmpty());
     EXPECT_EQ(Cellule(9, ColCart::LibEtat), QString::fromUtf16(c.libelle));
 }
@@ -73,7 +73,7 @@ TEST_F(MachineEtatsTest, UnPremierEtatVideNEnvoieRienEtVideLaFace) {
     Tuile(3).LabelCartoucheArtiste.Caption = "Artiste";
     Tuile(3).LabelCartoucheTitre.ToolTipText = "Note";
     Tuile(3).LabelCartoucheTitre.FontUnderline = true;
-    FrmMain::GestionEtatCartouche(3, 0, true);
+    Machine::GestionEtatCartouche(3, 0, true);
     EXPECT_TRUE(Appels("SendUDPStatus").isEmpty());
     EXPECT_EQ(Cellule(3, ColCart::Etat), "0");
     EXPECT_EQ(Tuile(3).LabelCartoucheArtiste.Caption, "");
@@ -90,7 +90,7 @@ TEST_F(MachineEtatsTest, LeNumeroDOrdreNApparaitQuEnModeOrdreDArmement) {
     Charge(0, "00000001");
     for (int mode : {0, 1}) {
         ::Setup().ComboModeLink.DefinitListIndex(mode);
-        FrmMain::GestionEtatCartouche(0, 2, true);
+        Machine::GestionEtatCartouche(0, 2, true);
         EXPECT_EQ(Tuile(0).LabelNoCartoucheArmee.Visible, mode == 1) << mode;
     }
 }
@@ -98,13 +98,13 @@ TEST_F(MachineEtatsTest, LeNumeroDOrdreNApparaitQuEnModeOrdreDArmement) {
 TEST_F(MachineEtatsTest, UneDemandeDeQuitterGardeLAspectMaisChangeLEtat) {
     Charge(1, "00000001");
     QuitterDemande = true;
-    FrmMain::GestionEtatCartouche(1, 3, true);
+    Machine::GestionEtatCartouche(1, 3, true);
     EXPECT_EQ(Cellule(1, ColCart::LibEtat), "On Air");
     EXPECT_TRUE(Tuile(1).ImagePlayJaune.Visible);
     EXPECT_EQ(Tuile(1).ImageCartouche.Picture, 2);
     // Without ChangerLook either.
     QuitterDemande = false;
-    FrmMain::GestionEtatCartouche(1, 4, false);
+    Machine::GestionEtatCartouche(1, 4, false);
     EXPECT_EQ(Tuile(1).ImageCartouche.Picture, 2);
     EXPECT_EQ(Cellule(1, ColCart::Etat), "4");
 }
@@ -122,8 +122,8 @@ TEST_F(MachineEtatsTest, CouleursDesTextesDuFocusEtDesNotes) {
     for (int i = 1; i < 14; ++i)
         ::Setup().ListeComportement.AjouteItem(QString::number(i));
     ::Setup().ListeComportement.DefinitSelectionne(3, true);
-    FrmMain::GestionEtatCartouche(2, 1, true);
-    FrmMain::GestionEtatCartouche(4, 1, true);
+    Machine::GestionEtatCartouche(2, 1, true);
+    Machine::GestionEtatCartouche(4, 1, true);
     EXPECT_EQ(Tuile(2).LabelCartoucheArtiste.ForeColor, 6053069u);
     EXPECT_EQ(Tuile(2).LabelCartoucheTitre.ForeColor, 0u);
     EXPECT_EQ(Tuile(2).LabelCartoucheChrono.ForeColor, 0xFFFFFFu);
@@ -135,13 +135,13 @@ TEST_F(MachineEtatsTest, CouleursDesTextesDuFocusEtDesNotes) {
 TEST_F(MachineEtatsTest, LeMarqueurDEnregistrementNeToucheNiLEtatNiLeContact) {
     Charge(5, "00000005");
     Ecrit(5, ColCart::Contact, "1");
-    FrmMain::GestionEtatCartouche(5, 99, true);
+    Machine::GestionEtatCartouche(5, 99, true);
     EXPECT_TRUE(Tuile(5).ShapeRecordCartouche.Visible);
     EXPECT_TRUE(PanneauEnregistreur().ShapeRecordCartoucheIn.Visible);
     EXPECT_EQ(Cellule(5, ColCart::RecEnCours), "1");
     EXPECT_EQ(Cellule(5, ColCart::Etat), "1");
     EXPECT_EQ(Cellule(5, ColCart::Contact), "1");
-    FrmMain::GestionEtatCartouche(5, -99, true);
+    Machine::GestionEtatCartouche(5, -99, true);
     EXPECT_FALSE(Tuile(5).ShapeRecordCartouche.Visible);
     EXPECT_FALSE(PanneauEnregistreur().ShapeRecordCartoucheIn.Visible);
     EXPECT_EQ(Cellule(5, ColCart::RecEnCours), "");
@@ -151,7 +151,7 @@ TEST_F(MachineEtatsTest, UnNumeroNegatifVideLePanneauEnregistreur) {
     PanneauEnregistreur().LabelRecordArtiste.Caption = "A";
     PanneauEnregistreur().LabelRecordTitre.Caption = "T";
     PanneauEnregistreur().LabelRecordChrono.Caption = "1:00";
-    FrmMain::GestionEtatCartouche(-1, 0, true);
+    Machine::GestionEtatCartouche(-1, 0, true);
     EXPECT_EQ(PanneauEnregistreur().LabelRecordArtiste.Caption, "");
     EXPECT_EQ(PanneauEnregistreur().LabelRecordTitre.Caption, "");
     EXPECT_EQ(PanneauEnregistreur().LabelRecordChrono.Caption, "0:00");
@@ -161,7 +161,7 @@ TEST_F(MachineEtatsTest, SeuleLaDerniereCartoucheJoueeDuPipeResteJouee) {
     // Pipe 1 holds carts 8 to 15; carts of pipes 0 and 2 are played too.
     for (int c : {3, 9, 12, 17}) {
         Charge(c, QStringLiteral("%1").arg(c, 8, 10, QLatin1Char('0')));
-        FrmMain::GestionEtatCartouche(int16_t(c), 4, true);
+        Machine::GestionEtatCartouche(int16_t(c), 4, true);
     }
     appels.clear();
     GestionEtatCartoucheLastOnAir(1);

@@ -6,15 +6,17 @@
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "editors/frm_morceau.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "main_window/crochets_fenetre.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
+#include "song_lists/frm_liste_recherche.h"
 #include "state_machine/fixture_suite.h"
 #include "state_machine/voisins_factices.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
@@ -53,14 +55,11 @@ protected:
         };
         FrmStartOuvert = true;
         CrochetsMur().DechargeFrmStart = [this] { ordre << "FrmStart"; };
-        v.FrmMorceauOuvert = [] { return true; };
-        v.DechargeFrmMorceau = [this] { ordre << "FrmMorceau"; };
+        // The song editor was set up in this run: the shutdown unloads it (its log line shows it).
+        EditeurMorceauCharge = -1;
         v.DechargeFrmPitch = [this] { ordre << "FrmPitch"; };
-        v.FrmRechercheDureeOuvert = [] { return false; };
-        v.DechargeFrmRechercheDuree = [this] { ordre << "FrmRechercheDuree"; };
-        v.FrmListeRechercheOuvert = [] { return true; };
-        v.DechargeFrmListeRecherche = [this] { ordre << "FrmListeRecherche"; };
-        v.DechargeFrmSetupModeFonctionnement = [this] { ordre << "FrmSetupModeFonctionnement"; };
+        // The search-list window is loaded (its unload's log line shows it), the duration search is not.
+        ListesRecherche::Charge();
     }
     void Decharge() {
         int16_t annule = 0;
@@ -144,15 +143,14 @@ TEST_F(FinProgrammeTest, TheUnloadRunsInItsFixedOrderAndAnnouncesEveryCartEmpty)
     DemarrageTermine = true;
     Decharge();
     EXPECT_TRUE(ApplicationEnFermeture);
-    QStringList attendu{"FrmStart", "FrmMorceau"};
+    QStringList attendu{"FrmStart"};
     for (int i = 0; i < 32; ++i)
         attendu << QStringLiteral("%1%2 0").arg(QChar(u'A' + i / 8)).arg(i % 8 + 1);
     attendu << "FrmPitch"
-            << "FrmListeRecherche"
-            << "FrmSetupModeFonctionnement"
             << "Fin 0";
     EXPECT_EQ(ordre, attendu);
     EXPECT_FALSE(FrmStartOuvert);
+    EXPECT_EQ(EditeurMorceauCharge, 0);
     const QStringList etapes = TextesLog().filter(QRegularExpression("^(-{10} Form_Unload|Unload)"));
     EXPECT_EQ(etapes,
               QStringList({"---------- Form_Unload: Start", "Unload: FrmStart", "Unload: FrmMorceau",
@@ -164,20 +162,25 @@ TEST_F(FinProgrammeTest, TheUnloadRunsInItsFixedOrderAndAnnouncesEveryCartEmpty)
 TEST_F(FinProgrammeTest, ALitConsoleButtonIsSwitchedOffBeforeTheClosingFlag) {
     Tableau();
     Tableur().DefinitTextMatrix(TableurCartouches::Ligne(10), K::Etat, QStringLiteral("1"));
-    bool ferme = false;
     QStringList appels;
     VoisinsFactices voisins(appels);
     voisins.Installe();
     voisins.consoleConnectee = true;
-    voisins.lampeAllumee = [](int16_t c, int16_t l) { return (c == 2 && l == 3) || (c == 4 && l == 8); };
-    // Each lit button is pressed on the console's own side (its lamp, its frame, its cart).
-    CrochetsFenetre().DataSendedRAMI = [&](int16_t c, int16_t l) {
-        ferme = ApplicationEnFermeture;
-        ordre << QStringLiteral("Lampe %1,%2").arg(c).arg(l);
+    // Every button's lamp is looked at while the program is not closing yet; the lit ones are then
+    // pressed on the console's own side (tests/gpio: the console's shutdown puts them out).
+    QStringList vues;
+    bool ferme = false;
+    voisins.lampeAllumee = [&](int16_t c, int16_t l) {
+        ferme = ferme || ApplicationEnFermeture;
+        vues << QStringLiteral("%1,%2").arg(c).arg(l);
+        return (c == 2 && l == 3) || (c == 4 && l == 8);
     };
     Decharge();
-    EXPECT_EQ(ordre.mid(0, 2), QStringList({"Lampe 2,3", "Lampe 4,8"}));
+    EXPECT_EQ(vues.size(), 32);
+    EXPECT_EQ(vues.value(0), QStringLiteral("1,1"));
+    EXPECT_EQ(vues.value(31), QStringLiteral("4,8"));
     EXPECT_FALSE(ferme);
+    EXPECT_TRUE(ApplicationEnFermeture);
     VoisinsFactices::Desinstalle();
 }
 

@@ -12,10 +12,10 @@
 #include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
 #include "main_window/entretien_timer.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/fermeture.h"
 #include "main_window/station_chargement.h"
 #include "settings/setup.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
 
 #include <QDirIterator>

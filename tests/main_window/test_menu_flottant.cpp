@@ -27,7 +27,7 @@ class MenuFlottantTest : public ChargementStationTest {
 protected:
     void SetUp() override {
         ChargementStationTest::SetUp();
-        InstalleSousSystemes();
+        InstalleLeProgramme();
     }
     void TearDown() override {
         FrmMenu::Decharge();

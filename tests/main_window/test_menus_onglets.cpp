@@ -9,6 +9,7 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
+#include "foundation/vb.h"
 #include "foundation/verrous.h"
 #include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
@@ -17,6 +18,8 @@
 #include "main_window/onglets_donnees.h"
 #include "main_window/station_chargement.h"
 #include "settings/setup.h"
+#include "song_lists/frm_liste_recherche.h"
+#include "song_lists/frm_recherche_duree.h"
 #include "support/doublures.h"
 #include "support/racine_temporaire.h"
 #include "wall/colonne_gauche.h"
@@ -48,19 +51,19 @@ protected:
         };
         v.Quitter = [this] { appels << "Quitter"; };
         v.SwapAffichageFrmSetup = [this] { appels << "SwapAffichageFrmSetup"; };
-        v.AfficheFrmListeRecherche = [this](bool b) {
-            appels << QStringLiteral("FrmListeRecherche %1").arg(b);
-        };
-        v.ViderLabelCodeListe = [this] { appels << "ViderLabelCodeListe"; };
-        v.AfficheFrmRechercheDuree = [this](bool b) {
-            appels << QStringLiteral("FrmRechercheDuree %1").arg(b);
-        };
     }
     void TearDown() override {
+        ListesRecherche::Decharge();
+        RecherchesDuree::Decharge();
         DetruitMenus();
         TestAvecRacine::TearDown();
     }
     static QAction* E(const char* nom) { return Menus().Entree(QString::fromUtf8(nom)); }
+    // The song lists' two search windows, shown or not.
+    static bool ListeMontree() { return ListesRecherche::Visible(); }
+    static bool DureeMontree() {
+        return RecherchesDuree::Fenetre() && RecherchesDuree::Fenetre()->isVisible();
+    }
     static void Cel(int c, int col, const QString& t) {
         Tableur().DefinitTextMatrix(TableurCartouches::Ligne(c), col, t);
     }
@@ -229,9 +232,11 @@ TEST_F(MenusTest, LesCommandesVontAuxProceduresOuAuMenu) {
     VerrousOptions[GenreVerrou::Options] = false;
     E("Mnu01_Options")->trigger();
     E("Mnu01_CreerListeRecherche")->trigger();
+    // The search-list window shown with a blank list.
+    ASSERT_TRUE(ListeMontree());
+    EXPECT_TRUE(TrimBlancs(ListesRecherche::Fenetre()->LabelCodeListe()).isEmpty());
     E("Mnu05_APropos")->trigger();
-    EXPECT_EQ(appels, (QStringList{"Quitter", "SwapAffichageFrmSetup", "FrmListeRecherche 1",
-                                   "ViderLabelCodeListe", "CommandeMenu Mnu05_APropos"}));
+    EXPECT_EQ(appels, (QStringList{"Quitter", "SwapAffichageFrmSetup", "CommandeMenu Mnu05_APropos"}));
     EXPECT_EQ(ListeLog().Items().filter("GestionMenuData: From Sub: FrmMenu:Mnu01_Click").size(), 1);
 }
 
@@ -269,16 +274,20 @@ TEST_F(MenusTest, LesBoutonsDeDonneesBasculentLeurImageLeurTagEtLeurFenetre) {
     ImageBtnMenuDonnees_Click(0);
     EXPECT_EQ(ColonneGauche().ImageBtnMenuDonnees[0].Picture, 2);
     EXPECT_EQ(ColonneGauche().ImageBtnMenuDonnees[0].Tag, "ON");
+    ASSERT_TRUE(ListeMontree());
+    EXPECT_TRUE(TrimBlancs(ListesRecherche::Fenetre()->LabelCodeListe()).isEmpty());
     // The search list's own close box goes through the same toggle: the button shows closed.
     GestionMenuData(0, "FrmListeRecherche:Form_Unload");
     EXPECT_EQ(ColonneGauche().ImageBtnMenuDonnees[0].Picture, 1);
     EXPECT_EQ(ColonneGauche().ImageBtnMenuDonnees[0].Tag, "");
+    EXPECT_FALSE(ListeMontree());
     ImageBtnMenuDonnees_Click(1);
     EXPECT_EQ(ColonneGauche().ImageBtnMenuDonnees[1].Picture, 4);
+    EXPECT_TRUE(DureeMontree());
     ImageBtnMenuDonnees_Click(1);
     EXPECT_EQ(ColonneGauche().ImageBtnMenuDonnees[1].Picture, 3);
-    EXPECT_EQ(appels, (QStringList{"FrmListeRecherche 1", "ViderLabelCodeListe", "FrmListeRecherche 0",
-                                   "FrmRechercheDuree 1", "FrmRechercheDuree 0"}));
+    EXPECT_FALSE(DureeMontree());
+    EXPECT_TRUE(appels.isEmpty());
     EXPECT_EQ(
         ListeLog().Items().filter("GestionMenuData: From Sub: FrmMain:ImageBtnMenuDonnees_Click").size(), 3);
 }

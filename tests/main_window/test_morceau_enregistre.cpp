@@ -7,7 +7,7 @@
 #include "state_machine/morceau_enregistre.h"
 #include "wall/tuile_cartouche.h"
 
-using namespace FrmMain;
+using namespace Machine;
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST_F(MorceauEnregistreTest, LesCartouchesDuMorceauSontMarqueesEtPerdentLeurCop
     CartouchePour(7, "00002222");
     Tuile(7).ShapeRecordCartouche.Visible = true;
     enregistreur = "00001111";
-    FrmMain::AnalyseMorceauInRecorder(0);
+    Machine::AnalyseMorceauInRecorder(0);
     for (int c = 0; c < 32; ++c)
         EXPECT_EQ(Tuile(c).ShapeRecordCartouche.Visible, c == 2 || c == 20) << c;
     EXPECT_TRUE(PanneauEnregistreur().ShapeRecordCartoucheIn.Visible);
@@ -47,7 +47,7 @@ TEST_F(MorceauEnregistreTest, LesCartouchesDuMorceauSontMarqueesEtPerdentLeurCop
     // Recorder emptied: every marker goes, nothing more is emptied.
     enregistreur = "  ";
     Ecrit(2, ColCart::FichierLocal, "y");
-    FrmMain::AnalyseMorceauInRecorder(0);
+    Machine::AnalyseMorceauInRecorder(0);
     for (int c = 0; c < 32; ++c)
         EXPECT_FALSE(Tuile(c).ShapeRecordCartouche.Visible) << c;
     EXPECT_FALSE(PanneauEnregistreur().ShapeRecordCartoucheIn.Visible);

@@ -47,7 +47,7 @@ protected:
     }
     void Clic(int cartouche) {
         int16_t zero = 0, flux = -1, ctrl = -1, forcer = 0;
-        FrmMain::ClickBtnPlayGris(int16_t(cartouche), zero, flux, ctrl, forcer);
+        Machine::ClickBtnPlayGris(int16_t(cartouche), zero, flux, ctrl, forcer);
     }
     std::vector<float> Sortie() const { return pipe == kPipeCarte ? SortieCarte() : SortiePlayer(); }
     // Level of a tone over the 50 ms around a time of the left channel (Goertzel; 50 ms holds a whole

@@ -19,16 +19,18 @@
 #include "foundation/vb.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/demarrage.h"
-#include "main_window/donnees_station.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/station_chargement.h"
 #include "platform/audioengine/offline_device.h"
+#include "recorder/widgets_enregistreur.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "settings/voisins_setup.h"
+#include "song_lists/panneau_listes.h"
 #include "state_machine/armement.h"
 #include "state_machine/drapeaux_machine.h"
 #include "state_machine/voisins_machine.h"
+#include "station/donnees_station.h"
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "support/impression_qt.h"
@@ -90,16 +92,16 @@ TEST_F(ChargementStationTest, TheWallIsHostedAndLaidOutFromTheWindowAtLoadAndOnR
     EXPECT_LT(LargeurCartouche, avant);
     const ColonneGaucheMur& g = ColonneGauche();
     EXPECT_EQ(fenetre->WidgetComboBanque->geometry(), Pixels(g.ComboBanque));
-    EXPECT_EQ(fenetre->WidgetComboNature->geometry(), Pixels(g.ComboNature));
-    EXPECT_EQ(fenetre->ListViewNature->geometry(), Pixels(g.ListViewNature));
-    EXPECT_EQ(fenetre->ListViewMorceaux[0]->geometry(), Pixels(g.ListViewMorceaux[0]));
+    EXPECT_EQ(PanneauDesListes()->WidgetComboNature->geometry(), Pixels(g.ComboNature));
+    EXPECT_EQ(PanneauDesListes()->ListViewNature->geometry(), Pixels(g.ListViewNature));
+    EXPECT_EQ(PanneauDesListes()->ListViewMorceaux[0]->geometry(), Pixels(g.ListViewMorceaux[0]));
     ControlesColonneGauche* c = ControlesColonne();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->PictureMenuHaut->geometry(), Pixels(g.PictureMenuHaut));
     EXPECT_EQ(c->LabelHorloge->geometry(), Pixels(g.LabelHorloge));
     EXPECT_EQ(c->LabelHorloge->parentWidget(), c->PictureMenuHaut);
     EXPECT_EQ(fenetre->PictureOngletData[0]->parentWidget(), c->PictureMenu);
-    EXPECT_EQ(c->TextRechercheDansLaBase->geometry(), Pixels(g.TextRechercheDansLaBase));
+    EXPECT_EQ(PanneauDesListes()->TextRechercheDansLaBase->geometry(), Pixels(g.TextRechercheDansLaBase));
     EXPECT_FALSE(c->PictureMenuHaut->pixmap().isNull()) << "the bar's gradient";
 }
 
@@ -124,10 +126,13 @@ TEST_F(ChargementStationTest, TheIncidentTabLaysTheIncidentListUnderTheWall) {
 // The recorder's and the web stream's panels show the lit image of a pair while its action runs, and
 // the web stream's title and chrono; a radio's title is shown as plain text.
 TEST_F(ChargementStationTest, ThePanelsShowTheirLitImagesTitleAndChrono) {
+    // The recorder records from the card's input: its panel is in use.
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
+                            QStringLiteral("2")));
     ASSERT_TRUE(Charge());
+    ASSERT_TRUE(RecorderVisible);
     fenetre->resize(1200, 900);
     fenetre->show();
-    RecorderVisible = true;
     ::Setup().CheckFluxWebActif.DefinitValeur(1);
     fenetre->TagOngletData[0] = QStringLiteral("ON");
     fenetre->TagOngletData[1] = QStringLiteral("ON");
@@ -135,10 +140,10 @@ TEST_F(ChargementStationTest, ThePanelsShowTheirLitImagesTitleAndChrono) {
     QApplication::processEvents();
     ControlesColonneGauche* c = ControlesColonne();
     ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(c->ShapeRecorder->isVisible());
+    ASSERT_TRUE(WidgetsPanneauEnregistreur()->ShapeRecorder->isVisible());
     ASSERT_TRUE(c->ShapeFluxWeb->isVisible());
-    EXPECT_TRUE(c->ImagesRecorder[0]->isVisible());
-    EXPECT_FALSE(c->ImagesRecorder[1]->isVisible());
+    EXPECT_TRUE(WidgetsPanneauEnregistreur()->ImagesRecorder[0]->isVisible());
+    EXPECT_FALSE(WidgetsPanneauEnregistreur()->ImagesRecorder[1]->isVisible());
     EXPECT_TRUE(c->ImagesFluxWeb[0]->isVisible());
     EXPECT_FALSE(c->ImagesFluxWeb[1]->isVisible());
 
@@ -147,9 +152,10 @@ TEST_F(ChargementStationTest, ThePanelsShowTheirLitImagesTitleAndChrono) {
     g.ImageRecordJaune.Visible = true;
     g.ImageRecordGris.Visible = false;
     SignaleTuileModifiee(-1);
-    EXPECT_TRUE(c->ImagesRecorder[1]->isVisible());
-    EXPECT_FALSE(c->ImagesRecorder[0]->isVisible());
-    EXPECT_EQ(c->ImagesRecorder[1]->geometry(), c->ImagesRecorder[0]->geometry());
+    EXPECT_TRUE(WidgetsPanneauEnregistreur()->ImagesRecorder[1]->isVisible());
+    EXPECT_FALSE(WidgetsPanneauEnregistreur()->ImagesRecorder[0]->isVisible());
+    EXPECT_EQ(WidgetsPanneauEnregistreur()->ImagesRecorder[1]->geometry(),
+              WidgetsPanneauEnregistreur()->ImagesRecorder[0]->geometry());
 
     // The stream plays: its lit play image, its title and chrono, as the next tick shows them.
     PanneauWeb.PlayJaune = true;
@@ -207,8 +213,8 @@ TEST_F(ChargementStationTest, APanelImageClickGivesItsCodeToTheDispatcher) {
         QApplication::sendEvent(w, &relache);
     };
     for (size_t k = 0; k < 6; ++k) {
-        c->ImagesRecorder[k]->setEnabled(true);
-        clic(c->ImagesRecorder[k]);
+        WidgetsPanneauEnregistreur()->ImagesRecorder[k]->setEnabled(true);
+        clic(WidgetsPanneauEnregistreur()->ImagesRecorder[k]);
         c->ImagesFluxWeb[k]->setEnabled(true);
         clic(c->ImagesFluxWeb[k]);
     }
@@ -233,9 +239,9 @@ TEST_F(ChargementStationTest, TheZQ3LabelOpensTheSoundFileChooser) {
                        Qt::NoModifier);
     QMouseEvent relache(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
-    c->LabelRecord2ZQ3->setEnabled(true);
-    QApplication::sendEvent(c->LabelRecord2ZQ3, &presse);
-    QApplication::sendEvent(c->LabelRecord2ZQ3, &relache);
+    WidgetsPanneauEnregistreur()->LabelRecord2ZQ3->setEnabled(true);
+    QApplication::sendEvent(WidgetsPanneauEnregistreur()->LabelRecord2ZQ3, &presse);
+    QApplication::sendEvent(WidgetsPanneauEnregistreur()->LabelRecord2ZQ3, &relache);
     ASSERT_EQ(Dialogues_().demandesFichier.size(), 1);
     EXPECT_EQ(Dialogues_().demandesFichier[0].filtre, FiltreFichiersSon());
     EXPECT_TRUE(DernierFichierChoisi.isEmpty());
@@ -399,11 +405,11 @@ TEST_F(MurStationTest, AStartedCartsLevelIsForcedOntoItsStream) {
 TEST_F(MurStationTest, AfterReInitOfAPlayerPipeAnArmedCartStartsAndSounds) {
     JoueursHorsLigne();
     ASSERT_TRUE(Charge());
-    ASSERT_EQ(FrmMain::CartoucheArmer(1, 0, -1, true), -1);
+    ASSERT_EQ(Machine::CartoucheArmer(1, 0, -1, true), -1);
     ASSERT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("2"));
     ListeIncidents().Vide();
     Dialogues_().reponsesMsg = {ReponseMsg::Oui, ReponseMsg::Oui};
-    Voisins().audio->CommandReInitPipeOut_Click(0);
+    Voisin<AudioSetup>().CommandReInitPipeOut_Click(0);
     EXPECT_EQ(Cellule(0, ColCart::Morceau).trimmed(), QStringLiteral("00010001")) << "the bank loaded again";
 
     auto* sortie =

@@ -5,6 +5,7 @@
 #include "main_window/objets_fenetre_principale.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "song_lists/panneau_listes.h"
 #include "support/racine_temporaire.h"
 #include "wall/tuile_cartouche.h"
 
@@ -28,7 +29,7 @@ TEST_F(ObjetsTest, TheSongSourceSelectorHasItsFixedEntriesThenThePresentDrives) 
     QDir().mkpath(racine.Racine() + QStringLiteral("/D"));
     Frm_Main f;
     f.InitGeneralComposants();
-    const ControleCombo& c = f.ComboNature();
+    const ControleCombo& c = PanneauDesListes()->ComboNature;
     const QStringList attendus = {"Musique",
                                   "Jingle",
                                   "Liner",
@@ -99,7 +100,7 @@ TEST_F(ObjetsTest, HotKeysAndAllCartsShortcutsComeFromTheSettings) {
     EXPECT_EQ(RaccourciToutCtrl[1], 0);
     EXPECT_EQ(RaccourciToutTouche[1], QStringLiteral("Z"));
     EXPECT_EQ(
-        f.FileListePattern,
+        PanneauDesListes()->FileListePattern,
         QStringLiteral("*.wav;*.wave;*.mp3;*.mp2;*.mp1;*.s48;*.s44;*.mpg;*.mpeg;*.mpga;*.mpa;*.aud;*.son;"
                        "*.wma;*.asf;*.wmw;*.ogg;*.oga;*.aiff;*.aif;*.aac;*.cda"));
 }

@@ -23,7 +23,7 @@ void AttendColonnes(const FrmPitch& pitch) {
 
 TEST_F(ChargementStationTest, ThePitchSlidersOfThePipesWithColumnsAreEnabledAfterTheStart) {
     // As the program's main: the accessory windows answer the main window before it loads.
-    InstalleSousSystemes();
+    InstalleLeProgramme();
     ASSERT_TRUE(Charge());
     FrmPitch* pitch = FrmPitch::Chargee();
     ASSERT_TRUE(pitch);

@@ -3,18 +3,12 @@
 // with the table beside this test (recensement.md), which names each one's owner and whether that
 // owner is built. A hook whose owner is built must be filled by it; a hook of an owner not built yet
 // must still be empty (its row moves to "built" with the subsystem that fills it); a hook left empty on
-// purpose ("default") and a seam of the tests are not looked at; and every hook is in the table, every
-// row a hook.
+// purpose ("default") must be empty too; a seam of the tests is not looked at; and every hook is in the
+// table, every row a hook.
 
-#include "editors/installation_editeurs.h"
-#include "gpio/installation_gpio.h"
 #include "main_window/programme.h"
 #include "main_window/recensement_crochets.h"
 #include "main_window/station_chargement.h"
-#include "network/installation_reseau.h"
-#include "recorder/installation_enregistreur.h"
-#include "running_order/installation_conducteur.h"
-#include "song_lists/installation_listes.h"
 
 #include <QFile>
 #include <QMap>
@@ -42,29 +36,13 @@ QMap<QString, Ligne> LitTable() {
     return table;
 }
 
-class RecensementTest : public ChargementStationTest {
-protected:
-    // The network installed by the test goes as it came, before the window it served.
-    void TearDown() override {
-        DesinstalleReseau();
-        ChargementStationTest::TearDown();
-    }
-};
-
-TEST_F(RecensementTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
-    // As the program's main: the subsystems built above the main window install first.
-    InstalleEditeurs();
-    InstalleSousSystemes();
-    // The subsystems above the main window install themselves as the program's start does.
-    const auto gpio = Gpio::InstalleGPIO();
-    InstalleReseau();
-    const auto listes = InstalleListesMorceaux();
-    const auto conducteur = InstalleConducteur();
-    InstalleEnregistreur();
+TEST_F(ChargementStationTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
+    // As the program's main: every subsystem installs its answers before the load.
+    InstalleLeProgramme();
     ASSERT_TRUE(Charge());
     const QMap<QString, Ligne> table = LitTable();
     ASSERT_FALSE(table.isEmpty()) << "the table " << ZQ3_RECENSEMENT;
-    QStringList vides, enAvance, inconnus;
+    QStringList vides, enAvance, inconnus, remplisParDefaut;
     QMap<QString, bool> vus;
     for (const Crochet& c : RecenseCrochets()) {
         vus.insert(c.nom, c.rempli);
@@ -76,6 +54,9 @@ TEST_F(RecensementTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
         if (l.etat == u"built" && !c.rempli) vides << c.nom + QStringLiteral(" (") + l.proprietaire + u')';
         if (l.etat == u"waiting" && c.rempli)
             enAvance << c.nom + QStringLiteral(" (") + l.proprietaire + u')';
+        // Left empty on purpose: also what tells a reader that sees every method answered.
+        if (l.etat == u"default" && c.rempli)
+            remplisParDefaut << c.nom + QStringLiteral(" (") + l.proprietaire + u')';
     }
     QStringList perimes;
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
@@ -88,6 +69,8 @@ TEST_F(RecensementTest, EveryHookOfABuiltOwnerIsFilledAtStart) {
                                  << vides.join(u'\n').toStdString();
     EXPECT_TRUE(enAvance.isEmpty()) << "filled, yet listed as waiting (move them to built):\n"
                                     << enAvance.join(u'\n').toStdString();
+    EXPECT_TRUE(remplisParDefaut.isEmpty()) << "filled, yet listed as left to their default:\n"
+                                            << remplisParDefaut.join(u'\n').toStdString();
     EXPECT_TRUE(inconnus.isEmpty()) << "not in the table:\n" << inconnus.join(u'\n').toStdString();
     EXPECT_TRUE(perimes.isEmpty()) << "rows that name no hook:\n" << perimes.join(u'\n').toStdString();
 }

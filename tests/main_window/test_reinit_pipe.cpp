@@ -18,7 +18,7 @@
 #include <QFileInfo>
 #include <cmath>
 
-using namespace FrmMain;
+using namespace Machine;
 
 namespace {
 

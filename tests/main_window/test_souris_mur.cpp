@@ -72,7 +72,7 @@ TEST_F(SourisAntenne, ACtrlClickOnTheArmedNumberDisarms) {
     Tuile(1).LabelNoCartoucheArmee.Visible = true;
     Clic(vue, Centre(1, &TuileCartouche::LabelNoCartoucheArmee), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(Etat(1), "1");
-    EXPECT_TRUE(FrmMain::ComboListeArmement[0].isEmpty());
+    EXPECT_TRUE(Machine::ComboListeArmement[0].isEmpty());
 }
 
 TEST_F(SourisAntenne, ArmAllLeavesArmedAndPlayingCartsTheirStreams) {
@@ -87,8 +87,8 @@ TEST_F(SourisAntenne, ArmAllLeavesArmedAndPlayingCartsTheirStreams) {
     EXPECT_EQ(Cellule(1, ColCart::Stream), fluxArme);
     EXPECT_EQ(Cellule(2, ColCart::Stream), fluxOnAir);
     // Each armed cart once in its pipe's queue, the oldest first.
-    EXPECT_EQ(FrmMain::ComboListeArmement[0], (QStringList{"1", "0", "3"}));
-    EXPECT_EQ(FrmMain::ComboListeArmement[1], (QStringList{"9", "8"}));
+    EXPECT_EQ(Machine::ComboListeArmement[0], (QStringList{"1", "0", "3"}));
+    EXPECT_EQ(Machine::ComboListeArmement[1], (QStringList{"9", "8"}));
     Rend(200);
     EXPECT_NEAR(Crete(SortieCarte(), avant), 0.25f, 0.02f) << "the cart on air goes on sounding";
     EXPECT_FALSE(ArmementGlobalEnCours);
@@ -127,8 +127,8 @@ TEST_F(SourisAntenne, DisarmAllGivesTheStreamsBackWithoutEjectingOrArmingAgain) 
         EXPECT_FALSE(Cellule(c, ColCart::Morceau).isEmpty()) << c;
     }
     EXPECT_EQ(Etat(2), "3");
-    EXPECT_TRUE(FrmMain::ComboListeArmement[0].isEmpty());
-    EXPECT_TRUE(FrmMain::ComboListeArmement[1].isEmpty());
+    EXPECT_TRUE(Machine::ComboListeArmement[0].isEmpty());
+    EXPECT_TRUE(Machine::ComboListeArmement[1].isEmpty());
     EXPECT_TRUE(Appels("GestionBtn(0,8)").isEmpty());
     EXPECT_TRUE(Appels("GestionBtn(8,8)").isEmpty());
     Rend(200);

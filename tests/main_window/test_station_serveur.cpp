@@ -10,10 +10,10 @@
 #include "main_window/programme.h"
 #include "main_window/station_chargement.h"
 #include "platform/recordmanager/record_manager.h"
-#include "song_lists/fenetre_listes.h"
 #include "song_lists/installation_listes.h"
 #include "song_lists/listage_source.h"
 #include "song_lists/liste_morceaux_frm_main.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/selecteur_nature.h"
 #include "station_demo.h"
 #include "support/serveur_pg.h"
@@ -39,22 +39,22 @@ protected:
     }
     // The songs the song list shows after a double click on the category of that label.
     QStringList Liste(const QString& categorie) {
-        ControleCombo& combo = fenetre->ComboNature();
+        ControleCombo& combo = PanneauDesListes()->ComboNature;
         for (int i = 0; i < combo.NbItems(); ++i)
             if (combo.ItemData(i) == 1) {
                 // A position already chosen runs the change all the same, as the operator's click does.
-                if (combo.ListIndex() == i) FrmMain::ComboNature_Click();
+                if (combo.ListIndex() == i) Listes::ComboNature_Click();
                 combo.DefinitListIndex(i);
             }
-        QTreeWidget* sources = fenetre->ListViewNature;
+        QTreeWidget* sources = PanneauDesListes()->ListViewNature;
         for (int i = 0; i < sources->topLevelItemCount(); ++i)
             if (sources->topLevelItem(i)->text(0) == categorie)
                 sources->setCurrentItem(sources->topLevelItem(i));
-        FrmMain::ListViewNature_DblClick(0);
-        const ModeleListeMorceaux& m = FenetreDesListes()->Liste(0).Modele();
+        Listes::ListViewNature_DblClick(0);
+        const ModeleListeMorceaux& m = PanneauDesListes()->Liste(0).Modele();
         QStringList lignes;
         for (int l = 0; l < m.NbLignes(); ++l)
-            lignes << m.Texte(l, FrmMain::ColMorceau::Id) + u' ' + m.Texte(l, FrmMain::ColMorceau::Titre);
+            lignes << m.Texte(l, Listes::ColMorceau::Id) + u' ' + m.Texte(l, Listes::ColMorceau::Titre);
         return lignes;
     }
 
@@ -64,9 +64,7 @@ protected:
 TEST_F(StationSurServeur, TheWallLoadsASongListIsListedAndASavedSongIsReadBackByAnotherProgram) {
     EXPECT_TRUE(QDir(racine.Natif(StationDemo::DossierDonnees)).entryList(QDir::Files).isEmpty())
         << "no database file on this machine's disk";
-    InstalleEditeurs();
-    InstalleSousSystemes();
-    const auto listes = InstalleListesMorceaux();
+    const auto sousSystemes = InstalleSousSystemes();
     ASSERT_TRUE(Charge());
     // The wall: the first bank the demo tool stored on the server.
     EXPECT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Morceau).trimmed(), "00010001");

@@ -19,6 +19,7 @@
 #include "state_machine/machine_etats.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
+#include "wall/appels_interaction.h"
 #include "wall/etat_mur.h"
 #include "wall/spectre_cartouche.h"
 #include "wall/tuile_cartouche.h"
@@ -440,9 +441,8 @@ TEST_P(TeteTest, LaTeteDeLEditeurSuitLeTempsRestant) {
     const CasTete cas = GetParam();
     QStringList tetes;
     CrochetsAudio().LabelTeteLecture = [&](const QString& t) { tetes << t; };
-    CrochetsFenetre().LabelNocartoucheEditeur = [&] {
-        return cas.autreCartouche ? QStringLiteral("7") : QStringLiteral("0");
-    };
+    // The cart the cue editor shows.
+    Mur::FrmStart.LabelNocartouche = cas.autreCartouche ? QStringLiteral("7") : QStringLiteral("0");
     FrmStartOuvert = true;
     QMap<int, QString> cellules = cas.cellules;
     cellules[K::Id] = QStringLiteral("0");
@@ -461,6 +461,7 @@ TEST_P(TeteTest, LaTeteDeLEditeurSuitLeTempsRestant) {
     Tableur().DefinitTextMatrix(1, K::Fade, QString()); // the editor was opened on another cart
     Tick();
     EXPECT_EQ(tetes.size(), 10);
+    Mur::FrmStart = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, TeteTest, ::testing::ValuesIn(kTetes),

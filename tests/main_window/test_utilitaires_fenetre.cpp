@@ -8,14 +8,15 @@
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "main_window/crochets_fenetre.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "main_window/installation_accessoires.h"
 #include "main_window/installation_entretien.h"
 #include "main_window/utilitaires_fenetre.h"
 #include "pointeur_factice.h"
 #include "settings/setup.h"
+#include "song_lists/panneau_listes.h"
 #include "state_machine/machine_espion.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/racine_temporaire.h"
 #include "wall/appels_interaction.h"
 #include "wall/tuile_cartouche.h"
@@ -126,20 +127,20 @@ TEST_F(UtilitairesTest, PointersAndTipsGoToOneElementOrToAll) {
 TEST_F(UtilitairesTest, TheFocusGoesToTheSourceListOrTheFolderListOnlyAfterTheStartUp) {
     Frm_Main f;
     f.show();
-    f.ListViewMorceaux[0]->setFocus();
-    FrmMain::SetFocusOnList();
-    EXPECT_EQ(f.focusWidget(), f.ListViewMorceaux[0]) << "before the end of the start-up";
+    PanneauDesListes()->ListViewMorceaux[0]->setFocus();
+    Listes::SetFocusOnList();
+    EXPECT_EQ(f.focusWidget(), PanneauDesListes()->ListViewMorceaux[0]) << "before the end of the start-up";
     DemarrageTermine = true;
-    FrmMain::SetFocusOnList();
-    EXPECT_EQ(f.focusWidget(), f.ListViewNature);
-    f.ListViewNature->hide();
-    f.DirListe->show();
-    FrmMain::SetFocusOnList();
-    EXPECT_EQ(f.focusWidget(), f.DirListe);
-    f.DirListe->hide();
-    f.ListViewMorceaux[0]->setFocus();
-    FrmMain::SetFocusOnList();
-    EXPECT_EQ(f.focusWidget(), f.ListViewMorceaux[0]);
+    Listes::SetFocusOnList();
+    EXPECT_EQ(f.focusWidget(), PanneauDesListes()->ListViewNature);
+    PanneauDesListes()->ListViewNature->hide();
+    PanneauDesListes()->DirListe->show();
+    Listes::SetFocusOnList();
+    EXPECT_EQ(f.focusWidget(), PanneauDesListes()->DirListe);
+    PanneauDesListes()->DirListe->hide();
+    PanneauDesListes()->ListViewMorceaux[0]->setFocus();
+    Listes::SetFocusOnList();
+    EXPECT_EQ(f.focusWidget(), PanneauDesListes()->ListViewMorceaux[0]);
 }
 
 TEST_F(UtilitairesTest, EachEnterInTheStartBoxStartsTheNextCartAndWraps) {

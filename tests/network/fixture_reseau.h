@@ -2,11 +2,11 @@
 // A test of the network links on a fresh program: the network installed (its window and sockets, the
 // settings' links), the log on, the settings store's link boxes empty unless the test fills them.
 
-#include "main_window/etat_fenetre_principale.h"
 #include "network/frm_main_bis.h"
 #include "network/installation_reseau.h"
 #include "network/pair_udp.h"
 #include "settings/setup.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"

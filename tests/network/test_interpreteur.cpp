@@ -8,10 +8,10 @@
 #include "carts/tableur_cartouches.h"
 #include "foundation/log_lignes.h"
 #include "foundation/verrous.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "network/boites_arrivee.h"
 #include "network/doublure_commandes.h"
 #include "network/interpreteur.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 

@@ -60,7 +60,7 @@ TEST_F(LiensTest, AManualSendKeepsItsTextAndAnAutomaticOneEmptiesIt) {
     PairUdp pair;
     Cible(1, "127.0.0.2", pair.PortTexte() + "abc", " hello ");
     s().SetupModifie = false;
-    Voisins().reseau->BtnUDPSend_Click(1);
+    Voisin<LiensReseau>().BtnUDPSend_Click(1);
     ASSERT_TRUE(pair.Attend(1));
     EXPECT_EQ(pair.Textes(), QStringList{" hello "}) << "sent as typed";
     EXPECT_EQ(s().TexteUDPSend[1].Texte(), " hello ");
@@ -166,7 +166,7 @@ TEST_F(LiensTest, InitUDPShowsThisComputerAndFillsBlankReceiveAddresses) {
     s().TexteUDPIPSource[2].DefinitTexte("0.0.0.0 ");
     s().TexteUDPIPSource[3].DefinitTexte("10.1.1.1");
     s().TexteComputerNameAdresse[2].DefinitTexte("old");
-    Voisins().reseau->InitUDP();
+    Voisin<LiensReseau>().InitUDP();
     EXPECT_EQ(s().TexteComputerNameAdresse[0].Texte(), ComputerName());
     EXPECT_EQ(s().TexteComputerNameAdresse[1].Texte(), "127.0.0.9");
     EXPECT_TRUE(s().TexteComputerNameAdresse[2].Texte().isEmpty());

@@ -10,12 +10,12 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_fichier.h"
 #include "foundation/systeme_info.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "network/boites_arrivee.h"
 #include "network/doublure_commandes.h"
 #include "network/fixture_reseau.h"
 #include "network/mode_fonctionnement.h"
 #include "settings/voisins_setup.h"
+#include "station/etat_fenetre_principale.h"
 #include "wall/appels_interaction.h"
 #include "wall/tuile_cartouche.h"
 
@@ -505,7 +505,7 @@ TEST_F(ModeTest, TheProbeGoesToTheUsedTargetsInOrderAndAReplyShowsItsDelay) {
     s().TexteUDPPortCibleAvertir[6].DefinitTexte(deux.PortTexte());
     s().TexteUDPIPCibleAvertir[7].DefinitTexte("127.0.0.2");
     Horloge_().Avance(1000);
-    Voisins().reseau->CommandPlanningTestUDP_Click();
+    Voisin<LiensReseau>().CommandPlanningTestUDP_Click();
     const int64_t tick = TickEnvoiTestPlanning;
     EXPECT_EQ(tick, GetTickCount64());
     ASSERT_TRUE(deux.Attend(1));

@@ -19,8 +19,8 @@ namespace {
 int32_t NumeroLeve(const std::function<void()>& appel) {
     try {
         appel();
-    } catch (const ErreurVB& e) {
-        return e.Numero();
+    } catch (const NumberedError& e) {
+        return e.number();
     }
     return 0;
 }

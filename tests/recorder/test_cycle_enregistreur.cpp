@@ -24,7 +24,6 @@
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams_reels.h"
-#include "main_window/dossiers_station.h"
 #include "main_window/frm_main.h"
 #include "main_window/voisins_fenetre.h"
 #include "mur_demo.h"
@@ -43,6 +42,7 @@
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "state_machine/duree_son.h"
+#include "station/dossiers_station.h"
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "wall/colonne_gauche.h"
@@ -75,7 +75,7 @@ public:
         InstalleProcessus(&processus);
         // The song's new sound measured as the state machine measures it.
         CrochetsCartouches().VerificationDureeSon = [](const QString& fichier, int32_t& frequence) {
-            return FrmMain::VerificationDureeSon(fichier, frequence);
+            return Machine::VerificationDureeSon(fichier, frequence);
         };
         PanneauAuRepos();
         audioengine::EngineOptions o;
@@ -112,7 +112,8 @@ public:
     // The panel set up for the back-end as the program's start does it (the control's events tied).
     void BackEnd(int32_t type) {
         TypeEntreeRecorder[0] = type;
-        Voisin<EnregistreurFenetre>().InitGeneralRecorder();
+        InitGeneralRecorder();
+        BrancheEvenementsRecorder();
     }
     // The input heard for that long: the null input's tone for the control, a tone for the card.
     void Ecoute(double secondes) {

@@ -5,12 +5,12 @@
 #include "audio/tables_players.h"
 #include "carts/sons_en_place.h"
 #include "foundation/etat_programme.h"
-#include "main_window/dossiers_station.h"
 #include "mur_demo.h"
 #include "recorder/installation_enregistreur.h"
 #include "recorder/nom_fichier.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "station/dossiers_station.h"
 #include "support/doublures.h"
 #include "wall/tuile_cartouche.h"
 

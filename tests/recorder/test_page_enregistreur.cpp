@@ -36,7 +36,7 @@ protected:
     static void Charge() {
         FrmSetup& s = ::Setup();
         s.SetupEnChargement = true;
-        Voisins().pages->InitSettingsRecorder();
+        Voisin<EnregistreurSetup>().InitSettingsRecorder();
         s.SetupEnChargement = false;
     }
     static QString Page() {
@@ -129,7 +129,7 @@ TEST_F(PageEnregistreur, TheSaveIsReadBackByConfigparser) {
     s.OptionRecorderStartCondition.Definit(0);
     s.ComboRecordFormatFrequence.DefinitListIndex(-1);
     ASSERT_TRUE(s.RecorderModifie);
-    EXPECT_TRUE(Voisins().pages->SaveSettingsRecorder());
+    EXPECT_TRUE(Voisin<EnregistreurSetup>().SaveSettingsRecorder());
     EXPECT_FALSE(s.RecorderModifie);
     const QJsonObject lu = LuParConfigparser(CheminNatif(NomFichierSettings()).value_or(QString()));
     const QJsonObject format = lu.value(Format).toObject(), depart = lu.value(Depart).toObject();
@@ -146,7 +146,7 @@ TEST_F(PageEnregistreur, TheSaveIsReadBackByConfigparser) {
 TEST_F(PageEnregistreur, NothingSelectedIsSavedAsMinusOneAndNoOptionKey) {
     Ecrit(Ecrasement, QStringLiteral("Condition"), QStringLiteral("3"));
     // The store as created: no list item and no option chosen.
-    EXPECT_TRUE(Voisins().pages->SaveSettingsRecorder());
+    EXPECT_TRUE(Voisin<EnregistreurSetup>().SaveSettingsRecorder());
     EXPECT_EQ(LectureIni(NomFichierSettings(), Format, QStringLiteral("Layer"), {}), "-1");
     EXPECT_EQ(LectureIni(NomFichierSettings(), Depart, QStringLiteral("Condition"), QStringLiteral("<none>")),
               "<none>");

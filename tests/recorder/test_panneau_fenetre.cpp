@@ -20,7 +20,6 @@
 #include "foundation/vb.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/demarrage.h"
-#include "main_window/donnees_station.h"
 #include "main_window/frm_main.h"
 #include "morceau_enrichi.h"
 #include "mur_demo.h"
@@ -31,13 +30,15 @@
 #include "platform/recorder/level_meter.h"
 #include "recorder/installation_enregistreur.h"
 #include "recorder/panneau_enregistreur.h"
+#include "recorder/widgets_enregistreur.h"
 #include "settings/setup.h"
 #include "song_lists/chargement_listes.h"
-#include "song_lists/fenetre_listes.h"
 #include "song_lists/listage_source.h"
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/liste_morceaux_frm_main.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/selecteur_nature.h"
+#include "station/donnees_station.h"
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "wall/colonne_gauche.h"
@@ -123,7 +124,7 @@ protected:
         PlaceColonneGauche(*fenetre);
         QApplication::processEvents();
     }
-    ControlesColonneGauche& C() { return *ControlesColonne(); }
+    WidgetsEnregistreur& C() { return *WidgetsPanneauEnregistreur(); }
     QImage Colonne() { return fenetre->ColonneGauche()->grab().toImage(); }
     // The column's picture kept beside the test's run.
     void Garde(const QString& nom) {
@@ -262,14 +263,14 @@ protected:
         PanneauFenetre::SetUp();
         Mur::OublieGlisser();
         fenetre->InitGeneralComposants();
-        fenetre->ComboNature().SurClick = [] { FrmMain::ComboNature_Click(); };
+        PanneauDesListes()->ComboNature.SurClick = [] { Listes::ComboNature_Click(); };
         BaseOuverte = true;
-        FrmMain::ReInitData("FrmMain:InitGeneral");
-        fenetre->ComboNature().DefinitListIndex(0); // "Musique"
-        QTreeWidget* sources = fenetre->ListViewNature;
+        Listes::ReInitData("FrmMain:InitGeneral");
+        PanneauDesListes()->ComboNature.DefinitListIndex(0); // "Musique"
+        QTreeWidget* sources = PanneauDesListes()->ListViewNature;
         ASSERT_EQ(sources->topLevelItemCount(), 1);
         sources->setCurrentItem(sources->topLevelItem(0));
-        FrmMain::ListViewNature_DblClick(0);
+        Listes::ListViewNature_DblClick(0);
         ASSERT_GE(Liste().Modele().NbLignes(), 2);
         Installe(2);
     }
@@ -277,8 +278,8 @@ protected:
         Mur::ExecuteGlisser = nullptr;
         PanneauFenetre::TearDown();
     }
-    ListeMorceaux& Liste() { return FenetreDesListes()->Liste(0); }
-    QString CodeLigne(int ligne) { return Liste().Modele().Texte(ligne, FrmMain::ColMorceau::Id); }
+    ListeMorceaux& Liste() { return PanneauDesListes()->Liste(0); }
+    QString CodeLigne(int ligne) { return Liste().Modele().Texte(ligne, Listes::ColMorceau::Id); }
     // The list's row dragged onto the widget and dropped there, as the window system would deliver it;
     // true when the widget took the drop.
     bool Glisse(int ligne, QWidget* cible) {
@@ -289,7 +290,7 @@ protected:
             const QPointF centre(cible->width() / 2.0, cible->height() / 2.0);
             pris = evenements_test::Glisse(*cible, *drag.mimeData(), {centre});
         };
-        FrmMain::ListViewMorceaux_OLEStartDrag(0);
+        Listes::ListViewMorceaux_OLEStartDrag(0);
         Mur::ExecuteGlisser = nullptr;
         // The next tick of the main timer shows the column's model.
         MontreColonneGauche();

@@ -13,7 +13,7 @@ void BaseConducteur::SetUp() {
     CatalogueListes::SetUp();
     Horloge_().pasParCession = 0;
     Horloge_().maintenant = QDateTime(QDate(2024, 12, 15), QTime(14, 22, 45));
-    FrmMain::InitGeneralTableurConducteur();
+    Conducteur::InitGeneralTableurConducteur();
 }
 
 void BaseConducteur::TearDown() {

@@ -7,10 +7,10 @@
 #include "carts/effacement_cartouche.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/cession.h"
-#include "main_window/initialisation_generale.h"
 #include "main_window/timer_cartouches.h"
 #include "running_order/frm_conducteur.h"
 #include "running_order/installation_conducteur.h"
+#include "running_order/reconciliation.h"
 #include "running_order/tableur_conducteur.h"
 #include "state_machine/arret_antenne.h"
 #include "state_machine/commandes_start_stop.h"
@@ -46,13 +46,13 @@ protected:
         horloge.pasParCession = 10;
         DureeMinimum = 180;
         conducteur = InstalleConducteur();
-        FrmMain::InitGeneralTableurConducteur();
+        Conducteur::InitGeneralTableurConducteur();
         LigneConducteur l;
         l.timing = horloge.maintenant.addSecs(60);
         l.cle4 = Code;
         AjouteLigneConducteur(l);
-        FrmMain::ConducteurAfficher(false);
-        ASSERT_TRUE(FrmMain::ConducteurAffiche());
+        Conducteur::ConducteurAfficher(false);
+        ASSERT_TRUE(Conducteur::ConducteurAffiche());
         cle = Grille_().item(1, G::Cle)->text();
         ASSERT_EQ(cle.size(), 19);
         cartouche = 8 * GetParam().pipe;
@@ -61,11 +61,11 @@ protected:
     }
     void TearDown() override {
         RetireBattement();
-        FrmMain::DechargeFrmConducteur();
+        Conducteur::DechargeFrmConducteur();
         conducteur.reset();
         AntenneTest::TearDown();
     }
-    static QTableWidget& Grille_() { return *FrmMain::FenetreConducteur()->MSFlexGrid1; }
+    static QTableWidget& Grille_() { return *Conducteur::FenetreConducteur()->MSFlexGrid1; }
     static QString Marque() { return Grille_().item(1, G::Marque)->text(); }
     static QColor Fond() { return Grille_().item(1, G::Marque)->background().color(); }
     // The folder of the base's database files.
@@ -81,11 +81,11 @@ protected:
 };
 
 TEST_P(ConducteurAntenne, TheLineIsMarkedWhenItsCartGoesOnAirAndWhenItLeaves) {
-    ASSERT_TRUE(FrmMain::CartoucheONAIR_On(int16_t(cartouche), -1, -1, false, "Test"));
+    ASSERT_TRUE(Machine::CartoucheONAIR_On(int16_t(cartouche), -1, -1, false, "Test"));
     EXPECT_EQ(Marque(), "P");
     EXPECT_EQ(Fond(), QColor(184, 134, 11));
     horloge.Avance(1000);
-    FrmMain::CartoucheONAIR_Off(int16_t(cartouche), -1, -1, 0, false, "Test");
+    Machine::CartoucheONAIR_Off(int16_t(cartouche), -1, -1, 0, false, "Test");
     EXPECT_EQ(Marque(), "X");
     EXPECT_EQ(Fond(), QColor(0x40, 0x40, 0x40));
     // Another line's key, or none, marks nothing.
@@ -100,7 +100,7 @@ TEST_P(ConducteurAntenne, AnEjectCartPlayedToItsEndIsRecordedOnce) {
     };
     EnregistreBattement([] { TimerMainCartouches(); }, IntervalleTimerMain);
     int16_t zero = 0, flux = -1, ctrl = -1, forcer = 0;
-    FrmMain::ClickBtnPlayGris(int16_t(cartouche), zero, flux, ctrl, forcer);
+    Machine::ClickBtnPlayGris(int16_t(cartouche), zero, flux, ctrl, forcer);
     ASSERT_EQ(Cellule(cartouche, ColCart::Etat), "3");
     for (int t = 0; t < 4500; t += 10)
         Cede();

@@ -56,13 +56,13 @@ protected:
         Horloge_().pasParCession = 0;
         Horloge_().maintenant = Midi;
         conducteur = InstalleConducteur();
-        FrmMain::InitGeneralTableurConducteur();
+        Conducteur::InitGeneralTableurConducteur();
     }
     void TearDown() override {
         Mur::ExecuteGlisser = nullptr;
-        FrmMain::TransfertConducteurEnCours = false;
+        Conducteur::TransfertConducteurEnCours = false;
         FermeTransfertConducteur();
-        FrmMain::DechargeFrmConducteur();
+        Conducteur::DechargeFrmConducteur();
         VerrousBanques = {};
         conducteur.reset();
         DesinstalleMur();
@@ -83,7 +83,7 @@ protected:
             AjouteLigneConducteur(l);
         }
     }
-    static QTableWidget& Grille_() { return *FrmMain::FenetreConducteur()->MSFlexGrid1; }
+    static QTableWidget& Grille_() { return *Conducteur::FenetreConducteur()->MSFlexGrid1; }
     static QString T(int r, int c) { return Grille_().item(r, c) ? Grille_().item(r, c)->text() : QString(); }
     static void VerrouilleBanque() { VerrousBanques[static_cast<size_t>(Mur::IndexBanqueListe())] = true; }
 
@@ -110,8 +110,8 @@ protected:
     void SetUp() override {
         ConducteurMurDemo::SetUp();
         Lignes({Musique(1), Musique(2)});
-        FrmMain::ConducteurAfficher(false);
-        ASSERT_TRUE(FrmMain::ConducteurAffiche());
+        Conducteur::ConducteurAfficher(false);
+        ASSERT_TRUE(Conducteur::ConducteurAffiche());
         ASSERT_EQ(T(1, G::Code), Musique(1));
     }
 };
@@ -217,7 +217,7 @@ TEST_P(Transfert, TheLinesGoIntoTheCartsWithTheirOptions) {
         EcritLabelCartoucheCode(c.carteAntenne, S5);
         Cellule(c.carteAntenne, ColCart::Etat, QStringLiteral("3"));
     }
-    FrmMain::ConducteurAfficher(false);
+    Conducteur::ConducteurAfficher(false);
     OuvreTransfertConducteur();
     FrmConducteurTransfert& f = *FenetreTransfertConducteur();
     f.ComboTimingConducteur->setCurrentIndex(0);
@@ -238,7 +238,7 @@ TEST_P(Transfert, TheLinesGoIntoTheCartsWithTheirOptions) {
     Dialogues_().reponsesMsg = {ReponseMsg::Oui};
     f.CommandTranfert_Click();
 
-    EXPECT_FALSE(FrmMain::TransfertConducteurEnCours);
+    EXPECT_FALSE(Conducteur::TransfertConducteurEnCours);
     QStringList codes;
     QString link, eject, marques;
     for (int i = 0; i < 4; ++i) {

@@ -15,7 +15,7 @@
 #include <QApplication>
 #include <QDir>
 
-using namespace FrmMain;
+using namespace Conducteur;
 namespace G = ColGrilleConducteur;
 
 namespace {
@@ -42,7 +42,7 @@ protected:
         Morceau vide;
         vide.code = QStringLiteral("RUB00001");
         AjouteMorceau(vide);
-        FrmMain::ReInitData("FrmMain:InitGeneral");
+        Listes::ReInitData("FrmMain:InitGeneral");
     }
     void TearDown() override {
         DechargeFrmConducteur();

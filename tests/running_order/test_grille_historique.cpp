@@ -2,17 +2,14 @@
 // hour's column as a cross, the block labels joined, the day labels of the locale's long date.
 
 #include "base_conducteur.h"
-#include "main_window/colonne_gauche_frm_main.h"
-#include "main_window/voisins_fenetre.h"
 #include "running_order/grille_historique.h"
-#include "running_order/installation_conducteur.h"
 #include "support/doublures.h"
 #include "wall/couleurs_mur.h"
 
 #include <QLabel>
 #include <QTableWidget>
 
-using namespace FrmMain;
+using namespace Conducteur;
 
 namespace {
 
@@ -26,7 +23,7 @@ protected:
         QLocale::setDefault(QLocale::c());
         BaseConducteur::TearDown();
     }
-    QTableWidget& G() { return *ControlesColonne()->MSFlexGridHisto; }
+    QTableWidget& G() { return *WidgetsHisto()->MSFlexGridHisto; }
     QColor Fond(int r, int c) { return G().item(r, c)->background().color(); }
 };
 
@@ -57,8 +54,7 @@ TEST_F(GrilleHistorique_, At0010TheCurrentHourIsColumn1AndANewDayMovesTheLabels)
     InitGeneralTableurHisto();
     EXPECT_EQ(G().item(3, 0)->text(), "Ma.");
     Horloge_().maintenant = QDateTime(QDate(2026, 12, 16), QTime(0, 10));
-    const auto installation = InstalleConducteur();
-    Voisin<ConducteurFenetre>().InitNouveauJour();
+    InitNouveauJour();
     EXPECT_EQ(G().item(3, 0)->text(), "Me.");
     EXPECT_EQ(G().item(4, 0)->text(), "Ma.");
     EXPECT_EQ(Fond(1, 1), CouleurQt(0xB48246));
@@ -73,9 +69,8 @@ TEST_F(GrilleHistorique_, ALongDateBeginningWithTheDayGivesItsDigits) {
 }
 
 TEST_F(GrilleHistorique_, TheTitleLabelSitsInTheFramesTop200Twips) {
-    ASSERT_NE(ControlesColonne()->LabelTitreHistoriquePassage, nullptr);
-    EXPECT_EQ(ControlesColonne()->LabelTitreHistoriquePassage->parentWidget(),
-              ControlesColonne()->FrameHistorique);
+    ASSERT_NE(WidgetsHisto()->LabelTitreHistoriquePassage, nullptr);
+    EXPECT_EQ(WidgetsHisto()->LabelTitreHistoriquePassage->parentWidget(), WidgetsHisto()->FrameHistorique);
 }
 
 } // namespace

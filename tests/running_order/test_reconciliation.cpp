@@ -7,14 +7,13 @@
 #include "catalogue/tampons_btr.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
-#include "main_window/initialisation_generale.h"
 #include "running_order/reconciliation.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 
 #include <QProcess>
 
-using namespace FrmMain;
+using namespace Conducteur;
 
 namespace {
 

@@ -4,13 +4,12 @@
 #include "base_conducteur.h"
 #include "carts/grilles_detail.h"
 #include "foundation/grille.h"
-#include "main_window/drapeaux_entretien.h"
 #include "main_window/entretien_timer.h"
 #include "running_order/installation_conducteur.h"
 #include "running_order/tableur_conducteur.h"
 #include "support/doublures.h"
 
-using namespace FrmMain;
+using namespace Conducteur;
 namespace C = ColConducteur;
 
 namespace {

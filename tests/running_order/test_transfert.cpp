@@ -12,7 +12,7 @@
 #include <QApplication>
 #include <QFile>
 
-using namespace FrmMain;
+using namespace Conducteur;
 
 namespace {
 

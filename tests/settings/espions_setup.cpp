@@ -103,22 +103,24 @@ std::optional<int32_t> CouleurEspion::ChoisitCouleur(QWidget*, int32_t couleur) 
     return reponse;
 }
 
-VoisinsEspions::VoisinsEspions() {
-    InstalleAudioSetup(&audio);
-    InstalleLiensGPIO(&gpio);
-    InstalleLiensReseau(&reseau);
-    InstalleListesFenetrePrincipale(&listes);
-    InstalleBureau(&bureau);
-    InstalleSelecteurCouleur(&couleur);
-    InstallePagesVoisines(&pages);
+void VoisinsEspions::Installe() {
+    InstalleVoisin<AudioSetup>(&audio);
+    InstalleVoisin<LiensGPIO>(&gpio);
+    InstalleVoisin<LiensReseau>(&reseau);
+    InstalleVoisin<ListesFenetrePrincipale>(&listes);
+    InstalleVoisin<Bureau>(&bureau);
+    InstalleVoisin<SelecteurCouleur>(&couleur);
+    InstalleVoisin<EnregistreurSetup>(&pages);
+    InstalleVoisin<ConversionSetup>(&pages);
 }
 
 VoisinsEspions::~VoisinsEspions() {
-    InstalleAudioSetup(nullptr);
-    InstalleLiensGPIO(nullptr);
-    InstalleLiensReseau(nullptr);
-    InstalleListesFenetrePrincipale(nullptr);
-    InstalleBureau(nullptr);
-    InstalleSelecteurCouleur(nullptr);
-    InstallePagesVoisines(nullptr);
+    InstalleVoisin<AudioSetup>(nullptr);
+    InstalleVoisin<LiensGPIO>(nullptr);
+    InstalleVoisin<LiensReseau>(nullptr);
+    InstalleVoisin<ListesFenetrePrincipale>(nullptr);
+    InstalleVoisin<Bureau>(nullptr);
+    InstalleVoisin<SelecteurCouleur>(nullptr);
+    InstalleVoisin<EnregistreurSetup>(nullptr);
+    InstalleVoisin<ConversionSetup>(nullptr);
 }

@@ -114,7 +114,7 @@ public:
     std::optional<int32_t> reponse; // nothing: the operator gives up
 };
 
-class PagesEspion : public PagesVoisines {
+class PagesEspion : public EnregistreurSetup, public ConversionSetup {
 public:
     explicit PagesEspion(JournalVoisins& j) : journal(j) {}
     void InitSettingsRecorder() override { journal.Note("InitSettingsRecorder"); }
@@ -134,10 +134,15 @@ public:
 };
 
 // All the doubles, installed for the test's length.
+// The spies in place of the store's neighbours from Installe (after the test's reset, which puts every
+// neighbour back to its defaults) until their end.
 class VoisinsEspions {
 public:
-    VoisinsEspions();
+    VoisinsEspions() = default;
     ~VoisinsEspions();
+    VoisinsEspions(const VoisinsEspions&) = delete;
+    VoisinsEspions& operator=(const VoisinsEspions&) = delete;
+    void Installe();
 
     JournalVoisins journal;
     AudioEspion audio{journal};

@@ -31,6 +31,7 @@ EnregistreRemise remise([] {
 
 void TestSetup::SetUp() {
     TestAvecRacine::SetUp();
+    voisins.Installe();
     DefinitDossierCleSecrets(dossierCle.path());
     DossiersConfigStation[0] = kDossierConfig;
     racine.CreeDossier(kDossierConfig);

@@ -32,13 +32,13 @@ protected:
     void SetUp() override {
         TestSetup::SetUp();
         Ecrit("General_Out", "NoStation", "2");
-        InstalleLiensGPIO(&gpio);
+        InstalleVoisin<LiensGPIO>(&gpio);
         s().Form_Load();
         voisins.journal.appels.clear();
         Dialogues_().reponsesMsg.clear();
     }
     void TearDown() override {
-        InstalleLiensGPIO(&voisins.gpio);
+        InstalleVoisin<LiensGPIO>(&voisins.gpio);
         TestSetup::TearDown();
     }
     QStringList Questions() const {

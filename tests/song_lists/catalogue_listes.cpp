@@ -5,11 +5,11 @@
 #include "catalogue/tampons_btr.h"
 #include "foundation/fenetres.h"
 #include "main_window/colonne_gauche_frm_main.h"
-#include "main_window/donnees_station.h"
 #include "settings/setup.h"
-#include "song_lists/fenetre_listes.h"
 #include "song_lists/liste_morceaux.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/selecteur_nature.h"
+#include "station/donnees_station.h"
 
 #include <QLineEdit>
 #include <QTreeView>
@@ -47,11 +47,11 @@ void CatalogueListes::SetUp() {
     DefinitFenetrePrincipale(fenetre.get());
     CreeControlesColonneGauche(*fenetre);
     fenetre->InitGeneralComposants();
-    fenetre->ComboNature().SurClick = [] { FrmMain::ComboNature_Click(); };
+    PanneauDesListes()->ComboNature.SurClick = [] { Listes::ComboNature_Click(); };
     fenetre->resize(1200, 800);
-    fenetre->ListViewNature->setGeometry(0, 0, 400, 300);
-    fenetre->ListViewMorceaux[0]->setGeometry(0, 300, 600, 400);
-    ASSERT_TRUE(FenetreDesListes());
+    PanneauDesListes()->ListViewNature->setGeometry(0, 0, 400, 300);
+    PanneauDesListes()->ListViewMorceaux[0]->setGeometry(0, 300, 600, 400);
+    ASSERT_TRUE(PanneauDesListes());
 }
 
 void CatalogueListes::TearDown() {
@@ -111,11 +111,11 @@ void CatalogueListes::AjouteMorceau(const Morceau& m) {
 }
 
 void CatalogueListes::Selectionne(int mode) {
-    ControleCombo& combo = fenetre->ComboNature();
+    ControleCombo& combo = PanneauDesListes()->ComboNature;
     for (int i = 0; i < combo.NbItems(); ++i)
         if (combo.ItemData(i) == mode) {
             // A position already chosen runs the change all the same, as the operator's click does.
-            if (combo.ListIndex() == i) FrmMain::ComboNature_Click();
+            if (combo.ListIndex() == i) Listes::ComboNature_Click();
             combo.DefinitListIndex(i);
             return;
         }
@@ -123,7 +123,7 @@ void CatalogueListes::Selectionne(int mode) {
 }
 
 bool CatalogueListes::ChoisitSource(const QString& texte) {
-    QTreeWidget* sources = fenetre->ListViewNature;
+    QTreeWidget* sources = PanneauDesListes()->ListViewNature;
     for (int i = 0; i < sources->topLevelItemCount(); ++i)
         if (sources->topLevelItem(i)->text(0) == texte) {
             sources->setCurrentItem(sources->topLevelItem(i));
@@ -133,7 +133,7 @@ bool CatalogueListes::ChoisitSource(const QString& texte) {
 }
 
 QStringList CatalogueListes::Colonne(int colonne) const {
-    const ModeleListeMorceaux& m = FenetreDesListes()->Liste(0).Modele();
+    const ModeleListeMorceaux& m = PanneauDesListes()->Liste(0).Modele();
     QStringList textes;
     for (int l = 0; l < m.NbLignes(); ++l)
         textes << m.Texte(l, colonne);
@@ -141,7 +141,7 @@ QStringList CatalogueListes::Colonne(int colonne) const {
 }
 
 QString CatalogueListes::Entete(int colonne) const {
-    return FenetreDesListes()
+    return PanneauDesListes()
         ->Liste(0)
         .Modele()
         .headerData(colonne, Qt::Horizontal, Qt::DisplayRole)
@@ -150,24 +150,24 @@ QString CatalogueListes::Entete(int colonne) const {
 
 QStringList CatalogueListes::Sources() const {
     QStringList textes;
-    for (int i = 0; i < fenetre->ListViewNature->topLevelItemCount(); ++i)
-        textes << fenetre->ListViewNature->topLevelItem(i)->text(0);
+    for (int i = 0; i < PanneauDesListes()->ListViewNature->topLevelItemCount(); ++i)
+        textes << PanneauDesListes()->ListViewNature->topLevelItem(i)->text(0);
     return textes;
 }
 
 QStringList CatalogueListes::CodesSources() const {
     QStringList codes;
-    for (int i = 0; i < fenetre->ListViewNature->topLevelItemCount(); ++i)
-        codes << fenetre->ListViewNature->topLevelItem(i)->text(1);
+    for (int i = 0; i < PanneauDesListes()->ListViewNature->topLevelItemCount(); ++i)
+        codes << PanneauDesListes()->ListViewNature->topLevelItem(i)->text(1);
     return codes;
 }
 
 QLineEdit* CatalogueListes::BoiteTitre() const {
-    return ControlesColonne()->TextRechercheDansLaBase;
+    return PanneauDesListes()->TextRechercheDansLaBase;
 }
 
 QLineEdit* CatalogueListes::BoiteArtiste() const {
-    return ControlesColonne()->TexteRechercheArtiste;
+    return PanneauDesListes()->TexteRechercheArtiste;
 }
 
 void CatalogueListes::RemplitCatalogue() {

@@ -11,14 +11,14 @@
 
 namespace {
 const EnregistreRemise remise([] {
-    FrmMain::VideListesCachees();
-    FrmMain::OublieRemplissages();
-    FrmMain::SourceGlisseeId.clear();
-    FrmMain::CodeListeMenu.clear();
-    FrmMain::RechercheTitreEnCours = false;
-    FrmMain::RechercheArtisteEnCours = false;
-    FrmMain::DirListePath.clear();
-    FrmMain::FileListePath.clear();
+    Listes::VideListesCachees();
+    Listes::OublieRemplissages();
+    Listes::SourceGlisseeId.clear();
+    Listes::CodeListeMenu.clear();
+    Listes::RechercheTitreEnCours = false;
+    Listes::RechercheArtisteEnCours = false;
+    Listes::DirListePath.clear();
+    Listes::FileListePath.clear();
     // The rows' duration probe remembers its last file for a second.
     CacheDureeSon = {};
     Mur::ExecuteGlisser = nullptr;

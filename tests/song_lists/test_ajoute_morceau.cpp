@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-using namespace FrmMain;
+using namespace Listes;
 
 namespace {
 

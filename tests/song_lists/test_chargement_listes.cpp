@@ -10,15 +10,16 @@
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
 #include "foundation/textes.h"
-#include "main_window/donnees_station.h"
 #include "song_lists/chargement_listes.h"
 #include "song_lists/listage_source.h"
 #include "song_lists/listes_cachees.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/selecteur_nature.h"
+#include "station/donnees_station.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 
-using namespace FrmMain;
+using namespace Listes;
 
 namespace {
 
@@ -183,15 +184,15 @@ TEST_P(RafraichissementSelecteur, TheSelectorGoesAwayAndBack) {
     ChoisitSource("Rock");
     ListViewNature_DblClick(0);
     ASSERT_EQ(Titres(), QStringList{"Un"});
-    fenetre->ComboNature().DefinitListIndex(GetParam().position);
+    PanneauDesListes()->ComboNature.DefinitListIndex(GetParam().position);
     QStringList ecrits;
-    fenetre->ComboNature().SurClick = [&] {
-        ecrits << QString::number(fenetre->ComboNature().ListIndex());
-        FrmMain::ComboNature_Click();
+    PanneauDesListes()->ComboNature.SurClick = [&] {
+        ecrits << QString::number(PanneauDesListes()->ComboNature.ListIndex());
+        Listes::ComboNature_Click();
     };
     RefreshDonnees();
     EXPECT_EQ(ecrits, GetParam().ecrits);
-    EXPECT_EQ(fenetre->ComboNature().ListIndex(), GetParam().position);
+    EXPECT_EQ(PanneauDesListes()->ComboNature.ListIndex(), GetParam().position);
     EXPECT_EQ(Titres(), QStringList{});
     EXPECT_EQ(Entete(), "Titre");
 }

@@ -21,7 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using namespace FrmMain;
+using namespace Listes;
 
 namespace {
 

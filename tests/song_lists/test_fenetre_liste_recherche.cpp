@@ -144,12 +144,12 @@ TEST_F(FenetreListe, CtrlRThenFermerThenFermerAgain) {
 
 TEST_F(FenetreListe, TheMenuEntryOpensTheRightClickedList) {
     AjouteTable("LISTE", "00012", "Douze", Cadrer("00100000109000", " ", 940));
-    FrmMain::CodeListeMenu = "00012";
+    Listes::CodeListeMenu = "00012";
     FrmMain::CommandeMenu("Mnu03_ModifierListe");
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->LabelCodeListe(), "00012");
     EXPECT_EQ(f->TexteNomListe->text(), "Douze");
-    FrmMain::CodeListeMenu.clear();
+    Listes::CodeListeMenu.clear();
 }
 
 } // namespace

@@ -13,16 +13,16 @@
 #include "fixtures/sons_test.h"
 #include "foundation/fichiers_settings.h"
 #include "main_window/colonne_gauche_frm_main.h"
-#include "main_window/donnees_station.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "main_window/frm_main.h"
 #include "mur_demo.h"
 #include "song_lists/chargement_listes.h"
-#include "song_lists/fenetre_listes.h"
 #include "song_lists/listage_source.h"
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "song_lists/navigateur_fichiers.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/selecteur_nature.h"
+#include "station/donnees_station.h"
+#include "station/etat_fenetre_principale.h"
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "wall/evenements_mur.h"
@@ -57,10 +57,10 @@ protected:
         fenetre = std::make_unique<Frm_Main>();
         CreeControlesColonneGauche(*fenetre);
         fenetre->InitGeneralComposants();
-        fenetre->ComboNature().SurClick = [] { FrmMain::ComboNature_Click(); };
+        PanneauDesListes()->ComboNature.SurClick = [] { Listes::ComboNature_Click(); };
         BaseOuverte = true;
-        FrmMain::ReInitData("FrmMain:InitGeneral");
-        fenetre->ComboNature().DefinitListIndex(0); // "Musique"
+        Listes::ReInitData("FrmMain:InitGeneral");
+        PanneauDesListes()->ComboNature.DefinitListIndex(0); // "Musique"
     }
     void TearDown() override {
         Mur::ExecuteGlisser = nullptr;
@@ -68,16 +68,16 @@ protected:
         MurDemo::TearDown();
     }
     void ListeMusique() {
-        QTreeWidget* sources = fenetre->ListViewNature;
+        QTreeWidget* sources = PanneauDesListes()->ListViewNature;
         ASSERT_EQ(sources->topLevelItemCount(), 1);
         sources->setCurrentItem(sources->topLevelItem(0));
-        FrmMain::ListViewNature_DblClick(0);
+        Listes::ListViewNature_DblClick(0);
     }
-    ListeMorceaux& Liste() { return FenetreDesListes()->Liste(0); }
+    ListeMorceaux& Liste() { return PanneauDesListes()->Liste(0); }
     QStringList Codes() {
         QStringList codes;
         for (int l = 0; l < Liste().Modele().NbLignes(); ++l)
-            codes << Liste().Modele().Texte(l, FrmMain::ColMorceau::Id);
+            codes << Liste().Modele().Texte(l, Listes::ColMorceau::Id);
         return codes;
     }
     // Drags the list's row onto the control of cart i.
@@ -89,7 +89,7 @@ protected:
                       QString::fromUtf8(drag.mimeData()->data(Mur::TypeGlisser::Morceau)));
             evenements_test::Glisse(vue, *drag.mimeData(), {Centre(i, &TuileCartouche::LabelCartoucheTitre)});
         };
-        FrmMain::ListViewMorceaux_OLEStartDrag(0);
+        Listes::ListViewMorceaux_OLEStartDrag(0);
     }
 
     VueMur vue;
@@ -109,16 +109,16 @@ TEST_F(GlisserMorceaux, ASongDraggedFromTheListOntoACartLoadsIt) {
 TEST_F(GlisserMorceaux, AFileOfTheBrowserDroppedOntoACartLoadsIt) {
     racine.EcritFichier("D:\\Sons\\Autre.mp3", QByteArray(64, '\0'));
     racine.EcritFichier("D:\\Sons\\Jingle Info.wav", QByteArray(64, '\0'));
-    fenetre->FileListePattern = QStringLiteral("*.wav;*.mp3");
+    PanneauDesListes()->FileListePattern = QStringLiteral("*.wav;*.mp3");
     DemarrageTermine = true;
-    FrmMain::DirListe_Ouvre("D:\\Sons");
-    ListeMorceaux& fichiers = FenetreDesListes()->Liste(1);
+    Listes::DirListe_Ouvre("D:\\Sons");
+    ListeMorceaux& fichiers = PanneauDesListes()->Liste(1);
     ASSERT_EQ(fichiers.Modele().NbLignes(), 2);
     fichiers.DefinitLigneCourante(1);
     Mur::ExecuteGlisser = [this](QDrag& drag) {
         evenements_test::Glisse(vue, *drag.mimeData(), {Centre(2, &TuileCartouche::LabelCartoucheTitre)});
     };
-    FrmMain::ListViewMorceaux_OLEStartDrag(1);
+    Listes::ListViewMorceaux_OLEStartDrag(1);
     EXPECT_EQ(Cellule(2, ColCart::Fichier), "D:\\Sons\\Jingle Info.wav");
     EXPECT_EQ(Cellule(2, ColCart::Morceau), "xxxxxxxx");
     EXPECT_EQ(Cellule(2, ColCart::Titre), "Jingle Info");
@@ -136,10 +136,10 @@ TEST_F(GlisserMorceaux, TaggedFilesOfTheBrowserLoadWithTheTitleAndArtistOfTheirT
     ASSERT_TRUE(
         sons_test::ConvertitFfmpeg(wav, racine.Natif("D:\\Sons\\b.wma"),
                                    {"-c:a", "wmav2", "-metadata", "title=Café", "-metadata", "author=Moi"}));
-    fenetre->FileListePattern = QStringLiteral("*.mp3;*.wma");
+    PanneauDesListes()->FileListePattern = QStringLiteral("*.mp3;*.wma");
     DemarrageTermine = true;
-    FrmMain::DirListe_Ouvre("D:\\Sons");
-    ListeMorceaux& fichiers = FenetreDesListes()->Liste(1);
+    Listes::DirListe_Ouvre("D:\\Sons");
+    ListeMorceaux& fichiers = PanneauDesListes()->Liste(1);
     ASSERT_EQ(fichiers.Modele().NbLignes(), 2);
     // Each row dropped in turn onto cart 2.
     const QStringList attendus = {"D:\\Sons\\a.mp3|Été indien", "D:\\Sons\\b.wma|Café"};
@@ -149,7 +149,7 @@ TEST_F(GlisserMorceaux, TaggedFilesOfTheBrowserLoadWithTheTitleAndArtistOfTheirT
         Mur::ExecuteGlisser = [this](QDrag& drag) {
             evenements_test::Glisse(vue, *drag.mimeData(), {Centre(2, &TuileCartouche::LabelCartoucheTitre)});
         };
-        FrmMain::ListViewMorceaux_OLEStartDrag(1);
+        Listes::ListViewMorceaux_OLEStartDrag(1);
         EXPECT_EQ(Cellule(2, ColCart::Fichier) + u'|' + Cellule(2, ColCart::Titre), attendus[ligne]);
         // The artist is kept with the cart's outside sound.
         EXPECT_TRUE(
@@ -163,7 +163,7 @@ TEST_F(GlisserMorceaux, ADragDroppedNowhereLeavesNoDragValue) {
     ListeMusique();
     Mur::ExecuteGlisser = [](QDrag&) {};
     Liste().DefinitLigneCourante(0);
-    FrmMain::ListViewMorceaux_OLEStartDrag(0);
+    Listes::ListViewMorceaux_OLEStartDrag(0);
     EXPECT_TRUE(Mur::DragDropCodeMorceau.isEmpty());
     // The next drop of a file is that file's, not the forgotten song's.
     EXPECT_EQ(Cellule(2, ColCart::Morceau), "");

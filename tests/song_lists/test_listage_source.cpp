@@ -8,9 +8,9 @@
 #include "main_window/menus_barre.h"
 #include "settings/setup.h"
 #include "song_lists/chargement_listes.h"
-#include "song_lists/fenetre_listes.h"
 #include "song_lists/listage_source.h"
 #include "song_lists/liste_morceaux_frm_main.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/voisins_listes.h"
 #include "support/doublures.h"
 #include "wall/etat_mur.h"
@@ -24,6 +24,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+using namespace Listes;
 using namespace FrmMain;
 
 namespace {
@@ -80,7 +81,7 @@ protected:
         ASSERT_TRUE(ChoisitSource(source)) << source.toStdString();
         ListViewNature_DblClick(0);
     }
-    ListeMorceaux& Morceaux() { return FenetreDesListes()->Liste(0); }
+    ListeMorceaux& Morceaux() { return PanneauDesListes()->Liste(0); }
 };
 
 TEST_F(Listage, ACategoryListsItsSongsTheStationMayUse) {
@@ -298,7 +299,7 @@ TEST_F(Listage, ASearchListIsListedByItsEvaluation) {
 TEST_F(Listage, ASourceItemDroppedOnTheSongListListsItsSongs) {
     Selectionne(1);
     ChoisitSource("Rock");
-    QWidget* cible = fenetre->ListViewMorceaux[0]->viewport();
+    QWidget* cible = PanneauDesListes()->ListViewMorceaux[0]->viewport();
     bool accepte = false;
     Mur::ExecuteGlisser = [&](QDrag& drag) {
         EXPECT_FALSE(drag.pixmap().isNull());

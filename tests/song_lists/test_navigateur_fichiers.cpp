@@ -7,10 +7,10 @@
 #include "crochets_cartouches.h"
 #include "fixtures/sons_test.h"
 #include "foundation/chemins.h"
-#include "main_window/etat_fenetre_principale.h"
-#include "song_lists/fenetre_listes.h"
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/navigateur_fichiers.h"
+#include "song_lists/panneau_listes.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
 
 #include <QJsonDocument>
@@ -18,7 +18,7 @@
 #include <QListWidget>
 #include <cmath>
 
-using namespace FrmMain;
+using namespace Listes;
 
 namespace {
 
@@ -30,7 +30,7 @@ protected:
         AjouteSon("LONGNAME", "1", 3500);
         AjouteSon("COURT   ", "1", 205000);
         AjouteSon("CENTMIN ", "1", 6000000);
-        fenetre->FileListePattern = QStringLiteral(
+        PanneauDesListes()->FileListePattern = QStringLiteral(
             "*.wav;*.wave;*.mp3;*.mp2;*.mp1;*.s48;*.s44;*.mpg;*.mpeg;*.mpga;*.mpa;*.aud;*.son;*.wma;*.asf;"
             "*.wmw;*.ogg;*.oga;*.aiff;*.aif;*.aac;*.cda");
         DemarrageTermine = true;
@@ -44,7 +44,7 @@ protected:
             return static_cast<int32_t>(std::lround(format["duration"].toString().toDouble() * 1000));
         };
     }
-    const ModeleListeMorceaux& Fichiers() { return FenetreDesListes()->Liste(1).Modele(); }
+    const ModeleListeMorceaux& Fichiers() { return PanneauDesListes()->Liste(1).Modele(); }
     // Each row's cells joined by "|".
     QStringList Lignes() {
         QStringList lignes;

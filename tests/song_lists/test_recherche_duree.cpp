@@ -38,7 +38,7 @@ protected:
         Ajoute("00000005", "E pop", 200, "00002");
         Ajoute("JIN00001", "F jingle", 200, "JIN01");
         Ajoute("00000006", "G très long", 50000, "00001");
-        FrmMain::ReInitData("FrmMain:InitGeneral");
+        Listes::ReInitData("FrmMain:InitGeneral");
         RecherchesDuree::Affiche(true);
         f = RecherchesDuree::Fenetre();
         ASSERT_TRUE(f);

@@ -9,6 +9,7 @@
 #include "song_lists/chargement_listes.h"
 #include "song_lists/installation_listes.h"
 #include "song_lists/liste_morceaux_frm_main.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/recherche_titre.h"
 #include "support/doublures.h"
 
@@ -16,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+using namespace Listes;
 using namespace FrmMain;
 
 namespace {
@@ -168,7 +170,7 @@ TEST_F(RechercheContient, EnterNeedsThreeCharacters) {
 
 TEST_F(RechercheTitre, TheArtistBoxSelectsTheFirstArtistThatBeginsWithIt) {
     Selectionne(6);
-    QTreeWidget* sources = fenetre->ListViewNature;
+    QTreeWidget* sources = PanneauDesListes()->ListViewNature;
     const auto choisi = [&] { return sources->currentItem() ? sources->currentItem()->text(0) : QString(); };
     BoiteArtiste()->setText("an");
     EXPECT_EQ(choisi(), "Anna Belle");

@@ -12,6 +12,7 @@
 #include "song_lists/chargement_listes.h"
 #include "song_lists/listage_source.h"
 #include "song_lists/liste_morceaux_frm_main.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/recherche_titre.h"
 #include "song_lists/remplissage.h"
 #include "support/doublures.h"
@@ -21,7 +22,7 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-using namespace FrmMain;
+using namespace Listes;
 
 namespace {
 
@@ -292,8 +293,8 @@ TEST_F(Reentree, ATypedArtistDuringTheTypeAheadIsLookedForNext) {
     });
     BoiteArtiste()->setText("zzz");
     EXPECT_EQ(appels, 1);
-    ASSERT_TRUE(fenetre->ListViewNature->currentItem());
-    EXPECT_EQ(fenetre->ListViewNature->currentItem()->text(0), "Trio Sirocco");
+    ASSERT_TRUE(PanneauDesListes()->ListViewNature->currentItem());
+    EXPECT_EQ(PanneauDesListes()->ListViewNature->currentItem()->text(0), "Trio Sirocco");
     EXPECT_FALSE(RechercheArtisteEnCours);
 }
 

@@ -13,17 +13,17 @@
 #include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
 #include "main_window/colonne_gauche_frm_main.h"
-#include "main_window/donnees_station.h"
 #include "main_window/frm_main.h"
 #include "settings/setup.h"
 #include "song_lists/chargement_listes.h"
-#include "song_lists/fenetre_listes.h"
 #include "song_lists/frm_liste_recherche.h"
 #include "song_lists/installation_listes.h"
 #include "song_lists/listage_source.h"
 #include "song_lists/liste_morceaux.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/recherche_titre.h"
 #include "song_lists/selecteur_nature.h"
+#include "station/donnees_station.h"
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
@@ -37,7 +37,7 @@
 #include <QTreeWidget>
 #include <memory>
 
-using namespace FrmMain;
+using namespace Listes;
 
 namespace {
 
@@ -64,7 +64,7 @@ protected:
         DefinitFenetrePrincipale(fenetre.get());
         CreeControlesColonneGauche(*fenetre);
         fenetre->InitGeneralComposants();
-        fenetre->ComboNature().SurClick = [] { ComboNature_Click(); };
+        PanneauDesListes()->ComboNature.SurClick = [] { Listes::ComboNature_Click(); };
         fenetre->resize(1200, 800);
         installation = InstalleListesMorceaux();
         BaseOuverte = true;
@@ -80,7 +80,7 @@ protected:
     }
 
     void Selectionne(int mode) {
-        ControleCombo& combo = fenetre->ComboNature();
+        ControleCombo& combo = PanneauDesListes()->ComboNature;
         for (int i = 0; i < combo.NbItems(); ++i)
             if (combo.ItemData(i) == mode) {
                 combo.DefinitListIndex(i);
@@ -89,13 +89,13 @@ protected:
         ADD_FAILURE() << "no selector entry of mode " << mode;
     }
     void ChoisitSource(const QString& texte) {
-        QTreeWidget* sources = fenetre->ListViewNature;
+        QTreeWidget* sources = PanneauDesListes()->ListViewNature;
         for (int i = 0; i < sources->topLevelItemCount(); ++i)
             if (sources->topLevelItem(i)->text(0) == texte)
                 return sources->setCurrentItem(sources->topLevelItem(i));
         ADD_FAILURE() << "no source item " << texte.toStdString();
     }
-    QLineEdit* BoiteTitre() const { return ControlesColonne()->TextRechercheDansLaBase; }
+    QLineEdit* BoiteTitre() const { return PanneauDesListes()->TextRechercheDansLaBase; }
 
     // Runs the walk and keeps what it showed; the history line of each database call is taken as the
     // record manager receives the call.
@@ -107,7 +107,7 @@ protected:
             if (!ligne.startsWith(QStringLiteral("S:"))) appels << ligne;
             return BTRCALL(operation, bloc, donnees, longueur, cle, longueurCle, noCle);
         });
-        const ModeleListeMorceaux& m = FenetreDesListes()->Liste(0).Modele();
+        const ModeleListeMorceaux& m = PanneauDesListes()->Liste(0).Modele();
         QStringList cessions;
         std::function<void()> compte = [&] {
             cessions << QString::number(m.NbLignes());

@@ -6,11 +6,11 @@
 #include "foundation/chemins.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
-#include "main_window/etat_fenetre_principale.h"
 #include "song_lists/chargement_listes.h"
-#include "song_lists/fenetre_listes.h"
 #include "song_lists/navigateur_fichiers.h"
+#include "song_lists/panneau_listes.h"
 #include "song_lists/selecteur_nature.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
 
 #include <QLineEdit>
@@ -18,7 +18,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-using namespace FrmMain;
+using namespace Listes;
 
 namespace {
 
@@ -40,13 +40,13 @@ protected:
         racine.CreeDossier("D:\\Sons");
         RechargeCarteLecteurs();
         fenetre->InitGeneralComposants();
-        fenetre->FileListePattern = QStringLiteral("*.wav;*.mp3");
+        PanneauDesListes()->FileListePattern = QStringLiteral("*.wav;*.mp3");
         DemarrageTermine = true;
     }
     QStringList DossiersListes() const {
         QStringList textes;
-        for (int i = 0; i < fenetre->DirListe->count(); ++i)
-            textes << fenetre->DirListe->item(i)->text();
+        for (int i = 0; i < PanneauDesListes()->DirListe->count(); ++i)
+            textes << PanneauDesListes()->DirListe->item(i)->text();
         return textes;
     }
 };
@@ -67,11 +67,11 @@ TEST_P(Entrees, EachEntryFillsTheSourceListAndShowsTheArtistBoxForTheArtistsOnly
         EXPECT_EQ(CodesSources(), c.codes);
     }
     EXPECT_EQ(!BoiteArtiste()->isHidden(), c.mode == 6);
-    EXPECT_EQ(Idx(), QString::number(fenetre->ComboNature().ListIndex()));
-    EXPECT_FALSE(fenetre->ListViewNature->isHidden());
-    EXPECT_FALSE(fenetre->ListViewMorceaux[0]->isHidden());
-    EXPECT_TRUE(fenetre->DirListe->isHidden());
-    EXPECT_TRUE(fenetre->ListViewMorceaux[1]->isHidden());
+    EXPECT_EQ(Idx(), QString::number(PanneauDesListes()->ComboNature.ListIndex()));
+    EXPECT_FALSE(PanneauDesListes()->ListViewNature->isHidden());
+    EXPECT_FALSE(PanneauDesListes()->ListViewMorceaux[0]->isHidden());
+    EXPECT_TRUE(PanneauDesListes()->DirListe->isHidden());
+    EXPECT_TRUE(PanneauDesListes()->ListViewMorceaux[1]->isHidden());
 }
 
 const QStringList FenetresDates = {"Ajourd'hui",           "Hier",
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SelecteurNature, EveryRunWritesThePositionAndNoEntryEmptiesTheList) {
     Selectionne(6);
     ASSERT_FALSE(Sources().isEmpty());
-    fenetre->ComboNature().DefinitListIndex(-1);
+    PanneauDesListes()->ComboNature.DefinitListIndex(-1);
     EXPECT_EQ(Idx(), "-1");
     EXPECT_TRUE(Sources().isEmpty());
     EXPECT_FALSE(BoiteArtiste()->isHidden()) << "no entry chosen: the box is left as it was";
@@ -112,14 +112,14 @@ TEST_F(SelecteurNature, ADriveOpensItsFoldersAndSoundFilesInPlaceOfTheLists) {
     Selectionne(34);
     EXPECT_EQ(DirListePath, "D:\\");
     EXPECT_EQ(DossiersListes(), (QStringList{"D:\\", "  Sons"}));
-    const ModeleListeMorceaux& fichiers = FenetreDesListes()->Liste(1).Modele();
+    const ModeleListeMorceaux& fichiers = PanneauDesListes()->Liste(1).Modele();
     ASSERT_EQ(fichiers.NbLignes(), 1);
     EXPECT_EQ(fichiers.Texte(0, 0), "Jingle.wav");
     EXPECT_EQ(fichiers.Texte(0, 2), "D:\\Jingle.wav");
-    EXPECT_FALSE(fenetre->DirListe->isHidden());
-    EXPECT_FALSE(fenetre->ListViewMorceaux[1]->isHidden());
-    EXPECT_TRUE(fenetre->ListViewNature->isHidden());
-    EXPECT_TRUE(fenetre->ListViewMorceaux[0]->isHidden());
+    EXPECT_FALSE(PanneauDesListes()->DirListe->isHidden());
+    EXPECT_FALSE(PanneauDesListes()->ListViewMorceaux[1]->isHidden());
+    EXPECT_TRUE(PanneauDesListes()->ListViewNature->isHidden());
+    EXPECT_TRUE(PanneauDesListes()->ListViewMorceaux[0]->isHidden());
     // A folder of the list opened: its own files.
     racine.EcritFichier("D:\\Sons\\Tube.mp3", QByteArray(64, '\0'));
     DirListe_Ouvre("D:\\Sons\\");
@@ -128,8 +128,8 @@ TEST_F(SelecteurNature, ADriveOpensItsFoldersAndSoundFilesInPlaceOfTheLists) {
     EXPECT_EQ(fichiers.Texte(0, 2), "D:\\Sons\\Tube.mp3");
     // Back to an entry of the catalogue: the browser hides again.
     Selectionne(1);
-    EXPECT_TRUE(fenetre->DirListe->isHidden());
-    EXPECT_FALSE(fenetre->ListViewNature->isHidden());
+    EXPECT_TRUE(PanneauDesListes()->DirListe->isHidden());
+    EXPECT_FALSE(PanneauDesListes()->ListViewNature->isHidden());
 }
 
 struct CasLecteur {
@@ -149,11 +149,11 @@ TEST_P(LecteursIndisponibles, ADriveThatCannotBeReadSaysWhyAndLeavesTheBrowserCl
     EXPECT_EQ(q.texte, QString::fromUtf8(GetParam().message));
     EXPECT_EQ(q.style & 0x70, BoutonsMsg::Critique);
     EXPECT_EQ(q.titre, fenetre->windowTitle().trimmed());
-    EXPECT_TRUE(fenetre->DirListe->isHidden());
-    EXPECT_TRUE(fenetre->ListViewMorceaux[1]->isHidden());
-    EXPECT_FALSE(fenetre->ListViewNature->isHidden());
-    EXPECT_FALSE(fenetre->ListViewMorceaux[0]->isHidden());
-    EXPECT_EQ(Idx(), QString::number(fenetre->ComboNature().ListIndex()));
+    EXPECT_TRUE(PanneauDesListes()->DirListe->isHidden());
+    EXPECT_TRUE(PanneauDesListes()->ListViewMorceaux[1]->isHidden());
+    EXPECT_FALSE(PanneauDesListes()->ListViewNature->isHidden());
+    EXPECT_FALSE(PanneauDesListes()->ListViewMorceaux[0]->isHidden());
+    EXPECT_EQ(Idx(), QString::number(PanneauDesListes()->ComboNature.ListIndex()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fautes, LecteursIndisponibles,

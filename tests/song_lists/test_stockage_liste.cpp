@@ -198,7 +198,7 @@ TEST_F(StockageListe, SavingAStoredListReplacesItAndAFailedInsertKeepsTheOldOne)
     f->TexteNomListe->setText("Nouveau nom");
     f->CommandSave_Click();
     EXPECT_EQ(TrimBlancs(Enregistrement("00003").mid(10, 30)), "Nouveau nom");
-    EXPECT_EQ(FrmMain::ListeListe.NbItems(), 1) << "the lookup list is read again";
+    EXPECT_EQ(Listes::ListeListe.NbItems(), 1) << "the lookup list is read again";
 
     // The insert fails once: the delete is rolled back with it.
     const FonctionRecordManager reel = RecordManagerBTr();
@@ -222,7 +222,7 @@ TEST_F(StockageListe, SavingAStoredListReplacesItAndAFailedInsertKeepsTheOldOne)
 
 TEST_F(StockageListe, DeleteAsksAndKeepsTheListShown) {
     AjouteTable("LISTE", "00004", "À supprimer", Definition940("0010000"));
-    FrmMain::InitGeneralListes();
+    Listes::InitGeneralListes();
     f->DefinitLabelCodeListe("00004");
     Dialogues_().questions.clear();
     Dialogues_().reponsesMsg = {7, 6};
@@ -233,7 +233,7 @@ TEST_F(StockageListe, DeleteAsksAndKeepsTheListShown) {
     EXPECT_FALSE(Enregistrement("00004").isEmpty()) << "No keeps it";
     f->CommandDelete_Click();
     EXPECT_TRUE(Enregistrement("00004").isEmpty());
-    EXPECT_EQ(FrmMain::ListeListe.NbItems(), 0);
+    EXPECT_EQ(Listes::ListeListe.NbItems(), 0);
     EXPECT_EQ(f->LabelCodeListe(), "00004");
     EXPECT_EQ(f->TexteNomListe->text(), "À supprimer");
 

@@ -114,12 +114,12 @@ QString AntenneTest::SonConstant() {
 
 void AntenneTest::Prepare(int c, int etat, const QString& code) {
     Charge(c, code, SonConstant(), 3000);
-    if (etat == 4) FrmMain::GestionEtatCartouche(int16_t(c), 4, true);
+    if (etat == 4) Machine::GestionEtatCartouche(int16_t(c), 4, true);
     if (etat == 2 || etat == 3) {
-        ASSERT_EQ(FrmMain::CartoucheArmer(int16_t(c + 1), int16_t(c), -1, true), -1);
+        ASSERT_EQ(Machine::CartoucheArmer(int16_t(c + 1), int16_t(c), -1, true), -1);
     }
     if (etat == 3) {
-        ASSERT_TRUE(FrmMain::CartoucheONAIR_On(int16_t(c), -1, -1, false, "Test"));
+        ASSERT_TRUE(Machine::CartoucheONAIR_On(int16_t(c), -1, -1, false, "Test"));
     }
     horloge.Avance(300);
     appels.clear();

@@ -61,7 +61,7 @@ void MachineEtatsTest::Charge(int cartouche, const QString& code, const QString&
     Ecrit(cartouche, ColCart::Fichier, fichier);
     Ecrit(cartouche, ColCart::Duree, N(duree));
     Ecrit(cartouche, ColCart::Level, "0");
-    FrmMain::GestionEtatCartouche(static_cast<int16_t>(cartouche), 1, true);
+    Machine::GestionEtatCartouche(static_cast<int16_t>(cartouche), 1, true);
 }
 
 QString MachineEtatsTest::Cellule(int cartouche, int colonne) const {

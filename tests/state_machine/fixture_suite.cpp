@@ -37,13 +37,13 @@ void SuiteTest::SetUp() {
                                                 const QString& sub) {
         espions.CartoucheONAIR_Off(c, p, f, fondu, seul, sub);
     };
-    InstalleMachine(&espions);
+    SurchargeVoisin<MachineEtats>(&espions);
     InstalleVoisin<GPIOMachine>(&espions);
     ListeLog().Vide();
 }
 
 void SuiteTest::TearDown() {
-    InstalleMachine(nullptr);
+    SurchargeVoisin<MachineEtats>(nullptr);
     InstalleVoisin<GPIOMachine>(nullptr);
     LibereLecteurs();
     HandleZEDOvuda = nullptr;

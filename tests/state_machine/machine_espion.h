@@ -10,8 +10,8 @@
 class MachineEspion final : public MachineEtats {
 public:
     MachineEspion() = default;
-    ~MachineEspion() override { InstalleMachine(nullptr); }
-    void Installe() { InstalleMachine(this); }
+    ~MachineEspion() override { SurchargeVoisin<MachineEtats>(nullptr); }
+    void Installe() { SurchargeVoisin<MachineEtats>(this); }
     MachineEspion(const MachineEspion&) = delete;
     MachineEspion& operator=(const MachineEspion&) = delete;
 

@@ -24,13 +24,13 @@ const EnregistreRemise remise([] {
     FrmStartOuvert = false;
     TableTriggers = {};
     VoisinsFactices::Desinstalle();
-    InstalleMachine(nullptr);
+    SurchargeVoisin<MachineEtats>(nullptr);
     PbBSendInfoOnAirPulsaires = false;
-    FrmMain::ViderListesArmement();
-    FrmMain::DernierLancementPipe = {};
-    FrmMain::LancementEnCoursPipe = {};
+    Machine::ViderListesArmement();
+    Machine::DernierLancementPipe = {};
+    Machine::LancementEnCoursPipe = {};
     ::PvBForceLevelChange = false;
-    FrmMain::ModeForce.reset();
+    Machine::ModeForce.reset();
 });
 
 } // namespace

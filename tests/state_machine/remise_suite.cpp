@@ -18,7 +18,7 @@ const EnregistreRemise remise([] {
     RAZEvenementsLecteurs();
     CacheDureeSon = {};
     TickAnalyseSuivante = 0;
-    InstalleMachine(nullptr);
+    SurchargeVoisin<MachineEtats>(nullptr);
     TableTriggers = {};
     TableTriggersActif = {};
     TableTriggersSortie = {};

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <optional>
 
-using namespace FrmMain;
+using namespace Machine;
 
 namespace {
 
@@ -224,7 +224,7 @@ TEST_F(OnAirTest, UneSortieWheatstoneInexistanteEstSignaleeEtLeDepartContinue) {
 
 TEST_F(OnAirTest, UnDepartRefuseNEnvoieRienMaisCompteDansLEspacement) {
     Charge(16, "00000001", constant, 3000);
-    FrmMain::GestionEtatCartouche(16, 2, true);
+    Machine::GestionEtatCartouche(16, 2, true);
     Ecrit(16, ColCart::Stream, "0");
     appels.clear();
     EXPECT_FALSE(Lance(16));
@@ -329,7 +329,7 @@ TEST_F(OffAirTest, LeDernierJoueDuPipeSeulResteJoueEtLeDrapeauAttendLaFinDeTous)
 
 TEST_F(OffAirTest, UneCartoucheVideeEnJeuResteVide) {
     AAntenne(0, constant);
-    FrmMain::GestionEtatCartouche(0, 0, true);
+    Machine::GestionEtatCartouche(0, 0, true);
     CartoucheONAIR_Off(0, -1, -1, 0, false, "Test");
     EXPECT_EQ(Cellule(0, ColCart::Etat), "0");
 }

@@ -8,7 +8,7 @@
 #include "settings/setup.h"
 #include "state_machine/armement.h"
 
-using namespace FrmMain;
+using namespace Machine;
 
 namespace {
 

@@ -27,7 +27,7 @@ protected:
 TEST_F(DureeSonTest, LePlayerDePreEcouteDonneLaDureeEtLaRelacheToujours) {
     const QString son = Son(QStringLiteral("a.wav"), sons_test::Constant(0.2f, 1.5, 44100));
     int32_t frequence = -1;
-    EXPECT_EQ(FrmMain::VerificationDureeSon(son, frequence), 1500);
+    EXPECT_EQ(Machine::VerificationDureeSon(son, frequence), 1500);
     EXPECT_EQ(frequence, 0) << "the player does not tell the rate";
     const QStringList j = AppelsPreEcoute();
     ASSERT_EQ(j.size(), 4) << j.join('\n').toStdString();
@@ -41,26 +41,26 @@ TEST_F(DureeSonTest, LePlayerDePreEcouteDonneLaDureeEtLaRelacheToujours) {
 TEST_F(DureeSonTest, UneSecondeDeMemoirePourLeMemeFichier) {
     const QString son = Son(QStringLiteral("a.wav"), sons_test::Constant(0.2f, 1.0));
     int32_t f = 0;
-    ASSERT_EQ(FrmMain::VerificationDureeSon(son, f), 1000);
+    ASSERT_EQ(Machine::VerificationDureeSon(son, f), 1000);
     racine.EcritFichier(son, QByteArray()); // the file itself is not looked at again within the second
     Player(4).ClearJournal();
     Horloge_().Avance(999);
-    EXPECT_EQ(FrmMain::VerificationDureeSon(son, f), 1000);
+    EXPECT_EQ(Machine::VerificationDureeSon(son, f), 1000);
     EXPECT_TRUE(AppelsPreEcoute().isEmpty());
     Horloge_().Avance(1);
-    EXPECT_EQ(FrmMain::VerificationDureeSon(son, f), 0) << "asked again: the file is now empty";
+    EXPECT_EQ(Machine::VerificationDureeSon(son, f), 0) << "asked again: the file is now empty";
 }
 
 TEST_F(DureeSonTest, UnFichierAbsentOuVideDonneZeroSansToucherLaMemoire) {
     const QString son = Son(QStringLiteral("a.wav"), sons_test::Constant(0.2f, 1.0));
     int32_t f = 0;
-    ASSERT_EQ(FrmMain::VerificationDureeSon(son, f), 1000);
+    ASSERT_EQ(Machine::VerificationDureeSon(son, f), 1000);
     const EnregCacheDureeSon avant = CacheDureeSon;
     racine.EcritFichier(QStringLiteral("C:\\Sons\\vide.wav"), QByteArray());
     for (const QString& chemin :
          {QStringLiteral("C:\\Sons\\absent.wav"), QStringLiteral("C:\\Sons\\vide.wav")}) {
         f = 7;
-        EXPECT_EQ(FrmMain::VerificationDureeSon(chemin, f), 0);
+        EXPECT_EQ(Machine::VerificationDureeSon(chemin, f), 0);
         EXPECT_EQ(f, 0);
         EXPECT_EQ(CacheDureeSon.Fichier, avant.Fichier);
         EXPECT_EQ(CacheDureeSon.Tick, avant.Tick);
@@ -71,7 +71,7 @@ TEST_F(DureeSonTest, UnFichierDeLaCarteSeMesureASaTailleSansPlayer) {
     for (const QString& nom : {QStringLiteral("a.s48"), QStringLiteral("B.S48")}) {
         racine.EcritFichier(QStringLiteral("C:\\Sons\\") + nom, QByteArray(32 * 1234 + 17, 'x'));
         int32_t f = 0;
-        EXPECT_EQ(FrmMain::VerificationDureeSon(QStringLiteral("C:\\Sons\\") + nom, f), 1235)
+        EXPECT_EQ(Machine::VerificationDureeSon(QStringLiteral("C:\\Sons\\") + nom, f), 1235)
             << nom.toStdString();
         EXPECT_EQ(f, 48000);
     }
@@ -96,7 +96,7 @@ TEST_F(DureeSonTest, SansPlayerOuSurUnPeripheriqueInutilisableLaReponseZeroEstGa
         PeripheriqueIndisponible = {};
         if (c.indisponible) MarquePeripheriqueIndisponible(3);
         int32_t f = 0;
-        EXPECT_EQ(FrmMain::VerificationDureeSon(son, f), 0);
+        EXPECT_EQ(Machine::VerificationDureeSon(son, f), 0);
         EXPECT_EQ(CacheDureeSon.Fichier, son) << "remembered for a second";
         EXPECT_TRUE(TextesLog().join('\n').contains(c.ligne)) << TextesLog().join('\n').toStdString();
     }
@@ -108,7 +108,7 @@ TEST_F(DureeSonTest, UneErreurDuPlayerRevientNegative) {
     Player(4).InjectFailure(QStringLiteral("GetSoundFileDuration"), -48);
     Player(4).InjectFailure(QStringLiteral("GetSoundDurationEx"), -48);
     int32_t f = 0;
-    EXPECT_EQ(FrmMain::VerificationDureeSon(son, f), -48);
+    EXPECT_EQ(Machine::VerificationDureeSon(son, f), -48);
     EXPECT_TRUE(AppelsPreEcoute().contains(QStringLiteral("CloseSound(0)")))
         << AppelsPreEcoute().join(QLatin1Char(10)).toStdString()
         << TextesLog().join(QLatin1Char(10)).toStdString();
@@ -118,7 +118,7 @@ TEST_F(DureeSonTest, LesOutilsDeLaCarteRepondentSansEtreRetenus) {
     Carte();
     const QString son = Son(QStringLiteral("a.wav"), sons_test::Constant(0.2f, 2.0, 44100));
     int32_t f = 0;
-    EXPECT_EQ(FrmMain::VerificationDureeSon(son, f), 2000);
+    EXPECT_EQ(Machine::VerificationDureeSon(son, f), 2000);
     EXPECT_EQ(f, 44100);
     EXPECT_TRUE(CacheDureeSon.Fichier.isEmpty());
     EXPECT_TRUE(AppelsPreEcoute().isEmpty());

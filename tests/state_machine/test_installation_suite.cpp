@@ -18,7 +18,7 @@ TEST(InstallationSuite, ChaqueCrochetEstBranche) {
     EXPECT_NE(VoisinInstalle<MachineAudio>(), nullptr);
     EXPECT_NE(VoisinInstalle<CartouchesAudio>(), nullptr);
     // The playing-cart procedures reach the state machine's own commands.
-    EXPECT_TRUE(Machine().ListeArmement(0).isEmpty());
+    EXPECT_TRUE(Voisin<MachineEtats>().ListeArmement(0).isEmpty());
     int32_t f = 5;
     EXPECT_EQ(Voisin<MachineCartouches>().VerificationDureeSon(QStringLiteral("C:\\Sons\\absent.wav"), f), 0);
     // The card back-end sees the program's cart table.

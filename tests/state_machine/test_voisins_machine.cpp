@@ -55,7 +55,7 @@ TEST_F(VoisinsMachineTest, AStartOnAPlayerPipeReachesLampTileAndNoticeInOrder) {
     MachineFactice factice;
     factice.Installe();
 
-    ASSERT_TRUE(FrmMain::CartoucheONAIR_On(c, -1, -1, false, QStringLiteral("Test")));
+    ASSERT_TRUE(Machine::CartoucheONAIR_On(c, -1, -1, false, QStringLiteral("Test")));
 
     // The tile's other looks on the way (its arming and back-end states) are not this test's matter.
     factice.appels.removeIf(

@@ -37,3 +37,19 @@ inline QStringList TextesIncidents() {
         sortie << l.mid(QStringLiteral("26/12 14:05:09:042 : : : :").size());
     return sortie;
 }
+
+// The procedure an entry-trace line names ("HH:MM:SS:mmm :Debug:     Module:Procedure", written while
+// TraceProcLog is set), empty for any other line.
+inline QString ProcedureTracee(const QString& ligne) {
+    const qsizetype debut = ligne.indexOf(QStringLiteral(" :Debug:"));
+    return debut < 0 ? QString() : ligne.mid(debut + 8).trimmed();
+}
+
+// The entry traces the buffered log holds of the procedures named, in order: what a test reads to see
+// which of its neighbours' procedures a caller ran.
+inline QStringList ProceduresTracees(const QStringList& noms) {
+    QStringList sortie;
+    for (const QString& l : ListeLog().Items())
+        if (const QString nom = ProcedureTracee(l); noms.contains(nom)) sortie << nom;
+    return sortie;
+}

@@ -6,16 +6,10 @@
 
 #include "editors/editeur_cue.h"
 #include "editors/frm_start.h"
-#include "editors/installation_editeurs.h"
 #include "foundation/fuseau_horaire.h"
 #include "foundation/icone_programme.h"
-#include "gpio/installation_gpio.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
-#include "network/installation_reseau.h"
-#include "recorder/installation_enregistreur.h"
-#include "running_order/installation_conducteur.h"
-#include "song_lists/installation_listes.h"
 #include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
 #include "wall/vue_mur.h"
@@ -50,12 +44,7 @@ int main(int argc, char* argv[]) {
     const int largeur = parser.value(QStringLiteral("largeur")).toInt();
     const int hauteur = parser.value(QStringLiteral("hauteur")).toInt();
     const int ms = parser.value(QStringLiteral("attente")).toInt();
-    const auto gpio = Gpio::InstalleGPIO();
-    InstalleReseau();
-    const auto listes = InstalleListesMorceaux();
-    const auto conducteur = InstalleConducteur();
-    InstalleEditeurs();
-    InstalleEnregistreur();
+    const auto sousSystemes = InstalleSousSystemes();
     const auto code = ExecuteFenetrePrincipale(QString(), [&](Frm_Main& fenetre) {
         if (largeur > 0 && hauteur > 0) fenetre.resize(largeur, hauteur);
         fenetre.show();

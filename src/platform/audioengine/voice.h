@@ -328,7 +328,6 @@ private:
     double stTempo_ = 1.0;
     double stExpectedOut_ = 0.0;
     int64_t stOut_ = 0;
-    int64_t lastDeviceFrame_ = 0;
 };
 
 } // namespace audioengine

@@ -2,10 +2,6 @@
 
 namespace dio {
 
-DriverError::DriverError(int32_t number, QString description, QString source)
-    : number_(number), description_(std::move(description)), source_(std::move(source)),
-      text_((QString::number(number_) + QStringLiteral(" ") + description_).toUtf8()) {}
-
 int16_t CardRecordField(const CardRecord& record, int offset) {
     if (offset < 0 || offset + 1 >= static_cast<int>(record.size())) return 0;
     const auto bas = static_cast<uint16_t>(record[static_cast<size_t>(offset)]);

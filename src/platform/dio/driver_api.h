@@ -6,27 +6,19 @@
 // A routine that cannot run (a driver that cannot be loaded, a device that does not answer) throws
 // DriverError; the status a routine returns is the driver's own answer and says nothing of that.
 
+#include "platform/base/numbered_error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <exception>
 
 namespace dio {
 
-class DriverError : public std::exception {
+// A driver's failure: its number, description and source (the driver's file).
+class DriverError : public NumberedError {
 public:
-    DriverError(int32_t number, QString description, QString source);
-    int32_t number() const { return number_; }
-    const QString& description() const { return description_; }
-    const QString& source() const { return source_; }
-    const char* what() const noexcept override { return text_.constData(); }
-
-private:
-    int32_t number_;
-    QString description_;
-    QString source_;
-    QByteArray text_;
+    using NumberedError::NumberedError;
 };
 
 // The records that Ixud_GetCardInfo fills, and the model name's buffer (NUL-padded).

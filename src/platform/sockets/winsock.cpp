@@ -1,7 +1,7 @@
 #include "platform/sockets/winsock.h"
 
-#include "foundation/cp1252.h"
-#include "foundation/erreurs.h"
+#include "platform/base/cp1252.h"
+#include "platform/base/numbered_error.h"
 
 #include <QHostInfo>
 #include <QNetworkDatagram>
@@ -118,7 +118,7 @@ Winsock::~Winsock() {
 }
 
 void Winsock::Leve(int32_t numero) const {
-    throw ErreurVB(numero, DescriptionErreurWinsock(numero), QStringLiteral("Winsock"));
+    throw NumberedError(numero, DescriptionErreurWinsock(numero), QStringLiteral("Winsock"));
 }
 
 void Winsock::LeveQt(int erreurQt) const {

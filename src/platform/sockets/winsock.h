@@ -5,7 +5,7 @@
 // are Qt signals raised from the event loop, so they may run inside any yield of the program.
 //
 // Texts cross the wire in the station's code page (VersCp1252 / DepuisCp1252): every byte value 0 to
-// 255 goes out and comes back unchanged. A failing call raises ErreurVB with the number below and
+// 255 goes out and comes back unchanged. A failing call raises NumberedError with the number below and
 // leaves the socket as it was; an asynchronous failure raises the Error event instead.
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "main_window/dossiers_station.h"
+#include "station/dossiers_station.h"
 
 #include "carts/services_cartouches.h"
 #include "foundation/chemins.h"
@@ -17,8 +17,8 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "ftp/telechargement_ftp.h"
-#include "main_window/donnees_station.h"
 #include "settings/setup.h"
+#include "station/donnees_station.h"
 
 #include <QDir>
 

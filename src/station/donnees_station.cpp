@@ -1,4 +1,4 @@
-#include "main_window/donnees_station.h"
+#include "station/donnees_station.h"
 
 #include "catalogue/ouverture_btr.h"
 #include "catalogue/table_fichiers_base.h"
@@ -16,8 +16,8 @@
 #include "foundation/systeme_info.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "main_window/dossiers_station.h"
 #include "platform/registry/registry.h"
+#include "station/dossiers_station.h"
 
 namespace {
 

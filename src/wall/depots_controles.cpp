@@ -1,4 +1,4 @@
-#include "main_window/depots_controles.h"
+#include "wall/depots_controles.h"
 
 #include "wall/glisser_deposer.h"
 

@@ -1,4 +1,4 @@
-#include "main_window/clics_controles.h"
+#include "wall/clics_controles.h"
 
 #include <QEvent>
 #include <QMouseEvent>

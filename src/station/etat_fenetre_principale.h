@@ -1,6 +1,6 @@
 #pragma once
-// What the main window keeps for the whole run and its procedures share: the start-up and shutdown
-// flags and the cart that holds the keyboard focus mark.
+// What the main window keeps for the whole run and the features below it read: the start-up and
+// shutdown flags and the cart that holds the keyboard focus mark. The main window sets them.
 
 #include <cstdint>
 

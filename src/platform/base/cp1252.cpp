@@ -1,4 +1,4 @@
-#include "foundation/cp1252.h"
+#include "platform/base/cp1252.h"
 
 #include <QStringDecoder>
 #include <array>
