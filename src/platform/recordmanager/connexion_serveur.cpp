@@ -70,6 +70,26 @@ void ParametresPg::Texte(const std::string& texte) {
     formats_.push_back(0);
 }
 
+std::string TableauOctetsPg(const std::vector<std::string>& valeurs) {
+    std::string tableau;
+    const auto mot = [&tableau](uint32_t v) {
+        for (int i = 3; i >= 0; --i)
+            tableau.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    constexpr uint32_t kTypeBytea = 17;
+    mot(valeurs.empty() ? 0 : 1); // dimensions: an empty array has none
+    mot(0);                       // no null among the elements
+    mot(kTypeBytea);              // the elements' type
+    if (valeurs.empty()) return tableau;
+    mot(static_cast<uint32_t>(valeurs.size()));
+    mot(1); // the lower bound
+    for (const std::string& v : valeurs) {
+        mot(static_cast<uint32_t>(v.size()));
+        tableau += v;
+    }
+    return tableau;
+}
+
 int64_t EntierPg(const PGresult* r, int ligne, int colonne) {
     const auto* octets = reinterpret_cast<const uint8_t*>(PQgetvalue(r, ligne, colonne));
     if (PQgetlength(r, ligne, colonne) != 8) return 0;

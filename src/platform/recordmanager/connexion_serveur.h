@@ -41,6 +41,9 @@ private:
     std::deque<std::array<char, 8>> entiers_; // a deque: the values' addresses stay put
 };
 
+// A bytea array in the server's binary form (one dimension, no null), for a parameter `= ANY($n)`.
+std::string TableauOctetsPg(const std::vector<std::string>& valeurs);
+
 // A column of a binary result.
 int64_t EntierPg(const PGresult* r, int ligne, int colonne);
 void OctetsPg(const PGresult* r, int ligne, int colonne, std::string& sortie);

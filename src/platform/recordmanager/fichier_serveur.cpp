@@ -245,14 +245,7 @@ void FichierServeur::GardePlage(int cle, const std::string& bas, bool jusquAuBou
 int16_t FichierServeur::LitPlage(int cle, const std::string& valeur) {
     const size_t n = static_cast<size_t>(cle);
     if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
-    if (textesPlages_[n].empty()) {
-        // The search at or past a value, for a batch of rows rather than one.
-        std::string texte = TexteLecture(LectureSql::SuperieureOuEgale, cle, cles_[n], dialecte_);
-        const std::string un = " LIMIT 1";
-        if (texte.size() < un.size() || texte.compare(texte.size() - un.size(), un.size(), un) != 0)
-            return StatutRM::ErreurEntreeSortie;
-        textesPlages_[n] = texte.substr(0, texte.size() - un.size()) + " LIMIT $2";
-    }
+    if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
     ParametresPg p;
     p.Octets(valeur);
     p.Entier(kPremierLot);
