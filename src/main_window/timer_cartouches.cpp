@@ -21,6 +21,7 @@
 #include "state_machine/machine_etats.h"
 #include "state_machine/services_suite.h"
 #include "wall/appels_interaction.h"
+#include "wall/dessin_energie.h"
 #include "wall/etat_mur.h"
 #include "wall/tuile_cartouche.h"
 
@@ -112,7 +113,8 @@ int32_t Reste(const Ligne& l) {
 
 void Progression(const Ligne& l) {
     TuileCartouche& t = Tuile(l.c);
-    const double largeur = t.PictureBMPCartouche.Width;
+    // In the picture's own units, its pixels: its width in the tile is in twips.
+    const double largeur = LargeurPixels(t.PictureBMPCartouche);
     const bool intro = l.I > 0 && l.P <= l.I;
     ControleTuile& montre = intro ? t.PictureBMPCartoucheIntro : t.PictureBMPCartouche;
     ControleTuile& cache = intro ? t.PictureBMPCartouche : t.PictureBMPCartoucheIntro;

@@ -36,6 +36,7 @@
 #include "support/impression_qt.h"
 #include "wall/appels_interaction.h"
 #include "wall/colonne_gauche.h"
+#include "wall/couleurs_mur.h"
 #include "wall/crochets_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/evenements_test.h"
@@ -346,6 +347,46 @@ TEST_F(MurStationTest, TheSavedBankIsOnTheWallAndAPlayClickStartsACartOnTheOffli
     for (float v : sortie->recordedMix())
         crete = std::max(crete, std::abs(v));
     EXPECT_GT(crete, 0.05f) << "the cart's tone came out";
+}
+
+// The played part painted over a playing cart's picture follows its position, in the picture's own
+// pixels: half of the sound played paints about half of the waveform (or of the intro view up to the
+// intro point), not the whole picture in the first seconds.
+TEST_F(MurStationTest, ThePlayedPartOfTheWaveformFollowsThePosition) {
+    JoueursHorsLigne();
+    ASSERT_TRUE(Charge());
+    auto* sortie =
+        dynamic_cast<audioengine::OfflineDevice*>(services->Moteur().openedDevice(HorsLigne).get());
+    ASSERT_NE(sortie, nullptr);
+    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    ASSERT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("3")) << "on air";
+    const double duree = Cellule(0, ColCart::Duree).toDouble(),
+                 intro = Cellule(0, ColCart::IntroPos).toDouble();
+    ASSERT_GT(duree, 0);
+    const QColor joue = CouleurQt(0x5B7976), introJouee = CouleurQt(0x425755);
+    // The share of the shown picture's columns painted as played, read along its top row.
+    const auto peinte = [&] {
+        const TuileCartouche& t = Tuile(0);
+        const bool dansIntro = t.PictureBMPCartoucheIntro.Visible;
+        const QImage& image = dansIntro ? t.PictureBMPCartoucheIntro.Image : t.PictureBMPCartouche.Image;
+        int colonnes = 0;
+        for (int x = 0; x < image.width(); ++x)
+            colonnes += image.pixelColor(x, 0) == (dansIntro ? introJouee : joue);
+        return std::pair{dansIntro, image.width() ? double(colonnes) / image.width() : 0.0};
+    };
+    for (const double part : {0.3, 0.6}) {
+        const int pas = static_cast<int>(duree * 0.3);
+        sortie->renderMs(pas);
+        horloge.advanceMs(pas);
+        // The player's events (its playing status among them) reach the cart table as the event loop runs.
+        QApplication::processEvents();
+        TimerMain_Timer();
+        const auto [dansIntro, fraction] = peinte();
+        const double attendu = dansIntro ? duree * part / intro : part;
+        EXPECT_NEAR(fraction, std::min(1.0, attendu), 0.12)
+            << "at " << part * 100 << " % of the sound, "
+            << (dansIntro ? "on the intro view" : "on the waveform");
+    }
 }
 
 // The main timer's changes to the left column's model reach the widgets in the same tick: the clock

@@ -287,7 +287,7 @@ TEST_F(TimerCarteTest, LaPartieJoueeSePeintParTronconsSansRecouvrement) {
         EXPECT_EQ(c, 0);
         traits << Trait{intro, de, a, couleur};
     };
-    Tuile(0).PictureBMPCartouche.Width = 600;
+    Tuile(0).PictureBMPCartouche.Width = 600 * 15; // 600 pixels
     Tuile(0).PictureBMPCartoucheIntro.Visible = false;
     Demarre({{K::IntroPos, "1000"}, {K::Duree, "3000"}});
     Tick();
@@ -331,7 +331,7 @@ TEST_F(TimerCarteTest, UneBoucleQuiRepartRedessineLaFace) {
         EXPECT_EQ(c, 0);
         ++faces;
     };
-    Tuile(0).PictureBMPCartouche.Width = 300;
+    Tuile(0).PictureBMPCartouche.Width = 300 * 15; // 300 pixels
     Demarre({{K::Loop, "1"}, {K::LoopStart, "0"}, {K::LoopEnd, "1000"}, {K::Duree, "3000"}});
     for (int i = 0; i < 9; ++i)
         Tick();
@@ -352,7 +352,7 @@ TEST_F(TimerCarteTest, UneFaceRedessineeEnCoursDeJeuRepeintDepuisLaGauche) {
     CrochetsFenetre().DessineProgression = [&](int16_t, bool intro, int32_t de, int32_t a, uint32_t couleur) {
         traits << Trait{intro, de, a, couleur};
     };
-    Tuile(0).PictureBMPCartouche.Width = 300;
+    Tuile(0).PictureBMPCartouche.Width = 300 * 15; // 300 pixels
     Demarre({{K::Duree, "3000"}});
     for (int i = 0; i < 8; ++i)
         Tick();
