@@ -255,7 +255,8 @@ private:
     static std::string Entier(int64_t v) {
         std::string octets(8, '\0');
         for (int i = 0; i < 8; ++i)
-            octets[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint64_t>(v) >> (56 - 8 * i)) & 0xFF);
+            octets[static_cast<size_t>(i)] =
+                static_cast<char>((static_cast<uint64_t>(v) >> (56 - 8 * i)) & 0xFF);
         return octets;
     }
     std::string Identifiant(const std::string& nom) {
@@ -279,8 +280,8 @@ private:
             longueurs.push_back(static_cast<int>(v.size()));
             formats.push_back(1);
         }
-        return PQexecPrepared(conn_, nom.c_str(), static_cast<int>(p.size()), valeurs.data(), longueurs.data(),
-                              formats.data(), 1);
+        return PQexecPrepared(conn_, nom.c_str(), static_cast<int>(p.size()), valeurs.data(),
+                              longueurs.data(), formats.data(), 1);
     }
 
     PGconn* conn_;
@@ -364,7 +365,8 @@ void ListageCategorie() {
         // The sound records of each batch's songs by one query, as the record manager reads them ahead.
         avecSons = Mediane([&] {
             sons = 0;
-            brutServeur->Marche(4, c, c, [&](const PGresult* lot, int n) { sons += brutServeur->Sons(lot, n); });
+            brutServeur->Marche(4, c, c,
+                                [&](const PGresult* lot, int n) { sons += brutServeur->Sons(lot, n); });
         });
     } else {
         sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img, k4 FROM rec WHERE k4 >= ?1 ORDER BY k4, d4");
@@ -406,7 +408,9 @@ void RechercheContient() {
     const int lignes = Lignes();
     // Every record in code order, its title (characters 24 to 63) tested as the search tests it.
     const MotifSansCasseCp1252 motif(mot);
-    const auto titre = [&](const char* image) { return motif.DansSansBlancs(QByteArrayView(image + 23, 40)); };
+    const auto titre = [&](const char* image) {
+        return motif.DansSansBlancs(QByteArrayView(image + 23, 40));
+    };
     int trouves = 0;
     double raw = 0;
     if (brutServeur) {

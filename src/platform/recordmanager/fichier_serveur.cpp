@@ -258,6 +258,8 @@ int16_t FichierServeur::LitPlage(int cle, const std::string& valeur) {
 }
 
 int16_t FichierServeur::Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) {
+    if (lecture == LectureSql::Egale)
+        if (const int16_t s = DansAnnonces(cle, valeur, ligne); s >= 0) return s;
     if (MontePlage(lecture)) {
         if (const int16_t s = DansPlages(lecture, cle, valeur, ligne); s >= 0) return s;
         // A search at or past a value reads a batch, for the searches of its neighbours that follow.
@@ -307,12 +309,18 @@ bool FichierServeur::SurPlace(const Lot& lot, const PlaceRM& depuis) const {
 int16_t FichierServeur::Voisin(const PlaceRM& depuis, bool suivant, LigneRM& ligne) {
     Lot* lot = LotDe(depuis.curseur);
     int64_t taille = kPremierLot;
+    int64_t repondues = 0;
     if (lot && lot->cle == depuis.cle && lot->suivant == suivant && SurPlace(*lot, depuis)) {
-        if (lot->courant + 1 < PQntuples(lot->rangees.get()))
+        if (lot->courant + 1 < PQntuples(lot->rangees.get())) {
+            ++lot->repondues;
             return Prend(lot->rangees, ++lot->courant, ligne);
+        }
         // What the server had when the batch was read ends here, as a read transaction of SQLite's would.
         if (PQntuples(lot->rangees.get()) < lot->taille) return StatutRM::FinDeFichier;
         taille = std::min(kLotMax, lot->taille * 4);
+        repondues = lot->repondues;
+    } else if (!lot) {
+        taille = TailleReprise(depuis, suivant);
     }
     const CleRM& cle = cles_[static_cast<size_t>(depuis.cle)];
     auto& texte = textesLots_[static_cast<size_t>(depuis.cle)][suivant ? 1 : 0];
@@ -334,8 +342,95 @@ int16_t FichierServeur::Voisin(const PlaceRM& depuis, bool suivant, LigneRM& lig
     lot->rangees = std::move(r);
     lot->courant = 0;
     lot->taille = taille;
+    lot->remis = 0;
+    lot->repondues = repondues + 1;
     if (PQntuples(lot->rangees.get()) == 0) return StatutRM::FinDeFichier;
     return Prend(lot->rangees, 0, ligne);
+}
+
+int64_t FichierServeur::TailleReprise(const PlaceRM& depuis, bool suivant) const {
+    for (const Reprise& r : reprises_)
+        if (r.curseur == depuis.curseur && r.cle == depuis.cle && r.suivant == suivant)
+            return std::clamp(r.repondues + 1, kPremierLot, kLotMax);
+    return kPremierLot;
+}
+
+void FichierServeur::TermineLecture() {
+    for (const Lot& lot : lots_) {
+        auto r = std::find_if(reprises_.begin(), reprises_.end(),
+                              [&](const Reprise& x) { return x.curseur == lot.curseur; });
+        if (r == reprises_.end()) {
+            // A few walks are remembered; past that the oldest goes.
+            if (reprises_.size() >= 8) reprises_.erase(reprises_.begin());
+            r = reprises_.insert(reprises_.end(), Reprise{});
+        }
+        *r = {lot.curseur, lot.cle, lot.suivant, lot.repondues};
+    }
+    lots_.clear();
+    plages_.clear();
+    annonces_.clear();
+}
+
+void FichierServeur::LuesDAvance(uint64_t curseur, std::vector<std::string>& images) {
+    Lot* lot = LotDe(curseur);
+    if (!lot || !lot->rangees) return;
+    const PGresult* r = lot->rangees.get();
+    const int n = PQntuples(r);
+    for (int i = std::max(lot->remis, lot->courant); i < n; ++i)
+        // A damaged row is the walk's to report when it meets it.
+        if (PQgetlength(r, i, 2) == LongueurEnregistrement())
+            images.emplace_back(PQgetvalue(r, i, 2), PQgetlength(r, i, 2));
+    lot->remis = std::max(lot->remis, n);
+}
+
+bool FichierServeur::Annoncee(int cle, const std::string& valeur) const {
+    return std::any_of(annonces_.begin(), annonces_.end(), [&](const Annonce& a) {
+        return a.cle == cle && std::binary_search(a.valeurs.begin(), a.valeurs.end(), valeur);
+    });
+}
+
+int16_t FichierServeur::DansAnnonces(int cle, const std::string& valeur, LigneRM& ligne) const {
+    for (const Annonce& a : annonces_) {
+        if (a.cle != cle || !std::binary_search(a.valeurs.begin(), a.valeurs.end(), valeur)) continue;
+        // The first of the value's duplicates, the rows being in key order.
+        const PGresult* r = a.rangees.get();
+        int bas = 0, haut = PQntuples(r);
+        while (bas < haut) {
+            const int milieu = bas + (haut - bas) / 2;
+            if (Compare(r, milieu, 3, valeur) < 0)
+                bas = milieu + 1;
+            else
+                haut = milieu;
+        }
+        if (bas == PQntuples(r) || Compare(r, bas, 3, valeur) != 0) return StatutRM::FinDeFichier;
+        return Prend(a.rangees, bas, ligne);
+    }
+    return -1;
+}
+
+int16_t FichierServeur::AnnonceEgales(int cle, const std::vector<std::string>& valeurs) {
+    // The values no row read since the reads began answers yet, in the caller's order, a batch's worth.
+    std::vector<std::string> nouvelles;
+    std::set<std::string> vues;
+    for (const std::string& v : valeurs) {
+        if (static_cast<int64_t>(nouvelles.size()) >= kLotMax) break;
+        if (!Annoncee(cle, v) && vues.insert(v).second) nouvelles.push_back(v);
+    }
+    if (nouvelles.empty()) return StatutRM::Succes;
+    std::sort(nouvelles.begin(), nouvelles.end());
+    const size_t n = static_cast<size_t>(cle);
+    if (textesAnnonces_.size() <= n) textesAnnonces_.resize(cles_.size());
+    if (textesAnnonces_[n].empty()) textesAnnonces_[n] = TexteLectureEgales(cle, cles_[n], dialecte_);
+    const std::string tableau = TableauOctetsPg(nouvelles); // the parameters point into it
+    ParametresPg p;
+    p.Octets(tableau);
+    ResultatPg r;
+    if (const int16_t s = connexion_.Execute(textesAnnonces_[n], p, r, false, false)) return s;
+    if (PQnfields(r.get()) != 5) return StatutRM::ErreurEntreeSortie;
+    // A few lists at once; past that the oldest goes.
+    if (annonces_.size() >= 8) annonces_.erase(annonces_.begin());
+    annonces_.push_back({cle, std::move(nouvelles), std::move(r)});
+    return StatutRM::Succes;
 }
 
 int16_t FichierServeur::Insere(const uint8_t* image, const std::vector<std::string>& valeurs,
