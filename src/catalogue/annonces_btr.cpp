@@ -12,17 +12,26 @@ bool RecordManagerDuProgramme() {
     return appel && *appel == &BTRCALL;
 }
 
-} // namespace
-
-void AnnonceEgalesBTr(int16_t base, int16_t fichier, int32_t station, int16_t noCle,
-                      const std::vector<std::string>& cles) {
+// The station's block of a file this program opened, when the program's own record manager answers.
+char* BlocStation(int16_t base, int16_t fichier, int32_t& station) {
     station = std::max(station, 1); // as the call entry takes a station below 1
-    if (cles.empty() || !RecordManagerDuProgramme() || !FichierOuvertBTr(base, fichier, station)) return;
+    if (!RecordManagerDuProgramme() || !FichierOuvertBTr(base, fichier, station)) return nullptr;
     QByteArray& bloc =
         BlocsPosition[static_cast<size_t>(base)][static_cast<size_t>(fichier)][static_cast<size_t>(station)];
-    if (bloc.size() != TailleBlocPosition) return;
-    // A hint that failed costs nothing more: each read then asks for itself, and reports its own failure.
-    AnnonceEgalesRM(bloc.data(), noCle, cles);
+    return bloc.size() == TailleBlocPosition ? bloc.data() : nullptr;
+}
+
+} // namespace
+
+// A hint that failed costs nothing more: each read then asks for itself, and reports its own failure.
+void AnnonceEgalesBTr(int16_t base, int16_t fichier, int32_t station, int16_t noCle,
+                      const std::vector<std::string>& cles) {
+    if (char* bloc = cles.empty() ? nullptr : BlocStation(base, fichier, station))
+        AnnonceEgalesRM(bloc, noCle, cles);
+}
+
+void AnnonceDepuisBTr(int16_t base, int16_t fichier, int32_t station, int16_t noCle, const std::string& cle) {
+    if (char* bloc = BlocStation(base, fichier, station)) AnnonceDepuisRM(bloc, noCle, cle);
 }
 
 std::vector<std::string> LuesDAvanceBTr(QByteArray* bloc) {

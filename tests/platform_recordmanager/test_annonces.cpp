@@ -1,5 +1,5 @@
-// The record manager's hints: get equals announced together answer exactly what plain get equals
-// answer, on both back-ends; what the server read for them stands until the reads end, this client
+// The record manager's hints: get equals and searches announced together answer exactly what plain
+// ones answer, on both back-ends; what the server read for them stands until the reads end, this client
 // writes the file, a transaction begins or another client calls, as SQLite's shared read does; the
 // rows a walk read ahead are handed out once, in the order the walk answers them.
 
@@ -54,6 +54,10 @@ TEST_P(AnnoncesSurMoteur, GetEqualsAnnouncedAnswerWhatPlainOnesAnswer) {
     TermineLecturesRM();
     for (const auto& [cle, cles] : annonces)
         ASSERT_EQ(Annonce(cle, cles), 0);
+    // Searches up a key from a value announced too, their answers inside what is read from there on
+    // or past it.
+    ASSERT_EQ(client.AnnonceDepuis(f.bloc, 0, "045"), 0);
+    ASSERT_EQ(client.AnnonceDepuis(f.bloc, 2, "D"), 0);
     for (size_t i = 0; i < lectures.size(); ++i)
         EXPECT_EQ(Egale(lectures[i].first, lectures[i].second), sansAnnonce[i]) << lectures[i].second;
     EXPECT_EQ(sansAnnonce[8].substr(0, 8), "0 010   ") << "the first of the kind's duplicates";
@@ -66,10 +70,36 @@ TEST_P(AnnoncesSurMoteur, GetEqualsAnnouncedAnswerWhatPlainOnesAnswer) {
     EXPECT_EQ(CodeDe(f.donnees), "020");
 }
 
+TEST_P(AnnoncesSurMoteur, SearchesAnnouncedFromAValueAnswerWhatPlainOnesAnswer) {
+    using O = std::pair<int16_t, std::string>;
+    const std::vector<O> lectures{
+        {OperationRM::LectureSuperieureOuEgale, "045   "},
+        {OperationRM::LectureSuperieure, "050   "},
+        {OperationRM::LectureEgale, "070   "},
+        {OperationRM::LectureEgale, "075   "},
+        {OperationRM::LectureSuperieureOuEgale, "091   "},
+        {OperationRM::LectureSuperieureOuEgale, "005   "},
+    };
+    const auto lit = [&](const O& o) {
+        const int16_t s = f.Op(o.first, 0, o.second);
+        return std::to_string(s) + (s == 0 ? " " + f.donnees + " [" + f.cleRendue + "]" : "");
+    };
+    std::vector<std::string> sansAnnonce;
+    for (const O& o : lectures)
+        sansAnnonce.push_back(lit(o));
+    TermineLecturesRM();
+    ASSERT_EQ(client.AnnonceDepuis(f.bloc, 0, "045"), 0);
+    for (size_t i = 0; i < lectures.size(); ++i)
+        EXPECT_EQ(lit(lectures[i]), sansAnnonce[i]) << lectures[i].second;
+    EXPECT_EQ(sansAnnonce[4], "9");
+}
+
 TEST_P(AnnoncesSurMoteur, AHintAnswersNothingItCannotAndRefusesWhatNoOpenReturned) {
     char etranger[TailleBlocPosition] = {};
     EXPECT_EQ(client.AnnonceEgales(etranger, 0, {"010"}), StatutRM::FichierNonOuvert);
     EXPECT_EQ(Annonce(7, {"010"}), StatutRM::NumeroCleInvalide);
+    EXPECT_EQ(client.AnnonceDepuis(etranger, 0, "010"), StatutRM::FichierNonOuvert);
+    EXPECT_EQ(client.AnnonceDepuis(f.bloc, 7, "010"), StatutRM::NumeroCleInvalide);
     EXPECT_EQ(Annonce(0, {}), 0);
     // Inside a transaction the reads see its own writes as they go.
     ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
@@ -106,9 +136,11 @@ class FinDesAnnonces : public CasSurMoteur<Annonces, CasFin> {};
 INSTANTIATE_TEST_SUITE_P(Cas, FinDesAnnonces, CasSurDeuxMoteurs(kFins), NomDuCas());
 
 TEST_P(FinDesAnnonces, AnotherProgramsWriteIsSeenOnceTheReadsAHintBelongsToEnd) {
-    // A read first: SQLite's shared read begins there, as the hint's reads do on the server.
+    // A read first: SQLite's shared read begins there. The server reads what was announced with the
+    // next read.
     ASSERT_EQ(f.LitCode("090"), 0);
     ASSERT_EQ(Annonce(0, {"020", "030"}), 0);
+    ASSERT_EQ(f.LitCode("030"), 0);
     AutreProgramme autre(*dossier, "FRADA99.bt6");
     ASSERT_EQ(autre.Remplace(Enreg("020", "g1", "b", "DUP", "v1"), Enreg("020", "g1", "b", "DUP", "v2")), 1);
     // Until the reads end, the record as it stood when they began.

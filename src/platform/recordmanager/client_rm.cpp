@@ -117,6 +117,21 @@ int16_t ClientRM::AnnonceEgales(char* blocPosition, int16_t numeroCle, const std
     }
 }
 
+int16_t ClientRM::AnnonceDepuis(char* blocPosition, int16_t numeroCle, const std::string& cle) {
+    try {
+        Curseur* c = session_->Trouve(blocPosition);
+        if (!c) return StatutRM::FichierNonOuvert;
+        if (!CleValide(*c, numeroCle)) return StatutRM::NumeroCleInvalide;
+        if (session_->transaction) return StatutRM::Succes;
+        std::string valeur;
+        ValeurCherchee(c->fichier->Cles()[static_cast<size_t>(numeroCle)], cle.data(),
+                       static_cast<int>(cle.size()), valeur);
+        return c->fichier->AnnonceDepuis(numeroCle, valeur);
+    } catch (const std::exception&) {
+        return StatutRM::ErreurEntreeSortie;
+    }
+}
+
 void ClientRM::LuesDAvance(char* blocPosition, std::vector<std::string>& images) {
     try {
         if (Curseur* c = session_->Trouve(blocPosition)) c->fichier->LuesDAvance(c->controle, images);
@@ -127,6 +142,10 @@ void ClientRM::LuesDAvance(char* blocPosition, std::vector<std::string>& images)
 
 int16_t AnnonceEgalesRM(char* blocPosition, int16_t numeroCle, const std::vector<std::string>& cles) {
     return ClientRM::ParDefaut().AnnonceEgales(blocPosition, numeroCle, cles);
+}
+
+int16_t AnnonceDepuisRM(char* blocPosition, int16_t numeroCle, const std::string& cle) {
+    return ClientRM::ParDefaut().AnnonceDepuis(blocPosition, numeroCle, cle);
 }
 
 void LuesDAvanceRM(char* blocPosition, std::vector<std::string>& images) {

@@ -258,6 +258,7 @@ int16_t FichierServeur::LitPlage(int cle, const std::string& valeur) {
 }
 
 int16_t FichierServeur::Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) {
+    connexion_.EnvoieDifferees();
     if (lecture == LectureSql::Egale)
         if (const int16_t s = DansAnnonces(cle, valeur, ligne); s >= 0) return s;
     if (MontePlage(lecture)) {
@@ -348,6 +349,10 @@ int16_t FichierServeur::Voisin(const PlaceRM& depuis, bool suivant, LigneRM& lig
     return Prend(lot->rangees, 0, ligne);
 }
 
+FichierServeur::~FichierServeur() {
+    connexion_.Abandonne(this);
+}
+
 int64_t FichierServeur::TailleReprise(const PlaceRM& depuis, bool suivant) const {
     for (const Reprise& r : reprises_)
         if (r.curseur == depuis.curseur && r.cle == depuis.cle && r.suivant == suivant)
@@ -356,6 +361,7 @@ int64_t FichierServeur::TailleReprise(const PlaceRM& depuis, bool suivant) const
 }
 
 void FichierServeur::TermineLecture() {
+    connexion_.Abandonne(this);
     for (const Lot& lot : lots_) {
         auto r = std::find_if(reprises_.begin(), reprises_.end(),
                               [&](const Reprise& x) { return x.curseur == lot.curseur; });
@@ -391,7 +397,8 @@ bool FichierServeur::Annoncee(int cle, const std::string& valeur) const {
 
 int16_t FichierServeur::DansAnnonces(int cle, const std::string& valeur, LigneRM& ligne) const {
     for (const Annonce& a : annonces_) {
-        if (a.cle != cle || !std::binary_search(a.valeurs.begin(), a.valeurs.end(), valeur)) continue;
+        if (!a.rangees || a.cle != cle || !std::binary_search(a.valeurs.begin(), a.valeurs.end(), valeur))
+            continue;
         // The first of the value's duplicates, the rows being in key order.
         const PGresult* r = a.rangees.get();
         int bas = 0, haut = PQntuples(r);
@@ -421,15 +428,33 @@ int16_t FichierServeur::AnnonceEgales(int cle, const std::vector<std::string>& v
     const size_t n = static_cast<size_t>(cle);
     if (textesAnnonces_.size() <= n) textesAnnonces_.resize(cles_.size());
     if (textesAnnonces_[n].empty()) textesAnnonces_[n] = TexteLectureEgales(cle, cles_[n], dialecte_);
-    const std::string tableau = TableauOctetsPg(nouvelles); // the parameters point into it
-    ParametresPg p;
-    p.Octets(tableau);
-    ResultatPg r;
-    if (const int16_t s = connexion_.Execute(textesAnnonces_[n], p, r, false, false)) return s;
-    if (PQnfields(r.get()) != 5) return StatutRM::ErreurEntreeSortie;
     // A few lists at once; past that the oldest goes.
     if (annonces_.size() >= 8) annonces_.erase(annonces_.begin());
-    annonces_.push_back({cle, std::move(nouvelles), std::move(r)});
+    const uint64_t numero = ++annoncesFaites_;
+    annonces_.push_back({cle, nouvelles, {}, numero});
+    connexion_.Differe(this, textesAnnonces_[n], {TableauOctetsPg(nouvelles)}, [this, numero](ResultatPg r) {
+        if (PQnfields(r.get()) != 5) return;
+        for (Annonce& a : annonces_)
+            if (a.numero == numero) a.rangees = std::move(r);
+    });
+    return StatutRM::Succes;
+}
+
+int16_t FichierServeur::AnnonceDepuis(int cle, const std::string& valeur) {
+    LigneRM inutile;
+    if (DansPlages(LectureSql::SuperieureOuEgale, cle, valeur, inutile) >= 0) return StatutRM::Succes;
+    const size_t n = static_cast<size_t>(cle);
+    if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
+    if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
+    std::string lot(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        lot[static_cast<size_t>(i)] =
+            static_cast<char>((static_cast<uint64_t>(kPremierLot) >> (56 - 8 * i)) & 0xFF);
+    connexion_.Differe(this, textesPlages_[n], {valeur, lot}, [this, cle, valeur](ResultatPg r) {
+        if (PQnfields(r.get()) != 5) return;
+        const bool jusquAuBout = PQntuples(r.get()) < kPremierLot;
+        GardePlage(cle, valeur, jusquAuBout, std::move(r));
+    });
     return StatutRM::Succes;
 }
 

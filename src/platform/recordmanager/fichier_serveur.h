@@ -39,7 +39,9 @@ public:
     bool EnTransaction() const override { return enTransaction_; }
     bool TransactionPerdue() const override { return enTransaction_ && connexion_.TransactionPerdue(); }
     void TermineLecture() override;
+    ~FichierServeur() override;
     int16_t AnnonceEgales(int cle, const std::vector<std::string>& valeurs) override;
+    int16_t AnnonceDepuis(int cle, const std::string& valeur) override;
     void LuesDAvance(uint64_t curseur, std::vector<std::string>& images) override;
 
 private:
@@ -95,7 +97,8 @@ private:
     struct Annonce {
         int cle = -1;
         std::vector<std::string> valeurs; // sorted
-        ResultatPg rangees;
+        ResultatPg rangees;               // none until the connection's next statement reads them
+        uint64_t numero = 0;
     };
     bool Annoncee(int cle, const std::string& valeur) const;
     // 0 with the row, FinDeFichier when the value was announced and has no record, -1 when not announced.
@@ -113,6 +116,7 @@ private:
     std::vector<std::string> textesPlages_; // per key
     std::vector<Reprise> reprises_;
     std::vector<Annonce> annonces_;
+    uint64_t annoncesFaites_ = 0;
     std::vector<std::string> textesAnnonces_; // per key
     bool enTransaction_ = false;
 };

@@ -49,12 +49,16 @@ public:
     // a round trip, they let one query serve many reads; on SQLite they do nothing.
     //
     // The caller is about to read these records of the file of `blocPosition` by get equal on key
-    // `numeroCle`, each key as a get equal's key buffer would give it: the server reads them all by one
+    // `numeroCle`, each key as a get equal's key buffer would give it: on a server they are read by one
     // query, and those get equals are answered from its rows until the reads end (TermineLecturesRM),
-    // this client writes the file or a transaction begins, as the rows a walk reads ahead are. Ignored
-    // inside a transaction. 0, or the status of the failure (a block no open returned, an invalid key,
-    // the server's); the get equals then ask the server themselves.
+    // this client writes the file or a transaction begins, as the rows a walk reads ahead are. The
+    // query waits for the next read of this client on that server, so that the hints made before it
+    // share its round trip. Ignored inside a transaction. 0, or 3 for a block no open returned, 6 for
+    // a key the file has not; what the server answers is the reads' to meet and report.
     int16_t AnnonceEgales(char* blocPosition, int16_t numeroCle, const std::vector<std::string>& cles);
+    // The same for searches up key `numeroCle` from `cle` (get greater or equal, greater, equal): the
+    // rows from there on are read as the first such search reads them.
+    int16_t AnnonceDepuis(char* blocPosition, int16_t numeroCle, const std::string& cle);
     // The records that the walk of `blocPosition` has read ahead and will answer by get next or previous
     // unless its reads end first, from the one it last answered on: their images appended to `images`,
     // each handed out once. For a caller that reads, for each record of the walk, records of another file
@@ -75,6 +79,7 @@ int16_t BTRCALL(int16_t operation, char* blocPosition, char* donnees, int32_t& l
 
 // The hints of ClientRM on the default client.
 int16_t AnnonceEgalesRM(char* blocPosition, int16_t numeroCle, const std::vector<std::string>& cles);
+int16_t AnnonceDepuisRM(char* blocPosition, int16_t numeroCle, const std::string& cle);
 void LuesDAvanceRM(char* blocPosition, std::vector<std::string>& images);
 
 // Creates an empty file with this description; the file must not exist yet (59). 0 or the status
