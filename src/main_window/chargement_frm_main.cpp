@@ -19,6 +19,7 @@
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/installation_entretien.h"
+#include "main_window/services_demarrage.h"
 #include "main_window/timer_cartouches.h"
 #include "main_window/voisins_fenetre.h"
 #include "network/installation_reseau.h"
@@ -110,7 +111,8 @@ void Frm_Main::OuvreOngletsSauvegardes() {
         });
 }
 
-bool Frm_Main::Form_Load(const QString& ligneCommande) {
+bool Frm_Main::Form_Load(const QString& ligneCommande, std::unique_ptr<ServicesDemarrage>& services,
+                         const audioengine::EngineOptions& moteur) {
     Procedure p(QStringLiteral("FrmMain:Form_Load"));
     // Quit path: nothing of the start-up has run, so nothing is saved, released or announced.
     if (ComposantsManquants) return false;
@@ -130,7 +132,12 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
         else
             NumeroInstance = 0;
     });
-    p.Etape(70, [] { Voisin<ServicesFenetre>().InstalleServices(); });
+    // The audio engine and back-ends, before the general initialisation loads the settings; the ones
+    // of a former load go first, as they give back what they installed.
+    p.Etape(70, [&] {
+        services.reset();
+        services = std::make_unique<ServicesDemarrage>(moteur);
+    });
     // The cart state machine and the wall take their hooks before the first cart is emptied or loaded.
     p.Etape(75, [this] {
         InstalleMachineEtatsCartouches();

@@ -6,9 +6,6 @@
 #include "wall/souris_mur.h"
 #include "wall/tuile_cartouche.h"
 
-void ServicesFenetre::InstalleServices() {
-    NonRepondu("ServicesFenetre::InstalleServices");
-}
 void MurFenetre::InitCartouches() {
     NonRepondu("MurFenetre::InitCartouches");
 }

@@ -6,7 +6,6 @@
 // installed once with InstalleVoisin (foundation/voisins.h), and until then each method logs one line
 // the first time it is called and does what its comment says.
 //
-//   ServicesFenetre     the program's services: audio engine and back-ends (ExecuteFenetrePrincipale)
 //   MurFenetre          the wall, bound by the main window (BrancheMur)
 //   CommandesFenetre    the main window's own commands (InstalleEntretienFenetre)
 //   AccessoiresFenetre  the pitch window, the start box and the menu window's windows
@@ -18,15 +17,6 @@
 #include <QVariant>
 #include <cstdint>
 #include <optional>
-
-// The program's services.
-class ServicesFenetre {
-public:
-    virtual ~ServicesFenetre() = default;
-    // The program's services (audio engine and back-ends) put in place after the previous-instance test
-    // and before the general initialisation loads the settings.
-    virtual void InstalleServices();
-};
 
 // The wall.
 class MurFenetre {

@@ -10,7 +10,6 @@
 #include <functional>
 
 struct CrochetsFenetreT {
-    std::function<void()> InstalleServices;
     std::function<void()> InitCartouches;
     std::function<void()> ComboBanque_Click;
     std::function<void()> AfficherNiveaux;
@@ -42,19 +41,6 @@ namespace detail_CrochetsFenetre {
 inline CrochetsFenetreT& Table() {
     static CrochetsFenetreT table;
     return table;
-}
-class ServicesFenetreCrochets final : public ServicesFenetre {
-public:
-    void InstalleServices() override {
-        if (const auto& f = Table().InstalleServices)
-            f();
-        else
-            VoisinDuProgramme<ServicesFenetre>().InstalleServices();
-    }
-};
-inline ServicesFenetreCrochets& DoubleServicesFenetre() {
-    static ServicesFenetreCrochets d;
-    return d;
 }
 class MurFenetreCrochets final : public MurFenetre {
 public:
@@ -218,7 +204,6 @@ inline AccessoiresFenetreCrochets& DoubleAccessoiresFenetre() {
     return d;
 }
 inline void Installe() {
-    SurchargeVoisin<ServicesFenetre>(&DoubleServicesFenetre());
     SurchargeVoisin<MurFenetre>(&DoubleMurFenetre());
     SurchargeVoisin<CommandesFenetre>(&DoubleCommandesFenetre());
     SurchargeVoisin<AccessoiresFenetre>(&DoubleAccessoiresFenetre());

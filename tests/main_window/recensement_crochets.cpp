@@ -170,8 +170,6 @@ std::vector<Crochet> RecenseCrochets() {
     H(PageEntree().InitGeneralZEDOvudaPipeIn);
 
     // ---- Main window -------------------------------------------------------------------------------
-    Interface<ServicesFenetre> servicesFenetre(liste, "ServicesFenetre");
-    M(servicesFenetre, ServicesFenetre, InstalleServices);
     Interface<MurFenetre> murFenetre(liste, "MurFenetre");
     M(murFenetre, MurFenetre, InitCartouches);
     M(murFenetre, MurFenetre, ComboBanque_Click);

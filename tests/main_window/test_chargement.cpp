@@ -172,8 +172,6 @@ TEST_F(ChargementStationTest, StandByComesAfterTheTimerAndBeforeTheTabs) {
 TEST_F(ChargementStationTest, ASecondCopyWaitsThenGivesUpLeavingTheRunningCopyAlone) {
     QLockFile premiere(FichierVerrouInstance());
     ASSERT_TRUE(premiere.tryLock(0));
-    bool services = false;
-    CrochetsFenetre().InstalleServices = [&] { services = true; };
     const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
     const QByteArray avant = racine.LitFichier(positions);
     const uint32_t debut = Horloge_().tick;
@@ -186,7 +184,7 @@ TEST_F(ChargementStationTest, ASecondCopyWaitsThenGivesUpLeavingTheRunningCopyAl
                        "Veuillez la quitter avant de relancer une autre instance de cette application."));
     EXPECT_EQ(Dialogues_().questions[0].titre, CaptionApplication());
     EXPECT_FALSE(TextesLogDemarrage().contains(QStringLiteral("---------- Form_Load: Start")));
-    EXPECT_FALSE(services);
+    EXPECT_FALSE(services) << "no audio engine made for a copy that does not run";
     EXPECT_FALSE(DemarrageTermine);
     EXPECT_FALSE(fenetre->TimerMain->isActive());
     fenetre.reset();
