@@ -31,6 +31,8 @@
 #include "station/etat_fenetre_principale.h"
 #include "wall/etat_mur.h"
 #include "wall/installation_mur.h"
+#include "wall/labels_options.h"
+#include "wall/mur.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -162,11 +164,10 @@ bool Frm_Main::Form_Load(const QString& ligneCommande, std::unique_ptr<ServicesD
     TraceTiming(QStringLiteral("CreationDesObjets"), tick);
     p.Etape(110, [&] { CreationDesObjets(); });
     TraceTiming(QStringLiteral("InitCartouches"), tick);
-    p.Etape(120, [] { Voisin<MurFenetre>().InitCartouches(); });
+    p.Etape(120, [] { InitCartouches(); });
     p.Etape(130, [&] { PositionFeuille(this); });
     ChargeGeometrie();
-    SelectionneSauvegarde(comboBanque_, QStringLiteral("Bank"),
-                          [] { Voisin<MurFenetre>().ComboBanque_Click(); });
+    SelectionneSauvegarde(comboBanque_, QStringLiteral("Bank"), [] { ChangementBanque(); });
     if (PanneauListes* listes = PanneauDesListes())
         SelectionneSauvegarde(listes->ComboNature, QStringLiteral("Nature"),
                               [] { Listes::ComboNature_Click(); });
@@ -179,7 +180,7 @@ bool Frm_Main::Form_Load(const QString& ligneCommande, std::unique_ptr<ServicesD
                                             QStringLiteral("False")));
         if (!NiveauxVisibles) return;
         TraceTiming(QStringLiteral("AfficherNiveaux"), tick);
-        Voisin<MurFenetre>().AfficherNiveaux();
+        Mur::AfficherNiveaux();
     });
     p.Etape(190, [&] { DechargeFrmMsg(*this); });
     p.Etape(200, [&] { setWindowFlag(Qt::WindowCloseButtonHint, false); });

@@ -162,7 +162,7 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
         nom = "vbKeyR", action = BasculeListeRecherche;
         break;
     case 'X':
-        nom = "vbKeyX", action = [] { Voisin<MurFenetre>().ViderBanque(); };
+        nom = "vbKeyX", action = [] { ViderBanque(); };
         break;
     default:
         return false;
@@ -237,9 +237,9 @@ void RaccourcisTout(int16_t& KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
             continue;
         p.Etape(100, [&] {
             if (i == 0)
-                Voisin<MurFenetre>().ToutArmer();
+                Mur::ToutArmer();
             else
-                Voisin<MurFenetre>().ToutDesarmer();
+                Mur::ToutDesarmer();
         });
         TouchesUtilisees = -1;
         KeyCode = 0;

@@ -442,7 +442,7 @@ void CommandeMenu(const QString& entree) {
         else if (entree == u"Mnu01_RefreshCartouches")
             RefreshCartouches();
         else if (entree == u"Mnu01_ViderBanque")
-            Voisin<MurFenetre>().ViderBanque();
+            ViderBanque();
         else if (entree == u"Mnu01_Conducteur") {
             Conducteur::ConducteurAfficher(true);
         } else if (entree == u"Mnu01_CreerMorceau")

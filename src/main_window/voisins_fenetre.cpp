@@ -1,39 +1,5 @@
 #include "main_window/voisins_fenetre.h"
 
-#include "carts/voisins_cartouches.h"
-#include "wall/banques_mur.h"
-#include "wall/face_cartouche.h"
-#include "wall/souris_mur.h"
-#include "wall/tuile_cartouche.h"
-
-void MurFenetre::InitCartouches() {
-    NonRepondu("MurFenetre::InitCartouches");
-}
-void MurFenetre::ComboBanque_Click() {
-    NonRepondu("MurFenetre::ComboBanque_Click");
-}
-void MurFenetre::AfficherNiveaux() {
-    NonRepondu("MurFenetre::AfficherNiveaux");
-}
-void MurFenetre::AfficherMur() {
-    NonRepondu("MurFenetre::AfficherMur");
-}
-void MurFenetre::AfficherChrono(int16_t cartouche, int32_t secondes) {
-    Mur::AfficherChrono(Tuile(cartouche).LabelCartoucheChrono, secondes, cartouche);
-    SignaleTuileModifiee(cartouche);
-}
-void MurFenetre::DessineProgression(int16_t, bool, int32_t, int32_t, uint32_t) {
-    NonRepondu("MurFenetre::DessineProgression");
-}
-void MurFenetre::ViderBanque() {
-    ::ViderBanque();
-}
-void MurFenetre::ToutArmer() {
-    Mur::ToutArmer();
-}
-void MurFenetre::ToutDesarmer() {
-    Mur::ToutDesarmer();
-}
 void CommandesFenetre::TimerMain_Timer() {
     NonRepondu("CommandesFenetre::TimerMain_Timer");
 }

@@ -6,7 +6,6 @@
 // installed once with InstalleVoisin (foundation/voisins.h), and until then each method logs one line
 // the first time it is called and does what its comment says.
 //
-//   MurFenetre          the wall, bound by the main window (BrancheMur)
 //   CommandesFenetre    the main window's own commands (InstalleEntretienFenetre)
 //   AccessoiresFenetre  the pitch window, the start box and the menu window's windows
 //                       (InstalleAccessoiresFenetre)
@@ -17,30 +16,6 @@
 #include <QVariant>
 #include <cstdint>
 #include <optional>
-
-// The wall.
-class MurFenetre {
-public:
-    virtual ~MurFenetre() = default;
-    // The colours of every cart's option labels.
-    virtual void InitCartouches();
-    // The bank selector's change: the bank's carts loaded on the wall.
-    virtual void ComboBanque_Click();
-    // The carts' level faders shown or hidden as NiveauxVisibles (etat_mur.h) says.
-    virtual void AfficherNiveaux();
-    // The whole window laid out (wall and left column) at the current left-column width.
-    virtual void AfficherMur();
-    // Writes "m:ss" of a whole number of seconds into the cart's chrono ("0:00" when negative); the
-    // wall's own procedure unless something else answers.
-    virtual void AfficherChrono(int16_t cartouche, int32_t secondes);
-    // Paints the played stretch [de, a] of the waveform (intro: of its intro view) in the colour.
-    virtual void DessineProgression(int16_t cartouche, bool intro, int32_t de, int32_t a, uint32_t couleur);
-    // Empties the current bank after its own question; arms, disarms every cart. These three are the
-    // wall's own procedures unless something else answers.
-    virtual void ViderBanque();
-    virtual void ToutArmer();
-    virtual void ToutDesarmer();
-};
 
 // The main window's own commands, which its keyboard, menus, timer and load reach through this seam.
 class CommandesFenetre {

@@ -10,15 +10,6 @@
 #include <functional>
 
 struct CrochetsFenetreT {
-    std::function<void()> InitCartouches;
-    std::function<void()> ComboBanque_Click;
-    std::function<void()> AfficherNiveaux;
-    std::function<void()> AfficherMur;
-    std::function<void(int16_t, int32_t)> AfficherChrono;
-    std::function<void(int16_t, bool, int32_t, int32_t, uint32_t)> DessineProgression;
-    std::function<void()> ViderBanque;
-    std::function<void()> ToutArmer;
-    std::function<void()> ToutDesarmer;
     std::function<void()> TimerMain_Timer;
     std::function<void()> MiseEnVeilleForcee;
     std::function<void(bool, const QString&)> MiseEnVeille;
@@ -41,67 +32,6 @@ namespace detail_CrochetsFenetre {
 inline CrochetsFenetreT& Table() {
     static CrochetsFenetreT table;
     return table;
-}
-class MurFenetreCrochets final : public MurFenetre {
-public:
-    void InitCartouches() override {
-        if (const auto& f = Table().InitCartouches)
-            f();
-        else
-            VoisinDuProgramme<MurFenetre>().InitCartouches();
-    }
-    void ComboBanque_Click() override {
-        if (const auto& f = Table().ComboBanque_Click)
-            f();
-        else
-            VoisinDuProgramme<MurFenetre>().ComboBanque_Click();
-    }
-    void AfficherNiveaux() override {
-        if (const auto& f = Table().AfficherNiveaux)
-            f();
-        else
-            VoisinDuProgramme<MurFenetre>().AfficherNiveaux();
-    }
-    void AfficherMur() override {
-        if (const auto& f = Table().AfficherMur)
-            f();
-        else
-            VoisinDuProgramme<MurFenetre>().AfficherMur();
-    }
-    void AfficherChrono(int16_t cartouche, int32_t secondes) override {
-        if (const auto& f = Table().AfficherChrono)
-            f(cartouche, secondes);
-        else
-            VoisinDuProgramme<MurFenetre>().AfficherChrono(cartouche, secondes);
-    }
-    void DessineProgression(int16_t cartouche, bool intro, int32_t de, int32_t a, uint32_t couleur) override {
-        if (const auto& f = Table().DessineProgression)
-            f(cartouche, intro, de, a, couleur);
-        else
-            VoisinDuProgramme<MurFenetre>().DessineProgression(cartouche, intro, de, a, couleur);
-    }
-    void ViderBanque() override {
-        if (const auto& f = Table().ViderBanque)
-            f();
-        else
-            VoisinDuProgramme<MurFenetre>().ViderBanque();
-    }
-    void ToutArmer() override {
-        if (const auto& f = Table().ToutArmer)
-            f();
-        else
-            VoisinDuProgramme<MurFenetre>().ToutArmer();
-    }
-    void ToutDesarmer() override {
-        if (const auto& f = Table().ToutDesarmer)
-            f();
-        else
-            VoisinDuProgramme<MurFenetre>().ToutDesarmer();
-    }
-};
-inline MurFenetreCrochets& DoubleMurFenetre() {
-    static MurFenetreCrochets d;
-    return d;
 }
 class CommandesFenetreCrochets final : public CommandesFenetre {
 public:
@@ -204,7 +134,6 @@ inline AccessoiresFenetreCrochets& DoubleAccessoiresFenetre() {
     return d;
 }
 inline void Installe() {
-    SurchargeVoisin<MurFenetre>(&DoubleMurFenetre());
     SurchargeVoisin<CommandesFenetre>(&DoubleCommandesFenetre());
     SurchargeVoisin<AccessoiresFenetre>(&DoubleAccessoiresFenetre());
 }

@@ -170,16 +170,6 @@ std::vector<Crochet> RecenseCrochets() {
     H(PageEntree().InitGeneralZEDOvudaPipeIn);
 
     // ---- Main window -------------------------------------------------------------------------------
-    Interface<MurFenetre> murFenetre(liste, "MurFenetre");
-    M(murFenetre, MurFenetre, InitCartouches);
-    M(murFenetre, MurFenetre, ComboBanque_Click);
-    M(murFenetre, MurFenetre, AfficherNiveaux);
-    M(murFenetre, MurFenetre, AfficherMur);
-    M(murFenetre, MurFenetre, AfficherChrono);
-    M(murFenetre, MurFenetre, DessineProgression);
-    M(murFenetre, MurFenetre, ViderBanque);
-    M(murFenetre, MurFenetre, ToutArmer);
-    M(murFenetre, MurFenetre, ToutDesarmer);
     Interface<CommandesFenetre> commandesFenetre(liste, "CommandesFenetre");
     M(commandesFenetre, CommandesFenetre, TimerMain_Timer);
     M(commandesFenetre, CommandesFenetre, MiseEnVeilleForcee);

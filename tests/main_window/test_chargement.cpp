@@ -1,7 +1,9 @@
+#include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/chargement_site.h"
 #include "foundation/choix_base.h"
 #include "foundation/controles.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
@@ -49,13 +51,9 @@ TEST_F(ChargementStationTest, TheLoadRunsEveryStepInOrderAndStartsTheTimer) {
         ~Reseau() { DesinstalleReseau(); }
     } reseau;
     // The procedures' entry traces, as the settings file turns them on for the operator: the wall's and
-    // the window's doubles write theirs too, so that one journal gives the order of everything.
+    // the window's procedures write theirs, so that one journal gives the order of everything.
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), "General_Out", "DebugLog", "True"));
     auto& v = CrochetsFenetre();
-    v.InitCartouches = [] { TraceEntree(QStringLiteral("Test:InitCartouches")); };
-    v.ComboBanque_Click = [&] {
-        TraceEntree(QStringLiteral("Test:Banque %1").arg(fenetre->ComboBanque().ListIndex()));
-    };
     v.GestionOngletData = [](int16_t i) { TraceEntree(QStringLiteral("Test:Onglet %1").arg(i)); };
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Onglets", "Idx_2", "ON"));
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Onglets", "Idx_1", "on"));
@@ -100,10 +98,17 @@ TEST_F(ChargementStationTest, TheLoadRunsEveryStepInOrderAndStartsTheTimer) {
     QStringList ordre;
     for (const QString& nom : ProceduresJournal())
         if (nom.startsWith(u"Test:") || nom == u"FrmMain:ReInitData" || nom == u"Frm_MainBis:Form_Load" ||
+            nom == u"FrmMain:InitCartouches" || nom == u"FrmMain:ComboBanque_Click" ||
             nom == u"FrmMain:ComboNature_Click")
             ordre << nom;
-    EXPECT_EQ(ordre, QStringList({"FrmMain:ReInitData", "Frm_MainBis:Form_Load", "Test:InitCartouches",
-                                  "Test:Banque 0", "FrmMain:ComboNature_Click", "Test:Onglet 2"}));
+    EXPECT_EQ(ordre,
+              QStringList({"FrmMain:ReInitData", "Frm_MainBis:Form_Load", "FrmMain:InitCartouches",
+                           "FrmMain:ComboBanque_Click", "FrmMain:ComboNature_Click", "Test:Onglet 2"}));
+    // The bank change loaded the saved bank, the selector's first, and kept the choice.
+    EXPECT_EQ(fenetre->ComboBanque().ListIndex(), 0);
+    EXPECT_EQ(BanqueCourante, 0);
+    AttendEcrituresIni();
+    EXPECT_EQ(LectureIni(NomFichierSettings(), "Bank", "Idx", "absent"), "0");
     EXPECT_EQ(LignesJournal().filter(QStringLiteral("Re-InitData: Start |Sub: ")),
               QStringList{QStringLiteral("Re-InitData: Start |Sub: FrmMain:InitGeneral")});
     EXPECT_EQ(PanneauDesListes()->ComboNature.ListIndex(), 3);

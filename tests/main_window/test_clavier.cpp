@@ -54,7 +54,13 @@ protected:
         const auto note = [this](const QString& nom) { return [this, nom] { appels << nom + "()"; }; };
         v.Quitter = note("Quitter");
         v.SwapAffichageFrmSetup = note("SwapAffichageFrmSetup");
-        v.ViderBanque = note("ViderBanque");
+        // The wall's bank emptying asks before it empties anything; with no bank list on this small
+        // wall it answers that the bank is locked.
+        Dialogues_().pendantQuestion = [this](const DialoguesFactices::Question& q) {
+            if (q.texte == QStringLiteral("Banque verrouillée") ||
+                q.texte == QStringLiteral("Voulez-vous vider la banque ?"))
+                appels << QStringLiteral("ViderBanque()");
+        };
         // The keys relayed to the other stations: the keyboard link's text, which the network writes
         // before it sends it.
         QObject::connect(&::Setup().TexteUDPSend[3], &Controle::EtatChange, fenetre.get(), [this] {
@@ -438,14 +444,6 @@ TEST_F(ClavierTest, UneToucheDeCartoucheGagneSurLeRaccourciToutArmer) {
     EXPECT_EQ(Cellule(5, ColCart::Etat), "2");
     EXPECT_EQ(Cellule(0, ColCart::Etat), "1");
     EXPECT_TRUE(Clavier().filter("ToutArmer").isEmpty());
-}
-
-TEST_F(ClavierTest, LesRaccourcisToutPassentParLesVoisinsInstalles) {
-    CrochetsFenetre().ToutArmer = [this] { appels << "Mur:ToutArmer"; };
-    CrochetsFenetre().ToutDesarmer = [this] { appels << "Mur:ToutDesarmer"; };
-    Touche(Qt::Key_F9, Ctrl);
-    Touche(Qt::Key_F10, Ctrl);
-    EXPECT_EQ(appels, (QStringList{"Mur:ToutArmer", "Mur:ToutDesarmer"}));
 }
 
 // ---- Enter and Space --------------------------------------------------------------------------------

@@ -87,10 +87,13 @@ TEST_F(TimerListesTest, TheChangeOfDayWaitsUntilTheWindowIsShown) {
     TimerReinitListe_Timer();
     EXPECT_EQ(NouveauxJours(), 0) << "hidden in stand-by";
     EXPECT_EQ(DateJourCourant.date(), QDate(2016, 12, 26));
+    // Shown, the window lays the wall out, and the layout's yields move the clock on.
     f.show();
+    const QDateTime tick = Horloge_().maintenant;
+    ASSERT_EQ(tick.date(), QDate(2016, 12, 27));
     TimerReinitListe_Timer();
     EXPECT_EQ(NouveauxJours(), 1);
-    EXPECT_EQ(DateJourCourant, QDateTime(QDate(2016, 12, 27), QTime(0, 0, 20)));
+    EXPECT_EQ(DateJourCourant, tick);
     Horloge_().Avance(30000);
     TimerReinitListe_Timer();
     EXPECT_EQ(NouveauxJours(), 1);
