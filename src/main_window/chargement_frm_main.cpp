@@ -16,12 +16,14 @@
 #include "foundation/vb.h"
 #include "main_window/branchement_mur.h"
 #include "main_window/demarrage.h"
+#include "main_window/entretien_timer.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/installation_entretien.h"
+#include "main_window/onglets_donnees.h"
 #include "main_window/services_demarrage.h"
 #include "main_window/timer_cartouches.h"
-#include "main_window/voisins_fenetre.h"
+#include "main_window/utilitaires_fenetre.h"
 #include "network/installation_reseau.h"
 #include "settings/setup.h"
 #include "settings/valeurs_setup.h"
@@ -109,7 +111,7 @@ void Frm_Main::OuvreOngletsSauvegardes() {
             if (Principal(QStringLiteral("Onglets"), QStringLiteral("Idx_") + QString::number(i),
                           QStringLiteral("0FF")) != u"ON")
                 return;
-            Voisin<CommandesFenetre>().GestionOngletData(i);
+            FrmMain::GestionOngletData(i);
         });
 }
 
@@ -193,14 +195,14 @@ bool Frm_Main::Form_Load(const QString& ligneCommande, std::unique_ptr<ServicesD
     p.Etape(220, [] { Setup().SetupModifie = false; });
     DemarrageTermine = true;
     p.Etape(240, [&] {
-        EnregistreBattement([] { Voisin<CommandesFenetre>().TimerMain_Timer(); }, 100);
+        EnregistreBattement([] { ::TimerMain_Timer(); }, 100);
         TimerMain->start();
     });
     p.Etape(250, [&] {
         DemandeVeille = veille;
         if (!veille) return;
         show();
-        Voisin<CommandesFenetre>().MiseEnVeilleForcee();
+        FrmMain::MiseEnVeilleForcee();
     });
     OuvreOngletsSauvegardes();
     return true;

@@ -34,7 +34,7 @@ public:
 
     // ---- The settings window's view of the main window --------------------------------------------
     QString Caption() const override;
-    // Shows the settings window when hidden, hides it when shown; keeps the main window on top or not.
+    // What the settings store asks of the window: FrmMain::SwapAffichageFrmSetup.
     void SwapAffichageFrmSetup() override;
 
     // ---- Start-up ----------------------------------------------------------------------------------

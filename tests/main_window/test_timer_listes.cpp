@@ -2,7 +2,6 @@
 // hour away (either way), tried again while it fails; the change of day only while the window shows.
 
 #include "foundation/log_lignes.h"
-#include "main_window/crochets_fenetre.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/timer_listes.h"
