@@ -359,7 +359,5 @@ std::vector<Crochet> RecenseCrochets() {
     M(fenetreListes, FenetreListes, AfficherMenu03);
     Interface<HistoriqueMorceaux> historique(liste, "HistoriqueMorceaux");
     M(historique, HistoriqueMorceaux, AfficheHistorique);
-    Interface<EvaluationListes> evaluation(liste, "EvaluationListes");
-    M(evaluation, EvaluationListes, TransfereListeRecherche);
     return liste;
 }
