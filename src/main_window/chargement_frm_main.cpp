@@ -147,7 +147,7 @@ bool Frm_Main::Form_Load(const QString& ligneCommande, std::unique_ptr<ServicesD
         InstalleMachineEtatsCartouches();
         ::InstalleMur();
         BrancheMur(*this);
-        // The main timer's whole tick and the window's utilities, unless a test put its own there.
+        // The window's answers to the wall, the state machine and the network.
         InstalleEntretienFenetre();
     });
     // On a site of several bases the operator chooses the base before anything of it is read: the
