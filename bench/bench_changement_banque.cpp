@@ -19,7 +19,6 @@
 #include "foundation/memo_fichiers.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
-#include "main_window/voisins_fenetre.h"
 #include "rapport_lignes.h"
 #include "relance_serveur.h"
 #include "state_machine/cellules_cartouche.h"

@@ -10,7 +10,6 @@
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
-#include "main_window/voisins_fenetre.h"
 #include "station_bench.h"
 
 #include <QApplication>
@@ -30,7 +29,7 @@ void DemarrageJusquALaFenetre(benchmark::State& state) {
     const int64_t syncsAvant = NombreSyncs();
     for (auto _ : state) {
         fenetre = std::make_unique<Frm_Main>();
-        charge = fenetre->Form_Load(QString());
+        charge = fenetre->Form_Load(QString(), services, audioengine::EngineOptions{});
         fenetre->show();
         QApplication::processEvents();
     }
@@ -65,10 +64,6 @@ int main(int argc, char** argv) {
         qputenv("VELMORA_ROOT", existante);
         qputenv("XDG_RUNTIME_DIR", existante);
     }
-    struct Services final : ServicesFenetre {
-        void InstalleServices() override { services = std::make_unique<ServicesDemarrage>(); }
-    } installation;
-    InstalleVoisin<ServicesFenetre>(&installation);
     benchmark::Initialize(&argc, argv);
     Lignes lignes(existante.isEmpty() ? "first_start" : "later_start");
     benchmark::RunSpecifiedBenchmarks(&lignes);

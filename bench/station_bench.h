@@ -4,7 +4,6 @@
 
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
-#include "main_window/voisins_fenetre.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -32,16 +31,8 @@ inline bool LaStationDemo(const QString& racine,
 // The main window loaded on that station as the program starts, then shown; false when its load ended
 // early. The program's services are made by the load, as the program's start has them made.
 inline bool OuvreFenetre(std::unique_ptr<Frm_Main>& fenetre, std::unique_ptr<ServicesDemarrage>& services) {
-    struct Services final : ServicesFenetre {
-        explicit Services(std::unique_ptr<ServicesDemarrage>& s) : services(s) {}
-        void InstalleServices() override { services = std::make_unique<ServicesDemarrage>(); }
-        std::unique_ptr<ServicesDemarrage>& services;
-    };
-    static std::unique_ptr<Services> installation;
-    installation = std::make_unique<Services>(services);
-    InstalleVoisin<ServicesFenetre>(installation.get());
     fenetre = std::make_unique<Frm_Main>();
-    if (!fenetre->Form_Load(QString())) {
+    if (!fenetre->Form_Load(QString(), services, audioengine::EngineOptions{})) {
         std::fprintf(stderr, "The main window's load ended early\n");
         return false;
     }

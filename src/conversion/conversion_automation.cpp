@@ -94,7 +94,7 @@ std::unique_ptr<ConvertisseurAutomation> PrepareConvertisseur(const QString& dos
     return convertisseur;
 }
 
-namespace FrmMainConversion {
+namespace ConversionAutomation {
 
 bool ConvertSonV09(int32_t frequence, const QString& source, QString& cible, bool attendre) {
     Q_UNUSED(attendre);
@@ -133,4 +133,4 @@ bool ConvertSonV09(int32_t frequence, const QString& source, QString& cible, boo
     return reussie;
 }
 
-} // namespace FrmMainConversion
+} // namespace ConversionAutomation

@@ -11,14 +11,14 @@
 
 class ConvertisseurAutomation;
 
-namespace FrmMainConversion {
+namespace ConversionAutomation {
 // Converts source into Layer II at frequence Hz in cible's folder; the codec values are written to the
 // registry first (none when the key cannot be written, the conversion going on). When the converter
 // reports no error, cible comes back naming the produced file; its errors are logged between dashed
 // lines (also to the incident list) and cible is left as it was. attendre is not used: the call
 // returns once the conversion has ended. True when the converter ended without error.
 bool ConvertSonV09(int32_t frequence, const QString& source, QString& cible, bool attendre);
-} // namespace FrmMainConversion
+} // namespace ConversionAutomation
 
 // Moves the produced file onto the target, each step logged; etiquette tags the copy line (" /B" for an
 // import, " /E" for an export); signaleCopie logs a failed copy. True when the target now holds it

@@ -451,7 +451,7 @@ bool ConvertSon(int32_t frequence, const QString& source, const QString& cible, 
     if (genre != GenreConvertisseur::Automation) return false;
     // The automation form produces the source's name in the target's folder, then moved onto it.
     QString produit = cible;
-    if (!FrmMainConversion::ConvertSonV09(f, source, produit, attendre)) return false;
+    if (!ConversionAutomation::ConvertSonV09(f, source, produit, attendre)) return false;
     if (produit == cible) return true;
     return DeplaceProduitConverti(produit, cible, QStringLiteral(" /B"), true);
 }

@@ -18,7 +18,6 @@
 #include "main_window/initialisation_generale.h"
 #include "main_window/menus_barre.h"
 #include "main_window/timer_cartouches.h"
-#include "main_window/voisins_fenetre.h"
 #include "settings/tables_setup.h"
 #include "station/donnees_station.h"
 #include "wall/appels_interaction.h"
@@ -34,7 +33,6 @@
 #include "wall/vue_mur.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 
@@ -50,42 +48,11 @@ QPointer<VueMur>& Vue() {
     return vue;
 }
 
-// The whole window laid out: the wall's values from the window's size, then the widgets follow them.
-void AfficheMurFenetre() {
-    Frm_Main* fenetre = FenetreFrmMain();
-    if (!fenetre) return;
-    RemplitFenetreMur(*fenetre);
-    Mur::AfficherMur();
-    PlaceColonneGauche(*fenetre);
-    if (VueMur* vue = Vue()) {
-        vue->DefinitOrigine(static_cast<float>(FenetreMur().LargeurMenu + 30), 0);
-        vue->update();
-    }
-}
-
-// The played stretch of a cart's waveform (or intro view) painted over its picture, columns de to a.
-void DessineProgression(int16_t cartouche, bool intro, int32_t de, int32_t a, uint32_t couleur) {
-    TuileCartouche& t = Tuile(cartouche);
-    ControleTuile& image = intro ? t.PictureBMPCartoucheIntro : t.PictureBMPCartouche;
-    if (image.Image.isNull() || a < de) return;
-    QPainter peintre(&image.Image);
-    peintre.fillRect(QRect(de, 0, a - de + 1, image.Image.height()), CouleurQt(couleur));
-    peintre.end();
-    SignaleTuileModifiee(cartouche);
-}
-
-// The bank list's change: the wall loads the bank, unless the settings store is refilling the list.
-void ChangementBanque() {
-    Mur::StationCourante = NoStationCourante;
-    Mur::MiseAJourListeBanques = ComboBanqueEnMAJ;
-    ::ComboBanque_Click();
-}
-
 // What the audio back-ends ask of the main window.
 class FenetrePourAudio final : public FenetreAudio {
 public:
     // The Re-Init of an output pipe reloads the bank shown.
-    void ComboBanque_Click() override { Voisin<MurFenetre>().ComboBanque_Click(); }
+    void ComboBanque_Click() override { ChangementBanque(); }
     bool OngletDataOuvert() override { return FenetreMur().TagOngletData[0] == QLatin1String("ON"); }
 };
 
@@ -106,25 +73,6 @@ void BrancheFenetre() {
     static FenetrePourCartouches cartouches;
     InstalleVoisin<FenetreAudio>(&audio);
     InstalleVoisin<FenetreCartouches>(&cartouches);
-}
-
-// What the main window asks of the wall: the layout, the faders, the bank's load, the option labels'
-// colours and the timer's waveform progress. The chrono, the bank and all-carts commands stay the
-// interface's own (the wall's procedures).
-class MurPourFenetre final : public MurFenetre {
-public:
-    void InitCartouches() override { ::InitCartouches(); }
-    void ComboBanque_Click() override { ChangementBanque(); }
-    void AfficherNiveaux() override { Mur::AfficherNiveaux(); }
-    void AfficherMur() override { AfficheMurFenetre(); }
-    void DessineProgression(int16_t c, bool intro, int32_t de, int32_t a, uint32_t couleur) override {
-        ::DessineProgression(c, intro, de, a, couleur);
-    }
-};
-
-void BrancheMachineEtats() {
-    static MurPourFenetre mur;
-    InstalleVoisin<MurFenetre>(&mur);
 }
 
 bool PipeCarte(int pipe, int flux) {
@@ -168,6 +116,24 @@ void BrancheAudio() {
 
 } // namespace
 
+void AfficheMurFenetre() {
+    Frm_Main* fenetre = FenetreFrmMain();
+    if (!fenetre) return;
+    RemplitFenetreMur(*fenetre);
+    Mur::AfficherMur();
+    PlaceColonneGauche(*fenetre);
+    if (VueMur* vue = Vue()) {
+        vue->DefinitOrigine(static_cast<float>(FenetreMur().LargeurMenu + 30), 0);
+        vue->update();
+    }
+}
+
+void ChangementBanque() {
+    Mur::StationCourante = NoStationCourante;
+    Mur::MiseAJourListeBanques = ComboBanqueEnMAJ;
+    ::ComboBanque_Click();
+}
+
 void RemplitFenetreMur(const Frm_Main& fenetre) {
     FenetrePrincipaleMur& f = FenetreMur();
     f.Minimisee = fenetre.isMinimized();
@@ -194,6 +160,5 @@ void BrancheMur(Frm_Main& fenetre) {
         MontreColonneGauche();
     };
     BrancheFenetre();
-    BrancheMachineEtats();
     BrancheAudio();
 }

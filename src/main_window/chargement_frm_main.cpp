@@ -16,11 +16,14 @@
 #include "foundation/vb.h"
 #include "main_window/branchement_mur.h"
 #include "main_window/demarrage.h"
+#include "main_window/entretien_timer.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/installation_entretien.h"
+#include "main_window/onglets_donnees.h"
+#include "main_window/services_demarrage.h"
 #include "main_window/timer_cartouches.h"
-#include "main_window/voisins_fenetre.h"
+#include "main_window/utilitaires_fenetre.h"
 #include "network/installation_reseau.h"
 #include "settings/setup.h"
 #include "settings/valeurs_setup.h"
@@ -30,6 +33,8 @@
 #include "station/etat_fenetre_principale.h"
 #include "wall/etat_mur.h"
 #include "wall/installation_mur.h"
+#include "wall/labels_options.h"
+#include "wall/mur.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -106,11 +111,12 @@ void Frm_Main::OuvreOngletsSauvegardes() {
             if (Principal(QStringLiteral("Onglets"), QStringLiteral("Idx_") + QString::number(i),
                           QStringLiteral("0FF")) != u"ON")
                 return;
-            Voisin<CommandesFenetre>().GestionOngletData(i);
+            FrmMain::GestionOngletData(i);
         });
 }
 
-bool Frm_Main::Form_Load(const QString& ligneCommande) {
+bool Frm_Main::Form_Load(const QString& ligneCommande, std::unique_ptr<ServicesDemarrage>& services,
+                         const audioengine::EngineOptions& moteur) {
     Procedure p(QStringLiteral("FrmMain:Form_Load"));
     // Quit path: nothing of the start-up has run, so nothing is saved, released or announced.
     if (ComposantsManquants) return false;
@@ -130,13 +136,18 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
         else
             NumeroInstance = 0;
     });
-    p.Etape(70, [] { Voisin<ServicesFenetre>().InstalleServices(); });
+    // The audio engine and back-ends, before the general initialisation loads the settings; the ones
+    // of a former load go first, as they give back what they installed.
+    p.Etape(70, [&] {
+        services.reset();
+        services = std::make_unique<ServicesDemarrage>(moteur);
+    });
     // The cart state machine and the wall take their hooks before the first cart is emptied or loaded.
     p.Etape(75, [this] {
         InstalleMachineEtatsCartouches();
         ::InstalleMur();
         BrancheMur(*this);
-        // The main timer's whole tick and the window's utilities, unless a test put its own there.
+        // The window's answers to the wall, the state machine and the network.
         InstalleEntretienFenetre();
     });
     // On a site of several bases the operator chooses the base before anything of it is read: the
@@ -155,11 +166,10 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
     TraceTiming(QStringLiteral("CreationDesObjets"), tick);
     p.Etape(110, [&] { CreationDesObjets(); });
     TraceTiming(QStringLiteral("InitCartouches"), tick);
-    p.Etape(120, [] { Voisin<MurFenetre>().InitCartouches(); });
+    p.Etape(120, [] { InitCartouches(); });
     p.Etape(130, [&] { PositionFeuille(this); });
     ChargeGeometrie();
-    SelectionneSauvegarde(comboBanque_, QStringLiteral("Bank"),
-                          [] { Voisin<MurFenetre>().ComboBanque_Click(); });
+    SelectionneSauvegarde(comboBanque_, QStringLiteral("Bank"), [] { ChangementBanque(); });
     if (PanneauListes* listes = PanneauDesListes())
         SelectionneSauvegarde(listes->ComboNature, QStringLiteral("Nature"),
                               [] { Listes::ComboNature_Click(); });
@@ -172,7 +182,7 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
                                             QStringLiteral("False")));
         if (!NiveauxVisibles) return;
         TraceTiming(QStringLiteral("AfficherNiveaux"), tick);
-        Voisin<MurFenetre>().AfficherNiveaux();
+        Mur::AfficherNiveaux();
     });
     p.Etape(190, [&] { DechargeFrmMsg(*this); });
     p.Etape(200, [&] { setWindowFlag(Qt::WindowCloseButtonHint, false); });
@@ -185,14 +195,14 @@ bool Frm_Main::Form_Load(const QString& ligneCommande) {
     p.Etape(220, [] { Setup().SetupModifie = false; });
     DemarrageTermine = true;
     p.Etape(240, [&] {
-        EnregistreBattement([] { Voisin<CommandesFenetre>().TimerMain_Timer(); }, 100);
+        EnregistreBattement([] { ::TimerMain_Timer(); }, 100);
         TimerMain->start();
     });
     p.Etape(250, [&] {
         DemandeVeille = veille;
         if (!veille) return;
         show();
-        Voisin<CommandesFenetre>().MiseEnVeilleForcee();
+        FrmMain::MiseEnVeilleForcee();
     });
     OuvreOngletsSauvegardes();
     return true;

@@ -2,9 +2,9 @@
 
 #include "foundation/erreurs.h"
 #include "foundation/vb.h"
+#include "main_window/branchement_mur.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
-#include "main_window/voisins_fenetre.h"
 
 #include <QFontMetricsF>
 #include <cmath>
@@ -52,7 +52,7 @@ void Frm_Main::Form_Resize() {
     (void)Essaie([&] {
         if (isMinimized()) return;
         DisposeZones();
-        Voisin<MurFenetre>().AfficherMur();
+        AfficheMurFenetre();
     });
     formResizeEnCours_ = false;
 }

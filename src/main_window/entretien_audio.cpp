@@ -10,7 +10,6 @@
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
 #include "gpio/sorties_on_air.h"
-#include "main_window/voisins_fenetre.h"
 #include "recorder/panneau_enregistreur.h"
 #include "settings/setup.h"
 #include "state_machine/enchainement.h"

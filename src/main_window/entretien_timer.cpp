@@ -20,7 +20,6 @@
 #include "main_window/initialisation_generale.h"
 #include "main_window/timer_cartouches.h"
 #include "main_window/utilitaires_fenetre.h"
-#include "main_window/voisins_fenetre.h"
 #include "platform/pointer/pointer.h"
 #include "running_order/frm_conducteur.h"
 #include "running_order/tableur_conducteur.h"

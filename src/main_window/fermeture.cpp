@@ -1,5 +1,6 @@
 #include "main_window/fermeture.h"
 
+#include "accessories/frm_pitch.h"
 #include "audio/carte_etat.h"
 #include "audio/erreurs_carte.h"
 #include "audio/fermeture_carte.h"
@@ -29,7 +30,6 @@
 #include "main_window/demarrage.h"
 #include "main_window/fermeture_console.h"
 #include "main_window/frm_main.h"
-#include "main_window/voisins_fenetre.h"
 #include "network/installation_reseau.h"
 #include "platform/player/amp3dj.h"
 #include "running_order/frm_conducteur.h"
@@ -195,7 +195,7 @@ void FermeFenetres(Procedure& p) {
         p, 120, "FrmConducteur", [] { return ConducteurOuvert(); },
         [] { Conducteur::DechargeFrmConducteur(); });
     Decharge(p, 130, "FrmDetailDonnees", nullptr, [] { DechargeDetailDonnees(); });
-    Decharge(p, 140, "FrmPitch", nullptr, [] { Voisin<AccessoiresFenetre>().DechargeFrmPitch(); });
+    Decharge(p, 140, "FrmPitch", nullptr, [] { FrmPitch::Decharge(); });
     Decharge(
         p, 150, "FrmRechercheDuree", [] { return RechercheDureeChargee; },
         [] { RecherchesDuree::Decharge(); });

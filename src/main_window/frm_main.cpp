@@ -14,7 +14,6 @@
 #include "main_window/menus_barre.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/timer_listes.h"
-#include "main_window/voisins_fenetre.h"
 #include "song_lists/panneau_listes.h"
 #include "song_lists/voisins_listes.h"
 

@@ -11,9 +11,14 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
 
 class FrmMsg;
 class QComboBox;
+class ServicesDemarrage;
+namespace audioengine {
+struct EngineOptions;
+}
 class QLabel;
 class QTimer;
 
@@ -29,13 +34,17 @@ public:
 
     // ---- The settings window's view of the main window --------------------------------------------
     QString Caption() const override;
-    // Shows the settings window when hidden, hides it when shown; keeps the main window on top or not.
+    // What the settings store asks of the window: FrmMain::SwapAffichageFrmSetup.
     void SwapAffichageFrmSetup() override;
 
     // ---- Start-up ----------------------------------------------------------------------------------
     // The load: false when the program must end at once (missing components, another copy running);
-    // nothing of the running copy's settings is then touched.
-    bool Form_Load(const QString& ligneCommande);
+    // nothing of the running copy's settings is then touched. Once the previous-instance test has
+    // passed it makes the program's services into services, on the audio engine's options (the
+    // program's own, or a test's clock and devices): the caller keeps them for the window's run and
+    // lets them go after the window.
+    bool Form_Load(const QString& ligneCommande, std::unique_ptr<ServicesDemarrage>& services,
+                   const audioengine::EngineOptions& moteur);
     // The song-source selector's entries and drives, and the lists' colours.
     void InitGeneralComposants();
     // Tool-tips, the cart table's fixed columns, the all-carts shortcuts, the file pattern, every cart

@@ -1,5 +1,6 @@
 #include "main_window/gestion_clavier.h"
 
+#include "accessories/frm_start_box.h"
 #include "audio/voisins_carte.h"
 #include "carts/frm_detail_donnees.h"
 #include "carts/rafraichissement_cartouches.h"
@@ -16,8 +17,10 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/verrous.h"
+#include "main_window/fermeture.h"
+#include "main_window/frm_main.h"
 #include "main_window/objets_fenetre_principale.h"
-#include "main_window/voisins_fenetre.h"
+#include "main_window/utilitaires_fenetre.h"
 #include "network/envois_statut.h"
 #include "running_order/frm_conducteur.h"
 #include "settings/setup.h"
@@ -102,7 +105,7 @@ void BasculeListeRecherche() {
 // The fixed shortcuts, in their order; true when a row fitted (the relay comes next).
 bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
     if (KeyCode == ToucheF4 && ToucheAlt && !ToucheShift) {
-        p.Etape(30, [&] { Voisin<CommandesFenetre>().Quitter(); });
+        p.Etape(30, [&] { ::Quitter(); });
         ToucheAlt = false;
         TouchesUtilisees = -1;
         Trace(QStringLiteral("Keyboard: vbKeyF4"));
@@ -155,14 +158,14 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
     case 'O':
         // The options lock keeps the settings window as it is; the key is used all the same.
         nom = "vbKeyO", action = [] {
-            if (!VerrousOptions[0]) Voisin<CommandesFenetre>().SwapAffichageFrmSetup();
+            if (!VerrousOptions[0]) SwapAffichageFrmSetup();
         };
         break;
     case 'R':
         nom = "vbKeyR", action = BasculeListeRecherche;
         break;
     case 'X':
-        nom = "vbKeyX", action = [] { Voisin<MurFenetre>().ViderBanque(); };
+        nom = "vbKeyX", action = [] { ViderBanque(); };
         break;
     default:
         return false;
@@ -237,9 +240,9 @@ void RaccourcisTout(int16_t& KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
             continue;
         p.Etape(100, [&] {
             if (i == 0)
-                Voisin<MurFenetre>().ToutArmer();
+                Mur::ToutArmer();
             else
-                Voisin<MurFenetre>().ToutDesarmer();
+                Mur::ToutDesarmer();
         });
         TouchesUtilisees = -1;
         KeyCode = 0;
@@ -356,8 +359,8 @@ void Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
 void Form_KeyPress(int16_t& KeyAscii) {
     if (KeyAscii != ToucheEntree) return;
     Procedure p(QStringLiteral("FrmMain:Form_KeyPress"));
-    if (Voisin<AccessoiresFenetre>().FrmStartBoxOuvert()) {
-        p.Etape(10, [&] { Voisin<CommandesFenetre>().StartBox(); });
+    if (StartBoxOuverte && FrmStartBox::Chargee()) {
+        p.Etape(10, [&] { StartBox(); });
         return;
     }
     bool candidat = true;

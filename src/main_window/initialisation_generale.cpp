@@ -1,6 +1,7 @@
 #include "main_window/initialisation_generale.h"
 
 #include "accessories/frm_msg.h"
+#include "accessories/frm_pitch.h"
 #include "audio/pipes_carte.h"
 #include "carts/frm_detail_donnees.h"
 #include "carts/services_cartouches.h"
@@ -21,7 +22,6 @@
 #include "foundation/verrous.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
-#include "main_window/voisins_fenetre.h"
 #include "network/installation_reseau.h"
 #include "recorder/panneau_enregistreur.h"
 #include "running_order/grille_historique.h"
@@ -111,7 +111,7 @@ void FenetresSecondaires(Frm_Main& fenetre, Procedure& p, int64_t tick) {
     TraceTiming(QStringLiteral("FrmDetailDonnees"), tick);
     p.Etape(60, [] { DetailDonnees(); });
     TraceTiming(QStringLiteral("FrmPitch"), tick);
-    p.Etape(70, [] { Voisin<AccessoiresFenetre>().ChargeFrmPitch(); });
+    p.Etape(70, [] { FrmPitch::Charge(); });
     TraceTiming(QStringLiteral("FrmSetup"), tick);
     p.Etape(80, [] { Setup().Form_Load(); });
     TraceTiming(QStringLiteral("FrmSetupModeFonctionnement"), tick);

@@ -1,15 +1,11 @@
 #include "main_window/installation_entretien.h"
 
-#include "accessories/veille.h"
 #include "audio/flux_web.h"
-#include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
 #include "main_window/gestion_clavier.h"
 #include "main_window/menus_barre.h"
-#include "main_window/onglets_donnees.h"
 #include "main_window/utilitaires_fenetre.h"
-#include "main_window/voisins_fenetre.h"
 #include "network/voisins_reseau.h"
 #include "song_lists/panneau_listes.h"
 #include "song_lists/voisins_listes.h"
@@ -55,29 +51,11 @@ public:
     }
 };
 
-// The main window's own commands, which its keyboard, menus, timer and load reach through the seam.
-class CommandesPourFenetre final : public CommandesFenetre {
-public:
-    void TimerMain_Timer() override { ::TimerMain_Timer(); }
-    void MiseEnVeilleForcee() override { FrmMain::MiseEnVeilleForcee(); }
-    void MiseEnVeille(bool toutMasquer, const QString& infobulle) override {
-        ::MiseEnVeille(toutMasquer, infobulle);
-    }
-    void GestionOngletData(int16_t onglet) override { FrmMain::GestionOngletData(onglet); }
-    void Quitter() override { ::Quitter(); }
-    void SwapAffichageFrmSetup() override {
-        if (Frm_Main* f = FenetreFrmMain()) f->SwapAffichageFrmSetup();
-    }
-    void StartBox() override { FrmMain::StartBox(); }
-};
-
 } // namespace
 
 void InstalleEntretienFenetre() {
     static FenetrePourMachine fenetre;
     InstalleVoisin<FenetreMachine>(&fenetre);
-    static CommandesPourFenetre commandes;
-    InstalleVoisin<CommandesFenetre>(&commandes);
     // The wall's calls.
     static FenetrePourMur mur;
     InstalleVoisin<FrmMainMur>(&mur);

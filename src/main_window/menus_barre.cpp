@@ -1,5 +1,6 @@
 #include "main_window/menus_barre.h"
 
+#include "accessories/commandes_menu.h"
 #include "carts/boite_code_cartouche.h"
 #include "carts/rafraichissement_cartouches.h"
 #include "carts/services_cartouches.h"
@@ -21,9 +22,10 @@
 #include "foundation/verrous.h"
 #include "ftp/telechargement_ftp.h"
 #include "main_window/demarrage.h"
+#include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
 #include "main_window/onglets_donnees.h"
-#include "main_window/voisins_fenetre.h"
+#include "main_window/utilitaires_fenetre.h"
 #include "running_order/frm_conducteur.h"
 #include "settings/setup.h"
 #include "song_lists/chargement_listes.h"
@@ -428,21 +430,21 @@ void CommandeMenu(const QString& entree) {
     Procedure p(QStringLiteral("FrmMenu:CommandeMenu"));
     p.Etape(10, [&] {
         if (entree == u"Mnu01_Quitter")
-            Voisin<CommandesFenetre>().Quitter();
+            ::Quitter();
         else if (entree == u"Mnu01_CreerListeRecherche")
             GestionMenuData(0, QStringLiteral("FrmMenu:Mnu01_Click"));
         else if (entree == u"Mnu03_ModifierListe")
             ListesRecherche::MnuModifierListe_Click();
         else if (entree == u"Mnu01_Veille")
-            Voisin<CommandesFenetre>().MiseEnVeilleForcee();
+            FrmMain::MiseEnVeilleForcee();
         else if (entree == u"Mnu01_Options") {
-            if (!VerrousOptions[GenreVerrou::Options]) Voisin<CommandesFenetre>().SwapAffichageFrmSetup();
+            if (!VerrousOptions[GenreVerrou::Options]) SwapAffichageFrmSetup();
         } else if (entree == u"Mnu01_RefreshDonnees")
             Listes::RefreshDonnees();
         else if (entree == u"Mnu01_RefreshCartouches")
             RefreshCartouches();
         else if (entree == u"Mnu01_ViderBanque")
-            Voisin<MurFenetre>().ViderBanque();
+            ViderBanque();
         else if (entree == u"Mnu01_Conducteur") {
             Conducteur::ConducteurAfficher(true);
         } else if (entree == u"Mnu01_CreerMorceau")
@@ -477,8 +479,7 @@ void CommandeMenu(const QString& entree) {
             FTPConnect(static_cast<int16_t>(entree.mid(16).toInt()), true, Mur::CartoucheMenu04);
         else {
             const QAction* action = Menus().Entree(entree);
-            Voisin<AccessoiresFenetre>().CommandeMenu(entree, Mur::CartoucheMenu04,
-                                                      action ? action->data() : QVariant());
+            CommandeMenuAccessoires(entree, action ? action->data() : QVariant());
         }
     });
 }

@@ -2,7 +2,7 @@
 // The pop-up menus of the main window: the top bar's four labels ("Menu", "Dossiers", "Outils", "?"),
 // the search list's menu and the cart menu, with their entries prepared before each showing. The
 // entries' commands go to their procedures; those of the windows the menu window owns go to it
-// (AccessoiresFenetre::CommandeMenu). Every pop-up is shown at the mouse pointer.
+// (CommandeMenuAccessoires, accessories/commandes_menu.h). Every pop-up is shown at the mouse pointer.
 
 #include <QString>
 #include <cstdint>

@@ -1,12 +1,12 @@
 // The "Menu" pop-up's check marks: the windows shown and the options in use.
 
+#include "accessories/commandes_menu.h"
 #include "accessories/frm_about.h"
 #include "audio/voisins_carte.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "main_window/demarrage.h"
 #include "main_window/menus_barre.h"
-#include "main_window/voisins_fenetre.h"
 #include "settings/setup.h"
 #include "song_lists/frm_liste_recherche.h"
 #include "state_machine/drapeaux_machine.h"
@@ -18,7 +18,7 @@ namespace FrmMain {
 namespace {
 
 bool CocheeAilleurs(const QString& nom) {
-    return Voisin<AccessoiresFenetre>().EntreeMenuCochee(nom);
+    return EntreeMenuCocheeAccessoires(nom);
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/menus_barre.h"
-#include "main_window/voisins_fenetre.h"
 #include "settings/setup.h"
 #include "song_lists/frm_liste_recherche.h"
 #include "song_lists/frm_recherche_duree.h"

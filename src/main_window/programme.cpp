@@ -14,7 +14,6 @@
 #include "main_window/frm_main.h"
 #include "main_window/installation_accessoires.h"
 #include "main_window/services_demarrage.h"
-#include "main_window/voisins_fenetre.h"
 #include "network/installation_reseau.h"
 #include "recorder/installation_enregistreur.h"
 #include "running_order/installation_conducteur.h"
@@ -64,20 +63,14 @@ std::optional<int> ExecuteFenetrePrincipale(const QString& ligneCommande,
     // it) and after the subsystems whose pages it shows; "Options..." shows it.
     FenetreSetup reglages(Setup());
     Form_Initialize();
-    // The program's services live as long as the window's run; the load puts them in place.
-    class ServicesPourFenetre final : public ServicesFenetre {
-    public:
-        void InstalleServices() override { services = std::make_unique<ServicesDemarrage>(); }
-        std::unique_ptr<ServicesDemarrage> services;
-    } services;
-    InstalleVoisin<ServicesFenetre>(&services);
+    // The program's services live as long as the window's run; the load makes them.
+    std::unique_ptr<ServicesDemarrage> services;
     std::optional<int> code;
     {
         Frm_Main fenetre;
-        if (fenetre.Form_Load(ligneCommande)) code = ouverte(fenetre);
+        if (fenetre.Form_Load(ligneCommande, services, audioengine::EngineOptions{})) code = ouverte(fenetre);
     }
-    services.services.reset();
-    InstalleVoisin<ServicesFenetre>(nullptr);
+    services.reset();
     // The settings written behind are on disk before another copy may start.
     AttendEcrituresIni();
     LibereVerrouInstance();

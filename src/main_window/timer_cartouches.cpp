@@ -14,17 +14,19 @@
 #include "foundation/systeme_info.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "main_window/voisins_fenetre.h"
 #include "settings/setup.h"
 #include "state_machine/enchainement.h"
 #include "state_machine/lignes_cartouches.h"
 #include "state_machine/machine_etats.h"
 #include "state_machine/services_suite.h"
 #include "wall/appels_interaction.h"
+#include "wall/couleurs_mur.h"
 #include "wall/dessin_energie.h"
 #include "wall/etat_mur.h"
+#include "wall/face_cartouche.h"
 #include "wall/tuile_cartouche.h"
 
+#include <QPainter>
 #include <cmath>
 
 using namespace lignes;
@@ -69,7 +71,8 @@ bool Valide(const Ligne& l) {
 }
 
 void AfficheChrono(int16_t c, int32_t secondes) {
-    Voisin<MurFenetre>().AfficherChrono(c, secondes);
+    Mur::AfficherChrono(Tuile(c).LabelCartoucheChrono, secondes, c);
+    SignaleTuileModifiee(c);
 }
 
 void Flash(int16_t c, int32_t R, int32_t P) {
@@ -85,6 +88,17 @@ void Flash(int16_t c, int32_t R, int32_t P) {
         titre.Tag = QStringLiteral("1");
     }
     CompteurFlash = 0;
+    SignaleTuileModifiee(c);
+}
+
+// The played stretch of a cart's waveform (or intro view) painted over its picture, columns de to a.
+void DessineProgression(int16_t c, bool intro, int32_t de, int32_t a, uint32_t couleur) {
+    TuileCartouche& t = Tuile(c);
+    QImage& image = (intro ? t.PictureBMPCartoucheIntro : t.PictureBMPCartouche).Image;
+    if (image.isNull() || a < de) return;
+    QPainter peintre(&image);
+    peintre.fillRect(QRect(de, 0, a - de + 1, image.height()), CouleurQt(couleur));
+    peintre.end();
     SignaleTuileModifiee(c);
 }
 
@@ -128,7 +142,7 @@ void Progression(const Ligne& l) {
     const int32_t x = int32_t(ArrondiEntier(largeur / base * l.P));
     int32_t& peint = intro ? ProgressionAfficheeIntro[size_t(l.c)] : ProgressionAffichee[size_t(l.c)];
     if (peint < x) {
-        Voisin<MurFenetre>().DessineProgression(l.c, intro, peint, x, intro ? kCouleurIntro : kCouleurJeu);
+        DessineProgression(l.c, intro, peint, x, intro ? kCouleurIntro : kCouleurJeu);
         peint = x + 1;
         return;
     }

@@ -4,7 +4,6 @@
 #include "foundation/seams.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
-#include "main_window/voisins_fenetre.h"
 #include "running_order/grille_historique.h"
 #include "song_lists/chargement_listes.h"
 #include "station/donnees_station.h"

@@ -1,5 +1,7 @@
 #include "main_window/utilitaires_fenetre.h"
 
+#include "accessories/frm_start_box.h"
+#include "accessories/veille.h"
 #include "carts/services_cartouches.h"
 #include "foundation/cession.h"
 #include "foundation/erreurs.h"
@@ -7,13 +9,13 @@
 #include "foundation/fenetres.h"
 #include "foundation/vb.h"
 #include "main_window/frm_main.h"
-#include "main_window/voisins_fenetre.h"
 #include "platform/pointer/pointer.h"
 #include "recorder/panneau_enregistreur.h"
 #include "settings/setup.h"
 #include "state_machine/machine_etats.h"
 #include "station/etat_fenetre_principale.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -89,7 +91,7 @@ void SettingsPointer(ControleTuile TuileCartouche::*ObjLabel, const QString& Bul
 
 void MiseEnVeilleForcee() {
     Procedure p(QStringLiteral("FrmMain:MiseEnVeilleForcee"), Procedure::Trace::Aucune);
-    p.Etape(10, [] { Voisin<CommandesFenetre>().MiseEnVeille(true, QStringLiteral("Velmora: Rotalier")); });
+    p.Etape(10, [] { ::MiseEnVeille(true, QStringLiteral("Velmora: Rotalier")); });
 }
 
 void MettreFocusSurCartouche(int16_t NoCartouche) {
@@ -114,35 +116,46 @@ void MettreFocusSurCartouche(int16_t NoCartouche) {
 
 void StartBox() {
     Procedure p(QStringLiteral("FrmMain:StartBox"));
-    AccessoiresFenetre& v = Voisin<AccessoiresFenetre>();
-    const int16_t index = v.IndexStartBox();
+    FrmStartBox* box = FrmStartBox::Chargee();
+    if (!box) return;
+    QComboBox* liste = box->ComboCartouche();
+    const int16_t index = box->CartoucheEntree(liste->currentIndex());
     // The click on the cart's grey play image: the start command, as the mouse gives it.
     p.Etape(10, [&] {
         if (index >= 0 && index < NbTuiles) Voisin<MachineEtats>().ClickBtnPlayGris(index);
     });
-    // The selection moves on by entry: an entry's cart is not its position below 8 lines.
+    // The selection moves on by entry: an entry's cart is not its position below 8 lines. The box is
+    // looked up again: the start yields, and the operator may close it meanwhile.
     p.Etape(20, [&] {
-        const int16_t nombre = v.NbEntreesStartBox();
-        const int16_t entree = v.EntreeStartBox();
-        if (nombre > 0) v.DefinitIndexStartBox(entree + 1 < nombre ? int16_t(entree + 1) : int16_t(0));
+        box = FrmStartBox::Chargee();
+        if (!box) return;
+        liste = box->ComboCartouche();
+        const int nombre = liste->count();
+        if (nombre > 0)
+            liste->setCurrentIndex(liste->currentIndex() + 1 < nombre ? liste->currentIndex() + 1 : 0);
     });
 }
 
-} // namespace FrmMain
-
 // The settings window stays loaded as the live settings store: it is only shown or hidden.
-void Frm_Main::SwapAffichageFrmSetup() {
+void SwapAffichageFrmSetup() {
     Procedure p(QStringLiteral("FrmMain:SwapAffichageFrmSetup"));
     if (ApplicationEnFermeture) return;
     QWidget* reglages = ::Setup().Fenetre;
     const bool visible = reglages && reglages->isVisible();
     p.Etape(20, [&] {
-        if (::Setup().ListeComportement.Selectionne(kItemRotalierAuDessus))
-            FeuillePremierPlan(this, visible ? int16_t(-1) : int16_t(0));
+        Frm_Main* principale = FenetreFrmMain();
+        if (principale && ::Setup().ListeComportement.Selectionne(kItemRotalierAuDessus))
+            FeuillePremierPlan(principale, visible ? int16_t(-1) : int16_t(0));
     });
     p.Etape(30, [&] {
         if (reglages) reglages->setVisible(!visible);
     });
+}
+
+} // namespace FrmMain
+
+void Frm_Main::SwapAffichageFrmSetup() {
+    FrmMain::SwapAffichageFrmSetup();
 }
 
 void Frm_Main::StartRecordAuto(int16_t recorder) {

@@ -33,6 +33,10 @@ void MiseEnVeilleForcee();
 // The focus mark moves to the cart; on the marked cart it is removed.
 void MettreFocusSurCartouche(int16_t NoCartouche);
 
+// Shows the settings window when hidden, hides it when shown (the main window kept above the other
+// windows meanwhile when the behaviour option asks for it).
+void SwapAffichageFrmSetup();
+
 // Starts the start box's selected cart as its grey play image would, then selects the next entry
 // (after the last, the first).
 void StartBox();

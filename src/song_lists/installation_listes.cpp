@@ -12,13 +12,6 @@
 
 namespace {
 
-// A saved search list evaluated from the source list.
-struct RecherchePourListes final : EvaluationListes {
-    void TransfereListeRecherche(const QString& codeListe) override {
-        ListesRecherche::TransfereListeRecherche(codeListe);
-    }
-};
-
 // What the carts' duration bookkeeping asks of the song list.
 struct ListesPourCartouches final : ListesCartouches {
     void MAJLigneListeMorceaux(const QString& code, const QString& duree, const QString& titre) override {
@@ -30,17 +23,14 @@ struct ListesPourCartouches final : ListesCartouches {
 
 struct InstallationListes::Voisins {
     ListesPourCartouches cartouches;
-    RecherchePourListes evaluation;
 };
 
 InstallationListes::InstallationListes() : voisins_(std::make_unique<Voisins>()) {
     InstalleVoisin<ListesCartouches>(&voisins_->cartouches);
-    InstalleVoisin<EvaluationListes>(&voisins_->evaluation);
 }
 
 InstallationListes::~InstallationListes() {
     InstalleVoisin<ListesCartouches>(nullptr);
-    InstalleVoisin<EvaluationListes>(nullptr);
     ListesRecherche::Decharge();
     RecherchesDuree::Decharge();
 }

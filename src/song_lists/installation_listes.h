@@ -1,9 +1,8 @@
 #pragma once
 // The song lists installed for the program's run, before the main window loads (InstalleSousSystemes):
-// their answers to what the source list asks of the search-list window (EvaluationListes) and to what
-// the carts ask (ListesCartouches: a song list row's duration). The main window calls the song lists
-// directly. Its end puts every neighbour it installed back to its defaults and unloads the search
-// windows.
+// their answer to what the carts ask (ListesCartouches: a song list row's duration). The main window
+// calls the song lists directly. Its end puts every neighbour it installed back to its defaults and
+// unloads the search windows.
 
 #include <memory>
 

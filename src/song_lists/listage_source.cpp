@@ -8,6 +8,7 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "song_lists/ajoute_morceau.h"
+#include "song_lists/frm_liste_recherche.h"
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "song_lists/panneau_listes.h"
@@ -97,7 +98,7 @@ void Listage() {
             else if (mode == 6)
                 complet = ListeParCle(ClePremierArtiste, code, p.Nom());
             else if (mode == ModeListesRecherche)
-                Voisin<EvaluationListes>().TransfereListeRecherche(Cadrer(code, QStringLiteral(" "), 5));
+                ListesRecherche::TransfereListeRecherche(Cadrer(code, QStringLiteral(" "), 5));
             else if (mode >= 8 && mode <= 10)
                 complet = ListeParDates(mode, code, p.Nom());
         });

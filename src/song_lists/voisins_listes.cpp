@@ -4,10 +4,6 @@ void HistoriqueMorceaux::AfficheHistorique(int16_t, const QString&, const QStrin
     NonRepondu("HistoriqueMorceaux::AfficheHistorique");
 }
 
-void EvaluationListes::TransfereListeRecherche(const QString&) {
-    NonRepondu("EvaluationListes::TransfereListeRecherche");
-}
-
 void FenetreListes::GestionMenuData(int16_t, const QString&) {
     NonRepondu("FenetreListes::GestionMenuData");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the song lists ask of the subsystems above them: the main window, whose data-menu buttons
-// follow the search windows and which shows the search lists' menu; a song's broadcast history (the
-// editors); and a saved search list's evaluation into the song list (the search-list window). Reached
+// follow the search windows and which shows the search lists' menu; and a song's broadcast history (the
+// editors). Reached
 // through Voisin<...>() (foundation/voisins.h); each default logs once that nothing answers it and
 // does nothing; the answering subsystem installs its object at start-up.
 
@@ -26,12 +26,4 @@ public:
     // The song's broadcasts of the week shown in the history tab (HistoV33 is not read; the lists pass 0).
     virtual void AfficheHistorique(int16_t HistoV33, const QString& SongId, const QString& Titre,
                                    const QString& Artiste);
-};
-
-class EvaluationListes {
-public:
-    virtual ~EvaluationListes() = default;
-    // The search list of that code (5 characters) put in the search-list window's mailbox and
-    // evaluated into the main window's song list (a fill: it keeps the one-fill rule).
-    virtual void TransfereListeRecherche(const QString& codeListe);
 };

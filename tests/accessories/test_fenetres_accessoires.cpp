@@ -20,6 +20,7 @@
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
+#include "support/taille_mur.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -202,15 +203,7 @@ TEST_F(NotesTest, FichierAbsentOuCodeQuiSortDuDossier) {
 
 // A wall of 3 columns of 5 carts; Enter asks the main window to start the selection.
 TEST_F(FenetresAccessoires, StartBoxEntreesEtCartouches) {
-    FrmSetup& s = ::Setup();
-    s.ComboNbTranches.Vide();
-    s.ComboNbCartouchesParTranche.Vide();
-    for (int n = 1; n <= 8; ++n) {
-        if (n <= 4) s.ComboNbTranches.AjouteItem(QString::number(n));
-        s.ComboNbCartouchesParTranche.AjouteItem(QString::number(n));
-    }
-    s.ComboNbTranches.DefinitListIndex(2);
-    s.ComboNbCartouchesParTranche.DefinitListIndex(4);
+    DefinitTailleMur(3, 5);
     struct Fenetre final : FenetreAccessoires {
         int starts = 0;
         void StartBox() override { ++starts; }

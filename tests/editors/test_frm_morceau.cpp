@@ -10,7 +10,6 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/vb.h"
 #include "main_window/gestion_clavier.h"
-#include "main_window/voisins_fenetre.h"
 #include "song_lists/listes_cachees.h"
 #include "station/dossiers_station.h"
 #include "support/doublures.h"

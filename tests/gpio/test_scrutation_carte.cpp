@@ -8,7 +8,6 @@
 #include "gpio/carte_es.h"
 #include "gpio/contacts.h"
 #include "gpio/sorties_on_air.h"
-#include "main_window/voisins_fenetre.h"
 #include "network/arrivees_demarrage.h"
 #include "platform/dio/driver_registry.h"
 #include "platform/dio/simulated_cards.h"

@@ -11,7 +11,6 @@
 #include "main_window/menus_barre.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/timer_cartouches.h"
-#include "main_window/voisins_fenetre.h"
 #include "network/voisins_reseau.h"
 #include "settings/voisins_setup.h"
 #include "song_lists/voisins_listes.h"
@@ -170,38 +169,8 @@ std::vector<Crochet> RecenseCrochets() {
     H(PageEntree().InitGeneralZEDOvudaPipeIn);
 
     // ---- Main window -------------------------------------------------------------------------------
-    Interface<ServicesFenetre> servicesFenetre(liste, "ServicesFenetre");
-    M(servicesFenetre, ServicesFenetre, InstalleServices);
-    Interface<MurFenetre> murFenetre(liste, "MurFenetre");
-    M(murFenetre, MurFenetre, InitCartouches);
-    M(murFenetre, MurFenetre, ComboBanque_Click);
-    M(murFenetre, MurFenetre, AfficherNiveaux);
-    M(murFenetre, MurFenetre, AfficherMur);
-    M(murFenetre, MurFenetre, AfficherChrono);
-    M(murFenetre, MurFenetre, DessineProgression);
-    M(murFenetre, MurFenetre, ViderBanque);
-    M(murFenetre, MurFenetre, ToutArmer);
-    M(murFenetre, MurFenetre, ToutDesarmer);
-    Interface<CommandesFenetre> commandesFenetre(liste, "CommandesFenetre");
-    M(commandesFenetre, CommandesFenetre, TimerMain_Timer);
-    M(commandesFenetre, CommandesFenetre, MiseEnVeilleForcee);
-    M(commandesFenetre, CommandesFenetre, MiseEnVeille);
-    M(commandesFenetre, CommandesFenetre, GestionOngletData);
-    M(commandesFenetre, CommandesFenetre, Quitter);
-    M(commandesFenetre, CommandesFenetre, SwapAffichageFrmSetup);
-    M(commandesFenetre, CommandesFenetre, StartBox);
-    Interface<AccessoiresFenetre> accessoiresFenetre(liste, "AccessoiresFenetre");
     Interface<FenetreAccessoires> fenetreAccessoires(liste, "FenetreAccessoires");
     M(fenetreAccessoires, FenetreAccessoires, StartBox);
-    M(accessoiresFenetre, AccessoiresFenetre, ChargeFrmPitch);
-    M(accessoiresFenetre, AccessoiresFenetre, DechargeFrmPitch);
-    M(accessoiresFenetre, AccessoiresFenetre, FrmStartBoxOuvert);
-    M(accessoiresFenetre, AccessoiresFenetre, IndexStartBox);
-    M(accessoiresFenetre, AccessoiresFenetre, EntreeStartBox);
-    M(accessoiresFenetre, AccessoiresFenetre, NbEntreesStartBox);
-    M(accessoiresFenetre, AccessoiresFenetre, DefinitIndexStartBox);
-    M(accessoiresFenetre, AccessoiresFenetre, CommandeMenu);
-    M(accessoiresFenetre, AccessoiresFenetre, EntreeMenuCochee);
     H(FrmMain::OngletsModifies);
     H(FrmMain::MontreMenu);
     H(FinProgramme);
@@ -390,7 +359,5 @@ std::vector<Crochet> RecenseCrochets() {
     M(fenetreListes, FenetreListes, AfficherMenu03);
     Interface<HistoriqueMorceaux> historique(liste, "HistoriqueMorceaux");
     M(historique, HistoriqueMorceaux, AfficheHistorique);
-    Interface<EvaluationListes> evaluation(liste, "EvaluationListes");
-    M(evaluation, EvaluationListes, TransfereListeRecherche);
     return liste;
 }

@@ -1,5 +1,4 @@
 #include "foundation/clavier.h"
-#include "main_window/crochets_fenetre.h"
 #include "main_window/menus_barre.h"
 #include "main_window/objets_fenetre_principale.h"
 #include "main_window/onglets_donnees.h"

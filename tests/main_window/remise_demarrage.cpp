@@ -1,4 +1,3 @@
-#include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
 #include "main_window/initialisation_generale.h"
 #include "station/donnees_station.h"

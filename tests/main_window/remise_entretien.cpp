@@ -1,5 +1,4 @@
 #include "audio/voisins_carte.h"
-#include "main_window/crochets_fenetre.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
 #include "platform/pointer/pointer.h"

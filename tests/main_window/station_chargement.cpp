@@ -26,15 +26,6 @@ void ChargementStationTest::SetUp() {
 void ChargementStationTest::PrepareDemarrage() {
     LogActif = true;
     VerificationComposants = [] { return QStringList{}; };
-    servicesDuTest.test = this;
-    InstalleVoisin<ServicesFenetre>(&servicesDuTest);
-}
-
-void ChargementStationTest::ServicesDuTest::InstalleServices() {
-    audioengine::EngineOptions base = test->optionsMoteur;
-    base.clock = &test->horloge;
-    base.decoderThreads = 1;
-    test->services = std::make_unique<ServicesDemarrage>(base);
 }
 
 void ChargementStationTest::TearDown() {
@@ -47,6 +38,9 @@ void ChargementStationTest::TearDown() {
 }
 
 bool ChargementStationTest::Charge(const QString& ligne) {
+    audioengine::EngineOptions moteur = optionsMoteur;
+    moteur.clock = &horloge;
+    moteur.decoderThreads = 1;
     fenetre = std::make_unique<Frm_Main>();
-    return fenetre->Form_Load(ligne);
+    return fenetre->Form_Load(ligne, services, moteur);
 }

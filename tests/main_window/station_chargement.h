@@ -5,7 +5,6 @@
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
 #include "main_window/services_demarrage.h"
-#include "main_window/voisins_fenetre.h"
 #include "platform/audioengine/clock.h"
 #include "support/racine_temporaire.h"
 
@@ -17,7 +16,7 @@ protected:
     void TearDown() override;
     // Creates the window and runs its load with the command line.
     bool Charge(const QString& ligne = {});
-    // The log, the components' check and the services on the test's clock, as each start needs them.
+    // The log and the components' check, as each start needs them.
     void PrepareDemarrage();
     // Every subsystem's answers installed as the program's start installs them, for the test's run
     // (given back after the window).
@@ -29,12 +28,8 @@ protected:
     // The audio engine's options beyond the fake clock (a test may add the offline device).
     audioengine::EngineOptions optionsMoteur;
     audioengine::ManualClock horloge;
+    // The program's services, made by the load on the test's clock.
     std::unique_ptr<ServicesDemarrage> services;
-    // What the program's run installs for the load's services step, here on the test's clock.
-    struct ServicesDuTest final : ServicesFenetre {
-        ChargementStationTest* test = nullptr;
-        void InstalleServices() override;
-    } servicesDuTest;
     std::unique_ptr<SousSystemes> sousSystemes;
     std::unique_ptr<Frm_Main> fenetre;
     QString execution;

@@ -127,7 +127,9 @@ TEST_F(ArmementTest, UnFichierManquantEstDitEtLaLampeDeLaConsoleSEteint) {
     bool lampe = true;
     QStringList basculees;
     voisins.consoleConnectee = true;
-    voisins.lampeAllumee = [&](int16_t c, int16_t l) { return (c == 1 && l == 3 && lampe) || (c == 2 && l == 5); };
+    voisins.lampeAllumee = [&](int16_t c, int16_t l) {
+        return (c == 1 && l == 3 && lampe) || (c == 2 && l == 5);
+    };
     voisins.basculeLampe = [&](int16_t c, int16_t l) {
         basculees << QStringLiteral("%1,%2").arg(c).arg(l);
         if (c == 1 && l == 3) lampe = !lampe;

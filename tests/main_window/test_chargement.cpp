@@ -1,16 +1,18 @@
+#include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/chargement_site.h"
 #include "foundation/choix_base.h"
 #include "foundation/controles.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/instance_unique.h"
-#include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/lignes_demarrage.h"
+#include "main_window/plateau_factice.h"
 #include "main_window/station_chargement.h"
 #include "network/installation_reseau.h"
 #include "settings/setup.h"
@@ -49,14 +51,8 @@ TEST_F(ChargementStationTest, TheLoadRunsEveryStepInOrderAndStartsTheTimer) {
         ~Reseau() { DesinstalleReseau(); }
     } reseau;
     // The procedures' entry traces, as the settings file turns them on for the operator: the wall's and
-    // the window's doubles write theirs too, so that one journal gives the order of everything.
+    // the window's procedures write theirs, so that one journal gives the order of everything.
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), "General_Out", "DebugLog", "True"));
-    auto& v = CrochetsFenetre();
-    v.InitCartouches = [] { TraceEntree(QStringLiteral("Test:InitCartouches")); };
-    v.ComboBanque_Click = [&] {
-        TraceEntree(QStringLiteral("Test:Banque %1").arg(fenetre->ComboBanque().ListIndex()));
-    };
-    v.GestionOngletData = [](int16_t i) { TraceEntree(QStringLiteral("Test:Onglet %1").arg(i)); };
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Onglets", "Idx_2", "ON"));
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Onglets", "Idx_1", "on"));
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Nature", "Idx", "3"));
@@ -99,11 +95,21 @@ TEST_F(ChargementStationTest, TheLoadRunsEveryStepInOrderAndStartsTheTimer) {
 
     QStringList ordre;
     for (const QString& nom : ProceduresJournal())
-        if (nom.startsWith(u"Test:") || nom == u"FrmMain:ReInitData" || nom == u"Frm_MainBis:Form_Load" ||
-            nom == u"FrmMain:ComboNature_Click")
+        if (nom == u"FrmMain:ReInitData" || nom == u"Frm_MainBis:Form_Load" ||
+            nom == u"FrmMain:InitCartouches" || nom == u"FrmMain:ComboBanque_Click" ||
+            nom == u"FrmMain:ComboNature_Click" || nom == u"FrmMain:GestionOngletData")
             ordre << nom;
-    EXPECT_EQ(ordre, QStringList({"FrmMain:ReInitData", "Frm_MainBis:Form_Load", "Test:InitCartouches",
-                                  "Test:Banque 0", "FrmMain:ComboNature_Click", "Test:Onglet 2"}));
+    EXPECT_EQ(ordre, QStringList({"FrmMain:ReInitData", "Frm_MainBis:Form_Load", "FrmMain:InitCartouches",
+                                  "FrmMain:ComboBanque_Click", "FrmMain:ComboNature_Click",
+                                  "FrmMain:GestionOngletData"}));
+    // The saved tab opened, the one saved in another case left closed.
+    EXPECT_EQ(FenetreMur().TagOngletData[2], QStringLiteral("ON"));
+    EXPECT_TRUE(FenetreMur().TagOngletData[1].isEmpty());
+    // The bank change loaded the saved bank, the selector's first, and kept the choice.
+    EXPECT_EQ(fenetre->ComboBanque().ListIndex(), 0);
+    EXPECT_EQ(BanqueCourante, 0);
+    AttendEcrituresIni();
+    EXPECT_EQ(LectureIni(NomFichierSettings(), "Bank", "Idx", "absent"), "0");
     EXPECT_EQ(LignesJournal().filter(QStringLiteral("Re-InitData: Start |Sub: ")),
               QStringList{QStringLiteral("Re-InitData: Start |Sub: FrmMain:InitGeneral")});
     EXPECT_EQ(PanneauDesListes()->ComboNature.ListIndex(), 3);
@@ -153,15 +159,20 @@ TEST_F(ChargementStationTest, SavedValuesAreReadAndASmallLeftColumnWidened) {
 }
 
 TEST_F(ChargementStationTest, StandByComesAfterTheTimerAndBeforeTheTabs) {
-    QStringList appels;
-    auto& v = CrochetsFenetre();
-    v.MiseEnVeilleForcee = [&] { appels << QStringLiteral("Veille %1").arg(fenetre->TimerMain->isActive()); };
-    v.GestionOngletData = [&](int16_t i) { appels << QStringLiteral("Onglet %1").arg(i); };
+    // At stand-by: the main timer running, the saved tab (the incidents) not open yet.
+    PlateauFactice plateau;
+    plateau.pendantAjout = [&] {
+        return QStringLiteral("timer %1 tab %2")
+            .arg(fenetre->TimerMain->isActive())
+            .arg(FenetreMur().TagOngletData[2].isEmpty() ? QStringLiteral("closed") : QStringLiteral("open"));
+    };
     NumeroInstance = 2; // the instance's own settings file
-    ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Onglets", "Idx_0", "ON"));
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Onglets", "Idx_2", "ON"));
     NumeroInstance = 0;
     ASSERT_TRUE(Charge(QStringLiteral("/Veille=1 /Instance=2")));
-    EXPECT_EQ(appels, QStringList({"Veille 1", "Onglet 0"}));
+    EXPECT_EQ(plateau.icones, QStringList{"Velmora: Rotalier timer 1 tab closed"});
+    EXPECT_TRUE(EnVeille());
+    EXPECT_EQ(FenetreMur().TagOngletData[2], QStringLiteral("ON"));
     EXPECT_TRUE(fenetre->DemandeVeille);
     EXPECT_EQ(NumeroInstance, 2);
     EXPECT_TRUE(DossiersSonLocal[0].endsWith(QStringLiteral("\\00_Instance_2\\")))
@@ -172,8 +183,6 @@ TEST_F(ChargementStationTest, StandByComesAfterTheTimerAndBeforeTheTabs) {
 TEST_F(ChargementStationTest, ASecondCopyWaitsThenGivesUpLeavingTheRunningCopyAlone) {
     QLockFile premiere(FichierVerrouInstance());
     ASSERT_TRUE(premiere.tryLock(0));
-    bool services = false;
-    CrochetsFenetre().InstalleServices = [&] { services = true; };
     const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
     const QByteArray avant = racine.LitFichier(positions);
     const uint32_t debut = Horloge_().tick;
@@ -186,7 +195,7 @@ TEST_F(ChargementStationTest, ASecondCopyWaitsThenGivesUpLeavingTheRunningCopyAl
                        "Veuillez la quitter avant de relancer une autre instance de cette application."));
     EXPECT_EQ(Dialogues_().questions[0].titre, CaptionApplication());
     EXPECT_FALSE(TextesLogDemarrage().contains(QStringLiteral("---------- Form_Load: Start")));
-    EXPECT_FALSE(services);
+    EXPECT_FALSE(services) << "no audio engine made for a copy that does not run";
     EXPECT_FALSE(DemarrageTermine);
     EXPECT_FALSE(fenetre->TimerMain->isActive());
     fenetre.reset();

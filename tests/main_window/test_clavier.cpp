@@ -1,8 +1,9 @@
 // The key map on a small wall: pipe 0 on the simulated card, pipe 1 on a player, both on the offline
 // device. Keys are synthesised key events sent to the main window as the window system would (to
-// its focused control, else to itself). The window's own commands and the wall's are recording
-// doubles; the features the keys reach are the real ones, seen through what they did.
+// its focused control, else to itself). The commands the keys reach are the real ones, seen through
+// what they did: the questions they ask, their entry traces, the carts they start.
 
+#include "accessories/commandes_menu.h"
 #include "accessories/frm_start_box.h"
 #include "accessories/voisins_accessoires.h"
 #include "audio/voisins_carte.h"
@@ -15,7 +16,6 @@
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
-#include "main_window/crochets_fenetre.h"
 #include "main_window/gestion_clavier.h"
 #include "main_window/installation_accessoires.h"
 #include "main_window/objets_fenetre_principale.h"
@@ -29,6 +29,7 @@
 #include "state_machine/fixture_antenne.h"
 #include "station/etat_fenetre_principale.h"
 #include "support/lignes_log.h"
+#include "support/taille_mur.h"
 #include "wall/tuile_cartouche.h"
 #include "wall/voisins_mur.h"
 
@@ -43,6 +44,16 @@ using namespace Machine;
 
 namespace {
 
+// Calls its function each time the widget it watches is shown or hidden.
+class EspionBascules : public QObject {
+public:
+    std::function<void()> surBascule;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) surBascule();
+        return false;
+    }
+};
+
 class ClavierTest : public AntenneTest {
 protected:
     void SetUp() override {
@@ -50,11 +61,19 @@ protected:
         fenetre = std::make_unique<QWidget>();
         InstalleClavier(fenetre.get());
         DefinitFenetrePrincipale(fenetre.get());
-        CrochetsFenetreT& v = CrochetsFenetre();
-        const auto note = [this](const QString& nom) { return [this, nom] { appels << nom + "()"; }; };
-        v.Quitter = note("Quitter");
-        v.SwapAffichageFrmSetup = note("SwapAffichageFrmSetup");
-        v.ViderBanque = note("ViderBanque");
+        // The settings window, shown or hidden.
+        reglages = std::make_unique<QWidget>();
+        ::Setup().Fenetre = reglages.get();
+        espionReglages.surBascule = [this] { appels << QStringLiteral("SwapAffichageFrmSetup()"); };
+        reglages->installEventFilter(&espionReglages);
+        // The wall's bank emptying and the quit command ask before they do anything.
+        Dialogues_().pendantQuestion = [this](const DialoguesFactices::Question& q) {
+            if (q.texte == QStringLiteral("Banque verrouillée") ||
+                q.texte == QStringLiteral("Voulez-vous vider la banque ?"))
+                appels << QStringLiteral("ViderBanque()");
+            else if (q.texte == QStringLiteral("Voulez-vous quitter le rotalier ?"))
+                appels << QStringLiteral("Quitter()");
+        };
         // The keys relayed to the other stations: the keyboard link's text, which the network writes
         // before it sends it.
         QObject::connect(&::Setup().TexteUDPSend[3], &Controle::EtatChange, fenetre.get(), [this] {
@@ -78,6 +97,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DefinitFenetrePrincipale(nullptr);
         fenetre.reset();
+        ::Setup().Fenetre = nullptr;
+        reglages->removeEventFilter(&espionReglages);
+        reglages.reset();
         AntenneTest::TearDown();
     }
     void Nettoie() {
@@ -87,13 +109,28 @@ protected:
         ::Setup().TexteUDPSend[3].DefinitTexte({});
         Dialogues_().questions.clear();
     }
-    // What the keys ran: the doubles' calls, the running order's window shown or hidden, then the song
-    // editor's creation and the song lists' reload and search as their entry traces show them.
+    // What the keys ran: the questions asked and the settings window shown or hidden, the running
+    // order's window shown or hidden, then the song editor's creation and the song lists' reload and search
+    // as their entry traces show them.
     QStringList Actions() const {
         return appels + QStringList(basculesConducteur, QStringLiteral("ConducteurAfficher")) +
                ProceduresTracees({QStringLiteral("FrmMain:CreationMorceau"),
                                   QStringLiteral("FrmMain:RefreshDonnees"),
                                   QStringLiteral("FrmMain:RechercheTitreDansBase")});
+    }
+    // The start box opened by its menu entry on a wall of 4 columns of 8 carts, its list returned; and
+    // closed by the entry again.
+    QComboBox* OuvreBoiteDeDemarrage() {
+        DefinitTailleMur(4, 8);
+        InstalleAccessoiresFenetre();
+        CommandeMenuAccessoires(QStringLiteral("Mnu01_StartBox"), {});
+        return FrmStartBox::Chargee() ? FrmStartBox::Chargee()->ComboCartouche() : nullptr;
+    }
+    void FermeBoiteDeDemarrage() {
+        CommandeMenuAccessoires(QStringLiteral("Mnu01_StartBox"), {});
+        EXPECT_FALSE(FrmStartBox::Chargee());
+        InstalleVoisin<FenetreAccessoires>(nullptr);
+        InstalleVoisin<MenusMur>(nullptr);
     }
     // A key given while the running order's window is watched: shown or hidden, once more.
     template <class F> void Suit(F&& touche) {
@@ -149,6 +186,8 @@ protected:
     }
 
     std::unique_ptr<QWidget> fenetre;
+    std::unique_ptr<QWidget> reglages;
+    EspionBascules espionReglages;
     int basculesConducteur = 0;
 };
 
@@ -440,14 +479,6 @@ TEST_F(ClavierTest, UneToucheDeCartoucheGagneSurLeRaccourciToutArmer) {
     EXPECT_TRUE(Clavier().filter("ToutArmer").isEmpty());
 }
 
-TEST_F(ClavierTest, LesRaccourcisToutPassentParLesVoisinsInstalles) {
-    CrochetsFenetre().ToutArmer = [this] { appels << "Mur:ToutArmer"; };
-    CrochetsFenetre().ToutDesarmer = [this] { appels << "Mur:ToutDesarmer"; };
-    Touche(Qt::Key_F9, Ctrl);
-    Touche(Qt::Key_F10, Ctrl);
-    EXPECT_EQ(appels, (QStringList{"Mur:ToutArmer", "Mur:ToutDesarmer"}));
-}
-
 // ---- Enter and Space --------------------------------------------------------------------------------
 
 TEST_F(ClavierTest, EntreeCliqueLaCartoucheQuiPorteLaMarqueSeulementAvecLOption) {
@@ -555,15 +586,20 @@ TEST_F(ClavierTest, EntreeLanceLaCartoucheSuivanteApresLaPremiereQuiJoueSinonApr
     CartoucheONAIR_Off(5, -1, -1, 0, false, "Test");
 }
 
+// With the start box open, Enter in the main window is the box's: its selected entry's cart (an empty
+// one here) is started and the selection moves on; the option's start of the next ready cart is not run.
 TEST_F(ClavierTest, EntreeDansLaBoiteDeDemarrageNeFaitQueStartBox) {
-    CrochetsFenetre().FrmStartBoxOuvert = [] { return true; };
-    CrochetsFenetre().StartBox = [this] { appels << "StartBox()"; };
     ::Setup().ListeComportement.DefinitSelectionne(13, true);
     Prepare(0, 4);
     Prepare(1, 1);
+    QComboBox* liste = OuvreBoiteDeDemarrage();
+    ASSERT_TRUE(liste);
+    liste->setCurrentIndex(2);
     Touche(Qt::Key_Return, Qt::NoModifier, "\r");
-    EXPECT_EQ(appels, QStringList{"StartBox()"});
+    EXPECT_EQ(liste->currentIndex(), 3);
     EXPECT_EQ(Cellule(1, ColCart::Etat), "1");
+    EXPECT_TRUE(LogAvec("Cart ON AIR").isEmpty());
+    FermeBoiteDeDemarrage();
 }
 
 // ---- Held keys ------------------------------------------------------------------------------------
@@ -622,11 +658,14 @@ TEST_F(ClavierTest, LesRepetitionsVontAuControleSeulementQuandLaToucheLuiRevenai
     EXPECT_EQ(texte->text(), "bbbb");
 }
 
+// Held in the main window, Enter moves the open start box's selection once.
 TEST_F(ClavierTest, EntreeTenueDansLaFenetreAvecLaBoiteDeDemarrageOuverteNeFaitQuUnStartBox) {
-    CrochetsFenetre().FrmStartBoxOuvert = [] { return true; };
-    CrochetsFenetre().StartBox = [this] { appels << "StartBox()"; };
+    QComboBox* liste = OuvreBoiteDeDemarrage();
+    ASSERT_TRUE(liste);
+    liste->setCurrentIndex(2);
     Tient(Qt::Key_Return, Qt::NoModifier, 8, "\r");
-    EXPECT_EQ(appels, QStringList{"StartBox()"});
+    EXPECT_EQ(liste->currentIndex(), 3);
+    FermeBoiteDeDemarrage();
 }
 
 // Another window hands its keys to the dispatcher through the hook, as the data and list windows do.
@@ -656,22 +695,11 @@ TEST_F(ClavierTest, UneToucheTenueDansUneAutreFenetreNeDonneQuUnAppui) {
 // The start box on a wall of 4 columns of 8 carts: Enter held while its cart waits the pipe's spacing
 // puts that cart on air once and moves the selection once; pressed again, Enter starts the next one.
 TEST_F(ClavierTest, EntreeTenueDansLaBoiteDeDemarrageNeLanceSaCartoucheQuUneFois) {
-    FrmSetup& s = ::Setup();
-    s.ComboNbTranches.Vide();
-    s.ComboNbCartouchesParTranche.Vide();
-    for (int n = 1; n <= 8; ++n) {
-        if (n <= 4) s.ComboNbTranches.AjouteItem(QString::number(n));
-        s.ComboNbCartouchesParTranche.AjouteItem(QString::number(n));
-    }
-    s.ComboNbTranches.DefinitListIndex(3);
-    s.ComboNbCartouchesParTranche.DefinitListIndex(7);
-    InstalleAccessoiresFenetre();
     Mode(2, true);
     Prepare(0, 1);
     Prepare(1, 1);
-    Voisin<AccessoiresFenetre>().CommandeMenu(QStringLiteral("Mnu01_StartBox"), 0, {});
-    ASSERT_TRUE(FrmStartBox::Chargee());
-    QComboBox* liste = FrmStartBox::Chargee()->ComboCartouche();
+    QComboBox* liste = OuvreBoiteDeDemarrage();
+    ASSERT_TRUE(liste);
     ASSERT_EQ(liste->currentIndex(), 0);
     // Another cart of the pipe started 50 ms ago: cart 0 waits 150 ms, the key repeating meanwhile.
     DernierLancementPipe[kPipeCarte] = GetTickCount64() - 50;
@@ -693,13 +721,9 @@ TEST_F(ClavierTest, EntreeTenueDansLaBoiteDeDemarrageNeLanceSaCartoucheQuUneFois
     Tient(liste, Qt::Key_Return, Qt::NoModifier, 3, "\r");
     EXPECT_EQ(LogAvec("Cart ON AIR: 1 |").size(), 1);
     EXPECT_EQ(liste->currentIndex(), 2);
-    Voisin<AccessoiresFenetre>().CommandeMenu(QStringLiteral("Mnu01_StartBox"), 0, {});
-    EXPECT_FALSE(FrmStartBox::Chargee());
+    FermeBoiteDeDemarrage();
     for (int c : {0, 1})
         CartoucheONAIR_Off(int16_t(c), -1, -1, 0, false, "Test");
-    InstalleVoisin<AccessoiresFenetre>(nullptr);
-    InstalleVoisin<FenetreAccessoires>(nullptr);
-    InstalleVoisin<MenusMur>(nullptr);
 }
 
 // ---- Keys from other stations -------------------------------------------------------------------

@@ -1,8 +1,11 @@
-#include "main_window/crochets_fenetre.h"
+#include "foundation/log_lignes.h"
 #include "main_window/demarrage.h"
 #include "main_window/disposition.h"
 #include "main_window/frm_main.h"
+#include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
+#include "wall/etat_mur.h"
+#include "wall/tuile_cartouche.h"
 
 #include <QFontMetricsF>
 
@@ -13,6 +16,10 @@ protected:
     void TearDown() override {
         ReinitialiseDemarrage();
         TestAvecRacine::TearDown();
+    }
+    // The wall's layouts run so far, as their entry traces show them.
+    static qsizetype Dispositions() {
+        return ProceduresTracees({QStringLiteral("FrmMain:AfficherMur")}).size();
     }
     static float Largeur(const QFont& police, float taille, const QString& texte) {
         QFont f = police;
@@ -49,17 +56,17 @@ TEST_F(DispositionTest, TheLargestSizeThatFitsIsFoundByWholePoints) {
 }
 
 TEST_F(DispositionTest, TheSplitterFollowsTheMouseAndStopsAt100Twips) {
-    int dispositions = 0;
-    CrochetsFenetre().AfficherMur = [&] { ++dispositions; };
+    LogActif = TraceProcLog = true;
     Frm_Main f;
     f.resize(800, 600);
     PvLLargeurMenu = 3000;
     f.Form_Resize();
-    dispositions = 0;
+    EXPECT_EQ(FenetreMur().LargeurMenu, 3000);
+    ListeLog().Vide();
     f.PictureSeparateur_MouseMove(-500);
     f.PictureSeparateur_MouseUp();
     EXPECT_EQ(f.GaucheSeparateur(), 3000.0f) << "no press, no move";
-    EXPECT_EQ(dispositions, 0);
+    EXPECT_EQ(Dispositions(), 0);
 
     f.PictureSeparateur_MouseDown();
     f.PictureSeparateur_MouseMove(450);
@@ -68,24 +75,29 @@ TEST_F(DispositionTest, TheSplitterFollowsTheMouseAndStopsAt100Twips) {
     EXPECT_EQ(PvLLargeurMenu, 3000) << "the column keeps its width while dragged";
     f.PictureSeparateur_MouseMove(-9000);
     EXPECT_EQ(f.GaucheSeparateur(), 100.0f);
+    EXPECT_EQ(Dispositions(), 0);
     f.PictureSeparateur_MouseUp();
     EXPECT_EQ(PvLLargeurMenu, 100);
-    EXPECT_EQ(dispositions, 1);
+    EXPECT_EQ(Dispositions(), 1);
+    // The wall laid out again at the new width: its separator and its first column follow.
+    EXPECT_EQ(FenetreMur().LargeurMenu, 100);
+    EXPECT_EQ(FenetreMur().PictureSeparateur.Left, 100.0f);
     EXPECT_FALSE(f.SeparateurEnDeplacement());
 }
 
 TEST_F(DispositionTest, TheWallStartsThirtyTwipsRightOfTheColumnAndANestedResizeIsIgnored) {
-    int dispositions = 0;
+    LogActif = TraceProcLog = true;
     Frm_Main f;
-    CrochetsFenetre().AfficherMur = [&] {
-        ++dispositions;
-        f.Form_Resize(); // raised again while the layout runs
+    // A resize raised again while the wall's layout runs, from the layout's notices that the whole
+    // wall changed.
+    TuileModifiee = [&](int tuile) {
+        if (tuile == -1) f.Form_Resize();
     };
     f.resize(800, 600);
     PvLLargeurMenu = 3000;
-    dispositions = 0;
+    ListeLog().Vide();
     f.Form_Resize();
-    EXPECT_EQ(dispositions, 1);
+    EXPECT_EQ(Dispositions(), 1);
     EXPECT_EQ(f.ColonneGauche()->width(), 200);
     EXPECT_EQ(f.PictureSeparateur()->x(), 200);
     EXPECT_EQ(f.PlaceMur()->x(), 202);

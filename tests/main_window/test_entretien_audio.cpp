@@ -11,7 +11,6 @@
 #include "carts/services_cartouches.h"
 #include "foundation/etat_programme.h"
 #include "foundation/systeme_info.h"
-#include "main_window/crochets_fenetre.h"
 #include "main_window/entretien_timer.h"
 #include "platform/audioengine/clock.h"
 #include "platform/audioengine/engine.h"

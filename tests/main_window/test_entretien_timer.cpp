@@ -10,7 +10,6 @@
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
-#include "main_window/crochets_fenetre.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"

@@ -3,6 +3,7 @@
 // saved or announced by a load that never ended, and the tools-kill program started only when it is
 // a native executable nobody else can change.
 
+#include "accessories/frm_pitch.h"
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
@@ -11,7 +12,6 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
-#include "main_window/crochets_fenetre.h"
 #include "main_window/fermeture.h"
 #include "song_lists/frm_liste_recherche.h"
 #include "state_machine/fixture_suite.h"
@@ -49,7 +49,6 @@ protected:
     }
     // Every neighbour's unload and the status peer record into `ordre`.
     void Espions() {
-        CrochetsFenetreT& v = CrochetsFenetre();
         CrochetsCartouches().SendUDPStatus = [this](const QString& id, int16_t etat) {
             ordre << QStringLiteral("%1 %2").arg(id).arg(etat);
         };
@@ -57,7 +56,9 @@ protected:
         CrochetsMur().DechargeFrmStart = [this] { ordre << "FrmStart"; };
         // The song editor was set up in this run: the shutdown unloads it (its log line shows it).
         EditeurMorceauCharge = -1;
-        v.DechargeFrmPitch = [this] { ordre << "FrmPitch"; };
+        // The pitch window loaded, as the start-up loads it: its unload destroys it.
+        FrmPitch::Charge();
+        QObject::connect(FrmPitch::Chargee(), &QObject::destroyed, [this] { ordre << "FrmPitch"; });
         // The search-list window is loaded (its unload's log line shows it), the duration search is not.
         ListesRecherche::Charge();
     }

@@ -9,7 +9,6 @@
 #include "foundation/instance_unique.h"
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
-#include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"

@@ -2,7 +2,10 @@
 // runs itself: import folders, revisions, the incident list's purge; the small windows' commands reach
 // the accessories with their data.
 
+#include "accessories/commandes_menu.h"
 #include "accessories/frm_about.h"
+#include "accessories/frm_clock.h"
+#include "accessories/frm_pitch.h"
 #include "accessories/frm_start_box.h"
 #include "carts/services_cartouches.h"
 #include "foundation/etat_programme.h"
@@ -10,7 +13,6 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "foundation/verrous.h"
-#include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
 #include "main_window/installation_accessoires.h"
 #include "main_window/menus_barre.h"
@@ -140,19 +142,39 @@ TEST_F(MenusCommandes, MarquesDuMenuSelonLEtat) {
     RemetVoisins();
 }
 
+// The station seen offline, so that the mail entry answers without the network.
+class HorsLigne final : public SondeInternet {
+public:
+    bool Connecte() override { return false; }
+};
+
+// The small windows' entries reach them with the entry's data: the bank lock asks for the password of
+// the bank its entry carries; the clock, the pitch and the about windows show; the mail entry checks
+// the connection first.
 TEST_F(MenusCommandes, LesCommandesDesPetitesFenetresPortentLeurDonnee) {
-    QStringList appels;
-    CrochetsFenetre().CommandeMenu = [&](const QString& e, int16_t c, const QVariant& d) {
-        appels << QStringLiteral("%1 %2 %3").arg(e).arg(c).arg(d.toString());
-    };
+    HorsLigne sonde;
+    InstalleSondeInternet(&sonde);
     Mur::CartoucheMenu04 = 7;
     AfficherMenuOutils();
     E(QStringLiteral("MnU09_VerrouBanque"))->setData(12);
     for (const char* e :
          {"MnU09_VerrouBanque", "Mnu01_Horloge", "Mnu01_Pitch", "Mnu05_APropos", "Mnu01_Mail"})
         CommandeMenu(QString::fromLatin1(e));
-    EXPECT_EQ(appels, (QStringList{"MnU09_VerrouBanque 7 12", "Mnu01_Horloge 7 ", "Mnu01_Pitch 7 ",
-                                   "Mnu05_APropos 7 ", "Mnu01_Mail 7 "}));
+    ASSERT_EQ(Dialogues_().questions.size(), 2);
+    EXPECT_EQ(Dialogues_().questions[0].genre, QStringLiteral("InputBox"));
+    EXPECT_TRUE(Dialogues_().questions[0].texte.startsWith(QStringLiteral("Saisissez le mot de passe")));
+    EXPECT_FALSE(VerrousBanques[12]) << "the password cancelled: the bank stays unlocked";
+    EXPECT_EQ(Dialogues_().questions[1].texte, QStringLiteral("Le poste n'est pas connecté à internet"));
+    ASSERT_TRUE(FrmClock::Chargee());
+    EXPECT_TRUE(FrmClock::Chargee()->isVisible());
+    ASSERT_TRUE(FrmPitch::Chargee());
+    EXPECT_TRUE(FrmPitch::Chargee()->isVisible());
+    ASSERT_TRUE(FrmAbout::Chargee());
+    EXPECT_TRUE(FrmAbout::Chargee()->isVisible());
+    FrmClock::MnuHorloge_Click();
+    FrmPitch::Decharge();
+    FrmAbout::Decharge();
+    InstalleSondeInternet(nullptr);
 }
 
 TEST_F(MenusCommandes, DossiersDImport) {

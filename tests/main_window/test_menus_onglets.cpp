@@ -1,6 +1,8 @@
 // The top bar's and the cart's pop-ups prepared before they show, their commands, the data-menu
 // buttons and the four data tabs with their state kept in the settings file.
 
+#include "accessories/frm_about.h"
+#include "accessories/frm_clock.h"
 #include "carts/boite_code_cartouche.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
@@ -11,7 +13,6 @@
 #include "foundation/log_lignes.h"
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
-#include "main_window/crochets_fenetre.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 #include "main_window/menus_barre.h"
@@ -20,6 +21,7 @@
 #include "settings/setup.h"
 #include "song_lists/frm_liste_recherche.h"
 #include "song_lists/frm_recherche_duree.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
 #include "support/racine_temporaire.h"
 #include "wall/colonne_gauche.h"
@@ -45,14 +47,9 @@ protected:
         LogActif = true;
         InitGeneralTableurCartouches();
         MontreMenu = [this](QMenu& m) { montres << m.objectName(); };
-        CrochetsFenetreT& v = CrochetsFenetre();
-        v.CommandeMenu = [this](const QString& e, int16_t, const QVariant&) {
-            appels << "CommandeMenu " + e;
-        };
-        v.Quitter = [this] { appels << "Quitter"; };
-        v.SwapAffichageFrmSetup = [this] { appels << "SwapAffichageFrmSetup"; };
     }
     void TearDown() override {
+        FrmAbout::Decharge();
         ListesRecherche::Decharge();
         RecherchesDuree::Decharge();
         DetruitMenus();
@@ -84,7 +81,6 @@ protected:
     }
 
     QStringList montres;
-    QStringList appels;
 };
 
 // ---- Cart menu ------------------------------------------------------------------------------------
@@ -217,26 +213,42 @@ TEST_F(MenusTest, LesCochesDesMenusSuiventLesVerrousEtLesFenetres) {
     EXPECT_FALSE(E("MnU09_VerrouBanque")->isChecked());
     NiveauxVisibles = true;
     PbBSendInfoOnAirPulsaires = true;
-    CrochetsFenetre().EntreeMenuCochee = [](const QString& e) { return e == "Mnu01_Horloge"; };
+    // The clock window open: the menu window's own mark.
+    FrmClock::MnuHorloge_Click();
+    ASSERT_TRUE(FrmClock::Chargee());
     AfficherMenu01();
     for (const char* e : {"Mnu01_Niveaux", "Mnu01_InfosOnAir", "Mnu01_Horloge"})
         EXPECT_TRUE(E(e)->isChecked()) << e;
     for (const char* e : {"Mnu01_Pitch", "Mnu01_Options", "Mnu01_Conducteur", "Mnu01_CreerListeRecherche"})
         EXPECT_FALSE(E(e)->isChecked()) << e;
+    FrmClock::MnuHorloge_Click();
+    AfficherMenu01();
+    EXPECT_FALSE(E("Mnu01_Horloge")->isChecked());
 }
 
+// The quit entry asks its question and, answered yes, asks the program to end; the options entry shows
+// the settings window unless the options are locked; the about entry is the menu window's own.
 TEST_F(MenusTest, LesCommandesVontAuxProceduresOuAuMenu) {
+    Frm_Main f;
+    QWidget reglages;
+    ::Setup().Fenetre = &reglages;
     E("Mnu01_Quitter")->trigger();
+    EXPECT_EQ(Messages(), QStringList{"Voulez-vous quitter le rotalier ?"});
+    EXPECT_TRUE(QuitterDemande);
     VerrousOptions[GenreVerrou::Options] = true;
     E("Mnu01_Options")->trigger();
+    EXPECT_FALSE(reglages.isVisible()) << "locked";
     VerrousOptions[GenreVerrou::Options] = false;
     E("Mnu01_Options")->trigger();
+    EXPECT_TRUE(reglages.isVisible());
+    ::Setup().Fenetre = nullptr;
     E("Mnu01_CreerListeRecherche")->trigger();
     // The search-list window shown with a blank list.
     ASSERT_TRUE(ListeMontree());
     EXPECT_TRUE(TrimBlancs(ListesRecherche::Fenetre()->LabelCodeListe()).isEmpty());
     E("Mnu05_APropos")->trigger();
-    EXPECT_EQ(appels, (QStringList{"Quitter", "SwapAffichageFrmSetup", "CommandeMenu Mnu05_APropos"}));
+    ASSERT_TRUE(FrmAbout::Chargee());
+    EXPECT_TRUE(FrmAbout::Chargee()->isVisible());
     EXPECT_EQ(ListeLog().Items().filter("GestionMenuData: From Sub: FrmMenu:Mnu01_Click").size(), 1);
 }
 
@@ -265,7 +277,6 @@ TEST_F(MenusTest, LesEntreesConstruitesVontAleurProcedure) {
     E("Mnu01_Niveaux")->trigger();
     EXPECT_FALSE(NiveauxVisibles);
     EXPECT_EQ(LectureIni(NomFichierSettings(), "General_Out", "AfficherNiveaux", "absent"), "False");
-    EXPECT_TRUE(appels.isEmpty()) << "none reached the menu window's hook";
 }
 
 // ---- Data-menu buttons -------------------------------------------------------------------------------
@@ -287,7 +298,6 @@ TEST_F(MenusTest, LesBoutonsDeDonneesBasculentLeurImageLeurTagEtLeurFenetre) {
     ImageBtnMenuDonnees_Click(1);
     EXPECT_EQ(ColonneGauche().ImageBtnMenuDonnees[1].Picture, 3);
     EXPECT_FALSE(DureeMontree());
-    EXPECT_TRUE(appels.isEmpty());
     EXPECT_EQ(
         ListeLog().Items().filter("GestionMenuData: From Sub: FrmMain:ImageBtnMenuDonnees_Click").size(), 3);
 }

@@ -10,7 +10,6 @@
 #include "audio/voisins_carte.h"
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
-#include "main_window/crochets_fenetre.h"
 #include "main_window/timer_cartouches.h"
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
@@ -20,6 +19,7 @@
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "wall/appels_interaction.h"
+#include "wall/couleurs_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/spectre_cartouche.h"
 #include "wall/tuile_cartouche.h"
@@ -270,99 +270,104 @@ INSTANTIATE_TEST_SUITE_P(Ratios, TempoCarteTest,
 
 namespace {
 
-struct Trait {
-    bool intro;
-    int32_t de, a;
-    uint32_t couleur;
-};
+constexpr uint32_t kJeu = 0x5B7976, kIntro = 0x425755;
+
+// The cart's waveform and intro view given blank pictures, as a face drawn from its sound leaves them:
+// `pixels` wide, the tile's width in twips to match.
+void ImagesBlanches(int pixels) {
+    TuileCartouche& t = Tuile(0);
+    t.PictureBMPCartouche.Width = float(pixels * 15);
+    for (ControleTuile* vue : {&t.PictureBMPCartouche, &t.PictureBMPCartoucheIntro}) {
+        vue->Image = QImage(pixels, 8, QImage::Format_RGB32);
+        vue->Image.fill(Qt::white);
+    }
+}
+
+// The columns painted in the colour from the picture's left edge, read along its bottom row; -1 when
+// a painted column lies past an unpainted one (a stretch skipped or painted out of place).
+int PartiePeinte(const QImage& image, uint32_t couleur) {
+    const QColor peinte = CouleurQt(couleur);
+    const int bas = image.height() - 1;
+    int n = 0;
+    while (n < image.width() && image.pixelColor(n, bas) == peinte)
+        ++n;
+    for (int x = n; x < image.width(); ++x)
+        if (image.pixelColor(x, bas) != Qt::white) return -1;
+    return n;
+}
 
 } // namespace
 
-// The played part is painted stretch by stretch, the intro on its own view first, then the whole
-// sound on the main view; nothing is painted twice.
-TEST_F(TimerCarteTest, LaPartieJoueeSePeintParTronconsSansRecouvrement) {
-    QList<Trait> traits;
-    CrochetsFenetre().DessineProgression = [&](int16_t c, bool intro, int32_t de, int32_t a,
-                                               uint32_t couleur) {
-        EXPECT_EQ(c, 0);
-        traits << Trait{intro, de, a, couleur};
-    };
-    Tuile(0).PictureBMPCartouche.Width = 600 * 15; // 600 pixels
+// The played part is painted stretch by stretch from the left, the intro on its own view first in its
+// colour, then the whole sound on the main view; what is painted is exactly the part played so far.
+TEST_F(TimerCarteTest, LaPartieJoueeSePeintParTronconsDepuisLaGauche) {
+    ImagesBlanches(600);
     Tuile(0).PictureBMPCartoucheIntro.Visible = false;
     Demarre({{K::IntroPos, "1000"}, {K::Duree, "3000"}});
+    const QImage& vue = Tuile(0).PictureBMPCartouche.Image;
+    const QImage& vueIntro = Tuile(0).PictureBMPCartoucheIntro.Image;
     Tick();
     EXPECT_TRUE(Tuile(0).PictureBMPCartoucheIntro.Visible);
     EXPECT_FALSE(Tuile(0).PictureBMPCartouche.Visible);
-    for (int i = 0; i < 14; ++i)
+    int intro = 0, jeu = 0, ticksIntro = 0;
+    for (int i = 0; i < 14; ++i) {
+        const int avant = PartiePeinte(vueIntro, kIntro);
         Tick();
+        const int apres = PartiePeinte(vueIntro, kIntro);
+        ASSERT_GE(apres, avant) << "tick " << i;
+        ticksIntro += apres > avant;
+        if (Tuile(0).PictureBMPCartoucheIntro.Visible) {
+            EXPECT_EQ(PartiePeinte(vue, kJeu), 0) << "the waveform waits for the end of the intro";
+            EXPECT_EQ(apres, std::min(ProgressionAfficheeIntro[0], 600)) << "up to the next column to paint";
+        }
+        intro = apres;
+        jeu = PartiePeinte(vue, kJeu);
+    }
     EXPECT_FALSE(Tuile(0).PictureBMPCartoucheIntro.Visible);
     EXPECT_TRUE(Tuile(0).PictureBMPCartouche.Visible);
-    ASSERT_GE(traits.size(), 12);
-    int32_t suiteIntro = 0, suite = 0;
-    bool apresIntro = false;
-    for (const Trait& t : traits) {
-        if (t.intro) {
-            EXPECT_FALSE(apresIntro) << "the intro view is done with once past the intro";
-            EXPECT_EQ(t.couleur, 0x425755u);
-            EXPECT_EQ(t.de, suiteIntro);
-            suiteIntro = t.a + 1;
-        } else {
-            apresIntro = true;
-            EXPECT_EQ(t.couleur, 0x5B7976u);
-            EXPECT_EQ(t.de, suite);
-            suite = t.a + 1;
-        }
-        EXPECT_GT(t.a, t.de - 1);
-    }
-    EXPECT_NEAR(suiteIntro, 601, 70) << "the intro view filled up to the intro point";
-    EXPECT_NEAR(suite - 1, 600.0 * 1500 / 3000, 25) << "the main view up to the position (1.5 s)";
-    EXPECT_EQ(ProgressionAffichee[0], suite);
+    EXPECT_GE(ticksIntro, 6) << "the intro view grows tick by tick, not at once";
+    EXPECT_NEAR(intro, 600, 70) << "the intro view filled up to the intro point";
+    EXPECT_NEAR(jeu, 600.0 * 1500 / 3000, 25) << "the main view up to the position (1.5 s)";
+    EXPECT_EQ(ProgressionAffichee[0], jeu);
 }
 
 // A looping cart whose position goes back to the loop start has its face drawn again, and the
 // painting starts over from the left.
 TEST_F(TimerCarteTest, UneBoucleQuiRepartRedessineLaFace) {
-    QList<Trait> traits;
-    CrochetsFenetre().DessineProgression = [&](int16_t, bool intro, int32_t de, int32_t a, uint32_t couleur) {
-        traits << Trait{intro, de, a, couleur};
-    };
     int faces = 0;
+    // The face drawn again: its picture blank once more.
     CrochetsCartouches().AfficherSpectreSpecifique = [&](int16_t c, bool) {
         EXPECT_EQ(c, 0);
         ++faces;
+        Tuile(0).PictureBMPCartouche.Image.fill(Qt::white);
     };
-    Tuile(0).PictureBMPCartouche.Width = 300 * 15; // 300 pixels
+    ImagesBlanches(300);
     Demarre({{K::Loop, "1"}, {K::LoopStart, "0"}, {K::LoopEnd, "1000"}, {K::Duree, "3000"}});
+    const QImage& vue = Tuile(0).PictureBMPCartouche.Image;
     for (int i = 0; i < 9; ++i)
         Tick();
     EXPECT_EQ(faces, 0);
-    const qsizetype avant = traits.size();
+    EXPECT_GT(PartiePeinte(vue, kJeu), 50);
     for (int i = 0; i < 4; ++i)
         Tick();
     EXPECT_EQ(faces, 1) << "once, when the position went back";
-    ASSERT_GT(traits.size(), avant);
-    EXPECT_TRUE(std::any_of(traits.begin() + avant, traits.end(), [](const Trait& t) { return t.de == 0; }))
-        << "painted again from the left";
+    EXPECT_GT(PartiePeinte(vue, kJeu), 0) << "painted again from the left";
 }
 
 // The face drawn again while the cart plays (a state change, an option, a new bank's look) shows
 // no played part: the timer paints it again from the left, not from where it had got to.
 TEST_F(TimerCarteTest, UneFaceRedessineeEnCoursDeJeuRepeintDepuisLaGauche) {
-    QList<Trait> traits;
-    CrochetsFenetre().DessineProgression = [&](int16_t, bool intro, int32_t de, int32_t a, uint32_t couleur) {
-        traits << Trait{intro, de, a, couleur};
-    };
-    Tuile(0).PictureBMPCartouche.Width = 300 * 15; // 300 pixels
+    ImagesBlanches(300);
     Demarre({{K::Duree, "3000"}});
+    const QImage& vue = Tuile(0).PictureBMPCartouche.Image;
     for (int i = 0; i < 8; ++i)
         Tick();
-    ASSERT_FALSE(traits.isEmpty());
-    ASSERT_GT(traits.last().a, 50);
+    const int avant = PartiePeinte(vue, kJeu);
+    ASSERT_GT(avant, 50);
     Mur::AfficherSpectreSpecifique(0, false);
-    traits.clear();
+    Tuile(0).PictureBMPCartouche.Image.fill(Qt::white); // the face's new picture
     Tick();
-    ASSERT_FALSE(traits.isEmpty());
-    EXPECT_EQ(traits.first().de, 0);
+    EXPECT_GT(PartiePeinte(vue, kJeu), avant) << "the whole played part painted again, from the left";
 }
 
 // While its Link option shows on, the Link label's underline flips every fifth tick.

@@ -2,7 +2,6 @@
 // hour away (either way), tried again while it fails; the change of day only while the window shows.
 
 #include "foundation/log_lignes.h"
-#include "main_window/crochets_fenetre.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/timer_listes.h"
@@ -87,10 +86,13 @@ TEST_F(TimerListesTest, TheChangeOfDayWaitsUntilTheWindowIsShown) {
     TimerReinitListe_Timer();
     EXPECT_EQ(NouveauxJours(), 0) << "hidden in stand-by";
     EXPECT_EQ(DateJourCourant.date(), QDate(2016, 12, 26));
+    // Shown, the window lays the wall out, and the layout's yields move the clock on.
     f.show();
+    const QDateTime tick = Horloge_().maintenant;
+    ASSERT_EQ(tick.date(), QDate(2016, 12, 27));
     TimerReinitListe_Timer();
     EXPECT_EQ(NouveauxJours(), 1);
-    EXPECT_EQ(DateJourCourant, QDateTime(QDate(2016, 12, 27), QTime(0, 0, 20)));
+    EXPECT_EQ(DateJourCourant, tick);
     Horloge_().Avance(30000);
     TimerReinitListe_Timer();
     EXPECT_EQ(NouveauxJours(), 1);

@@ -2,15 +2,16 @@
 // pointer and tips of a control array, the focus mark, the focus on the source list, the start box
 // and the settings window shown or hidden.
 
+#include "accessories/commandes_menu.h"
 #include "accessories/frm_start_box.h"
 #include "accessories/veille.h"
 #include "carts/services_cartouches.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
-#include "main_window/crochets_fenetre.h"
 #include "main_window/frm_main.h"
 #include "main_window/installation_accessoires.h"
 #include "main_window/installation_entretien.h"
+#include "main_window/plateau_factice.h"
 #include "main_window/utilitaires_fenetre.h"
 #include "pointeur_factice.h"
 #include "settings/setup.h"
@@ -18,6 +19,7 @@
 #include "state_machine/machine_espion.h"
 #include "station/etat_fenetre_principale.h"
 #include "support/racine_temporaire.h"
+#include "support/taille_mur.h"
 #include "wall/appels_interaction.h"
 #include "wall/tuile_cartouche.h"
 
@@ -143,40 +145,39 @@ TEST_F(UtilitairesTest, TheFocusGoesToTheSourceListOrTheFolderListOnlyAfterTheSt
     EXPECT_EQ(f.focusWidget(), PanneauDesListes()->ListViewMorceaux[0]);
 }
 
+// A wall of one column of 3 carts: each start from the box starts its entry's cart and selects the next
+// entry, from the last back to the first; with the box closed nothing starts.
 TEST_F(UtilitairesTest, EachEnterInTheStartBoxStartsTheNextCartAndWraps) {
+    DefinitTailleMur(1, 3);
     QList<int> demarres;
     MachineEspion machine;
     machine.Installe();
     machine.surGris = [&](int16_t c) { demarres << c; };
-    int16_t index = 0;
-    CrochetsFenetre().IndexStartBox = [&] { return index; };
-    CrochetsFenetre().EntreeStartBox = [&] { return index; };
-    CrochetsFenetre().NbEntreesStartBox = [] { return int16_t(3); };
-    CrochetsFenetre().DefinitIndexStartBox = [&](int16_t i) { index = i; };
+    FrmStartBox::MnuStartBox_Click();
+    ASSERT_TRUE(FrmStartBox::Chargee());
+    QComboBox* liste = FrmStartBox::Chargee()->ComboCartouche();
+    ASSERT_EQ(liste->count(), 3);
+    ASSERT_EQ(liste->currentIndex(), 0);
     for (int i = 0; i < 4; ++i)
         FrmMain::StartBox();
     EXPECT_EQ(demarres, QList<int>({0, 1, 2, 0}));
-    EXPECT_EQ(index, 1);
+    EXPECT_EQ(liste->currentIndex(), 1);
+    FrmStartBox::MnuStartBox_Click();
+    ASSERT_FALSE(FrmStartBox::Chargee());
+    FrmMain::StartBox();
+    EXPECT_EQ(demarres.size(), 4);
 }
 
 // The start box of a wall of 3 columns of 5 carts: an entry starts the cart it names (8 by column),
 // Enter in the box or in the main window moves on, from the last entry back to the first.
 TEST_F(UtilitairesTest, TheStartBoxStartsTheCartOfItsEntry) {
-    FrmSetup& s = ::Setup();
-    s.ComboNbTranches.Vide();
-    s.ComboNbCartouchesParTranche.Vide();
-    for (int n = 1; n <= 8; ++n) {
-        if (n <= 4) s.ComboNbTranches.AjouteItem(QString::number(n));
-        s.ComboNbCartouchesParTranche.AjouteItem(QString::number(n));
-    }
-    s.ComboNbTranches.DefinitListIndex(2);
-    s.ComboNbCartouchesParTranche.DefinitListIndex(4);
+    DefinitTailleMur(3, 5);
     InstalleAccessoiresFenetre();
     QList<int> demarres;
     MachineEspion machine;
     machine.Installe();
     machine.surGris = [&](int16_t c) { demarres << c; };
-    Voisin<AccessoiresFenetre>().CommandeMenu(QStringLiteral("Mnu01_StartBox"), 0, {});
+    CommandeMenuAccessoires(QStringLiteral("Mnu01_StartBox"), {});
     ASSERT_TRUE(FrmStartBox::Chargee());
     QComboBox* liste = FrmStartBox::Chargee()->ComboCartouche();
     liste->setCurrentIndex(5);
@@ -185,23 +186,34 @@ TEST_F(UtilitairesTest, TheStartBoxStartsTheCartOfItsEntry) {
     QCoreApplication::sendEvent(liste, &entree);
     EXPECT_EQ(liste->currentIndex(), 6);
     liste->setCurrentIndex(14);
-    EXPECT_TRUE(Voisin<AccessoiresFenetre>().FrmStartBoxOuvert());
+    EXPECT_TRUE(StartBoxOuverte);
     FrmMain::StartBox(); // the main window's Enter while the box is open
     EXPECT_EQ(demarres, (QList<int>{8, 20}));
     EXPECT_EQ(liste->currentIndex(), 0);
-    Voisin<AccessoiresFenetre>().CommandeMenu(QStringLiteral("Mnu01_StartBox"), 0, {});
+    CommandeMenuAccessoires(QStringLiteral("Mnu01_StartBox"), {});
     EXPECT_FALSE(FrmStartBox::Chargee());
     RemetVoisins();
 }
 
 TEST_F(UtilitairesTest, StandBySendsTheProgramToTheTrayHidingEveryWindow) {
-    QStringList appels;
-    CrochetsFenetre().MiseEnVeille = [&](bool tout, const QString& bulle) {
-        appels << QStringLiteral("%1 %2").arg(tout).arg(bulle);
-    };
-    InstalleEntretienFenetre();
-    Voisin<CommandesFenetre>().MiseEnVeilleForcee();
-    EXPECT_EQ(appels, QStringList{"1 Velmora: Rotalier"});
+    PlateauFactice plateau;
+    QWidget principale, note;
+    principale.setObjectName(QStringLiteral("Frm_Main"));
+    note.setObjectName(QStringLiteral("FrmNote"));
+    DefinitFenetrePrincipale(&principale);
+    EnregistreFenetre(&note);
+    principale.show();
+    note.show();
+    FrmMain::MiseEnVeilleForcee();
+    EXPECT_EQ(plateau.icones, QStringList{"Velmora: Rotalier"});
+    EXPECT_TRUE(EnVeille());
+    EXPECT_FALSE(principale.isVisible());
+    EXPECT_FALSE(note.isVisible());
+    EXPECT_EQ(ListeFrm(), (QStringList{"FrmNote", "Frm_Main"}));
+    AfficherFeuille();
+    EXPECT_TRUE(principale.isVisible());
+    EXPECT_TRUE(note.isVisible());
+    DefinitFenetrePrincipale(nullptr);
 }
 
 // Without a tray on the desktop (offscreen) the windows are minimised, never hidden for good.

@@ -25,7 +25,6 @@
 #include "foundation/log_lignes.h"
 #include "foundation/seams_reels.h"
 #include "main_window/frm_main.h"
-#include "main_window/voisins_fenetre.h"
 #include "mur_demo.h"
 #include "network/installation_reseau.h"
 #include "network/pair_udp.h"

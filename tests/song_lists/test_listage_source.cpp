@@ -8,6 +8,7 @@
 #include "main_window/menus_barre.h"
 #include "settings/setup.h"
 #include "song_lists/chargement_listes.h"
+#include "song_lists/frm_liste_recherche.h"
 #include "song_lists/listage_source.h"
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "song_lists/panneau_listes.h"
@@ -285,15 +286,10 @@ TEST_F(Listage, ARightClickOnASearchListOpensItsMenu) {
 }
 
 TEST_F(Listage, ASearchListIsListedByItsEvaluation) {
-    struct Espion : EvaluationListes {
-        QStringList codes;
-        void TransfereListeRecherche(const QString& code) override { codes << code; }
-    } espion;
-    SurchargeVoisin<EvaluationListes>(&espion);
     Liste(7, "Années 80");
-    EXPECT_EQ(espion.codes, QStringList{"LST02"});
+    ASSERT_TRUE(ListesRecherche::Fenetre());
+    EXPECT_EQ(ListesRecherche::Fenetre()->LabelCodeListe(), "LST02");
     EXPECT_EQ(Entete(), "Titre (0)");
-    SurchargeVoisin<EvaluationListes>(nullptr);
 }
 
 TEST_F(Listage, ASourceItemDroppedOnTheSongListListsItsSongs) {
