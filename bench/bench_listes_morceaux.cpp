@@ -9,13 +9,25 @@
 //    (goals 250 ms, and 4 times the raw scan).
 // With each, the longest hold of the event loop meanwhile, how late the main timer could be (goal: under
 // 100 ms).
+//
+// The same listings again in a child whose demo station keeps its catalogue on a PostgreSQL server that
+// the benchmark starts on this machine (the tests' throwaway one, over TCP on the loopback), beside raw
+// libpq running the record manager's own statements on the server's tables in the same run: keyset
+// batches along the key and the batch's sound records by one query, without the yields that make the
+// program read again what another program may have written. Goals there: the search on Enter 20 ms, the
+// category 100 ms, the search anywhere 500 ms. Then every figure side by side.
 
+#include "catalogue/table_fichiers_base.h"
 #include "ecart_boucle.h"
 #include "foundation/chemins.h"
 #include "foundation/cp1252.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
+#include "platform/recordmanager/connexion_serveur.h"
+#include "platform/recordmanager/record_manager.h"
+#include "platform/recordmanager/requetes_sql.h"
+#include "relance_serveur.h"
 #include "settings/setup.h"
 #include "song_lists/installation_listes.h"
 #include "song_lists/listage_source.h"
@@ -28,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -35,6 +48,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
@@ -47,6 +61,10 @@ constexpr int kEssais = 9;
 std::unique_ptr<ServicesDemarrage> services;
 std::unique_ptr<Frm_Main> fenetre;
 bool objectifsTenus = true;
+// The child's: its station's catalogue is on the server of this libpq connection string.
+QString serveur;
+// Every figure printed, by name, for the table of both back-ends.
+std::map<std::string, double> figures;
 
 int Lignes() {
     return PanneauDesListes()->Liste(0).Modele().NbLignes();
@@ -66,6 +84,7 @@ template <class F> double Mediane(F&& essai) {
 }
 
 void Ligne(const std::string& nom, double valeur, const char* unite, double objectif = 0) {
+    figures[nom] = valeur;
     std::printf("%s: %.3f %s\n", nom.c_str(), valeur, unite);
     if (objectif > 0 && valeur > objectif) {
         std::printf("%s: above its goal of %.0f %s\n", nom.c_str(), objectif, unite);
@@ -158,13 +177,133 @@ template <class F> int Marche(sqlite3_stmt* s, const QByteArray& debut, const QB
     return lignes;
 }
 
+// ---- The raw statements on the server ------------------------------------------------------------------
+
+constexpr int64_t kLotBrut = 512; // the back-end's largest batch
+
+// The server's songs and sounds tables through a libpq connection of their own: the record manager's
+// own statements (a batch from a value, the batch after a record, the records of a list of values),
+// prepared once, parameters and results in binary.
+class BrutServeur {
+public:
+    explicit BrutServeur(const QString& connexion) : conn_(PQconnectdb(connexion.toUtf8().constData())) {
+        if (PQstatus(conn_) != CONNECTION_OK) return;
+        const std::string schema = Identifiant(SchemaServeurRM(StationDemo::DossierDonnees).toStdString());
+        const DialecteSql morceaux{true, schema + "." + Identifiant("frada22.bt6"), {}};
+        const DialecteSql sons{true, schema + "." + Identifiant("frada26.bt6"), {}};
+        clesMorceaux_ = ClesDe(DescriptionRM(ContenuTableFichiersBase()[22]));
+        cleSon_ = ClesDe(DescriptionRM(ContenuTableFichiersBase()[26]))[0];
+        pret_ = Prepare("sons", TexteLectureEgales(0, cleSon_, sons));
+        for (int n : {0, 4, 5}) {
+            const CleRM& cle = clesMorceaux_[static_cast<size_t>(n)];
+            pret_ = pret_ && Prepare("depuis" + std::to_string(n), TexteLectureDepuis(n, cle, morceaux)) &&
+                    Prepare("apres" + std::to_string(n), TexteLectureFlux(true, n, cle, morceaux));
+        }
+    }
+    ~BrutServeur() { PQfinish(conn_); }
+    bool Pret() const { return pret_; }
+
+    // The records along key n from `debut` on, while their sorted key begins with `tant`: each batch
+    // handed to `lot` with the number of its rows that belong. Returns the rows.
+    template <class F> int Marche(int n, const std::string& debut, const std::string& tant, F&& lot) {
+        const bool doublons = clesMorceaux_[static_cast<size_t>(n)].doublons;
+        const std::string suffixe = std::to_string(n);
+        PGresult* r = Execute("depuis" + suffixe, {debut, Entier(kLotBrut)});
+        int lignes = 0;
+        while (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) {
+            int dedans = 0;
+            while (dedans < PQntuples(r) && Commence(r, dedans, tant))
+                ++dedans;
+            lot(r, dedans);
+            lignes += dedans;
+            if (dedans < PQntuples(r) || PQntuples(r) < kLotBrut) break;
+            const int derniere = PQntuples(r) - 1;
+            std::vector<std::string> p{Colonne(r, derniere, 3)};
+            if (doublons) p.push_back(Colonne(r, derniere, 4));
+            p.push_back(Entier(kLotBrut));
+            PQclear(r);
+            r = Execute("apres" + suffixe, p);
+        }
+        PQclear(r);
+        return lignes;
+    }
+
+    // The sound records of the first `lignes` songs of a batch, by one query; how many songs have one.
+    int Sons(const PGresult* lot, int lignes) {
+        std::vector<std::string> codes;
+        for (int i = 0; i < lignes; ++i) {
+            std::string valeur;
+            ValeurCherchee(cleSon_, PQgetvalue(lot, i, 2), 8, valeur);
+            codes.push_back(std::move(valeur));
+        }
+        PGresult* r = Execute("sons", {TableauOctetsPg(codes)});
+        int trouves = 0;
+        for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i)
+            if (i == 0 || Colonne(r, i, 3) != Colonne(r, i - 1, 3)) ++trouves;
+        PQclear(r);
+        return trouves;
+    }
+
+private:
+    static std::string Colonne(const PGresult* r, int ligne, int colonne) {
+        return {PQgetvalue(r, ligne, colonne), static_cast<size_t>(PQgetlength(r, ligne, colonne))};
+    }
+    static bool Commence(const PGresult* r, int ligne, const std::string& tant) {
+        return PQgetlength(r, ligne, 3) >= static_cast<int>(tant.size()) &&
+               std::memcmp(PQgetvalue(r, ligne, 3), tant.data(), tant.size()) == 0;
+    }
+    static std::string Entier(int64_t v) {
+        std::string octets(8, '\0');
+        for (int i = 0; i < 8; ++i)
+            octets[static_cast<size_t>(i)] =
+                static_cast<char>((static_cast<uint64_t>(v) >> (56 - 8 * i)) & 0xFF);
+        return octets;
+    }
+    std::string Identifiant(const std::string& nom) {
+        char* q = PQescapeIdentifier(conn_, nom.c_str(), nom.size());
+        std::string texte = q ? q : "";
+        PQfreemem(q);
+        return texte;
+    }
+    bool Prepare(const std::string& nom, const std::string& texte) {
+        PGresult* r = PQprepare(conn_, nom.c_str(), texte.c_str(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) std::fprintf(stderr, "%s: %s", nom.c_str(), PQresultErrorMessage(r));
+        PQclear(r);
+        return ok;
+    }
+    PGresult* Execute(const std::string& nom, const std::vector<std::string>& p) {
+        std::vector<const char*> valeurs;
+        std::vector<int> longueurs, formats;
+        for (const std::string& v : p) {
+            valeurs.push_back(v.data());
+            longueurs.push_back(static_cast<int>(v.size()));
+            formats.push_back(1);
+        }
+        return PQexecPrepared(conn_, nom.c_str(), static_cast<int>(p.size()), valeurs.data(),
+                              longueurs.data(), formats.data(), 1);
+    }
+
+    PGconn* conn_;
+    std::vector<CleRM> clesMorceaux_;
+    CleRM cleSon_;
+    bool pret_ = false;
+};
+std::unique_ptr<BrutServeur> brutServeur;
+
 // ---- The program's figures beside the raw ones ---------------------------------------------------------
 
+// The goal of a figure on the back-end this process measures.
+double But(double surSqlite, double surServeur) {
+    return serveur.isEmpty() ? surSqlite : surServeur;
+}
+
+// The ratio's goal holds on SQLite: the server's raw statements read without the program's yields.
 void Compare(const std::string& nom, double programme, double brut, double objectif, double rapport,
              qint64 ecart) {
     Ligne(nom, programme, "ms", objectif);
-    Ligne(nom + "_raw_sqlite", brut, "ms");
-    Ligne(nom + "_ratio", brut > 0 ? programme / brut : 0, "x", rapport);
+    Ligne(nom + (serveur.isEmpty() ? "_raw_sqlite" : "_raw_libpq"), brut, "ms");
+    Ligne(nom + "_ratio", brut > 0 ? programme / brut : 0, "x", But(rapport, 0));
     Ligne(nom + "_longest_main_timer_gap", static_cast<double>(ecart), "ms", 99);
 }
 
@@ -185,15 +324,21 @@ void RecherchePrefixe() {
     const int lignes = Lignes();
     // The title key's values are its first 20 characters with a to z in capitals.
     const QByteArray prefixe = mot.toUpper().toLatin1();
-    sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img, k5 FROM rec WHERE k5 >= ?1 ORDER BY k5, d5");
     int brutes = 0;
-    const double raw = Mediane([&] {
-        brut.morceaux->Debut();
-        brutes = Marche(s, prefixe, prefixe, [](const char*, int) {});
-        brut.morceaux->Fin();
-    });
+    double raw = 0;
+    if (brutServeur) {
+        const std::string p = prefixe.toStdString();
+        raw = Mediane([&] { brutes = brutServeur->Marche(5, p, p, [](const PGresult*, int) {}); });
+    } else {
+        sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img, k5 FROM rec WHERE k5 >= ?1 ORDER BY k5, d5");
+        raw = Mediane([&] {
+            brut.morceaux->Debut();
+            brutes = Marche(s, prefixe, prefixe, [](const char*, int) {});
+            brut.morceaux->Fin();
+        });
+    }
     std::printf("prefix_search_rows: %d rows\nprefix_search_raw_rows: %d rows\n", lignes, brutes);
-    Compare("prefix_search_enter", ms, raw, 1, 0, gap);
+    Compare("prefix_search_enter", ms, raw, But(1, 20), 0, gap);
 }
 
 void ListageCategorie() {
@@ -211,33 +356,44 @@ void ListageCategorie() {
     });
     const qint64 gap = ecart.Arrete();
     const int lignes = Lignes();
-    sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img, k4 FROM rec WHERE k4 >= ?1 ORDER BY k4, d4");
-    sqlite3_stmt* son = brut.sons->Prepare("SELECT img FROM rec WHERE k0 = ?1");
     const QByteArray categorie = StationDemo::CategorieGrandCatalogue.toLatin1();
-    int brutes = 0;
-    const double requete = Mediane([&] {
-        brut.morceaux->Debut();
-        brutes = Marche(s, categorie, categorie, [](const char*, int) {});
-        brut.morceaux->Fin();
-    });
-    // Each song's sound record by its code, as each row of the list reads it.
-    int sons = 0;
-    const double avecSons = Mediane([&] {
-        sons = 0;
-        brut.morceaux->Debut();
-        brut.sons->Debut();
-        Marche(s, categorie, categorie, [&](const char* image, int) {
-            sqlite3_bind_blob(son, 1, image, 8, SQLITE_STATIC);
-            if (sqlite3_step(son) == SQLITE_ROW) ++sons;
-            sqlite3_reset(son);
+    int brutes = 0, sons = 0;
+    double requete = 0, avecSons = 0;
+    if (brutServeur) {
+        const std::string c = categorie.toStdString();
+        requete = Mediane([&] { brutes = brutServeur->Marche(4, c, c, [](const PGresult*, int) {}); });
+        // The sound records of each batch's songs by one query, as the record manager reads them ahead.
+        avecSons = Mediane([&] {
+            sons = 0;
+            brutServeur->Marche(4, c, c,
+                                [&](const PGresult* lot, int n) { sons += brutServeur->Sons(lot, n); });
         });
-        brut.sons->Fin();
-        brut.morceaux->Fin();
-    });
+    } else {
+        sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img, k4 FROM rec WHERE k4 >= ?1 ORDER BY k4, d4");
+        sqlite3_stmt* son = brut.sons->Prepare("SELECT img FROM rec WHERE k0 = ?1");
+        requete = Mediane([&] {
+            brut.morceaux->Debut();
+            brutes = Marche(s, categorie, categorie, [](const char*, int) {});
+            brut.morceaux->Fin();
+        });
+        // Each song's sound record by its code, as each row of the list reads it.
+        avecSons = Mediane([&] {
+            sons = 0;
+            brut.morceaux->Debut();
+            brut.sons->Debut();
+            Marche(s, categorie, categorie, [&](const char* image, int) {
+                sqlite3_bind_blob(son, 1, image, 8, SQLITE_STATIC);
+                if (sqlite3_step(son) == SQLITE_ROW) ++sons;
+                sqlite3_reset(son);
+            });
+            brut.sons->Fin();
+            brut.morceaux->Fin();
+        });
+    }
     std::printf("category_raw_sound_records_found: %d records\n", sons);
     std::printf("category_rows: %d rows\ncategory_raw_rows: %d rows\n", lignes, brutes);
-    Ligne("category_raw_sqlite_query_alone", requete, "ms");
-    Compare("category_double_click_to_list", ms, avecSons, 60, 4, gap);
+    Ligne(brutServeur ? "category_raw_libpq_query_alone" : "category_raw_sqlite_query_alone", requete, "ms");
+    Compare("category_double_click_to_list", ms, avecSons, But(60, 100), 4, gap);
     Ligne("category_per_row", lignes ? ms * 1000 / lignes : 0, "us");
 }
 
@@ -251,34 +407,109 @@ void RechercheContient() {
     const qint64 gap = ecart.Arrete();
     const int lignes = Lignes();
     // Every record in code order, its title (characters 24 to 63) tested as the search tests it.
-    sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img FROM rec ORDER BY k0");
     const MotifSansCasseCp1252 motif(mot);
+    const auto titre = [&](const char* image) {
+        return motif.DansSansBlancs(QByteArrayView(image + 23, 40));
+    };
     int trouves = 0;
-    const double raw = Mediane([&] {
-        trouves = 0;
-        brut.morceaux->Debut();
-        while (sqlite3_step(s) == SQLITE_ROW)
-            if (motif.DansSansBlancs(
-                    QByteArrayView(static_cast<const char*>(sqlite3_column_blob(s, 0)) + 23, 40)))
-                ++trouves;
-        sqlite3_reset(s);
-        brut.morceaux->Fin();
-    });
+    double raw = 0;
+    if (brutServeur) {
+        raw = Mediane([&] {
+            trouves = 0;
+            brutServeur->Marche(0, std::string(8, '\0'), {}, [&](const PGresult* lot, int n) {
+                for (int i = 0; i < n; ++i)
+                    if (titre(PQgetvalue(lot, i, 2))) ++trouves;
+            });
+        });
+    } else {
+        sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img FROM rec ORDER BY k0");
+        raw = Mediane([&] {
+            trouves = 0;
+            brut.morceaux->Debut();
+            while (sqlite3_step(s) == SQLITE_ROW)
+                if (titre(static_cast<const char*>(sqlite3_column_blob(s, 0)))) ++trouves;
+            sqlite3_reset(s);
+            brut.morceaux->Fin();
+        });
+    }
     std::printf("contains_search_rows: %d rows\ncontains_search_raw_matches: %d rows\n", lignes, trouves);
-    Compare("contains_search", ms, raw, 250, 4, gap);
+    Compare("contains_search", ms, raw, But(250, 500), 4, gap);
     Ligne("contains_search_per_record", ms * 1000 / kCatalogue, "us");
+}
+
+// ---- Both back-ends side by side ----------------------------------------------------------------------
+
+// The same benchmark in a child whose station keeps its catalogue on the server: its figures by name.
+// A goal the child missed counts as missed here.
+std::map<std::string, double> SurServeur() {
+    std::map<std::string, double> chiffres;
+    QString erreur;
+    const std::optional<QString> sortie = RelanceSurServeur("ZQ3_LISTES_SERVEUR", 3600000, erreur);
+    if (!erreur.isEmpty()) {
+        std::printf("%s\n", qPrintable(erreur));
+        objectifsTenus = false;
+    }
+    const QRegularExpression ligne(QStringLiteral(R"(^(\w+): ([0-9.]+) (ms|us|x)$)"));
+    for (const QString& texte : sortie.value_or(QString()).split(u'\n')) {
+        if (texte.isEmpty()) continue;
+        std::printf("serveur %s\n", qPrintable(texte));
+        const auto m = ligne.match(texte.trimmed());
+        if (m.hasMatch()) chiffres[m.captured(1).toStdString()] = m.captured(2).toDouble();
+    }
+    ServeurPgEssai::Instance().Termine();
+    return chiffres;
+}
+
+std::string Case(const std::map<std::string, double>& chiffres, const std::string& nom) {
+    const auto f = chiffres.find(nom);
+    if (f == chiffres.end()) return "-";
+    char texte[32];
+    std::snprintf(texte, sizeof texte, "%.3f", f->second);
+    return texte;
+}
+
+std::string Rapport(const std::map<std::string, double>& a, const std::string& nomA,
+                    const std::map<std::string, double>& b, const std::string& nomB) {
+    const auto x = a.find(nomA), y = b.find(nomB);
+    if (x == a.end() || y == b.end() || y->second <= 0) return "-";
+    char texte[32];
+    std::snprintf(texte, sizeof texte, "%.2f", x->second / y->second);
+    return texte;
+}
+
+// Each figure of the program on both back-ends beside its raw query on each, with the server's ratios
+// to its raw statements and to SQLite.
+void Tableau(const std::map<std::string, double>& pg) {
+    std::printf("\n%-44s %10s %10s %11s %10s %8s %8s\n", "figure", "SQLite", "raw SQLite", "PostgreSQL",
+                "raw libpq", "PG/raw", "PG/SQLite");
+    for (const auto& [nom, valeur] : figures) {
+        const bool ratio = nom.size() > 6 && nom.compare(nom.size() - 6, 6, "_ratio") == 0;
+        if (nom.find("_raw_") != std::string::npos || ratio) continue;
+        std::printf("%-44s %10s %10s %11s %10s %8s %8s\n", nom.c_str(), Case(figures, nom).c_str(),
+                    Case(figures, nom + "_raw_sqlite").c_str(), Case(pg, nom).c_str(),
+                    Case(pg, nom + "_raw_libpq").c_str(), Rapport(pg, nom, pg, nom + "_raw_libpq").c_str(),
+                    Rapport(pg, nom, figures, nom).c_str());
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    serveur = qEnvironmentVariable("ZQ3_LISTES_SERVEUR");
     QTemporaryDir racine, copies;
-    const QStringList options = {QStringLiteral("--morceaux"),  QStringLiteral("2"),
-                                 QStringLiteral("--sans-sons"), QStringLiteral("--sans-banque"),
-                                 QStringLiteral("--catalogue"), QString::number(kCatalogue)};
+    QStringList options = {QStringLiteral("--morceaux"),  QStringLiteral("2"),
+                           QStringLiteral("--sans-sons"), QStringLiteral("--sans-banque"),
+                           QStringLiteral("--catalogue"), QString::number(kCatalogue)};
+    if (!serveur.isEmpty()) options << QStringLiteral("--catalogue-serveur") << serveur;
     if (!LaStationDemo(racine.path(), options)) return 1;
-    if (!CopieFichiers(copies)) {
+    if (!serveur.isEmpty()) {
+        brutServeur = std::make_unique<BrutServeur>(serveur);
+        if (!brutServeur->Pret()) {
+            std::fprintf(stderr, "The server's songs and sounds tables could not be read\n");
+            return 1;
+        }
+    } else if (!CopieFichiers(copies)) {
         std::fprintf(stderr, "The songs and sounds files could not be copied and opened\n");
         return 1;
     }
@@ -288,7 +519,9 @@ int main(int argc, char** argv) {
     ListageCategorie();
     RechercheContient();
     brut = {};
+    brutServeur.reset();
     fenetre.reset();
     services.reset();
+    if (serveur.isEmpty()) Tableau(SurServeur());
     return objectifsTenus ? 0 : 1;
 }

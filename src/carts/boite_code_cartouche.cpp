@@ -114,6 +114,7 @@ void MarqueNotes(int i, const QString& code, const QString& artiste1) {
 
 void ChargeMorceau(int i, const QString& code, Procedure& p) {
     bool accepte = false;
+    AnnonceLecturesCartouche(code);
     p.Etape(40, [&] { accepte = MorceauAccepte(code); });
     if (!accepte) return;
     const QString artiste1 = MorceauBTr().Lit(EnregMorceau::CodesArtistes, 0);

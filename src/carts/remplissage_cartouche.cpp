@@ -7,10 +7,12 @@
 #include "carts/son_morceau.h"
 #include "carts/tableur_cartouches.h"
 #include "carts/tableur_ptx.h"
+#include "catalogue/annonces_btr.h"
 #include "catalogue/btr_erreur.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
+#include "foundation/cp1252.h"
 #include "foundation/eclate_chemin.h"
 #include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
@@ -109,6 +111,16 @@ void FichierEtCopie(int ligne, int pipe, const QString& code, const QString& fic
 }
 
 } // namespace
+
+void AnnonceLecturesCartouche(const QString& code) {
+    constexpr int16_t FichierSons = 26, FichierPointeurs = 31;
+    const int32_t station = NoStationBase[static_cast<size_t>(BaseCourante)];
+    const std::string cle = VersCp1252(code).toStdString();
+    AnnonceEgalesBTr(BaseCourante, FichierMorceaux, station, 0, {cle});
+    AnnonceEgalesBTr(BaseCourante, FichierSons, station, 0, {cle});
+    // The pointers' key is the code then the kind: every kind's lies past the code alone.
+    AnnonceDepuisBTr(BaseCourante, FichierPointeurs, station, 0, cle);
+}
 
 void TableurUpdate(int16_t indexCartouche, const QString& codeMorceau, bool& erreur) {
     Procedure p(Appelant);

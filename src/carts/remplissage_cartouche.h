@@ -9,3 +9,8 @@
 // erreur: true only when the song record could not be read; the row is then left as it was. A blank
 // code or an outside sound ("xxxxxxxx") fills nothing (the import fills those rows) but may arm.
 void TableurUpdate(int16_t indexCartouche, const QString& codeMorceau, bool& erreur);
+
+// The records a cart's load reads by the song's code (the song, its sound record, its cue pointers),
+// announced to the record manager before the first of them: on a catalogue server they come by one round
+// trip. A hint: the reads and what they answer stay as they are.
+void AnnonceLecturesCartouche(const QString& code);

@@ -40,6 +40,7 @@ QTreeWidgetItem* ItemChoisi(const PanneauListes& f) {
 bool ListeParcours(ParcoursCle& parcours, const QString& debut, const QByteArray& borne,
                    const std::function<bool()>& garde = {}) {
     for (bool lu = parcours.Debut(debut, borne); lu; lu = parcours.Suivant()) {
+        AnnonceSonsLusDAvance(parcours);
         if (garde && !garde()) continue;
         AjouteMorceauListView();
         if (RemplissageInterrompu()) return false;

@@ -1,6 +1,7 @@
 #include "song_lists/parcours_cle.h"
 
 #include "catalogue/btrieve.h"
+#include "catalogue/enreg_morceau.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/cession.h"
@@ -15,6 +16,18 @@ int32_t Station() {
 }
 
 } // namespace
+
+void AnnonceSonsLusDAvance(ParcoursCle& parcours, const std::function<bool(const std::string&)>& garde) {
+    constexpr int16_t FichierSons = 26;
+    std::vector<std::string> codes = parcours.LuesDAvance();
+    if (codes.empty()) return;
+    std::erase_if(codes, [&](const std::string& image) { return garde && !garde(image); });
+    // The sound record's key is the song's code, the record's first bytes.
+    const ChampTexte code = EnregMorceau::CodeMorceau;
+    for (std::string& c : codes)
+        c = c.substr(static_cast<size_t>(code.position - 1), static_cast<size_t>(code.largeur));
+    AnnonceEgalesBTr(BaseCourante, FichierSons, Station(), 0, codes);
+}
 
 ParcoursCle::ParcoursCle(int16_t fichier, int16_t noCle, QString appelant)
     : fichier_(fichier), noCle_(noCle), appelant_(std::move(appelant)),

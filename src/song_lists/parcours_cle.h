@@ -14,6 +14,7 @@
 // back on the last record it read (by that record's position, or, when the record is gone, on its kept
 // key past the records of that key it has already read) before it reads on.
 
+#include "catalogue/annonces_btr.h"
 #include "catalogue/bloc_parcours.h"
 
 #include <QByteArray>
@@ -21,6 +22,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class ParcoursCle {
 public:
@@ -37,6 +39,9 @@ public:
     const QByteArray& CleOctets() const { return cle_; }
     // The last read ended on a failure other than the end of the file.
     bool EnEchec() const { return echec_; }
+    // The records the walk has read ahead and will most likely read next, each handed out once: the record
+    // manager's hint (annonces_btr.h), empty on SQLite.
+    std::vector<std::string> LuesDAvance() { return LuesDAvanceBTr(bloc_.Bloc()); }
 
 private:
     bool Lit(int16_t operation);
@@ -58,6 +63,11 @@ private:
     int64_t cessions_ = 0;
     QSet<QString> positionsCle_;
 };
+
+// The sound records of the songs that a walk of the songs file has read ahead (those `garde` keeps, every
+// one without it), announced to the record manager: each row listed reads its song's by the song's code.
+// A hint: the reads and what they answer stay as they are.
+void AnnonceSonsLusDAvance(ParcoursCle& parcours, const std::function<bool(const std::string&)>& garde = {});
 
 // The present as a walk's validity tests read it: the clock read at the first test and again after each
 // yield, not at each record. A reading of the system's local time costs microseconds, and a walk lasts

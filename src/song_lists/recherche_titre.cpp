@@ -73,6 +73,7 @@ void ParcoursPrefixe(const QString& texte, int32_t limite, const ModeleListeMorc
     for (bool lu = parcours.Debut(texte + QString(LongueurCleTitre, QChar(0)), {}); lu;
          lu = parcours.Suivant()) {
         if (!possible || !CommencePar(parcours.CleOctets(), octets)) return;
+        AnnonceSonsLusDAvance(parcours);
         AjouteMorceauListView();
         if (RemplissageInterrompu() || modele.NbLignes() >= limite) return;
     }
@@ -101,6 +102,10 @@ void ParcoursContient(const QString& texte) {
         for (bool lu =
                  parcours.Debut(debut + QString(5, QChar(0)), VersCp1252(fin) + QByteArray(5, char(0xFF)));
              lu; lu = parcours.Suivant()) {
+            AnnonceSonsLusDAvance(parcours, [&](const std::string& image) {
+                const ChampTexte titre = EnregMorceau::TitreMorceau;
+                return motif.DansSansBlancs(QByteArrayView(image).sliced(titre.position - 1, titre.largeur));
+            });
             if (GardeContient(motif, present)) {
                 AjouteMorceauListView();
                 if (RemplissageInterrompu()) return;

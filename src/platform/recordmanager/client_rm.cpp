@@ -100,6 +100,58 @@ int16_t ClientRM::Appel(int16_t operation, char* blocPosition, char* donnees, in
     }
 }
 
+int16_t ClientRM::AnnonceEgales(char* blocPosition, int16_t numeroCle, const std::vector<std::string>& cles) {
+    try {
+        Curseur* c = session_->Trouve(blocPosition);
+        if (!c) return StatutRM::FichierNonOuvert;
+        if (!CleValide(*c, numeroCle)) return StatutRM::NumeroCleInvalide;
+        // A transaction's reads see its own writes: what they would answer is theirs to ask.
+        if (session_->transaction || cles.empty()) return StatutRM::Succes;
+        const CleRM& cle = c->fichier->Cles()[static_cast<size_t>(numeroCle)];
+        std::vector<std::string> valeurs(cles.size());
+        for (size_t i = 0; i < cles.size(); ++i)
+            ValeurCherchee(cle, cles[i].data(), static_cast<int>(cles[i].size()), valeurs[i]);
+        return c->fichier->AnnonceEgales(numeroCle, valeurs);
+    } catch (const std::exception&) {
+        return StatutRM::ErreurEntreeSortie;
+    }
+}
+
+int16_t ClientRM::AnnonceDepuis(char* blocPosition, int16_t numeroCle, const std::string& cle) {
+    try {
+        Curseur* c = session_->Trouve(blocPosition);
+        if (!c) return StatutRM::FichierNonOuvert;
+        if (!CleValide(*c, numeroCle)) return StatutRM::NumeroCleInvalide;
+        if (session_->transaction) return StatutRM::Succes;
+        std::string valeur;
+        ValeurCherchee(c->fichier->Cles()[static_cast<size_t>(numeroCle)], cle.data(),
+                       static_cast<int>(cle.size()), valeur);
+        return c->fichier->AnnonceDepuis(numeroCle, valeur);
+    } catch (const std::exception&) {
+        return StatutRM::ErreurEntreeSortie;
+    }
+}
+
+void ClientRM::LuesDAvance(char* blocPosition, std::vector<std::string>& images) {
+    try {
+        if (Curseur* c = session_->Trouve(blocPosition)) c->fichier->LuesDAvance(c->controle, images);
+    } catch (const std::exception&) {
+        // A hint less: the reads ask for themselves.
+    }
+}
+
+int16_t AnnonceEgalesRM(char* blocPosition, int16_t numeroCle, const std::vector<std::string>& cles) {
+    return ClientRM::ParDefaut().AnnonceEgales(blocPosition, numeroCle, cles);
+}
+
+int16_t AnnonceDepuisRM(char* blocPosition, int16_t numeroCle, const std::string& cle) {
+    return ClientRM::ParDefaut().AnnonceDepuis(blocPosition, numeroCle, cle);
+}
+
+void LuesDAvanceRM(char* blocPosition, std::vector<std::string>& images) {
+    ClientRM::ParDefaut().LuesDAvance(blocPosition, images);
+}
+
 int16_t BTRCALL(int16_t operation, char* blocPosition, char* donnees, int32_t& longueurDonnees, char* cle,
                 int longueurCle, int16_t numeroCle) {
     return ClientRM::ParDefaut().Appel(operation, blocPosition, donnees, longueurDonnees, cle, longueurCle,

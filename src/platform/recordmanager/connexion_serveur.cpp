@@ -5,6 +5,7 @@
 #include "platform/recordmanager/statuts_rm.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -68,6 +69,26 @@ void ParametresPg::Texte(const std::string& texte) {
     valeurs_.push_back(texte.c_str());
     longueurs_.push_back(0);
     formats_.push_back(0);
+}
+
+std::string TableauOctetsPg(const std::vector<std::string>& valeurs) {
+    std::string tableau;
+    const auto mot = [&tableau](uint32_t v) {
+        for (int i = 3; i >= 0; --i)
+            tableau.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    constexpr uint32_t kTypeBytea = 17;
+    mot(valeurs.empty() ? 0 : 1); // dimensions: an empty array has none
+    mot(0);                       // no null among the elements
+    mot(kTypeBytea);              // the elements' type
+    if (valeurs.empty()) return tableau;
+    mot(static_cast<uint32_t>(valeurs.size()));
+    mot(1); // the lower bound
+    for (const std::string& v : valeurs) {
+        mot(static_cast<uint32_t>(v.size()));
+        tableau += v;
+    }
+    return tableau;
 }
 
 int64_t EntierPg(const PGresult* r, int ligne, int colonne) {
@@ -209,17 +230,95 @@ int16_t ConnexionServeur::Statut(const PGresult* r, bool surFichier) {
 int16_t ConnexionServeur::Execute(const std::string& texte, const ParametresPg& p, ResultatPg& resultat,
                                   bool surFichier, bool ecriture, int format) {
     resultat.reset();
+    EnvoieDifferees();
     if (const int16_t s = Pret()) return s;
     // Nothing of a cut transaction may go on outside it, in autocommit on the new connection.
     if (ecriture && perdue_) return StatutRM::ConnexionPerdue;
-    auto& nom = noms_[texte];
-    if (nom.empty()) nom = "rm" + std::to_string(noms_.size());
+    const std::string& nom = NomDe(texte);
     if (prepares_.count(nom) > 0 && !enTransaction_) {
         resultat.reset(
             PQexecPrepared(conn_, nom.c_str(), p.Nombre(), p.Valeurs(), p.Longueurs(), p.Formats(), format));
         return Statut(resultat.get(), surFichier);
     }
     return EnPipeline(nom, texte, p, resultat, surFichier, format);
+}
+
+const std::string& ConnexionServeur::NomDe(const std::string& texte) {
+    auto& nom = noms_[texte];
+    if (nom.empty()) nom = "rm" + std::to_string(noms_.size());
+    return nom;
+}
+
+void ConnexionServeur::Differe(const void* auteur, const std::string& texte,
+                               std::vector<std::string> parametres, std::function<void(ResultatPg)> recoit) {
+    if (enTransaction_) return;
+    differees_.push_back({auteur, NomDe(texte), texte, std::move(parametres), std::move(recoit)});
+}
+
+void ConnexionServeur::Abandonne(const void* auteur) {
+    std::erase_if(differees_, [auteur](const Differee& d) { return d.auteur == auteur; });
+}
+
+void ConnexionServeur::EnvoieDifferees() {
+    if (differees_.empty()) return;
+    const std::vector<Differee> lot = std::move(differees_);
+    differees_.clear();
+    if (enTransaction_ || Pret() != StatutRM::Succes || !PQenterPipelineMode(conn_)) return;
+    // Each statement's place among the answers, after its preparation when it is new on the connection.
+    std::vector<int> places;
+    std::vector<std::string> nouveaux;
+    bool envoye = true;
+    for (const Differee& d : lot) {
+        if (prepares_.count(d.nom) == 0 &&
+            std::find(nouveaux.begin(), nouveaux.end(), d.nom) == nouveaux.end()) {
+            envoye &= PQsendPrepare(conn_, d.nom.c_str(), d.texte.c_str(), 0, nullptr) == 1;
+            nouveaux.push_back(d.nom);
+            places.push_back(-1);
+        }
+        std::vector<const char*> valeurs;
+        std::vector<int> longueurs, formats;
+        for (const std::string& v : d.parametres) {
+            valeurs.push_back(v.data());
+            longueurs.push_back(static_cast<int>(v.size()));
+            formats.push_back(1);
+        }
+        envoye &= PQsendQueryPrepared(conn_, d.nom.c_str(), static_cast<int>(valeurs.size()), valeurs.data(),
+                                      longueurs.data(), formats.data(), 1) == 1;
+        places.push_back(static_cast<int>(&d - lot.data()));
+    }
+    envoye &= PQpipelineSync(conn_) == 1;
+    std::vector<ResultatPg> reponses(lot.size());
+    size_t prepare = 0;
+    for (int place : places) {
+        if (!envoye) break;
+        ResultatPg premier;
+        while (PGresult* lu = PQgetResult(conn_)) {
+            if (!premier)
+                premier.reset(lu);
+            else
+                PQclear(lu);
+        }
+        if (PQstatus(conn_) != CONNECTION_OK) envoye = false;
+        const bool reussi = premier && (PQresultStatus(premier.get()) == PGRES_COMMAND_OK ||
+                                        PQresultStatus(premier.get()) == PGRES_TUPLES_OK);
+        if (place < 0) {
+            if (reussi) prepares_.insert(nouveaux[prepare]);
+            ++prepare;
+        } else if (reussi) {
+            reponses[static_cast<size_t>(place)] = std::move(premier);
+        }
+    }
+    if (envoye) {
+        ResultatPg fin(PQgetResult(conn_));
+        envoye = fin && PQresultStatus(fin.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(conn_) == 1;
+    }
+    if (!envoye) {
+        // The connection is in no state to go on: the next statement finds it so and reports it.
+        Statut(nullptr, false);
+        return;
+    }
+    for (size_t i = 0; i < lot.size(); ++i)
+        if (reponses[i]) lot[i].recoit(std::move(reponses[i]));
 }
 
 int16_t ConnexionServeur::EnPipeline(const std::string& nom, const std::string& texte, const ParametresPg& p,

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <libpq-fe.h>
 #include <memory>
 #include <string>
@@ -41,6 +42,9 @@ private:
     std::deque<std::array<char, 8>> entiers_; // a deque: the values' addresses stay put
 };
 
+// A bytea array in the server's binary form (one dimension, no null), for a parameter `= ANY($n)`.
+std::string TableauOctetsPg(const std::vector<std::string>& valeurs);
+
 // A column of a binary result.
 int64_t EntierPg(const PGresult* r, int ligne, int colonne);
 void OctetsPg(const PGresult* r, int ligne, int colonne, std::string& sortie);
@@ -63,6 +67,16 @@ public:
     // in a transaction that the lost connection cut answers ConnexionPerdue.
     int16_t Execute(const std::string& texte, const ParametresPg& p, ResultatPg& resultat, bool surFichier,
                     bool ecriture, int format = 1);
+    // A read that a hint asks for, held back until the connection's next statement or EnvoieDifferees,
+    // so that the hints made meanwhile, on every file of the server, share one round trip. Its
+    // parameters are binary values (bytea, int8 as 8 bytes); `recoit` takes its rows. Never inside a
+    // transaction: dropped there.
+    void Differe(const void* auteur, const std::string& texte, std::vector<std::string> parametres,
+                 std::function<void(ResultatPg)> recoit);
+    // The held-back reads of `auteur` dropped (its reads ended, it closes).
+    void Abandonne(const void* auteur);
+    // The held-back reads sent together; a failure drops them (the reads then ask for themselves).
+    void EnvoieDifferees();
     // A statement of our own text without parameters, run once (its result kept when asked for).
     int16_t ExecuteTexte(const std::string& sql, bool surFichier, ResultatPg* resultat = nullptr);
 
@@ -94,6 +108,15 @@ private:
     int16_t EnPipeline(const std::string& nom, const std::string& texte, const ParametresPg& p,
                        ResultatPg& resultat, bool surFichier, int format);
 
+    struct Differee {
+        const void* auteur;
+        std::string nom, texte;
+        std::vector<std::string> parametres;
+        std::function<void(ResultatPg)> recoit;
+    };
+    const std::string& NomDe(const std::string& texte);
+
+    std::vector<Differee> differees_;
     std::string connexion_;
     QString serveur_;
     PGconn* conn_ = nullptr;

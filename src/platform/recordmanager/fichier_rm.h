@@ -78,6 +78,14 @@ public:
     // The shared reads end (TermineLecturesRM): what other programs wrote since is seen next.
     virtual void TermineLecture() = 0;
 
+    // Hints (ClientRM::AnnonceEgales, AnnonceDepuis, LuesDAvance), for a back-end whose reads cost a
+    // round trip: the records of these sorted values are about to be read by get equal on key `cle`;
+    // searches up the key from this value are; the images of the rows a cursor's walk read ahead, from
+    // the one it last answered, each handed out once. Nothing here.
+    virtual int16_t AnnonceEgales(int /*cle*/, const std::vector<std::string>& /*valeurs*/) { return 0; }
+    virtual int16_t AnnonceDepuis(int /*cle*/, const std::string& /*valeur*/) { return 0; }
+    virtual void LuesDAvance(uint64_t /*curseur*/, std::vector<std::string>& /*images*/) {}
+
     // A row whose image is not of the record length: never handed back, in part or whole, and logged
     // the first time this file meets it.
     bool EnregistrementAbime(const LigneRM& ligne);

@@ -245,14 +245,7 @@ void FichierServeur::GardePlage(int cle, const std::string& bas, bool jusquAuBou
 int16_t FichierServeur::LitPlage(int cle, const std::string& valeur) {
     const size_t n = static_cast<size_t>(cle);
     if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
-    if (textesPlages_[n].empty()) {
-        // The search at or past a value, for a batch of rows rather than one.
-        std::string texte = TexteLecture(LectureSql::SuperieureOuEgale, cle, cles_[n], dialecte_);
-        const std::string un = " LIMIT 1";
-        if (texte.size() < un.size() || texte.compare(texte.size() - un.size(), un.size(), un) != 0)
-            return StatutRM::ErreurEntreeSortie;
-        textesPlages_[n] = texte.substr(0, texte.size() - un.size()) + " LIMIT $2";
-    }
+    if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
     ParametresPg p;
     p.Octets(valeur);
     p.Entier(kPremierLot);
@@ -265,6 +258,9 @@ int16_t FichierServeur::LitPlage(int cle, const std::string& valeur) {
 }
 
 int16_t FichierServeur::Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) {
+    connexion_.EnvoieDifferees();
+    if (lecture == LectureSql::Egale)
+        if (const int16_t s = DansAnnonces(cle, valeur, ligne); s >= 0) return s;
     if (MontePlage(lecture)) {
         if (const int16_t s = DansPlages(lecture, cle, valeur, ligne); s >= 0) return s;
         // A search at or past a value reads a batch, for the searches of its neighbours that follow.
@@ -314,12 +310,18 @@ bool FichierServeur::SurPlace(const Lot& lot, const PlaceRM& depuis) const {
 int16_t FichierServeur::Voisin(const PlaceRM& depuis, bool suivant, LigneRM& ligne) {
     Lot* lot = LotDe(depuis.curseur);
     int64_t taille = kPremierLot;
+    int64_t repondues = 0;
     if (lot && lot->cle == depuis.cle && lot->suivant == suivant && SurPlace(*lot, depuis)) {
-        if (lot->courant + 1 < PQntuples(lot->rangees.get()))
+        if (lot->courant + 1 < PQntuples(lot->rangees.get())) {
+            ++lot->repondues;
             return Prend(lot->rangees, ++lot->courant, ligne);
+        }
         // What the server had when the batch was read ends here, as a read transaction of SQLite's would.
         if (PQntuples(lot->rangees.get()) < lot->taille) return StatutRM::FinDeFichier;
         taille = std::min(kLotMax, lot->taille * 4);
+        repondues = lot->repondues;
+    } else if (!lot) {
+        taille = TailleReprise(depuis, suivant);
     }
     const CleRM& cle = cles_[static_cast<size_t>(depuis.cle)];
     auto& texte = textesLots_[static_cast<size_t>(depuis.cle)][suivant ? 1 : 0];
@@ -341,8 +343,119 @@ int16_t FichierServeur::Voisin(const PlaceRM& depuis, bool suivant, LigneRM& lig
     lot->rangees = std::move(r);
     lot->courant = 0;
     lot->taille = taille;
+    lot->remis = 0;
+    lot->repondues = repondues + 1;
     if (PQntuples(lot->rangees.get()) == 0) return StatutRM::FinDeFichier;
     return Prend(lot->rangees, 0, ligne);
+}
+
+FichierServeur::~FichierServeur() {
+    connexion_.Abandonne(this);
+}
+
+int64_t FichierServeur::TailleReprise(const PlaceRM& depuis, bool suivant) const {
+    for (const Reprise& r : reprises_)
+        if (r.curseur == depuis.curseur && r.cle == depuis.cle && r.suivant == suivant)
+            return std::clamp(r.repondues + 1, kPremierLot, kLotMax);
+    return kPremierLot;
+}
+
+void FichierServeur::TermineLecture() {
+    connexion_.Abandonne(this);
+    for (const Lot& lot : lots_) {
+        auto r = std::find_if(reprises_.begin(), reprises_.end(),
+                              [&](const Reprise& x) { return x.curseur == lot.curseur; });
+        if (r == reprises_.end()) {
+            // A few walks are remembered; past that the oldest goes.
+            if (reprises_.size() >= 8) reprises_.erase(reprises_.begin());
+            r = reprises_.insert(reprises_.end(), Reprise{});
+        }
+        *r = {lot.curseur, lot.cle, lot.suivant, lot.repondues};
+    }
+    lots_.clear();
+    plages_.clear();
+    annonces_.clear();
+}
+
+void FichierServeur::LuesDAvance(uint64_t curseur, std::vector<std::string>& images) {
+    Lot* lot = LotDe(curseur);
+    if (!lot || !lot->rangees) return;
+    const PGresult* r = lot->rangees.get();
+    const int n = PQntuples(r);
+    for (int i = std::max(lot->remis, lot->courant); i < n; ++i)
+        // A damaged row is the walk's to report when it meets it.
+        if (PQgetlength(r, i, 2) == LongueurEnregistrement())
+            images.emplace_back(PQgetvalue(r, i, 2), PQgetlength(r, i, 2));
+    lot->remis = std::max(lot->remis, n);
+}
+
+bool FichierServeur::Annoncee(int cle, const std::string& valeur) const {
+    return std::any_of(annonces_.begin(), annonces_.end(), [&](const Annonce& a) {
+        return a.cle == cle && std::binary_search(a.valeurs.begin(), a.valeurs.end(), valeur);
+    });
+}
+
+int16_t FichierServeur::DansAnnonces(int cle, const std::string& valeur, LigneRM& ligne) const {
+    for (const Annonce& a : annonces_) {
+        if (!a.rangees || a.cle != cle || !std::binary_search(a.valeurs.begin(), a.valeurs.end(), valeur))
+            continue;
+        // The first of the value's duplicates, the rows being in key order.
+        const PGresult* r = a.rangees.get();
+        int bas = 0, haut = PQntuples(r);
+        while (bas < haut) {
+            const int milieu = bas + (haut - bas) / 2;
+            if (Compare(r, milieu, 3, valeur) < 0)
+                bas = milieu + 1;
+            else
+                haut = milieu;
+        }
+        if (bas == PQntuples(r) || Compare(r, bas, 3, valeur) != 0) return StatutRM::FinDeFichier;
+        return Prend(a.rangees, bas, ligne);
+    }
+    return -1;
+}
+
+int16_t FichierServeur::AnnonceEgales(int cle, const std::vector<std::string>& valeurs) {
+    // The values no row read since the reads began answers yet, in the caller's order, a batch's worth.
+    std::vector<std::string> nouvelles;
+    std::set<std::string> vues;
+    for (const std::string& v : valeurs) {
+        if (static_cast<int64_t>(nouvelles.size()) >= kLotMax) break;
+        if (!Annoncee(cle, v) && vues.insert(v).second) nouvelles.push_back(v);
+    }
+    if (nouvelles.empty()) return StatutRM::Succes;
+    std::sort(nouvelles.begin(), nouvelles.end());
+    const size_t n = static_cast<size_t>(cle);
+    if (textesAnnonces_.size() <= n) textesAnnonces_.resize(cles_.size());
+    if (textesAnnonces_[n].empty()) textesAnnonces_[n] = TexteLectureEgales(cle, cles_[n], dialecte_);
+    // A few lists at once; past that the oldest goes.
+    if (annonces_.size() >= 8) annonces_.erase(annonces_.begin());
+    const uint64_t numero = ++annoncesFaites_;
+    annonces_.push_back({cle, nouvelles, {}, numero});
+    connexion_.Differe(this, textesAnnonces_[n], {TableauOctetsPg(nouvelles)}, [this, numero](ResultatPg r) {
+        if (PQnfields(r.get()) != 5) return;
+        for (Annonce& a : annonces_)
+            if (a.numero == numero) a.rangees = std::move(r);
+    });
+    return StatutRM::Succes;
+}
+
+int16_t FichierServeur::AnnonceDepuis(int cle, const std::string& valeur) {
+    LigneRM inutile;
+    if (DansPlages(LectureSql::SuperieureOuEgale, cle, valeur, inutile) >= 0) return StatutRM::Succes;
+    const size_t n = static_cast<size_t>(cle);
+    if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
+    if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
+    std::string lot(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        lot[static_cast<size_t>(i)] =
+            static_cast<char>((static_cast<uint64_t>(kPremierLot) >> (56 - 8 * i)) & 0xFF);
+    connexion_.Differe(this, textesPlages_[n], {valeur, lot}, [this, cle, valeur](ResultatPg r) {
+        if (PQnfields(r.get()) != 5) return;
+        const bool jusquAuBout = PQntuples(r.get()) < kPremierLot;
+        GardePlage(cle, valeur, jusquAuBout, std::move(r));
+    });
+    return StatutRM::Succes;
 }
 
 int16_t FichierServeur::Insere(const uint8_t* image, const std::vector<std::string>& valeurs,

@@ -38,10 +38,11 @@ public:
     int16_t TermineTransaction(bool valider) override;
     bool EnTransaction() const override { return enTransaction_; }
     bool TransactionPerdue() const override { return enTransaction_ && connexion_.TransactionPerdue(); }
-    void TermineLecture() override {
-        lots_.clear();
-        plages_.clear();
-    }
+    void TermineLecture() override;
+    ~FichierServeur() override;
+    int16_t AnnonceEgales(int cle, const std::vector<std::string>& valeurs) override;
+    int16_t AnnonceDepuis(int cle, const std::string& valeur) override;
+    void LuesDAvance(uint64_t curseur, std::vector<std::string>& images) override;
 
 private:
     FichierServeur(ConnexionServeur& connexion, const QString& nom) : FichierRM(nom), connexion_(connexion) {}
@@ -57,10 +58,23 @@ private:
         bool suivant = true;
         ResultatPg rangees;
         int courant = 0;
-        int64_t taille = 0; // rows asked for: fewer came when the file ended there
+        int64_t taille = 0;    // rows asked for: fewer came when the file ended there
+        int remis = 0;         // the rows from here on not yet handed out by LuesDAvance
+        int64_t repondues = 0; // rows the walk answered from its batches since the reads began
     };
     Lot* LotDe(uint64_t curseur);
     bool SurPlace(const Lot& lot, const PlaceRM& depuis) const;
+
+    // How many rows a walk answered before its reads last ended, so that when it goes on it reads at once
+    // what it will most likely answer before they end again (a listing that yields every twenty rows
+    // reads its twenty by one query, not sixteen and then more).
+    struct Reprise {
+        uint64_t curseur = 0;
+        int cle = -1;
+        bool suivant = true;
+        int64_t repondues = 0;
+    };
+    int64_t TailleReprise(const PlaceRM& depuis, bool suivant) const;
 
     // Rows read ahead up a key from a search's value (`bas`): every row whose value lies from `bas` to
     // the last one's is among them, and past it too when fewer came than were asked for. A later
@@ -78,6 +92,18 @@ private:
     int16_t LitPlage(int cle, const std::string& valeur);
     void GardePlage(int cle, const std::string& bas, bool jusquAuBout, ResultatPg rangees);
 
+    // Rows read for values announced by get equal (AnnonceEgales), in key order with every duplicate: a
+    // get equal of one of the values is answered from them, found or not.
+    struct Annonce {
+        int cle = -1;
+        std::vector<std::string> valeurs; // sorted
+        ResultatPg rangees;               // none until the connection's next statement reads them
+        uint64_t numero = 0;
+    };
+    bool Annoncee(int cle, const std::string& valeur) const;
+    // 0 with the row, FinDeFichier when the value was announced and has no record, -1 when not announced.
+    int16_t DansAnnonces(int cle, const std::string& valeur, LigneRM& ligne) const;
+
     ConnexionServeur& connexion_;
     DialecteSql dialecte_;
     std::string sequence_; // the ranks' sequence, quoted
@@ -88,6 +114,10 @@ private:
     std::vector<Lot> lots_;
     std::vector<Plage> plages_;
     std::vector<std::string> textesPlages_; // per key
+    std::vector<Reprise> reprises_;
+    std::vector<Annonce> annonces_;
+    uint64_t annoncesFaites_ = 0;
+    std::vector<std::string> textesAnnonces_; // per key
     bool enTransaction_ = false;
 };
 

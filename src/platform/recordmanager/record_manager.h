@@ -15,6 +15,8 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 constexpr int TailleBlocPosition = 128;
 
@@ -42,6 +44,27 @@ public:
     int16_t Appel(int16_t operation, char* blocPosition, char* donnees, int32_t& longueurDonnees, char* cle,
                   int longueurCle, int16_t numeroCle);
 
+    // Hints, never answers: what a call answers is the same with or without them, and neither is a call
+    // of the record manager (it changes no position, status or buffer). On a server, where each read is
+    // a round trip, they let one query serve many reads; on SQLite they do nothing.
+    //
+    // The caller is about to read these records of the file of `blocPosition` by get equal on key
+    // `numeroCle`, each key as a get equal's key buffer would give it: on a server they are read by one
+    // query, and those get equals are answered from its rows until the reads end (TermineLecturesRM),
+    // this client writes the file or a transaction begins, as the rows a walk reads ahead are. The
+    // query waits for the next read of this client on that server, so that the hints made before it
+    // share its round trip. Ignored inside a transaction. 0, or 3 for a block no open returned, 6 for
+    // a key the file has not; what the server answers is the reads' to meet and report.
+    int16_t AnnonceEgales(char* blocPosition, int16_t numeroCle, const std::vector<std::string>& cles);
+    // The same for searches up key `numeroCle` from `cle` (get greater or equal, greater, equal): the
+    // rows from there on are read as the first such search reads them.
+    int16_t AnnonceDepuis(char* blocPosition, int16_t numeroCle, const std::string& cle);
+    // The records that the walk of `blocPosition` has read ahead and will answer by get next or previous
+    // unless its reads end first, from the one it last answered on: their images appended to `images`,
+    // each handed out once. For a caller that reads, for each record of the walk, records of another file
+    // by its bytes: it announces those. Nothing on SQLite, whose walk reads nothing ahead.
+    void LuesDAvance(char* blocPosition, std::vector<std::string>& images);
+
     static ClientRM& ParDefaut();
 
     struct Session;
@@ -53,6 +76,11 @@ private:
 // The program's call, on the default client.
 int16_t BTRCALL(int16_t operation, char* blocPosition, char* donnees, int32_t& longueurDonnees, char* cle,
                 int longueurCle, int16_t numeroCle);
+
+// The hints of ClientRM on the default client.
+int16_t AnnonceEgalesRM(char* blocPosition, int16_t numeroCle, const std::vector<std::string>& cles);
+int16_t AnnonceDepuisRM(char* blocPosition, int16_t numeroCle, const std::string& cle);
+void LuesDAvanceRM(char* blocPosition, std::vector<std::string>& images);
 
 // Creates an empty file with this description; the file must not exist yet (59). 0 or the status
 // that refused it (VerifieDescription, 12 when the folder is missing, 46, 18, 2).

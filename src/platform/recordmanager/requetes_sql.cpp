@@ -100,6 +100,17 @@ std::string TexteLectureFlux(bool suivant, int n, const CleRM& cle, const Dialec
     return sql;
 }
 
+std::string TexteLectureDepuis(int n, const CleRM& cle, const DialecteSql& d) {
+    const Texte t(d);
+    return t.Selection(n, cle) + t.Condition(LectureSql::SuperieureOuEgale, n, cle) + " ORDER BY " +
+           Ordre(n, cle, false) + " LIMIT " + t.P(2);
+}
+
+std::string TexteLectureEgales(int n, const CleRM& cle, const DialecteSql& d) {
+    const Texte t(d);
+    return t.Selection(n, cle) + " WHERE " + K(n) + " = ANY(" + t.P(1) + ") ORDER BY " + Ordre(n, cle, false);
+}
+
 std::vector<std::string> TextesSchema(const std::vector<CleRM>& cles) {
     std::string table = "CREATE TABLE rec(id INTEGER PRIMARY KEY, ver INTEGER NOT NULL, img BLOB NOT NULL";
     std::vector<std::string> textes;

@@ -40,6 +40,11 @@ std::string TexteLecture(LectureSql lecture, int numeroCle, const CleRM& cle, co
 // parameter is the number of rows.
 std::string TexteLectureFlux(bool suivant, int numeroCle, const CleRM& cle, const DialecteSql& d = {});
 
+// The server's batches of searches read ahead: the records at or past p1 in key order, p2 of them; and
+// the records whose key's value is one of the bytea array p1, in key order (every duplicate of each).
+std::string TexteLectureDepuis(int numeroCle, const CleRM& cle, const DialecteSql& d);
+std::string TexteLectureEgales(int numeroCle, const CleRM& cle, const DialecteSql& d);
+
 // SQLite's record table and its key indexes, for a new file.
 std::vector<std::string> TextesSchema(const std::vector<CleRM>& cles);
 

@@ -1,0 +1,179 @@
+// The record manager's hints: get equals and searches announced together answer exactly what plain
+// ones answer, on both back-ends; what the server read for them stands until the reads end, this client
+// writes the file, a transaction begins or another client calls, as SQLite's shared read does; the
+// rows a walk read ahead are handed out once, in the order the walk answers them.
+
+#include "fichier_essai.h"
+
+namespace {
+
+class Annonces : public TestFichierRM {
+protected:
+    void SetUp() override {
+        TestFichierRM::SetUp();
+        // Codes 010 to 090 by tens; groups "g1" (five, names a to e) and "G2"; kinds "DUP" and "UNE".
+        for (int i = 1; i <= 9; ++i) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%03d", i * 10);
+            const std::string groupe = i <= 5 ? "g1" : "G2";
+            const std::string nom(1, static_cast<char>('a' + (i - 1) % 5));
+            ASSERT_EQ(f.Insere(Enreg(code, groupe, nom, i == 9 ? "UNE" : "DUP", "v1")), 0);
+        }
+        TermineLecturesRM();
+    }
+    void TearDown() override { TermineLecturesRM(); }
+
+    // A get equal as the caller sees it: status, record and key buffer.
+    std::string Egale(int cle, const std::string& valeur) {
+        const int16_t s = f.Op(OperationRM::LectureEgale, cle, valeur);
+        return std::to_string(s) + (s == 0 ? " " + f.donnees + " [" + f.cleRendue + "]" : "");
+    }
+    int16_t Annonce(int cle, const std::vector<std::string>& cles) {
+        return client.AnnonceEgales(f.bloc, static_cast<int16_t>(cle), cles);
+    }
+};
+
+class AnnoncesSurMoteur : public SurMoteur<Annonces> {};
+INSTANTIATE_TEST_SUITE_P(Moteurs, AnnoncesSurMoteur, DeuxMoteurs(), NomDuMoteur());
+
+TEST_P(AnnoncesSurMoteur, GetEqualsAnnouncedAnswerWhatPlainOnesAnswer) {
+    // Each key given as the caller's buffer would give it: shorter than the key, in another case on a
+    // key that ignores case, missing, repeated, past the last record.
+    const std::vector<std::pair<int, std::vector<std::string>>> annonces{
+        {0, {"010", "030   ", "025   ", "010   ", "999   "}},
+        {1, {"G1  c   ", "g2  a   ", "g1  z   "}},
+        {2, {"DUP  ", "UNE  ", "NON  "}},
+    };
+    const std::vector<std::pair<int, std::string>> lectures{
+        {0, "010   "},   {0, "030   "},   {0, "025   "}, {0, "999   "}, {0, "050   "}, {1, "g1  c   "},
+        {1, "G2  a   "}, {1, "g1  z   "}, {2, "DUP  "},  {2, "UNE  "},  {2, "NON  "},  {0, "010"},
+    };
+    std::vector<std::string> sansAnnonce;
+    for (const auto& [cle, valeur] : lectures)
+        sansAnnonce.push_back(Egale(cle, valeur));
+    TermineLecturesRM();
+    for (const auto& [cle, cles] : annonces)
+        ASSERT_EQ(Annonce(cle, cles), 0);
+    // Searches up a key from a value announced too, their answers inside what is read from there on
+    // or past it.
+    ASSERT_EQ(client.AnnonceDepuis(f.bloc, 0, "045"), 0);
+    ASSERT_EQ(client.AnnonceDepuis(f.bloc, 2, "D"), 0);
+    for (size_t i = 0; i < lectures.size(); ++i)
+        EXPECT_EQ(Egale(lectures[i].first, lectures[i].second), sansAnnonce[i]) << lectures[i].second;
+    EXPECT_EQ(sansAnnonce[8].substr(0, 8), "0 010   ") << "the first of the kind's duplicates";
+    // A walk goes on from a record that an announced get equal found.
+    ASSERT_EQ(Egale(1, "G1  c   ").substr(0, 1), "0");
+    ASSERT_EQ(f.Op(OperationRM::LectureSuivante, 1), 0);
+    EXPECT_EQ(CodeDe(f.donnees), "040");
+    ASSERT_EQ(Egale(2, "DUP  ").substr(0, 1), "0");
+    ASSERT_EQ(f.Op(OperationRM::LectureSuivante, 2), 0);
+    EXPECT_EQ(CodeDe(f.donnees), "020");
+}
+
+TEST_P(AnnoncesSurMoteur, SearchesAnnouncedFromAValueAnswerWhatPlainOnesAnswer) {
+    using O = std::pair<int16_t, std::string>;
+    const std::vector<O> lectures{
+        {OperationRM::LectureSuperieureOuEgale, "045   "},
+        {OperationRM::LectureSuperieure, "050   "},
+        {OperationRM::LectureEgale, "070   "},
+        {OperationRM::LectureEgale, "075   "},
+        {OperationRM::LectureSuperieureOuEgale, "091   "},
+        {OperationRM::LectureSuperieureOuEgale, "005   "},
+    };
+    const auto lit = [&](const O& o) {
+        const int16_t s = f.Op(o.first, 0, o.second);
+        return std::to_string(s) + (s == 0 ? " " + f.donnees + " [" + f.cleRendue + "]" : "");
+    };
+    std::vector<std::string> sansAnnonce;
+    for (const O& o : lectures)
+        sansAnnonce.push_back(lit(o));
+    TermineLecturesRM();
+    ASSERT_EQ(client.AnnonceDepuis(f.bloc, 0, "045"), 0);
+    for (size_t i = 0; i < lectures.size(); ++i)
+        EXPECT_EQ(lit(lectures[i]), sansAnnonce[i]) << lectures[i].second;
+    EXPECT_EQ(sansAnnonce[4], "9");
+}
+
+TEST_P(AnnoncesSurMoteur, AHintAnswersNothingItCannotAndRefusesWhatNoOpenReturned) {
+    char etranger[TailleBlocPosition] = {};
+    EXPECT_EQ(client.AnnonceEgales(etranger, 0, {"010"}), StatutRM::FichierNonOuvert);
+    EXPECT_EQ(Annonce(7, {"010"}), StatutRM::NumeroCleInvalide);
+    EXPECT_EQ(client.AnnonceDepuis(etranger, 0, "010"), StatutRM::FichierNonOuvert);
+    EXPECT_EQ(client.AnnonceDepuis(f.bloc, 7, "010"), StatutRM::NumeroCleInvalide);
+    EXPECT_EQ(Annonce(0, {}), 0);
+    // Inside a transaction the reads see its own writes as they go.
+    ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
+    EXPECT_EQ(Annonce(0, {"015", "010"}), 0);
+    ASSERT_EQ(f.Insere(Enreg("015", "g3", "x", "NEW")), 0);
+    EXPECT_EQ(Egale(0, "015   ").substr(0, 1), "0");
+    ASSERT_EQ(f.Op(OperationRM::AbandonTransaction), 0);
+    EXPECT_EQ(Egale(0, "015   "), "4");
+}
+
+// What ends the reads a hint belongs to, run after another program changed an announced record: the
+// change is seen by the next get equal.
+struct CasFin {
+    const char* nom;
+    void (*fin)(Poignee& f, const QString& chemin);
+};
+
+const CasFin kFins[] = {
+    {"TheReadsEnd", [](Poignee&, const QString&) { TermineLecturesRM(); }},
+    {"ThisClientWritesTheFile",
+     [](Poignee& f, const QString&) { ASSERT_EQ(f.Insere(Enreg("095", "g3", "x", "NEW")), 0); }},
+    {"ATransactionBegins",
+     [](Poignee& f, const QString&) { ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0); }},
+    {"AnotherClientCalls",
+     [](Poignee&, const QString& chemin) {
+         ClientRM autre;
+         Poignee g(autre);
+         ASSERT_EQ(g.Ouvre(chemin), 0);
+         ASSERT_EQ(g.LitCode("090"), 0);
+     }},
+};
+
+class FinDesAnnonces : public CasSurMoteur<Annonces, CasFin> {};
+INSTANTIATE_TEST_SUITE_P(Cas, FinDesAnnonces, CasSurDeuxMoteurs(kFins), NomDuCas());
+
+TEST_P(FinDesAnnonces, AnotherProgramsWriteIsSeenOnceTheReadsAHintBelongsToEnd) {
+    // A read first: SQLite's shared read begins there. The server reads what was announced with the
+    // next read.
+    ASSERT_EQ(f.LitCode("090"), 0);
+    ASSERT_EQ(Annonce(0, {"020", "030"}), 0);
+    ASSERT_EQ(f.LitCode("030"), 0);
+    AutreProgramme autre(*dossier, "FRADA99.bt6");
+    ASSERT_EQ(autre.Remplace(Enreg("020", "g1", "b", "DUP", "v1"), Enreg("020", "g1", "b", "DUP", "v2")), 1);
+    // Until the reads end, the record as it stood when they began.
+    ASSERT_EQ(f.LitCode("020"), 0);
+    EXPECT_EQ(f.donnees, Enreg("020", "g1", "b", "DUP", "v1"));
+    LeCas().fin(f, chemin);
+    ASSERT_EQ(f.LitCode("020"), 0);
+    EXPECT_EQ(f.donnees, Enreg("020", "g1", "b", "DUP", "v2"));
+    f.Op(OperationRM::AbandonTransaction); // the case's transaction, when it began one
+}
+
+TEST_P(AnnoncesSurMoteur, TheRowsAWalkReadAheadAreHandedOutOnceInItsOrder) {
+    ASSERT_EQ(f.Op(OperationRM::LecturePremier, 0), 0);
+    ASSERT_EQ(f.Op(OperationRM::LectureSuivante, 0), 0);
+    std::vector<std::string> images;
+    client.LuesDAvance(f.bloc, images);
+    if (GetParam() == MoteurRM::Sqlite) {
+        EXPECT_TRUE(images.empty()) << "nothing is read ahead on SQLite";
+        return;
+    }
+    ASSERT_FALSE(images.empty());
+    EXPECT_EQ(images.front(), f.donnees) << "from the record the walk stands on";
+    for (size_t i = 1; i < images.size(); ++i) {
+        ASSERT_EQ(f.Op(OperationRM::LectureSuivante, 0), 0);
+        EXPECT_EQ(f.donnees, images[i]);
+    }
+    std::vector<std::string> encore;
+    client.LuesDAvance(f.bloc, encore);
+    EXPECT_TRUE(encore.empty()) << "each row once";
+    // Once the reads end, nothing read before is handed out.
+    TermineLecturesRM();
+    client.LuesDAvance(f.bloc, encore);
+    EXPECT_TRUE(encore.empty());
+}
+
+} // namespace
