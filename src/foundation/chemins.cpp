@@ -94,9 +94,17 @@ void DeclareCatalogues(const CarteLecteurs& carte) {
         const std::optional<QString> natif = Place(texte);
         if (!natif) continue; // refused with its log line
         QString motif;
-        if (DeclareServeurRM(*natif, connexion, SchemaServeurRM(texte), &motif))
+        const QString schema = SchemaServeurRM(texte);
+        if (DeclareServeurRM(*natif, connexion, schema, &motif)) {
             declares << *natif;
-        else
+            // The engineer reads at each start where the base's files are.
+            TraceLog(
+                -1, -1, -1,
+                QStringLiteral("Lecteurs.ini [Catalogues] %1: the folder's files are held on the catalogue "
+                               "server (%2), schema %3")
+                    .arg(texte, ServeurNommeRM(connexion), schema),
+                false, true);
+        } else
             TraceLog(
                 -1, -1, -1,
                 QStringLiteral("Err: Lecteurs.ini [Catalogues] %1: the folder's files stay on this machine's "

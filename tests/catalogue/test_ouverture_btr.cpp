@@ -390,6 +390,20 @@ TEST_F(OuvertureSurServeur, AServerThatCannotBeReachedShowsTheConnectionBox) {
         QStringLiteral("Le programme a rencontré un problème de connexion au serveur.")));
 }
 
+TEST_F(OuvertureSurServeur, TheLogSaysWhichServerHoldsTheFolder) {
+    LogActif = true;
+    DeclareCatalogue(ServeurPgEssai::Partage().ConnexionTcp());
+    ASSERT_TRUE(CheminNatif(Donnees + QStringLiteral("FRADA22.bt6"))); // the map is read on first use
+    const QStringList lignes = TextesLog().filter(QStringLiteral("[Catalogues]"));
+    ASSERT_EQ(lignes.size(), 1) << TextesLog().join(u'\n').toStdString();
+    EXPECT_TRUE(lignes[0].contains(Donnees +
+                                   QStringLiteral(": the folder's files are held on the catalogue server (")))
+        << lignes[0].toStdString();
+    EXPECT_TRUE(lignes[0].contains(QStringLiteral("host=127.0.0.1"))) << lignes[0].toStdString();
+    EXPECT_TRUE(lignes[0].endsWith(QStringLiteral("), schema ") + SchemaServeurRM(Donnees)))
+        << lignes[0].toStdString();
+}
+
 TEST_F(OuvertureSurServeur, ACatalogueLineWithAPasswordIsRefusedAndTheFolderStaysOnDisk) {
     LogActif = true;
     DeclareCatalogue(ServeurPgEssai::Partage().ConnexionTcp() + QStringLiteral(" password=s3cret"));

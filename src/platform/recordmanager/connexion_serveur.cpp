@@ -48,6 +48,8 @@ QString NomServeur(const std::string& connexion) {
 
 } // namespace
 
+QString ServeurNommeRM(const QString& connexion) { return NomServeur(connexion.trimmed().toStdString()); }
+
 void ParametresPg::Octets(const void* octets, size_t longueur) {
     // A zero-length value must still be a value, not the null that a null pointer stands for.
     valeurs_.push_back(octets ? static_cast<const char*>(octets) : "");

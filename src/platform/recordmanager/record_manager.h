@@ -100,6 +100,8 @@ int16_t FichierExisteRM(const QString& cheminNatif);
 // string itself). Files opened afterwards go there; a folder declared again takes its new server.
 bool DeclareServeurRM(const QString& dossierNatif, const QString& connexion, const QString& schema,
                       QString* motif = nullptr);
+// The server a connection string names, as the log writes it: its service, host, port and database.
+QString ServeurNommeRM(const QString& connexion);
 // The folder's files are on disk again (files already open stay where they are).
 void RetireServeurRM(const QString& dossierNatif);
 
