@@ -4,6 +4,7 @@
 #include "catalogue/code_morceau.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
+#include "foundation/cp1252.h"
 #include "foundation/dossiers.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -13,6 +14,7 @@
 #include "foundation/vb.h"
 
 #include <QHash>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -85,21 +87,35 @@ QString DetermineCodeFichierSon(int16_t, const QString& codeMorceau, double) {
     return TrimBlancs(codeMorceau);
 }
 
-QString NomArtiste(const QString& codeArtiste1, const QString& codeArtiste2) {
-    Procedure p(QStringLiteral("FrmMain:NomArtiste"));
-    // Every row of a song list names its artists: the names found are kept while the artist lists stay
-    // as they were. Main thread, as the lists are.
-    static QHash<std::pair<QString, QString>, QString> noms;
-    static std::pair<uint64_t, uint64_t> revisions{};
-    constexpr qsizetype NomsMax = 8192;
-    const std::pair<uint64_t, uint64_t> maintenant{ListeArtisteCodeEtLibelle[0].Revision(),
-                                                   ListeArtisteCodeEtLibelle[1].Revision()};
-    if (maintenant != revisions || noms.size() >= NomsMax) {
-        noms.clear();
-        revisions = maintenant;
+namespace {
+
+// The names found, kept while the artist lists stay as they were: every row of a song list names its
+// artists. Main thread, as the lists are.
+template <class Cle> class NomsTrouves {
+public:
+    const QString* Trouve(const Cle& cle) {
+        const std::pair<uint64_t, uint64_t> maintenant{ListeArtisteCodeEtLibelle[0].Revision(),
+                                                       ListeArtisteCodeEtLibelle[1].Revision()};
+        if (maintenant != revisions_ || noms_.size() >= NomsMax) {
+            noms_.clear();
+            revisions_ = maintenant;
+        }
+        const auto it = noms_.constFind(cle);
+        return it == noms_.constEnd() ? nullptr : &*it;
     }
-    const std::pair<QString, QString> codes{codeArtiste1, codeArtiste2};
-    if (const auto it = noms.constFind(codes); it != noms.constEnd()) return *it;
+    void Garde(const Cle& cle, const QString& nom) { noms_.insert(cle, nom); }
+
+private:
+    static constexpr qsizetype NomsMax = 8192;
+    QHash<Cle, QString> noms_;
+    std::pair<uint64_t, uint64_t> revisions_{};
+};
+
+// The search itself, under the procedure's name; a name whose search failed on a step is not kept, so
+// that the next call looks again.
+template <class Cle>
+QString Cherche(Procedure& p, NomsTrouves<Cle>& noms, const Cle& cle, const QString& codeArtiste1,
+                const QString& codeArtiste2) {
     QString resultat;
     p.Etape(10, [&] {
         const int premier = ListeArtisteCodeEtLibelle[1].Trouve(codeArtiste1);
@@ -109,7 +125,35 @@ QString NomArtiste(const QString& codeArtiste1, const QString& codeArtiste2) {
         const int second = ListeArtisteCodeEtLibelle[1].Trouve(codeArtiste2);
         if (second >= 0) resultat += QStringLiteral(" + ") + ListeArtisteCodeEtLibelle[0].Item(second);
     });
-    // A name whose search failed on a step is not kept: the next call looks again.
-    if (p.DerniereErreur() == 0) noms.insert(codes, resultat);
+    if (p.DerniereErreur() == 0) noms.Garde(cle, resultat);
     return resultat;
+}
+
+// A code of up to 7 bytes with its length, as one number: two codes that differ never share one.
+std::optional<uint64_t> CodeEnNombre(QByteArrayView code) {
+    if (code.size() > 7) return std::nullopt;
+    uint64_t valeur = static_cast<uint64_t>(code.size()) << 56;
+    for (qsizetype i = 0; i < code.size(); ++i)
+        valeur |= static_cast<uint64_t>(static_cast<uint8_t>(code[i])) << (8 * i);
+    return valeur;
+}
+
+} // namespace
+
+QString NomArtiste(const QString& codeArtiste1, const QString& codeArtiste2) {
+    Procedure p(QStringLiteral("FrmMain:NomArtiste"));
+    static NomsTrouves<std::pair<QString, QString>> noms;
+    const std::pair<QString, QString> codes{codeArtiste1, codeArtiste2};
+    if (const QString* nom = noms.Trouve(codes)) return *nom;
+    return Cherche(p, noms, codes, codeArtiste1, codeArtiste2);
+}
+
+QString NomArtisteOctets(QByteArrayView codeArtiste1, QByteArrayView codeArtiste2) {
+    const auto premier = CodeEnNombre(codeArtiste1), second = CodeEnNombre(codeArtiste2);
+    if (!premier || !second) return NomArtiste(DepuisCp1252(codeArtiste1), DepuisCp1252(codeArtiste2));
+    Procedure p(QStringLiteral("FrmMain:NomArtiste"));
+    static NomsTrouves<std::pair<uint64_t, uint64_t>> noms;
+    const std::pair<uint64_t, uint64_t> codes{*premier, *second};
+    if (const QString* nom = noms.Trouve(codes)) return *nom;
+    return Cherche(p, noms, codes, DepuisCp1252(codeArtiste1), DepuisCp1252(codeArtiste2));
 }

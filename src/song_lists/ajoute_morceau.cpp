@@ -124,8 +124,8 @@ void AjouteMorceauListView() {
         cellules[ColMorceau::Titre] = titre;
     });
     p.Etape(40, [&] {
-        cellules[ColMorceau::Artiste] =
-            NomArtiste(m.Texte(EnregMorceau::CodesArtistes, 0), m.Texte(EnregMorceau::CodesArtistes, 1));
+        cellules[ColMorceau::Artiste] = NomArtisteOctets(m.Octets(EnregMorceau::CodesArtistes, 0),
+                                                         m.Octets(EnregMorceau::CodesArtistes, 1));
     });
     // The dates sort by their stored "yyyymmdd" form, not by the shown text that begins with the day.
     p.Etape(50, [&] {

@@ -248,7 +248,9 @@ int16_t FichierSqlite::Voisin(const PlaceRM& depuis, bool suivant, LigneRM& lign
         OuvreLecture();
         auto& place = fluxLectures_[static_cast<size_t>(depuis.cle)][suivant ? 1 : 0];
         int16_t statut = StatutRM::Succes;
-        if (!Prepare(place, TexteLectureFlux(suivant, depuis.cle, cles_[static_cast<size_t>(depuis.cle)]),
+        // The text is made only for the first walk of the key: a walk starts again after every yield.
+        if (!place &&
+            !Prepare(place, TexteLectureFlux(suivant, depuis.cle, cles_[static_cast<size_t>(depuis.cle)]),
                      statut))
             return statut;
         // Copied: the statement outlives this call.
