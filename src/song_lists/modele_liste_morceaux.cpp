@@ -21,7 +21,9 @@ void ModeleListeMorceaux::DefinitEntete(int colonne, const QString& texte) {
 }
 
 void ModeleListeMorceaux::Ajoute(const QStringList& cellules, const QStringList& clesTri) {
-    Ligne l{cellules, clesTri, std::nullopt, {}, -1, false, false, {}};
+    Ligne l;
+    l.cellules = cellules;
+    l.cles = clesTri;
     while (l.cellules.size() < NbColonnes())
         l.cellules.append(QString());
     lignes_.push_back(std::move(l));
@@ -152,6 +154,7 @@ const ModeleListeMorceaux::Ligne& ModeleListeMorceaux::LignePliee(int index) con
     if (l.pliePour == colonneTri_) return l;
     const QString& cle = CleDeTri(index);
     l.surrogates = std::any_of(cle.cbegin(), cle.cend(), [](QChar c) { return c.isSurrogate(); });
+    l.longueur = cle.size();
     for (size_t mot = 0; mot < l.tete.size(); ++mot) {
         l.tete[mot] = 0;
         for (qsizetype i = qsizetype(4 * mot); i < qsizetype(4 * mot + 4); ++i)
@@ -174,18 +177,26 @@ const QString& ModeleListeMorceaux::CleEntierePliee(int index) const {
     return l.plie;
 }
 
+std::optional<int> ModeleListeMorceaux::OrdreParTete(const TeteTri& a, qsizetype longueurA, const TeteTri& b,
+                                                     qsizetype longueurB) {
+    // A key that ends within the first characters counts as followed by zeros there.
+    if (a != b) return a < b ? -1 : 1;
+    // The same first characters: two keys no longer than them are the same but for what one has more.
+    if (longueurA > CaracteresTete || longueurB > CaracteresTete) return std::nullopt;
+    return longueurA < longueurB ? -1 : longueurA > longueurB ? 1 : 0;
+}
+
 bool ModeleListeMorceaux::AvantTri(int a, int b) const {
     // Compared as QString::compare compares without regard to case: each character folded, then in
     // order of code; a key with a character outside the basic plane goes through that comparison itself.
     const Ligne& la = LignePliee(a);
     const Ligne& lb = LignePliee(b);
-    // Keys whose first eight characters differ are ordered by them (a key that ends there counts as
-    // followed by zeros, and so comes before the longer one).
+    // Keys whose first characters differ are ordered by them (OrdreParTete).
     int c = 0;
     if (la.surrogates || lb.surrogates)
         c = CleDeTri(a).compare(CleDeTri(b), Qt::CaseInsensitive);
-    else if (la.tete != lb.tete)
-        c = la.tete < lb.tete ? -1 : 1;
+    else if (const auto ordre = OrdreParTete(la.tete, la.longueur, lb.tete, lb.longueur))
+        c = *ordre;
     else
         c = CleEntierePliee(a).compare(CleEntierePliee(b), Qt::CaseSensitive);
     return sens_ == Qt::AscendingOrder ? c < 0 : c > 0;
@@ -199,14 +210,15 @@ std::vector<ModeleListeMorceaux::PlaceTri> ModeleListeMorceaux::PlacesTri() {
     places.reserve(ordre_.size());
     for (const int index : ordre_) {
         const Ligne& l = LignePliee(index);
-        places.push_back({l.tete, index, l.surrogates});
+        places.push_back({l.tete, l.longueur, index, l.surrogates});
     }
     return places;
 }
 
 bool ModeleListeMorceaux::AvantPlace(const PlaceTri& a, const PlaceTri& b) const {
-    if (!a.surrogates && !b.surrogates && a.tete != b.tete)
-        return sens_ == Qt::AscendingOrder ? a.tete < b.tete : a.tete > b.tete;
+    if (!a.surrogates && !b.surrogates)
+        if (const auto ordre = OrdreParTete(a.tete, a.longueur, b.tete, b.longueur))
+            return sens_ == Qt::AscendingOrder ? *ordre < 0 : *ordre > 0;
     return AvantTri(a.index, b.index);
 }
 

@@ -79,16 +79,24 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    static constexpr qsizetype CaracteresTete = 16;
+    using TeteTri = std::array<uint64_t, CaracteresTete / 4>;
+    // The order of two keys told by their first characters and lengths alone, nothing when only their
+    // whole folded texts can tell it.
+    static std::optional<int> OrdreParTete(const TeteTri& a, qsizetype longueurA, const TeteTri& b,
+                                           qsizetype longueurB);
     struct Ligne {
         QStringList cellules;
         QStringList cles;
         std::optional<uint32_t> couleur;
         // For the sort key of the column pliePour (-1: none yet), made once a row, not at each of a
-        // sort's comparisons: its first eight characters case-folded as a case-blind comparison folds
-        // them, four to a number, compared first (most keys differ there); the whole key folded only
-        // for a row whose first eight are those of another (plieFaite). surrogates: the key holds a
+        // sort's comparisons: its first sixteen characters case-folded as a case-blind comparison folds
+        // them, four to a number, compared first (nearly all keys differ there, and two keys of sixteen
+        // characters or fewer are told apart by them and their lengths); the whole key folded only for
+        // a longer key whose first sixteen are those of another (plieFaite). surrogates: the key holds a
         // character outside the basic plane, which the comparison folds whole: compared as it is.
-        mutable std::array<uint64_t, 2> tete{};
+        mutable TeteTri tete{};
+        mutable qsizetype longueur = 0;
         mutable int pliePour = -1;
         mutable bool surrogates = false;
         mutable bool plieFaite = false;
@@ -106,7 +114,8 @@ private:
     const QString& CleEntierePliee(int index) const;
     // A row's place in a sort: its key's first characters beside its index.
     struct PlaceTri {
-        std::array<uint64_t, 2> tete;
+        TeteTri tete;
+        qsizetype longueur;
         int index;
         bool surrogates;
     };
