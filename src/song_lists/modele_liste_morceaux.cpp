@@ -29,9 +29,13 @@ void ModeleListeMorceaux::Ajoute(const QStringList& cellules, const QStringList&
     lignes_.push_back(std::move(l));
     const int index = static_cast<int>(lignes_.size()) - 1;
     if (lots_ > 0) {
-        // Shown to the view at the batch's end; with sorting on, put in place then.
+        // Shown to the view at the batch's end; with sorting on, put in place then, by the first
+        // characters of its key taken now, while the row's texts are at hand.
         ordre_.push_back(index);
-        if (triee_) ++enAttente_;
+        if (triee_) {
+            ++enAttente_;
+            LignePliee(index);
+        }
         return;
     }
     int place = static_cast<int>(ordre_.size());
