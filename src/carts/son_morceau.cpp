@@ -16,6 +16,7 @@
 #include <QHash>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,32 +90,83 @@ QString DetermineCodeFichierSon(int16_t, const QString& codeMorceau, double) {
 
 namespace {
 
+// True when the artist lists changed since the revisions noted, which are brought up to date.
+bool ListesArtistesChangees(std::pair<uint64_t, uint64_t>& revisions) {
+    const std::pair<uint64_t, uint64_t> maintenant{ListeArtisteCodeEtLibelle[0].Revision(),
+                                                   ListeArtisteCodeEtLibelle[1].Revision()};
+    if (maintenant == revisions) return false;
+    revisions = maintenant;
+    return true;
+}
+
+constexpr qsizetype NomsMax = 8192;
+
 // The names found, kept while the artist lists stay as they were: every row of a song list names its
 // artists. Main thread, as the lists are.
 template <class Cle> class NomsTrouves {
 public:
     const QString* Trouve(const Cle& cle) {
-        const std::pair<uint64_t, uint64_t> maintenant{ListeArtisteCodeEtLibelle[0].Revision(),
-                                                       ListeArtisteCodeEtLibelle[1].Revision()};
-        if (maintenant != revisions_ || noms_.size() >= NomsMax) {
-            noms_.clear();
-            revisions_ = maintenant;
-        }
+        if (ListesArtistesChangees(revisions_) || noms_.size() >= NomsMax) noms_.clear();
         const auto it = noms_.constFind(cle);
         return it == noms_.constEnd() ? nullptr : &*it;
     }
     void Garde(const Cle& cle, const QString& nom) { noms_.insert(cle, nom); }
 
 private:
-    static constexpr qsizetype NomsMax = 8192;
     QHash<Cle, QString> noms_;
+    std::pair<uint64_t, uint64_t> revisions_{};
+};
+
+// The same by the two codes as numbers (CodeEnNombre), in one flat table whose slots hold each key
+// beside its name: a row of a long list finds its artist in one step through memory, not three.
+class NomsParCodes {
+public:
+    using Cle = std::pair<uint64_t, uint64_t>;
+    const QString* Trouve(const Cle& cle) {
+        if (ListesArtistesChangees(revisions_) || nombre_ >= NomsMax) Vide();
+        if (cases_.empty()) return nullptr;
+        for (size_t i = Place(cle);; i = (i + 1) & (cases_.size() - 1)) {
+            const Case& c = cases_[i];
+            if (!c.pleine) return nullptr;
+            if (c.cle == cle) return &c.nom;
+        }
+    }
+    void Garde(const Cle& cle, const QString& nom) {
+        // Twice as many slots as names at the most: a probe soon meets an empty one.
+        if (cases_.empty()) cases_.resize(static_cast<size_t>(2 * NomsMax));
+        size_t i = Place(cle);
+        while (cases_[i].pleine && cases_[i].cle != cle)
+            i = (i + 1) & (cases_.size() - 1);
+        if (!cases_[i].pleine) ++nombre_;
+        cases_[i] = {cle, true, nom};
+    }
+
+private:
+    struct Case {
+        Cle cle{};
+        bool pleine = false;
+        QString nom;
+    };
+    size_t Place(const Cle& cle) const {
+        const uint64_t h = (cle.first * 0x9E3779B97F4A7C15ULL) ^ (cle.second * 0xC2B2AE3D27D4EB4FULL);
+        return static_cast<size_t>(h >> 32) & (cases_.size() - 1);
+    }
+    void Vide() {
+        if (nombre_ == 0) return;
+        for (Case& c : cases_)
+            c = {};
+        nombre_ = 0;
+    }
+
+    std::vector<Case> cases_;
+    qsizetype nombre_ = 0;
     std::pair<uint64_t, uint64_t> revisions_{};
 };
 
 // The search itself, under the procedure's name; a name whose search failed on a step is not kept, so
 // that the next call looks again.
-template <class Cle>
-QString Cherche(Procedure& p, NomsTrouves<Cle>& noms, const Cle& cle, const QString& codeArtiste1,
+template <class Noms, class Cle>
+QString Cherche(Procedure& p, Noms& noms, const Cle& cle, const QString& codeArtiste1,
                 const QString& codeArtiste2) {
     QString resultat;
     p.Etape(10, [&] {
@@ -152,7 +204,7 @@ QString NomArtisteOctets(QByteArrayView codeArtiste1, QByteArrayView codeArtiste
     const auto premier = CodeEnNombre(codeArtiste1), second = CodeEnNombre(codeArtiste2);
     if (!premier || !second) return NomArtiste(DepuisCp1252(codeArtiste1), DepuisCp1252(codeArtiste2));
     Procedure p(QStringLiteral("FrmMain:NomArtiste"));
-    static NomsTrouves<std::pair<uint64_t, uint64_t>> noms;
+    static NomsParCodes noms;
     const std::pair<uint64_t, uint64_t> codes{*premier, *second};
     if (const QString* nom = noms.Trouve(codes)) return *nom;
     return Cherche(p, noms, codes, DepuisCp1252(codeArtiste1), DepuisCp1252(codeArtiste2));
