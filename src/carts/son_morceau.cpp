@@ -4,6 +4,7 @@
 #include "catalogue/code_morceau.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
+#include "foundation/cp1252.h"
 #include "foundation/dossiers.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -13,7 +14,9 @@
 #include "foundation/vb.h"
 
 #include <QHash>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,21 +88,86 @@ QString DetermineCodeFichierSon(int16_t, const QString& codeMorceau, double) {
     return TrimBlancs(codeMorceau);
 }
 
-QString NomArtiste(const QString& codeArtiste1, const QString& codeArtiste2) {
-    Procedure p(QStringLiteral("FrmMain:NomArtiste"));
-    // Every row of a song list names its artists: the names found are kept while the artist lists stay
-    // as they were. Main thread, as the lists are.
-    static QHash<std::pair<QString, QString>, QString> noms;
-    static std::pair<uint64_t, uint64_t> revisions{};
-    constexpr qsizetype NomsMax = 8192;
+namespace {
+
+// True when the artist lists changed since the revisions noted, which are brought up to date.
+bool ListesArtistesChangees(std::pair<uint64_t, uint64_t>& revisions) {
     const std::pair<uint64_t, uint64_t> maintenant{ListeArtisteCodeEtLibelle[0].Revision(),
                                                    ListeArtisteCodeEtLibelle[1].Revision()};
-    if (maintenant != revisions || noms.size() >= NomsMax) {
-        noms.clear();
-        revisions = maintenant;
+    if (maintenant == revisions) return false;
+    revisions = maintenant;
+    return true;
+}
+
+constexpr qsizetype NomsMax = 8192;
+
+// The names found, kept while the artist lists stay as they were: every row of a song list names its
+// artists. Main thread, as the lists are.
+template <class Cle> class NomsTrouves {
+public:
+    const QString* Trouve(const Cle& cle) {
+        if (ListesArtistesChangees(revisions_) || noms_.size() >= NomsMax) noms_.clear();
+        const auto it = noms_.constFind(cle);
+        return it == noms_.constEnd() ? nullptr : &*it;
     }
-    const std::pair<QString, QString> codes{codeArtiste1, codeArtiste2};
-    if (const auto it = noms.constFind(codes); it != noms.constEnd()) return *it;
+    void Garde(const Cle& cle, const QString& nom) { noms_.insert(cle, nom); }
+
+private:
+    QHash<Cle, QString> noms_;
+    std::pair<uint64_t, uint64_t> revisions_{};
+};
+
+// The same by the two codes as numbers (CodeEnNombre), in one flat table whose slots hold each key
+// beside its name: a row of a long list finds its artist in one step through memory, not three.
+class NomsParCodes {
+public:
+    using Cle = std::pair<uint64_t, uint64_t>;
+    const QString* Trouve(const Cle& cle) {
+        if (ListesArtistesChangees(revisions_) || nombre_ >= NomsMax) Vide();
+        if (cases_.empty()) return nullptr;
+        for (size_t i = Place(cle);; i = (i + 1) & (cases_.size() - 1)) {
+            const Case& c = cases_[i];
+            if (!c.pleine) return nullptr;
+            if (c.cle == cle) return &c.nom;
+        }
+    }
+    void Garde(const Cle& cle, const QString& nom) {
+        // Twice as many slots as names at the most: a probe soon meets an empty one.
+        if (cases_.empty()) cases_.resize(static_cast<size_t>(2 * NomsMax));
+        size_t i = Place(cle);
+        while (cases_[i].pleine && cases_[i].cle != cle)
+            i = (i + 1) & (cases_.size() - 1);
+        if (!cases_[i].pleine) ++nombre_;
+        cases_[i] = {cle, true, nom};
+    }
+
+private:
+    struct Case {
+        Cle cle{};
+        bool pleine = false;
+        QString nom;
+    };
+    size_t Place(const Cle& cle) const {
+        const uint64_t h = (cle.first * 0x9E3779B97F4A7C15ULL) ^ (cle.second * 0xC2B2AE3D27D4EB4FULL);
+        return static_cast<size_t>(h >> 32) & (cases_.size() - 1);
+    }
+    void Vide() {
+        if (nombre_ == 0) return;
+        for (Case& c : cases_)
+            c = {};
+        nombre_ = 0;
+    }
+
+    std::vector<Case> cases_;
+    qsizetype nombre_ = 0;
+    std::pair<uint64_t, uint64_t> revisions_{};
+};
+
+// The search itself, under the procedure's name; a name whose search failed on a step is not kept, so
+// that the next call looks again.
+template <class Noms, class Cle>
+QString Cherche(Procedure& p, Noms& noms, const Cle& cle, const QString& codeArtiste1,
+                const QString& codeArtiste2) {
     QString resultat;
     p.Etape(10, [&] {
         const int premier = ListeArtisteCodeEtLibelle[1].Trouve(codeArtiste1);
@@ -109,7 +177,35 @@ QString NomArtiste(const QString& codeArtiste1, const QString& codeArtiste2) {
         const int second = ListeArtisteCodeEtLibelle[1].Trouve(codeArtiste2);
         if (second >= 0) resultat += QStringLiteral(" + ") + ListeArtisteCodeEtLibelle[0].Item(second);
     });
-    // A name whose search failed on a step is not kept: the next call looks again.
-    if (p.DerniereErreur() == 0) noms.insert(codes, resultat);
+    if (p.DerniereErreur() == 0) noms.Garde(cle, resultat);
     return resultat;
+}
+
+// A code of up to 7 bytes with its length, as one number: two codes that differ never share one.
+std::optional<uint64_t> CodeEnNombre(QByteArrayView code) {
+    if (code.size() > 7) return std::nullopt;
+    uint64_t valeur = static_cast<uint64_t>(code.size()) << 56;
+    for (qsizetype i = 0; i < code.size(); ++i)
+        valeur |= static_cast<uint64_t>(static_cast<uint8_t>(code[i])) << (8 * i);
+    return valeur;
+}
+
+} // namespace
+
+QString NomArtiste(const QString& codeArtiste1, const QString& codeArtiste2) {
+    Procedure p(QStringLiteral("FrmMain:NomArtiste"));
+    static NomsTrouves<std::pair<QString, QString>> noms;
+    const std::pair<QString, QString> codes{codeArtiste1, codeArtiste2};
+    if (const QString* nom = noms.Trouve(codes)) return *nom;
+    return Cherche(p, noms, codes, codeArtiste1, codeArtiste2);
+}
+
+QString NomArtisteOctets(QByteArrayView codeArtiste1, QByteArrayView codeArtiste2) {
+    const auto premier = CodeEnNombre(codeArtiste1), second = CodeEnNombre(codeArtiste2);
+    if (!premier || !second) return NomArtiste(DepuisCp1252(codeArtiste1), DepuisCp1252(codeArtiste2));
+    Procedure p(QStringLiteral("FrmMain:NomArtiste"));
+    static NomsParCodes noms;
+    const std::pair<uint64_t, uint64_t> codes{*premier, *second};
+    if (const QString* nom = noms.Trouve(codes)) return *nom;
+    return Cherche(p, noms, codes, DepuisCp1252(codeArtiste1), DepuisCp1252(codeArtiste2));
 }

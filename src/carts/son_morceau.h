@@ -5,6 +5,7 @@
 
 #include "foundation/liste_cachee.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -31,3 +32,6 @@ QString DetermineCodeFichierSon(int16_t noPipe, const QString& codeMorceau, doub
 
 // "Name" or "Name + Other name"; empty when the first code is unknown.
 QString NomArtiste(const QString& codeArtiste1, const QString& codeArtiste2);
+// The same from the two codes as a record holds them, in the code page's bytes: a song list's rows
+// name their artists without a text made of the codes first.
+QString NomArtisteOctets(QByteArrayView codeArtiste1, QByteArrayView codeArtiste2);

@@ -31,13 +31,37 @@ int32_t Station() {
     return NoStationBase[static_cast<size_t>(BaseCourante)];
 }
 
+// The key buffer of the rows' sound look-ups, kept from row to row; a look-up made while another one
+// waits (a busy file's wait lets events in) takes one of its own.
+class CleSon {
+public:
+    explicit CleSon(QByteArrayView code) : cle_(occupe_ ? propre_ : commune_), prise_(!occupe_) {
+        occupe_ = true;
+        cle_.resize(code.size());
+        if (!code.isEmpty()) std::memcpy(cle_.data(), code.data(), static_cast<size_t>(code.size()));
+    }
+    ~CleSon() {
+        if (prise_) occupe_ = false;
+    }
+    CleSon(const CleSon&) = delete;
+    CleSon& operator=(const CleSon&) = delete;
+    QByteArray& Octets() { return cle_; }
+
+private:
+    static inline QByteArray commune_;
+    static inline bool occupe_ = false;
+    QByteArray propre_;
+    QByteArray& cle_;
+    bool prise_;
+};
+
 // The duration shown (ms): the song record's, unless the song has a sound record whose duration is 0
 // and whose sound file gives none, or the record's own is 0. The sound record is read by the song's code
 // as the record holds it, in the code page's bytes.
 int32_t DureeAffichee(QByteArrayView code, int32_t dureeEnregistrement, const QString& appelant) {
     int32_t valeur = dureeEnregistrement;
-    QByteArray cle = code.toByteArray();
-    if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierSons, Station(), appelant) ==
+    CleSon cle(code);
+    if (BTRieveBase(OperationBTr::LectureEgale, cle.Octets(), 0, FichierSons, Station(), appelant) ==
         StatutBTr::Succes) {
         valeur = MagnetophoneBTr().Lit(EnregMagnetophone::DureeReelle);
         if (valeur == 0) {
@@ -124,8 +148,8 @@ void AjouteMorceauListView() {
         cellules[ColMorceau::Titre] = titre;
     });
     p.Etape(40, [&] {
-        cellules[ColMorceau::Artiste] =
-            NomArtiste(m.Texte(EnregMorceau::CodesArtistes, 0), m.Texte(EnregMorceau::CodesArtistes, 1));
+        cellules[ColMorceau::Artiste] = NomArtisteOctets(m.Octets(EnregMorceau::CodesArtistes, 0),
+                                                         m.Octets(EnregMorceau::CodesArtistes, 1));
     });
     // The dates sort by their stored "yyyymmdd" form, not by the shown text that begins with the day.
     p.Etape(50, [&] {

@@ -104,8 +104,8 @@ void GestionCouleurLigneMorceaux() {
         // Each slot's colour read once for the whole list: black (0) leaves the row in the list's own
         // text colour.
         std::map<int, std::optional<uint32_t>> couleurs;
-        for (int ligne = 0; ligne < m.NbLignes(); ++ligne) {
-            const int slot = SlotCouleur(NatureDuCode(m.Texte(ligne, ColMorceau::Id)));
+        m.DefinitCouleurs(ColMorceau::Id, [&](const QString& code) {
+            const int slot = SlotCouleur(NatureDuCode(code));
             auto place = couleurs.find(slot);
             if (place == couleurs.end()) {
                 const auto couleur =
@@ -113,8 +113,8 @@ void GestionCouleurLigneMorceaux() {
                 place = couleurs.emplace(slot, couleur == 0 ? std::nullopt : ole::OleTranslateColor(couleur))
                             .first;
             }
-            if (place->second) m.DefinitCouleur(ligne, *place->second);
-        }
+            return place->second;
+        });
     });
     p.Etape(20, [&] { liste->Vue()->viewport()->update(); });
 }

@@ -21,15 +21,21 @@ void ModeleListeMorceaux::DefinitEntete(int colonne, const QString& texte) {
 }
 
 void ModeleListeMorceaux::Ajoute(const QStringList& cellules, const QStringList& clesTri) {
-    Ligne l{cellules, clesTri, std::nullopt, {}, -1, false, {}};
+    Ligne l;
+    l.cellules = cellules;
+    l.cles = clesTri;
     while (l.cellules.size() < NbColonnes())
         l.cellules.append(QString());
     lignes_.push_back(std::move(l));
     const int index = static_cast<int>(lignes_.size()) - 1;
     if (lots_ > 0) {
-        // Shown to the view at the batch's end; with sorting on, put in place then.
+        // Shown to the view at the batch's end; with sorting on, put in place then, by the first
+        // characters of its key taken now, while the row's texts are at hand.
         ordre_.push_back(index);
-        if (triee_) ++enAttente_;
+        if (triee_) {
+            ++enAttente_;
+            LignePliee(index);
+        }
         return;
     }
     int place = static_cast<int>(ordre_.size());
@@ -99,6 +105,20 @@ void ModeleListeMorceaux::DefinitCouleur(int ligne, std::optional<uint32_t> coul
         emit dataChanged(index(ligne, 0), index(ligne, NbColonnes() - 1), {Qt::ForegroundRole});
 }
 
+void ModeleListeMorceaux::DefinitCouleurs(
+    int colonne, const std::function<std::optional<uint32_t>(const QString&)>& couleurDe) {
+    if (colonne < 0 || colonne >= NbColonnes()) return;
+    bool change = false;
+    for (Ligne& l : lignes_) {
+        const std::optional<uint32_t> couleur = couleurDe(l.cellules.at(colonne));
+        if (!couleur || l.couleur == couleur) continue;
+        l.couleur = couleur;
+        change = true;
+    }
+    if (change && annoncees_ > 0)
+        emit dataChanged(index(0, 0), index(annoncees_ - 1, NbColonnes() - 1), {Qt::ForegroundRole});
+}
+
 int ModeleListeMorceaux::TrouveLigne(int colonne, const QString& texte) const {
     for (int ligne = 0; ligne < NbLignes(); ++ligne)
         if (Texte(ligne, colonne) == texte) return ligne;
@@ -122,29 +142,52 @@ const QString& ModeleListeMorceaux::CleDeTri(int index) const {
     return colonneTri_ < l.cellules.size() ? l.cellules[colonneTri_] : vide;
 }
 
+namespace {
+
+// A character as a case-blind comparison folds it: ASCII to its small letters, the rest through Qt's
+// table.
+char16_t Plie(char16_t u) {
+    if (u < 0x80) return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    return static_cast<char16_t>(QChar::toCaseFolded(char32_t(u)));
+}
+
+} // namespace
+
 const ModeleListeMorceaux::Ligne& ModeleListeMorceaux::LignePliee(int index) const {
     const Ligne& l = lignes_[static_cast<size_t>(index)];
     if (l.pliePour == colonneTri_) return l;
     const QString& cle = CleDeTri(index);
-    l.plie = QString(cle.size(), Qt::Uninitialized);
-    l.surrogates = false;
-    QChar* d = l.plie.data();
-    for (QChar c : cle) {
-        const char16_t u = c.unicode();
-        // ASCII folds to its small letters; the rest through Qt's table.
-        if (u < 0x80)
-            *d++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
-        else
-            *d++ = QChar(static_cast<char16_t>(QChar::toCaseFolded(char32_t(u))));
-        l.surrogates = l.surrogates || c.isSurrogate();
-    }
+    l.surrogates = std::any_of(cle.cbegin(), cle.cend(), [](QChar c) { return c.isSurrogate(); });
+    l.longueur = cle.size();
     for (size_t mot = 0; mot < l.tete.size(); ++mot) {
         l.tete[mot] = 0;
         for (qsizetype i = qsizetype(4 * mot); i < qsizetype(4 * mot + 4); ++i)
-            l.tete[mot] = (l.tete[mot] << 16) | (i < l.plie.size() ? l.plie[i].unicode() : 0u);
+            l.tete[mot] = (l.tete[mot] << 16) | (i < cle.size() ? Plie(cle[i].unicode()) : 0u);
     }
+    l.plieFaite = false;
     l.pliePour = colonneTri_;
     return l;
+}
+
+const QString& ModeleListeMorceaux::CleEntierePliee(int index) const {
+    const Ligne& l = LignePliee(index);
+    if (l.plieFaite) return l.plie;
+    const QString& cle = CleDeTri(index);
+    l.plie = QString(cle.size(), Qt::Uninitialized);
+    QChar* d = l.plie.data();
+    for (QChar c : cle)
+        *d++ = QChar(Plie(c.unicode()));
+    l.plieFaite = true;
+    return l.plie;
+}
+
+std::optional<int> ModeleListeMorceaux::OrdreParTete(const TeteTri& a, qsizetype longueurA, const TeteTri& b,
+                                                     qsizetype longueurB) {
+    // A key that ends within the first characters counts as followed by zeros there.
+    if (a != b) return a < b ? -1 : 1;
+    // The same first characters: two keys no longer than them are the same but for what one has more.
+    if (longueurA > CaracteresTete || longueurB > CaracteresTete) return std::nullopt;
+    return longueurA < longueurB ? -1 : longueurA > longueurB ? 1 : 0;
 }
 
 bool ModeleListeMorceaux::AvantTri(int a, int b) const {
@@ -152,15 +195,14 @@ bool ModeleListeMorceaux::AvantTri(int a, int b) const {
     // order of code; a key with a character outside the basic plane goes through that comparison itself.
     const Ligne& la = LignePliee(a);
     const Ligne& lb = LignePliee(b);
-    // Keys whose first eight characters differ are ordered by them (a key that ends there counts as
-    // followed by zeros, and so comes before the longer one).
+    // Keys whose first characters differ are ordered by them (OrdreParTete).
     int c = 0;
     if (la.surrogates || lb.surrogates)
         c = CleDeTri(a).compare(CleDeTri(b), Qt::CaseInsensitive);
-    else if (la.tete != lb.tete)
-        c = la.tete < lb.tete ? -1 : 1;
+    else if (const auto ordre = OrdreParTete(la.tete, la.longueur, lb.tete, lb.longueur))
+        c = *ordre;
     else
-        c = la.plie.compare(lb.plie, Qt::CaseSensitive);
+        c = CleEntierePliee(a).compare(CleEntierePliee(b), Qt::CaseSensitive);
     return sens_ == Qt::AscendingOrder ? c < 0 : c > 0;
 }
 
@@ -172,14 +214,15 @@ std::vector<ModeleListeMorceaux::PlaceTri> ModeleListeMorceaux::PlacesTri() {
     places.reserve(ordre_.size());
     for (const int index : ordre_) {
         const Ligne& l = LignePliee(index);
-        places.push_back({l.tete, index, l.surrogates});
+        places.push_back({l.tete, l.longueur, index, l.surrogates});
     }
     return places;
 }
 
 bool ModeleListeMorceaux::AvantPlace(const PlaceTri& a, const PlaceTri& b) const {
-    if (!a.surrogates && !b.surrogates && a.tete != b.tete)
-        return sens_ == Qt::AscendingOrder ? a.tete < b.tete : a.tete > b.tete;
+    if (!a.surrogates && !b.surrogates)
+        if (const auto ordre = OrdreParTete(a.tete, a.longueur, b.tete, b.longueur))
+            return sens_ == Qt::AscendingOrder ? *ordre < 0 : *ordre > 0;
     return AvantTri(a.index, b.index);
 }
 

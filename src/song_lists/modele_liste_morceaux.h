@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -47,6 +48,11 @@ public:
     // The row's text colour (BGR), nothing for the list's own text colour.
     std::optional<uint32_t> Couleur(int ligne) const;
     void DefinitCouleur(int ligne, std::optional<uint32_t> couleur);
+    // Every row's colour from its cell in the column (nothing: the row keeps its own), the rows read as
+    // they are stored rather than in the list's order, and the view told once: a list of ten thousand
+    // rows is coloured without a copy of its cells or a jump through its memory at each row.
+    void DefinitCouleurs(int colonne,
+                         const std::function<std::optional<uint32_t>(const QString&)>& couleurDe);
     // The first row, in the list's order, whose cell in the column is the text; -1 when none.
     int TrouveLigne(int colonne, const QString& texte) const;
 
@@ -73,18 +79,28 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    static constexpr qsizetype CaracteresTete = 16;
+    using TeteTri = std::array<uint64_t, CaracteresTete / 4>;
+    // The order of two keys told by their first characters and lengths alone, nothing when only their
+    // whole folded texts can tell it.
+    static std::optional<int> OrdreParTete(const TeteTri& a, qsizetype longueurA, const TeteTri& b,
+                                           qsizetype longueurB);
     struct Ligne {
         QStringList cellules;
         QStringList cles;
         std::optional<uint32_t> couleur;
-        // The sort key case-folded as a case-blind comparison folds it, for the column pliePour (-1:
-        // none yet); made once a row, not at each of a sort's comparisons. surrogates: the key holds a
+        // For the sort key of the column pliePour (-1: none yet), made once a row, not at each of a
+        // sort's comparisons: its first sixteen characters case-folded as a case-blind comparison folds
+        // them, four to a number, compared first (nearly all keys differ there, and two keys of sixteen
+        // characters or fewer are told apart by them and their lengths); the whole key folded only for
+        // a longer key whose first sixteen are those of another (plieFaite). surrogates: the key holds a
         // character outside the basic plane, which the comparison folds whole: compared as it is.
-        mutable QString plie;
+        mutable TeteTri tete{};
+        mutable qsizetype longueur = 0;
         mutable int pliePour = -1;
         mutable bool surrogates = false;
-        // Its first eight folded characters, four to a number, compared first: most keys differ there.
-        mutable std::array<uint64_t, 2> tete{};
+        mutable bool plieFaite = false;
+        mutable QString plie;
     };
     // The row at a place of the list's order, nullptr outside the list.
     const Ligne* LigneA(int ligne) const;
@@ -95,9 +111,11 @@ private:
     void Reordonne(std::vector<int> nouvelOrdre);
     const QString& CleDeTri(int index) const;
     const Ligne& LignePliee(int index) const;
+    const QString& CleEntierePliee(int index) const;
     // A row's place in a sort: its key's first characters beside its index.
     struct PlaceTri {
-        std::array<uint64_t, 2> tete;
+        TeteTri tete;
+        qsizetype longueur;
         int index;
         bool surrogates;
     };

@@ -142,4 +142,24 @@ TEST_F(NomArtisteTest, FirstNameAloneOrJoinedToTheSecond) {
     EXPECT_EQ(NomArtiste("99999", "00002"), "") << "unknown first: nothing";
 }
 
+// The codes given as a record's bytes name the same artists, before and after the lists change, and a
+// code too long to be kept as a number still finds its name.
+TEST_F(NomArtisteTest, TheCodesBytesNameTheSameArtists) {
+    const std::vector<std::pair<QByteArray, QByteArray>> codes = {
+        {"00001", "     "}, {"00001", "00002"}, {"azn01", "99999"}, {"99999", "00002"},
+        {"", ""},           {"00002", ""},      {"00002", "00001"}, {"00001   ", "00002"}};
+    const auto compare = [&](const char* quand) {
+        for (const auto& [premier, second] : codes)
+            EXPECT_EQ(NomArtisteOctets(premier, second),
+                      NomArtiste(QString::fromLatin1(premier), QString::fromLatin1(second)))
+                << quand << " [" << premier.constData() << "] [" << second.constData() << "]";
+    };
+    compare("first");
+    compare("again, from the names kept");
+    ListeArtisteCodeEtLibelle[0].Ajoute(QStringLiteral("Brassens"));
+    ListeArtisteCodeEtLibelle[1].Ajoute(QStringLiteral("99999"));
+    EXPECT_EQ(NomArtisteOctets("99999", "00002"), "Brassens + Piaf") << "the lists changed";
+    compare("after the lists changed");
+}
+
 } // namespace

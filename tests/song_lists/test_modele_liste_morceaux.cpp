@@ -45,27 +45,22 @@ TEST(ModeleListeMorceaux, SortingIsByTextWithoutRegardToCaseOrByTheCellsKey) {
 }
 
 // Texts whose letters fold in odd ways (sharp s, dotted and dotless i, the Kelvin sign, micro and mu,
-// letters outside the basic plane, a text rewritten after the sort) take the order that a stable sort by
-// QString's comparison without regard to case gives them.
+// letters outside the basic plane, a text rewritten after the sort), and long texts that differ only
+// after their first characters or by their length, take the order that a stable sort by QString's
+// comparison without regard to case gives them.
 TEST(ModeleListeMorceaux, SortingWithoutCaseIsQStringsOwnComparison) {
-    const QStringList textes = {QStringLiteral("straße"),
-                                QStringLiteral("STRASSE"),
-                                QStringLiteral("İstanbul"),
-                                QStringLiteral("istanbul"),
-                                QStringLiteral("ıtır"),
-                                QString(QChar(0x212A)) + "elvin",
-                                QStringLiteral("kelvin"),
-                                QStringLiteral("µs"),
-                                QStringLiteral("Μs"),
-                                QStringLiteral("μs"),
-                                QString::fromUcs4(U"\U00010400x"),
-                                QString::fromUcs4(U"\U00010428X"),
-                                QStringLiteral("Ébène"),
-                                QStringLiteral("ebene"),
-                                QStringLiteral("e"),
-                                QString(),
-                                QStringLiteral("Z"),
-                                QStringLiteral("z")};
+    const QStringList textes = {
+        QStringLiteral("straße"), QStringLiteral("STRASSE"), QStringLiteral("İstanbul"),
+        QStringLiteral("istanbul"), QStringLiteral("ıtır"), QString(QChar(0x212A)) + "elvin",
+        QStringLiteral("kelvin"), QStringLiteral("µs"), QStringLiteral("Μs"), QStringLiteral("μs"),
+        QString::fromUcs4(U"\U00010400x"), QString::fromUcs4(U"\U00010428X"), QStringLiteral("Ébène"),
+        QStringLiteral("ebene"), QStringLiteral("e"), QString(), QStringLiteral("Z"), QStringLiteral("z"),
+        // Long keys alike in their first sixteen characters, or up to them.
+        QStringLiteral("Nodata city heart blue"), QStringLiteral("NODATA CITY HEART Blue"),
+        QStringLiteral("nodata city hearT"), QStringLiteral("nodata city hear"),
+        QStringLiteral("Nodata city heartbeat"), QStringLiteral("Nodata city heart"),
+        QStringLiteral("NODATA CITY HEA"), QStringLiteral("e") + QChar(0),
+        QStringLiteral("e") + QChar(0) + QStringLiteral("0123456789abcdefg")};
     for (const Qt::SortOrder ordre : {Qt::AscendingOrder, Qt::DescendingOrder}) {
         auto m = Modele();
         for (const QString& t : textes)
@@ -128,6 +123,37 @@ TEST(ModeleListeMorceaux, CellsAreFoundAndRewrittenAndRowsColoured) {
     EXPECT_EQ(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Titre (3)");
     m.Vide();
     EXPECT_EQ(m.NbLignes(), 0);
+}
+
+// The colours of a sorted list set from each row's cell: a row whose cell gives none keeps its own, and
+// the view hears of it once for the whole list.
+TEST(ModeleListeMorceaux, RowsAreColouredFromTheirCellAndTheViewToldOnce) {
+    auto m = Modele();
+    for (const char* t : {"c", "a", "d", "b"})
+        m.Ajoute({QString::fromLatin1(t), t[0] < 'c' ? "J" : "M"});
+    m.Trie(0, Qt::DescendingOrder);
+    m.DefinitCouleur(0, 0x00FF00u); // "d"
+    int annonces = 0;
+    QObject::connect(&m, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& debut, const QModelIndex& fin, const QList<int>& roles) {
+                         ++annonces;
+                         EXPECT_EQ(debut, m.index(0, 0));
+                         EXPECT_EQ(fin, m.index(3, 1));
+                         EXPECT_EQ(roles, QList<int>{Qt::ForegroundRole});
+                     });
+    m.DefinitCouleurs(1, [](const QString& nature) -> std::optional<uint32_t> {
+        if (nature == "J") return 0x0000FFu;
+        return std::nullopt;
+    });
+    EXPECT_EQ(annonces, 1);
+    EXPECT_EQ(Colonne(m, 0), (QStringList{"d", "c", "b", "a"}));
+    const std::vector<std::optional<uint32_t>> attendu = {0x00FF00u, std::nullopt, 0x0000FFu, 0x0000FFu};
+    for (int l = 0; l < m.NbLignes(); ++l)
+        EXPECT_EQ(m.Couleur(l), attendu[static_cast<size_t>(l)]) << l;
+    m.DefinitCouleurs(1, [](const QString&) { return std::optional<uint32_t>(0x0000FFu); });
+    EXPECT_EQ(annonces, 2);
+    m.DefinitCouleurs(1, [](const QString&) { return std::optional<uint32_t>(0x0000FFu); });
+    EXPECT_EQ(annonces, 2) << "nothing changed, nothing told";
 }
 
 } // namespace

@@ -76,6 +76,7 @@ int16_t CreeSousNomTemporaire(const std::string& chemin, const DescriptionFichie
     unlink(temporaire.c_str());
     OteFichiersAnnexes(temporaire);
     sqlite3* db = nullptr;
+    PrepareSqlite();
     int rc = sqlite3_open_v2(temporaire.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     int16_t statut = rc == SQLITE_OK ? EcritSchema(db, d) : StatutSqlite(rc, true);
     if (sqlite3_close(db) != SQLITE_OK && statut == 0) statut = StatutRM::ErreurEntreeSortie;

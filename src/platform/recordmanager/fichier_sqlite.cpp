@@ -66,6 +66,16 @@ int16_t StatutSqlite(int code, bool surFichier) {
     }
 }
 
+void PrepareSqlite() {
+    // Refused (and harmless) once SQLite has started: the setting is the process's, taken before its
+    // first connection.
+    static const bool fait = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)fait;
+}
+
 int LitEntierSql(sqlite3* db, const char* sql, int64_t& valeur) {
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
@@ -98,6 +108,7 @@ int16_t FichierSqlite::Ouvre(const std::string& chemin, int delaiOccupationMs,
 
 int16_t FichierSqlite::OuvreVerifie(const std::string& chemin, int delaiOccupationMs,
                                     std::unique_ptr<FichierSqlite>& sortie, std::string& motif) {
+    PrepareSqlite();
     sqlite3* db = nullptr;
     // A client is used from one thread (record_manager.h) and its connections are its own: SQLite's
     // own lock around every call on the connection is left out.
@@ -248,7 +259,9 @@ int16_t FichierSqlite::Voisin(const PlaceRM& depuis, bool suivant, LigneRM& lign
         OuvreLecture();
         auto& place = fluxLectures_[static_cast<size_t>(depuis.cle)][suivant ? 1 : 0];
         int16_t statut = StatutRM::Succes;
-        if (!Prepare(place, TexteLectureFlux(suivant, depuis.cle, cles_[static_cast<size_t>(depuis.cle)]),
+        // The text is made only for the first walk of the key: a walk starts again after every yield.
+        if (!place &&
+            !Prepare(place, TexteLectureFlux(suivant, depuis.cle, cles_[static_cast<size_t>(depuis.cle)]),
                      statut))
             return statut;
         // Copied: the statement outlives this call.

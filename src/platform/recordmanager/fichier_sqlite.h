@@ -18,6 +18,11 @@ constexpr int32_t kVersionFormat = 1;
 // 84 for a record operation.
 int16_t StatutSqlite(int code, bool surFichier);
 
+// Called before each connection is opened; the first call, when SQLite has not started yet, leaves out
+// its statistics of the memory it uses: they cost a lock and a size query at each of its allocations,
+// and a read allocates for every text or blob it hands back. Nothing in this program reads them.
+void PrepareSqlite();
+
 // A whole-number answer of a one-row query: SQLITE_ROW, or the SQLite code of the failure.
 int LitEntierSql(sqlite3* db, const char* sql, int64_t& valeur);
 
