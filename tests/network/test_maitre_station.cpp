@@ -268,8 +268,10 @@ TEST_F(MaitreEsclaveTest, TheSlaveStationsCartsFollowTheMastersPipeZeroCart) {
     controleur.Envoie("<Do:Stop><Cart:" + id + ">", port);
     ASSERT_TRUE(AttendEsclave([&] { return Partie(id).value(0) == "4"; })) << Esclave().toStdString();
     controleur.Envoie("<Do:Change><Bank:1>", port);
-    ASSERT_TRUE(AttendEsclave([&] { return Partie("banque") == QStringList{"1"}; }))
-        << Esclave().toStdString();
+    // The slave's bank index moves during the change, before its receipt reaches the log: wait for both.
+    ASSERT_TRUE(AttendEsclave([&] {
+        return Partie("banque") == QStringList{"1"} && Partie("recus").size() >= 6;
+    })) << Esclave().toStdString();
 
     // The slave took the master's six datagrams and nothing else: neither the carts the master's start
     // loaded nor those its bank change reloaded were sent.
