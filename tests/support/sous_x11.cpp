@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QThread>
+#include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -49,6 +50,14 @@ bool GestionnaireAnnonce() {
     xcb_connection_t* c = Connexion();
     return c && ProprieteRacine(c, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW) &&
            ProprieteRacine(c, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
+}
+
+// The window's X11 parent is no longer the root: a window manager has put it in a frame of its own.
+bool Encadree(xcb_connection_t* c, xcb_window_t fenetre) {
+    xcb_query_tree_reply_t* arbre = xcb_query_tree_reply(c, xcb_query_tree(c, fenetre), nullptr);
+    const bool encadree = arbre && arbre->parent != arbre->root;
+    std::free(arbre);
+    return encadree;
 }
 
 } // namespace
@@ -105,7 +114,26 @@ GestionnaireFenetresX11::~GestionnaireFenetresX11() {
 
 bool GestionnaireFenetresX11::Pret() {
     if (!openbox_.waitForStarted(30000)) return false;
-    return AttendX11([this] { return openbox_.state() == QProcess::Running && GestionnaireAnnonce(); });
+    if (!AttendX11([this] { return openbox_.state() == QProcess::Running && GestionnaireAnnonce(); }))
+        return false;
+    // Even after both announcements openbox may still leave a window mapped now unmanaged, and the test's
+    // windows would then stay out of its hands: ready once a probe window is framed by it, the probe
+    // mapped again now and then until it is.
+    xcb_connection_t* c = Connexion();
+    QWidget sonde;
+    sonde.setGeometry(0, 0, 40, 40);
+    int passes = 0;
+    const bool pret = AttendX11([&] {
+        if (passes++ % 50 == 0) {
+            sonde.hide();
+            sonde.show();
+        }
+        xcb_flush(c);
+        return Encadree(c, static_cast<xcb_window_t>(sonde.winId()));
+    });
+    sonde.hide();
+    QCoreApplication::processEvents();
+    return pret;
 }
 
 bool AttendX11(const std::function<bool()>& condition) {

@@ -29,7 +29,8 @@ public:
     ~GestionnaireFenetresX11();
     GestionnaireFenetresX11(const GestionnaireFenetresX11&) = delete;
     GestionnaireFenetresX11& operator=(const GestionnaireFenetresX11&) = delete;
-    // True once openbox has announced on the root window that it manages the screen (a bounded wait).
+    // True once openbox has announced on the root window that it manages the screen and frames a new
+    // window (a bounded wait).
     bool Pret();
 
 private:
