@@ -12,7 +12,7 @@ namespace {
 // Rows of a batch: a first get next reads a few (a caller often wants only the records of one value),
 // a walk that goes on reads more each time.
 constexpr int64_t kPremierLot = 16;
-constexpr int64_t kLotMax = 512;
+constexpr int64_t kLotMax = 2048;
 
 // The layout of a file's table and its indexes, as the server's catalogue tells it: one row a column
 // ('c', its number, name, type), one a unique valid index ('i', 0, its columns), one for the ranks'
