@@ -33,6 +33,17 @@ QString DonneesTable(std::initializer_list<std::pair<int, QString>> champs) {
 
 } // namespace
 
+std::unique_ptr<Frm_Main> FenetreAvecListes() {
+    auto fenetre = std::make_unique<Frm_Main>();
+    fenetre->setWindowTitle(QStringLiteral("Velmora - Radio Démo"));
+    DefinitFenetrePrincipale(fenetre.get());
+    CreeControlesColonneGauche(*fenetre);
+    fenetre->InitGeneralComposants();
+    PanneauDesListes()->ComboNature.SurClick = [] { Listes::ComboNature_Click(); };
+    fenetre->resize(1200, 800);
+    return fenetre;
+}
+
 void CatalogueListes::SetUp() {
     BaseCartouches::SetUp();
     BaseOuverte = true;
@@ -42,13 +53,7 @@ void CatalogueListes::SetUp() {
     for (const char* taille : {"08", "10", "12", "14", "18", "24"})
         s.ComboTaillePolice.AjouteItem(QString::fromLatin1(taille));
     s.ComboTaillePolice.DefinitListIndex(1);
-    fenetre = std::make_unique<Frm_Main>();
-    fenetre->setWindowTitle(QStringLiteral("Velmora - Radio Démo"));
-    DefinitFenetrePrincipale(fenetre.get());
-    CreeControlesColonneGauche(*fenetre);
-    fenetre->InitGeneralComposants();
-    PanneauDesListes()->ComboNature.SurClick = [] { Listes::ComboNature_Click(); };
-    fenetre->resize(1200, 800);
+    fenetre = FenetreAvecListes();
     PanneauDesListes()->ListViewNature->setGeometry(0, 0, 400, 300);
     PanneauDesListes()->ListViewMorceaux[0]->setGeometry(0, 300, 600, 400);
     ASSERT_TRUE(PanneauDesListes());

@@ -14,6 +14,10 @@
 
 class QLineEdit;
 
+// A main window whose song lists are in place (the left column, the lists' components, the selector's
+// change on its click), made the main window of the program.
+std::unique_ptr<Frm_Main> FenetreAvecListes();
+
 class CatalogueListes : public BaseCartouches {
 public:
     struct Morceau {

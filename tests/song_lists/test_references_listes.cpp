@@ -9,6 +9,7 @@
 
 #include "catalogue/btr_erreur.h"
 #include "catalogue/etat_btr.h"
+#include "catalogue_listes.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
@@ -59,13 +60,7 @@ protected:
         options.outilCreeBase = QStringLiteral(ZQ3_CREE_BASE);
         QStringList journal, erreurs;
         ASSERT_TRUE(CreeStationDemo(options, journal, erreurs)) << erreurs.join('\n').toStdString();
-        fenetre = std::make_unique<Frm_Main>();
-        fenetre->setWindowTitle(QStringLiteral("Velmora - Radio Démo"));
-        DefinitFenetrePrincipale(fenetre.get());
-        CreeControlesColonneGauche(*fenetre);
-        fenetre->InitGeneralComposants();
-        PanneauDesListes()->ComboNature.SurClick = [] { Listes::ComboNature_Click(); };
-        fenetre->resize(1200, 800);
+        fenetre = FenetreAvecListes();
         installation = InstalleListesMorceaux();
         BaseOuverte = true;
         ReInitData("FrmMain:InitGeneral");
