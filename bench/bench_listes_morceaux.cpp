@@ -52,6 +52,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -70,10 +71,14 @@ int Lignes() {
     return PanneauDesListes()->Liste(0).Modele().NbLignes();
 }
 
-// The median of kEssais runs, in ms.
+void Froid();
+
+// The median of kEssais runs, in ms. On the server each run follows another studio's change to the
+// songs and sounds files (their notices), so that no run answers from what the one before read.
 template <class F> double Mediane(F&& essai) {
     std::vector<double> durees;
     for (int i = 0; i < kEssais; ++i) {
+        Froid();
         const auto debut = std::chrono::steady_clock::now();
         essai();
         durees.push_back(
@@ -179,7 +184,7 @@ template <class F> int Marche(sqlite3_stmt* s, const QByteArray& debut, const QB
 
 // ---- The raw statements on the server ------------------------------------------------------------------
 
-constexpr int64_t kLotBrut = 512; // the back-end's largest batch
+constexpr int64_t kLotBrut = 2048; // the back-end's largest batch
 
 // The server's songs and sounds tables through a libpq connection of their own: the record manager's
 // own statements (a batch from a value, the batch after a record, the records of a list of values),
@@ -226,6 +231,13 @@ public:
         }
         PQclear(r);
         return lignes;
+    }
+
+    // The change notices that another studio's write to the songs and sounds files sends.
+    void Change() {
+        const std::string canal = Identifiant(SchemaServeurRM(StationDemo::DossierDonnees).toStdString());
+        PQclear(PQexec(conn_,
+                       ("NOTIFY " + canal + ", 'frada22.bt6'; NOTIFY " + canal + ", 'frada26.bt6'").c_str()));
     }
 
     // The sound records of the first `lignes` songs of a batch, by one query; how many songs have one.
@@ -291,6 +303,25 @@ private:
 };
 std::unique_ptr<BrutServeur> brutServeur;
 
+void Froid() {
+    if (serveur.isEmpty()) return;
+    // Another studio's write; its notice reaches the program's connection a moment later, read there by
+    // the event loop.
+    if (brutServeur) brutServeur->Change();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QApplication::processEvents();
+}
+
+// The round trips one more run costs.
+template <class F> void AllersRetours(const std::string& nom, F&& essai) {
+    if (serveur.isEmpty()) return;
+    Froid();
+    const uint64_t avant = AllersRetoursServeurRM();
+    essai();
+    std::printf("%s_round_trips: %llu\n", nom.c_str(),
+                static_cast<unsigned long long>(AllersRetoursServeurRM() - avant));
+}
+
 // ---- The program's figures beside the raw ones ---------------------------------------------------------
 
 // The goal of a figure on the back-end this process measures.
@@ -321,6 +352,7 @@ void RecherchePrefixe() {
     ecart.Demarre();
     const double ms = Mediane([] { Listes::RechercheTitreDansBase(9999, -1); });
     const qint64 gap = ecart.Arrete();
+    AllersRetours("prefix_search_enter", [] { Listes::RechercheTitreDansBase(9999, -1); });
     const int lignes = Lignes();
     // The title key's values are its first 20 characters with a to z in capitals.
     const QByteArray prefixe = mot.toUpper().toLatin1();
@@ -355,6 +387,10 @@ void ListageCategorie() {
         QApplication::processEvents();
     });
     const qint64 gap = ecart.Arrete();
+    AllersRetours("category_double_click_to_list", [] {
+        Listes::ListViewNature_DblClick(0);
+        QApplication::processEvents();
+    });
     const int lignes = Lignes();
     const QByteArray categorie = StationDemo::CategorieGrandCatalogue.toLatin1();
     int brutes = 0, sons = 0;
@@ -405,6 +441,7 @@ void RechercheContient() {
     ecart.Demarre();
     const double ms = Mediane([] { Listes::RechercheTitreDansBase(9999, 0); });
     const qint64 gap = ecart.Arrete();
+    AllersRetours("contains_search", [] { Listes::RechercheTitreDansBase(9999, 0); });
     const int lignes = Lignes();
     // Every record in code order, its title (characters 24 to 63) tested as the search tests it.
     const MotifSansCasseCp1252 motif(mot);

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <chrono>
 #include <cstring>
 #include <sqlite3.h>
+#include <thread>
 
 DescriptionFichierRM DescriptionEssai() {
     DescriptionFichierRM d;
@@ -227,4 +229,15 @@ void TestFichierRM::SetUp() {
     chemin = Chemin("FRADA99.bt6");
     ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
     ASSERT_EQ(f.Ouvre(chemin), 0);
+}
+
+int FinsDesLecturesJusqua(const std::function<bool()>& vu) {
+    // The minute only bounds a notice that never comes; the loop ends as soon as it is seen.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (int fins = 1; std::chrono::steady_clock::now() < limite; ++fins) {
+        TermineLecturesRM();
+        if (vu()) return fins;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return 0;
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -114,6 +115,12 @@ public:
 private:
     ClientRM& client_;
 };
+
+// Ends the reads (TermineLecturesRM) until `vu` holds, as a program that goes on yielding would: another
+// program's write is seen at the first end on SQLite, and on a server at the first end after its
+// change notice came, a moment after its commit. How many ends it took; 0 when it was never seen
+// within a minute.
+int FinsDesLecturesJusqua(const std::function<bool()>& vu);
 
 // The codes met walking a key from its first record with get next (or from the last with previous).
 std::vector<std::string> Parcours(Poignee& p, int numeroCle, bool versLAvant = true);

@@ -26,9 +26,15 @@ TEST_P(Partagees, AnotherProgramWritesWhileReadsAreOpenAndItsWriteIsSeenOnceThey
     AutreProgramme autre(*dossier, "FRADA99.bt6");
     // The open reads hold no lock that stops the other program: its write goes through at once.
     ASSERT_EQ(autre.Remplace(Enreg("2", "gr", "", "", "v1"), Enreg("2", "gr", "", "", "v2")), 1);
-    TermineLecturesRM();
+    // Until the reads end, the record as it stood when they began.
     ASSERT_EQ(f.LitCode("2"), 0);
-    EXPECT_EQ(f.donnees, Enreg("2", "gr", "", "", "v2"));
+    EXPECT_EQ(f.donnees, Enreg("2", "gr", "", "", "v1"));
+    const int fins = FinsDesLecturesJusqua(
+        [&] { return f.LitCode("2") == 0 && f.donnees == Enreg("2", "gr", "", "", "v2"); });
+    EXPECT_GT(fins, 0);
+    if (GetParam() == MoteurRM::Sqlite) {
+        EXPECT_EQ(fins, 1);
+    }
 }
 
 TEST_P(Partagees, AnotherClientsCallEndsTheReadsSoEachSeesWhatTheOtherWrote) {

@@ -86,6 +86,86 @@ TEST_F(SurServeur, AConnectionLeftIdleAcrossARestartIsMadeAgainByTheNextCall) {
     EXPECT_EQ(LignesAvec("cannot be reached"), 0) << Journal();
 }
 
+// A walk with a yield after every record, as a listing that keeps the window alive does: the codes met
+// and the round trips it cost.
+std::pair<std::vector<std::string>, uint64_t> MarcheEnCedant(Poignee& p) {
+    const uint64_t avant = AllersRetoursServeurRM();
+    std::vector<std::string> codes;
+    for (int16_t s = p.Op(OperationRM::LecturePremier); s == 0; s = p.Op(OperationRM::LectureSuivante)) {
+        codes.push_back(CodeDe(p.donnees));
+        TermineLecturesRM();
+    }
+    return {codes, AllersRetoursServeurRM() - avant};
+}
+
+TEST_F(SurServeur, RowsReadAheadGoOnAnsweringAcrossYieldsUntilAChangeNoticeComes) {
+    const auto [codes, allersRetours] = MarcheEnCedant(f);
+    ASSERT_EQ(codes.size(), 100u);
+    // The first record, then batches of 16, 64 and 256 rows: four round trips, where a new read at each
+    // yield took a hundred.
+    EXPECT_LE(allersRetours, 4u);
+    // Announced records too: read once, answered across yields.
+    ASSERT_EQ(client.AnnonceEgales(f.bloc, 0, {Code(3), Code(40), Code(77)}), 0);
+    const uint64_t avant = AllersRetoursServeurRM();
+    for (const int i : {3, 40, 77}) {
+        ASSERT_EQ(f.LitCode(Code(i)), 0);
+        TermineLecturesRM();
+    }
+    EXPECT_EQ(AllersRetoursServeurRM() - avant, 1u);
+    // Another program's commit ends them, once its notice has come.
+    AutreProgramme autre(*dossier, "FRADA99.bt6");
+    ASSERT_EQ(autre.Remplace(Enreg(Code(40), "g", "n", "JIN"), Enreg(Code(40), "g", "n", "JIN", "v2")), 1);
+    EXPECT_GT(FinsDesLecturesJusqua([&] {
+                  return f.LitCode(Code(40)) == 0 && f.donnees == Enreg(Code(40), "g", "n", "JIN", "v2");
+              }),
+              0);
+    // A file of this program's other client ends them at once: its write is known here before any notice.
+    ClientRM autreClient;
+    Poignee g(autreClient);
+    ASSERT_EQ(g.Ouvre(chemin), 0);
+    ASSERT_EQ(f.LitCode(Code(41)), 0);
+    ASSERT_EQ(g.LitCode(Code(41)), 0);
+    ASSERT_EQ(g.MetAJour(Enreg(Code(41), "g", "n", "MUS", "v2")), 0);
+    ASSERT_EQ(f.LitCode(Code(41)), 0);
+    EXPECT_EQ(f.donnees, Enreg(Code(41), "g", "n", "MUS", "v2"));
+}
+
+TEST_F(SurServeur, AChangeMadeWhileTheConnectionWasDownIsSeenWhenItComesBack) {
+    ASSERT_EQ(f.Op(OperationRM::LecturePremier), 0);
+    ASSERT_EQ(f.Op(OperationRM::LectureSuivante), 0);
+    ASSERT_TRUE(ServeurPgEssai::Partage().Arrete());
+    ASSERT_TRUE(ServeurPgEssai::Partage().Redemarre());
+    // No notice can reach a connection that is gone: what was read before is read again.
+    {
+        AutreProgramme autre(*dossier, "FRADA99.bt6");
+        ASSERT_EQ(autre.Remplace(Enreg(Code(2), "g", "n", "JIN"), Enreg(Code(2), "g", "n", "JIN", "v2")), 1);
+    }
+    TermineLecturesRM();
+    ASSERT_EQ(f.Op(OperationRM::LectureSuivante), 0);
+    EXPECT_EQ(f.donnees, Enreg(Code(2), "g", "n", "JIN", "v2"));
+}
+
+TEST_F(SurServeur, AFileMadeWithoutChangeNoticesIsReadAgainAfterEveryYieldUntilTheToolAddsThem) {
+    ASSERT_EQ(f.Ferme(), 0);
+    ASSERT_TRUE(AutreProgramme(*dossier, "FRADA99.bt6").Execute("", "DROP TRIGGER rm_changed ON {t}"));
+    // Each walk by a client of its own, which opens the file as it stands.
+    const auto marche = [this] {
+        ClientRM autreClient;
+        Poignee g(autreClient);
+        EXPECT_EQ(g.Ouvre(chemin), 0);
+        return MarcheEnCedant(g);
+    };
+    const auto [codes, allersRetours] = marche();
+    ASSERT_EQ(codes.size(), 100u);
+    EXPECT_GE(allersRetours, 100u);
+    EXPECT_EQ(LignesAvec("sends no change notices"), 1) << Journal();
+    // Making the file again leaves its records alone and adds what it lacks.
+    EXPECT_EQ(CreeFichierRM(chemin, DescriptionEssai()), StatutRM::FichierExisteDeja);
+    const auto [codesApres, allersRetoursApres] = marche();
+    EXPECT_EQ(codesApres, codes);
+    EXPECT_LE(allersRetoursApres, 4u);
+}
+
 // Ends the sessions of the server that hold a transaction open, as an administrator or a crash of the
 // link would; how many.
 int CoupeTransactions() {

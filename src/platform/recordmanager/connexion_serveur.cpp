@@ -4,7 +4,10 @@
 #include "platform/recordmanager/record_manager.h"
 #include "platform/recordmanager/statuts_rm.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +15,9 @@
 #include <poll.h>
 
 namespace {
+
+uint64_t pauses = 0;
+uint64_t allersRetours = 0;
 
 void SansAvis(void*, const char*) {}
 
@@ -48,7 +54,13 @@ QString NomServeur(const std::string& connexion) {
 
 } // namespace
 
-QString ServeurNommeRM(const QString& connexion) { return NomServeur(connexion.trimmed().toStdString()); }
+uint64_t AllersRetoursServeurRM() {
+    return allersRetours;
+}
+
+QString ServeurNommeRM(const QString& connexion) {
+    return NomServeur(connexion.trimmed().toStdString());
+}
 
 void ParametresPg::Octets(const void* octets, size_t longueur) {
     // A zero-length value must still be a value, not the null that a null pointer stands for.
@@ -110,6 +122,7 @@ ConnexionServeur::ConnexionServeur(std::string connexion)
     : connexion_(std::move(connexion)), serveur_(NomServeur(connexion_)) {}
 
 ConnexionServeur::~ConnexionServeur() {
+    veille_.reset();
     // Closing the connection rolls back on the server a transaction left open.
     if (conn_) PQfinish(conn_);
 }
@@ -147,11 +160,14 @@ int16_t ConnexionServeur::Connecte() {
         return StatutRM::ServeurInjoignable;
     }
     PQsetNoticeProcessor(conn_, &SansAvis, nullptr);
+    ++numeroConnexion_;
     if (absentSignale_)
         JournalDuRM().Ecrit(
             QStringLiteral("Record manager: the catalogue server (%1) is reachable again").arg(serveur_));
     absentSignale_ = false;
-    return AppliqueDelai();
+    if (const int16_t s = AppliqueDelai()) return s;
+    ActiveEcoutes();
+    return StatutRM::Succes;
 }
 
 // How long a statement waits for another program's lock: the record manager's busy delay, so that the
@@ -169,13 +185,67 @@ bool ConnexionServeur::Vivante() {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return false;
     // Nothing is due from an idle connection: what came is the server closing it (a shutdown, a
     // terminated session, a dropped link), or a notice to read past.
-    pollfd attente{PQsocket(conn_), static_cast<short>(POLLIN | POLLRDHUP), 0};
-    if (poll(&attente, 1, 0) <= 0) return true;
-    if (attente.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) return false;
-    if (!PQconsumeInput(conn_)) return false;
-    while (PGnotify* n = PQnotifies(conn_))
+    return RecoitAvis(true);
+}
+
+bool ConnexionServeur::RecoitAvis(bool lire) {
+    if (!conn_) return false;
+    if (lire) {
+        pollfd attente{PQsocket(conn_), static_cast<short>(POLLIN | POLLRDHUP), 0};
+        if (poll(&attente, 1, 0) > 0) {
+            if (attente.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) return false;
+            if (!PQconsumeInput(conn_)) return false;
+        }
+    }
+    while (PGnotify* n = PQnotifies(conn_)) {
+        std::string cle = n->relname;
+        cle.push_back('\0');
+        cle += n->extra ? n->extra : "";
+        ++avis_[cle];
         PQfreemem(n);
+    }
     return PQstatus(conn_) == CONNECTION_OK;
+}
+
+void ConnexionServeur::NouvellePause() {
+    ++pauses;
+}
+
+void ConnexionServeur::Ecoute(const std::string& canal) {
+    if (!avisPermis_) return;
+    canaux_.insert(canal);
+    ActiveEcoutes();
+}
+
+void ConnexionServeur::ActiveEcoutes() {
+    if (!conn_ || enTransaction_ || ecoutes_.size() == canaux_.size()) return;
+    for (const std::string& canal : canaux_) {
+        if (ecoutes_.count(canal)) continue;
+        const std::string nom = Identifiant(canal);
+        if (nom.empty() || ExecuteTexte("LISTEN " + nom, false) != StatutRM::Succes) return;
+        ecoutes_.insert(canal);
+    }
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!veille_ && conn_ && application && QThread::currentThread() == application->thread()) {
+        veille_ = std::make_unique<QSocketNotifier>(PQsocket(conn_), QSocketNotifier::Read);
+        QObject::connect(veille_.get(), &QSocketNotifier::activated, [this] {
+            // A connection that went away is the next call's to find: the socket would stay readable.
+            if (!RecoitAvis(true) && veille_) veille_->setEnabled(false);
+        });
+    }
+}
+
+ConnexionServeur::EtatAvis ConnexionServeur::Avis(const std::string& canal, const std::string& table) {
+    if (!conn_ || !ecoutes_.count(canal)) return {};
+    // The socket is read once a yield: the files that ask after it share what came.
+    const bool lire = pauseLue_ != pauses;
+    pauseLue_ = pauses;
+    if (!RecoitAvis(lire)) return {};
+    std::string cle = canal;
+    cle.push_back('\0');
+    cle += table;
+    const auto compte = avis_.find(cle);
+    return {numeroConnexion_, compte == avis_.end() ? 0 : compte->second, true};
 }
 
 int16_t ConnexionServeur::Pret() {
@@ -201,9 +271,12 @@ int16_t ConnexionServeur::Perte(const QString& pourquoi) {
     }
     enTransaction_ = false;
     membres_ = 0;
+    veille_.reset();
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     prepares_.clear();
+    ecoutes_.clear();
+    veille_.reset();
     delaiApplique_ = -1;
     return StatutRM::ConnexionPerdue;
 }
@@ -238,6 +311,7 @@ int16_t ConnexionServeur::Execute(const std::string& texte, const ParametresPg& 
     if (ecriture && perdue_) return StatutRM::ConnexionPerdue;
     const std::string& nom = NomDe(texte);
     if (prepares_.count(nom) > 0 && !enTransaction_) {
+        ++allersRetours;
         resultat.reset(
             PQexecPrepared(conn_, nom.c_str(), p.Nombre(), p.Valeurs(), p.Longueurs(), p.Formats(), format));
         return Statut(resultat.get(), surFichier);
@@ -289,6 +363,7 @@ void ConnexionServeur::EnvoieDifferees() {
         places.push_back(static_cast<int>(&d - lot.data()));
     }
     envoye &= PQpipelineSync(conn_) == 1;
+    ++allersRetours;
     std::vector<ResultatPg> reponses(lot.size());
     size_t prepare = 0;
     for (int place : places) {
@@ -348,6 +423,7 @@ int16_t ConnexionServeur::EnPipeline(const std::string& nom, const std::string& 
         ordre.push_back(3);
     }
     envoye &= PQpipelineSync(conn_) == 1;
+    ++allersRetours;
     std::array<ResultatPg, 4> reponses;
     for (int place : ordre) {
         if (!envoye) break;
@@ -392,6 +468,7 @@ int16_t ConnexionServeur::EnPipeline(const std::string& nom, const std::string& 
 int16_t ConnexionServeur::ExecuteTexte(const std::string& sql, bool surFichier, ResultatPg* resultat) {
     // Never a new connection here: what follows a lost statement must not run outside its transaction.
     if (!conn_) return StatutRM::ConnexionPerdue;
+    ++allersRetours;
     ResultatPg r(PQexec(conn_, sql.c_str()));
     const int16_t s = Statut(r.get(), surFichier);
     if (resultat) *resultat = std::move(r);
@@ -433,6 +510,8 @@ int16_t ConnexionServeur::Termine(bool valider) {
     if (s != StatutRM::Succes && conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE)
         ExecuteTexte("ROLLBACK", true);
     if (s != StatutRM::Succes) delaiApplique_ = -1;
+    // A file opened inside the transaction starts listening now: LISTEN only takes effect at a commit.
+    ActiveEcoutes();
     return s;
 }
 
@@ -458,6 +537,9 @@ std::string ConnexionServeur::Litteral(const std::string& texte) const {
 ConnexionServeur& ConnexionOutils(const std::string& connexion) {
     static std::map<std::string, std::unique_ptr<ConnexionServeur>> connexions;
     auto& place = connexions[connexion];
-    if (!place) place = std::make_unique<ConnexionServeur>(connexion);
+    if (!place) {
+        place = std::make_unique<ConnexionServeur>(connexion);
+        place->NEcoutePas();
+    }
     return *place;
 }

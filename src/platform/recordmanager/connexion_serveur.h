@@ -11,6 +11,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -48,6 +49,8 @@ std::string TableauOctetsPg(const std::vector<std::string>& valeurs);
 // A column of a binary result.
 int64_t EntierPg(const PGresult* r, int ligne, int colonne);
 void OctetsPg(const PGresult* r, int ligne, int colonne, std::string& sortie);
+
+class QSocketNotifier;
 
 class ConnexionServeur {
 public:
@@ -95,10 +98,36 @@ public:
     std::string Litteral(const std::string& texte) const;
     // How log lines name the server: host, port and database, or the service (never a password).
     const QString& Serveur() const { return serveur_; }
+    const std::string& Chaine() const { return connexion_; }
+
+    // Change notices. A file's table tells every listening connection of each commit that changed it
+    // (a notice on its schema's channel naming the table), so that rows read before a yield can answer
+    // after it when no notice came for their file: a walk then costs no round trip at each yield.
+    // Listening starts on this connection now, or when its transaction ends, and again after every
+    // reconnection.
+    void Ecoute(const std::string& canal);
+    // What the connection knows of a file's changes: equal before and after a yield, no commit changed
+    // the file in between (as far as its notices have reached this machine). `ecoute` false: the
+    // channel is not listened to, so nothing can be known.
+    struct EtatAvis {
+        uint64_t connexion = 0; // the connection's number: a new connection missed the notices meanwhile
+        uint64_t avis = 0;      // the notices received for the file
+        bool ecoute = false;
+        bool operator==(const EtatAvis&) const = default;
+    };
+    EtatAvis Avis(const std::string& canal, const std::string& table);
+    // A new yield: the notices that reached the socket are read at the next Avis, once for the yield.
+    static void NouvellePause();
+    // The layer's own connection, which no file's reads depend on, never listens: nothing would read
+    // its notices, and the server keeps its queue for a listener that lags.
+    void NEcoutePas() { avisPermis_ = false; }
 
 private:
     int16_t Connecte();
     bool Vivante();
+    // The notices libpq holds, counted; `lire` reads the socket first when something came.
+    bool RecoitAvis(bool lire);
+    void ActiveEcoutes();
     // The connection is gone: closed on our side, its transaction marked cut. ConnexionPerdue.
     int16_t Perte(const QString& pourquoi);
     // The status of a finished statement; 0 when it succeeded.
@@ -126,7 +155,16 @@ private:
     bool enTransaction_ = false;
     int membres_ = 0; // the files that joined the transaction
     bool perdue_ = false;
-    bool absentSignale_ = false; // the log says the server is away, until it is back
+    bool absentSignale_ = false;                     // the log says the server is away, until it is back
+    std::set<std::string> canaux_;                   // the channels the files opened here listen to
+    std::set<std::string> ecoutes_;                  // those listened to on the present connection
+    std::unordered_map<std::string, uint64_t> avis_; // channel NUL table -> notices received
+    uint64_t numeroConnexion_ = 0;
+    uint64_t pauseLue_ = 0;
+    bool avisPermis_ = true;
+    // Reads the notices while the program stands idle in its event loop, so that they never pile up
+    // on the socket or in the server's queue.
+    std::unique_ptr<QSocketNotifier> veille_;
 };
 
 // The connection that the layer's own work outside any client uses (creating a file, reading its

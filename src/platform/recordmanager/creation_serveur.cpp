@@ -25,13 +25,21 @@ std::string TexteTable(const NomsServeur& noms, const std::vector<CleRM>& cles) 
     return texte + ")";
 }
 
+// Every commit that changes a file's table tells the connections listening on its schema's channel,
+// naming the table: a client then knows, without asking, that what it read ahead still holds.
+std::string TexteDeclencheur(const NomsServeur& noms) {
+    return "CREATE TRIGGER rm_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + noms.table +
+           " FOR EACH STATEMENT EXECUTE FUNCTION " + noms.schema + ".rm_changed()";
+}
+
 class Creation {
 public:
     Creation(ConnexionServeur& c, const LieuServeur& lieu) : c_(c), lieu_(lieu), noms_(NomsDe(c, lieu)) {}
 
     int16_t Fait(const DescriptionFichierRM& d) {
         const int16_t statut = Etapes(d);
-        if (statut != StatutRM::Succes) c_.ExecuteTexte("ROLLBACK", true);
+        if (statut != StatutRM::Succes && statut != StatutRM::FichierExisteDeja)
+            c_.ExecuteTexte("ROLLBACK", true);
         return statut;
     }
 
@@ -57,11 +65,13 @@ private:
                                                   "WHERE to_regclass($2) IS NOT NULL",
                                               existe, r, true, true, 0))
             return statut;
-        if (PQntuples(r.get()) > 0) return StatutRM::FichierExisteDeja;
+        if (PQntuples(r.get()) > 0) return AjouteAvis();
         if (const int16_t statut = EcritDescription(d)) return statut;
+        if (const int16_t statut = FonctionAvis()) return statut;
         const std::vector<CleRM> cles = ClesDe(d);
-        std::vector<std::string> textes{TexteTable(noms_, cles), "CREATE SEQUENCE " + noms_.sequence +
-                                                                     " OWNED BY " + noms_.table + ".id"};
+        std::vector<std::string> textes{
+            TexteTable(noms_, cles), "CREATE SEQUENCE " + noms_.sequence + " OWNED BY " + noms_.table + ".id",
+            TexteDeclencheur(noms_)};
         const std::vector<std::string> index = IndexServeur(cles);
         for (size_t n = 1; n < index.size(); ++n) {
             std::string colonnes;
@@ -75,6 +85,40 @@ private:
         for (const std::string& texte : textes)
             if (const int16_t statut = c_.ExecuteTexte(texte, true)) return statut;
         return StatutRM::Succes;
+    }
+
+    // The schema's notice function, made once.
+    int16_t FonctionAvis() {
+        ParametresPg p;
+        const std::string fonction = noms_.schema + ".rm_changed()";
+        p.Texte(fonction);
+        ResultatPg r;
+        if (const int16_t s = c_.Execute("SELECT 1 WHERE to_regprocedure($1) IS NULL", p, r, true, true, 0))
+            return s;
+        if (PQntuples(r.get()) == 0) return StatutRM::Succes;
+        return c_.ExecuteTexte("CREATE FUNCTION " + fonction +
+                                   " RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM "
+                                   "pg_notify(TG_TABLE_SCHEMA, TG_TABLE_NAME); RETURN NULL; END$$",
+                               true);
+    }
+
+    // A file that is there is left alone but for the change notices that a file made before them lacks.
+    int16_t AjouteAvis() {
+        ParametresPg p;
+        p.Texte(noms_.table);
+        ResultatPg r;
+        if (const int16_t s =
+                c_.Execute("SELECT 1 WHERE to_regclass($1) IS NOT NULL AND NOT EXISTS (SELECT 1 "
+                           "FROM pg_trigger WHERE tgrelid = to_regclass($1) AND tgname = "
+                           "'rm_changed')",
+                           p, r, true, true, 0))
+            return s;
+        if (PQntuples(r.get()) > 0) {
+            if (const int16_t s = FonctionAvis()) return s;
+            if (const int16_t s = c_.ExecuteTexte(TexteDeclencheur(noms_), true)) return s;
+        }
+        if (const int16_t s = c_.ExecuteTexte("COMMIT", true)) return s;
+        return StatutRM::FichierExisteDeja;
     }
 
     int16_t EcritDescription(const DescriptionFichierRM& d) {

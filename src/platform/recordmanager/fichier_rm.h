@@ -75,8 +75,11 @@ public:
     virtual bool EnTransaction() const = 0;
     // The transaction cannot be kept whatever its end asks: the server rolled it back.
     virtual bool TransactionPerdue() const { return false; }
-    // The shared reads end (TermineLecturesRM): what other programs wrote since is seen next.
+    // The shared reads end: what other programs wrote since is seen next.
     virtual void TermineLecture() = 0;
+    // The program yields (TermineLecturesRM, or another client calls): the shared reads end, unless the
+    // back-end knows that nothing was written since, when what it read ahead may go on answering.
+    virtual void FinLecturesPartagees() { TermineLecture(); }
 
     // Hints (ClientRM::AnnonceEgales, AnnonceDepuis, LuesDAvance), for a back-end whose reads cost a
     // round trip: the records of these sorted values are about to be read by get equal on key `cle`;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace {
@@ -24,7 +25,19 @@ const std::string kTexteStructure =
     "ORDINALITY AS u(n, o) JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = u.n ORDER BY u.o), "
     "','), '' FROM pg_index i WHERE i.indrelid = to_regclass($1) AND i.indisunique AND i.indisvalid AND "
     "i.indpred IS NULL AND i.indexprs IS NULL "
-    "UNION ALL SELECT 's', 0, '', '' WHERE to_regclass($2) IS NOT NULL ORDER BY 1, 2";
+    "UNION ALL SELECT 's', 0, '', '' WHERE to_regclass($2) IS NOT NULL "
+    "UNION ALL SELECT 't', 0, '', '' FROM pg_trigger t WHERE t.tgrelid = to_regclass($1) AND t.tgname = "
+    "'rm_changed' AND t.tgenabled <> 'D' ORDER BY 1, 2";
+
+// The writes of this program's clients on each file of a server, by connection string and table: a
+// client's rows read ahead are read again once another client of the program wrote there, which its
+// notices would tell too, but only some time after.
+std::shared_ptr<uint64_t> EcrituresLocales(const std::string& connexion, const std::string& table) {
+    static std::map<std::string, std::shared_ptr<uint64_t>> compteurs;
+    auto& compteur = compteurs[connexion + '\n' + table];
+    if (!compteur) compteur = std::make_shared<uint64_t>(0);
+    return compteur;
+}
 
 std::string Texte(const PGresult* r, int ligne, int colonne) {
     return {PQgetvalue(r, ligne, colonne), static_cast<size_t>(PQgetlength(r, ligne, colonne))};
@@ -88,6 +101,20 @@ int16_t FichierServeur::Ouvre(ConnexionServeur& connexion, const LieuServeur& li
     }
     if (statut == StatutRM::Succes) statut = f->VerifieTable(motif);
     if (statut == StatutRM::Succes) {
+        f->canal_ = lieu.schema;
+        f->tableAvis_ = lieu.nom;
+        f->ecrituresLocales_ = EcrituresLocales(connexion.Chaine(), noms.table);
+        if (f->surveille_) {
+            connexion.Ecoute(lieu.schema);
+        } else {
+            static std::set<std::string> signales;
+            if (signales.insert(connexion.Chaine() + '\n' + noms.table).second)
+                JournalDuRM().Ecrit(
+                    QStringLiteral("Record manager: file %1 on the catalogue server (%2) sends no change "
+                                   "notices (its table has no rm_changed trigger): what it reads is read "
+                                   "again after every pause; zq3_cree_base --serveur adds the trigger")
+                        .arg(nom, connexion.Serveur()));
+        }
         sortie = std::move(f);
         return statut;
     }
@@ -154,6 +181,8 @@ int16_t FichierServeur::VerifieTable(std::string& motif) {
             colonnes.emplace_back(Texte(r.get(), n, 2), Texte(r.get(), n, 3));
         else if (sorte == "i")
             index.insert(Texte(r.get(), n, 2));
+        else if (sorte == "t")
+            surveille_ = true;
         else
             sequencePresente = true;
     }
@@ -250,6 +279,7 @@ int16_t FichierServeur::LitPlage(int cle, const std::string& valeur) {
     p.Octets(valeur);
     p.Entier(kPremierLot);
     ResultatPg r;
+    NoteLecture();
     if (const int16_t s = connexion_.Execute(textesPlages_[n], p, r, false, false)) return s;
     if (PQnfields(r.get()) != 5) return StatutRM::ErreurEntreeSortie;
     const bool jusquAuBout = PQntuples(r.get()) < kPremierLot;
@@ -273,6 +303,7 @@ int16_t FichierServeur::Cherche(LectureSql lecture, int cle, const std::string& 
     ParametresPg p;
     if (lecture != LectureSql::Premiere && lecture != LectureSql::Derniere) p.Octets(valeur);
     ResultatPg r;
+    if (lecture == LectureSql::Egale) NoteLecture();
     if (const int16_t s = connexion_.Execute(Lecture(lecture, cle), p, r, false, false)) return s;
     if (PQntuples(r.get()) == 0) return StatutRM::FinDeFichier;
     if (lecture != LectureSql::Egale) return Prend(r, 0, ligne);
@@ -331,6 +362,7 @@ int16_t FichierServeur::Voisin(const PlaceRM& depuis, bool suivant, LigneRM& lig
     if (cle.doublons) p.Entier(depuis.rang);
     p.Entier(taille);
     ResultatPg r;
+    NoteLecture();
     if (const int16_t s = connexion_.Execute(texte, p, r, false, false)) return s;
     if (!lot) {
         // A few walks at once keep their batches; past that the oldest goes.
@@ -375,6 +407,28 @@ void FichierServeur::TermineLecture() {
     lots_.clear();
     plages_.clear();
     annonces_.clear();
+    marque_.reset();
+}
+
+FichierServeur::Marque FichierServeur::MarqueActuelle() {
+    Marque m;
+    if (surveille_) m.avis = connexion_.Avis(canal_, tableAvis_);
+    m.locaux = *ecrituresLocales_;
+    return m;
+}
+
+void FichierServeur::NoteLecture() {
+    if (!marque_) marque_ = MarqueActuelle();
+}
+
+void FichierServeur::FinLecturesPartagees() {
+    if (marque_ && marque_->avis.ecoute && !connexion_.EnTransaction() && *marque_ == MarqueActuelle())
+        return;
+    TermineLecture();
+}
+
+void FichierServeur::Ecrit() {
+    ++*ecrituresLocales_;
 }
 
 void FichierServeur::LuesDAvance(uint64_t curseur, std::vector<std::string>& images) {
@@ -431,6 +485,7 @@ int16_t FichierServeur::AnnonceEgales(int cle, const std::vector<std::string>& v
     // A few lists at once; past that the oldest goes.
     if (annonces_.size() >= 8) annonces_.erase(annonces_.begin());
     const uint64_t numero = ++annoncesFaites_;
+    NoteLecture();
     annonces_.push_back({cle, nouvelles, {}, numero});
     connexion_.Differe(this, textesAnnonces_[n], {TableauOctetsPg(nouvelles)}, [this, numero](ResultatPg r) {
         if (PQnfields(r.get()) != 5) return;
@@ -450,6 +505,7 @@ int16_t FichierServeur::AnnonceDepuis(int cle, const std::string& valeur) {
     for (int i = 0; i < 8; ++i)
         lot[static_cast<size_t>(i)] =
             static_cast<char>((static_cast<uint64_t>(kPremierLot) >> (56 - 8 * i)) & 0xFF);
+    NoteLecture();
     connexion_.Differe(this, textesPlages_[n], {valeur, lot}, [this, cle, valeur](ResultatPg r) {
         if (PQnfields(r.get()) != 5) return;
         const bool jusquAuBout = PQntuples(r.get()) < kPremierLot;
@@ -466,7 +522,9 @@ int16_t FichierServeur::Insere(const uint8_t* image, const std::vector<std::stri
     for (const std::string& v : valeurs)
         p.Octets(v);
     ResultatPg r;
-    if (const int16_t s = connexion_.Execute(insertion_, p, r, false, true)) return s;
+    const int16_t s = connexion_.Execute(insertion_, p, r, false, true);
+    Ecrit();
+    if (s) return s;
     if (PQntuples(r.get()) != 1 || PQnfields(r.get()) != static_cast<int>(valeurs.size()) + 1)
         return StatutRM::ErreurEntreeSortie;
     for (int i = 0; i < PQnfields(r.get()); ++i)
@@ -484,7 +542,9 @@ int16_t FichierServeur::MetAJour(const uint8_t* image, const std::vector<std::st
     p.Entier(id);
     p.Entier(version);
     ResultatPg r;
-    if (const int16_t s = connexion_.Execute(miseAJour_, p, r, false, true)) return s;
+    const int16_t s = connexion_.Execute(miseAJour_, p, r, false, true);
+    Ecrit();
+    if (s) return s;
     if (PQntuples(r.get()) == 0) return StatutRM::Succes; // changed or deleted by another since it was read
     if (PQnfields(r.get()) != static_cast<int>(valeurs.size()) + 1) return StatutRM::ErreurEntreeSortie;
     for (int i = 0; i < PQnfields(r.get()); ++i)
@@ -498,7 +558,9 @@ int16_t FichierServeur::Supprime(int64_t id, int64_t version, bool& supprime) {
     p.Entier(id);
     p.Entier(version);
     ResultatPg r;
-    if (const int16_t s = connexion_.Execute(suppression_, p, r, false, true)) return s;
+    const int16_t s = connexion_.Execute(suppression_, p, r, false, true);
+    Ecrit();
+    if (s) return s;
     supprime = std::string(PQcmdTuples(r.get())) == "1";
     return StatutRM::Succes;
 }
@@ -517,5 +579,7 @@ int16_t FichierServeur::TermineTransaction(bool valider) {
     if (!enTransaction_) return StatutRM::Succes;
     enTransaction_ = false;
     TermineLecture();
-    return connexion_.Termine(valider);
+    const int16_t s = connexion_.Termine(valider);
+    Ecrit();
+    return s;
 }

@@ -5,7 +5,9 @@
 //
 // A walk along a key reads ahead in batches (a keyset query from the record it stands on) and answers
 // from them until the client writes the file, opens a transaction or ends its reads: one round trip
-// serves many get next.
+// serves many get next. When the reads end at a yield, what was read ahead is kept if the file's
+// change notices say that no commit changed it since (no other client of this program wrote it either):
+// a new read would have found the same rows.
 
 #include "platform/recordmanager/connexion_serveur.h"
 #include "platform/recordmanager/fichier_rm.h"
@@ -13,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,7 @@ public:
     bool EnTransaction() const override { return enTransaction_; }
     bool TransactionPerdue() const override { return enTransaction_ && connexion_.TransactionPerdue(); }
     void TermineLecture() override;
+    void FinLecturesPartagees() override;
     ~FichierServeur() override;
     int16_t AnnonceEgales(int cle, const std::vector<std::string>& valeurs) override;
     int16_t AnnonceDepuis(int cle, const std::string& valeur) override;
@@ -104,8 +108,26 @@ private:
     // 0 with the row, FinDeFichier when the value was announced and has no record, -1 when not announced.
     int16_t DansAnnonces(int cle, const std::string& valeur, LigneRM& ligne) const;
 
+    // What is known of the file's changes when the rows kept were first read: the same at a yield, they
+    // are still what the file holds.
+    struct Marque {
+        ConnexionServeur::EtatAvis avis;
+        uint64_t locaux = 0; // writes of this program's clients
+        bool operator==(const Marque&) const = default;
+    };
+    Marque MarqueActuelle();
+    // Before a read whose rows are kept: the state they belong to, when none is noted yet.
+    void NoteLecture();
+    // A write of this client went through (or its transaction ended): this program's other clients
+    // read the file again.
+    void Ecrit();
+
     ConnexionServeur& connexion_;
     DialecteSql dialecte_;
+    std::string canal_, tableAvis_; // the notices' channel (the schema) and table, unquoted
+    bool surveille_ = false;        // the table sends change notices
+    std::shared_ptr<uint64_t> ecrituresLocales_;
+    std::optional<Marque> marque_;
     std::string sequence_; // the ranks' sequence, quoted
     std::string verrou_;
     std::vector<std::array<std::string, static_cast<size_t>(LectureSql::Nombre_)>> lectures_;

@@ -117,6 +117,9 @@ QString SchemaServeurRM(const QString& dossierTexte);
 // the event loop, and before the event loop waits, so that what other programs wrote since is seen.
 void TermineLecturesRM();
 
+// How many round trips this program's clients have made to catalogue servers (benchmarks and tests).
+uint64_t AllersRetoursServeurRM();
+
 // How long a call waits for another program's write to finish before it answers 84 or 85 (files
 // opened afterwards). The default is 100 ms: the caller's own retries do the longer waiting.
 void FixeDelaiOccupationRM(int millisecondes);

@@ -142,6 +142,7 @@ void ClientRM::Session::Active() {
 }
 
 void TermineLecturesRM() {
+    ConnexionServeur::NouvellePause();
     for (ClientRM::Session* s : SessionsRM())
-        s->TermineLectures();
+        s->Cede();
 }

@@ -63,6 +63,9 @@ struct ClientRM::Session {
     void Relache(FichierRM* f);
     // Every file's shared read ended (session_transactions.cpp).
     void TermineLectures();
+    // The program yields: every file's shared read ends, or goes on where its back-end knows nothing
+    // was written since (session_transactions.cpp).
+    void Cede();
     // This client calls: the other clients' shared reads end, so that each sees what the others wrote.
     void Active();
 

@@ -41,3 +41,8 @@ void ClientRM::Session::TermineLectures() {
     for (auto& [chemin, f] : fichiers)
         f->TermineLecture();
 }
+
+void ClientRM::Session::Cede() {
+    for (auto& [chemin, f] : fichiers)
+        f->FinLecturesPartagees();
+}
