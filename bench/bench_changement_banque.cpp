@@ -2,8 +2,9 @@
 // stored in the station's key file, then the operator's bank list switching between them. Each switch
 // empties the wall, loads the 32 carts from their bank entries (song records, cue data, waveforms,
 // options and levels) and paints the main window. Warm: the waveform caches are in place; cold: they
-// are removed before each switch, which rebuilds them. Each figure comes with the paints of the wall
-// per switch. Goals: 15 ms warm, 30 ms cold, one paint.
+// are removed before each switch, which rebuilds them; after a write: another studio has written every
+// file of the base before each switch (on the server, the records are all read again). Each figure comes with
+// the paints of the wall per switch. Goals: 15 ms warm, 30 ms cold, one paint.
 //
 // The same again with the station's catalogue on a PostgreSQL server that the benchmark starts on this
 // machine (the tests' throwaway one, over TCP on the loopback), in a child process of its own that the
@@ -19,6 +20,7 @@
 #include "foundation/memo_fichiers.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
+#include "platform/recordmanager/record_manager.h"
 #include "rapport_lignes.h"
 #include "relance_serveur.h"
 #include "state_machine/cellules_cartouche.h"
@@ -33,9 +35,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -90,7 +95,29 @@ QStringList CachesOnde() {
     return caches;
 }
 
-void Changements(benchmark::State& state, bool froid) {
+// The child's connection to the catalogue server, for the change notices of another studio's writes.
+PGconn* autreStudio = nullptr;
+
+// Another studio wrote every file of the base: each file's change notice, which reaches the program's
+// connection a moment later and is read there by the event loop. Nothing on SQLite.
+void EcritureAutreStudio() {
+    if (!autreStudio) return;
+    const std::string schema = SchemaServeurRM(StationDemo::DossierDonnees).toStdString();
+    char* nom = PQescapeIdentifier(autreStudio, schema.c_str(), schema.size());
+    char* canal = PQescapeLiteral(autreStudio, schema.c_str(), schema.size());
+    if (nom && canal)
+        PQclear(
+            PQexec(autreStudio,
+                   (std::string("SELECT pg_notify(") + canal + ", name) FROM " + nom + ".rm_file").c_str()));
+    PQfreemem(nom);
+    PQfreemem(canal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QApplication::processEvents();
+    // The event loop's wait that follows, in a program standing idle until the operator's next click.
+    TermineLecturesRM();
+}
+
+void Changements(benchmark::State& state, bool froid, bool apresEcriture = false) {
     VueMur* vue = fenetre->findChild<VueMur*>(QStringLiteral("VueMur"));
     if (!vue) {
         erreur = QStringLiteral("no wall view in the main window");
@@ -102,11 +129,17 @@ void Changements(benchmark::State& state, bool froid) {
     int banque = 1;
     int64_t peintures = 0;
     const CompteMemoFichiers avantTout = ComptesMemoFichiers();
+    const uint64_t allersRetours = AllersRetoursServeurRM();
     for (auto _ : state) {
         if (froid) {
             state.PauseTiming();
             for (const QString& c : caches)
                 QFile::remove(c);
+            state.ResumeTiming();
+        }
+        if (apresEcriture) {
+            state.PauseTiming();
+            EcritureAutreStudio();
             state.ResumeTiming();
         }
         banque = banque == 1 ? 2 : 1;
@@ -118,6 +151,9 @@ void Changements(benchmark::State& state, bool froid) {
     }
     const double tours = static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["paints_per_switch"] = static_cast<double>(peintures) / tours;
+    // The record manager's round trips to the catalogue server (none on SQLite).
+    state.counters["round_trips_per_switch"] =
+        static_cast<double>(AllersRetoursServeurRM() - allersRetours) / tours;
     // File look-ups of the switch's own path: made on the disk, and answered from what the switch
     // had already learnt.
     const CompteMemoFichiers apres = ComptesMemoFichiers();
@@ -137,6 +173,13 @@ void ChangementDeBanqueCachesFroids(benchmark::State& state) {
     Changements(state, true);
 }
 BENCHMARK(ChangementDeBanqueCachesFroids)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Each switch after another studio wrote every file of the base: on the server nothing read before
+// answers, every record comes from the server again.
+void ChangementDeBanqueApresEcriture(benchmark::State& state) {
+    Changements(state, false, true);
+}
+BENCHMARK(ChangementDeBanqueApresEcriture)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Prints each figure as the other benchmarks do, and keeps them in ms by name.
 class Mesures : public Lignes {
@@ -173,6 +216,7 @@ int main(int argc, char** argv) {
     if (!serveur.isEmpty()) options << QStringLiteral("--catalogue-serveur") << serveur;
     QTemporaryDir racine;
     if (!LaStationDemo(racine.path(), options) || !OuvreFenetre(fenetre, services)) return 1;
+    if (!serveur.isEmpty()) autreStudio = PQconnectdb(serveur.toUtf8().constData());
     if (!EcritBanques()) {
         std::fprintf(stderr, "%s\n", qPrintable(erreur));
         return 1;
@@ -186,6 +230,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&mesures);
     fenetre.reset();
     services.reset();
+    if (autreStudio) PQfinish(autreStudio);
     bool tenus = true;
     if (serveur.isEmpty() && erreur.isEmpty()) {
         const std::map<std::string, double> pg = SurServeur();

@@ -113,13 +113,21 @@ void FichierEtCopie(int ligne, int pipe, const QString& code, const QString& fic
 } // namespace
 
 void AnnonceLecturesCartouche(const QString& code) {
+    AnnonceLecturesCartouches({code});
+}
+
+void AnnonceLecturesCartouches(const QStringList& codes) {
+    if (codes.isEmpty()) return;
     constexpr int16_t FichierSons = 26, FichierPointeurs = 31;
     const int32_t station = NoStationBase[static_cast<size_t>(BaseCourante)];
-    const std::string cle = VersCp1252(code).toStdString();
-    AnnonceEgalesBTr(BaseCourante, FichierMorceaux, station, 0, {cle});
-    AnnonceEgalesBTr(BaseCourante, FichierSons, station, 0, {cle});
+    std::vector<std::string> cles;
+    for (const QString& code : codes)
+        cles.push_back(VersCp1252(code).toStdString());
+    AnnonceEgalesBTr(BaseCourante, FichierMorceaux, station, 0, cles);
+    AnnonceEgalesBTr(BaseCourante, FichierSons, station, 0, cles);
     // The pointers' key is the code then the kind: every kind's lies past the code alone.
-    AnnonceDepuisBTr(BaseCourante, FichierPointeurs, station, 0, cle);
+    for (const std::string& cle : cles)
+        AnnonceDepuisBTr(BaseCourante, FichierPointeurs, station, 0, cle);
 }
 
 void TableurUpdate(int16_t indexCartouche, const QString& codeMorceau, bool& erreur) {

@@ -4,6 +4,7 @@
 // armed" set, a cart on a sound-card pipe is armed at once.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // erreur: true only when the song record could not be read; the row is then left as it was. A blank
@@ -14,3 +15,5 @@ void TableurUpdate(int16_t indexCartouche, const QString& codeMorceau, bool& err
 // announced to the record manager before the first of them: on a catalogue server they come by one round
 // trip. A hint: the reads and what they answer stay as they are.
 void AnnonceLecturesCartouche(const QString& code);
+// The same for several carts' loads at once (a bank's), so that they come by one round trip together.
+void AnnonceLecturesCartouches(const QStringList& codes);

@@ -3,6 +3,7 @@
 #include "carts/banque_base.h"
 #include "carts/boite_code_cartouche.h"
 #include "carts/import_exterieur.h"
+#include "carts/remplissage_cartouche.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "catalogue/btr_erreur.h"
@@ -21,6 +22,7 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/memo_fichiers.h"
 #include "foundation/seams.h"
+#include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
 #include "settings/setup.h"
@@ -157,6 +159,21 @@ Lecture LitEntree(Procedure& p, Entree& e) {
 }
 
 void Recharge(Procedure& p, int16_t banque) {
+    // Every position's entry is read first, then what the carts' loads will read is announced for all of
+    // them at once: on a catalogue server the bank's loads then share one round trip, not one each.
+    std::vector<std::pair<Entree, Lecture>> entrees;
+    QStringList codes;
+    for (int colonne = 0; colonne < NbTranches; ++colonne)
+        for (int ligne = 0; ligne < NbCartouchesParTranche && ligne < 8; ++ligne) {
+            Entree e{{}, {}, banque, ligne, colonne};
+            Lecture lecture = Lecture::Rien;
+            p.Etape(100, [&] { lecture = LitEntree(p, e); });
+            if (lecture == Lecture::Charge && !TrimBlancs(e.code).isEmpty() && TrimBlancs(e.code) != u"*")
+                codes << Cadrer(e.code, {}, 8);
+            entrees.emplace_back(std::move(e), lecture);
+        }
+    AnnonceLecturesCartouches(codes);
+    auto entree = entrees.cbegin();
     for (int colonne = 0; colonne < NbTranches; ++colonne) {
         for (int ligne = 0; ligne < 8; ++ligne) {
             const int index = 8 * colonne + ligne;
@@ -164,9 +181,7 @@ void Recharge(Procedure& p, int16_t banque) {
                 p.Etape(90, [&] { RemetAZero(index); });
                 continue;
             }
-            Entree e{{}, {}, banque, ligne, colonne};
-            Lecture lecture = Lecture::Rien;
-            p.Etape(100, [&] { lecture = LitEntree(p, e); });
+            const auto& [e, lecture] = *entree++;
             if (lecture == Lecture::Charge)
                 ChargeEntree(p, index, e);
             else if (lecture == Lecture::Reinitialise)

@@ -4,9 +4,12 @@
 // table with plain SQL, as a planning program reads the catalogue.
 
 #include "carts/tableur_cartouches.h"
+#include "catalogue/btrieve.h"
+#include "catalogue/etat_btr.h"
 #include "editors/installation_editeurs.h"
 #include "editors/numerotation.h"
 #include "editors/sauvegarde_morceau.h"
+#include "foundation/etat_programme.h"
 #include "main_window/programme.h"
 #include "main_window/station_chargement.h"
 #include "platform/recordmanager/record_manager.h"
@@ -19,8 +22,11 @@
 #include "support/serveur_pg.h"
 #include "wall/etat_mur.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTreeWidget>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -93,6 +99,44 @@ TEST_F(StationSurServeur, TheWallLoadsASongListIsListedAndASavedSongIsReadBackBy
                                   schema + ".\"" + table + "\" WHERE k0 = convert_to('00010003', 'WIN1252')"),
                   "Enregistré au serveur")
             << table << ": written into every station of the base";
+}
+
+// Another studio wrote every file of the base (their change notices); the program's event loop turns
+// until the notices have reached it: a song it had read is read from the server again.
+void EcritureAutreStudio(const std::string& schema) {
+    ConnexionPgEssai autre(ServeurPgEssai::Partage().ConnexionTcp());
+    ASSERT_TRUE(autre.Connectee());
+    autre.Valeur("SELECT count(pg_notify('" + SchemaServeurRM(StationDemo::DossierDonnees).toStdString() +
+                 "', name)) FROM " + schema + ".rm_file");
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        QCoreApplication::processEvents();
+        TermineLecturesRM();
+        const uint64_t avant = AllersRetoursServeurRM();
+        QString cle = QStringLiteral("00010001");
+        BTRieve(0, OperationBTr::LectureEgale, cle, 0, 22, NoStationBase[0], {});
+        ASSERT_EQ(AppelBTr.Statut, 0);
+        if (AllersRetoursServeurRM() > avant) return;
+        ASSERT_LT(std::chrono::steady_clock::now(), limite) << "no change notice came";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TEST_F(StationSurServeur, ABankSwitchAfterAnotherStudiosWriteReadsItsCartsTogetherNotOneByOne) {
+    const auto sousSystemes = InstalleSousSystemes();
+    ASSERT_TRUE(Charge());
+    ASSERT_EQ(fenetre->ComboBanque().ListIndex(), 0);
+    fenetre->ComboBanque().DefinitListIndex(1);
+    EXPECT_TRUE(Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Morceau).trimmed().isEmpty());
+    EcritureAutreStudio(schema);
+    if (HasFatalFailure()) return;
+    const uint64_t avant = AllersRetoursServeurRM();
+    fenetre->ComboBanque().DefinitListIndex(0);
+    // The bank's eight carts are back, read by a round trip for the bank's entries and one for all the
+    // carts' songs, sound records and cue pointers (a cart at a time took a round trip each).
+    EXPECT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Morceau).trimmed(), "00010001");
+    EXPECT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(8), ColCart::Morceau).trimmed(), "JIN00001");
+    EXPECT_LE(AllersRetoursServeurRM() - avant, 4u);
 }
 
 } // namespace

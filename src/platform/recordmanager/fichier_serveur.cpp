@@ -14,6 +14,7 @@ namespace {
 // a walk that goes on reads more each time.
 constexpr int64_t kPremierLot = 16;
 constexpr int64_t kLotMax = 2048;
+constexpr size_t kPlagesMax = 64;
 
 // The layout of a file's table and its indexes, as the server's catalogue tells it: one row a column
 // ('c', its number, name, type), one a unique valid index ('i', 0, its columns), one for the ranks'
@@ -262,8 +263,8 @@ int16_t FichierServeur::DansPlages(LectureSql lecture, int cle, const std::strin
 }
 
 void FichierServeur::GardePlage(int cle, const std::string& bas, bool jusquAuBout, ResultatPg rangees) {
-    // A few ranges at once; past that the oldest goes.
-    if (plages_.size() >= 8) plages_.erase(plages_.begin());
+    // A bank's worth of ranges at once (each cart's cue pointers are one); past that the oldest goes.
+    if (plages_.size() >= kPlagesMax) plages_.erase(plages_.begin());
     Plage& plage = plages_.emplace_back();
     plage.cle = cle;
     plage.bas = bas;
@@ -469,7 +470,13 @@ int16_t FichierServeur::DansAnnonces(int cle, const std::string& valeur, LigneRM
     return -1;
 }
 
+void FichierServeur::OublieSiChange() {
+    if (marque_ && !(*marque_ == MarqueActuelle())) TermineLecture();
+}
+
 int16_t FichierServeur::AnnonceEgales(int cle, const std::vector<std::string>& valeurs) {
+    // What was read before a change would answer the hint's values as already read.
+    OublieSiChange();
     // The values no row read since the reads began answers yet, in the caller's order, a batch's worth.
     std::vector<std::string> nouvelles;
     std::set<std::string> vues;
@@ -496,6 +503,7 @@ int16_t FichierServeur::AnnonceEgales(int cle, const std::vector<std::string>& v
 }
 
 int16_t FichierServeur::AnnonceDepuis(int cle, const std::string& valeur) {
+    OublieSiChange();
     LigneRM inutile;
     if (DansPlages(LectureSql::SuperieureOuEgale, cle, valeur, inutile) >= 0) return StatutRM::Succes;
     const size_t n = static_cast<size_t>(cle);

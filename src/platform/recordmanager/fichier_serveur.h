@@ -118,6 +118,8 @@ private:
     Marque MarqueActuelle();
     // Before a read whose rows are kept: the state they belong to, when none is noted yet.
     void NoteLecture();
+    // What was read ahead goes when the file changed since, without waiting for the reads to end.
+    void OublieSiChange();
     // A write of this client went through (or its transaction ended): this program's other clients
     // read the file again.
     void Ecrit();
