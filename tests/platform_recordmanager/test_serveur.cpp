@@ -158,7 +158,7 @@ TEST_F(SurServeur, AFileMadeWithoutChangeNoticesIsReadAgainAfterEveryYieldUntilT
     const auto [codes, allersRetours] = marche();
     ASSERT_EQ(codes.size(), 100u);
     EXPECT_GE(allersRetours, 100u);
-    EXPECT_EQ(LignesAvec("sends no change notices"), 1) << Journal();
+    EXPECT_EQ(LignesAvec("send no change notices"), 1) << Journal();
     // Making the file again leaves its records alone and adds what it lacks.
     EXPECT_EQ(CreeFichierRM(chemin, DescriptionEssai()), StatutRM::FichierExisteDeja);
     const auto [codesApres, allersRetoursApres] = marche();

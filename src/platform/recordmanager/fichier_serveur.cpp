@@ -108,13 +108,15 @@ int16_t FichierServeur::Ouvre(ConnexionServeur& connexion, const LieuServeur& li
         if (f->surveille_) {
             connexion.Ecoute(lieu.schema);
         } else {
+            // Once for the folder: its files were all made alike.
             static std::set<std::string> signales;
-            if (signales.insert(connexion.Chaine() + '\n' + noms.table).second)
+            if (signales.insert(connexion.Chaine() + '\n' + noms.schema).second)
                 JournalDuRM().Ecrit(
-                    QStringLiteral("Record manager: file %1 on the catalogue server (%2) sends no change "
-                                   "notices (its table has no rm_changed trigger): what it reads is read "
-                                   "again after every pause; zq3_cree_base --serveur adds the trigger")
-                        .arg(nom, connexion.Serveur()));
+                    QStringLiteral(
+                        "Record manager: the files of schema %1 on the catalogue server (%2) send no "
+                        "change notices (%3 has no rm_changed trigger): what they read is read "
+                        "again after every pause; zq3_cree_base --serveur adds the triggers")
+                        .arg(QString::fromStdString(lieu.schema), connexion.Serveur(), nom));
         }
         sortie = std::move(f);
         return statut;
