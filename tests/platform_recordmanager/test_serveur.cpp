@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QProcess>
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -143,6 +144,24 @@ TEST_F(SurServeur, AChangeMadeWhileTheConnectionWasDownIsSeenWhenItComesBack) {
     TermineLecturesRM();
     ASSERT_EQ(f.Op(OperationRM::LectureSuivante), 0);
     EXPECT_EQ(f.donnees, Enreg(Code(2), "g", "n", "JIN", "v2"));
+}
+
+TEST_F(SurServeur, NoticesAreReadWhileTheProgramStandsIdleSoThatTheServersQueueEmpties) {
+    ASSERT_EQ(f.LitCode(Code(1)), 0);
+    // Far more notices than the socket holds: the server can only drop them from its queue once every
+    // listener has taken them, so a listener that never read would hold the queue for every station.
+    ConnexionPgEssai autre(ServeurPgEssai::Partage().ConnexionSocket());
+    ASSERT_TRUE(autre.Connectee());
+    ASSERT_EQ(autre.Execute("SELECT count(pg_notify('" + dossier->Schema().toStdString() +
+                            "', 'frada99.bt6 ' || n)) FROM generate_series(1, 100000) n"),
+              "");
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::string usage;
+    while ((usage = autre.Valeur("SELECT pg_notification_queue_usage() > 0")) != "f") {
+        ASSERT_LT(std::chrono::steady_clock::now(), limite) << "the queue stayed full: " << usage;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(f.LitCode(Code(2)), 0);
 }
 
 TEST_F(SurServeur, AFileMadeWithoutChangeNoticesIsReadAgainAfterEveryYieldUntilTheToolAddsThem) {
