@@ -213,7 +213,7 @@ public:
     template <class F> int Marche(int n, const std::string& debut, const std::string& tant, F&& lot) {
         const bool doublons = clesMorceaux_[static_cast<size_t>(n)].doublons;
         const std::string suffixe = std::to_string(n);
-        PGresult* r = Execute("depuis" + suffixe, {debut, Entier(kLotBrut)});
+        PGresult* r = Execute("depuis" + suffixe, {debut, EntierBinairePg(kLotBrut)});
         int lignes = 0;
         while (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) {
             int dedans = 0;
@@ -225,7 +225,7 @@ public:
             const int derniere = PQntuples(r) - 1;
             std::vector<std::string> p{Colonne(r, derniere, 3)};
             if (doublons) p.push_back(Colonne(r, derniere, 4));
-            p.push_back(Entier(kLotBrut));
+            p.push_back(EntierBinairePg(kLotBrut));
             PQclear(r);
             r = Execute("apres" + suffixe, p);
         }
@@ -263,13 +263,6 @@ private:
     static bool Commence(const PGresult* r, int ligne, const std::string& tant) {
         return PQgetlength(r, ligne, 3) >= static_cast<int>(tant.size()) &&
                std::memcmp(PQgetvalue(r, ligne, 3), tant.data(), tant.size()) == 0;
-    }
-    static std::string Entier(int64_t v) {
-        std::string octets(8, '\0');
-        for (int i = 0; i < 8; ++i)
-            octets[static_cast<size_t>(i)] =
-                static_cast<char>((static_cast<uint64_t>(v) >> (56 - 8 * i)) & 0xFF);
-        return octets;
     }
     std::string Identifiant(const std::string& nom) {
         char* q = PQescapeIdentifier(conn_, nom.c_str(), nom.size());

@@ -69,11 +69,18 @@ void ParametresPg::Octets(const void* octets, size_t longueur) {
     formats_.push_back(1);
 }
 
-void ParametresPg::Entier(int64_t valeur) {
-    auto& octets = entiers_.emplace_back();
+std::string EntierBinairePg(int64_t valeur) {
+    std::string octets(8, '\0');
     for (int i = 0; i < 8; ++i)
         octets[static_cast<size_t>(i)] =
             static_cast<char>((static_cast<uint64_t>(valeur) >> (56 - 8 * i)) & 0xFF);
+    return octets;
+}
+
+void ParametresPg::Entier(int64_t valeur) {
+    auto& octets = entiers_.emplace_back();
+    const std::string binaire = EntierBinairePg(valeur);
+    std::copy(binaire.begin(), binaire.end(), octets.begin());
     valeurs_.push_back(octets.data());
     longueurs_.push_back(8);
     formats_.push_back(1);
@@ -271,12 +278,12 @@ int16_t ConnexionServeur::Perte(const QString& pourquoi) {
     }
     enTransaction_ = false;
     membres_ = 0;
+    // The socket's watch goes before the socket.
     veille_.reset();
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     prepares_.clear();
     ecoutes_.clear();
-    veille_.reset();
     delaiApplique_ = -1;
     return StatutRM::ConnexionPerdue;
 }

@@ -43,6 +43,9 @@ private:
     std::deque<std::array<char, 8>> entiers_; // a deque: the values' addresses stay put
 };
 
+// An int8 in the server's binary form (8 bytes, most significant first).
+std::string EntierBinairePg(int64_t valeur);
+
 // A bytea array in the server's binary form (one dimension, no null), for a parameter `= ANY($n)`.
 std::string TableauOctetsPg(const std::vector<std::string>& valeurs);
 

@@ -425,9 +425,11 @@ void FichierServeur::NoteLecture() {
 }
 
 void FichierServeur::FinLecturesPartagees() {
-    if (marque_ && marque_->avis.ecoute && !connexion_.EnTransaction() && *marque_ == MarqueActuelle())
-        return;
-    TermineLecture();
+    // Without notices, or inside a transaction, nothing says that the rows still hold: the reads end.
+    if (!marque_ || !marque_->avis.ecoute || connexion_.EnTransaction())
+        TermineLecture();
+    else
+        OublieSiChange();
 }
 
 void FichierServeur::Ecrit() {
@@ -511,16 +513,13 @@ int16_t FichierServeur::AnnonceDepuis(int cle, const std::string& valeur) {
     const size_t n = static_cast<size_t>(cle);
     if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
     if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
-    std::string lot(8, '\0');
-    for (int i = 0; i < 8; ++i)
-        lot[static_cast<size_t>(i)] =
-            static_cast<char>((static_cast<uint64_t>(kPremierLot) >> (56 - 8 * i)) & 0xFF);
     NoteLecture();
-    connexion_.Differe(this, textesPlages_[n], {valeur, lot}, [this, cle, valeur](ResultatPg r) {
-        if (PQnfields(r.get()) != 5) return;
-        const bool jusquAuBout = PQntuples(r.get()) < kPremierLot;
-        GardePlage(cle, valeur, jusquAuBout, std::move(r));
-    });
+    connexion_.Differe(this, textesPlages_[n], {valeur, EntierBinairePg(kPremierLot)},
+                       [this, cle, valeur](ResultatPg r) {
+                           if (PQnfields(r.get()) != 5) return;
+                           const bool jusquAuBout = PQntuples(r.get()) < kPremierLot;
+                           GardePlage(cle, valeur, jusquAuBout, std::move(r));
+                       });
     return StatutRM::Succes;
 }
 
