@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -133,6 +134,24 @@ struct VueEsclave {
     }
 };
 
+// The log's lines added since the last reading `avant`: the list loses its first lines whenever they are
+// written to the file, so what is new lies past what is left of that reading, however much went.
+QStringList Nouvelles(const QStringList& avant, const QStringList& apres) {
+    for (qsizetype retirees = 0; retirees < avant.size(); ++retirees) {
+        const qsizetype reste = avant.size() - retirees;
+        if (reste <= apres.size() && std::equal(avant.begin() + retirees, avant.end(), apres.begin()))
+            return apres.mid(reste);
+    }
+    return apres;
+}
+
+QStringList SansHorodatage(const QStringList& lignes) {
+    QStringList textes;
+    for (const QString& l : lignes)
+        textes << TexteLigneLog(l);
+    return textes;
+}
+
 class EsclaveEnfant : public MaitreStationTest {
 protected:
     void SetUp() override {
@@ -162,15 +181,13 @@ TEST_F(EsclaveEnfant, Station) {
     ASSERT_TRUE(ModeFonctionnement() && ModeFonctionnement()->Ecoute(0));
     VueEsclave vue;
     QString dernier;
-    qsizetype vues = 0;
+    QStringList lues;
     // Bounded so that a parent that failed cannot leave this child behind.
     Jusqua(
         [&] {
-            const QStringList lignes = TextesLog();
-            // The log list is emptied when it grows long: what is left is all new.
-            if (lignes.size() < vues) vues = 0;
-            vue.Releve(lignes.mid(vues));
-            vues = lignes.size();
+            const QStringList lignes = ListeLog().Items();
+            vue.Releve(SansHorodatage(Nouvelles(lues, lignes)));
+            lues = lignes;
             QString t = QStringLiteral("banque %1\n").arg(Mur::IndexBanqueListe());
             for (int c : CartesPipe0())
                 t += Id(c) + u' ' +
