@@ -148,11 +148,12 @@ TEST_P(FinDesAnnonces, AnotherProgramsWriteIsSeenOnceTheReadsAHintBelongsToEnd) 
     EXPECT_EQ(f.donnees, Enreg("020", "g1", "b", "DUP", "v1"));
     LeCas().fin(f, chemin);
     // The reads' end waits for the write's notice on a server, when nothing of this program wrote.
-    if (std::string(LeCas().nom) == "TheReadsEnd" && Moteur() == MoteurRM::Serveur)
+    if (std::string(LeCas().nom) == "TheReadsEnd" && Moteur() == MoteurRM::Serveur) {
         EXPECT_GT(FinsDesLecturesJusqua([&] {
                       return f.LitCode("020") == 0 && f.donnees == Enreg("020", "g1", "b", "DUP", "v2");
                   }),
                   0);
+    }
     ASSERT_EQ(f.LitCode("020"), 0);
     EXPECT_EQ(f.donnees, Enreg("020", "g1", "b", "DUP", "v2"));
     f.Op(OperationRM::AbandonTransaction); // the case's transaction, when it began one
