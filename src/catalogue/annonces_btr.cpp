@@ -34,6 +34,11 @@ void AnnonceDepuisBTr(int16_t base, int16_t fichier, int32_t station, int16_t no
     if (char* bloc = BlocStation(base, fichier, station)) AnnonceDepuisRM(bloc, noCle, cle);
 }
 
+void AnnonceJusquaBTr(QByteArray* bloc, int16_t noCle, const QByteArray& borne) {
+    if (bloc && bloc->size() == TailleBlocPosition && RecordManagerDuProgramme())
+        AnnonceJusquaRM(bloc->data(), noCle, borne.toStdString());
+}
+
 std::vector<std::string> LuesDAvanceBTr(QByteArray* bloc) {
     std::vector<std::string> images;
     if (bloc && bloc->size() == TailleBlocPosition && RecordManagerDuProgramme())

@@ -22,3 +22,7 @@ void AnnonceDepuisBTr(int16_t base, int16_t fichier, int32_t station, int16_t no
 // The records that the walk of this block (a walk's own, BlocParcoursBTr) has read ahead and will most
 // likely answer next, each handed out once; none on SQLite.
 std::vector<std::string> LuesDAvanceBTr(QByteArray* bloc);
+
+// The walk of this block (a walk's own) along key `noCle` ends at the first key above `borne` (the code
+// page's bytes; empty: the file's end).
+void AnnonceJusquaBTr(QByteArray* bloc, int16_t noCle, const QByteArray& borne);

@@ -40,6 +40,7 @@ QString ParcoursCle::Cle() const {
 bool ParcoursCle::Debut(const QString& debut, const QByteArray& borne) {
     borne_ = borne;
     positionsCle_.clear();
+    AnnonceJusquaBTr(bloc_.Bloc(), noCle_, borne_);
     // The start key as the caller wrote it, so that the history shows it so; the key read comes back in
     // the code page's bytes either way.
     QString cle = debut;

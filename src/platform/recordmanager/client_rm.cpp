@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QObject>
 #include <QPointer>
+#include <algorithm>
 #include <atomic>
 #include <exception>
 
@@ -140,6 +141,25 @@ void ClientRM::LuesDAvance(char* blocPosition, std::vector<std::string>& images)
     }
 }
 
+int16_t ClientRM::AnnonceJusqua(char* blocPosition, int16_t numeroCle, const std::string& cle) {
+    try {
+        Curseur* c = session_->Trouve(blocPosition);
+        if (!c) return StatutRM::FichierNonOuvert;
+        if (!CleValide(*c, numeroCle)) return StatutRM::NumeroCleInvalide;
+        std::string valeur;
+        if (!cle.empty()) {
+            const CleRM& k = c->fichier->Cles()[static_cast<size_t>(numeroCle)];
+            ValeurCherchee(k, cle.data(), static_cast<int>(cle.size()), valeur);
+            // Folded as a key is, then cut back to the bound's own length: a longer key above it.
+            valeur.resize(std::min(valeur.size(), cle.size()));
+        }
+        c->fichier->AnnonceJusqua(c->controle, numeroCle, valeur);
+        return StatutRM::Succes;
+    } catch (const std::exception&) {
+        return StatutRM::ErreurEntreeSortie;
+    }
+}
+
 int16_t AnnonceEgalesRM(char* blocPosition, int16_t numeroCle, const std::vector<std::string>& cles) {
     return ClientRM::ParDefaut().AnnonceEgales(blocPosition, numeroCle, cles);
 }
@@ -150,6 +170,10 @@ int16_t AnnonceDepuisRM(char* blocPosition, int16_t numeroCle, const std::string
 
 void LuesDAvanceRM(char* blocPosition, std::vector<std::string>& images) {
     ClientRM::ParDefaut().LuesDAvance(blocPosition, images);
+}
+
+int16_t AnnonceJusquaRM(char* blocPosition, int16_t numeroCle, const std::string& cle) {
+    return ClientRM::ParDefaut().AnnonceJusqua(blocPosition, numeroCle, cle);
 }
 
 int16_t BTRCALL(int16_t operation, char* blocPosition, char* donnees, int32_t& longueurDonnees, char* cle,

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <poll.h>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,18 @@ std::string EtatSql(const PGresult* r) {
 // again.
 bool EtatDeConnexion(const std::string& etat) {
     return etat.rfind("08", 0) == 0 || etat == "57P01" || etat == "57P02" || etat == "57P03";
+}
+
+// The first result of the command whose results come next, the others it gave cleared.
+ResultatPg PremierResultat(PGconn* conn) {
+    ResultatPg premier;
+    while (PGresult* lu = PQgetResult(conn)) {
+        if (!premier)
+            premier.reset(lu);
+        else
+            PQclear(lu);
+    }
+    return premier;
 }
 
 QString MessageServeur(PGconn* conn) {
@@ -204,6 +217,9 @@ bool ConnexionServeur::RecoitAvis(bool lire) {
             if (!PQconsumeInput(conn_)) return false;
         }
     }
+    // The notices sent after a read sent ahead are read only after its rows: once they have all come,
+    // they are taken in without waiting.
+    if (enRoute_ && !PQisBusy(conn_)) Acheve();
     while (PGnotify* n = PQnotifies(conn_)) {
         std::string cle = n->relname;
         cle.push_back('\0');
@@ -256,6 +272,7 @@ ConnexionServeur::EtatAvis ConnexionServeur::Avis(const std::string& canal, cons
 }
 
 int16_t ConnexionServeur::Pret() {
+    Acheve();
     if (Vivante()) return AppliqueDelai();
     if (conn_) Perte(QStringLiteral("the server closed it"));
     return Connecte();
@@ -278,6 +295,8 @@ int16_t ConnexionServeur::Perte(const QString& pourquoi) {
     }
     enTransaction_ = false;
     membres_ = 0;
+    enRoute_ = 0;
+    arrivees_.clear();
     // The socket's watch goes before the socket.
     veille_.reset();
     if (conn_) PQfinish(conn_);
@@ -375,13 +394,7 @@ void ConnexionServeur::EnvoieDifferees() {
     size_t prepare = 0;
     for (int place : places) {
         if (!envoye) break;
-        ResultatPg premier;
-        while (PGresult* lu = PQgetResult(conn_)) {
-            if (!premier)
-                premier.reset(lu);
-            else
-                PQclear(lu);
-        }
+        ResultatPg premier = PremierResultat(conn_);
         if (PQstatus(conn_) != CONNECTION_OK) envoye = false;
         const bool reussi = premier && (PQresultStatus(premier.get()) == PGRES_COMMAND_OK ||
                                         PQresultStatus(premier.get()) == PGRES_TUPLES_OK);
@@ -403,6 +416,49 @@ void ConnexionServeur::EnvoieDifferees() {
     }
     for (size_t i = 0; i < lot.size(); ++i)
         if (reponses[i]) lot[i].recoit(std::move(reponses[i]));
+}
+
+uint64_t ConnexionServeur::Devance(const std::string& texte, const ParametresPg& p) {
+    if (enTransaction_ || !conn_) return 0;
+    const std::string& nom = NomDe(texte);
+    if (prepares_.count(nom) == 0) return 0;
+    // The hints' rows are wanted before these.
+    EnvoieDifferees();
+    Acheve();
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return 0;
+    if (PQsendQueryPrepared(conn_, nom.c_str(), p.Nombre(), p.Valeurs(), p.Longueurs(), p.Formats(), 1) != 1)
+        return 0; // the connection's next statement finds out why and reports it
+    ++allersRetours;
+    enRoute_ = ++tickets_;
+    enRouteOublie_ = false;
+    return enRoute_;
+}
+
+void ConnexionServeur::Acheve() {
+    if (!enRoute_) return;
+    const uint64_t ticket = std::exchange(enRoute_, 0);
+    ResultatPg premier = PremierResultat(conn_);
+    // A failure is left to the read made again in its place, which reports it: a connection gone bad
+    // is found by the next statement's check.
+    if (enRouteOublie_ || !premier || PQresultStatus(premier.get()) != PGRES_TUPLES_OK) return;
+    // Reads whose walk went elsewhere are not kept for ever.
+    if (arrivees_.size() >= 16) arrivees_.erase(arrivees_.begin());
+    arrivees_.emplace_back(ticket, std::move(premier));
+}
+
+bool ConnexionServeur::Recoit(uint64_t ticket, ResultatPg& resultat) {
+    if (ticket != 0 && ticket == enRoute_) Acheve();
+    const auto trouve = std::find_if(arrivees_.begin(), arrivees_.end(),
+                                     [ticket](const auto& a) { return a.first == ticket; });
+    if (trouve == arrivees_.end()) return false;
+    resultat = std::move(trouve->second);
+    arrivees_.erase(trouve);
+    return true;
+}
+
+void ConnexionServeur::Oublie(uint64_t ticket) {
+    if (ticket != 0 && ticket == enRoute_) enRouteOublie_ = true;
+    std::erase_if(arrivees_, [ticket](const auto& a) { return a.first == ticket; });
 }
 
 int16_t ConnexionServeur::EnPipeline(const std::string& nom, const std::string& texte, const ParametresPg& p,
@@ -434,12 +490,7 @@ int16_t ConnexionServeur::EnPipeline(const std::string& nom, const std::string& 
     std::array<ResultatPg, 4> reponses;
     for (int place : ordre) {
         if (!envoye) break;
-        while (PGresult* lu = PQgetResult(conn_)) {
-            if (!reponses[static_cast<size_t>(place)])
-                reponses[static_cast<size_t>(place)].reset(lu);
-            else
-                PQclear(lu);
-        }
+        reponses[static_cast<size_t>(place)] = PremierResultat(conn_);
         if (PQstatus(conn_) != CONNECTION_OK) envoye = false;
     }
     if (envoye) {
@@ -473,6 +524,7 @@ int16_t ConnexionServeur::EnPipeline(const std::string& nom, const std::string& 
 }
 
 int16_t ConnexionServeur::ExecuteTexte(const std::string& sql, bool surFichier, ResultatPg* resultat) {
+    Acheve();
     // Never a new connection here: what follows a lost statement must not run outside its transaction.
     if (!conn_) return StatutRM::ConnexionPerdue;
     ++allersRetours;

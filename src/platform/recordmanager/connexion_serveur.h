@@ -83,6 +83,16 @@ public:
     void Abandonne(const void* auteur);
     // The held-back reads sent together; a failure drops them (the reads then ask for themselves).
     void EnvoieDifferees();
+    // A read sent ahead without waiting for its rows: the server runs it and they travel while the
+    // program handles those it has. One at a time on the connection: any other statement first takes
+    // its rows in, kept for its ticket until asked for or forgotten. Only outside a transaction and for
+    // a statement already prepared on the connection; 0 when it was not sent.
+    uint64_t Devance(const std::string& texte, const ParametresPg& p);
+    // The rows of a read sent ahead, waited for when they are still on their way; false when it failed,
+    // was forgotten or the connection was lost since: the caller then reads for itself, and meets the
+    // failure there.
+    bool Recoit(uint64_t ticket, ResultatPg& resultat);
+    void Oublie(uint64_t ticket);
     // A statement of our own text without parameters, run once (its result kept when asked for).
     int16_t ExecuteTexte(const std::string& sql, bool surFichier, ResultatPg* resultat = nullptr);
 
@@ -127,6 +137,8 @@ public:
 
 private:
     int16_t Connecte();
+    // The read sent ahead, taken in before the connection serves anything else.
+    void Acheve();
     bool Vivante();
     // The notices libpq holds, counted; `lire` reads the socket first when something came.
     bool RecoitAvis(bool lire);
@@ -149,6 +161,10 @@ private:
     const std::string& NomDe(const std::string& texte);
 
     std::vector<Differee> differees_;
+    uint64_t enRoute_ = 0; // the ticket of the read sent ahead whose rows are still to come, or 0
+    bool enRouteOublie_ = false;
+    uint64_t tickets_ = 0;
+    std::vector<std::pair<uint64_t, ResultatPg>> arrivees_; // rows of reads sent ahead, not yet asked for
     std::string connexion_;
     QString serveur_;
     PGconn* conn_ = nullptr;

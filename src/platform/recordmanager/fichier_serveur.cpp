@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -14,6 +15,9 @@ namespace {
 // a walk that goes on reads more each time.
 constexpr int64_t kPremierLot = 16;
 constexpr int64_t kLotMax = 2048;
+// A walk that reached batches of this size is a long one: its next batch is asked for ahead. A short
+// one (a search that lists its first rows) is not worth a batch it will not read.
+constexpr int64_t kLotDevance = 256;
 constexpr size_t kPlagesMax = 64;
 
 // The layout of a file's table and its indexes, as the server's catalogue tells it: one row a column
@@ -345,33 +349,41 @@ int16_t FichierServeur::Voisin(const PlaceRM& depuis, bool suivant, LigneRM& lig
     Lot* lot = LotDe(depuis.curseur);
     int64_t taille = kPremierLot;
     int64_t repondues = 0;
+    uint64_t devance = 0;
     if (lot && lot->cle == depuis.cle && lot->suivant == suivant && SurPlace(*lot, depuis)) {
         if (lot->courant + 1 < PQntuples(lot->rangees.get())) {
             ++lot->repondues;
+            Devance(*lot);
             return Prend(lot->rangees, ++lot->courant, ligne);
         }
         // What the server had when the batch was read ends here, as a read transaction of SQLite's would.
         if (PQntuples(lot->rangees.get()) < lot->taille) return StatutRM::FinDeFichier;
         taille = std::min(kLotMax, lot->taille * 4);
         repondues = lot->repondues;
+        // Asked for ahead from this batch's last row, which the block stands on: the same read.
+        devance = std::exchange(lot->devance, 0);
     } else if (!lot) {
         taille = TailleReprise(depuis, suivant);
     }
-    const CleRM& cle = cles_[static_cast<size_t>(depuis.cle)];
-    auto& texte = textesLots_[static_cast<size_t>(depuis.cle)][suivant ? 1 : 0];
-    if (texte.empty()) texte = TexteLectureFlux(suivant, depuis.cle, cle, dialecte_);
-    ParametresPg p;
-    p.Octets(*depuis.valeur);
-    if (cle.doublons) p.Entier(depuis.rang);
-    p.Entier(taille);
     ResultatPg r;
-    NoteLecture();
-    if (const int16_t s = connexion_.Execute(texte, p, r, false, false)) return s;
+    if (!devance || !connexion_.Recoit(devance, r) || PQnfields(r.get()) != 5) {
+        const CleRM& cle = cles_[static_cast<size_t>(depuis.cle)];
+        ParametresPg p;
+        p.Octets(*depuis.valeur);
+        if (cle.doublons) p.Entier(depuis.rang);
+        p.Entier(taille);
+        NoteLecture();
+        if (const int16_t s = connexion_.Execute(TexteLot(depuis.cle, suivant), p, r, false, false)) return s;
+    }
     if (!lot) {
         // A few walks at once keep their batches; past that the oldest goes.
-        if (lots_.size() >= 8) lots_.erase(lots_.begin());
+        if (lots_.size() >= 8) {
+            Lache(lots_.front());
+            lots_.erase(lots_.begin());
+        }
         lot = &lots_.emplace_back();
     }
+    Lache(*lot);
     lot->curseur = depuis.curseur;
     lot->cle = depuis.cle;
     lot->suivant = suivant;
@@ -384,8 +396,43 @@ int16_t FichierServeur::Voisin(const PlaceRM& depuis, bool suivant, LigneRM& lig
     return Prend(lot->rangees, 0, ligne);
 }
 
+const std::string& FichierServeur::TexteLot(int cle, bool suivant) {
+    auto& texte = textesLots_[static_cast<size_t>(cle)][suivant ? 1 : 0];
+    if (texte.empty()) texte = TexteLectureFlux(suivant, cle, cles_[static_cast<size_t>(cle)], dialecte_);
+    return texte;
+}
+
+void FichierServeur::Devance(Lot& lot) {
+    const PGresult* r = lot.rangees.get();
+    const int n = PQntuples(r);
+    if (lot.devance || lot.taille < kLotDevance || n < lot.taille || enTransaction_ ||
+        connexion_.EnTransaction())
+        return;
+    const std::string derniere(PQgetvalue(r, n - 1, 3), static_cast<size_t>(PQgetlength(r, n - 1, 3)));
+    for (const Borne& b : bornes_)
+        if (b.curseur == lot.curseur && b.cle == lot.cle && lot.suivant && derniere > b.valeur) return;
+    ParametresPg p;
+    p.Octets(PQgetvalue(r, n - 1, 3), static_cast<size_t>(PQgetlength(r, n - 1, 3)));
+    if (cles_[static_cast<size_t>(lot.cle)].doublons) p.Entier(EntierPg(r, n - 1, 4));
+    p.Entier(std::min(kLotMax, lot.taille * 4));
+    lot.devance = connexion_.Devance(TexteLot(lot.cle, lot.suivant), p);
+}
+
+void FichierServeur::AnnonceJusqua(uint64_t curseur, int cle, const std::string& valeur) {
+    std::erase_if(bornes_, [curseur](const Borne& b) { return b.curseur == curseur; });
+    if (valeur.empty()) return;
+    if (bornes_.size() >= 8) bornes_.erase(bornes_.begin());
+    bornes_.push_back({curseur, cle, valeur});
+}
+
+void FichierServeur::Lache(Lot& lot) {
+    if (lot.devance) connexion_.Oublie(std::exchange(lot.devance, 0));
+}
+
 FichierServeur::~FichierServeur() {
     connexion_.Abandonne(this);
+    for (Lot& lot : lots_)
+        Lache(lot);
 }
 
 int64_t FichierServeur::TailleReprise(const PlaceRM& depuis, bool suivant) const {
@@ -407,6 +454,8 @@ void FichierServeur::TermineLecture() {
         }
         *r = {lot.curseur, lot.cle, lot.suivant, lot.repondues};
     }
+    for (Lot& lot : lots_)
+        Lache(lot);
     lots_.clear();
     plages_.clear();
     annonces_.clear();

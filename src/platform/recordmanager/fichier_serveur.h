@@ -47,12 +47,15 @@ public:
     int16_t AnnonceEgales(int cle, const std::vector<std::string>& valeurs) override;
     int16_t AnnonceDepuis(int cle, const std::string& valeur) override;
     void LuesDAvance(uint64_t curseur, std::vector<std::string>& images) override;
+    void AnnonceJusqua(uint64_t curseur, int cle, const std::string& valeur) override;
 
 private:
     FichierServeur(ConnexionServeur& connexion, const QString& nom) : FichierRM(nom), connexion_(connexion) {}
     int16_t ChargeDescription(const std::string& schema, const std::string& nom, std::string& motif);
     int16_t VerifieTable(std::string& motif);
     const std::string& Lecture(LectureSql lecture, int cle);
+    // A walk's batch read from the row it stands on, along the key one way.
+    const std::string& TexteLot(int cle, bool suivant);
     int16_t Prend(const ResultatPg& r, int rangee, LigneRM& ligne) const;
 
     // Rows read ahead for one cursor's walk, and the one it last answered.
@@ -65,8 +68,13 @@ private:
         int64_t taille = 0;    // rows asked for: fewer came when the file ended there
         int remis = 0;         // the rows from here on not yet handed out by LuesDAvance
         int64_t repondues = 0; // rows the walk answered from its batches since the reads began
+        uint64_t devance = 0;  // the connection's ticket for the next batch, asked for ahead
     };
     Lot* LotDe(uint64_t curseur);
+    // A long walk asks for its next batch as it starts answering from this one, so that the server
+    // reads it and its rows travel while the program handles these.
+    void Devance(Lot& lot);
+    void Lache(Lot& lot);
     bool SurPlace(const Lot& lot, const PlaceRM& depuis) const;
 
     // How many rows a walk answered before its reads last ended, so that when it goes on it reads at once
@@ -139,6 +147,13 @@ private:
     std::vector<Plage> plages_;
     std::vector<std::string> textesPlages_; // per key
     std::vector<Reprise> reprises_;
+    // Where the walks of a few cursors end (AnnonceJusqua): no batch past it is asked for ahead.
+    struct Borne {
+        uint64_t curseur = 0;
+        int cle = -1;
+        std::string valeur;
+    };
+    std::vector<Borne> bornes_;
     std::vector<Annonce> annonces_;
     uint64_t annoncesFaites_ = 0;
     std::vector<std::string> textesAnnonces_; // per key

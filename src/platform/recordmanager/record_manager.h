@@ -64,6 +64,10 @@ public:
     // each handed out once. For a caller that reads, for each record of the walk, records of another file
     // by its bytes: it announces those. Nothing on SQLite, whose walk reads nothing ahead.
     void LuesDAvance(char* blocPosition, std::vector<std::string>& images);
+    // The walk of `blocPosition` along key `numeroCle` (get next from here on) stops at the first record
+    // whose key, byte by byte, is above `cle` (a key buffer's start): on a server no batch past it is
+    // read ahead. An empty `cle` sets no end. 0, 3 or 6 as above.
+    int16_t AnnonceJusqua(char* blocPosition, int16_t numeroCle, const std::string& cle);
 
     static ClientRM& ParDefaut();
 
@@ -81,6 +85,7 @@ int16_t BTRCALL(int16_t operation, char* blocPosition, char* donnees, int32_t& l
 int16_t AnnonceEgalesRM(char* blocPosition, int16_t numeroCle, const std::vector<std::string>& cles);
 int16_t AnnonceDepuisRM(char* blocPosition, int16_t numeroCle, const std::string& cle);
 void LuesDAvanceRM(char* blocPosition, std::vector<std::string>& images);
+int16_t AnnonceJusquaRM(char* blocPosition, int16_t numeroCle, const std::string& cle);
 
 // Creates an empty file with this description; the file must not exist yet (59). 0 or the status
 // that refused it (VerifieDescription, 12 when the folder is missing, 46, 18, 2).

@@ -1,0 +1,175 @@
+// Long walks, on both back-ends: on a server the next batch of a long walk is asked for while the
+// program handles the rows it has, and whatever the program does with the connection meanwhile (other
+// reads and writes of the same client, transactions, yields, another program's commits) the walk meets
+// every record once, in order, with what SQLite's walk would meet.
+
+#include "fichier_essai.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRecords = 3000;
+
+// Even codes, so that a record can be slipped in between two.
+std::string Code(int i) {
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "%05d", i);
+    return texte;
+}
+
+class LonguesMarches : public TestFichierRM {
+protected:
+    void SetUp() override {
+        TestFichierRM::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
+        for (int i = 0; i < kRecords; ++i)
+            ASSERT_EQ(f.Insere(Enreg(Code(2 * i), "g", "n", "K", "v1")), 0);
+        ASSERT_EQ(f.Op(OperationRM::FinTransaction), 0);
+        TermineLecturesRM();
+        ASSERT_EQ(g.Ouvre(chemin), 0);
+    }
+    void TearDown() override { TermineLecturesRM(); }
+
+    // The walk from the first record by get next, `pendant(n)` run after the n-th record it met.
+    std::vector<std::string> Marche(const std::function<void(int)>& pendant) {
+        std::vector<std::string> codes;
+        for (int16_t s = f.Op(OperationRM::LecturePremier); s == 0; s = f.Op(OperationRM::LectureSuivante)) {
+            codes.push_back(CodeDe(f.donnees));
+            pendant(static_cast<int>(codes.size()));
+        }
+        return codes;
+    }
+    static std::vector<std::string> Tous() {
+        std::vector<std::string> codes;
+        for (int i = 0; i < kRecords; ++i)
+            codes.push_back(Code(2 * i));
+        return codes;
+    }
+
+    // A second block of the same client on the same file: the same connection on a server.
+    Poignee g{client};
+};
+
+class LonguesMarchesSurMoteur : public SurMoteur<LonguesMarches> {};
+INSTANTIATE_TEST_SUITE_P(Moteurs, LonguesMarchesSurMoteur, DeuxMoteurs(), NomDuMoteur());
+
+TEST_P(LonguesMarchesSurMoteur, OtherCallsOfTheClientDuringAWalkLeaveItMeetingEveryRecordOnceInOrder) {
+    const QString autreChemin = Chemin(QStringLiteral("FRADA98.bt6"));
+    ASSERT_EQ(CreeFichierRM(autreChemin, DescriptionEssai()), 0);
+    Poignee h(client);
+    ASSERT_EQ(h.Ouvre(autreChemin), 0);
+    int ajouts = 0;
+    const auto codes = Marche([&](int n) {
+        // Between the walk's calls, in the middle of its batches and at their edges: reads of the same
+        // file by another block, writes and a transaction in another file, a yield.
+        if (n % 97 == 0 || n == 1360 || n == 3000) {
+            ASSERT_EQ(g.LitCode(Code(2 * (n % kRecords))), 0);
+            EXPECT_EQ(CodeDe(g.donnees), Code(2 * (n % kRecords)));
+            ASSERT_EQ(h.Insere(Enreg(Code(++ajouts), "h")), 0);
+        }
+        if (n == 700) {
+            ASSERT_EQ(h.Op(OperationRM::DebutTransaction), 0);
+            ASSERT_EQ(h.Insere(Enreg("T1", "h")), 0);
+            ASSERT_EQ(h.Op(OperationRM::FinTransaction), 0);
+        }
+        if (n % 250 == 0) TermineLecturesRM();
+    });
+    EXPECT_EQ(codes, Tous());
+    EXPECT_EQ(Parcours(h, 0).size(), static_cast<size_t>(ajouts) + 1);
+}
+
+TEST_P(LonguesMarchesSurMoteur, RecordsThisClientWritesAheadOfTheWalkAreMetAsTheyNowStand) {
+    std::vector<std::string> attendus = Tous();
+    const auto codes = Marche([&](int n) {
+        if (n != 400) return;
+        // Past the rows the walk has, among those it asks for ahead: one added, one changed, one gone.
+        ASSERT_EQ(g.Insere(Enreg(Code(2 * 1700 + 1), "g")), 0);
+        ASSERT_EQ(g.LitCode(Code(2 * 1800)), 0);
+        ASSERT_EQ(g.MetAJour(Enreg(Code(2 * 1800), "g", "n", "K", "v2")), 0);
+        ASSERT_EQ(g.LitCode(Code(2 * 2500)), 0);
+        ASSERT_EQ(g.Op(OperationRM::Suppression), 0);
+    });
+    attendus.insert(std::find(attendus.begin(), attendus.end(), Code(2 * 1701)), Code(2 * 1700 + 1));
+    attendus.erase(std::find(attendus.begin(), attendus.end(), Code(2 * 2500)));
+    EXPECT_EQ(codes, attendus);
+    ASSERT_EQ(f.LitCode(Code(2 * 1800)), 0);
+    EXPECT_EQ(f.donnees, Enreg(Code(2 * 1800), "g", "n", "K", "v2"));
+}
+
+TEST_P(LonguesMarchesSurMoteur, AnotherProgramsCommitAheadOfTheWalkIsMetOnceItsNoticeCameAtAYield) {
+    std::string vu;
+    const auto codes = Marche([&](int n) {
+        // Another block of the client reads the record first, by an announced get equal: on a server it
+        // answers from the rows read then until the program knows of a change.
+        if (n == 300) {
+            ASSERT_EQ(client.AnnonceEgales(g.bloc, 0, {Code(2 * 2000)}), 0);
+            ASSERT_EQ(g.LitCode(Code(2 * 2000)), 0);
+        }
+        // The walk has asked for the rows ahead of it, the changed one among them, before the commit.
+        if (n == 400) {
+            AutreProgramme autre(*dossier, "FRADA99.bt6");
+            ASSERT_EQ(autre.Remplace(Enreg(Code(2 * 2000), "g", "n", "K", "v1"),
+                                     Enreg(Code(2 * 2000), "g", "n", "K", "v2")),
+                      1);
+            // Yields until the program knows of it, as a listing that keeps its window alive does.
+            EXPECT_GT(FinsDesLecturesJusqua([&] {
+                          return g.LitCode(Code(2 * 2000)) == 0 && g.donnees.find("v2") != std::string::npos;
+                      }),
+                      0);
+        }
+        if (n == 2001) vu = f.donnees;
+    });
+    EXPECT_EQ(codes, Tous());
+    EXPECT_EQ(vu, Enreg(Code(2 * 2000), "g", "n", "K", "v2"));
+}
+
+TEST_P(LonguesMarchesSurMoteur, AWalksAnnouncedEndChangesNoAnswerPastIt) {
+    char etranger[TailleBlocPosition] = {};
+    EXPECT_EQ(client.AnnonceJusqua(etranger, 0, Code(10)), StatutRM::FichierNonOuvert);
+    EXPECT_EQ(client.AnnonceJusqua(f.bloc, 7, Code(10)), StatutRM::NumeroCleInvalide);
+    ASSERT_EQ(client.AnnonceJusqua(f.bloc, 0, Code(2 * 1300)), 0);
+    // The caller reads on past its own end all the same: every record is still answered.
+    EXPECT_EQ(Marche([](int) {}), Tous());
+    ASSERT_EQ(client.AnnonceJusqua(f.bloc, 0, ""), 0);
+    EXPECT_EQ(Marche([](int) {}), Tous());
+}
+
+// On a server: what the batch asked for ahead costs, and what an announced end spares.
+class LonguesMarchesSurServeur : public LonguesMarches {
+protected:
+    MoteurRM Moteur() const override { return MoteurRM::Serveur; }
+    // The round trips of a walk from the first record up to `jusqua` records, through a block opened
+    // for it (a new walk, with nothing of an earlier one's batches), ending on `borne` when one is given.
+    uint64_t AllersRetours(int jusqua, const std::string& borne = "") {
+        Poignee p(client);
+        EXPECT_EQ(p.Ouvre(chemin), 0);
+        if (!borne.empty()) {
+            EXPECT_EQ(client.AnnonceJusqua(p.bloc, 0, borne), 0);
+        }
+        TermineLecturesRM();
+        const uint64_t avant = AllersRetoursServeurRM();
+        int n = 0;
+        for (int16_t s = p.Op(OperationRM::LecturePremier); s == 0 && ++n < jusqua;
+             s = p.Op(OperationRM::LectureSuivante)) {
+        }
+        // The next call takes in what was asked for ahead, as a listing's next read does.
+        EXPECT_EQ(g.LitCode(Code(0)), 0);
+        const uint64_t allersRetours = AllersRetoursServeurRM() - avant;
+        EXPECT_EQ(p.Ferme(), 0);
+        return allersRetours;
+    }
+};
+
+TEST_F(LonguesMarchesSurServeur, ABatchIsAskedForAheadOnlyInALongWalkAndNotPastItsAnnouncedEnd) {
+    // Batches of 16, 64, 256, 1024 and 2048 rows after the first record: a walk that ends inside the
+    // 1024 has asked for the 2048 ahead, unless it announced its end before it.
+    const uint64_t libre = AllersRetours(1300);
+    const uint64_t borne = AllersRetours(1300, Code(2 * 1300));
+    EXPECT_EQ(libre, borne + 1);
+    // A short walk asks for nothing ahead: the first record, 16 and 64 rows, the next call.
+    EXPECT_EQ(AllersRetours(60), 4u);
+}
+
+} // namespace
