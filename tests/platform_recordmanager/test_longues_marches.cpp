@@ -4,6 +4,7 @@
 // every record once, in order, with what SQLite's walk would meet.
 
 #include "fichier_essai.h"
+#include "support/serveur_pg.h"
 
 #include <cstdio>
 
@@ -161,6 +162,38 @@ protected:
         return allersRetours;
     }
 };
+
+TEST_F(LonguesMarchesSurServeur, AServerStoppedWhileTheNextBatchIsOnItsWayStopsTheWalkUntilItIsBack) {
+    // Twice the records: past the batch after the one the walk stands in, another is to be read.
+    std::vector<std::string> attendus = Tous();
+    ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
+    for (int i = kRecords; i < 2 * kRecords; ++i) {
+        ASSERT_EQ(f.Insere(Enreg(Code(2 * i), "g", "n", "K", "v1")), 0);
+        attendus.push_back(Code(2 * i));
+    }
+    ASSERT_EQ(f.Op(OperationRM::FinTransaction), 0);
+    TermineLecturesRM();
+    JournalEspion journal;
+    InstalleJournalRM(&journal);
+    std::vector<std::string> codes;
+    int16_t s = f.Op(OperationRM::LecturePremier);
+    for (; s == 0 && codes.size() < 400; s = f.Op(OperationRM::LectureSuivante))
+        codes.push_back(CodeDe(f.donnees));
+    // The batch after the one the walk stands in has been asked for: whether its rows came before the
+    // server went or not, the walk answers what it has, then the network status.
+    ASSERT_TRUE(ServeurPgEssai::Partage().Arrete());
+    for (; s == 0; s = f.Op(OperationRM::LectureSuivante))
+        codes.push_back(CodeDe(f.donnees));
+    EXPECT_EQ(s, StatutRM::ServeurInjoignable);
+    ASSERT_TRUE(ServeurPgEssai::Partage().Redemarre());
+    while ((s = f.Op(OperationRM::LectureSuivante)) == 0)
+        codes.push_back(CodeDe(f.donnees));
+    EXPECT_EQ(s, StatutRM::FinDeFichier);
+    EXPECT_EQ(codes, attendus);
+    EXPECT_EQ(journal.lignes.filter(QStringLiteral("cannot be reached")).size(), 1);
+    EXPECT_EQ(journal.lignes.filter(QStringLiteral("is reachable again")).size(), 1);
+    InstalleJournalRM(nullptr);
+}
 
 TEST_F(LonguesMarchesSurServeur, ABatchIsAskedForAheadOnlyInALongWalkAndNotPastItsAnnouncedEnd) {
     // Batches of 16, 64, 256, 1024 and 2048 rows after the first record: a walk that ends inside the

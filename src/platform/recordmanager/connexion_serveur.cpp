@@ -420,12 +420,12 @@ void ConnexionServeur::EnvoieDifferees() {
 
 uint64_t ConnexionServeur::Devance(const std::string& texte, const ParametresPg& p) {
     if (enTransaction_ || !conn_) return 0;
-    const std::string& nom = NomDe(texte);
-    if (prepares_.count(nom) == 0) return 0;
     // The hints' rows are wanted before these.
     EnvoieDifferees();
     Acheve();
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return 0;
+    // A connection made again meanwhile has not the statement prepared: the walk reads for itself.
+    const std::string& nom = NomDe(texte);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK || prepares_.count(nom) == 0) return 0;
     if (PQsendQueryPrepared(conn_, nom.c_str(), p.Nombre(), p.Valeurs(), p.Longueurs(), p.Formats(), 1) != 1)
         return 0; // the connection's next statement finds out why and reports it
     ++allersRetours;
