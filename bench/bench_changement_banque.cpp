@@ -99,18 +99,20 @@ QStringList CachesOnde() {
 PGconn* autreStudio = nullptr;
 
 // Another studio wrote every file of the base: each file's change notice, which reaches the program's
-// connection a moment later and is read there by the event loop. Nothing on SQLite.
+// connection a moment later and is read there by the event loop (no notice on SQLite).
 void EcritureAutreStudio() {
-    if (!autreStudio) return;
-    const std::string schema = SchemaServeurRM(StationDemo::DossierDonnees).toStdString();
-    char* nom = PQescapeIdentifier(autreStudio, schema.c_str(), schema.size());
-    char* canal = PQescapeLiteral(autreStudio, schema.c_str(), schema.size());
-    if (nom && canal)
-        PQclear(
-            PQexec(autreStudio,
-                   (std::string("SELECT pg_notify(") + canal + ", name) FROM " + nom + ".rm_file").c_str()));
-    PQfreemem(nom);
-    PQfreemem(canal);
+    if (autreStudio) {
+        const std::string schema = SchemaServeurRM(StationDemo::DossierDonnees).toStdString();
+        char* nom = PQescapeIdentifier(autreStudio, schema.c_str(), schema.size());
+        char* canal = PQescapeLiteral(autreStudio, schema.c_str(), schema.size());
+        if (nom && canal)
+            PQclear(PQexec(
+                autreStudio,
+                (std::string("SELECT pg_notify(") + canal + ", name) FROM " + nom + ".rm_file").c_str()));
+        PQfreemem(nom);
+        PQfreemem(canal);
+    }
+    // Both back-ends stand idle alike before the switch, so that neither meets it with warmer caches.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     QApplication::processEvents();
     // The event loop's wait that follows, in a program standing idle until the operator's next click.

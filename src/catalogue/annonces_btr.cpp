@@ -30,8 +30,9 @@ void AnnonceEgalesBTr(int16_t base, int16_t fichier, int32_t station, int16_t no
         AnnonceEgalesRM(bloc, noCle, cles);
 }
 
-void AnnonceDepuisBTr(int16_t base, int16_t fichier, int32_t station, int16_t noCle, const std::string& cle) {
-    if (char* bloc = BlocStation(base, fichier, station)) AnnonceDepuisRM(bloc, noCle, cle);
+void AnnonceDepuisBTr(int16_t base, int16_t fichier, int32_t station, int16_t noCle, const std::string& cle,
+                      int32_t lignes) {
+    if (char* bloc = BlocStation(base, fichier, station)) AnnonceDepuisRM(bloc, noCle, cle, lignes);
 }
 
 void AnnonceJusquaBTr(QByteArray* bloc, int16_t noCle, const QByteArray& borne) {

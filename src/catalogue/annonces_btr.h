@@ -16,8 +16,9 @@ void AnnonceEgalesBTr(int16_t base, int16_t fichier, int32_t station, int16_t no
                       const std::vector<std::string>& cles);
 
 // Searches up key `noCle` of the file from `cle` on (get greater or equal and the like), through the
-// station's block.
-void AnnonceDepuisBTr(int16_t base, int16_t fichier, int32_t station, int16_t noCle, const std::string& cle);
+// station's block; `lignes` the rows they will meet, when the caller knows.
+void AnnonceDepuisBTr(int16_t base, int16_t fichier, int32_t station, int16_t noCle, const std::string& cle,
+                      int32_t lignes = 0);
 
 // The records that the walk of this block (a walk's own, BlocParcoursBTr) has read ahead and will most
 // likely answer next, each handed out once; none on SQLite.

@@ -6,6 +6,7 @@
 #include "carts/remplissage_cartouche.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "catalogue/annonces_btr.h"
 #include "catalogue/btr_erreur.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
@@ -163,6 +164,11 @@ void Recharge(Procedure& p, int16_t banque) {
     // them at once: on a catalogue server the bank's loads then share one round trip, not one each.
     std::vector<std::pair<Entree, Lecture>> entrees;
     QStringList codes;
+    // The bank's entries lie together along the key, one a position at most: one read ahead for all.
+    AnnonceDepuisBTr(StationCourante, FichierCles, NoStationBase[static_cast<size_t>(StationCourante)], 0,
+                     VersCp1252(CleStationBanque() + CleCartoucheBanque(banque, 0, 0) + QString(8, QChar(0)))
+                         .toStdString(),
+                     NbTranches * NbCartouchesParTranche);
     for (int colonne = 0; colonne < NbTranches; ++colonne)
         for (int ligne = 0; ligne < NbCartouchesParTranche && ligne < 8; ++ligne) {
             Entree e{{}, {}, banque, ligne, colonne};

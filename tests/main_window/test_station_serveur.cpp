@@ -3,9 +3,11 @@
 // listed, a song saved by the song editor's save and read back by another program from the server's
 // table with plain SQL, as a planning program reads the catalogue.
 
+#include "carts/banque_base.h"
 #include "carts/tableur_cartouches.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
+#include "catalogue/tampons_btr.h"
 #include "editors/installation_editeurs.h"
 #include "editors/numerotation.h"
 #include "editors/sauvegarde_morceau.h"
@@ -136,7 +138,38 @@ TEST_F(StationSurServeur, ABankSwitchAfterAnotherStudiosWriteReadsItsCartsTogeth
     // carts' songs, sound records and cue pointers (a cart at a time took a round trip each).
     EXPECT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Morceau).trimmed(), "00010001");
     EXPECT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(8), ColCart::Morceau).trimmed(), "JIN00001");
-    EXPECT_LE(AllersRetoursServeurRM() - avant, 4u);
+    EXPECT_LE(AllersRetoursServeurRM() - avant, 2u);
+}
+
+TEST_F(StationSurServeur, AFullBankAfterAnotherStudiosWriteReadsItsEntriesByOneRoundTrip) {
+    const auto sousSystemes = InstalleSousSystemes();
+    ASSERT_TRUE(Charge());
+    // The second bank holds a cart at each of its 32 positions (the demo's two songs of each nature):
+    // more entries than a search reads ahead when nothing says how many will follow.
+    for (int colonne = 0; colonne < 4; ++colonne)
+        for (int ligne = 0; ligne < 8; ++ligne) {
+            EnregCleMorceau& e = CleMorceauBTr();
+            e.Vide();
+            e.Ecrit(EnregCleMorceau::TypeCle, CleStationBanque());
+            e.Ecrit(EnregCleMorceau::SousCle, CleCartoucheBanque(1, ligne, colonne));
+            e.Ecrit(EnregCleMorceau::CodeMorceau, StationDemo::CodeMorceau(colonne, ligne % 2 + 1));
+            e.Ecrit(EnregCleMorceau::OptionsCartouche,
+                    QStringLiteral("00000+00.00") + QString(19, u' ') + u'0');
+            QString cle(18, u' ');
+            BTRieve(0, OperationBTr::Insertion, cle, 0, 29, NoStationBase[0], {});
+            ASSERT_EQ(AppelBTr.Statut, 0);
+        }
+    EcritureAutreStudio(schema);
+    if (HasFatalFailure()) return;
+    const uint64_t avant = AllersRetoursServeurRM();
+    fenetre->ComboBanque().DefinitListIndex(1);
+    int chargees = 0;
+    for (int c = 0; c < TableurCartouches::NombreCartouches; ++c)
+        if (!Tableur().TextMatrix(TableurCartouches::Ligne(c), ColCart::Morceau).trimmed().isEmpty())
+            ++chargees;
+    EXPECT_EQ(chargees, 32);
+    // The entries by one round trip (a search's own read ahead took two), the carts by another.
+    EXPECT_LE(AllersRetoursServeurRM() - avant, 2u);
 }
 
 } // namespace

@@ -118,7 +118,8 @@ int16_t ClientRM::AnnonceEgales(char* blocPosition, int16_t numeroCle, const std
     }
 }
 
-int16_t ClientRM::AnnonceDepuis(char* blocPosition, int16_t numeroCle, const std::string& cle) {
+int16_t ClientRM::AnnonceDepuis(char* blocPosition, int16_t numeroCle, const std::string& cle,
+                                int32_t lignes) {
     try {
         Curseur* c = session_->Trouve(blocPosition);
         if (!c) return StatutRM::FichierNonOuvert;
@@ -127,7 +128,7 @@ int16_t ClientRM::AnnonceDepuis(char* blocPosition, int16_t numeroCle, const std
         std::string valeur;
         ValeurCherchee(c->fichier->Cles()[static_cast<size_t>(numeroCle)], cle.data(),
                        static_cast<int>(cle.size()), valeur);
-        return c->fichier->AnnonceDepuis(numeroCle, valeur);
+        return c->fichier->AnnonceDepuis(numeroCle, valeur, lignes);
     } catch (const std::exception&) {
         return StatutRM::ErreurEntreeSortie;
     }
@@ -164,8 +165,8 @@ int16_t AnnonceEgalesRM(char* blocPosition, int16_t numeroCle, const std::vector
     return ClientRM::ParDefaut().AnnonceEgales(blocPosition, numeroCle, cles);
 }
 
-int16_t AnnonceDepuisRM(char* blocPosition, int16_t numeroCle, const std::string& cle) {
-    return ClientRM::ParDefaut().AnnonceDepuis(blocPosition, numeroCle, cle);
+int16_t AnnonceDepuisRM(char* blocPosition, int16_t numeroCle, const std::string& cle, int32_t lignes) {
+    return ClientRM::ParDefaut().AnnonceDepuis(blocPosition, numeroCle, cle, lignes);
 }
 
 void LuesDAvanceRM(char* blocPosition, std::vector<std::string>& images) {

@@ -87,7 +87,9 @@ public:
     // ahead, from the one it last answered, each handed out once; a cursor's walk up key `cle` ends past
     // this sorted value's start (empty: no end). Nothing here.
     virtual int16_t AnnonceEgales(int /*cle*/, const std::vector<std::string>& /*valeurs*/) { return 0; }
-    virtual int16_t AnnonceDepuis(int /*cle*/, const std::string& /*valeur*/) { return 0; }
+    virtual int16_t AnnonceDepuis(int /*cle*/, const std::string& /*valeur*/, int32_t /*lignes*/) {
+        return 0;
+    }
     virtual void LuesDAvance(uint64_t /*curseur*/, std::vector<std::string>& /*images*/) {}
     virtual void AnnonceJusqua(uint64_t /*curseur*/, int /*cle*/, const std::string& /*valeur*/) {}
 

@@ -555,7 +555,7 @@ int16_t FichierServeur::AnnonceEgales(int cle, const std::vector<std::string>& v
     return StatutRM::Succes;
 }
 
-int16_t FichierServeur::AnnonceDepuis(int cle, const std::string& valeur) {
+int16_t FichierServeur::AnnonceDepuis(int cle, const std::string& valeur, int32_t lignes) {
     OublieSiChange();
     LigneRM inutile;
     if (DansPlages(LectureSql::SuperieureOuEgale, cle, valeur, inutile) >= 0) return StatutRM::Succes;
@@ -563,10 +563,11 @@ int16_t FichierServeur::AnnonceDepuis(int cle, const std::string& valeur) {
     if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
     if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
     NoteLecture();
-    connexion_.Differe(this, textesPlages_[n], {valeur, EntierBinairePg(kPremierLot)},
-                       [this, cle, valeur](ResultatPg r) {
+    const int64_t taille = std::clamp<int64_t>(lignes, kPremierLot, kLotMax);
+    connexion_.Differe(this, textesPlages_[n], {valeur, EntierBinairePg(taille)},
+                       [this, cle, valeur, taille](ResultatPg r) {
                            if (PQnfields(r.get()) != 5) return;
-                           const bool jusquAuBout = PQntuples(r.get()) < kPremierLot;
+                           const bool jusquAuBout = PQntuples(r.get()) < taille;
                            GardePlage(cle, valeur, jusquAuBout, std::move(r));
                        });
     return StatutRM::Succes;

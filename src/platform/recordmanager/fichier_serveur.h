@@ -45,7 +45,7 @@ public:
     void FinLecturesPartagees() override;
     ~FichierServeur() override;
     int16_t AnnonceEgales(int cle, const std::vector<std::string>& valeurs) override;
-    int16_t AnnonceDepuis(int cle, const std::string& valeur) override;
+    int16_t AnnonceDepuis(int cle, const std::string& valeur, int32_t lignes) override;
     void LuesDAvance(uint64_t curseur, std::vector<std::string>& images) override;
     void AnnonceJusqua(uint64_t curseur, int cle, const std::string& valeur) override;
 

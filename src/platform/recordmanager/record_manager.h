@@ -57,8 +57,9 @@ public:
     // a key the file has not; what the server answers is the reads' to meet and report.
     int16_t AnnonceEgales(char* blocPosition, int16_t numeroCle, const std::vector<std::string>& cles);
     // The same for searches up key `numeroCle` from `cle` (get greater or equal, greater, equal): the
-    // rows from there on are read as the first such search reads them.
-    int16_t AnnonceDepuis(char* blocPosition, int16_t numeroCle, const std::string& cle);
+    // rows from there on are read as the first such search reads them, or `lignes` of them when the
+    // caller knows how many its searches will meet (a bank's entries).
+    int16_t AnnonceDepuis(char* blocPosition, int16_t numeroCle, const std::string& cle, int32_t lignes = 0);
     // The records that the walk of `blocPosition` has read ahead and will answer by get next or previous
     // unless its reads end first, from the one it last answered on: their images appended to `images`,
     // each handed out once. For a caller that reads, for each record of the walk, records of another file
@@ -83,7 +84,7 @@ int16_t BTRCALL(int16_t operation, char* blocPosition, char* donnees, int32_t& l
 
 // The hints of ClientRM on the default client.
 int16_t AnnonceEgalesRM(char* blocPosition, int16_t numeroCle, const std::vector<std::string>& cles);
-int16_t AnnonceDepuisRM(char* blocPosition, int16_t numeroCle, const std::string& cle);
+int16_t AnnonceDepuisRM(char* blocPosition, int16_t numeroCle, const std::string& cle, int32_t lignes = 0);
 void LuesDAvanceRM(char* blocPosition, std::vector<std::string>& images);
 int16_t AnnonceJusquaRM(char* blocPosition, int16_t numeroCle, const std::string& cle);
 
