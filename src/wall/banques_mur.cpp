@@ -136,10 +136,15 @@ void ChargeEntree(Procedure& p, int index, const Entree& e) {
     Cede();
 }
 
+// The station's and position's part of an entry's key.
+QString PrefixeEntree(int banque, int ligne, int colonne) {
+    return CleStationBanque() + CleCartoucheBanque(banque, ligne, colonne);
+}
+
 // The position's entry of the bank. A failed read leaves the position empty: the record buffer then
 // holds another position's entry.
 Lecture LitEntree(Procedure& p, Entree& e) {
-    const QString prefixe = CleStationBanque() + CleCartoucheBanque(e.banque, e.ligne, e.colonne);
+    const QString prefixe = PrefixeEntree(e.banque, e.ligne, e.colonne);
     const QByteArray fin = VersCp1252(prefixe + QStringLiteral("zzzzzzzz"));
     QString tampon = prefixe + QString(8, QChar(0));
     BTRieve(StationCourante, OperationBTr::LectureSuperieureOuEgale, tampon, 0, FichierCles,
@@ -166,8 +171,7 @@ void Recharge(Procedure& p, int16_t banque) {
     QStringList codes;
     // The bank's entries lie together along the key, one a position at most: one read ahead for all.
     AnnonceDepuisBTr(StationCourante, FichierCles, NoStationBase[static_cast<size_t>(StationCourante)], 0,
-                     VersCp1252(CleStationBanque() + CleCartoucheBanque(banque, 0, 0) + QString(8, QChar(0)))
-                         .toStdString(),
+                     VersCp1252(PrefixeEntree(banque, 0, 0) + QString(8, QChar(0))).toStdString(),
                      NbTranches * NbCartouchesParTranche);
     for (int colonne = 0; colonne < NbTranches; ++colonne)
         for (int ligne = 0; ligne < NbCartouchesParTranche && ligne < 8; ++ligne) {

@@ -412,7 +412,7 @@ void FichierServeur::Devance(Lot& lot) {
     for (const Borne& b : bornes_)
         if (b.curseur == lot.curseur && b.cle == lot.cle && lot.suivant && derniere > b.valeur) return;
     ParametresPg p;
-    p.Octets(PQgetvalue(r, n - 1, 3), static_cast<size_t>(PQgetlength(r, n - 1, 3)));
+    p.Octets(derniere);
     if (cles_[static_cast<size_t>(lot.cle)].doublons) p.Entier(EntierPg(r, n - 1, 4));
     p.Entier(std::min(kLotMax, lot.taille * 4));
     lot.devance = connexion_.Devance(TexteLot(lot.cle, lot.suivant), p);
