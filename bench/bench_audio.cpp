@@ -399,8 +399,7 @@ int ChargementsFenetreEnfant() {
     }
     std::printf("first_cart_armed_after_the_window_shows %.3f\nlater_carts_armed %.3f\n", premierArme,
                 suivantsArmes / 5);
-    fenetre.reset();
-    services.reset();
+    FermeFenetre(fenetre, services);
     return 0;
 }
 

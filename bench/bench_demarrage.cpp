@@ -27,6 +27,7 @@ bool charge = false;
 
 void DemarrageJusquALaFenetre(benchmark::State& state) {
     const int64_t syncsAvant = NombreSyncs();
+    InstalleDialogues(&BoitesBanc());
     for (auto _ : state) {
         fenetre = std::make_unique<Frm_Main>();
         charge = fenetre->Form_Load(QString(), services, audioengine::EngineOptions{});
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     if (existante.isEmpty() && !LaStationDemo(racine.path())) return 1;
     if (!existante.isEmpty()) {
         qputenv("VELMORA_ROOT", existante);
-        qputenv("XDG_RUNTIME_DIR", existante);
+        DossierExecutionPrive();
     }
     benchmark::Initialize(&argc, argv);
     Lignes lignes(existante.isEmpty() ? "first_start" : "later_start");
