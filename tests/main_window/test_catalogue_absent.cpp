@@ -12,11 +12,15 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_fichier.h"
 #include "foundation/systeme_info.h"
+#include "main_window/entretien_timer.h"
 #include "main_window/pointeur_factice.h"
 #include "main_window/station_chargement.h"
+#include "main_window/timer_listes.h"
 #include "network/messages_udp.h"
 #include "network/pair_udp.h"
 #include "platform/recordmanager/record_manager.h"
+#include "settings/setup.h"
+#include "settings/tables_setup.h"
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "support/ecran_sans_attente.h"
@@ -92,9 +96,9 @@ protected:
     }
     // A Load of the nature's song on the cart, handled to its end (its receipt and the probe after it
     // answered, the datagrams being handled in order).
-    bool Charge(const QString& cartouche, int rang) {
-        station.Envoie("<Do:Load><Cart:" + cartouche + "><Song:" + StationDemo::CodeMorceau(0, rang) + ">",
-                       port);
+    bool Charge(const QString& cartouche, int rang, int nature = 0) {
+        station.Envoie(
+            "<Do:Load><Cart:" + cartouche + "><Song:" + StationDemo::CodeMorceau(nature, rang) + ">", port);
         return RepondSonde();
     }
     using ChargementStationTest::Charge;
@@ -139,6 +143,35 @@ TEST_F(CatalogueAbsentTest,
     ASSERT_TRUE(Charge("A5", 2));
     EXPECT_EQ(Etat(4), 1) << "the first Load after the outage";
     EXPECT_EQ(Tableur().TextMatrix(5, ColCart::Morceau).trimmed(), StationDemo::CodeMorceau(0, 2));
+    EXPECT_TRUE(Dialogues_().questions.isEmpty());
+    EXPECT_EQ(Processus_().redemarrages, 0);
+    EXPECT_EQ(Processus_().fins, QList<int32_t>{});
+}
+
+// The timers' work is no one's click either: the main timer's refresh of a rubric cart and the list
+// timer's hourly reload meet the lost server, and their boxes do not wait.
+TEST_F(CatalogueAbsentTest, TheTimersMeetTheLostServerWithoutWaiting) {
+    ASSERT_TRUE(Charge());
+    ASSERT_TRUE(Charge("A1", 1, 3));
+    ASSERT_EQ(Etat(0), 1);
+    Arrete();
+    // The rubric is compared with its file at its refresh minute: without a date of its own, it is read
+    // again from the catalogue.
+    ::Setup().CheckRefreshAuto[0].DefinitValeur(1);
+    Tableur().DefinitTextMatrix(1, ColCart::DateFichier, QString());
+    RefreshAutoActif[0] = true;
+    RefreshAutoHeure[0] = Horloge_().maintenant.addSecs(-60);
+    TimerMain_Timer();
+    EXPECT_EQ(Lignes("Refresh cart: " + StationDemo::CodeMorceau(3, 1)), 1);
+    EXPECT_FALSE(ecran.Commencant(BoiteReseau).isEmpty());
+    // An hour on, the operator moved the pointer a moment ago: no restart, and the reload's box does not
+    // wait either.
+    Horloge_().Avance(3601000);
+    pointeur.position = {40, 30};
+    TimerMain_Timer();
+    const int avant = Lignes("Box not waited for: " + BoiteReseau);
+    TimerReinitListe_Timer();
+    EXPECT_GT(Lignes("Box not waited for: " + BoiteReseau), avant);
     EXPECT_TRUE(Dialogues_().questions.isEmpty());
     EXPECT_EQ(Processus_().redemarrages, 0);
     EXPECT_EQ(Processus_().fins, QList<int32_t>{});
