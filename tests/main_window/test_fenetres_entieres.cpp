@@ -5,6 +5,7 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "main_window/station_chargement.h"
+#include "recorder/widgets_enregistreur.h"
 #include "settings/fenetre_setup.h"
 #include "settings/setup.h"
 #include "support/controles_coupes.h"
@@ -56,6 +57,34 @@ TEST_F(FenetresEntieres, TheSettingsPagesControlsLieInsideTheirWindow) {
         ASSERT_NE(libelle, nullptr);
         EXPECT_EQ(libelle->text(), QString::fromLatin1(id));
     }
+}
+
+// The recorder's panel in the main window's left column once the record input is the card's: its
+// captions under the level meter ("Eject", "ZQ3") whole beside the meter.
+TEST_F(FenetresEntieres, TheRecorderPanelShowsItsCaptionsWholeOnceItsInputIsSet) {
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
+                            QStringLiteral("2")));
+    ASSERT_TRUE(Charge());
+    fenetre->show();
+    QApplication::processEvents();
+    WidgetsEnregistreur* panneau = WidgetsPanneauEnregistreur();
+    ASSERT_NE(panneau, nullptr);
+    ASSERT_TRUE(panneau->ShapeRecorder->isVisible()) << "the panel shows for the card's input";
+    ASSERT_TRUE(panneau->LabelRecordEject->isVisible());
+    ASSERT_TRUE(panneau->LabelRecord2ZQ3->isVisible());
+    EXPECT_TRUE(panneau->ImageVuMetre[0]->isVisible()) << "the card's meter";
+    // Its texts; the panel's place at the column's foot is the window's.
+    const QList<const QWidget*> siens{panneau->LabelRecordArtiste, panneau->LabelRecordTitre,
+                                      panneau->LabelRecordEject, panneau->LabelRecord2ZQ3};
+    const QStringList fautes =
+        ControlesCoupes(fenetre.get(), [&](const QWidget* w) { return siens.contains(w); });
+    EXPECT_TRUE(fautes.isEmpty()) << Liste(fautes).toStdString();
+    // Beside the meter and under one another, as the panel lays them out.
+    const QRect eject = panneau->LabelRecordEject->geometry(), zq3 = panneau->LabelRecord2ZQ3->geometry(),
+                metre = panneau->ImageVuMetre[0]->geometry();
+    EXPECT_LE(eject.right(), metre.left());
+    EXPECT_EQ(zq3.right(), eject.right());
+    EXPECT_GE(zq3.top(), eject.bottom());
 }
 
 } // namespace
