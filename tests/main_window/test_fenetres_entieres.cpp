@@ -2,6 +2,8 @@
 // control inside its window (a page may scroll down, never sideways) and every caption, value, title
 // and column shown whole.
 
+#include "accessories/commandes_menu.h"
+#include "accessories/frm_clock.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "main_window/station_chargement.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -85,6 +88,27 @@ TEST_F(FenetresEntieres, TheRecorderPanelShowsItsCaptionsWholeOnceItsInputIsSet)
     EXPECT_LE(eject.right(), metre.left());
     EXPECT_EQ(zq3.right(), eject.right());
     EXPECT_GE(zq3.top(), eject.bottom());
+}
+
+// The clock from the menu: its date, hours and seconds whole, and room beside the window manager's icon
+// and buttons for its caption in a bold title face.
+TEST_F(FenetresEntieres, TheClockShowsItsTextsAndLeavesRoomForItsCaption) {
+    ASSERT_TRUE(Charge());
+    fenetre->show();
+    CommandeMenuAccessoires(QStringLiteral("Mnu01_Horloge"), {});
+    FrmClock* horloge = FrmClock::Chargee();
+    ASSERT_NE(horloge, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(horloge->isVisible());
+    const QStringList fautes = ControlesCoupes(horloge);
+    EXPECT_TRUE(fautes.isEmpty()) << Liste(fautes).toStdString();
+    QFont titre = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titre.setBold(true);
+    // An icon and three buttons of 16 pixels or more beside the caption.
+    EXPECT_GE(horloge->width(), QFontMetrics(titre).horizontalAdvance(horloge->windowTitle()) + 4 * 16);
+    for (QLabel* l : horloge->findChildren<QLabel*>())
+        EXPECT_EQ(l->width(), horloge->width()) << "centred on the whole window";
+    CommandeMenuAccessoires(QStringLiteral("Mnu01_Horloge"), {});
 }
 
 } // namespace
