@@ -12,13 +12,33 @@
 #include "settings/setup.h"
 #include "support/controles_coupes.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QColor>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <cmath>
 
 namespace {
+
+// A colour's relative luminance as the accessibility guidelines define it, and the contrast of two.
+double Luminance(const QColor& c) {
+    auto lineaire = [](int composante) {
+        const double v = composante / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lineaire(c.red()) + 0.7152 * lineaire(c.green()) + 0.0722 * lineaire(c.blue());
+}
+double Contraste(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// A colour as the settings keep it, red in the low byte.
+QColor CouleurReglage(int32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
 
 class FenetresEntieres : public ChargementStationTest {
 protected:
@@ -109,6 +129,26 @@ TEST_F(FenetresEntieres, TheClockShowsItsTextsAndLeavesRoomForItsCaption) {
     for (QLabel* l : horloge->findChildren<QLabel*>())
         EXPECT_EQ(l->width(), horloge->width()) << "centred on the whole window";
     CommandeMenuAccessoires(QStringLiteral("Mnu01_Horloge"), {});
+}
+
+// The demo station's song list: each nature's titles, written in the nature's colour, read on the list's
+// background (a contrast of 4.5 : 1 at least), as the program loads them from the station's settings.
+TEST_F(FenetresEntieres, TheDemoStationsNatureColoursReadOnItsSongList) {
+    ASSERT_TRUE(Charge());
+    const auto* liste = fenetre->findChild<QAbstractItemView*>(QStringLiteral("ListViewMorceaux_0"));
+    ASSERT_NE(liste, nullptr);
+    const QColor fond = liste->palette().color(QPalette::Base);
+    EXPECT_EQ(fond, CouleurReglage(::Setup().TexteCouleur[107].Couleur())) << "the list's background slot";
+    EXPECT_EQ(fond, QColor(255, 239, 178)) << "the lists' cream";
+    const std::pair<int, const char*> natures[] = {{102, "others"},
+                                                   {103, "music"},
+                                                   {104, "jingles and liners"},
+                                                   {105, "rubriques"},
+                                                   {106, "information"}};
+    for (const auto& [slot, nature] : natures) {
+        const QColor texte = CouleurReglage(::Setup().TexteCouleur[static_cast<size_t>(slot)].Couleur());
+        EXPECT_GE(Contraste(texte, fond), 4.5) << nature << ": " << texte.name().toStdString();
+    }
 }
 
 } // namespace
