@@ -227,8 +227,14 @@ QGroupBox* CadreContacts(FrmSetup& s) {
     const char* const familles[] = {"P8R8", "Axia", "Wheatstone"};
     const char* const impulsions[] = {"Start", "Stop"};
     for (int f = 0; f < 3; ++f) {
-        const int haut = 7 * f;
-        g->addWidget(Etiquette(QString::fromLatin1(familles[f])), haut, 0);
+        // A blank row before each device after the first, and its name in bold.
+        const int haut = 8 * f;
+        if (f > 0) g->setRowMinimumHeight(haut - 1, 12);
+        QLabel* nom = Etiquette(QString::fromLatin1(familles[f]));
+        QFont gras = nom->font();
+        gras.setBold(true);
+        nom->setFont(gras);
+        g->addWidget(nom, haut, 0);
         g->addWidget(modes[2 * f], haut + 1, 1);
         g->addWidget(modes[2 * f + 1], haut + 1, 2);
         for (int i = 0; i < 2; ++i)
