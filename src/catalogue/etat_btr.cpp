@@ -2,6 +2,7 @@
 
 #include "catalogue/tampons_btr.h"
 #include "foundation/log_lignes.h"
+#include "foundation/systeme_info.h"
 #include "platform/recordmanager/journal_rm.h"
 
 namespace {
@@ -13,6 +14,8 @@ public:
     void Ecrit(const QString& ligne) override {
         TraceLog(-1, -1, -1, QStringLiteral("Err: ") + TexteEchappe(ligne), true, true);
     }
+    // The program's tick count, which its tests control.
+    int64_t Tick() override { return GetTickCount64(); }
 };
 
 FonctionRecordManager& RecordManagerInstalle() {

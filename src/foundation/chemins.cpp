@@ -87,7 +87,7 @@ void RetireCatalogues() {
 }
 
 // The record manager holds the files of each data folder of [Catalogues] on its server, under the
-// folder's native place by this map.
+// folder's native place by this map; a folder whose line it refuses opens none of its files.
 void DeclareCatalogues(const CarteLecteurs& carte) {
     QStringList& declares = CataloguesDeclares();
     for (const auto& [texte, connexion] : carte.catalogues) {
@@ -107,8 +107,9 @@ void DeclareCatalogues(const CarteLecteurs& carte) {
         } else
             TraceLog(
                 -1, -1, -1,
-                QStringLiteral("Err: Lecteurs.ini [Catalogues] %1: the folder's files stay on this machine's "
-                               "disk: %2")
+                QStringLiteral("Err: Lecteurs.ini [Catalogues] %1: the line is refused (%2): the folder's "
+                               "files are opened neither on a server nor from this machine's disk until it "
+                               "is mended")
                     .arg(texte, motif),
                 false, true);
     }

@@ -1,7 +1,8 @@
 // The whole program on the demo station whose catalogue the demo tool laid on the tests' PostgreSQL
 // server: the program's start with its installers, the wall loaded from the server's bank, a song list
 // listed, a song saved by the song editor's save and read back by another program from the server's
-// table with plain SQL, as a planning program reads the catalogue.
+// table with plain SQL, as a planning program reads the catalogue; a restart of the server between two
+// listings.
 
 #include "carts/banque_base.h"
 #include "carts/tableur_cartouches.h"
@@ -21,6 +22,8 @@
 #include "song_lists/panneau_listes.h"
 #include "song_lists/selecteur_nature.h"
 #include "station_demo.h"
+#include "support/doublures.h"
+#include "support/lignes_log.h"
 #include "support/serveur_pg.h"
 #include "wall/etat_mur.h"
 
@@ -170,6 +173,22 @@ TEST_F(StationSurServeur, AFullBankAfterAnotherStudiosWriteReadsItsEntriesByOneR
     EXPECT_EQ(chargees, 32);
     // The entries by one round trip (a search's own read ahead took two), the carts by another.
     EXPECT_LE(AllersRetoursServeurRM() - avant, 2u);
+}
+
+TEST_F(StationSurServeur, AServerRestartedBetweenTwoListingsOfASongListShowsNoBox) {
+    const auto sousSystemes = InstalleSousSystemes();
+    ASSERT_TRUE(Charge());
+    const QStringList avant = Liste(QStringLiteral("Musique"));
+    ASSERT_EQ(avant, (QStringList{"00010001 Musique 1", "00010002 Musique 2"}));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ServeurPgEssai::Partage().RedemarreRapide());
+    QCoreApplication::processEvents();
+    const qsizetype boites = Dialogues_().questions.size();
+    EXPECT_EQ(Liste(QStringLiteral("Musique")), avant);
+    EXPECT_EQ(Dialogues_().questions.size(), boites) << "no box";
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Err:")).filter(QStringLiteral("Network Pervasive")).isEmpty());
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("is reachable again")).size(), 1)
+        << TextesLog().join(u'\n').toStdString();
 }
 
 } // namespace

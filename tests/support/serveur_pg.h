@@ -35,6 +35,13 @@ public:
     // that started it).
     bool Arrete();
     bool Redemarre();
+    // `pg_ctl restart -m fast`, as an engineer restarts the server for maintenance: every session is
+    // ended, and the server is up again when it returns.
+    bool RedemarreRapide();
+    // An immediate stop (`pg_ctl stop -m immediate`), as a crash or a power cut of the server: no
+    // session finishes what it was doing, not even one that another's end let go on. Redemarre()
+    // recovers the server's files.
+    bool ArreteNet();
     // Stopped and removed: the tests' end.
     void Termine();
 

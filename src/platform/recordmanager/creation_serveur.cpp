@@ -160,6 +160,7 @@ private:
 } // namespace
 
 int16_t CreeSurServeur(const LieuServeur& lieu, const DescriptionFichierRM& description) {
+    if (const int16_t refus = RefusDuLieu(lieu)) return refus;
     if (lieu.nom.empty()) return StatutRM::NomFichierInvalide;
     ConnexionServeur& c = ConnexionOutils(lieu.connexion);
     if (const int16_t s = c.Pret()) return s;
@@ -168,6 +169,7 @@ int16_t CreeSurServeur(const LieuServeur& lieu, const DescriptionFichierRM& desc
 
 int16_t DescriptionSurServeur(const LieuServeur& lieu, const QString& nom,
                               DescriptionFichierRM& description) {
+    if (const int16_t refus = RefusDuLieu(lieu)) return refus;
     std::unique_ptr<FichierServeur> f;
     if (const int16_t s = FichierServeur::Ouvre(ConnexionOutils(lieu.connexion), lieu, nom, f)) return s;
     description = f->Description();
@@ -175,6 +177,7 @@ int16_t DescriptionSurServeur(const LieuServeur& lieu, const QString& nom,
 }
 
 int16_t ExisteSurServeur(const LieuServeur& lieu) {
+    if (const int16_t refus = RefusDuLieu(lieu)) return refus;
     if (lieu.nom.empty()) return StatutRM::FichierIntrouvable;
     ConnexionServeur& c = ConnexionOutils(lieu.connexion);
     if (const int16_t s = c.Pret()) return s;

@@ -95,20 +95,24 @@ int16_t CreeFichierRM(const QString& cheminNatif, const DescriptionFichierRM& de
 // The description of an existing file; 0 or the status an open would give (12, 30, …).
 int16_t LitDescriptionFichierRM(const QString& cheminNatif, DescriptionFichierRM& description);
 
-// Whether a file is there, as the program checks it before an open: 0, 12 when it is not, or a network
-// status when its server cannot say.
+// Whether a file is there, as the program checks it before an open: 0, 12 when it is not, a network
+// status when its server cannot say, or 46 when its server refuses the login or its folder's
+// declaration was refused.
 int16_t FichierExisteRM(const QString& cheminNatif);
 
 // The files directly in this native folder are held on a PostgreSQL server, in `schema`, reached with
 // the libpq connection string `connexion` (host, port, dbname, user, sslmode; service= names an entry
 // of pg_service.conf). A string that cannot be read, or that holds a password (which belongs in
 // libpq's password file or the service file), is refused: false, and why in `motif` (never the
-// string itself). Files opened afterwards go there; a folder declared again takes its new server.
+// string itself); the folder's files are then opened nowhere and answer 46 (access denied), never
+// from the SQLite files that may lie in the folder, until it is declared again or withdrawn. Files
+// opened afterwards go there; a folder declared again takes its new server.
 bool DeclareServeurRM(const QString& dossierNatif, const QString& connexion, const QString& schema,
                       QString* motif = nullptr);
 // The server a connection string names, as the log writes it: its service, host, port and database.
 QString ServeurNommeRM(const QString& connexion);
-// The folder's files are on disk again (files already open stay where they are).
+// The folder's files are on disk again, a refused declaration withdrawn as well (files already open
+// stay where they are).
 void RetireServeurRM(const QString& dossierNatif);
 
 // The schema that holds a data folder's files on a server, named from the folder as the settings write
