@@ -5,10 +5,17 @@
 #include "sur_serveur.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +136,146 @@ TEST_F(SurServeur, ATransactionOpenWhenTheServerStopsKeepsNothingAndItsEndIsRepo
     EXPECT_EQ(f.LitCode("5000"), StatutRM::CleIntrouvable);
     EXPECT_EQ(f.LitCode("5001"), StatutRM::CleIntrouvable);
     EXPECT_EQ(LignesAvec("inside a transaction"), 1) << Journal();
+}
+
+// A relay between the station and the tests' server on a Unix socket of its own, which passes the
+// server's last words on but holds back its closing, as a pooler or a link in between can: the
+// station's side stays open until it sends again, and then closes.
+class RelaisRetenant {
+public:
+    RelaisRetenant() {
+        const QString port = QString::number(ServeurPgEssai::Partage().Port());
+        serveur_ = (ServeurPgEssai::Partage().DossierSocket() + "/.s.PGSQL." + port).toStdString();
+        ecoute_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un adresse = Adresse((dossier_.path() + "/.s.PGSQL." + port).toStdString());
+        pret_ = bind(ecoute_, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse) == 0 &&
+                listen(ecoute_, 8) == 0 && pipe2(arret_, O_CLOEXEC) == 0;
+        connexion_ = QStringLiteral("host=%1 port=%2 dbname=postgres user=essai").arg(dossier_.path(), port);
+        if (pret_) fil_ = std::thread([this] { Tourne(); });
+    }
+    ~RelaisRetenant() {
+        if (fil_.joinable()) {
+            [[maybe_unused]] const ssize_t n = write(arret_[1], "x", 1);
+            fil_.join();
+        }
+        for (const Paire& p : paires_)
+            for (int fd : {p.station, p.serveur})
+                if (fd >= 0) close(fd);
+        for (int fd : {ecoute_, arret_[0], arret_[1]})
+            if (fd >= 0) close(fd);
+    }
+    bool Pret() const { return pret_; }
+    const QString& Connexion() const { return connexion_; }
+    // Whether every connection relayed so far has met its server's end, held back from the station.
+    bool ToutesRetenues() {
+        std::lock_guard<std::mutex> verrou(mutex_);
+        return !paires_.empty() &&
+               std::all_of(paires_.begin(), paires_.end(), [](const Paire& p) { return p.serveur < 0; });
+    }
+
+private:
+    struct Paire {
+        int station = -1, serveur = -1; // -1 for a side that ended
+    };
+    static sockaddr_un Adresse(const std::string& chemin) {
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", chemin.c_str());
+        return a;
+    }
+    // Passes what one side sent to the other; false when the side ended.
+    static bool Passe(int de, int vers) {
+        char tampon[65536];
+        const ssize_t lu = read(de, tampon, sizeof tampon);
+        if (lu <= 0) return false;
+        return vers < 0 || send(vers, tampon, static_cast<size_t>(lu), MSG_NOSIGNAL) == lu;
+    }
+    void Accepte() {
+        Paire p;
+        p.station = accept4(ecoute_, nullptr, nullptr, SOCK_CLOEXEC);
+        p.serveur = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un adresse = Adresse(serveur_);
+        if (connect(p.serveur, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse) != 0) {
+            close(p.serveur);
+            p.serveur = -1;
+        }
+        std::lock_guard<std::mutex> verrou(mutex_);
+        paires_.push_back(p);
+    }
+    void Tourne() {
+        for (;;) {
+            std::vector<pollfd> attentes{{arret_[0], POLLIN, 0}, {ecoute_, POLLIN, 0}};
+            {
+                std::lock_guard<std::mutex> verrou(mutex_);
+                for (const Paire& p : paires_)
+                    attentes.push_back({p.station, POLLIN, 0}), attentes.push_back({p.serveur, POLLIN, 0});
+            }
+            if (poll(attentes.data(), attentes.size(), -1) < 0) continue;
+            if (attentes[0].revents) return;
+            if (attentes[1].revents) Accepte();
+            std::lock_guard<std::mutex> verrou(mutex_);
+            for (size_t i = 0; 2 + 2 * i + 1 < attentes.size(); ++i) {
+                Paire& p = paires_[i];
+                const pollfd &station = attentes[2 + 2 * i], &serveur = attentes[2 + 2 * i + 1];
+                if (serveur.revents && p.serveur >= 0 && !Passe(p.serveur, p.station)) {
+                    close(p.serveur); // the station is not told
+                    p.serveur = -1;
+                }
+                // What the station sends after the server's end meets a dead link: its side closes.
+                if (station.revents && p.station >= 0 && (p.serveur < 0 || !Passe(p.station, p.serveur))) {
+                    close(p.station);
+                    p.station = -1;
+                    if (p.serveur >= 0) close(p.serveur);
+                    p.serveur = -1;
+                }
+            }
+        }
+    }
+
+    QTemporaryDir dossier_;
+    std::string serveur_;
+    QString connexion_;
+    int ecoute_ = -1;
+    int arret_[2] = {-1, -1};
+    bool pret_ = false;
+    std::mutex mutex_;
+    std::vector<Paire> paires_;
+    std::thread fil_;
+};
+
+// A write outside a transaction on a connection whose server said it ends the session, before the
+// closing itself reached the station: the session's end is heeded, the write goes on a new connection.
+TEST(RelaisServeur, AWriteAfterTheServerEndedTheIdleSessionGoesOnANewConnection) {
+    ASSERT_TRUE(ServeurPgPret());
+    RelaisRetenant relais;
+    ASSERT_TRUE(relais.Pret());
+    JournalEspion journal;
+    InstalleJournalRM(&journal);
+    QTemporaryDir dossier;
+    const QString schema = SchemaServeurRM(dossier.path());
+    ASSERT_TRUE(DeclareServeurRM(dossier.path(), relais.Connexion(), schema));
+    const QString chemin = dossier.filePath("FRADA99.bt6");
+    ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
+    {
+        ClientRM client;
+        Poignee p(client);
+        ASSERT_EQ(p.Ouvre(chemin), 0);
+        ASSERT_EQ(p.Insere(Enreg("0001")), 0);
+        ConnexionPgEssai admin(ServeurPgEssai::Partage().ConnexionSocket());
+        admin.Execute("SELECT pg_terminate_backend(pid, 30000) FROM pg_stat_activity WHERE backend_type = "
+                      "'client backend' AND pid <> pg_backend_pid()");
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!relais.ToutesRetenues() && std::chrono::steady_clock::now() < limite)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(relais.ToutesRetenues());
+        EXPECT_EQ(p.Insere(Enreg("0002")), 0) << journal.lignes.join('\n').toStdString();
+        EXPECT_EQ(p.LitCode("0002"), 0);
+        EXPECT_EQ(journal.lignes.filter("was lost").size(), 1) << journal.lignes.join('\n').toStdString();
+    }
+    RetireServeurRM(dossier.path());
+    InstalleJournalRM(nullptr);
+    ConnexionPgEssai(ServeurPgEssai::Partage().ConnexionSocket())
+        .Execute("DROP SCHEMA IF EXISTS \"" + schema.toStdString() + "\" CASCADE");
 }
 
 TEST_F(SurServeur, AServerRestartedBetweenTwoListingsIsABlipNotAFailure) {

@@ -30,6 +30,8 @@ public:
     // libpq connection strings to its database as its superuser.
     QString ConnexionSocket() const;
     QString ConnexionTcp() const;
+    // The folder of its Unix socket (".s.PGSQL." and the port).
+    QString DossierSocket() const { return QString::fromStdString(dossier_); }
 
     // A fast shutdown (every session is ended), and a start again on the same port (by the process
     // that started it).

@@ -23,8 +23,6 @@ namespace {
 uint64_t pauses = 0;
 uint64_t allersRetours = 0;
 
-void SansAvis(void*, const char*) {}
-
 // The server's error code of a failed statement ("23505"), empty when it has none.
 std::string EtatSql(const PGresult* r) {
     const char* etat = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
@@ -237,8 +235,9 @@ int16_t ConnexionServeur::Tente(Instant limite, QString& pourquoi) {
             expire = true;
             break;
         }
-        pollfd attente{PQsocket(conn_), static_cast<short>(etat == PGRES_POLLING_READING ? POLLIN : POLLOUT),
-                       0};
+        const int socket = PQsocket(conn_);
+        if (socket < 0) break;
+        pollfd attente{socket, static_cast<short>(etat == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         const int pret = poll(&attente, 1, static_cast<int>(std::min<int64_t>(reste, 60000)));
         if (pret < 0 && errno != EINTR) break;
         if (pret > 0) etat = PQconnectPoll(conn_);
@@ -286,7 +285,8 @@ int16_t ConnexionServeur::Connecte(Instant limite, bool insiste) {
         panne_ = true;
         return statut;
     }
-    PQsetNoticeProcessor(conn_, &SansAvis, nullptr);
+    PQsetNoticeReceiver(conn_, &ConnexionServeur::AvisHorsRequete, this);
+    finAnnoncee_ = false;
     ++numeroConnexion_;
     if (panne_)
         JournalDuRM().Ecrit(
@@ -339,7 +339,13 @@ bool ConnexionServeur::RecoitAvis(bool lire) {
         ++avis_[cle];
         PQfreemem(n);
     }
-    return PQstatus(conn_) == CONNECTION_OK;
+    return PQstatus(conn_) == CONNECTION_OK && !finAnnoncee_;
+}
+
+void ConnexionServeur::AvisHorsRequete(void* connexion, const PGresult* r) {
+    const char* gravite = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (gravite && (std::strcmp(gravite, "FATAL") == 0 || std::strcmp(gravite, "PANIC") == 0))
+        static_cast<ConnexionServeur*>(connexion)->finAnnoncee_ = true;
 }
 
 void ConnexionServeur::NouvellePause() {

@@ -159,8 +159,13 @@ private:
     // The read sent ahead, taken in before the connection serves anything else.
     void Acheve();
     bool Vivante();
-    // The notices libpq holds, counted; `lire` reads the socket first when something came.
+    // The notices libpq holds, counted; `lire` reads the socket first when something came. False when
+    // the connection is gone, or going: its server said it ends the session.
     bool RecoitAvis(bool lire);
+    // What the server says outside any statement (libpq's notice receiver). Its FATAL message is the
+    // end of the session (a shutdown, a terminated session, an idle timeout), sent just before it
+    // closes the connection: a statement sent after it, but before the closing shows, would be lost.
+    static void AvisHorsRequete(void* connexion, const PGresult* r);
     void ActiveEcoutes();
     // The connection is gone: closed on our side, its transaction marked cut. ConnexionPerdue.
     int16_t Perte(const QString& pourquoi);
@@ -196,6 +201,7 @@ private:
     bool absentSignale_ = false; // the log says the server is away, until it is back
     bool panne_ = false;  // a call met the server away or its connection lost: the next connection says so
     uint64_t pertes_ = 0; // connections lost
+    bool finAnnoncee_ = false;                       // the server said it ends the session
     std::set<std::string> canaux_;                   // the channels the files opened here listen to
     std::set<std::string> ecoutes_;                  // those listened to on the present connection
     std::unordered_map<std::string, uint64_t> avis_; // channel NUL table -> notices received
