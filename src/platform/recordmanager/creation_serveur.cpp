@@ -193,3 +193,16 @@ int16_t ExisteSurServeur(const LieuServeur& lieu) {
         return s;
     return PQntuples(r.get()) > 0 ? StatutRM::Succes : StatutRM::FichierIntrouvable;
 }
+
+int16_t ListeSurServeur(const LieuServeur& lieu, std::vector<std::string>& noms) {
+    if (const int16_t refus = RefusDuLieu(lieu)) return refus;
+    ConnexionServeur& c = ConnexionOutils(lieu.connexion);
+    if (const int16_t s = c.Pret()) return s;
+    ResultatPg r;
+    if (const int16_t s = c.Execute("SELECT name FROM " + NomsDe(c, lieu).schema + ".rm_file ORDER BY name",
+                                    ParametresPg{}, r, true, false, 0))
+        return s;
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        noms.emplace_back(PQgetvalue(r.get(), i, 0), static_cast<size_t>(PQgetlength(r.get(), i, 0)));
+    return StatutRM::Succes;
+}
