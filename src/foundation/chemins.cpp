@@ -95,8 +95,9 @@ void DeclareCatalogues(const CarteLecteurs& carte) {
         if (!natif) continue; // refused with its log line
         QString motif;
         const QString schema = SchemaServeurRM(texte);
+        // A refused line is withdrawn by the next reading too.
+        declares << *natif;
         if (DeclareServeurRM(*natif, connexion, schema, &motif)) {
-            declares << *natif;
             // The engineer reads at each start where the base's files are.
             TraceLog(
                 -1, -1, -1,

@@ -461,6 +461,11 @@ TEST_F(OuvertureSurServeur, ACatalogueLineWithAPasswordIsRefusedAndNoFileOfTheFo
     EXPECT_EQ(TextesLog().filter(QStringLiteral("opened nowhere")).size(), 1)
         << TextesLog().join(u'\n').toStdString();
     EXPECT_FALSE(TextesLog().join(u'\n').contains(QStringLiteral("s3cret")));
+    // The line taken out of Lecteurs.ini, the folder is on the disk again.
+    racine.EcritFichier(QStringLiteral("Lecteurs.ini"), QByteArray());
+    RechargeCarteLecteurs();
+    EXPECT_TRUE(BTr_Ouverture(0, 0, QString(), -1));
+    EXPECT_TRUE(Ouvert(22, 1));
 }
 
 } // namespace
