@@ -1,6 +1,7 @@
 #include "foundation/chemins.h"
 
 #include "foundation/cp1252.h"
+#include "foundation/journal_record_manager.h"
 #include "foundation/log_lignes.h"
 #include "foundation/memo_fichiers.h"
 #include "platform/recordmanager/record_manager.h"
@@ -120,6 +121,7 @@ const CarteLecteurs& CarteChargee() {
     CarteLecteurs& carte = Carte();
     if (!carte.chargee) {
         Charge(carte);
+        InstalleJournalRecordManager();
         DeclareCatalogues(carte);
     }
     return carte;
