@@ -288,6 +288,17 @@ TEST_F(SurServeur, AServerRestartedBetweenTwoListingsIsABlipNotAFailure) {
     EXPECT_EQ(f.LitCode(CodeCent(42)), 0);
     EXPECT_EQ(LignesAvec("cannot be reached"), 0) << Journal();
     EXPECT_EQ(LignesAvec("is reachable again"), 1) << Journal();
+    // The new connection listens for the change notices again: a walk that yields after every record
+    // goes on from the rows it read ahead (the first record, then batches of 16, 64 and 256).
+    TermineLecturesRM();
+    const uint64_t avantMarche = AllersRetoursServeurRM();
+    int lus = 0;
+    for (int16_t s = f.Op(OperationRM::LecturePremier); s == 0; s = f.Op(OperationRM::LectureSuivante)) {
+        ++lus;
+        TermineLecturesRM();
+    }
+    EXPECT_EQ(lus, 100);
+    EXPECT_LE(AllersRetoursServeurRM() - avantMarche, 4u);
 }
 
 } // namespace
