@@ -4,8 +4,12 @@
 
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "carts/voisins_cartouches.h"
 #include "foundation/boites_sans_operateur.h"
 #include "foundation/etat_programme.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
 #include "foundation/instance_unique.h"
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
@@ -16,7 +20,9 @@
 #include "settings/setup.h"
 #include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <csignal>
 
@@ -101,5 +107,77 @@ TEST_F(FermetureStationTest, AStopSignalEndsWithoutTheSaveQuestionsTheOperatorsQ
         EXPECT_FALSE(OperateurAbsent());
     }
 }
+
+// A cart still playing on a player pipe at the end, the program as it starts (every subsystem's answers
+// installed): the end stops each of the pipe's streams once and the cart leaves the air through the
+// stop's event (its broadcast recorded) while its player is still there, whether the operator quit or a stop
+// signal came; nothing reaches the player after its release, and the end leaves no incident.
+class FermetureLecteurTest : public FermetureStationTest, public ::testing::WithParamInterface<bool> {
+protected:
+    FermetureLecteurTest() {
+        optionsDemo = {QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--secondes"),
+                       QStringLiteral("2")};
+    }
+};
+
+TEST_P(FermetureLecteurTest, ACartPlayingOnAPlayerPipeLeavesTheAirBeforeItsPlayerIsReleased) {
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("General_Out"),
+                            QStringLiteral("Pipe_0_Nature"), QStringLiteral("1")));
+    InstalleLeProgramme();
+    ASSERT_TRUE(Charge());
+    int fins = 0;
+    FinProgramme = [&](int32_t) { ++fins; };
+    const int ligne = TableurCartouches::Ligne(0);
+    ASSERT_EQ(Tableur().TextMatrix(ligne, ColCart::Pipe), QStringLiteral("0"));
+    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    ASSERT_EQ(Tableur().TextMatrix(ligne, ColCart::Etat), QStringLiteral("3")) << "A1 on air";
+    const QString flux = Tableur().TextMatrix(ligne, ColCart::Stream);
+    horloge.advanceMs(300);
+    QApplication::processEvents();
+    ListeIncidents().Vide();
+    if (GetParam()) {
+        QuitterSurSignal(SIGTERM);
+    } else {
+        Dialogues_().reponsesMsg = {ReponseMsg::Oui};
+        Quitter();
+        ASSERT_TRUE(QuitterDemande);
+    }
+    TimerMain_Timer();
+    QApplication::processEvents();
+    EXPECT_EQ(fins, 1);
+    EXPECT_TRUE(TextesIncidents().isEmpty()) << TextesIncidents().join(u'\n').toStdString();
+
+    // The end's lines of pipe 0, from its stop to the next pipe's.
+    const QStringList lignes = JournalSurDisque().split(QStringLiteral("\r\n"));
+    const auto position = [&](const QString& texte, int depuis = 0) {
+        for (int i = depuis; i < lignes.size(); ++i)
+            if (TexteLigneLog(lignes[i]) == texte) return i;
+        return -1;
+    };
+    const int debut = position(QStringLiteral("Unload: Stop Sound"));
+    const int suivant = position(QStringLiteral("Unload: Stop Sound"), debut + 1);
+    const int vide = position(QStringLiteral("Cart: A1 |Status: Empty"));
+    ASSERT_GE(debut, 0);
+    ASSERT_GT(suivant, debut);
+    ASSERT_GT(vide, suivant);
+    const int arret = position(QStringLiteral("Stream Stopped |Sub:FrmMain:Amp3dj1_SoundStopped"), debut);
+    EXPECT_GT(arret, debut);
+    EXPECT_LT(arret, suivant) << "A1's stop handled before its player's release";
+    bool historise = false;
+    for (int i = arret; i < suivant && arret > 0; ++i)
+        historise |= TexteLigneLog(lignes[i]).startsWith(QStringLiteral("Historization: Timing:"));
+    EXPECT_TRUE(historise) << "A1's broadcast recorded as it left the air";
+    int arretsA1 = 0;
+    for (int i = debut; i < suivant; ++i)
+        arretsA1 += lignes[i].contains(QStringLiteral(" :0:") + flux + QStringLiteral(":StopSound: Start"));
+    EXPECT_GE(arretsA1, 1);
+    for (int i = suivant; i < lignes.size(); ++i)
+        EXPECT_FALSE(lignes[i].contains(QStringLiteral(" :0:")) &&
+                     lignes[i].contains(QStringLiteral("Sound")))
+            << "pipe 0's player after its release: " << lignes[i].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fins, FermetureLecteurTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "StopSignal" : "Quitter"; });
 
 } // namespace
