@@ -28,19 +28,20 @@
 
 namespace {
 
+// Every daily log file of the site as one text: the end writes its lines out and stops the log.
+QString JournalDuSite(const QString& racine) {
+    QString texte;
+    QDirIterator it(racine, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile fichier(it.next());
+        if (EstNomFichierLog(QFileInfo(fichier).fileName()) && fichier.open(QIODevice::ReadOnly))
+            texte += QString::fromLatin1(fichier.readAll());
+    }
+    return texte;
+}
+
 class FermetureStationTest : public ChargementStationTest {
 protected:
-    // Every daily log file of the site as one text: the end writes its lines out and stops the log.
-    QString JournalSurDisque() const {
-        QString texte;
-        QDirIterator it(racine.Racine(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile fichier(it.next());
-            if (EstNomFichierLog(QFileInfo(fichier).fileName()) && fichier.open(QIODevice::ReadOnly))
-                texte += QString::fromLatin1(fichier.readAll());
-        }
-        return texte;
-    }
     // The program started again on the same site: fresh state, same files.
     void Relance() {
         fenetre.reset();
@@ -102,7 +103,7 @@ TEST_F(FermetureStationTest, AStopSignalEndsWithoutTheSaveQuestionsTheOperatorsQ
         EXPECT_EQ(fins, 1);
         EXPECT_TRUE(ApplicationEnFermeture);
         EXPECT_EQ(Dialogues_().questions.size(), signal ? 0 : 2);
-        EXPECT_EQ(JournalSurDisque().count(QStringLiteral("Setup: not saved, no one to answer")),
+        EXPECT_EQ(JournalDuSite(racine.Racine()).count(QStringLiteral("Setup: not saved, no one to answer")),
                   signal ? 2 : 0);
         EXPECT_FALSE(OperateurAbsent());
     }
@@ -112,43 +113,17 @@ TEST_F(FermetureStationTest, AStopSignalEndsWithoutTheSaveQuestionsTheOperatorsQ
 // installed): the end stops each of the pipe's streams once and the cart leaves the air through the
 // stop's event (its broadcast recorded) while its player is still there, whether the operator quit or a stop
 // signal came; nothing reaches the player after its release, and the end leaves no incident.
-class FermetureLecteurTest : public FermetureStationTest, public ::testing::WithParamInterface<bool> {
-protected:
-    FermetureLecteurTest() {
-        optionsDemo = {QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--secondes"),
-                       QStringLiteral("2")};
-    }
-};
+class FermetureLecteurTest : public StationA1EnJeuTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(FermetureLecteurTest, ACartPlayingOnAPlayerPipeLeavesTheAirBeforeItsPlayerIsReleased) {
-    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("General_Out"),
-                            QStringLiteral("Pipe_0_Nature"), QStringLiteral("1")));
-    InstalleLeProgramme();
-    ASSERT_TRUE(Charge());
-    int fins = 0;
-    FinProgramme = [&](int32_t) { ++fins; };
-    const int ligne = TableurCartouches::Ligne(0);
-    ASSERT_EQ(Tableur().TextMatrix(ligne, ColCart::Pipe), QStringLiteral("0"));
-    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
-    ASSERT_EQ(Tableur().TextMatrix(ligne, ColCart::Etat), QStringLiteral("3")) << "A1 on air";
-    const QString flux = Tableur().TextMatrix(ligne, ColCart::Stream);
-    horloge.advanceMs(300);
-    QApplication::processEvents();
+    DemarreAvecA1EnJeu();
+    const QString flux = Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Stream);
     ListeIncidents().Vide();
-    if (GetParam()) {
-        QuitterSurSignal(SIGTERM);
-    } else {
-        Dialogues_().reponsesMsg = {ReponseMsg::Oui};
-        Quitter();
-        ASSERT_TRUE(QuitterDemande);
-    }
-    TimerMain_Timer();
-    QApplication::processEvents();
-    EXPECT_EQ(fins, 1);
+    Termine(GetParam());
     EXPECT_TRUE(TextesIncidents().isEmpty()) << TextesIncidents().join(u'\n').toStdString();
 
     // The end's lines of pipe 0, from its stop to the next pipe's.
-    const QStringList lignes = JournalSurDisque().split(QStringLiteral("\r\n"));
+    const QStringList lignes = JournalDuSite(racine.Racine()).split(QStringLiteral("\r\n"));
     const auto position = [&](const QString& texte, int depuis = 0) {
         for (int i = depuis; i < lignes.size(); ++i)
             if (TexteLigneLog(lignes[i]) == texte) return i;

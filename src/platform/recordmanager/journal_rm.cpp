@@ -18,3 +18,7 @@ void InstalleJournalRM(JournalRM* journal) {
 JournalRM& JournalDuRM() {
     return *installe;
 }
+
+bool JournalRMInstalle() {
+    return installe != &parDefaut;
+}
