@@ -20,6 +20,7 @@
 #include "main_window/programme.h"
 #include "main_window/recensement_crochets.h"
 #include "main_window/station_chargement.h"
+#include "platform/recordmanager/journal_rm.h"
 #include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
@@ -189,6 +190,8 @@ TEST_F(ChargementStationTest, TheCensusReportsEachOneSlotSourceTheStartLeftEmpty
     InstalleLeProgramme();
     ASSERT_TRUE(Charge());
     const QMap<QString, Ligne> table = LitTable();
+    // The record manager's journal is installed once a process: put back for the tests after this one.
+    JournalRM& journal = JournalDuRM();
     QStringList attendus;
     for (const Emplacement& e : EmplacementsLus()) {
         if (table.value(e.nom).etat != u"built") continue;
@@ -200,6 +203,7 @@ TEST_F(ChargementStationTest, TheCensusReportsEachOneSlotSourceTheStartLeftEmpty
         EXPECT_TRUE(ecarts.inconnus.isEmpty() && ecarts.perimes.isEmpty());
     }
     EXPECT_GE(attendus.size(), 7);
+    InstalleJournalRM(&journal);
 }
 
 // The end of the run on the demo station, A1 playing on a player pipe when the operator quits.
