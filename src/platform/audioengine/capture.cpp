@@ -100,6 +100,7 @@ bool PortAudioCapture::start(QString* error) {
         return false;
     }
     stream_ = s;
+    library_->streamOpened();
     return true;
 }
 

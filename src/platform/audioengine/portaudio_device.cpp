@@ -71,6 +71,7 @@ bool PortAudioDevice::start(QString* error) {
         return false;
     }
     stream_ = s;
+    library_->streamOpened();
     lastFrames_ = -1;
     if (const PaStreamInfo* si = pa.GetStreamInfo(s))
         latency_ = std::llround(si->outputLatency * sampleRate());

@@ -2,6 +2,8 @@
 
 #include "platform/audioengine/engine.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <chrono>
@@ -37,27 +39,27 @@ QString systemLibraryPath() {
     return QString::fromLocal8Bit(info.dli_fname);
 }
 
-// A private copy of the library: an in-memory file, opened with its own symbols first so that the
-// copy's calls between its own parts never reach the process's instance.
+// A private copy of the library, opened with its own symbols first so that the copy's calls between
+// its own parts never reach another instance. The loader knows an object by its file name: each copy
+// gets a name of its own, and its file goes as soon as it is loaded.
 void* loadCopy(QString* error) {
     QFile original(systemLibraryPath());
     if (!original.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("PortAudio's library not found");
         return nullptr;
     }
-    const QByteArray bytes = original.readAll();
-    const int fd = memfd_create("portaudio", 0);
-    if (fd < 0) {
-        *error = QStringLiteral("no memory file for PortAudio's copy");
+    static std::atomic<int> copies{0};
+    const QString path = QDir::temp().filePath(
+        QStringLiteral("zq3-portaudio-%1-%2.so").arg(QCoreApplication::applicationPid()).arg(++copies));
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(original.readAll()) < 0) {
+        *error = QStringLiteral("PortAudio's copy not written in %1").arg(path);
         return nullptr;
     }
-    void* handle = nullptr;
-    if (::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size()) {
-        const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
-        handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
-        if (!handle) *error = QString::fromLocal8Bit(dlerror());
-    }
-    ::close(fd);
+    copy.close();
+    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    if (!handle) *error = QString::fromLocal8Bit(dlerror());
+    QFile::remove(path);
     return handle;
 }
 
@@ -70,12 +72,21 @@ const char* keptName(const QString& name) {
     return names.back()->constData();
 }
 
+// Once abandoned, the process's own instance keeps the list it read: later engines load a copy.
+std::atomic<bool> gProcessInstanceAbandoned{false};
+
 } // namespace
+
+void PortAudioLibrary::abandon() {
+    abandoned_.store(true);
+    if (!fresh_) gProcessInstanceAbandoned.store(true);
+}
 
 std::shared_ptr<PortAudioLibrary> PortAudioLibrary::load(bool fresh, const QString& clientName,
                                                          QString* error) {
     std::shared_ptr<PortAudioLibrary> lib(new PortAudioLibrary);
     QString why;
+    fresh = fresh || gProcessInstanceAbandoned.load();
     lib->fresh_ = fresh;
     lib->handle_ = fresh ? loadCopy(&why) : dlopen("libportaudio.so.2", RTLD_NOW | RTLD_NOLOAD);
     if (!lib->handle_ && !fresh) lib->handle_ = dlopen(systemLibraryPath().toLocal8Bit(), RTLD_NOW);
@@ -124,6 +135,10 @@ bool PortAudioLibrary::bind(QString* error) {
 PortAudioLibrary::~PortAudioLibrary() {
     // An abandoned instance stays as it is: terminating it would wait for ever on its lost stream.
     if (abandoned()) return;
+    if (streamOpened_.load()) {
+        abandon();
+        return;
+    }
     if (initialised_) Terminate();
     if (handle_ && fresh_) dlclose(handle_);
 }

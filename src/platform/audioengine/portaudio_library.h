@@ -5,7 +5,7 @@
 // can never be stopped, closed or terminated: each of those waits for a process callback that no
 // longer comes (and Pa_Terminate then fails an assertion). So the engine never reads the list again
 // in the instance it plays on. To see a card plugged back or a JACK server started again it loads a
-// fresh instance beside it: a private copy of the library (dlopen of an in-memory copy, bound to its
+// fresh instance beside it: a private copy of the library (dlopen of a copy of its file, bound to its
 // own symbols), which shares ALSA and libjack with the first and keeps all PortAudio's own state
 // apart. An instance that holds a lost stream is "abandoned": it is never terminated nor unloaded,
 // it only stays in memory until the process ends.
@@ -39,12 +39,16 @@ public:
     // any other host API, each in PortAudio's order.
     QList<DeviceInfo> devices(bool input) const;
     // Marks the instance as holding a stream that cannot be closed: it is then never terminated.
-    void abandon() { abandoned_.store(true); }
+    void abandon();
     // Stops and closes a stream, within kStreamEndBoundMs: past it, or for a stream already `lost`
     // (its host no longer calls it back), the stream is left as it is and the instance abandoned.
     // True when the stream ended in time.
     bool endStream(PaStream* stream, bool lost);
     bool abandoned() const { return abandoned_.load(); }
+    // An instance that opened a stream is never terminated either: PortAudio's JACK host fails an
+    // assertion (and ends the process) when its server went away meanwhile, which nothing can rule
+    // out. It stays until the process ends; only an instance that only listed devices is unloaded.
+    void streamOpened() { streamOpened_.store(true); }
 
     // PortAudio's calls, in this instance.
     PaError (*Initialize)() = nullptr;
@@ -70,6 +74,7 @@ private:
     bool fresh_ = false;
     bool initialised_ = false;
     std::atomic<bool> abandoned_{false};
+    std::atomic<bool> streamOpened_{false};
 };
 
 } // namespace audioengine
