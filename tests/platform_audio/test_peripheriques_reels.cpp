@@ -9,6 +9,8 @@
 #include "platform/audioengine/device.h"
 #include "platform/audioengine/engine.h"
 #include "platform/audioengine/mixer.h"
+#include "platform/audioengine/portaudio_device.h"
+#include "platform/audioengine/portaudio_library.h"
 #include "support/attente_fil.h"
 #include "support/serveur_jack.h"
 
@@ -18,7 +20,9 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 using namespace audioengine;
 
@@ -175,6 +179,81 @@ TEST_F(PeripheriquesReelsTest, ACartPlayedOnAnAlsaPcmComesBackWithItsLengthLevel
     EXPECT_NEAR(sons_test::Frequence(lu, 2, 48000, premier, trames), 1000.0, 2.0);
 }
 
+QString NomJack() {
+    return QStringLiteral("JACK Audio Connection Kit: system");
+}
+
+QStringList Noms(const QList<DeviceInfo>& liste) {
+    QStringList noms;
+    for (const DeviceInfo& d : liste)
+        noms << d.name;
+    return noms;
+}
+
+int IndexPortAudio(const QList<DeviceInfo>& liste, const QString& nom) {
+    for (const DeviceInfo& d : liste)
+        if (d.name == nom) return d.paIndex;
+    return -1;
+}
+
+// The objects loaded from a file of this process's own (their name, what that file is).
+QStringList ObjetsDeFichiersOuverts() {
+    QStringList objets;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* liste) {
+            const QString nom = QString::fromLocal8Bit(info->dlpi_name);
+            if (nom.startsWith(QStringLiteral("/proc/self/fd/")))
+                *static_cast<QStringList*>(liste) << nom + QStringLiteral(" -> ") + QFile::symLinkTarget(nom);
+            return 0;
+        },
+        &objets);
+    return objets;
+}
+
+// A fresh PortAudio instance reads the devices as they are now and plays on them beside the first one,
+// which keeps its own list and its stream: neither reaches the other's state, although neither is
+// loaded with the loader's deep binding (refused under the sanitizers). The copy is loaded from a
+// memory file of this process, not from a file in a folder.
+TEST_F(PeripheriquesReelsTest, AFreshInstanceListsAndPlaysTheDevicesOfNowWhileTheFirstHoldsItsStream) {
+    ServeurJack serveur; // not started yet: the first instance finds no JACK
+    QString erreur;
+    auto premiere = PortAudioLibrary::load(false, QStringLiteral("zq3-premiere"), &erreur);
+    ASSERT_TRUE(premiere) << erreur.toStdString();
+    const QList<DeviceInfo> avant = premiere->devices(false);
+    ASSERT_FALSE(Noms(avant).contains(NomJack())) << Noms(avant).join(' ').toStdString();
+    const QString nomAlsa = QStringLiteral("ALSA: zq3flottant");
+    PortAudioDevice alsa(premiere, IndexPortAudio(avant, nomAlsa), nomAlsa, 2, 48000, 128);
+    ASSERT_TRUE(alsa.start(&erreur)) << erreur.toStdString();
+    ASSERT_TRUE(AttendFil([&] { return alsa.framesRendered() > 0; }));
+
+    ASSERT_TRUE(serveur.Demarre()) << serveur.Sortie().toStdString();
+    auto fraiche = PortAudioLibrary::load(true, QStringLiteral("zq3-fraiche"), &erreur);
+    ASSERT_TRUE(fraiche) << erreur.toStdString();
+    const QList<DeviceInfo> maintenant = fraiche->devices(false);
+    ASSERT_TRUE(Noms(maintenant).contains(NomJack())) << Noms(maintenant).join(' ').toStdString();
+    EXPECT_FALSE(Noms(premiere->devices(false)).contains(NomJack())) << "the first keeps its own list";
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, "Pa_Initialize"), nullptr) << "no PortAudio in the global scope";
+    const QStringList objets = ObjetsDeFichiersOuverts();
+    ASSERT_FALSE(objets.isEmpty());
+    for (const QString& o : objets)
+        EXPECT_TRUE(o.contains(QStringLiteral(" -> /memfd:zq3-portaudio"))) << o.toStdString();
+
+    PortAudioDevice jack(fraiche, IndexPortAudio(maintenant, NomJack()), NomJack(), 2, 48000, 128);
+    ASSERT_TRUE(jack.start(&erreur)) << erreur.toStdString();
+    const int64_t alsaAvant = alsa.framesRendered();
+    ASSERT_TRUE(
+        AttendFil([&] { return jack.framesRendered() > 4800 && alsa.framesRendered() > alsaAvant + 4800; }));
+    const QStringList ports = serveur.Ports();
+    EXPECT_TRUE(ports.contains(QStringLiteral("zq3-fraiche:out_0"))) << ports.join(' ').toStdString();
+    jack.stop();
+    EXPECT_FALSE(jack.lost());
+    const int64_t alsaApres = alsa.framesRendered();
+    ASSERT_TRUE(AttendFil([&] { return alsa.framesRendered() > alsaApres + 4800; }))
+        << "the first instance's stream goes on after the copy's ended";
+    alsa.stop();
+    EXPECT_FALSE(alsa.lost());
+}
+
 // The engine on the JACK server of the test: the ALSA configuration above lists nothing of JACK's.
 class PeripheriquesJackTest : public PeripheriquesReelsTest {
 protected:
@@ -186,7 +265,7 @@ protected:
         PeripheriquesReelsTest::TearDown();
         serveur.Arrete();
     }
-    static QString Jack() { return QStringLiteral("JACK Audio Connection Kit: system"); }
+    static QString Jack() { return NomJack(); }
 
     ServeurJack serveur;
 };

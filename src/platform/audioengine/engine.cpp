@@ -21,25 +21,15 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <dlfcn.h>
-#include <portaudio.h>
 #include <soundtouch/SoundTouch.h>
 
 namespace audioengine {
 
 namespace {
 
-// ALSA and JACK write their complaints (no card, no server) on stderr; the engine reports what
-// matters itself.
+// ALSA writes its complaints (no card) on stderr; the engine reports what matters itself. JACK's are
+// silenced as each PortAudio instance is loaded.
 void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
-void silentJack(const char*) {}
-
-void silenceAudioLibraries() {
-    snd_lib_error_set_handler(&silentAlsa);
-    using SetFunction = void (*)(void (*)(const char*));
-    for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
-        if (auto set = reinterpret_cast<SetFunction>(dlsym(RTLD_DEFAULT, name))) set(&silentJack);
-}
 
 constexpr int kUnderrunReportMs = 1000;
 constexpr int kNullDeviceChannels = 32; // a device of nothing gives whatever is asked
@@ -84,7 +74,7 @@ QString Engine::versionText() {
         .arg(AV_VERSION_MAJOR(av))
         .arg(AV_VERSION_MINOR(av))
         .arg(AV_VERSION_MICRO(av))
-        .arg(QString::fromUtf8(Pa_GetVersionText()))
+        .arg(PortAudioLibrary::versionText())
         .arg(QString::fromUtf8(soundtouch::SoundTouch::getVersionString()));
 }
 
@@ -95,7 +85,7 @@ bool Engine::initPortAudio() {
     if (library_) return true;
     if (portAudioTried_) return false;
     portAudioTried_ = true;
-    silenceAudioLibraries();
+    snd_lib_error_set_handler(&silentAlsa);
     QString why;
     library_ = PortAudioLibrary::load(false, clientName(), &why);
     if (!library_) {

@@ -2,13 +2,14 @@
 
 #include "platform/audioengine/engine.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 #include <mutex>
 #include <pa_jack.h>
 #include <sys/mman.h>
@@ -32,40 +33,84 @@ int hostApiRank(PaHostApiTypeId type) {
     }
 }
 
-// The file the process's own PortAudio was loaded from.
-QString systemLibraryPath() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&Pa_Initialize), &info) == 0 || !info.dli_fname) return {};
-    return QString::fromLocal8Bit(info.dli_fname);
+constexpr const char* kLibraryName = "libportaudio.so.2";
+
+QByteArray copyName(int fd) {
+    return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
 }
 
-// A private copy of the library, opened with its own symbols first so that the copy's calls between
-// its own parts never reach another instance. The loader knows an object by its file name: each copy
-// gets a name of its own, and its file goes as soon as it is loaded.
-void* loadCopy(QString* error) {
-    QFile original(systemLibraryPath());
-    if (!original.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("PortAudio's library not found");
+// The process's own PortAudio. The program is not linked with it: every instance, this one included,
+// is loaded local to itself, so that no PortAudio is in the process's global scope and a copy's calls
+// between its own parts find no object before the copy itself. Loaded once, never unloaded.
+struct ProcessLibrary {
+    void* handle = nullptr;
+    QString path; // the file it was loaded from
+    QString error;
+};
+
+const ProcessLibrary& processLibrary() {
+    static const ProcessLibrary library = [] {
+        ProcessLibrary l;
+        l.handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+        link_map* map = nullptr;
+        if (!l.handle)
+            l.error = QString::fromLocal8Bit(dlerror());
+        else if (dlinfo(l.handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
+            l.path = QString::fromLocal8Bit(map->l_name);
+        return l;
+    }();
+    return library;
+}
+
+// A private copy of the library. The copy is code this process runs: it is written into an anonymous
+// memory file of this process (no name in any folder, so no other user can put a link or a file of
+// their own in its place between the write and the load) and loaded from it through /proc. The
+// loader knows an object by the name it was opened by: the file stays open as long as its copy is
+// loaded, so that its number, and with it the name, is never given to another copy meanwhile.
+void* loadCopy(int* fd, QString* error) {
+    const ProcessLibrary& system = processLibrary();
+    QFile original(system.path);
+    if (system.path.isEmpty() || !original.open(QIODevice::ReadOnly)) {
+        *error = system.error.isEmpty() ? QStringLiteral("PortAudio's library not found") : system.error;
         return nullptr;
     }
-    static std::atomic<int> copies{0};
-    const QString path = QDir::temp().filePath(
-        QStringLiteral("zq3-portaudio-%1-%2.so").arg(QCoreApplication::applicationPid()).arg(++copies));
-    QFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(original.readAll()) < 0) {
-        *error = QStringLiteral("PortAudio's copy not written in %1").arg(path);
+    const QByteArray bytes = original.readAll();
+    *fd = memfd_create("zq3-portaudio", MFD_CLOEXEC);
+    if (*fd < 0) {
+        *error = QStringLiteral("PortAudio's copy not made: %1").arg(QString::fromLocal8Bit(strerror(errno)));
         return nullptr;
     }
-    copy.close();
-    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = write(*fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            *error = QStringLiteral("PortAudio's copy not written: %1")
+                         .arg(QString::fromLocal8Bit(strerror(errno)));
+            return nullptr;
+        }
+        done += n;
+    }
+    void* handle = dlopen(copyName(*fd).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) *error = QString::fromLocal8Bit(dlerror());
-    QFile::remove(path);
     return handle;
 }
 
-// JACK keeps the pointer it is given: the name lives as long as the process.
+// JACK's complaints (no server) go to stderr; the engine reports what matters itself. The instance's
+// libjack is found through its own dependencies, since it is in no global scope either.
+void silentJack(const char*) {}
+
+void silenceJack(void* handle) {
+    using SetFunction = void (*)(void (*)(const char*));
+    for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
+        if (auto set = reinterpret_cast<SetFunction>(dlsym(handle, name))) set(&silentJack);
+}
+
+// JACK keeps the pointer it is given: the name lives as long as the process. Instances are loaded on
+// the main thread and on the engines' probe threads.
 const char* keptName(const QString& name) {
+    static std::mutex mutex;
     static std::vector<std::unique_ptr<QByteArray>> names;
+    std::lock_guard lock(mutex);
     for (const auto& n : names)
         if (*n == name.toUtf8()) return n->constData();
     names.push_back(std::make_unique<QByteArray>(name.toUtf8()));
@@ -88,12 +133,17 @@ std::shared_ptr<PortAudioLibrary> PortAudioLibrary::load(bool fresh, const QStri
     QString why;
     fresh = fresh || gProcessInstanceAbandoned.load();
     lib->fresh_ = fresh;
-    lib->handle_ = fresh ? loadCopy(&why) : dlopen("libportaudio.so.2", RTLD_NOW | RTLD_NOLOAD);
-    if (!lib->handle_ && !fresh) lib->handle_ = dlopen(systemLibraryPath().toLocal8Bit(), RTLD_NOW);
+    if (fresh) {
+        lib->handle_ = loadCopy(&lib->copyFd_, &why);
+    } else {
+        lib->handle_ = processLibrary().handle;
+        why = processLibrary().error;
+    }
     if (!lib->handle_ || !lib->bind(&why)) {
         if (error) *error = why.isEmpty() ? QStringLiteral("PortAudio not loaded") : why;
         return nullptr;
     }
+    silenceJack(lib->handle_);
     using SetName = PaError (*)(const char*);
     if (auto setName = reinterpret_cast<SetName>(dlsym(lib->handle_, "PaJack_SetClientName"));
         setName && !clientName.isEmpty())
@@ -140,7 +190,25 @@ PortAudioLibrary::~PortAudioLibrary() {
         return;
     }
     if (initialised_) Terminate();
-    if (handle_ && fresh_) dlclose(handle_);
+    if (fresh_) unloadCopy();
+}
+
+void PortAudioLibrary::unloadCopy() {
+    if (handle_) dlclose(handle_);
+    if (copyFd_ < 0) return;
+    // A copy the loader keeps after all keeps its name, and so the file that gives it.
+    if (void* still = dlopen(copyName(copyFd_).constData(), RTLD_NOW | RTLD_NOLOAD)) {
+        dlclose(still);
+        return;
+    }
+    close(copyFd_);
+}
+
+QString PortAudioLibrary::versionText() {
+    using Version = const char* (*)();
+    void* handle = processLibrary().handle;
+    const auto version = handle ? reinterpret_cast<Version>(dlsym(handle, "Pa_GetVersionText")) : nullptr;
+    return version ? QString::fromUtf8(version()) : QStringLiteral("not loaded");
 }
 
 bool PortAudioLibrary::endStream(PaStream* stream, bool lost) {

@@ -5,10 +5,11 @@
 // can never be stopped, closed or terminated: each of those waits for a process callback that no
 // longer comes (and Pa_Terminate then fails an assertion). So the engine never reads the list again
 // in the instance it plays on. To see a card plugged back or a JACK server started again it loads a
-// fresh instance beside it: a private copy of the library (dlopen of a copy of its file, bound to its
-// own symbols), which shares ALSA and libjack with the first and keeps all PortAudio's own state
-// apart. An instance that holds a lost stream is "abandoned": it is never terminated nor unloaded,
-// it only stays in memory until the process ends.
+// fresh instance beside it: a private copy of the library (dlopen of a copy of its file, local to
+// itself, as the process's own instance is: the program is not linked with PortAudio, so a copy's
+// calls between its own parts resolve within the copy), which shares ALSA and libjack with the first
+// and keeps all PortAudio's own state apart. An instance that holds a lost stream is "abandoned": it is never
+// terminated nor unloaded, it only stays in memory until the process ends.
 //
 // Main thread, except where said. An instance is used by one thread at a time; a fresh one may be
 // loaded on another thread, since it shares nothing with the others.
@@ -45,6 +46,8 @@ public:
     // True when the stream ended in time.
     bool endStream(PaStream* stream, bool lost);
     bool abandoned() const { return abandoned_.load(); }
+    // The version of the process's own PortAudio, for the logs.
+    static QString versionText();
     // An instance that opened a stream is never terminated either: PortAudio's JACK host fails an
     // assertion (and ends the process) when its server went away meanwhile, which nothing can rule
     // out. It stays until the process ends; only an instance that only listed devices is unloaded.
@@ -69,9 +72,11 @@ public:
 private:
     PortAudioLibrary() = default;
     bool bind(QString* error);
+    void unloadCopy();
 
     void* handle_ = nullptr;
     bool fresh_ = false;
+    int copyFd_ = -1; // a copy's memory file, open while the copy is loaded
     bool initialised_ = false;
     std::atomic<bool> abandoned_{false};
     std::atomic<bool> streamOpened_{false};
