@@ -6,8 +6,11 @@
 
 #include "audio/fixture_mise_en_place.h"
 #include "audio/init_lecteurs.h"
+#include "audio/installation_audio.h"
 #include "audio/lecteurs.h"
 #include "audio/tables_players.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
 #include "support/lignes_log.h"
@@ -63,6 +66,49 @@ TEST_F(PeripheriquesNommesTest, WithoutANameThePositionIsTakenAsSaved) {
     EXPECT_EQ(DirectXPlayer[0].NoPeripherique, kNul);
     EXPECT_TRUE(TextesLogAvec(QStringLiteral("found at position")).isEmpty());
     EXPECT_TRUE(TextesLogAvec(QStringLiteral("missing from the device list")).isEmpty());
+}
+
+// The settings window's save writes the name of each player's device beside its position, and the
+// next start opens the device by that name.
+TEST_F(PeripheriquesNommesTest, TheSaveWritesTheDevicesNameBesideItsPositionAndTheNextStartFindsIt) {
+    Natures({"1", "0", "0", "0"});
+    Ecrit(QStringLiteral("DirectX_Player_00"), QStringLiteral("Device"), QString::number(kNul));
+    Ecrit(QStringLiteral("PreEcoute"), QStringLiteral("Device"), QString::number(kNul));
+    Charge();
+    ASSERT_TRUE(DirectXPlayer[0].Initialise);
+    FrmSetup& s = ::Setup();
+    s.ComboPeripherique[0].DefinitListIndex(kHorsLigne);
+    s.ComboPipePreEcoute[1].DefinitListIndex(kHorsLigne);
+    s.SaveSettings();
+    auto lu = [](const QString& section, const QString& cle) {
+        return LectureIni(NomFichierSettings(), section, cle, QStringLiteral("<absent>"));
+    };
+    EXPECT_EQ(lu(QStringLiteral("DirectX_Player_00"), QStringLiteral("Device")), QString::number(kHorsLigne));
+    EXPECT_EQ(lu(QStringLiteral("DirectX_Player_00"), QStringLiteral("DeviceName")),
+              QStringLiteral("Offline device"));
+    EXPECT_EQ(lu(QStringLiteral("PreEcoute"), QStringLiteral("Device")), QString::number(kHorsLigne));
+    EXPECT_EQ(lu(QStringLiteral("PreEcoute"), QStringLiteral("DeviceName")),
+              QStringLiteral("Offline device"));
+    // A pipe the player does not serve keeps no name of a player's device.
+    EXPECT_EQ(lu(QStringLiteral("DirectX_Player_01"), QStringLiteral("DeviceName")),
+              QStringLiteral("<absent>"));
+
+    // The next start, with the position moved under the name.
+    Ecrit(QStringLiteral("DirectX_Player_00"), QStringLiteral("Device"), QString::number(kNul));
+    RetireAudio();
+    LibereLecteurs();
+    RemiseAZeroSetup();
+    RAZTablesPlayers();
+    CreeLecteurs(*engine);
+    InstalleAudio();
+    Charge();
+    ASSERT_TRUE(DirectXPlayer[0].Initialise);
+    EXPECT_EQ(Amp3dj1(0)->BoundDeviceName(), QStringLiteral("Offline device"));
+    EXPECT_EQ(TextesLogAvec(
+                  QStringLiteral("Device \"Offline device\" found at position 1 of the list (saved at 0)"))
+                  .size(),
+              1)
+        << TextesLog().join('\n').toStdString();
 }
 
 } // namespace
