@@ -5,6 +5,7 @@
 #include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
 #include "foundation/log_lignes.h"
+#include "foundation/vb.h"
 #include "platform/player/amp3dj.h"
 
 #include <array>
@@ -88,9 +89,13 @@ void Amp3dj1_DeviceLost(int16_t instance, const QString& device) {
         if (lig < 1 || !EvenementValide(instance, flux)) continue;
         const QString statut = CelluleCarte(lig, ColCart::Statut);
         if (statut != u"13" && statut != u"3" && statut != u"15") continue;
-        TraceLog(-1, instance, flux,
-                 QStringLiteral("Err: cart %1 ended: its audio device \"%2\" was lost").arg(lig).arg(device),
-                 true, true);
+        // Named as the wall names it ("A1").
+        const QString cartouche = QChar(0x40 + int(Val(CelluleCarte(lig, ColCart::ColonneMur)))) +
+                                  CelluleCarte(lig, ColCart::LigneMur);
+        TraceLog(
+            -1, instance, flux,
+            QStringLiteral("Err: cart %1 ended: its audio device \"%2\" was lost").arg(cartouche, device),
+            true, true);
         Voisin<MachineAudio>().CartoucheONAIR_Off(int16_t(lig - 1), instance, flux, 0, false, sub);
     }
 }

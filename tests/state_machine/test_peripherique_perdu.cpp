@@ -53,8 +53,7 @@ TEST_P(PeripheriquePerduTest, TheCartEndsAndOnlyItsOwnEndChainsTheNext) {
     EXPECT_EQ(appels.filter(QStringLiteral("SendUDPStatus(B1,")),
               QStringList{QStringLiteral("SendUDPStatus(B1,1)")})
         << appels.join('\n').toStdString();
-    const QString ligne =
-        QStringLiteral("Err: cart %1 ended: its audio device \"%2\" was lost").arg(kLiee + 1).arg(nom);
+    const QString ligne = QStringLiteral("Err: cart B1 ended: its audio device \"%1\" was lost").arg(nom);
     if (perdu) {
         EXPECT_EQ(LogAvec(ligne).size(), 1) << Log().join('\n').toStdString();
         EXPECT_EQ(TextesIncidents().filter(ligne).size(), 1) << TextesIncidents().join('\n').toStdString();
