@@ -122,7 +122,7 @@ void Device::renderCycle(float* out, int frames, bool blocking) {
     }
     // Overs clip: past full scale an integer device would wrap round to the opposite sign, and the
     // programs behind a float one (JACK's clients) would each clip as they will.
-    ClipToFullScale(out, size_t(frames) * size_t(channels));
+    if (clip_.load(std::memory_order_relaxed)) ClipToFullScale(out, size_t(frames) * size_t(channels));
     framesRendered_.store(base + frames, std::memory_order_release);
     cycles_.fetch_add(1);
     inCycle_.store(false);

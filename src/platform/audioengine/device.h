@@ -64,6 +64,9 @@ public:
         return RenderPriority(priority_.load(std::memory_order_acquire));
     }
     int renderPriorityRefusal() const { return priorityRefusal_.load(std::memory_order_relaxed); }
+    // Benchmarks only: the render leaves the mix unclipped, as it was before overs were clipped, so
+    // that one run weighs the clip against the same render without it. On otherwise.
+    void setClipToFullScale(bool on) { clip_.store(on, std::memory_order_relaxed); }
 
 protected:
     // Render thread: renders every attached output for one period into `out` (channels() interleaved).
@@ -95,6 +98,7 @@ private:
     std::atomic<uint64_t> cycles_{0};
     std::atomic<int> priority_{int(RenderPriority::Untried)};
     std::atomic<int> priorityRefusal_{0};
+    std::atomic<bool> clip_{true};
 };
 
 } // namespace audioengine
