@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <dlfcn.h>
 #include <link.h>
 #include <mutex>
@@ -77,15 +76,14 @@ void* loadCopy(int* fd, QString* error) {
     const QByteArray bytes = original.readAll();
     *fd = memfd_create("zq3-portaudio", MFD_CLOEXEC);
     if (*fd < 0) {
-        *error = QStringLiteral("PortAudio's copy not made: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        *error = QStringLiteral("PortAudio's copy not made: %1").arg(qt_error_string(errno));
         return nullptr;
     }
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = write(*fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            *error = QStringLiteral("PortAudio's copy not written: %1")
-                         .arg(QString::fromLocal8Bit(strerror(errno)));
+            *error = QStringLiteral("PortAudio's copy not written: %1").arg(qt_error_string(errno));
             return nullptr;
         }
         done += n;
