@@ -11,6 +11,7 @@
 #include "platform/audioengine/decoder.h"
 #include "platform/audioengine/device.h"
 #include "platform/audioengine/engine.h"
+#include "platform/audioengine/mix_kernel.h"
 #include "platform/audioengine/mixer.h"
 #include "platform/audioengine/offline_device.h"
 #include "platform/player/amp3dj.h"
@@ -206,9 +207,41 @@ BENCHMARK_CAPTURE(LatenceHorlogeReelle, decodeur_occupe, true, false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LatenceHorlogeReelle, au_hasard, false, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// 96 streams (4 outputs of 24) playing at once, rendered offline for 60 s of audio on one core, beside
-// the plain FFmpeg loop over the same file. The two take turns, three rounds of 20 s each, and the best
-// round of each is compared: a neighbour's burst on a shared machine then spoils one round, not the figure.
+// The clip of the mix to full scale over `samples` samples (one period of a device), ns a pass: the
+// best of 20 runs of 10000 passes, over overs of both signs.
+double NoyauEcreteurNs(int samples) {
+    const auto n = static_cast<size_t>(samples);
+    std::vector<float> source(n), tampon(n);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = 3.0f * std::sin(float(i) * 0.01f);
+    double meilleur = 1e18;
+    for (int run = 0; run < 20; ++run) {
+        constexpr int kPasses = 10000;
+        QElapsedTimer t;
+        t.start();
+        for (int k = 0; k < kPasses; ++k) {
+            std::copy(source.begin(), source.end(), tampon.begin());
+            audioengine::ClipToFullScale(tampon.data(), tampon.size());
+            benchmark::DoNotOptimize(tampon.data());
+        }
+        const double copieEtEcreteur = double(t.nsecsElapsed());
+        t.restart();
+        for (int k = 0; k < kPasses; ++k) {
+            std::copy(source.begin(), source.end(), tampon.begin());
+            benchmark::DoNotOptimize(tampon.data());
+        }
+        meilleur = std::min(meilleur, std::max(0.0, copieEtEcreteur - double(t.nsecsElapsed())) / kPasses);
+    }
+    return meilleur;
+}
+
+// 96 streams (4 outputs of 24) playing at once, rendered offline on one core, beside the same render
+// without the clip of the mix to full scale (as it was before overs were clipped) and beside the plain
+// FFmpeg loop over the same file. The three take turns, three rounds of 20 s each, and the best round of
+// each is compared: a neighbour's burst on a shared machine then spoils one round, not the figure. The
+// clip's own cost, far below that noise (and below the decodes that fall in one slice of a render and
+// not in another), is timed on its own: the kernel over one period of the device, as the render runs
+// it, against the render's time per period.
 void Rendu96Flux(benchmark::State& state, const QString& son, const std::string& nom, double cible) {
     constexpr int kTours = 3;
     constexpr double kSecondesParTour = 20.0;
@@ -227,16 +260,21 @@ void Rendu96Flux(benchmark::State& state, const QString& son, const std::string&
             pipes.back()->stream(s).play(false);
         }
     }
-    double moteur = 1e9, boucle = 1e9;
+    auto rendu = [&](bool ecreteur, double secondes) {
+        device.setClipToFullScale(ecreteur);
+        QElapsedTimer t;
+        t.start();
+        device.render(int64_t(48000 * secondes));
+        return double(t.nsecsElapsed()) / 1e9;
+    };
+    double moteur = 1e9, sansEcreteur = 1e9, boucle = 1e9;
     for (auto _ : state) {
         double total = 0;
         for (int tour = 0; tour < kTours; ++tour) {
-            QElapsedTimer t;
-            t.start();
-            device.render(int64_t(48000 * kSecondesParTour));
-            const double s = double(t.nsecsElapsed()) / 1e9;
+            const double s = rendu(true, kSecondesParTour);
             total += s;
             moteur = std::min(moteur, s);
+            sansEcreteur = std::min(sansEcreteur, rendu(false, kSecondesParTour));
             // The plain FFmpeg loop over the same file, in the same process and on the same core.
             const double b = BoucleDecodageMixage(son, 96, kSecondesParTour, 256);
             if (b <= 0) {
@@ -247,25 +285,32 @@ void Rendu96Flux(benchmark::State& state, const QString& son, const std::string&
         }
         state.SetIterationTime(total);
     }
+    device.setClipToFullScale(true);
+    const double periodes = 48000 * kSecondesParTour / device.framesPerBuffer();
+    const double noyau = NoyauEcreteurNs(device.framesPerBuffer() * device.channels());
     uint64_t sousRemplissages = 0;
     for (auto& p : pipes)
         for (int s = 0; s < 24; ++s)
             sousRemplissages += p->stream(s).underruns();
     Note(nom, kSecondesParTour / moteur, "x_realtime",
          kSecondesParTour / moteur >= cible && sousRemplissages == 0);
+    Note(nom + "_unclipped", kSecondesParTour / sansEcreteur, "x_realtime", true);
     Note(nom + "_plain_ffmpeg_loop", kSecondesParTour / boucle, "x_realtime", true);
     Note(nom + "_share_of_loop", boucle / moteur, "", true);
+    Note(nom + "_unclipped_share_of_loop", boucle / sansEcreteur, "", true);
+    Note(nom + "_clip_kernel_per_period", noyau, "ns", true);
+    Note(nom + "_clip_share_of_render", 100.0 * noyau / (moteur * 1e9 / periodes), "percent", true);
 }
 
 void Rendu96FluxWav(benchmark::State& state) {
-    Rendu96Flux(state, Genere("long.wav", {"-c:a", "pcm_s16le"}, 70, 48000), "render_96_streams_wav", 20.0);
+    Rendu96Flux(state, Genere("rendu.wav", {"-c:a", "pcm_s16le"}, 150, 48000), "render_96_streams_wav", 20.0);
 }
 void Rendu96FluxMp3(benchmark::State& state) {
-    Rendu96Flux(state, Genere("long44.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 70, 44100),
+    Rendu96Flux(state, Genere("rendu44.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 150, 44100),
                 "render_96_streams_mp3_44k", 4.0);
 }
 void Rendu96FluxMp3a48(benchmark::State& state) {
-    Rendu96Flux(state, Genere("long48.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 70, 48000),
+    Rendu96Flux(state, Genere("rendu48.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 150, 48000),
                 "render_96_streams_mp3_48k", 4.0);
 }
 

@@ -14,6 +14,7 @@ PAQUETS=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox xdotool libxcb1-dev fonts-liberation python3 python3-pyftpdlib python3-aiosmtpd python3-openssl python3-mutagen openssl curl
     unrtf
+    jackd2
 )
 
 manquants=()
@@ -26,4 +27,6 @@ echo "Installing: ${manquants[*]}"
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 "${sudo_cmd[@]}" apt-get update -qq
+# jackd2 asks through debconf whether to grant real-time priority to its group: no question, no change.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | "${sudo_cmd[@]}" debconf-set-selections
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${manquants[@]}"

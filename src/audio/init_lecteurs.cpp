@@ -90,11 +90,24 @@ int32_t Lie(Amp3dj& lecteur, int16_t pipe, int16_t device) {
     }
 }
 
+// The log's line of the device a player opened: its name, period and output latency.
+void LogPeripheriqueOuvert(Amp3dj& lecteur, int16_t pipe) {
+    const int64_t latence = lecteur.BoundDeviceLatency();
+    TraceLog(-1, pipe, -1,
+             QStringLiteral("Device opened: \"%1\": period %2 frames, output latency %3 frames (%4 ms)")
+                 .arg(lecteur.BoundDeviceName())
+                 .arg(lecteur.BoundDevicePeriod())
+                 .arg(latence)
+                 .arg(QString::number(double(latence) * 1000.0 / 48000.0, 'f', 1)),
+             false, true);
+}
+
 void Lie_Succes(Procedure& p, Amp3dj& lecteur, int16_t pipe, int16_t device, int32_t r) {
     const size_t i = size_t(pipe);
     FrmSetup& s = Setup();
     TraceLog(-1, pipe, -1, QStringLiteral("InitDJSystem: %1 Selected Device: %2").arg(r).arg(device), false,
              true);
+    LogPeripheriqueOuvert(lecteur, pipe);
     DirectXPlayer[i].Initialise = true;
     for (int16_t flux = 0; flux < 4; ++flux)
         p.Etape(120, [&] {
@@ -123,6 +136,30 @@ void Lie_Echec(Amp3dj& lecteur, int16_t pipe, int16_t device, int32_t r) {
 }
 
 } // namespace
+
+int16_t PositionPeripheriqueNommee(const QString& section, const ControleCombo& liste, int16_t position,
+                                   int16_t pipe) {
+    const QString nom = LectureIni(NomFichierSettings(), section, QStringLiteral("DeviceName"), QString());
+    if (nom.isEmpty()) return position;
+    for (int n = 0; n < liste.NbItems(); ++n) {
+        if (liste.Item(n) != nom) continue;
+        if (n != position)
+            TraceLog(-1, pipe, -1,
+                     QStringLiteral("Device \"%1\" found at position %2 of the list (saved at %3)")
+                         .arg(nom)
+                         .arg(n)
+                         .arg(position),
+                     false, true);
+        return int16_t(n);
+    }
+    TraceLog(-1, pipe, -1,
+             QStringLiteral("Err: device \"%1\" (saved at position %2) is missing from the device list: "
+                            "position %2 is used")
+                 .arg(nom)
+                 .arg(position),
+             true, true);
+    return position;
+}
 
 bool PeripheriqueMarqueIndisponible(int device) {
     return device >= 0 && device < int(PeripheriqueIndisponible.size()) &&
@@ -166,9 +203,11 @@ void InitDirectXOut(int16_t NoPipe, bool Forcer) {
     int16_t device = 0;
     p.Etape(70, [&] {
         const QString section = QStringLiteral("DirectX_Player_") + N2S(NoPipe, 2, 0, QStringLiteral("0"));
-        device = int16_t(std::clamp<int>(Entier16(LectureIni(NomFichierSettings(), section,
-                                                             QStringLiteral("Device"), QStringLiteral("0"))),
-                                         0, s.ComboPeripherique[i].NbItems() - 1));
+        const int16_t sauve = Entier16(
+            LectureIni(NomFichierSettings(), section, QStringLiteral("Device"), QStringLiteral("0")));
+        device = int16_t(
+            std::clamp<int>(PositionPeripheriqueNommee(section, s.ComboPeripherique[i], sauve, NoPipe), 0,
+                            s.ComboPeripherique[i].NbItems() - 1));
         DirectXPlayer[i].NoPeripherique = device;
         s.ComboPeripherique[i].DefinitListIndex(device);
     });
@@ -226,7 +265,12 @@ void InitDirectXPreEcoute(bool Forcer) {
         device = Entier16(LectureIni(NomFichierSettings(), QStringLiteral("PreEcoute"),
                                      QStringLiteral("Device"), QStringLiteral("0")));
     });
-    p.Etape(30, [&] { ListePeripheriques(s.ComboPipePreEcoute[1], *lecteur, nombre); });
+    p.Etape(30, [&] {
+        ListePeripheriques(s.ComboPipePreEcoute[1], *lecteur, nombre);
+        if (device >= 0)
+            device = PositionPeripheriqueNommee(QStringLiteral("PreEcoute"), s.ComboPipePreEcoute[1],
+                                                int16_t(device), pipe);
+    });
     const int liste = s.ComboPipePreEcoute[1].NbItems();
     TraceLog(-1, pipe, -1,
              QStringLiteral("Init Pre-Listenning: SelectedDevice: %1. Nb Devices: %2").arg(device).arg(liste),
@@ -259,6 +303,7 @@ void InitDirectXPreEcoute(bool Forcer) {
         TraceLog(-1, pipe, -1,
                  QStringLiteral("InitDJSystem: %1 Prelistenning. Selected Device: %2").arg(r).arg(d), false,
                  true);
+        LogPeripheriqueOuvert(*lecteur, pipe);
         for (int16_t flux = 0; flux < 2; ++flux)
             p.Etape(90, [&] {
                 const int32_t resultat = Route(*lecteur, flux, d);

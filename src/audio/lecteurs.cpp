@@ -5,6 +5,7 @@
 #include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
 #include "foundation/log_lignes.h"
+#include "foundation/vb.h"
 #include "platform/player/amp3dj.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ void StatutPrincipal(int16_t instance, int16_t flux, int16_t statut, const char*
 
 void Relie(Amp3dj& a) {
     QObject::connect(&a, &Amp3dj::SoundDone, &a, &Amp3dj1_SoundDone);
+    QObject::connect(&a, &Amp3dj::DeviceLost, &a, &Amp3dj1_DeviceLost);
     QObject::connect(&a, &Amp3dj::SoundPlaying, &a, &Amp3dj1_SoundPlaying);
     QObject::connect(&a, &Amp3dj::SoundPaused, &a, &Amp3dj1_SoundPaused);
     QObject::connect(&a, &Amp3dj::SoundLoaded, &a,
@@ -77,6 +79,32 @@ void Amp3dj1_SoundDone(int16_t instance, int16_t flux) {
     if (instance == IndexPreEcoute || !EvenementValide(instance, flux)) return;
     DirectXOutSoundDone(instance, flux);
     Voisin<EditeurAudio>().RAZTeteDeLectureStartForm(-1, instance, flux);
+}
+
+void Amp3dj1_DeviceLost(int16_t instance, const QString& device) {
+    const QString sub = QStringLiteral("FrmMain:Amp3dj1_DeviceLost");
+    TraceLog(
+        -1, instance, -1,
+        QStringLiteral("Err: audio device \"%1\" lost: the player goes on the null device until it is back")
+            .arg(device),
+        true, true);
+    if (instance == IndexPreEcoute) return;
+    // Its streams were stopped under them: each cart on air there ends as a failed play ends, without
+    // chaining the next one onto a pipe that has no sound.
+    for (int16_t flux = 0; flux < 4; ++flux) {
+        const int lig = LigneDuFlux(instance, flux);
+        if (lig < 1 || !EvenementValide(instance, flux)) continue;
+        const QString statut = CelluleCarte(lig, ColCart::Statut);
+        if (statut != u"13" && statut != u"3" && statut != u"15") continue;
+        // Named as the wall names it ("A1").
+        const QString cartouche = QChar(0x40 + int(Val(CelluleCarte(lig, ColCart::ColonneMur)))) +
+                                  CelluleCarte(lig, ColCart::LigneMur);
+        TraceLog(
+            -1, instance, flux,
+            QStringLiteral("Err: cart %1 ended: its audio device \"%2\" was lost").arg(cartouche, device),
+            true, true);
+        Voisin<MachineAudio>().CartoucheONAIR_Off(int16_t(lig - 1), instance, flux, 0, false, sub);
+    }
 }
 
 void Amp3dj1_SoundPlaying(int16_t instance, int16_t flux) {

@@ -24,6 +24,8 @@ void TraiteEvenementsLecteur(int16_t index);
 
 // Event handlers. Those of the cart events ignore the pre-listen instance.
 void Amp3dj1_SoundDone(int16_t instance, int16_t flux);
+// The player's device went away: a line in the log and the incidents, and its carts on air end.
+void Amp3dj1_DeviceLost(int16_t instance, const QString& device);
 void Amp3dj1_SoundPlaying(int16_t instance, int16_t flux);
 void Amp3dj1_SoundPaused(int16_t instance, int16_t flux);
 void Amp3dj1_SoundLoaded(int16_t instance, int16_t flux);

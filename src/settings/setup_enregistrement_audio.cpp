@@ -41,6 +41,15 @@ void Device(LotSetup& lot, int etape, const QString& section, std::optional<int1
     });
 }
 
+// The name of the device chosen in a list of the machine's devices, beside its position, so that the
+// next start finds it again when the list has changed; nothing when the list holds no such item.
+void NomDevice(LotSetup& lot, int etape, const QString& section, const ControleCombo& liste,
+               std::optional<int16_t> position) {
+    if (!position || *position < 0 || *position >= liste.NbItems()) return;
+    lot.Valeur(etape, section, QStringLiteral("DeviceName"),
+               [&]() -> std::optional<QString> { return liste.Item(*position); });
+}
+
 void EntreeEnregistrement(const FrmSetup& s, LotSetup& lot) {
     lot.Index(230, QStringLiteral("In"), QStringLiteral("Nature"), s.ComboNatureIn);
     lot.Nombre(231, QStringLiteral("ZEDOvuda_Recorder_00"), QStringLiteral("Device"), PCXRecorder[0]);
@@ -84,8 +93,13 @@ void EnregistreAudio(const FrmSetup& s, LotSetup& lot) {
         lot.Index(160, Section2("ZEDOvuda_Player_", p), forcer, s.ComboForcerCarteOut[p]);
     lot.Index(161, QStringLiteral("ZEDOvuda_Recorder_00"), forcer, s.ComboForcerCarteIn);
     const AudioSetup& audio = Voisin<AudioSetup>();
-    for (int p = 0; p < 4; ++p)
+    for (int p = 0; p < 4; ++p) {
         Device(lot, 170, Section2("DirectX_Player_", p), audio.DeviceDirectXPlayer(p));
+        // The pipe's list holds the player's devices while the pipe is on the player.
+        if (audio.TypeSortiePipe(p) == 1)
+            NomDevice(lot, 171, Section2("DirectX_Player_", p), s.ComboPeripherique[size_t(p)],
+                      audio.DeviceDirectXPlayer(p));
+    }
     for (int p = 0; p < 4; ++p)
         Device(lot, 180, Section2("ZEDOvuda_Player_", p), audio.DevicePCXPlayer(p));
     for (int p = 0; p < 4; ++p)
@@ -107,4 +121,5 @@ void EnregistreAudio(const FrmSetup& s, LotSetup& lot) {
     lot.Option(240, preEcoute, QStringLiteral("Value"), s.OptionPreEcoute);
     lot.Index(241, preEcoute, QStringLiteral("Pipe"), s.ComboPipePreEcoute[0]);
     lot.Index(242, preEcoute, QStringLiteral("Device"), s.ComboPipePreEcoute[1]);
+    NomDevice(lot, 243, preEcoute, s.ComboPipePreEcoute[1], int16_t(s.ComboPipePreEcoute[1].ListIndex()));
 }

@@ -5,21 +5,15 @@
 // on the demo station, as a child: SIGTERM makes it announce its 32 carts "Empty" to a status peer and
 // keep its log to the last line; killed outright, it keeps a line that had waited a second.
 
-#include "foundation/fichiers_ini.h"
-#include "foundation/fichiers_settings.h"
-#include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
 #include "main_window/arret_signaux.h"
-#include "main_window/station_chargement.h"
-#include "network/pair_udp.h"
+#include "main_window/programme_enfant.h"
 #include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
-#include "support/journaux_test.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 #include <csignal>
 #include <cstdlib>
@@ -119,47 +113,6 @@ TEST_P(ArretSecondSignalTest, ASecondSignalEndsTheProcessAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, ArretSecondSignalTest, ::testing::Values("avant", "pendant"));
 
-// The real program, a child on the demo station with its status peer on 127.0.0.3.
-class ProgrammeEnfantTest : public ChargementStationTest {
-protected:
-    void SetUp() override {
-        ChargementStationTest::SetUp();
-        racine.EcritFichier("Lecteurs.ini", "[Reseau]\r\nAdresseLocale=127.0.0.1\r\n");
-        const QString settings = NomFichierSettings();
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(EcritureIni(settings, "UDP_IN", QStringLiteral("Actif_%1").arg(i), "0"));
-        ASSERT_TRUE(EcritureIni(settings, "UDP_OUT", "IP_2", "127.0.0.3"));
-        ASSERT_TRUE(EcritureIni(settings, "UDP_OUT", "Port_2", statut.PortTexte()));
-        ASSERT_TRUE(statut.Lie());
-    }
-    void TearDown() override {
-        if (programme.state() != QProcess::NotRunning) {
-            programme.kill();
-            programme.waitForFinished(60000);
-        }
-        ChargementStationTest::TearDown();
-    }
-    void Lance() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        programme.setProcessEnvironment(env);
-        programme.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        programme.setStandardOutputFile(QProcess::nullDevice());
-        programme.start(QStringLiteral(ZQ3_ROTALIER), {});
-        ASSERT_TRUE(programme.waitForStarted(60000));
-    }
-    // Every daily log file of the site, in name order, as one text.
-    QString Log() const { return JournauxSous(racine.Racine()); }
-    // The start is over once its last line is in the log file; the bound only ends a failing test.
-    bool AttendFinDuDemarrage() {
-        return Jusqua([&] { return Log().contains(QStringLiteral("Form_Load: End")); }, 120000);
-    }
-    bool Fini() { return programme.waitForFinished(120000); }
-
-    PairUdp statut{QStringLiteral("127.0.0.3")};
-    QProcess programme;
-};
-
 TEST_F(ProgrammeEnfantTest, SigtermAnnouncesEveryCartEmptyAndKeepsTheLogToItsLastLine) {
     Lance();
     ASSERT_TRUE(AttendFinDuDemarrage()) << Log().right(3000).toStdString();
@@ -170,15 +123,11 @@ TEST_F(ProgrammeEnfantTest, SigtermAnnouncesEveryCartEmptyAndKeepsTheLogToItsLas
 
     ASSERT_TRUE(statut.Attend(32));
     Vide();
-    static const QRegularExpression vide(QStringLiteral("^<Cart:([A-Z][0-9]+)><Status:Empty>$"));
-    QSet<QString> cartes;
-    for (const QString& t : statut.Textes()) {
-        const auto m = vide.match(t);
-        EXPECT_TRUE(m.hasMatch()) << t.toStdString();
-        cartes.insert(m.captured(1));
-    }
-    EXPECT_EQ(statut.Textes().size(), 32);
+    QStringList autres;
+    const QStringList cartes = CartesVides(statut.Textes(), &autres);
+    EXPECT_EQ(autres, QStringList{});
     EXPECT_EQ(cartes.size(), 32);
+    EXPECT_EQ(QSet<QString>(cartes.begin(), cartes.end()).size(), 32);
 
     QStringList lignes = Log().split(QStringLiteral("\r\n"));
     ASSERT_FALSE(lignes.isEmpty());

@@ -479,6 +479,43 @@ INSTANTIATE_TEST_SUITE_P(
              {"LevelOut_01", "Digital", "-7"},
              {"ZEDOvuda_Player_00", "Device", "<absent>"},
              {"PreEcoute", "Device", "2"}}},
+        CasEcart{"player_device_saved_with_its_name",
+                 "[DirectX_Player_01]\r\nDevice=0\r\nDeviceName=ALSA: old card\r\n",
+                 [](FrmSetup& s, AudioEspion& a) {
+                     for (int p : {0, 1}) {
+                         a.typesSortie[p] = 1;
+                         for (const char* d : {"ALSA: hw0", "JACK Audio Connection Kit: system", "Null"})
+                             s.ComboPeripherique[size_t(p)].AjouteItem(QString::fromLatin1(d));
+                     }
+                     a.devicesDirectX[0] = 1;
+                     a.devicesDirectX[1] = 2;
+                     s.ComboPipePreEcoute[1].AjouteItem(QStringLiteral("ALSA: hw0"));
+                     s.ComboPipePreEcoute[1].AjouteItem(QStringLiteral("ALSA: hw1"));
+                     s.ComboPipePreEcoute[1].DefinitListIndex(1);
+                 },
+                 {{"DirectX_Player_00", "Device", "1"},
+                  {"DirectX_Player_00", "DeviceName", "JACK Audio Connection Kit: system"},
+                  {"DirectX_Player_01", "Device", "2"},
+                  {"DirectX_Player_01", "DeviceName", "Null"},
+                  {"PreEcoute", "Device", "1"},
+                  {"PreEcoute", "DeviceName", "ALSA: hw1"}}},
+        // The card's devices in the pipe's list, or a position the list lacks: no name is written, and
+        // one saved before stays as it was.
+        CasEcart{"no_device_name_off_the_player_or_off_the_list",
+                 "[DirectX_Player_02]\r\nDevice=0\r\nDeviceName=ALSA: hw0\r\n",
+                 [](FrmSetup& s, AudioEspion& a) {
+                     a.typesSortie[1] = 2;
+                     s.ComboPeripherique[1].AjouteItem(QStringLiteral("Card 1: out 1-2"));
+                     a.devicesDirectX[1] = 0;
+                     a.typesSortie[2] = 1;
+                     s.ComboPeripherique[2].AjouteItem(QStringLiteral("ALSA: hw0"));
+                     a.devicesDirectX[2] = 4;
+                 },
+                 {{"DirectX_Player_01", "Device", "0"},
+                  {"DirectX_Player_01", "DeviceName", "<absent>"},
+                  {"DirectX_Player_02", "Device", "4"},
+                  {"DirectX_Player_02", "DeviceName", "ALSA: hw0"},
+                  {"PreEcoute", "DeviceName", "<absent>"}}},
         CasEcart{"card_pipe_keeps_its_stream_keys",
                  "[General_Out]\r\nPipe_1_Nature=1\r\nPipe_1_Stream_2=0\r\n",
                  [](FrmSetup& s, AudioEspion&) {

@@ -1,6 +1,7 @@
 #include "platform/audioengine/capture.h"
 
 #include "platform/audioengine/clock.h"
+#include "platform/audioengine/portaudio_library.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,9 +66,10 @@ int paCaptureCallback(const void* input, void*, unsigned long frames, const PaSt
 }
 } // namespace
 
-PortAudioCapture::PortAudioCapture(int paIndex, const QString& name, int deviceChannels, int firstChannel,
-                                   int sampleRate, int framesPerBuffer)
-    : CaptureDevice(sampleRate), paIndex_(paIndex), name_(name),
+PortAudioCapture::PortAudioCapture(std::shared_ptr<PortAudioLibrary> library, int paIndex,
+                                   const QString& name, int deviceChannels, int firstChannel, int sampleRate,
+                                   int framesPerBuffer)
+    : CaptureDevice(sampleRate), library_(std::move(library)), paIndex_(paIndex), name_(name),
       openChannels_(std::clamp(std::min(deviceChannels, firstChannel + 2), 1, std::max(deviceChannels, 1))),
       firstChannel_(std::clamp(firstChannel, 0, std::max(deviceChannels - 1, 0))),
       framesPerBuffer_(framesPerBuffer), stereo_(size_t(4096) * 2, 0.0f) {}
@@ -78,7 +80,8 @@ PortAudioCapture::~PortAudioCapture() {
 
 bool PortAudioCapture::start(QString* error) {
     if (stream_) return true;
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(paIndex_);
+    PortAudioLibrary& pa = *library_;
+    const PaDeviceInfo* info = pa.GetDeviceInfo(paIndex_);
     if (!info || info->maxInputChannels < 1) {
         if (error) *error = QStringLiteral("no such input device");
         return false;
@@ -89,22 +92,23 @@ bool PortAudioCapture::start(QString* error) {
     in.sampleFormat = paFloat32;
     in.suggestedLatency = info->defaultLowInputLatency;
     PaStream* s = nullptr;
-    PaError e = Pa_OpenStream(&s, &in, nullptr, sampleRate(), unsigned(framesPerBuffer_), paClipOff,
+    PaError e = pa.OpenStream(&s, &in, nullptr, sampleRate(), unsigned(framesPerBuffer_), paClipOff,
                               &paCaptureCallback, this);
-    if (e == paNoError && (e = Pa_StartStream(s)) != paNoError) Pa_CloseStream(s);
+    if (e == paNoError && (e = pa.StartStream(s)) != paNoError) pa.CloseStream(s);
     if (e != paNoError) {
-        if (error) *error = QString::fromUtf8(Pa_GetErrorText(e));
+        if (error) *error = QString::fromUtf8(pa.GetErrorText(e));
         return false;
     }
     stream_ = s;
+    library_->streamOpened();
     return true;
 }
 
 void PortAudioCapture::stop() {
     if (!stream_) return;
-    Pa_StopStream(static_cast<PaStream*>(stream_));
-    Pa_CloseStream(static_cast<PaStream*>(stream_));
+    PaStream* s = static_cast<PaStream*>(stream_);
     stream_ = nullptr;
+    library_->endStream(s, library_->IsStreamActive(s) != 1);
 }
 
 void PortAudioCapture::process(const float* in, int frames) {

@@ -14,6 +14,7 @@
 namespace audioengine {
 
 class Clock;
+class PortAudioLibrary;
 
 class CaptureDevice {
 public:
@@ -73,8 +74,8 @@ private:
 // One input stereo pair (or the one input of a mono device) of a PortAudio device.
 class PortAudioCapture final : public CaptureDevice {
 public:
-    PortAudioCapture(int paIndex, const QString& name, int deviceChannels, int firstChannel, int sampleRate,
-                     int framesPerBuffer);
+    PortAudioCapture(std::shared_ptr<PortAudioLibrary> library, int paIndex, const QString& name,
+                     int deviceChannels, int firstChannel, int sampleRate, int framesPerBuffer);
     ~PortAudioCapture() override;
 
     QString name() const override { return name_; }
@@ -86,6 +87,7 @@ public:
     void process(const float* in, int frames);
 
 private:
+    std::shared_ptr<PortAudioLibrary> library_;
     int paIndex_;
     QString name_;
     int openChannels_;

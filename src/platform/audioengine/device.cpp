@@ -1,8 +1,10 @@
 #include "platform/audioengine/device.h"
 
+#include "platform/audioengine/mix_kernel.h"
 #include "platform/audioengine/mixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace audioengine {
@@ -57,6 +59,14 @@ void Device::detach(Mixer* mixer) {
     if (mixer && mixer->device_.load() == this) mixer->device_.store(nullptr, std::memory_order_release);
 }
 
+std::vector<std::pair<Mixer*, int>> Device::attachedOutputs() const {
+    std::vector<std::pair<Mixer*, int>> list;
+    for (int i = 0; i < kMaxOutputs; ++i)
+        if (Mixer* m = outputs_[size_t(i)].load())
+            list.emplace_back(m, firstChannels_[size_t(i)].load(std::memory_order_relaxed));
+    return list;
+}
+
 int Device::attachedCount() const {
     int n = 0;
     for (const auto& o : outputs_)
@@ -75,8 +85,12 @@ void Device::waitForCycle() {
     // A cycle running now may still hold the old pointer; the next one will not.
     if (!inCycle_.load()) return;
     const uint64_t seen = cycles_.load();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     while (inCycle_.load() && cycles_.load() == seen)
-        std::this_thread::yield();
+        if (lost() && std::chrono::steady_clock::now() > giveUp)
+            return;
+        else
+            std::this_thread::yield();
 }
 
 void Device::renderCycle(float* out, int frames, bool blocking) {
@@ -106,6 +120,9 @@ void Device::renderCycle(float* out, int frames, bool blocking) {
         }
         done += n;
     }
+    // Overs clip: past full scale an integer device would wrap round to the opposite sign, and the
+    // programs behind a float one (JACK's clients) would each clip as they will.
+    if (clip_.load(std::memory_order_relaxed)) ClipToFullScale(out, size_t(frames) * size_t(channels));
     framesRendered_.store(base + frames, std::memory_order_release);
     cycles_.fetch_add(1);
     inCycle_.store(false);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace audioengine {
@@ -42,6 +43,8 @@ public:
     virtual void stop() = 0;
     virtual bool running() const = 0;
     virtual int64_t outputLatencyFrames() const { return 0; }
+    // True once the device went away under its outputs (PortAudioDevice); it never starts again.
+    virtual bool lost() const { return false; }
     // True when the device renders on the thread that asks it to (the offline device).
     virtual bool rendersOnCallingThread() const { return false; }
 
@@ -51,6 +54,8 @@ public:
     bool attach(Mixer* mixer, const QString& capturePath = {}, int firstChannel = 0);
     void detach(Mixer* mixer);
     int attachedCount() const;
+    // Main thread: the outputs attached, with the first channel of each.
+    std::vector<std::pair<Mixer*, int>> attachedOutputs() const;
 
     uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
     int64_t framesRendered() const { return framesRendered_.load(std::memory_order_acquire); }
@@ -59,6 +64,9 @@ public:
         return RenderPriority(priority_.load(std::memory_order_acquire));
     }
     int renderPriorityRefusal() const { return priorityRefusal_.load(std::memory_order_relaxed); }
+    // Benchmarks only: the render leaves the mix unclipped, as it was before overs were clipped, so
+    // that one run weighs the clip against the same render without it. On otherwise.
+    void setClipToFullScale(bool on) { clip_.store(on, std::memory_order_relaxed); }
 
 protected:
     // Render thread: renders every attached output for one period into `out` (channels() interleaved).
@@ -67,7 +75,8 @@ protected:
     virtual void outputRendered(int slot, const float* frames, int count) {}
     virtual void captureOpened(int slot, const QString& path) {}
     virtual void captureClosed(int slot) {}
-    // Waits until no render cycle that could see the slot's old content is running.
+    // Waits until no render cycle that could see the slot's old content is running (on a lost device,
+    // whose callback may never come back, a short while at most).
     void waitForCycle();
     Mixer* outputAt(int slot) const { return outputs_[size_t(slot)].load(); }
     // Render thread: asks for real-time priority and keeps the outcome for the engine to log.
@@ -89,6 +98,7 @@ private:
     std::atomic<uint64_t> cycles_{0};
     std::atomic<int> priority_{int(RenderPriority::Untried)};
     std::atomic<int> priorityRefusal_{0};
+    std::atomic<bool> clip_{true};
 };
 
 } // namespace audioengine

@@ -1,10 +1,10 @@
 #include "platform/audioengine/engine.h"
 
-#include "platform/audioengine/host_api_rank.h"
 #include "platform/audioengine/mixer.h"
 #include "platform/audioengine/null_device.h"
 #include "platform/audioengine/offline_device.h"
 #include "platform/audioengine/portaudio_device.h"
+#include "platform/audioengine/portaudio_library.h"
 #include "platform/audioengine/voice.h"
 
 extern "C" {
@@ -12,6 +12,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
@@ -20,25 +21,15 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <dlfcn.h>
-#include <portaudio.h>
 #include <soundtouch/SoundTouch.h>
 
 namespace audioengine {
 
 namespace {
 
-// ALSA and JACK write their complaints (no card, no server) on stderr; the engine reports what
-// matters itself.
+// ALSA writes its complaints (no card) on stderr; the engine reports what matters itself. JACK's are
+// silenced as each PortAudio instance is loaded.
 void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
-void silentJack(const char*) {}
-
-void silenceAudioLibraries() {
-    snd_lib_error_set_handler(&silentAlsa);
-    using SetFunction = void (*)(void (*)(const char*));
-    for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
-        if (auto set = reinterpret_cast<SetFunction>(dlsym(RTLD_DEFAULT, name))) set(&silentJack);
-}
 
 constexpr int kUnderrunReportMs = 1000;
 constexpr int kNullDeviceChannels = 32; // a device of nothing gives whatever is asked
@@ -55,6 +46,7 @@ Engine::Engine(const EngineOptions& options)
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &Engine::reportUnderruns);
     timer->start(kUnderrunReportMs);
+    startWatchdog();
 }
 
 Engine::~Engine() {
@@ -65,7 +57,7 @@ Engine::~Engine() {
     for (auto& w : workers_)
         w.join();
     dispatcher_.join();
-    if (portAudioReady_) Pa_Terminate();
+    stopWatchdog();
 }
 
 int64_t Engine::msToFrames(double ms) const {
@@ -82,7 +74,7 @@ QString Engine::versionText() {
         .arg(AV_VERSION_MAJOR(av))
         .arg(AV_VERSION_MINOR(av))
         .arg(AV_VERSION_MICRO(av))
-        .arg(QString::fromUtf8(Pa_GetVersionText()))
+        .arg(PortAudioLibrary::versionText())
         .arg(QString::fromUtf8(soundtouch::SoundTouch::getVersionString()));
 }
 
@@ -90,22 +82,29 @@ QString Engine::versionText() {
 // Devices
 
 bool Engine::initPortAudio() {
-    if (portAudioReady_) return true;
-    silenceAudioLibraries();
-    const PaError e = Pa_Initialize();
-    if (e != paNoError) {
-        log(LogLevel::Warning,
-            QStringLiteral("PortAudio not available: %1").arg(QString::fromUtf8(Pa_GetErrorText(e))));
+    if (library_) return true;
+    if (portAudioTried_) return false;
+    portAudioTried_ = true;
+    snd_lib_error_set_handler(&silentAlsa);
+    QString why;
+    library_ = PortAudioLibrary::load(false, clientName(), &why);
+    if (!library_) {
+        log(LogLevel::Warning, QStringLiteral("PortAudio not available: %1").arg(why));
         return false;
     }
-    portAudioReady_ = true;
     return true;
+}
+
+QString Engine::clientName() const {
+    if (!options_.clientName.isEmpty()) return options_.clientName;
+    const QString program = QCoreApplication::applicationName();
+    return program.isEmpty() ? QStringLiteral("ZQ3_Rotalier") : program;
 }
 
 QList<DeviceInfo> Engine::outputDevices() {
     if (deviceCacheValid_) return deviceCache_;
     QList<DeviceInfo> list;
-    if (options_.realDevices && initPortAudio()) list = portAudioDevices(false);
+    if (options_.realDevices && initPortAudio()) list = library_->devices(false);
     DeviceInfo null;
     null.kind = DeviceInfo::Null;
     null.name = QStringLiteral("Null device (no sound card)");
@@ -143,6 +142,8 @@ std::shared_ptr<Device> Engine::openOutputDevice(int listIndex, QString* error, 
     }
     const DeviceInfo& info = list.at(listIndex);
     const int wanted = std::clamp(channels, 1, std::max(1, info.channels));
+    // A device lost under its outputs is stood in for until it is back: new outputs join them there.
+    if (auto standIn = standInFor(listIndex)) return standIn;
     if (auto existing = devices_[listIndex].lock()) {
         QString why;
         if (!existing->widen(wanted, &why))
@@ -158,8 +159,8 @@ std::shared_ptr<Device> Engine::openOutputDevice(int listIndex, QString* error, 
     else if (info.kind == DeviceInfo::Offline)
         device = std::make_shared<OfflineDevice>(*this, 128, wanted);
     else
-        device = std::make_shared<PortAudioDevice>(info.paIndex, info.name, wanted, options_.sampleRate,
-                                                   options_.framesPerBuffer);
+        device = std::make_shared<PortAudioDevice>(library_, info.paIndex, info.name, wanted,
+                                                   options_.sampleRate, options_.framesPerBuffer);
     QString why;
     if (!device->start(&why)) {
         if (error) *error = why;

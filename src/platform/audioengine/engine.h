@@ -17,6 +17,8 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+
+class QTimer;
 #include <atomic>
 #include <map>
 #include <memory>
@@ -30,6 +32,7 @@ namespace audioengine {
 class CaptureDevice;
 class Device;
 class Mixer;
+class PortAudioLibrary;
 class Voice;
 
 struct DeviceInfo {
@@ -47,7 +50,9 @@ struct EngineOptions {
     int framesPerBuffer = 128; // period of the real and null devices
     int decoderThreads = 2;    // 0: decoding only in loads, seeks and offline renders
     bool realDevices = true;   // false: PortAudio is never touched and the list holds the null device
-    int offlineChannels = 0;   // tests: above 0, the list ends with an offline device of that many channels
+    // The name the program's JACK client takes; the application's name when empty.
+    QString clientName;
+    int offlineChannels = 0; // tests: above 0, the list ends with an offline device of that many channels
     // Tests: what the null input gives in place of its tone (stereo frames at the engine's rate, once,
     // then silence), still paced by the clock.
     std::shared_ptr<const std::vector<float>> nullInput;
@@ -86,6 +91,14 @@ public:
     // A new capture of the device at that list position, started, on its inputs `firstChannel` and
     // the next (one input: on both sides). Each reader gets its own capture.
     std::shared_ptr<CaptureDevice> openInputDevice(int listIndex, int firstChannel, QString* error);
+    // The name of the program's JACK client.
+    QString clientName() const;
+    // Main thread: looks at once for sound-card streams lost under their outputs (the watchdog does so
+    // every kWatchdogMs), and, with `probe`, reads the device list again for the lost ones now.
+    void checkDevices(bool probe = false);
+    // How often the watchdog looks, and how often the list is read again while a device is lost.
+    static constexpr int kWatchdogMs = 100;
+    static constexpr int kProbeMs = 1000;
     // Library versions, for the logs.
     static QString versionText();
 
@@ -111,6 +124,19 @@ private:
     void drainEventsLocked();
     void reportPriority(int listIndex, const Device& device);
     bool initPortAudio();
+    // Lost devices (engine_devices.cpp).
+    struct Displaced {
+        int listIndex;
+        QString name;
+        int channels;
+        std::shared_ptr<Device> standIn; // the null device the outputs play on meanwhile
+    };
+    void startWatchdog();
+    void stopWatchdog();
+    void deviceLost(int listIndex, const std::shared_ptr<Device>& device, const QString& why);
+    void startProbe();
+    void probeDone(std::shared_ptr<PortAudioLibrary> library);
+    std::shared_ptr<Device> standInFor(int listIndex) const;
 
     EngineOptions options_;
     Clock* clock_;
@@ -134,7 +160,13 @@ private:
     std::map<int, std::weak_ptr<Device>> devices_;
     std::map<int, uint64_t> reportedDeviceUnderruns_;
     std::map<int, bool> reportedPriority_;
-    bool portAudioReady_ = false;
+    std::shared_ptr<PortAudioLibrary> library_;
+    bool portAudioTried_ = false;
+    std::vector<Displaced> displaced_;
+    QTimer* watchdog_ = nullptr;
+    QTimer* probeTimer_ = nullptr;
+    std::thread probe_;
+    std::atomic<bool> probing_{false};
     QList<DeviceInfo> deviceCache_;
     bool deviceCacheValid_ = false;
     QList<DeviceInfo> inputCache_;

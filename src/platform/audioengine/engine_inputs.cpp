@@ -2,7 +2,7 @@
 
 #include "platform/audioengine/capture.h"
 #include "platform/audioengine/engine.h"
-#include "platform/audioengine/host_api_rank.h"
+#include "platform/audioengine/portaudio_library.h"
 
 #include <algorithm>
 #include <portaudio.h>
@@ -12,7 +12,7 @@ namespace audioengine {
 QList<DeviceInfo> Engine::inputDevices() {
     if (inputCacheValid_) return inputCache_;
     QList<DeviceInfo> list;
-    if (options_.realDevices && initPortAudio()) list = portAudioDevices(true);
+    if (options_.realDevices && initPortAudio()) list = library_->devices(true);
     DeviceInfo null;
     null.kind = DeviceInfo::Null;
     null.name = QStringLiteral("Null input (test tone)");
@@ -41,8 +41,9 @@ std::shared_ptr<CaptureDevice> Engine::openInputDevice(int listIndex, int firstC
     if (info.kind == DeviceInfo::Null)
         capture = std::make_shared<ToneCapture>(*clock_, options_.sampleRate, options_.nullInput);
     else
-        capture = std::make_shared<PortAudioCapture>(info.paIndex, info.name, info.channels, firstChannel,
-                                                     options_.sampleRate, options_.framesPerBuffer);
+        capture =
+            std::make_shared<PortAudioCapture>(library_, info.paIndex, info.name, info.channels, firstChannel,
+                                               options_.sampleRate, options_.framesPerBuffer);
     QString why;
     if (!capture->start(&why)) {
         if (error) *error = why;

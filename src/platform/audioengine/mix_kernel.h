@@ -1,7 +1,8 @@
 #pragma once
 // The render's innermost loop: one stream's stereo frames, scaled by one gain, added into the mix,
 // with the peak of each side of what was added. Four samples at a time where the processor has SSE
-// (every x86-64), so that 96 streams cost no more than a plain decode-and-mix loop would.
+// (every x86-64), so that 96 streams cost no more than a plain decode-and-mix loop would; and the
+// clip of the finished mix to full scale.
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,23 @@ inline void MixScaled(float* mix, const float* frames, int count, float gain, fl
     }
     peakL = pl;
     peakR = pr;
+}
+
+// Holds every sample to [-1, 1]; a NaN becomes silence.
+inline void ClipToFullScale(float* samples, size_t count) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 lo = _mm_set1_ps(-1.0f), hi = _mm_set1_ps(1.0f);
+    for (; i + 4 <= count; i += 4) {
+        const __m128 x = _mm_loadu_ps(samples + i);
+        const __m128 number = _mm_and_ps(x, _mm_cmpord_ps(x, x));
+        _mm_storeu_ps(samples + i, _mm_min_ps(_mm_max_ps(number, lo), hi));
+    }
+#endif
+    for (; i < count; ++i) {
+        const float x = samples[i];
+        samples[i] = x > 1.0f ? 1.0f : x < -1.0f ? -1.0f : x == x ? x : 0.0f;
+    }
 }
 
 } // namespace audioengine

@@ -63,8 +63,14 @@ public:
     // Posts a queued delivery of the event to the main thread (any thread).
     void deliverLater(const StreamEvent& event);
 
+    // Main thread (the engine): keeps the device this output was moved onto while it plays there.
+    void holdDevice(std::shared_ptr<Device> device) { heldDevice_ = std::move(device); }
+
 signals:
     void streamEvent(const audioengine::StreamEvent& event);
+    // The device went away under this output (the engine has moved it onto the null device, where its
+    // streams go on as they stood; the owner ends what played).
+    void deviceLost(const QString& device);
 
 private:
     friend class Device;
@@ -92,6 +98,7 @@ private:
     std::vector<float> scratch_;
     std::vector<float> scratch2_;
     bool pushedThisBlock_ = false;
+    std::shared_ptr<Device> heldDevice_;
 };
 
 } // namespace audioengine

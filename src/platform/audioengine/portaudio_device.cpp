@@ -1,5 +1,7 @@
 #include "platform/audioengine/portaudio_device.h"
 
+#include "platform/audioengine/portaudio_library.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -17,9 +19,10 @@ int paCallback(const void*, void* output, unsigned long frames, const PaStreamCa
 }
 } // namespace
 
-PortAudioDevice::PortAudioDevice(int paIndex, const QString& name, int channels, int sampleRate,
-                                 int framesPerBuffer)
-    : Device(sampleRate, framesPerBuffer, channels), paIndex_(paIndex), name_(name) {}
+PortAudioDevice::PortAudioDevice(std::shared_ptr<PortAudioLibrary> library, int paIndex, const QString& name,
+                                 int channels, int sampleRate, int framesPerBuffer)
+    : Device(sampleRate, framesPerBuffer, channels), library_(std::move(library)), paIndex_(paIndex),
+      name_(name) {}
 
 PortAudioDevice::~PortAudioDevice() {
     stop();
@@ -27,7 +30,12 @@ PortAudioDevice::~PortAudioDevice() {
 
 bool PortAudioDevice::start(QString* error) {
     if (stream_) return true;
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(paIndex_);
+    if (lost_) {
+        if (error) *error = QStringLiteral("the device was lost");
+        return false;
+    }
+    PortAudioLibrary& pa = *library_;
+    const PaDeviceInfo* info = pa.GetDeviceInfo(paIndex_);
     if (!info) {
         if (error) *error = QStringLiteral("no such device");
         return false;
@@ -48,8 +56,10 @@ bool PortAudioDevice::start(QString* error) {
     PaError e = paNoError;
     priorityAsked_ = false;
     for (const int size : sizes) {
-        e = Pa_OpenStream(&s, nullptr, &out, sampleRate(), unsigned(size), paClipOff, &paCallback, this);
-        if (e == paNoError && (e = Pa_StartStream(s)) != paNoError) Pa_CloseStream(s);
+        // The render holds the mix to full scale itself (Device::renderCycle): PortAudio's own clipping
+        // would only do it again.
+        e = pa.OpenStream(&s, nullptr, &out, sampleRate(), unsigned(size), paClipOff, &paCallback, this);
+        if (e == paNoError && (e = pa.StartStream(s)) != paNoError) pa.CloseStream(s);
         if (e == paNoError) {
             setFramesPerBuffer(size);
             break;
@@ -57,20 +67,45 @@ bool PortAudioDevice::start(QString* error) {
         if (e == paInvalidDevice || e == paDeviceUnavailable) break;
     }
     if (e != paNoError) {
-        if (error) *error = QString::fromUtf8(Pa_GetErrorText(e));
+        if (error) *error = QString::fromUtf8(pa.GetErrorText(e));
         return false;
     }
     stream_ = s;
-    if (const PaStreamInfo* si = Pa_GetStreamInfo(s))
+    library_->streamOpened();
+    lastFrames_ = -1;
+    if (const PaStreamInfo* si = pa.GetStreamInfo(s))
         latency_ = std::llround(si->outputLatency * sampleRate());
     return true;
 }
 
 void PortAudioDevice::stop() {
     if (!stream_) return;
-    Pa_StopStream(static_cast<PaStream*>(stream_));
-    Pa_CloseStream(static_cast<PaStream*>(stream_));
+    PaStream* s = static_cast<PaStream*>(stream_);
     stream_ = nullptr;
+    if (!lost_ && library_->IsStreamActive(s) != 1) lost_ = true;
+    if (!library_->endStream(s, lost_)) lost_ = true;
+}
+
+bool PortAudioDevice::checkLost(int64_t nowMs, QString* why) {
+    if (lost_ || !stream_) return false;
+    PaStream* s = static_cast<PaStream*>(stream_);
+    const int64_t frames = framesRendered();
+    if (frames != lastFrames_) {
+        lastFrames_ = frames;
+        lastProgressMs_ = nowMs;
+    }
+    if (library_->IsStreamActive(s) != 1) {
+        *why = QStringLiteral("its stream stopped by itself (sound server or card gone)");
+    } else if (nowMs - lastProgressMs_ >= kStallMs) {
+        *why = QStringLiteral("no period rendered for %1 ms").arg(nowMs - lastProgressMs_);
+    } else {
+        return false;
+    }
+    lost_ = true;
+    // Its host no longer calls it back: a stop would wait for it for ever.
+    stream_ = nullptr;
+    library_->endStream(s, true);
+    return true;
 }
 
 void PortAudioDevice::process(float* out, int frames, bool underflow) {

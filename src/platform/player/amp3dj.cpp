@@ -184,7 +184,29 @@ int32_t Amp3dj::bind(int16_t players, std::shared_ptr<audioengine::Device> devic
     deviceIndex_ = deviceIndex;
     streams_.assign(size_t(players), StreamState{});
     connect(mixer_.get(), &audioengine::Mixer::streamEvent, this, &Amp3dj::onEngineEvent);
+    connect(mixer_.get(), &audioengine::Mixer::deviceLost, this, &Amp3dj::onDeviceLost);
     return players;
+}
+
+void Amp3dj::onDeviceLost(const QString& device) {
+    for (int s = 0; s < mixer_->streamCount(); ++s)
+        mixer_->stream(s).stop(0);
+    emit DeviceLost(index_, device);
+}
+
+QString Amp3dj::BoundDeviceName() const {
+    const audioengine::Device* d = mixer_ ? mixer_->device() : nullptr;
+    return d ? d->name() : QString();
+}
+
+int Amp3dj::BoundDevicePeriod() const {
+    const audioengine::Device* d = mixer_ ? mixer_->device() : nullptr;
+    return d ? d->framesPerBuffer() : 0;
+}
+
+int64_t Amp3dj::BoundDeviceLatency() const {
+    const audioengine::Device* d = mixer_ ? mixer_->device() : nullptr;
+    return d ? d->outputLatencyFrames() : 0;
 }
 
 void Amp3dj::release() {

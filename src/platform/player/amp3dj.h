@@ -91,6 +91,11 @@ public:
     // The same on a device the caller made (the offline device of tests); the instance shares it.
     int32_t InitDJSystemOn(int16_t players, std::shared_ptr<audioengine::Device> device);
     int32_t GetLastError() const { return lastError_; }
+    // The device the instance plays on now (empty when not bound): its name as the list shows it, its
+    // period and its output latency in frames, at the engine's rate.
+    QString BoundDeviceName() const;
+    int BoundDevicePeriod() const;
+    int64_t BoundDeviceLatency() const;
     // Stops and closes every stream and releases the device.
     void ResetEngine();
     // Binds again with the set-up's arguments, without a result.
@@ -193,6 +198,9 @@ signals:
     void DownloadComplete(int16_t index, int16_t stream);
     void MetaTagChanged(int16_t index, int16_t stream);
     void StreamLoaded(int16_t index, int16_t stream, int32_t result);
+    // The device went away under the instance: its streams were stopped at once (they raise nothing
+    // more) and the instance goes on, silent, on the null device until the device is back.
+    void DeviceLost(int16_t index, const QString& device);
 
 private:
     struct StreamState {
@@ -229,6 +237,7 @@ private:
     int32_t bind(int16_t players, std::shared_ptr<audioengine::Device> device, int16_t deviceIndex);
     void later(std::function<void()> raise);
     void onEngineEvent(const audioengine::StreamEvent& e);
+    void onDeviceLost(const QString& device);
 
     const int16_t index_;
     audioengine::Engine& engine_;

@@ -137,6 +137,25 @@ int16_t EngineCardTools::TOOLAllocatePipeEx(int16_t kind, int16_t& firstAudio, i
                           .arg(pipe.device->name()));
             return fail(CodesCarte::AucuneSortieLibre);
         }
+        note(QStringLiteral("Card pair %1 plays on \"%2\", channels %3 and %4: period %5 frames, output "
+                            "latency %6 frames")
+                 .arg(pair)
+                 .arg(pipe.device->name())
+                 .arg(route.firstChannel + 1)
+                 .arg(route.firstChannel + 2)
+                 .arg(pipe.device->framesPerBuffer())
+                 .arg(pipe.device->outputLatencyFrames()));
+        // A device gone under the pair: what played there ends as a failed play, and the main timer's
+        // polling sees each stream finished.
+        audioengine::Mixer* mixer = pipe.mixer.get();
+        QObject::connect(
+            mixer, &audioengine::Mixer::deviceLost, mixer, [this, mixer, pair](const QString& d) {
+                for (int s = 0; s < mixer->streamCount(); ++s)
+                    mixer->stream(s).stop(0);
+                noteError(QStringLiteral("Card pair %1: the audio device \"%2\" was lost; its streams ended")
+                              .arg(pair)
+                              .arg(d));
+            });
         pipe.voices.resize(size_t(streams));
     } else {
         pipe.recordings.resize(size_t(streams));
