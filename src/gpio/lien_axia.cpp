@@ -17,8 +17,9 @@ constexpr int kLignesListe = 200;
 // A line that never ends is read as it stands once it reaches this size, so that a peer that sends no
 // line ends cannot grow the buffer without bound.
 constexpr int kLongueurMaxLigne = 4096;
-// Lines handled between two turns of the event loop: a few milliseconds of work.
-constexpr int kLignesParTranche = 100;
+// Lines handled between two turns of the event loop: a few milliseconds of work, also with the settings'
+// GPIO page on screen, whose list shows every line.
+constexpr int kLignesParTranche = 50;
 constexpr int32_t kNoir = 0;
 constexpr int32_t kRouge = 255;
 

@@ -280,7 +280,7 @@ TEST_F(LienAxiaTest, UnBlocDeCinquanteMilleLignesLaisseTournerLaBoucleEtFinitCom
                            "GPIO Axia: Receipt on peripheral: 5 |Contact Off |Pipe: 2"}))
         << "the lines after the block acted after it, in their order";
     EXPECT_EQ(LogAvec("not logged"), QStringList{"GPIO Axia: Data arrival: 49982 more lines not logged"});
-    EXPECT_GE(tours, 100) << "500 slices of 100 lines, the loop turning between them";
+    EXPECT_GE(tours, 100) << "a thousand slices of 50 lines, the loop turning between them";
     EXPECT_EQ(gpio->Axia().LignesEnAttente(), 0u);
     qsizetype octets = 0;
     for (const QString& l : ListeLog().Items())
