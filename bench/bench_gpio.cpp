@@ -92,6 +92,20 @@ void FermetureJusquAuDepart(benchmark::State& state) {
 }
 BENCHMARK(FermetureJusquAuDepart)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The Axia link connected to a node listening on 127.0.0.2: the node's side, nothing when it failed.
+QTcpSocket* ConnecteNoeud(QTcpServer& noeud) {
+    noeud.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+    Setup().CheckGPIOAxia[0].DefinitValeur(1);
+    Setup().TexteGPIOAxia[0].DefinitTexte(QStringLiteral("127.0.0.2"));
+    Setup().TexteGPIOAxia[1].DefinitTexte(QString::number(noeud.serverPort()));
+    Setup().CommandGPIOAxia_Click(0);
+    if (!noeud.waitForNewConnection(5000)) return nullptr;
+    QTcpSocket* pair = noeud.nextPendingConnection();
+    while (axia->Socket().State() != 7)
+        QCoreApplication::processEvents();
+    return pair;
+}
+
 // An Axia node over loopback: its input line for port 2, pin 1 (input 5, the continuous contact of
 // pipe 2's armed cart 20) written, up to the start entry's first call; the opening line follows
 // outside the timing.
@@ -100,18 +114,11 @@ void LigneAxiaJusquAuDepart(benchmark::State& state) {
     Tableur().DefinitTextMatrix(TableurCartouches::Ligne(20), ColCart::Pipe, QStringLiteral("2"));
     Tableur().DefinitTextMatrix(TableurCartouches::Ligne(20), ColCart::Etat, QStringLiteral("2"));
     QTcpServer noeud;
-    noeud.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0);
-    Setup().CheckGPIOAxia[0].DefinitValeur(1);
-    Setup().TexteGPIOAxia[0].DefinitTexte(QStringLiteral("127.0.0.2"));
-    Setup().TexteGPIOAxia[1].DefinitTexte(QString::number(noeud.serverPort()));
-    Setup().CommandGPIOAxia_Click(0);
-    if (!noeud.waitForNewConnection(5000)) {
+    QTcpSocket* pair = ConnecteNoeud(noeud);
+    if (!pair) {
         state.SkipWithError("no connection");
         return;
     }
-    QTcpSocket* pair = noeud.nextPendingConnection();
-    while (axia->Socket().State() != 7)
-        QCoreApplication::processEvents();
     struct Chrono final : GPIOMachine {
         bool ConsoleRAMIConnectee() override {
             entree = chrono.nsecsElapsed() / 1e9;
@@ -151,15 +158,8 @@ BENCHMARK(LigneAxiaJusquAuDepart)->Iterations(500)->UseManualTime()->Unit(benchm
 // (the boxes change at the first eight), END. Returns the longest hold in ms, -1 when it failed.
 int64_t BlocAxia() {
     QTcpServer noeud;
-    noeud.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0);
-    Setup().CheckGPIOAxia[0].DefinitValeur(1);
-    Setup().TexteGPIOAxia[0].DefinitTexte(QStringLiteral("127.0.0.2"));
-    Setup().TexteGPIOAxia[1].DefinitTexte(QString::number(noeud.serverPort()));
-    Setup().CommandGPIOAxia_Click(0);
-    if (!noeud.waitForNewConnection(5000)) return -1;
-    QTcpSocket* pair = noeud.nextPendingConnection();
-    while (axia->Socket().State() != 7)
-        QCoreApplication::processEvents();
+    QTcpSocket* pair = ConnecteNoeud(noeud);
+    if (!pair) return -1;
     const char* etats[] = {"lhhhh", "hlhhh", "hhlhh", "hhhlh", "hhhhl", "llhhh", "hhhll", "lhlhl"};
     QByteArray bloc = "BEGIN\r\n";
     for (int i = 0; i < 50000; ++i)
