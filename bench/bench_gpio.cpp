@@ -3,10 +3,16 @@
 // machine's start entry is called, and the same from an input line written by an Axia node over
 // loopback. Each is printed as "name: value ms"; the goal is well under 1 ms for each, and the program
 // fails above it.
+//
+// Then an Axia node's block of 50 000 GPI lines, with the settings' GPIO page on screen (its list of
+// received lines shown): the longest hold of the event loop while it is handled, its whole length and
+// the log's growth are printed; the goal is a hold of at most 100 ms, and the program fails past it.
 
 #include "audio/voisins_carte.h"
 #include "carts/tableur_cartouches.h"
 #include "carts/tableur_gpio.h"
+#include "ecart_boucle.h"
+#include "foundation/log_lignes.h"
 #include "gpio/carte_es.h"
 #include "gpio/console_rami.h"
 #include "gpio/contacts.h"
@@ -16,6 +22,7 @@
 #include "platform/dio/driver_registry.h"
 #include "platform/dio/simulated_cards.h"
 #include "rapport_lignes.h"
+#include "settings/pages_setup.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "state_machine/demarrage_antenne.h"
@@ -27,6 +34,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -84,6 +92,20 @@ void FermetureJusquAuDepart(benchmark::State& state) {
 }
 BENCHMARK(FermetureJusquAuDepart)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The Axia link connected to a node listening on 127.0.0.2: the node's side, nothing when it failed.
+QTcpSocket* ConnecteNoeud(QTcpServer& noeud) {
+    noeud.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+    Setup().CheckGPIOAxia[0].DefinitValeur(1);
+    Setup().TexteGPIOAxia[0].DefinitTexte(QStringLiteral("127.0.0.2"));
+    Setup().TexteGPIOAxia[1].DefinitTexte(QString::number(noeud.serverPort()));
+    Setup().CommandGPIOAxia_Click(0);
+    if (!noeud.waitForNewConnection(5000)) return nullptr;
+    QTcpSocket* pair = noeud.nextPendingConnection();
+    while (axia->Socket().State() != 7)
+        QCoreApplication::processEvents();
+    return pair;
+}
+
 // An Axia node over loopback: its input line for port 2, pin 1 (input 5, the continuous contact of
 // pipe 2's armed cart 20) written, up to the start entry's first call; the opening line follows
 // outside the timing.
@@ -92,18 +114,11 @@ void LigneAxiaJusquAuDepart(benchmark::State& state) {
     Tableur().DefinitTextMatrix(TableurCartouches::Ligne(20), ColCart::Pipe, QStringLiteral("2"));
     Tableur().DefinitTextMatrix(TableurCartouches::Ligne(20), ColCart::Etat, QStringLiteral("2"));
     QTcpServer noeud;
-    noeud.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0);
-    Setup().CheckGPIOAxia[0].DefinitValeur(1);
-    Setup().TexteGPIOAxia[0].DefinitTexte(QStringLiteral("127.0.0.2"));
-    Setup().TexteGPIOAxia[1].DefinitTexte(QString::number(noeud.serverPort()));
-    Setup().CommandGPIOAxia_Click(0);
-    if (!noeud.waitForNewConnection(5000)) {
+    QTcpSocket* pair = ConnecteNoeud(noeud);
+    if (!pair) {
         state.SkipWithError("no connection");
         return;
     }
-    QTcpSocket* pair = noeud.nextPendingConnection();
-    while (axia->Socket().State() != 7)
-        QCoreApplication::processEvents();
     struct Chrono final : GPIOMachine {
         bool ConsoleRAMIConnectee() override {
             entree = chrono.nsecsElapsed() / 1e9;
@@ -138,6 +153,43 @@ void LigneAxiaJusquAuDepart(benchmark::State& state) {
     medianeAxia = mediane;
 }
 BENCHMARK(LigneAxiaJusquAuDepart)->Iterations(500)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The node's block: BEGIN, 50 000 GPI lines going over the eight ports with their output patterns
+// (the boxes change at the first eight), END. Returns the longest hold in ms, -1 when it failed.
+int64_t BlocAxia() {
+    QTcpServer noeud;
+    QTcpSocket* pair = ConnecteNoeud(noeud);
+    if (!pair) return -1;
+    const char* etats[] = {"lhhhh", "hlhhh", "hhlhh", "hhhlh", "hhhhl", "llhhh", "hhhll", "lhlhl"};
+    QByteArray bloc = "BEGIN\r\n";
+    for (int i = 0; i < 50000; ++i)
+        bloc += "GPI " + QByteArray::number(i % 8 + 1) + " " + etats[i % 8] + "\r\n";
+    bloc += "END\r\nVER fin\r\n";
+    const int lignesAvant = ListeLog().NbItems();
+    Ecart ecart;
+    QElapsedTimer duree;
+    ecart.Demarre();
+    duree.start();
+    pair->write(bloc);
+    const auto fini = [] {
+        const ControleListe& l = Setup().ListeGPIOAxia;
+        return l.NbItems() > 0 && l.Item(l.NbItems() - 1).endsWith(QStringLiteral("VER fin"));
+    };
+    while (!fini() && duree.elapsed() < 60000)
+        QCoreApplication::processEvents();
+    const qint64 plusLong = ecart.Arrete();
+    const qint64 ms = duree.elapsed();
+    qsizetype octets = 0;
+    for (int i = lignesAvant; i < ListeLog().NbItems(); ++i)
+        octets += ListeLog().Item(i).size() + 2;
+    Setup().CommandGPIOAxia_Click(2);
+    if (!fini()) return -1;
+    std::printf(
+        "BlocAxiaCinquanteMilleLignes_duree: %lld ms\nBlocAxiaCinquanteMilleLignes_ecart_max: %lld ms\n"
+        "BlocAxiaCinquanteMilleLignes_log: %lld bytes\n",
+        static_cast<long long>(ms), static_cast<long long>(plusLong), static_cast<long long>(octets));
+    return plusLong;
+}
 
 // Passes the figures on, and keeps the worst.
 class Lecteur : public Lignes {
@@ -174,7 +226,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Lecteur lecteur;
     benchmark::RunSpecifiedBenchmarks(&lecteur);
+    std::unique_ptr<QWidget> page(PageGPIO(Setup()));
+    page->show();
+    LogActif = true;
+    const int64_t ecartBloc = BlocAxia();
+    page.reset();
     InstalleVoisin<LiensGPIO>(nullptr);
+    if (ecartBloc < 0 || ecartBloc > 100) {
+        std::fprintf(stderr, "The Axia block held the event loop more than 100 ms (or was not handled)\n");
+        return 1;
+    }
     if (medianeAxia >= 1.0) {
         std::fprintf(stderr, "The Axia line's median is not under 1 ms\n");
         return 1;

@@ -1,5 +1,6 @@
 #include "foundation/cession.h"
 
+#include "foundation/lignes_expediteur.h"
 #include "foundation/seams.h"
 #include "foundation/systeme_info.h"
 #include "platform/recordmanager/record_manager.h"
@@ -75,6 +76,8 @@ std::optional<int64_t> AvantBattement() {
 // the heartbeat if a tick is due.
 void Passe(int64_t reposMs) {
     ++cessions;
+    // What runs in the yield is not the work of the sender whose message is being handled.
+    const PorteeExpediteur::Suspension personne;
     // What other programs wrote meanwhile is seen by the reads after the yield.
     TermineLecturesRM();
     if (reposMs > 0)

@@ -6,6 +6,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/existence_fichier.h"
+#include "foundation/lignes_expediteur.h"
 #include "foundation/log_entete.h"
 #include "foundation/log_lignes.h"
 #include "foundation/numeros_fichiers.h"
@@ -254,6 +255,7 @@ void TraceLogForce(QString& nomDate) {
 }
 
 void TraceLogEnAttente() {
+    ResumeExpediteurs();
     EtatLogFichier& e = EtatErreurLog;
     if (!LogActif || ListeLog().NbItems() == 0) {
         e.tickPremiereEnAttente.reset();

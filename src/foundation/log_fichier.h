@@ -48,6 +48,7 @@ void TraceLogForce(QString& nomDate);
 // unless a cart's start holds the writes. Lines logged in between go in the same write. The lines are
 // appended by the platform's writer thread, so that the tick never waits for the disk; what that thread
 // could not write comes back in front of the buffer at the next write, as a failed write of its own.
+// The summaries of the flooding senders whose second is over are logged first (lignes_expediteur.h).
 void TraceLogEnAttente();
 
 // Waits until the writer thread has appended every block handed to it (tests; TraceLogForce waits

@@ -1,6 +1,7 @@
 #include "foundation/log_lignes.h"
 
 #include "foundation/erreurs.h"
+#include "foundation/lignes_expediteur.h"
 #include "foundation/log_fichier.h"
 #include "foundation/seams.h"
 #include "foundation/systeme_info.h"
@@ -69,8 +70,9 @@ QString LigneLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& 
     return ligne + texte;
 }
 
-void TraceLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& texte, bool versIncidents,
+bool TraceLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& texte, bool versIncidents,
               bool peutEcrire) {
+    if (!AdmetLigneExpediteur(texte, versIncidents)) return false;
     const QString ligne = LigneLog(champ1, champ2, champ3, texte);
     if (versIncidents) {
         ListeTextes& incidents = ListeIncidents();
@@ -78,13 +80,14 @@ void TraceLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& tex
         incidents.Ajoute(HorlogeCourante().Maintenant().toString(QStringLiteral("dd/MM")) + u' ' + ligne);
         NouvelIncident = true;
     }
-    if (!LogActif) return;
+    if (!LogActif) return true;
     ListeLog().Ajoute(ligne);
     if (!EtatErreurLog.tickPremiereEnAttente) EtatErreurLog.tickPremiereEnAttente = GetTickCount64();
     if (DossierLog.isEmpty() || Val(TexteLimiteLog()) > ListeLog().NbItems() || LogSuspendu || !peutEcrire)
-        return;
+        return true;
     QString date;
     TraceLogForce(date);
+    return true;
 }
 
 QString NombreEnMilliers(qint64 nombre) {

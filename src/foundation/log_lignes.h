@@ -43,7 +43,8 @@ QString LigneLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& 
 // of its own; a text longer than 1 KiB is cut there with its whole length said (texte_journal.h).
 QString TexteEchappe(const QString& texte);
 
-void TraceLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& texte, bool versIncidents,
+// False when the line was left out: one outside sender's lines past its rate (lignes_expediteur.h).
+bool TraceLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& texte, bool versIncidents,
               bool peutEcrire);
 void TraceLogDebug(const QString& texte);
 void TraceLogEncadre(int16_t champ1, int16_t champ2, int16_t champ3, const QString& texte,

@@ -35,6 +35,12 @@ public:
     virtual ~FautesFichiers() = default;
     // Error number that the given operation on the native path must fail with, 0 for none.
     virtual int32_t Faute(const QString& cheminNatif, OperationFichier operation) const = 0;
+    // The free bytes the disk of the native path must be taken to have (a nearly full disk); nothing:
+    // the disk's own.
+    virtual std::optional<int64_t> EspaceLibre(const QString& cheminNatif) const {
+        (void)cheminNatif;
+        return std::nullopt;
+    }
 };
 
 // Buttons and answers of a message box, as the station's programs number them.

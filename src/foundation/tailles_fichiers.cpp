@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QStorageInfo>
 #include <array>
+#include <sys/statvfs.h>
 
 int64_t TailleDuFichier(const QString& chemin) {
     Procedure p(QStringLiteral("Lib_Systeme:TailleDuFichier"), Procedure::Trace::Aucune);
@@ -47,4 +48,14 @@ double EspaceLibreOctets(const QString& racine) {
     if (!natif) return 0;
     const QStorageInfo disque(*natif);
     return disque.isValid() ? double(disque.bytesAvailable()) : 0;
+}
+
+int64_t OctetsLibresNatif(const QString& cheminNatif) {
+    if (const std::optional<int64_t> impose = FautesCourantes().EspaceLibre(cheminNatif)) return *impose;
+    QFileInfo lieu(cheminNatif);
+    while (!lieu.exists() && !lieu.isRoot() && !lieu.filePath().isEmpty())
+        lieu = QFileInfo(lieu.absolutePath());
+    struct statvfs disque {};
+    if (::statvfs(QFile::encodeName(lieu.absoluteFilePath()).constData(), &disque) != 0) return -1;
+    return static_cast<int64_t>(disque.f_bavail) * static_cast<int64_t>(disque.f_frsize);
 }

@@ -13,3 +13,7 @@ QString LibSize(double octets);
 
 // Free bytes that this program may use on the disk of the given root ("D:\"); 0 when it cannot be told.
 double EspaceLibreOctets(const QString& racine);
+
+// Free bytes that this program may still write on the disk of a native path (a file or a folder, which
+// need not exist yet: its nearest existing folder's disk); -1 when it cannot be told.
+int64_t OctetsLibresNatif(const QString& cheminNatif);

@@ -10,6 +10,7 @@
 #include "foundation/vb.h"
 #include "ftp/cls_ftp.h"
 #include "ftp/journal_ftp.h"
+#include "ftp/telechargement_ftp.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -126,8 +127,9 @@ bool cFTP::FTPDownloadFile(const QString& localBrut, const QString& distantBrut)
     const QString local = TrimBlancs(localBrut);
     const QString distant = TrimBlancs(distantBrut);
     if (local.isEmpty() || distant.isEmpty()) return false;
-    // The announced size bounds what is taken: data that ends sooner is the whole file, data that goes
-    // on past it is refused rather than left to fill the disk.
+    // The listed size bounds what is taken (and the bound of one file, and the room on the disk): data
+    // that ends sooner is the whole file, data that goes on past it is refused rather than left to fill
+    // the disk.
     const int64_t taille = GetFTPFileSize(distant);
     if (taille < 1) return false;
     const HINTERNET transfert =
@@ -148,16 +150,18 @@ bool cFTP::FTPDownloadFile(const QString& localBrut, const QString& distantBrut)
         InternetCloseHandle(transfert);
         return false;
     };
+    const BorneTelechargement borne = BornePour(taille, sortie.fileName());
     std::vector<char> bloc(TailleBlocLecture);
     int64_t recus = 0;
     for (;;) {
-        // Once the announced size is there, one more byte asked tells the end from a longer file.
-        const auto demande = static_cast<uint32_t>(std::clamp<int64_t>(taille - recus, 1, TailleBlocLecture));
+        // Once the bound is there, one more byte asked tells the end from a longer file.
+        const auto demande =
+            static_cast<uint32_t>(std::clamp<int64_t>(borne.octets - recus, 1, TailleBlocLecture));
         uint32_t lus = 0;
         if (!InternetReadFile(transfert, bloc.data(), demande, &lus)) {
             const uint32_t erreur = GetLastError();
             sortie.cancelWriting();
-            const bool blocEntier = taille - recus >= TailleBlocLecture;
+            const bool blocEntier = borne.octets - recus >= TailleBlocLecture;
             Echec(erreur,
                   blocEntier ? QStringLiteral("InternetReadFile") : QStringLiteral("InternetReadFile2"),
                   blocEntier ? QStringLiteral("Err: FTP: InternetReadFile: ")
@@ -166,9 +170,8 @@ bool cFTP::FTPDownloadFile(const QString& localBrut, const QString& distantBrut)
             return false;
         }
         if (lus == 0) break;
-        if (recus >= taille) {
-            derniereErreur_ = QStringLiteral("The remote file goes on past its announced size of ") +
-                              QString::number(taille) + QStringLiteral(" bytes");
+        if (recus >= borne.octets) {
+            derniereErreur_ = QStringLiteral("The remote file goes on past ") + borne.raison;
             JournalFTPEncadre(QStringLiteral("Err: FTP: FTPDownloadFile: ") + distant + QStringLiteral(": ") +
                               derniereErreur_);
             ErreurFTP = true;

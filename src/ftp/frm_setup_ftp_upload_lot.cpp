@@ -225,9 +225,10 @@ bool FrmSetupFTPUpload::TelechargeLigne(int index, EtatLot& lot, int64_t& Taille
         tampon.clear();
     };
 
-    // The listed size bounds the file; without one, the bound of an unlisted size does.
-    const bool annoncee = lot.tailleFichier > 0;
-    const int64_t limite = annoncee ? lot.tailleFichier : TailleMaxTelechargement;
+    // The listed size bounds the file, never past the bound of one file (that bound alone when none was
+    // listed) nor past the room its disk has left.
+    const BorneTelechargement borne = BornePour(lot.tailleFichier, *natif);
+    const int64_t limite = borne.octets;
     int16_t essais = 0;
     bool arrive = false;
     lot.debutFichier = GetTickCount64();
@@ -247,10 +248,8 @@ bool FrmSetupFTPUpload::TelechargeLigne(int index, EtatLot& lot, int64_t& Taille
         if (!lu) n = 0;
         if (n > 0 && lot.recuFichier >= limite) {
             JournalFTPEncadre(QStringLiteral("Err: Download: '") + distant +
-                              QStringLiteral("' goes on past ") +
-                              (annoncee ? QStringLiteral("its listed size of ")
-                                        : QStringLiteral("the most taken without a listed size, ")) +
-                              QString::number(limite) + QStringLiteral(" bytes: not downloaded"));
+                              QStringLiteral("' goes on past ") + borne.raison +
+                              QStringLiteral(": not downloaded"));
             break;
         }
         if (n != demande)

@@ -17,6 +17,19 @@ inline std::array<QString, 4> DossierDownload;
 // disk. A test lowers it.
 inline int64_t TailleMaxTelechargement = int64_t{4} << 30;
 
+// The free bytes a download always leaves on its disk, for the log, the catalogue and the recordings.
+constexpr int64_t MargeDisqueTelechargement = int64_t{64} << 20;
+
+// The most a download takes of one file, and the words of its failure line when more comes: the listed
+// size (never more than TailleMaxTelechargement; that bound alone when none was listed), and never more
+// than the room its disk has left above the margin.
+struct BorneTelechargement {
+    int64_t octets = 0;
+    QString raison; // "its listed size of 5000 bytes", "the room left on its disk, ..."
+};
+// The bound of a file listed at tailleListee (0 or less: no size listed) written to the native path.
+BorneTelechargement BornePour(int64_t tailleListee, const QString& cheminNatif);
+
 // True for a plain file name: not empty, not "." or "..", without "/", "\", NUL or a control character.
 bool NomDistantSimple(const QString& nom);
 

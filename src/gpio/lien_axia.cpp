@@ -17,6 +17,9 @@ constexpr int kLignesListe = 200;
 // A line that never ends is read as it stands once it reaches this size, so that a peer that sends no
 // line ends cannot grow the buffer without bound.
 constexpr int kLongueurMaxLigne = 4096;
+// Lines handled between two turns of the event loop: a few milliseconds of work, also with the settings'
+// GPIO page on screen, whose list shows every line.
+constexpr int kLignesParTranche = 50;
 constexpr int32_t kNoir = 0;
 constexpr int32_t kRouge = 255;
 
@@ -34,7 +37,7 @@ QString TexteDeconnecte() {
 
 } // namespace
 
-LienAxia::LienAxia() {
+LienAxia::LienAxia() : recues_(kLignesParTranche, [this](Recu& r) { Traite(r); }) {
     connect(&socket_, &sockets::Winsock::Connexion, this, &LienAxia::SocketConnect);
     connect(&socket_, &sockets::Winsock::Fermeture, this, &LienAxia::SocketClose);
     connect(&socket_, &sockets::Winsock::Error, this, &LienAxia::SocketError);
@@ -56,6 +59,13 @@ void LienAxia::CheckGPIOAxia_Click() {
 }
 
 void LienAxia::Deconnecte() {
+    // The operator closes the link: the node's lines still waiting are not acted on.
+    int64_t lignes = 0;
+    for (const Recu& r : recues_.Vide())
+        if (r.genre == Recu::Genre::Ligne) ++lignes;
+    if (lignes > 0)
+        Log(QStringLiteral("GPIO Axia: Data arrival: %1 lines received not acted on: disconnected")
+                .arg(lignes));
     TermineLot();
     socket_.Close();
     Setup().LabelEtatGPIOAxia.Definit(TexteDeconnecte(), kRouge);
@@ -115,6 +125,12 @@ void LienAxia::SocketConnect() {
 }
 
 void LienAxia::SocketClose() {
+    // After the lines the node sent before it closed.
+    recues_.Ajoute(Recu{Recu::Genre::Fermeture, {}, 0, 0});
+    recues_.Traite();
+}
+
+void LienAxia::Ferme() {
     TermineLot();
     Setup().LabelEtatGPIOAxia.Definit(TexteDeconnecte(), kRouge);
     Log(QStringLiteral("GPIO Axia: Disconnected"));
@@ -134,23 +150,49 @@ void LienAxia::AjouteListe(const QString& ligne) {
 }
 
 void LienAxia::SocketDataArrival(qint64 octets) {
-    // Text that arrives while the parser runs is announced by no further event: it is read here once
-    // the parser ends.
-    if (lectureEnCours_) return;
-    lectureEnCours_ = true;
+    if (!LitAttente(octets)) return;
+    // A slice now; a longer text goes on at the next turns of the event loop.
+    recues_.Traite();
+    // Text that came while the slice yielded is announced by no further event (a socket does not
+    // signal again inside the handler of its signal): it is read now and waits behind the rest.
+    if (LitAttente(0)) recues_.Programme();
+}
+
+bool LienAxia::LitAttente(qint64 octets) {
     Procedure p(QStringLiteral("FrmSetup:SocketGPIOAxia_DataArrival"), Procedure::Trace::Aucune);
+    bool lu = false;
     for (;;) {
         QString recu;
         p.Etape(10, [&] { socket_.GetData(recu); });
         if (recu.isEmpty()) break;
         LitTexte(recu, octets > 0 ? octets : recu.size());
         octets = 0;
+        lu = true;
     }
+    if (lu) recues_.Ajoute(Recu{Recu::Genre::FinLecture, {}, 0, 0});
+    return lu;
+}
+
+void LienAxia::Traite(Recu& recu) {
+    Procedure p(QStringLiteral("FrmSetup:SocketGPIOAxia_DataArrival"), Procedure::Trace::Aucune);
+    switch (recu.genre) {
+    case Recu::Genre::Ligne:
+        p.Etape(30, [&] { LitLigne(recu.ligne, recu.numero, recu.dernier); });
+        break;
+    case Recu::Genre::FinLecture:
+        p.Etape(20, [&] { FinLecture(); });
+        break;
+    case Recu::Genre::Fermeture:
+        Ferme();
+        break;
+    }
+}
+
+void LienAxia::FinLecture() {
     ControleListe& liste = Setup().ListeGPIOAxia;
-    if (liste.NbItems() > 0) p.Etape(20, [&] { liste.DefinitSelectionne(liste.NbItems() - 1, true); });
+    if (liste.NbItems() > 0) liste.DefinitSelectionne(liste.NbItems() - 1, true);
     // What came outside a BEGIN ... END block ends with the read; a block ends with its END.
     if (!bloc_) TermineLot();
-    lectureEnCours_ = false;
 }
 
 void LienAxia::TermineLot() {
@@ -173,10 +215,8 @@ void LienAxia::LitTexte(const QString& recu, qint64 octets) {
     }
     const int dernier = static_cast<int>(lignes.size());
     Trace(QStringLiteral("GPIO Axia: Data arrival: Occurs: %1 |BytesTotal: %2").arg(dernier).arg(octets));
-    for (int k = 0; k < lignes.size(); ++k) {
-        Procedure p(QStringLiteral("FrmSetup:SocketGPIOAxia_DataArrival"), Procedure::Trace::Aucune);
-        p.Etape(30, [&] { LitLigne(lignes[k], k, dernier); });
-    }
+    for (int k = 0; k < lignes.size(); ++k)
+        recues_.Ajoute(Recu{Recu::Genre::Ligne, std::move(lignes[k]), k, dernier});
 }
 
 void LienAxia::LitLigne(const QString& brute, int numero, int dernier) {

@@ -26,6 +26,8 @@ constexpr int64_t kAttenteMs = 5000;
 constexpr int kPeriodeMaintien = 30000;
 // A message without its ">" is dropped once it reaches this size.
 constexpr int kLongueurMaxMessage = 4096;
+// Messages handled between two turns of the event loop: a few milliseconds of work.
+constexpr int kMessagesParTranche = 200;
 constexpr int32_t kNoir = 0;
 constexpr int32_t kRouge = 255;
 constexpr int32_t kErreurIgnoree = 11103;
@@ -45,11 +47,15 @@ int32_t Nombre(const QString& texte) {
 
 } // namespace
 
-LienWheatstone::LienWheatstone() {
+LienWheatstone::LienWheatstone() : recus_(kMessagesParTranche, [this](Recu& r) { Traite(r); }) {
     timer_.setInterval(kPeriodeMaintien);
     connect(&timer_, &QTimer::timeout, this, &LienWheatstone::TimerWheatstone_Timer);
     connect(&socket_, &sockets::Winsock::Connexion, this, [this] { EtatChange(Connecte); });
-    connect(&socket_, &sockets::Winsock::Fermeture, this, [this] { EtatChange(Ferme); });
+    // The desk's closing comes after the messages it sent before.
+    connect(&socket_, &sockets::Winsock::Fermeture, this, [this] {
+        recus_.Ajoute(Recu{Recu::Genre::Fermeture, {}});
+        recus_.Traite();
+    });
     connect(&socket_, &sockets::Winsock::Error, this, &LienWheatstone::SocketError);
     connect(&socket_, &sockets::Winsock::DataArrival, this, [this] { Receive(); });
     Setup().LabelEtatWheatstone.Definit(QStringLiteral("Déconnecté"), kRouge);
@@ -108,6 +114,8 @@ void LienWheatstone::Envoie(const QString& texte) {
 void LienWheatstone::Deconnecter() {
     Procedure p(QStringLiteral("FrmSetup:CommandGPIOWheatstone_Click"), Procedure::Trace::Aucune);
     const bool ouvert = socket_.State() != sockets::EtatSocket::Ferme;
+    // The desk's messages still waiting are not acted on once the operator closed the link.
+    recus_.Vide();
     p.Etape(10, [&] { socket_.Close(); });
     connecte_ = false;
     if (ouvert) EtatChange(Ferme);
@@ -211,9 +219,17 @@ void LienWheatstone::AjouteListe(const QString& texte) {
 }
 
 void LienWheatstone::Receive() {
+    if (!LitAttente()) return;
+    // A slice now; a longer read goes on at the next turns of the event loop.
+    recus_.Traite();
+    // What came while the slice yielded is announced by no further event: read now, behind the rest.
+    if (LitAttente()) recus_.Programme();
+}
+
+bool LienWheatstone::LitAttente() {
     Procedure p(QStringLiteral("FrmSetup:TelnetWheatstone_Receive"), Procedure::Trace::Aucune);
     QString recu;
-    if (!p.Etape(10, [&] { socket_.GetData(recu); }) || recu.isEmpty()) return;
+    if (!p.Etape(10, [&] { socket_.GetData(recu); }) || recu.isEmpty()) return false;
     QString texte = reste_ + recu;
     reste_.clear();
     for (QChar& c : texte)
@@ -229,12 +245,26 @@ void LienWheatstone::Receive() {
             if (reste_.size() >= kLongueurMaxMessage) reste_.clear();
             break;
         }
-        const QString message = texte.mid(ouverture, fin - ouverture + 1);
-        p.Etape(20, [&] { LitMessage(message); });
+        recus_.Ajoute(Recu{Recu::Genre::Message, texte.mid(ouverture, fin - ouverture + 1)});
         debut = fin + 1;
     }
-    const QString affiche = recu.trimmed();
-    if (!affiche.isEmpty()) AjouteListe(QStringLiteral("Receive: ") + TexteEchappe(affiche));
+    recus_.Ajoute(Recu{Recu::Genre::FinLecture, recu.trimmed()});
+    return true;
+}
+
+void LienWheatstone::Traite(Recu& recu) {
+    Procedure p(QStringLiteral("FrmSetup:TelnetWheatstone_Receive"), Procedure::Trace::Aucune);
+    switch (recu.genre) {
+    case Recu::Genre::Message:
+        p.Etape(20, [&] { LitMessage(recu.texte); });
+        break;
+    case Recu::Genre::FinLecture:
+        if (!recu.texte.isEmpty()) AjouteListe(QStringLiteral("Receive: ") + TexteEchappe(recu.texte));
+        break;
+    case Recu::Genre::Fermeture:
+        EtatChange(Ferme);
+        break;
+    }
 }
 
 void LienWheatstone::LitCompte(const QString& valeur) {

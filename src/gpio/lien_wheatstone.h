@@ -4,7 +4,12 @@
 // each, up to the 128 lines the program has a use for (a larger count is logged); every line event
 // then ticks or unticks that line's box, whose click reports the contact. A keep-alive asks the count
 // every 30 s and reopens a dropped connection.
+//
+// The messages read are handled in slices (file_tranches.h), in their order, and the desk's closing
+// of the connection after the messages it sent before: a read of tens of thousands of events lets the
+// wall live between two slices.
 
+#include "gpio/file_tranches.h"
 #include "platform/sockets/winsock.h"
 
 #include <QObject>
@@ -34,14 +39,26 @@ public:
     int32_t NbLignesSLIO() const { return nbLignes_; }
     QTimer& Timer() { return timer_; }
     sockets::Winsock& Socket() { return socket_; }
+    // Messages read and not handled yet.
+    size_t MessagesEnAttente() const { return recus_.EnAttente(); }
 
 private:
+    // A message as read, or the end of a read (its text for the list), or the desk's closing.
+    struct Recu {
+        enum class Genre { Message, FinLecture, Fermeture };
+        Genre genre = Genre::Message;
+        QString texte;
+    };
+
     void Connecter();
     void Deconnecter();
     void Envoie(const QString& texte);
     void EtatChange(Etat etat);
     void SocketError(int32_t numero, const QString& description);
     void Receive();
+    // Reads and queues the messages waiting on the socket; false when nothing was.
+    bool LitAttente();
+    void Traite(Recu& recu);
     void LitMessage(const QString& message);
     // The desk's answer to the line count, held to the lines the program uses.
     void LitCompte(const QString& valeur);
@@ -56,6 +73,7 @@ private:
     QString compteSignale_;
     // A message still arriving: it is read once its ">" has come.
     QString reste_;
+    FileTranches<Recu> recus_;
 };
 
 } // namespace Gpio

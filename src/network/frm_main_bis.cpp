@@ -1,6 +1,7 @@
 #include "network/frm_main_bis.h"
 
 #include "foundation/erreurs.h"
+#include "foundation/lignes_expediteur.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
@@ -117,6 +118,9 @@ void Frm_MainBis::SocketUDP_DataArrival(int index, qint64) {
     }
     const QString ip = s.RemoteHostIP();
     const int port = s.RemotePort();
+    // Every line this datagram causes counts against its sender: a peer stuck in a loop cannot fill the
+    // disk, one at a station's pace loses none.
+    const PorteeExpediteur portee(ip);
     EtapeSignalee(30, "SocketUDP_DataArrival", [&] {
         if (index < static_cast<int>(Setup().TexteUDPDonneeRecues.size()))
             Setup().TexteUDPDonneeRecues[size_t(index)].DefinitTexte(texte);
@@ -153,6 +157,8 @@ void Frm_MainBis::SocketUDPPlanning_DataArrival(qint64) {
 }
 
 void Frm_MainBis::SocketUDP_SendComplete(int index) {
+    // A send's end is its target's line: the answers to a prober that floods count against it.
+    const PorteeExpediteur portee(SocketUDP.at(size_t(index)).RemoteHost());
     Procedure p(QStringLiteral("Frm_MainBis:SocketUDP_SendComplete"));
     p.Etape(10, [&] { Trace(QStringLiteral("UDP: Send complete |SocketRAMITCP: %1").arg(index)); });
 }

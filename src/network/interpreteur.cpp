@@ -6,6 +6,7 @@
 #include "carts/tableur_cartouches.h"
 #include "foundation/boites_sans_operateur.h"
 #include "foundation/erreurs.h"
+#include "foundation/lignes_expediteur.h"
 #include "foundation/log_lignes.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
@@ -283,8 +284,11 @@ void LabelDataArrivalUDP_Change(int index) {
     {
         // A remote command is no operator's click: a box it meets must not wait for one.
         SansOperateur distant;
-        Procedure p(Nom);
         Message m{index, LabelDataArrivalUDP(index).Contenu(), {}, -1, -1};
+        // What the command logs, its errors included, is its sender's (a queued datagram runs after
+        // its receipt, outside the receiver's scope).
+        const PorteeExpediteur portee(m.arrivee.expediteur);
+        Procedure p(Nom);
         if (!Blanc(m.arrivee.texte)) {
             Trace(QStringLiteral("UDP: Receipt: ") + TexteEchappe(m.arrivee.texte));
             // Whatever fails inside is reported and the run still ends here, so the flag never stays

@@ -8,6 +8,7 @@
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/lignes_expediteur.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/systeme_info.h"
@@ -329,6 +330,8 @@ void FrmSetupModeFonctionnement::Recoit(int index, const QString& texte, const Q
         JournaliseRefus(QStringLiteral("slave pipe %1").arg(index), expediteur, texte);
         return;
     }
+    // Every line this datagram causes counts against its master (lignes_expediteur.h).
+    const PorteeExpediteur portee(adresse);
     p.Etape(20, [&] { e.TexteUDPDonneeRecues.DefinitTexte(texte); });
     Trace(QStringLiteral("UDP: Receive Slave <-- Master <From:") + expediteur + u'>' + TexteEchappe(texte));
     // A station does not obey its own datagrams.

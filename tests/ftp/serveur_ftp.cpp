@@ -60,6 +60,10 @@ ServeurFTP::ServeurFTP(OptionsServeur options) {
     if (options.tailleEnPlus != 0)
         arguments << QStringLiteral("--taille-en-plus") << QString::number(options.tailleEnPlus);
     if (options.coupe != 0) arguments << QStringLiteral("--coupe") << QString::number(options.coupe);
+    if (!options.sansFin.isEmpty())
+        arguments << QStringLiteral("--sans-fin") << options.sansFin << QStringLiteral("--taille-listee")
+                  << QString::number(options.tailleListee);
+    if (options.sansSize) arguments << QStringLiteral("--sans-size");
     processus_.setStandardErrorFile(journal_.filePath(QStringLiteral("serveur.log")));
     processus_.setProgram(Python);
     processus_.setArguments(arguments);

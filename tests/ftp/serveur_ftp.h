@@ -33,6 +33,9 @@ struct OptionsServeur {
     bool sansMlsd = false;             // LIST only
     int tailleEnPlus = 0;              // listed sizes this many bytes off the data
     int coupe = 0;                     // every download cut (426) after this many bytes
+    QString sansFin = {};              // this file listed at tailleListee and sent without end
+    qint64 tailleListee = 1000000000000;
+    bool sansSize = false; // SIZE answered "550 SIZE not available."
 };
 
 class ServeurFTP {

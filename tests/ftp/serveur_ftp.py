@@ -120,8 +120,75 @@ def systeme_coupe(n, base):
     return SystemeCoupe
 
 
+class FichierSansFin:
+    """A file whose data never ends: its bytes over and over, up to a cap so that a failing test still
+    ends."""
+
+    PLAFOND = 512 << 20
+
+    def __init__(self, fichier):
+        octets = fichier.read() or b"x"
+        self.name = fichier.name
+        fichier.close()
+        self._bloc = (octets * ((1 << 16) // len(octets) + 1))[: 1 << 16]
+        self._envoyes = 0
+        self.closed = False
+
+    def read(self, taille=-1):
+        if self._envoyes >= self.PLAFOND:
+            return b""
+        n = len(self._bloc) if taille is None or taille < 0 else min(taille, len(self._bloc))
+        self._envoyes += n
+        return self._bloc[:n]
+
+    def seek(self, *args):
+        return 0
+
+    def close(self):
+        self.closed = True
+
+
+def systeme_sans_fin(nom, taille, base):
+    """The file of that name is listed at the size given and sent without end."""
+
+    class SystemeSansFin(base):
+        def _est(self, path):
+            return os.path.basename(path) == nom
+
+        def _grossit(self, path, resultat):
+            if not self._est(path):
+                return resultat
+            valeurs = list(resultat)
+            valeurs[6] = taille
+            return os.stat_result(valeurs)
+
+        def stat(self, path):
+            return self._grossit(path, super().stat(path))
+
+        def lstat(self, path):
+            return self._grossit(path, super().lstat(path))
+
+        def getsize(self, path):
+            return taille if self._est(path) else super().getsize(path)
+
+        def open(self, filename, mode):
+            fichier = super().open(filename, mode)
+            return FichierSansFin(fichier) if "r" in mode and self._est(filename) else fichier
+
+    return SystemeSansFin
+
+
+class SansSize:
+    """A server that does not give a file's size on its own (some answer SIZE with 550)."""
+
+    def ftp_SIZE(self, path):
+        self.respond("550 SIZE not available.")
+
+
 def classe_handler(args):
     bases = [RacineSansParent]
+    if args.sans_size:
+        bases.append(SansSize)
     if args.cp1252:
         bases.append(NomsCp1252)
     if args.tls:
@@ -136,6 +203,10 @@ def classe_handler(args):
         attributs["abstracted_fs"] = systeme_taille_en_plus(args.taille_en_plus)
     if args.coupe:
         attributs["abstracted_fs"] = systeme_coupe(args.coupe, attributs.get("abstracted_fs", AbstractedFS))
+        attributs["use_sendfile"] = False
+    if args.sans_fin:
+        attributs["abstracted_fs"] = systeme_sans_fin(args.sans_fin, args.taille_listee,
+                                                      attributs.get("abstracted_fs", AbstractedFS))
         attributs["use_sendfile"] = False
     if args.sans_mlsd:
         commandes = dict(bases[-1].proto_cmds)
@@ -158,6 +229,9 @@ def main():
     p.add_argument("--sans-mlsd", action="store_true")
     p.add_argument("--taille-en-plus", type=int, default=0)
     p.add_argument("--coupe", type=int, default=0, help="cut every download after this many bytes")
+    p.add_argument("--sans-fin", help="a file name listed at --taille-listee and sent without end")
+    p.add_argument("--taille-listee", type=int, default=10**12)
+    p.add_argument("--sans-size", action="store_true", help="SIZE answered 550")
     args = p.parse_args()
 
     autorisations = DummyAuthorizer()

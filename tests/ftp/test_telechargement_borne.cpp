@@ -60,7 +60,7 @@ TEST_F(TelechargementBorne, TheAnnouncedSizeBoundsTheDownload) {
         {200000, Fin::Entiere, false}, // blocks past the size
         {4096, Fin::SansFin, false},   // a server that never ends the data
     };
-    const QString refus = QStringLiteral("The remote file goes on past its announced size of 5000 bytes");
+    const QString refus = QStringLiteral("The remote file goes on past its listed size of 5000 bytes");
     for (const Cas& c : cas) {
         racine.EcritFichier(Local, "version precedente");
         script.fichiers.insert("spot.mp2", {QByteArray(c.donnees, 's'), c.fin, -1});

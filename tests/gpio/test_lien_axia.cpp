@@ -9,6 +9,8 @@
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 
+#include <QTimer>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -214,6 +216,116 @@ TEST_F(LienAxiaTest, UnBlocDeCinquanteMilleLignesLogueSesPremieresPuisUnResume) 
     Recoit("VER apres\r\n");
     EXPECT_EQ(LogAvec("GPIO Axia: Receipt: VER apres").size(), 1);
     EXPECT_EQ(LogAvec("not logged").size(), 1);
+}
+
+// The node's block of GPI lines: the first eight set a pattern on each port, the same eight come again
+// and again, the last eight set another. What the boxes end as and what goes back to the node are those
+// of the Part's handling line after line: every output box that changes sends its port's command,
+// with the boxes as they stand then.
+struct BlocGPI {
+    QByteArray texte;
+    QStringList sorties;
+    QByteArray renvoye;
+};
+
+BlocGPI BlocDeLignes(int lignes) {
+    const char* avant[] = {"lhhhh", "hlhhh", "hhlhh", "hhhlh", "hhhhl", "llhhh", "hhhll", "lhlhl"};
+    const char* apres[] = {"hhhhh", "llhhh", "hhlhh", "lllll", "hhhhh", "hlhhh", "hhhll", "hhhhl"};
+    BlocGPI bloc;
+    bool boites[40] = {};
+    for (int i = 0; i < lignes; ++i) {
+        const int port = i % 8;
+        const QByteArray etats = i >= lignes - 8 ? apres[port] : avant[port];
+        bloc.texte += "GPI " + QByteArray::number(port + 1) + " " + etats + "\r\n";
+        for (int b = 0; b < 5; ++b) {
+            bool& boite = boites[port * 5 + b];
+            if (boite == (etats[b] == 'l')) continue;
+            boite = !boite;
+            bloc.renvoye += "GPI " + QByteArray::number(port + 1) + " ";
+            for (int k = 0; k < 5; ++k)
+                bloc.renvoye += boites[port * 5 + k] ? 'l' : 'h';
+            bloc.renvoye += "\r\n";
+        }
+    }
+    for (int i = 0; i < 40; ++i)
+        if (boites[i]) bloc.sorties << QString::number(i);
+    return bloc;
+}
+
+// A block of 50 000 GPI lines, then an input line that closes a contact and one that opens it, as the
+// node writes them: handled in slices, the event loop turning in between, and ending as if read at
+// once. The log's growth is printed.
+TEST_F(LienAxiaTest, UnBlocDeCinquanteMilleLignesLaisseTournerLaBoucleEtFinitCommeLuDUnCoup) {
+    Connecte();
+    noeud->recu.clear();
+    ListeLog().Vide();
+    const BlocGPI bloc = BlocDeLignes(50000);
+    const QByteArray texte = "BEGIN\r\n" + bloc.texte + "END\r\nGPO 2 lhhhh\r\nGPO 2 hhhhh\r\n";
+    // Turns of the event loop while lines wait.
+    int tours = 0;
+    QTimer tic;
+    tic.setInterval(0);
+    QObject::connect(&tic, &QTimer::timeout, [&] { tours += gpio->Axia().LignesEnAttente() > 0 ? 1 : 0; });
+    tic.start();
+    for (qsizetype debut = 0; debut < texte.size(); debut += 64 * 1024)
+        noeud->Envoie(texte.mid(debut, 64 * 1024));
+    ASSERT_TRUE(JusquaTcp([] { return !LogAvec("Receipt on peripheral: 5 |Contact Off").isEmpty(); }));
+    ASSERT_TRUE(noeud->AttendTaille(bloc.renvoye.size()));
+    tic.stop();
+    EXPECT_EQ(Sorties(), bloc.sorties);
+    EXPECT_EQ(noeud->recu, bloc.renvoye);
+    EXPECT_TRUE(Entrees().isEmpty());
+    EXPECT_EQ(LogAvec("Receipt on peripheral: 5"),
+              (QStringList{"GPIO Axia: Receipt on peripheral: 5 |Contact On  |Pipe: 2",
+                           "GPIO Axia: Receipt on peripheral: 5 |Contact Off |Pipe: 2"}))
+        << "the lines after the block acted after it, in their order";
+    EXPECT_EQ(LogAvec("not logged"), QStringList{"GPIO Axia: Data arrival: 49982 more lines not logged"});
+    EXPECT_GE(tours, 100) << "a thousand slices of 50 lines, the loop turning between them";
+    EXPECT_EQ(gpio->Axia().LignesEnAttente(), 0u);
+    qsizetype octets = 0;
+    for (const QString& l : ListeLog().Items())
+        octets += l.size() + 2;
+    std::cout << "Axia block of 50 000 lines: log growth " << octets << " bytes in " << ListeLog().NbItems()
+              << " lines, " << tours << " turns of the event loop\n";
+    EXPECT_LT(octets, 64 * 1024);
+}
+
+// The node closes the connection right behind a long run of lines: its closing is handled after them.
+TEST_F(LienAxiaTest, LaFermetureDuNoeudVientApresLesLignesQuIlAEnvoyeesAvant) {
+    Connecte();
+    ListeLog().Vide();
+    QByteArray texte;
+    for (int i = 0; i < 20000; ++i)
+        texte += "GPO 3 hhhhh\r\n";
+    texte += "GPO 3 lhhhh\r\n";
+    noeud->Envoie(texte);
+    noeud->Ferme();
+    ASSERT_TRUE(JusquaTcp([] { return !LogAvec("GPIO Axia: Disconnected").isEmpty(); }));
+    EXPECT_EQ(Entrees(), QStringList{"10"});
+    const QStringList lignes = LogAvec("GPIO Axia: ");
+    const auto contact = lignes.indexOf("GPIO Axia: Receipt on peripheral: 10 |Contact On  |Pipe: 2");
+    ASSERT_GE(contact, 0) << lignes.join('\n').toStdString();
+    EXPECT_GT(lignes.indexOf("GPIO Axia: Disconnected"), contact);
+    EXPECT_EQ(::Setup().LabelEtatGPIOAxia.Texte(), QStringLiteral("Déconnecté"));
+}
+
+// "Déconnecter" in the middle of a long block: the lines still waiting are not acted on, and say so.
+TEST_F(LienAxiaTest, DeconnecterPendantUnBlocLaisseLeResteSansEffet) {
+    Connecte();
+    QByteArray texte;
+    for (int i = 0; i < 50000; ++i)
+        texte += "GPO 3 hhhhh\r\n";
+    texte += "GPO 3 lhhhh\r\n";
+    noeud->Envoie(texte);
+    ASSERT_TRUE(JusquaTcp([&] { return gpio->Axia().LignesEnAttente() > 0; }));
+    ::Setup().CommandGPIOAxia_Click(2);
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(gpio->Axia().LignesEnAttente(), 0u);
+    EXPECT_TRUE(Entrees().isEmpty()) << "the block's last line was not acted on";
+    const QStringList restes = LogAvec("lines received not acted on");
+    ASSERT_EQ(restes.size(), 1);
+    EXPECT_TRUE(restes[0].endsWith(" lines received not acted on: disconnected")) << restes[0].toStdString();
 }
 
 TEST_F(LienAxiaTest, UneLigneEcriteEnDeuxFoisEstLueEntiere) {

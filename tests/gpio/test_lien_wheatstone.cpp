@@ -8,6 +8,7 @@
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 
+#include <QTimer>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -206,6 +207,36 @@ TEST_P(EvenementWheatstone, LesEvenementsDonnentLesCasesEtLesContacts) {
 
 INSTANTIATE_TEST_SUITE_P(Wheatstone, EvenementWheatstone, ::testing::ValuesIn(kEvenements),
                          [](const auto& i) { return std::string(i.param.nom); });
+
+// 50 000 line events in one write, the last 32 setting lines 17 to 32, then a line count that marks
+// the end: handled in slices with the event loop turning in between, and ending as if read at once.
+TEST_F(LienWheatstoneTest, CinquanteMilleEvenementsLaissentTournerLaBoucleEtFinissentCommeLusDUnCoup) {
+    Connecte();
+    ASSERT_TRUE(pupitre->AttendRecu("<SLIOSUB:4|LVL:1>\r\n"));
+    QByteArray texte;
+    constexpr int Evenements = 50000;
+    for (int i = 0; i < Evenements; ++i) {
+        const int ligne = i % 32 + 1;
+        const int niveau = i >= Evenements - 32 && ligne > 16 ? 1 : 0;
+        texte += "<SLIOEVENT:" + QByteArray::number(ligne) + "|LVL:" + QByteArray::number(niveau) + ">";
+    }
+    texte += "<SYS|SLIO:7>\r\n";
+    int tours = 0;
+    QTimer tic;
+    tic.setInterval(0);
+    QObject::connect(&tic, &QTimer::timeout, [&] { tours += Lien().MessagesEnAttente() > 0 ? 1 : 0; });
+    tic.start();
+    pupitre->Envoie(texte);
+    ASSERT_TRUE(JusquaTcp([&] { return Lien().NbLignesSLIO() == 7 && Lien().MessagesEnAttente() == 0; }));
+    tic.stop();
+    QStringList attendues;
+    for (int l = 17; l <= 32; ++l)
+        attendues << QString::number(l);
+    EXPECT_EQ(Lignes(), attendues);
+    EXPECT_EQ(LogAvec("Receipt on peripheral").size(), 16);
+    EXPECT_GE(tours, 50) << "250 slices of 200 messages, the loop turning between them";
+    EXPECT_TRUE(Liste().last().startsWith(QStringLiteral("Receive: ")));
+}
 
 TEST_F(LienWheatstoneTest, LeTexteRecuEstEchappeDansLaListe) {
     Connecte();

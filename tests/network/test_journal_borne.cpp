@@ -1,8 +1,13 @@
 // The log a peer can write: a received text is cut to 1 KiB with its length said, and a stranger who
 // keeps sending gets one line a minute at most, counting what was dropped since; a flood from many
-// addresses is followed for a bounded number of them. Each test prints the log's growth.
+// addresses is followed for a bounded number of them. A listed peer's datagrams, with the log written to
+// its daily file: at a station's pace every line is kept; a peer stuck in a loop at 10 000 datagrams a
+// second of the program's clock adds under 2 MB of log a minute while all its commands are carried out,
+// and the file is moved aside at its size limit in the middle of the flood as at any other time. Each
+// test prints the log's growth.
 
 #include "carts/tableur_cartouches.h"
+#include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
 #include "foundation/texte_journal.h"
@@ -11,6 +16,9 @@
 #include "network/interpreteur.h"
 #include "network/messages_udp.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <iostream>
 
@@ -149,6 +157,133 @@ TEST_F(JournalBorneTest, ManyStrangersAreFollowedUpToABoundAndTheOthersShareOneC
     const qsizetype croissance = Octets("UDP: Refused");
     std::cout << "refused flood from " << Etrangers << " addresses: " << 2 * Etrangers
               << " datagrams, log growth " << croissance << " bytes\n";
+}
+
+const QString Logs = QStringLiteral("C:\\Logs\\");
+// The program's clock: 26 December 2016 (support/doublures.h).
+const QString Aujourdhui = QStringLiteral("20161226.Log");
+
+// The same, with the log written to its daily file as the program writes it.
+class PairEnBoucle : public JournalBorneTest {
+protected:
+    void SetUp() override {
+        JournalBorneTest::SetUp();
+        DossierLog = Logs;
+        racine.CreeDossier("C:\\Logs");
+        // A1 laid out and loaded: a remote Play reaches the cart's start.
+        Tableur().DefinitTextMatrix(1, ColCart::ColonneMur, QStringLiteral("1"));
+        Tableur().DefinitTextMatrix(1, ColCart::LigneMur, QStringLiteral("1"));
+        Tableur().DefinitTextMatrix(1, ColCart::Etat, QStringLiteral("1"));
+        // The run's first write, and its size check: the next is due in an hour.
+        TraceLog(-1, -1, -1, QStringLiteral("Test: start"), false, false);
+        Ecrit();
+    }
+    // The buffer written to the file, as the log's tick and the program's end do.
+    static void Ecrit() {
+        TraceLogEnAttente();
+        QString date;
+        TraceLogForce(date);
+        AttendEcrituresLog();
+    }
+    QFileInfoList FichiersLog() const {
+        return QDir(racine.Natif("C:\\Logs")).entryInfoList({"*.Log"}, QDir::Files, QDir::Name);
+    }
+    qint64 OctetsLog() const {
+        qint64 n = 0;
+        for (const QFileInfo& f : FichiersLog())
+            n += f.size();
+        return n;
+    }
+    int Appels(const QString& debut) const {
+        return static_cast<int>(
+            doublure.appels.filter(QRegularExpression("^" + QRegularExpression::escape(debut))).size());
+    }
+    QString FichierAujourdhui() const { return racine.Natif(Logs + Aujourdhui); }
+    // The lines of today's file that hold the text.
+    int LignesFichier(const QByteArray& texte) const {
+        QFile f(FichierAujourdhui());
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        int n = 0;
+        for (const QByteArray& l : f.readAll().split('\n'))
+            n += l.contains(texte) ? 1 : 0;
+        return n;
+    }
+};
+
+// Twenty datagrams a second for half a minute: every line the receiver and the interpreter write.
+TEST_F(PairEnBoucle, APeerAtAStationsPaceKeepsEveryLine) {
+    ListeLog().Vide();
+    constexpr int Secondes = 30, ParSeconde = 20;
+    for (int s = 0; s < Secondes; ++s) {
+        for (int i = 0; i < ParSeconde; ++i)
+            station.Envoie(i % 2 ? "<Do:Play><Cart:A1>" : "<Do:Stop><Cart:A1>", port);
+        Synchronise();
+        Horloge_().Avance(1000);
+        TraceLogEnAttente();
+    }
+    Ecrit();
+    const int datagrammes = Secondes * (ParSeconde + 1);
+    EXPECT_EQ(LignesFichier("UDP: <From:127.0.0.2:"), datagrammes);
+    EXPECT_EQ(LignesFichier("UDP: Receipt: "), datagrammes);
+    EXPECT_EQ(LignesFichier("UDP: Cart not On Air"), Secondes * ParSeconde / 2);
+    EXPECT_EQ(LignesFichier("not logged"), 0);
+    EXPECT_EQ(Appels("ClickBtnPlayGris"), Secondes * ParSeconde / 2);
+}
+
+// 10 000 datagrams a second, a third of them with a bank number out of range (each an error report):
+// the commands are all carried out, the log grows by the first lines of each second and one summary.
+// An hour passes in the middle of the flood: the file, past its size limit, is moved aside then.
+TEST_F(PairEnBoucle, APeerInALoopAddsUnderTwoMegabytesOfLogAMinuteAndTheFileStillRotates) {
+    // The file already past its limit once the run's first size check is made: the next check is due
+    // in an hour.
+    {
+        QFile f(FichierAujourdhui());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(11 * 1024 * 1024, 'a').append("\r\n"));
+    }
+    const qint64 avant = OctetsLog();
+    constexpr int ParRafale = 100;
+    constexpr int Rafales = 400; // 4 seconds of the program's clock
+    int plays = 0, envoyes = 0;
+    for (int r = 0; r < Rafales; ++r) {
+        for (int i = 0; i < ParRafale; ++i, ++envoyes) {
+            if (envoyes % 3 == 2) {
+                station.Envoie("<Do:Change><Bank:99999999>", port);
+            } else {
+                station.Envoie("<Do:Play><Cart:A1>", port);
+                ++plays;
+            }
+        }
+        Synchronise();
+        Horloge_().Avance(10);
+        if (r % 10 == 9) TraceLogEnAttente();
+        if (r == Rafales / 2) {
+            EXPECT_EQ(FichiersLog().size(), 1) << "no size check within the hour";
+            Horloge_().Avance(3601 * 1000);
+        }
+    }
+    Horloge_().Avance(1000);
+    Ecrit();
+    EXPECT_EQ(Appels("ClickBtnPlayGris"), plays) << "every command carried out";
+    const qint64 croissance = OctetsLog() - avant;
+    const double secondes = Rafales * 10 / 1000.0;
+    const double parMinute = static_cast<double>(croissance) * 60 / secondes;
+    std::cout << "listed peer in a loop: " << envoyes + Rafales << " datagrams in " << secondes
+              << " s of the program's clock, log growth " << croissance << " bytes, "
+              << static_cast<qint64>(parMinute) << " bytes a minute\n";
+    EXPECT_LT(parMinute, 2e6);
+    // Moved aside once the hour was up, in the middle of the flood; the flood's rest went to a new file.
+    const QFileInfoList fichiers = FichiersLog();
+    ASSERT_EQ(fichiers.size(), 2);
+    EXPECT_EQ(fichiers[0].fileName(), Aujourdhui);
+    EXPECT_TRUE(fichiers[1].fileName().startsWith("20161226_15H05M")) << fichiers[1].fileName().toStdString();
+    EXPECT_GT(fichiers[1].size(), 11 * 1024 * 1024);
+    QFile nouveau(fichiers[0].filePath());
+    ASSERT_TRUE(nouveau.open(QIODevice::ReadOnly));
+    const QByteArray contenu = nouveau.readAll();
+    EXPECT_TRUE(contenu.contains("UDP: <From:127.0.0.2:"));
+    EXPECT_TRUE(contenu.contains("more lines from 127.0.0.2 not logged in one second: "));
+    EXPECT_TRUE(contenu.contains("Err:6 (Overflow)"));
 }
 
 } // namespace

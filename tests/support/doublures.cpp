@@ -7,10 +7,15 @@ int32_t FautesFichiersFactices::Faute(const QString& cheminNatif, OperationFichi
     return 0;
 }
 
+std::optional<int64_t> FautesFichiersFactices::EspaceLibre(const QString& cheminNatif) const {
+    for (auto it = espaces.cbegin(); it != espaces.cend(); ++it)
+        if (cheminNatif == it.key() || cheminNatif.startsWith(it.key() + u'/')) return it.value();
+    return std::nullopt;
+}
+
 void DialoguesFactices::Pose(Question question) {
     questions.append(question);
-    if (pendantQuestion)
-        pendantQuestion(questions.constLast());
+    if (pendantQuestion) pendantQuestion(questions.constLast());
 }
 
 int DialoguesFactices::MsgBox(const QString& texte, int style, const QString& titre) {
@@ -35,16 +40,16 @@ int DialoguesFactices::MsgBox(const QString& texte, int style, const QString& ti
 
 namespace {
 std::optional<QString> Suivante(std::deque<std::optional<QString>>& reponses) {
-    if (reponses.empty())
-        return std::nullopt;
+    if (reponses.empty()) return std::nullopt;
     auto r = reponses.front();
     reponses.pop_front();
     return r;
 }
 } // namespace
 
-std::optional<QString> DialoguesFactices::InputBox(const QString& invite, const QString& titre, const QString&,
-                                                   bool masque, std::optional<QPoint> position) {
+std::optional<QString> DialoguesFactices::InputBox(const QString& invite, const QString& titre,
+                                                   const QString&, bool masque,
+                                                   std::optional<QPoint> position) {
     positionsSaisie.append(position);
     Pose({QStringLiteral("InputBox"), invite, titre, masque ? 1 : 0});
     return Suivante(reponsesTexte);

@@ -72,7 +72,13 @@ public:
     void Ajoute(const QString& cheminNatif, OperationFichier operation, int32_t numero) {
         fautes.append({cheminNatif, operation, numero});
     }
-    void Vide() { fautes.clear(); }
+    std::optional<int64_t> EspaceLibre(const QString& cheminNatif) const override;
+    // The disk of this native path (and of every path below it) has only these free bytes.
+    void LimiteEspace(const QString& cheminNatif, int64_t octets) { espaces.insert(cheminNatif, octets); }
+    void Vide() {
+        fautes.clear();
+        espaces.clear();
+    }
 
     struct Faute_ {
         QString chemin;
@@ -80,6 +86,7 @@ public:
         int32_t numero;
     };
     QList<Faute_> fautes;
+    QMap<QString, int64_t> espaces;
 };
 
 class DialoguesFactices : public Dialogues {

@@ -12,6 +12,7 @@
 #include "foundation/format_son_entree.h"
 #include "foundation/informations_fichier.h"
 #include "foundation/instance_unique.h"
+#include "foundation/lignes_expediteur.h"
 #include "foundation/log_entete.h"
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
@@ -76,6 +77,7 @@ void RemetEtatAZero() {
     RepFicExt = EnregRepFicExt{};
     DerniereTailleFichier = 0;
     EtatErreurLog = EtatLogFichier{};
+    RemetExpediteursAZero();
     AdresseReseauReglee.clear();
     DefinitSourceAdresseOrdinateur(nullptr);
     DefinitRemiseCouleurOngletIncidents(nullptr);

@@ -245,6 +245,10 @@ void Connection::Prepare(const QByteArray& url, Mode mode, bool noBody, bool asc
     curl_easy_setopt(easy_, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
     curl_easy_setopt(easy_, CURLOPT_FTPPORT, passive_ ? nullptr : "-");
     curl_easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
+    // A read kept open is bounded by its caller, who stops it: the server's SIZE is not asked, so that a
+    // server that does not answer it still serves the file and one that answers a false size moves no
+    // bound.
+    curl_easy_setopt(easy_, CURLOPT_IGNORE_CONTENT_LENGTH, mode == Mode::StreamIn ? 1L : 0L);
     curl_easy_setopt(easy_, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(quote_);
     quote_ = nullptr;

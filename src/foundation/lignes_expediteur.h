@@ -1,0 +1,59 @@
+#pragma once
+// The log lines that one outside sender's messages cause: the receiver's line, the interpreter's, the
+// errors its commands meet. A peer stuck in a loop (thousands of datagrams a second) must not fill the
+// disk, yet a peer sending at a station's pace must lose none of its lines.
+//
+// While a message of a sender is handled, a PorteeExpediteur names that sender. Every line logged
+// meanwhile counts against the sender's second: its first LignesParSecondeExpediteur lines (and no more
+// than OctetsParSecondeExpediteur bytes) are written as always; the rest of that second is only counted,
+// by kind. Once the second is over, one line says how many were left out and of which kinds: with the
+// sender's next line, or at the log's next tick when the sender has stopped. What a yield lets run in
+// the middle of the handling (the heartbeat, the operator's clicks) is nobody's and is never counted.
+
+#include <QString>
+#include <cstdint>
+
+// A sender's lines written in one second before the rest of it is counted instead.
+constexpr int LignesParSecondeExpediteur = 200;
+// ... and their bytes, whatever the lines' lengths.
+constexpr int64_t OctetsParSecondeExpediteur = 24 * 1024;
+
+// Names the sender ("address" or "address:port"; the address is the sender) of the lines logged while
+// the object lives. Scopes nest: the innermost names the sender. An empty sender names nobody.
+class PorteeExpediteur {
+public:
+    explicit PorteeExpediteur(const QString& expediteur);
+    ~PorteeExpediteur();
+    PorteeExpediteur(const PorteeExpediteur&) = delete;
+    PorteeExpediteur& operator=(const PorteeExpediteur&) = delete;
+
+    // A yield's events are nobody's: no sender is named while the object lives.
+    struct Suspension {
+        Suspension();
+        ~Suspension();
+        Suspension(const Suspension&) = delete;
+        Suspension& operator=(const Suspension&) = delete;
+
+    private:
+        const PorteeExpediteur* avant_;
+    };
+
+private:
+    QString adresse_;
+    const PorteeExpediteur* englobante_;
+    friend bool AdmetLigneExpediteur(const QString&, bool);
+};
+
+// TraceLog's question for each line: false when the line is left out (counted against the sender named
+// now). Always true while no sender is named.
+bool AdmetLigneExpediteur(const QString& texte, bool versIncidents);
+
+// The summary lines of the senders whose second is over; the log's tick calls it.
+void ResumeExpediteurs();
+
+// The kind a line is counted under in a summary: its leading words up to the first value ("UDP:
+// Receipt: <Do:", "Err:6", "UDP: Cart no free").
+QString GenreLigneLog(const QString& texte);
+
+// No sender followed, none named: as at start.
+void RemetExpediteursAZero();
