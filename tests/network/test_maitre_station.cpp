@@ -163,10 +163,6 @@ TEST_F(EsclaveEnfant, Station) {
     LignesSuivies suivies;
     ASSERT_TRUE(Charge());
     ASSERT_TRUE(ModeFonctionnement() && ModeFonctionnement()->Ecoute(0));
-    // The log stays in its buffer, which the reading below follows: a write to the file between two
-    // readings (the buffer full, or its lines a second old on a loaded machine) would take lines it had
-    // not seen yet.
-    DossierLog.clear();
     VueEsclave vue;
     QString dernier;
     // Bounded so that a parent that failed cannot leave this child behind.
