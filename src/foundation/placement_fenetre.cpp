@@ -4,8 +4,10 @@
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_settings.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -57,15 +59,117 @@ QRect Cadre(const QWidget& fenetre) {
     return {fenetre.pos(), fenetre.frameGeometry().size()};
 }
 
+QPointer<QWidget>& BarreMenus() {
+    static QPointer<QWidget> barre;
+    return barre;
+}
+
+// What a window opening on its own must not cover: the main window's menu bar, and the program's other
+// windows on the screen (the main window itself left out, and the pop-ups and tool-tips that come and go).
+QList<QRect> Obstacles(const QWidget& fenetre, const QWidget* principale) {
+    QList<QRect> obstacles;
+    if (const QWidget* barre = BarreMenus(); barre && barre->isVisible())
+        obstacles << QRect(barre->mapToGlobal(QPoint(0, 0)), barre->size());
+    for (const QWidget* autre : QApplication::topLevelWidgets()) {
+        if (autre == &fenetre || autre == principale || !autre->isVisible()) continue;
+        const Qt::WindowType type = autre->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
+            continue;
+        obstacles << autre->frameGeometry();
+    }
+    return obstacles;
+}
+
 void Centre(QWidget& fenetre) {
     const QList<QRect> zones = ZonesEcrans();
     if (zones.isEmpty()) return;
     const QWidget* principale = FenetrePrincipale();
-    const QRect hote = principale && principale != &fenetre
-                           ? principale->frameGeometry()
-                           : QGuiApplication::primaryScreen()->availableGeometry();
-    fenetre.move(CentreSur(fenetre.frameGeometry().size(), hote, zones));
+    const bool hoteOk = principale && principale != &fenetre && principale->isVisible();
+    const QRect hote =
+        hoteOk ? principale->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize taille = fenetre.frameGeometry().size();
+    fenetre.move(
+        PlaceLibre(taille, hote, Obstacles(fenetre, principale), ZoneLaPlusProche(hote.center(), zones)));
 }
+
+// The area of the screens nearest to a window's frame.
+QRect ZoneDe(const QRect& cadre) {
+    const QList<QRect> zones = ZonesEcrans();
+    return zones.isEmpty() ? QRect() : ZoneLaPlusProche(cadre.center(), zones);
+}
+
+void Ajuste(QWidget& fenetre) {
+    if (fenetre.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    const QRect cadre = fenetre.frameGeometry();
+    const QRect zone = ZoneDe(cadre);
+    if (zone.isEmpty()) return;
+    const QRect ajuste = CadreDansZone(cadre, zone);
+    if (ajuste == cadre) return;
+    const QSize bords = cadre.size() - fenetre.size();
+    fenetre.resize(ajuste.size() - bords);
+    fenetre.move(ajuste.topLeft());
+}
+
+// Keeps its window inside its screen's area: at once, then at each change of the frame the window manager
+// gives it and of its screen.
+class GardienEcran final : public QObject {
+public:
+    static constexpr char kNom[] = "GardienEcran";
+    explicit GardienEcran(QWidget* fenetre) : QObject(fenetre), fenetre_(fenetre) {
+        setObjectName(QLatin1String(kNom));
+        fenetre->installEventFilter(this);
+        for (QScreen* ecran : QGuiApplication::screens())
+            Suit(ecran);
+        connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* ecran) {
+            Suit(ecran);
+            Verifie(true);
+        });
+        connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { Verifie(true); });
+        Verifie(true);
+    }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (objet != fenetre_) return false;
+        switch (evenement->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+        case QEvent::WindowStateChange:
+            Verifie(false);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Suit(QScreen* ecran) {
+        connect(ecran, &QScreen::availableGeometryChanged, this, [this] { Verifie(true); });
+    }
+    // A fit when asked for, when the frame changed (the window manager framed the window) or when the
+    // window went to another screen.
+    void Verifie(bool force) {
+        if (!fenetre_) return;
+        const QMargins bords = Bords();
+        const QScreen* ecran = fenetre_->screen();
+        if (!force && bords == bords_ && ecran == ecran_) return;
+        bords_ = bords;
+        ecran_ = ecran;
+        (void)Essaie([&] { Ajuste(*fenetre_); });
+    }
+    QMargins Bords() const {
+        const QRect cadre = fenetre_->frameGeometry(), dedans = fenetre_->geometry();
+        return {dedans.left() - cadre.left(), dedans.top() - cadre.top(), cadre.right() - dedans.right(),
+                cadre.bottom() - dedans.bottom()};
+    }
+
+    QPointer<QWidget> fenetre_;
+    QMargins bords_;
+    const QScreen* ecran_ = nullptr;
+};
 
 // Centres its window at the window's next show, then goes.
 class CentrageAuPremierAffichage final : public QObject {
@@ -102,6 +206,44 @@ QPoint RameneSurEcran(const QRect& cadre, const QList<QRect>& zones) {
     return DansZone(cadre.topLeft(), cadre.size(), ZoneLaPlusProche(cadre.center(), zones));
 }
 
+QRect CadreDansZone(const QRect& cadre, const QRect& zone) {
+    const QSize taille(std::min(cadre.width(), zone.width()), std::min(cadre.height(), zone.height()));
+    return {DansZone(cadre.topLeft(), taille, zone), taille};
+}
+
+QPoint PlaceLibre(const QSize& taille, const QRect& hote, const QList<QRect>& obstacles, const QRect& zone) {
+    const QPoint voulu = CentreSur(taille, hote, {zone});
+    // The places worth trying: the wanted one, the area's edges and each obstacle's sides.
+    QList<int> xs{voulu.x(), zone.left(), zone.right() + 1 - taille.width()};
+    QList<int> ys{voulu.y(), zone.top(), zone.bottom() + 1 - taille.height()};
+    for (const QRect& o : obstacles) {
+        xs << o.right() + 1 << o.left() - taille.width();
+        ys << o.bottom() + 1 << o.top() - taille.height();
+    }
+    QPoint meilleure = voulu;
+    qint64 plusPetiteCouverture = std::numeric_limits<qint64>::max();
+    qint64 plusPetiteDistance = std::numeric_limits<qint64>::max();
+    for (const int x : xs)
+        for (const int y : ys) {
+            const QPoint coin = DansZone({x, y}, taille, zone);
+            const QRect cadre(coin, taille);
+            qint64 couverture = 0;
+            for (const QRect& o : obstacles) {
+                const QRect commun = cadre.intersected(o);
+                if (!commun.isEmpty()) couverture += qint64(commun.width()) * commun.height();
+            }
+            const QPoint d = coin - voulu;
+            const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+            if (couverture < plusPetiteCouverture ||
+                (couverture == plusPetiteCouverture && distance < plusPetiteDistance)) {
+                plusPetiteCouverture = couverture;
+                plusPetiteDistance = distance;
+                meilleure = coin;
+            }
+        }
+    return meilleure;
+}
+
 QPoint CentreSur(const QSize& taille, const QRect& hote, const QList<QRect>& zones) {
     const QPoint coin =
         hote.topLeft() + QPoint((hote.width() - taille.width()) / 2, (hote.height() - taille.height()) / 2);
@@ -117,14 +259,25 @@ void CentreSurFenetrePrincipale(QWidget* fenetre) {
         new CentrageAuPremierAffichage(fenetre);
 }
 
-void PlaceFenetre(QWidget* fenetre, const QString& prefixe) {
+void DefinitBarreMenus(QWidget* barre) {
+    BarreMenus() = barre;
+}
+
+void GardeDansEcran(QWidget* fenetre) {
+    if (!fenetre ||
+        fenetre->findChild<QObject*>(QLatin1String(GardienEcran::kNom), Qt::FindDirectChildrenOnly))
+        return;
+    new GardienEcran(fenetre);
+}
+
+void PlaceFenetre(QWidget* fenetre, const QString& prefixe, SansPlace sansPlace) {
     Procedure p(QStringLiteral("Lib_Public:PlaceFenetre"), Procedure::Trace::Aucune);
     if (!fenetre) return;
     p.Etape(10, [&] { PositionFeuille(fenetre, prefixe); });
     bool stockee = false;
     p.Etape(20, [&] { stockee = PositionFeuilleStockee(fenetre, prefixe); });
     p.Etape(30, [&] {
-        if (stockee)
+        if (stockee || sansPlace == SansPlace::EnHautAGauche)
             fenetre->move(RameneSurEcran(Cadre(*fenetre), ZonesEcrans()));
         else
             CentreSurFenetrePrincipale(fenetre);

@@ -35,15 +35,6 @@ protected:
         }
         return texte;
     }
-    // The program started again on the same site: fresh state, same files.
-    void Relance() {
-        fenetre.reset();
-        services.reset();
-        LibereVerrouInstance();
-        ReinitialiseDemarrage();
-        RemetEtatAZero();
-        PrepareDemarrage();
-    }
 };
 
 TEST_F(FermetureStationTest, ASecondRunOpensWhereTheFirstEnded) {

@@ -75,6 +75,7 @@ public:
         if (!o_.catalogueServeur.isEmpty() && !EcritCatalogueServeur()) return false;
         EcritSite();
         EcritReglagesAudio();
+        EcritPlaceFenetre();
         EcritSonInit();
         EcritCarteES();
         if (!CreeFichiersBase()) return false;
@@ -181,6 +182,24 @@ private:
         }
         cle(QStringLiteral("PreEcoute"), QStringLiteral("Device"), QStringLiteral("0"));
         journal_ << QStringLiteral("audio settings: the null device");
+    }
+
+    // The main window's place and size: at the desktop's top left, 1260 x 720 pixels, which with the
+    // window manager's title bar and frame fit a 1280 x 768 screen; the program keeps them inside a
+    // smaller screen. A place the operator has left since is kept.
+    void EcritPlaceFenetre() {
+        const QString fichier = NomFichierSettings(QStringLiteral("_Positions"));
+        auto cle = [&](const char* nom, int pixels) {
+            const QString complet = QStringLiteral("Frm_Main") + QLatin1String(nom);
+            if (LectureIni(fichier, QStringLiteral("FrmPos"), complet, QStringLiteral("\x01")) ==
+                QStringLiteral("\x01"))
+                Ini(fichier, QStringLiteral("FrmPos"), complet, QString::number(pixels * 15));
+        };
+        cle("_Left", 0);
+        cle("_Top", 0);
+        cle("_Width", 1260);
+        cle("_Height", 720);
+        journal_ << QStringLiteral("main window: 1260 x 720 at the top left");
     }
 
     // A simulated digital I/O card on the UniDAQ driver, which the helper tool works while the program

@@ -1,0 +1,211 @@
+// The main window of the demo station on an X11 desktop that openbox manages, as the station's screen
+// shows it: the floating menu "Menu Rotalier" on the screen and above the main window from the moment
+// its option is saved, at every start and when the main window is raised; the main window's frame, title
+// bar included, inside the screen's available area, the wall's last row in it; the small windows opened
+// one after the other lying side by side, clear of the menu bar. Each test runs in a child of this
+// program under xvfb-run (1024 x 768), started by the launcher at the end.
+
+#include "accessories/frm_clock.h"
+#include "accessories/frm_menu.h"
+#include "accessories/frm_pitch.h"
+#include "accessories/frm_start_box.h"
+#include "carts/services_cartouches.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "foundation/vb.h"
+#include "main_window/menus_barre.h"
+#include "main_window/station_chargement.h"
+#include "settings/setup.h"
+#include "song_lists/frm_liste_recherche.h"
+#include "support/sous_x11.h"
+#include "wall/colonne_gauche.h"
+#include "wall/etat_mur.h"
+#include "wall/tuile_cartouche.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace {
+
+constexpr int kOptionMenuFlottant = 10;
+
+std::string Texte(const QRect& r) {
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+class FenetreX11 : public ChargementStationTest {
+protected:
+    void SetUp() override {
+        if (!EnfantSousX11()) GTEST_SKIP() << "run on its own X11 screen by FenetreSousGestionnaire";
+        enfant = true;
+        gestionnaire = std::make_unique<GestionnaireFenetresX11>();
+        ASSERT_TRUE(gestionnaire->Pret()) << "openbox manages the screen";
+        ChargementStationTest::SetUp();
+        InstalleLeProgramme();
+    }
+    void TearDown() override {
+        if (!enfant) return;
+        FrmMenu::Decharge();
+        FrmStartBox::Decharge();
+        CocheStartBox = false;
+        if (FrmClock::Chargee()) FrmClock::MnuHorloge_Click();
+        ChargementStationTest::TearDown();
+        gestionnaire.reset();
+    }
+    // The program started as its executable does: loaded, then shown; true once openbox framed it.
+    bool Demarre() {
+        if (!Charge()) return false;
+        fenetre->show();
+        return AttendX11([&] { return CadreX11(*fenetre) != fenetre->geometry() && fenetre->isVisible(); });
+    }
+    // The floating menu on the screen above the main window.
+    testing::AssertionResult MenuAuDessus() {
+        const bool vu = AttendX11([&] {
+            const FrmMenu* menu = FrmMenu::Chargee();
+            return menu && menu->isVisible() && AuDessusX11(*menu, *fenetre);
+        });
+        if (vu) return testing::AssertionSuccess();
+        const FrmMenu* menu = FrmMenu::Chargee();
+        return testing::AssertionFailure()
+               << (menu ? (menu->isVisible() ? "under the main window" : "hidden") : "not loaded");
+    }
+    bool BarreHautVisible() const {
+        const auto* barre = fenetre->findChild<QLabel*>(QStringLiteral("PictureMenuHaut"));
+        return barre && barre->isVisibleTo(fenetre.get());
+    }
+    // Another program's window over the main window, then the main window raised by a click on it: once
+    // openbox has put it above the other window.
+    bool RemonteFenetrePrincipale(QWidget& autre) {
+        autre.setGeometry(fenetre->geometry().adjusted(40, 40, -40, -40));
+        autre.show();
+        if (!AttendX11([&] { return AuDessusX11(autre, *fenetre); })) return false;
+        fenetre->raise();
+        fenetre->activateWindow();
+        return AttendX11([&] { return AuDessusX11(*fenetre, autre); });
+    }
+    static QRect Zone() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    bool enfant = false;
+    std::unique_ptr<GestionnaireFenetresX11> gestionnaire;
+};
+
+TEST_F(FenetreX11, TheFloatingMenuSavedIsAboveTheMainWindowAtStartAndWhenTheMainWindowIsRaised) {
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("General_Out"),
+                            QStringLiteral("AfficherMenuFlottant"), QStringLiteral("1")));
+    ASSERT_TRUE(Demarre());
+    EXPECT_TRUE(MenuAuDessus()) << "at the start";
+    EXPECT_FALSE(BarreHautVisible());
+    QWidget autre;
+    ASSERT_TRUE(RemonteFenetrePrincipale(autre));
+    EXPECT_TRUE(MenuAuDessus()) << "the main window raised";
+}
+
+TEST_F(FenetreX11, TheFloatingMenuTickedAndSavedIsAboveTheMainWindowAtOnceAndAfterARestart) {
+    ASSERT_TRUE(Demarre());
+    ASSERT_TRUE(BarreHautVisible());
+    ASSERT_EQ(FrmMenu::Chargee(), nullptr);
+    ::Setup().ListeComportement.DefinitSelectionne(kOptionMenuFlottant, true);
+    ::Setup().CommandSave_Click();
+    EXPECT_TRUE(MenuAuDessus()) << "right after the save, with no resize of the main window";
+    EXPECT_FALSE(BarreHautVisible());
+    EXPECT_EQ(LectureIni(NomFichierSettings(), "General_Out", "AfficherMenuFlottant", "?"),
+              QStringLiteral("1"));
+
+    Relance();
+    ASSERT_TRUE(Demarre());
+    EXPECT_TRUE(MenuAuDessus()) << "after a restart";
+    QWidget autre;
+    ASSERT_TRUE(RemonteFenetrePrincipale(autre));
+    EXPECT_TRUE(MenuAuDessus()) << "the main window raised";
+
+    // Unticked and saved, the top bar is back at once and the menu window goes.
+    ::Setup().ListeComportement.DefinitSelectionne(kOptionMenuFlottant, false);
+    ::Setup().CommandSave_Click();
+    EXPECT_TRUE(AttendX11([&] { return FrmMenu::Chargee() == nullptr && BarreHautVisible(); }));
+}
+
+// The demo station stores a size made for a larger screen; the window stored as large as the whole
+// screen (as the program used to store it) fits all the same.
+TEST_F(FenetreX11, TheMainWindowsFrameIsInsideTheScreensAreaWithTheWallsLastRow) {
+    for (const bool ecranEntier : {false, true}) {
+        SCOPED_TRACE(ecranEntier ? "stored as large as the screen" : "the demo station's size");
+        if (ecranEntier) {
+            Relance();
+            const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
+            for (const auto& [cle, valeur] : {std::pair{"Frm_Main_Left", 0},
+                                              {"Frm_Main_Top", 0},
+                                              {"Frm_Main_Width", Zone().width()},
+                                              {"Frm_Main_Height", Zone().height()}})
+                ASSERT_TRUE(EcritureIni(positions, "FrmPos", cle, QString::number(valeur * 15)));
+        }
+        ASSERT_TRUE(Demarre());
+        // Until the frame openbox gives the window is inside the area.
+        const bool dedans = AttendX11([&] {
+            return Zone().contains(fenetre->frameGeometry()) && Zone().contains(CadreX11(*fenetre)) &&
+                   fenetre->frameGeometry() != fenetre->geometry();
+        });
+        EXPECT_TRUE(dedans) << "frame " << Texte(fenetre->frameGeometry()) << ", X11 frame "
+                            << Texte(CadreX11(*fenetre)) << ", area " << Texte(Zone());
+        // The wall's last row, A8 to D8, inside the window's inside.
+        ASSERT_GE(NbCartouchesParTranche, 8);
+        const ControleTuile& d8 = Tuile(8 * (NbTranches - 1) + 7).PictureCartouche;
+        const int bas =
+            fenetre->PlaceMur()->mapTo(fenetre.get(), QPoint(0, TwipsVersPixels(d8.Top + d8.Height))).y();
+        EXPECT_LE(bas, fenetre->height()) << "the last row's bottom";
+        EXPECT_GT(fenetre->height(), 600) << "the window is not squeezed beyond the screen's need";
+    }
+}
+
+// The clock, the start box and the pitch window opened one after the other, then the search list and the
+// settings window: no two of them over each other, none over "Menu Dossiers Outils ?".
+TEST_F(FenetreX11, TheSmallWindowsOpenSideBySideClearOfTheMenuBar) {
+    ASSERT_TRUE(Demarre());
+    const auto* barre = fenetre->findChild<QLabel*>(QStringLiteral("PictureMenuHaut"));
+    ASSERT_NE(barre, nullptr);
+    const QRect menu(barre->mapToGlobal(QPoint(0, 0)), barre->size());
+    QList<QWidget*> ouvertes;
+    const auto ouvre = [&](const char* entree, const std::function<QWidget*()>& fenetreOuverte) {
+        QAction* action = FrmMain::Menus().Entree(QLatin1String(entree));
+        ASSERT_NE(action, nullptr) << entree;
+        action->trigger();
+        QWidget* w = fenetreOuverte();
+        ASSERT_NE(w, nullptr) << entree;
+        ASSERT_TRUE(AttendX11([&] { return w->isVisible() && CadreX11(*w) != w->geometry(); })) << entree;
+        const QRect cadre = CadreX11(*w);
+        EXPECT_FALSE(cadre.intersects(menu))
+            << entree << " " << Texte(cadre) << " over the menu bar " << Texte(menu);
+        for (const QWidget* autre : ouvertes)
+            EXPECT_FALSE(cadre.intersects(CadreX11(*autre)))
+                << entree << " " << Texte(cadre) << " over " << autre->objectName().toStdString() << " "
+                << Texte(CadreX11(*autre));
+        ouvertes << w;
+    };
+    ouvre("Mnu01_Horloge", [] { return static_cast<QWidget*>(FrmClock::Chargee()); });
+    ouvre("Mnu01_StartBox", [] { return static_cast<QWidget*>(FrmStartBox::Chargee()); });
+    ouvre("Mnu01_Pitch", [] { return static_cast<QWidget*>(FrmPitch::Chargee()); });
+    ouvre("Mnu01_CreerListeRecherche", [] { return static_cast<QWidget*>(ListesRecherche::Fenetre()); });
+    ouvre("Mnu01_Options", [] { return ::Setup().Fenetre; });
+}
+
+// Each test in a child of its own, so that the slices run them side by side.
+class FenetreSousGestionnaire : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FenetreSousGestionnaire, RunsOnAnX11DesktopWithAWindowManager) {
+    const std::optional<ResultatX11> resultat =
+        LanceSousX11(QStringLiteral("FenetreX11.") + QLatin1String(GetParam()));
+    ASSERT_TRUE(resultat) << "xvfb-run is not installed: scripts/installe.sh installs xvfb";
+    EXPECT_TRUE(resultat->Reussi()) << resultat->sortie.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    X11, FenetreSousGestionnaire,
+    ::testing::Values("TheFloatingMenuSavedIsAboveTheMainWindowAtStartAndWhenTheMainWindowIsRaised",
+                      "TheFloatingMenuTickedAndSavedIsAboveTheMainWindowAtOnceAndAfterARestart",
+                      "TheMainWindowsFrameIsInsideTheScreensAreaWithTheWallsLastRow",
+                      "TheSmallWindowsOpenSideBySideClearOfTheMenuBar"),
+    [](const auto& info) { return std::string(info.param); });
+
+} // namespace
