@@ -11,8 +11,10 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -54,6 +56,20 @@ QPoint DansZone(const QPoint& coin, const QSize& taille, const QRect& zone) {
     return {x, y};
 }
 
+// A window's frame as the window system now has it: the widget's own reading is the one of the window's
+// last move or resize, which may come before the window manager framed it.
+QRect CadreActuel(const QWidget& fenetre) {
+    if (const QWindow* w = fenetre.windowHandle()) return w->frameGeometry();
+    return fenetre.frameGeometry();
+}
+
+QMargins BordsActuels(const QWidget& fenetre) {
+    if (const QWindow* w = fenetre.windowHandle()) return w->frameMargins();
+    const QRect cadre = fenetre.frameGeometry(), dedans = fenetre.geometry();
+    return {dedans.left() - cadre.left(), dedans.top() - cadre.top(), cadre.right() - dedans.right(),
+            cadre.bottom() - dedans.bottom()};
+}
+
 // The window's frame as the desktop places it: its corner and its outer size.
 QRect Cadre(const QWidget& fenetre) {
     return {fenetre.pos(), fenetre.frameGeometry().size()};
@@ -64,32 +80,39 @@ QPointer<QWidget>& BarreMenus() {
     return barre;
 }
 
-// What a window opening on its own must not cover: the main window's menu bar, and the program's other
-// windows on the screen (the main window itself left out, and the pop-ups and tool-tips that come and go).
+// What a window opening on its own keeps clear of besides the menu bar: the program's other windows on the
+// screen (the main window itself left out, and the pop-ups and tool-tips that come and go).
 QList<QRect> Obstacles(const QWidget& fenetre, const QWidget* principale) {
     QList<QRect> obstacles;
-    if (const QWidget* barre = BarreMenus(); barre && barre->isVisible())
-        obstacles << QRect(barre->mapToGlobal(QPoint(0, 0)), barre->size());
     for (const QWidget* autre : QApplication::topLevelWidgets()) {
         if (autre == &fenetre || autre == principale || !autre->isVisible()) continue;
         const Qt::WindowType type = autre->windowType();
         if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
             continue;
-        obstacles << autre->frameGeometry();
+        obstacles << CadreActuel(*autre);
     }
     return obstacles;
 }
 
+// Puts the window where PlaceLibre says. Its inside is placed, not its frame: how a window system places
+// a frame it has not drawn yet differs from one window type to another.
 void Centre(QWidget& fenetre) {
     const QList<QRect> zones = ZonesEcrans();
     if (zones.isEmpty()) return;
     const QWidget* principale = FenetrePrincipale();
     const bool hoteOk = principale && principale != &fenetre && principale->isVisible();
     const QRect hote =
-        hoteOk ? principale->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
-    const QSize taille = fenetre.frameGeometry().size();
-    fenetre.move(
-        PlaceLibre(taille, hote, Obstacles(fenetre, principale), ZoneLaPlusProche(hote.center(), zones)));
+        hoteOk ? CadreActuel(*principale) : QGuiApplication::primaryScreen()->availableGeometry();
+    // A window about to be shown has no frame yet: it will get one like the main window's.
+    QMargins bords = BordsActuels(fenetre);
+    if (bords.isNull() && hoteOk) bords = BordsActuels(*principale);
+    const QSize taille = fenetre.size().grownBy(bords);
+    const QWidget* barre = BarreMenus();
+    const QRect menus =
+        barre && barre->isVisible() ? QRect(barre->mapToGlobal(QPoint(0, 0)), barre->size()) : QRect();
+    const QPoint coin = PlaceLibre(taille, hote, Obstacles(fenetre, principale),
+                                   ZoneLaPlusProche(hote.center(), zones), menus);
+    fenetre.setGeometry(QRect(coin + QPoint(bords.left(), bords.top()), fenetre.size()));
 }
 
 // The area of the screens nearest to a window's frame.
@@ -100,14 +123,14 @@ QRect ZoneDe(const QRect& cadre) {
 
 void Ajuste(QWidget& fenetre) {
     if (fenetre.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
-    const QRect cadre = fenetre.frameGeometry();
+    const QRect cadre = CadreActuel(fenetre);
     const QRect zone = ZoneDe(cadre);
     if (zone.isEmpty()) return;
     const QRect ajuste = CadreDansZone(cadre, zone);
     if (ajuste == cadre) return;
-    const QSize bords = cadre.size() - fenetre.size();
-    fenetre.resize(ajuste.size() - bords);
-    fenetre.move(ajuste.topLeft());
+    const QMargins bords = BordsActuels(fenetre);
+    fenetre.setGeometry(
+        QRect(ajuste.topLeft() + QPoint(bords.left(), bords.top()), ajuste.size().shrunkBy(bords)));
 }
 
 // Keeps its window inside its screen's area: at once, then at each change of the frame the window manager
@@ -153,17 +176,12 @@ private:
     // window went to another screen.
     void Verifie(bool force) {
         if (!fenetre_) return;
-        const QMargins bords = Bords();
+        const QMargins bords = BordsActuels(*fenetre_);
         const QScreen* ecran = fenetre_->screen();
         if (!force && bords == bords_ && ecran == ecran_) return;
         bords_ = bords;
         ecran_ = ecran;
         (void)Essaie([&] { Ajuste(*fenetre_); });
-    }
-    QMargins Bords() const {
-        const QRect cadre = fenetre_->frameGeometry(), dedans = fenetre_->geometry();
-        return {dedans.left() - cadre.left(), dedans.top() - cadre.top(), cadre.right() - dedans.right(),
-                cadre.bottom() - dedans.bottom()};
     }
 
     QPointer<QWidget> fenetre_;
@@ -171,7 +189,7 @@ private:
     const QScreen* ecran_ = nullptr;
 };
 
-// Centres its window at the window's next show, then goes.
+// Places its window at the window's next show, then goes.
 class CentrageAuPremierAffichage final : public QObject {
 public:
     explicit CentrageAuPremierAffichage(QWidget* fenetre) : QObject(fenetre), fenetre_(fenetre) {
@@ -211,16 +229,20 @@ QRect CadreDansZone(const QRect& cadre, const QRect& zone) {
     return {DansZone(cadre.topLeft(), taille, zone), taille};
 }
 
-QPoint PlaceLibre(const QSize& taille, const QRect& hote, const QList<QRect>& obstacles, const QRect& zone) {
+QPoint PlaceLibre(const QSize& taille, const QRect& hote, const QList<QRect>& obstacles, const QRect& zone,
+                  const QRect& barre) {
     const QPoint voulu = CentreSur(taille, hote, {zone});
     // The places worth trying: the wanted one, the area's edges and each obstacle's sides.
     QList<int> xs{voulu.x(), zone.left(), zone.right() + 1 - taille.width()};
     QList<int> ys{voulu.y(), zone.top(), zone.bottom() + 1 - taille.height()};
-    for (const QRect& o : obstacles) {
+    QList<QRect> bords = obstacles;
+    if (!barre.isEmpty()) bords << barre;
+    for (const QRect& o : bords) {
         xs << o.right() + 1 << o.left() - taille.width();
         ys << o.bottom() + 1 << o.top() - taille.height();
     }
     QPoint meilleure = voulu;
+    bool meilleureSurBarre = true;
     qint64 plusPetiteCouverture = std::numeric_limits<qint64>::max();
     qint64 plusPetiteDistance = std::numeric_limits<qint64>::max();
     for (const int x : xs)
@@ -234,8 +256,10 @@ QPoint PlaceLibre(const QSize& taille, const QRect& hote, const QList<QRect>& ob
             }
             const QPoint d = coin - voulu;
             const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
-            if (couverture < plusPetiteCouverture ||
-                (couverture == plusPetiteCouverture && distance < plusPetiteDistance)) {
+            const bool surBarre = cadre.intersects(barre);
+            if (std::tuple(surBarre, couverture, distance) <
+                std::tuple(meilleureSurBarre, plusPetiteCouverture, plusPetiteDistance)) {
+                meilleureSurBarre = surBarre;
                 plusPetiteCouverture = couverture;
                 plusPetiteDistance = distance;
                 meilleure = coin;

@@ -44,10 +44,11 @@ void GardeDansEcran(QWidget* fenetre);
 // A window's frame kept inside the area: no larger than the area, moved no further than needed.
 QRect CadreDansZone(const QRect& cadre, const QRect& zone);
 
-// The top-left corner for a window of that frame size: centred over the host when that covers none of
-// the obstacles, else the place inside the area nearest to it that covers none; when every place covers
-// one, the one that covers the least.
-QPoint PlaceLibre(const QSize& taille, const QRect& hote, const QList<QRect>& obstacles, const QRect& zone);
+// The top-left corner for a window of that frame size: centred over the host when that covers neither the
+// menu bar nor any of the obstacles, else the place inside the area nearest to it that covers none; when
+// every place covers some, one clear of the menu bar that covers the least of the obstacles.
+QPoint PlaceLibre(const QSize& taille, const QRect& hote, const QList<QRect>& obstacles, const QRect& zone,
+                  const QRect& barre = {});
 
 // The top-left corner that keeps a window of that frame reachable: unchanged while a piece of its caption
 // lies on one of the screens' areas, otherwise inside the area nearest to it.

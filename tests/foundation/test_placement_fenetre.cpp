@@ -118,6 +118,18 @@ TEST_P(PlaceLibreTest, NearestToTheHostsCentreCoveringNothing) {
     EXPECT_EQ(Texte(coin), Texte(GetParam().attendu));
 }
 
+// A window too large to keep clear of everything keeps clear of the menu bar first.
+TEST(PlaceLibreBarre, TheMenuBarIsKeptClearBeforeTheOtherWindows) {
+    const QRect zone(0, 0, 1024, 768), hote(0, 0, 1024, 768), barre(1, 20, 267, 29);
+    const QList<QRect> fenetres{QRect(450, 280, 120, 140), QRect(400, 400, 220, 70)};
+    const QPoint coin = PlaceLibre(QSize(902, 675), hote, fenetres, zone, barre);
+    EXPECT_FALSE(QRect(coin, QSize(902, 675)).intersects(barre)) << Texte(coin);
+    EXPECT_TRUE(zone.contains(QRect(coin, QSize(902, 675)))) << Texte(coin);
+    // Room for a small one beside the bar: neither covered.
+    const QPoint petit = PlaceLibre(QSize(200, 100), QRect(0, 0, 600, 100), {}, zone, barre);
+    EXPECT_FALSE(QRect(petit, QSize(200, 100)).intersects(barre)) << Texte(petit);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Hote, PlaceLibreTest,
     ::testing::Values(CasPlace{"nothing_open", {}, QPoint(450, 400)},

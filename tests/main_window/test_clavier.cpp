@@ -625,6 +625,10 @@ struct CasTenue {
     const char* appel; // the command, which a held key gives once
 };
 
+void PrintTo(const CasTenue& c, std::ostream* os) {
+    *os << c.nom;
+}
+
 // Each case held with Qt's repeat flag on every repeat, and as X11 sends it to a busy program.
 class ToucheTenue : public ClavierTest, public ::testing::WithParamInterface<std::tuple<CasTenue, bool>> {
 protected:
@@ -677,7 +681,8 @@ TEST_F(ClavierTest, UneToucheDeCartoucheTenueSousX11ChargeNeLaLanceQuUneFois) {
     ToucheDe(0, "A");
     TientSousX11(Qt::Key_A, Qt::NoModifier, "a");
     EXPECT_EQ(Cellule(0, ColCart::Etat), "3");
-    EXPECT_EQ(LogAvec("Cart ON AIR").size(), 1);
+    EXPECT_EQ(LogAvec("Cart ON AIR: 0 |").size(), 1);
+    EXPECT_TRUE(LogAvec("Cart ON AIR: 1 |").isEmpty());
     EXPECT_EQ(Clavier().size(), 1);
     CartoucheONAIR_Off(0, -1, -1, 0, false, "Test");
 }

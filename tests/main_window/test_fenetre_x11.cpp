@@ -15,6 +15,7 @@
 #include "foundation/vb.h"
 #include "main_window/menus_barre.h"
 #include "main_window/station_chargement.h"
+#include "settings/fenetre_setup.h"
 #include "settings/setup.h"
 #include "song_lists/frm_liste_recherche.h"
 #include "support/sous_x11.h"
@@ -45,6 +46,8 @@ protected:
         ASSERT_TRUE(gestionnaire->Pret()) << "openbox manages the screen";
         ChargementStationTest::SetUp();
         InstalleLeProgramme();
+        // As the program's start: the settings window made hidden before the main window loads.
+        reglages = std::make_unique<FenetreSetup>(::Setup());
     }
     void TearDown() override {
         if (!enfant) return;
@@ -53,13 +56,26 @@ protected:
         CocheStartBox = false;
         if (FrmClock::Chargee()) FrmClock::MnuHorloge_Click();
         ChargementStationTest::TearDown();
+        reglages.reset();
         gestionnaire.reset();
     }
     // The program started as its executable does: loaded, then shown; true once openbox framed it.
     bool Demarre() {
         if (!Charge()) return false;
         fenetre->show();
-        return AttendX11([&] { return CadreX11(*fenetre) != fenetre->geometry() && fenetre->isVisible(); });
+        return Encadree(*fenetre);
+    }
+    // Until openbox has framed the window and the program knows its frame as the X server has it.
+    static bool Encadree(const QWidget& w) {
+        if (!AttendX11([&] {
+                return w.isVisible() && w.frameGeometry() != w.geometry() && CadreX11(w) == w.frameGeometry();
+            }))
+            return false;
+        // What the window's first show still has queued (its frame put where it was meant), then the
+        // server's answer.
+        int passes = 0;
+        AttendX11([&] { return ++passes > 20; });
+        return AttendX11([&] { return CadreX11(w) == w.frameGeometry(); });
     }
     // The floating menu on the screen above the main window.
     testing::AssertionResult MenuAuDessus() {
@@ -90,6 +106,7 @@ protected:
 
     bool enfant = false;
     std::unique_ptr<GestionnaireFenetresX11> gestionnaire;
+    std::unique_ptr<FenetreSetup> reglages;
 };
 
 TEST_F(FenetreX11, TheFloatingMenuSavedIsAboveTheMainWindowAtStartAndWhenTheMainWindowIsRaised) {
@@ -149,35 +166,44 @@ TEST_F(FenetreX11, TheMainWindowsFrameIsInsideTheScreensAreaWithTheWallsLastRow)
         });
         EXPECT_TRUE(dedans) << "frame " << Texte(fenetre->frameGeometry()) << ", X11 frame "
                             << Texte(CadreX11(*fenetre)) << ", area " << Texte(Zone());
-        // The wall's last row, A8 to D8, inside the window's inside.
+        // The wall's last row, A8 to D8, inside the window's inside down to its play buttons (the wall's
+        // tile height lets the last tile's lower edge run 45 twips, 3 pixels, past the inside, under
+        // them).
         ASSERT_GE(NbCartouchesParTranche, 8);
-        const ControleTuile& d8 = Tuile(8 * (NbTranches - 1) + 7).PictureCartouche;
-        const int bas =
-            fenetre->PlaceMur()->mapTo(fenetre.get(), QPoint(0, TwipsVersPixels(d8.Top + d8.Height))).y();
-        EXPECT_LE(bas, fenetre->height()) << "the last row's bottom";
+        for (int c = 0; c < NbTranches; ++c) {
+            const TuileCartouche& t = Tuile(8 * c + 7);
+            const float basTwips = t.PictureCartouche.Top + t.ImagePlayGris.Top + t.ImagePlayGris.Height;
+            const int bas =
+                fenetre->PlaceMur()->mapTo(fenetre.get(), QPoint(0, TwipsVersPixels(basTwips))).y();
+            EXPECT_LE(bas, fenetre->height()) << "the play button of the last row's cart in column " << c;
+            const float fin = t.PictureCartouche.Top + t.PictureCartouche.Height;
+            EXPECT_LE(TwipsVersPixels(fin), fenetre->height() + TwipsVersPixels(45))
+                << "the tile's lower edge";
+        }
         EXPECT_GT(fenetre->height(), 600) << "the window is not squeezed beyond the screen's need";
     }
 }
 
 // The clock, the start box and the pitch window opened one after the other, then the search list and the
-// settings window: no two of them over each other, none over "Menu Dossiers Outils ?".
+// settings window: none over "Menu Dossiers Outils ?", and the first four not over each other.
 TEST_F(FenetreX11, TheSmallWindowsOpenSideBySideClearOfTheMenuBar) {
     ASSERT_TRUE(Demarre());
     const auto* barre = fenetre->findChild<QLabel*>(QStringLiteral("PictureMenuHaut"));
     ASSERT_NE(barre, nullptr);
     const QRect menu(barre->mapToGlobal(QPoint(0, 0)), barre->size());
     QList<QWidget*> ouvertes;
-    const auto ouvre = [&](const char* entree, const std::function<QWidget*()>& fenetreOuverte) {
+    const auto ouvre = [&](const char* entree, const std::function<QWidget*()>& fenetreOuverte,
+                           bool aCote = true) {
         QAction* action = FrmMain::Menus().Entree(QLatin1String(entree));
         ASSERT_NE(action, nullptr) << entree;
         action->trigger();
         QWidget* w = fenetreOuverte();
         ASSERT_NE(w, nullptr) << entree;
-        ASSERT_TRUE(AttendX11([&] { return w->isVisible() && CadreX11(*w) != w->geometry(); })) << entree;
+        ASSERT_TRUE(Encadree(*w)) << entree << " " << Texte(CadreX11(*w)) << " " << Texte(w->frameGeometry());
         const QRect cadre = CadreX11(*w);
         EXPECT_FALSE(cadre.intersects(menu))
             << entree << " " << Texte(cadre) << " over the menu bar " << Texte(menu);
-        for (const QWidget* autre : ouvertes)
+        for (const QWidget* autre : aCote ? ouvertes : QList<QWidget*>{})
             EXPECT_FALSE(cadre.intersects(CadreX11(*autre)))
                 << entree << " " << Texte(cadre) << " over " << autre->objectName().toStdString() << " "
                 << Texte(CadreX11(*autre));
@@ -187,7 +213,9 @@ TEST_F(FenetreX11, TheSmallWindowsOpenSideBySideClearOfTheMenuBar) {
     ouvre("Mnu01_StartBox", [] { return static_cast<QWidget*>(FrmStartBox::Chargee()); });
     ouvre("Mnu01_Pitch", [] { return static_cast<QWidget*>(FrmPitch::Chargee()); });
     ouvre("Mnu01_CreerListeRecherche", [] { return static_cast<QWidget*>(ListesRecherche::Fenetre()); });
-    ouvre("Mnu01_Options", [] { return ::Setup().Fenetre; });
+    // The settings window, 902 x 675 on a screen of 1024 x 768, cannot stay clear of them all.
+    ouvre(
+        "Mnu01_Options", [] { return ::Setup().Fenetre; }, false);
 }
 
 // Each test in a child of its own, so that the slices run them side by side.
