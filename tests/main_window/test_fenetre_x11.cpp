@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -67,15 +68,12 @@ protected:
     }
     // Until openbox has framed the window and the program knows its frame as the X server has it.
     static bool Encadree(const QWidget& w) {
-        if (!AttendX11([&] {
-                return w.isVisible() && w.frameGeometry() != w.geometry() && CadreX11(w) == w.frameGeometry();
-            }))
-            return false;
-        // What the window's first show still has queued (its frame put where it was meant), then the
-        // server's answer.
-        int passes = 0;
-        AttendX11([&] { return ++passes > 20; });
-        return AttendX11([&] { return CadreX11(w) == w.frameGeometry(); });
+        return AttendX11(
+            [&] { return w.isVisible() && Cadre(w) != w.geometry() && CadreX11(w) == Cadre(w); });
+    }
+    // The window's frame as Qt's window has it (the widget keeps the one of its last move).
+    static QRect Cadre(const QWidget& w) {
+        return w.windowHandle() ? w.windowHandle()->frameGeometry() : QRect();
     }
     // The floating menu on the screen above the main window.
     testing::AssertionResult MenuAuDessus() {
@@ -161,10 +159,10 @@ TEST_F(FenetreX11, TheMainWindowsFrameIsInsideTheScreensAreaWithTheWallsLastRow)
         ASSERT_TRUE(Demarre());
         // Until the frame openbox gives the window is inside the area.
         const bool dedans = AttendX11([&] {
-            return Zone().contains(fenetre->frameGeometry()) && Zone().contains(CadreX11(*fenetre)) &&
-                   fenetre->frameGeometry() != fenetre->geometry();
+            return Zone().contains(Cadre(*fenetre)) && Zone().contains(CadreX11(*fenetre)) &&
+                   Cadre(*fenetre) != fenetre->geometry();
         });
-        EXPECT_TRUE(dedans) << "frame " << Texte(fenetre->frameGeometry()) << ", X11 frame "
+        EXPECT_TRUE(dedans) << "frame " << Texte(Cadre(*fenetre)) << ", X11 frame "
                             << Texte(CadreX11(*fenetre)) << ", area " << Texte(Zone());
         // The wall's last row, A8 to D8, inside the window's inside down to its play buttons (the wall's
         // tile height lets the last tile's lower edge run 45 twips, 3 pixels, past the inside, under
@@ -199,7 +197,7 @@ TEST_F(FenetreX11, TheSmallWindowsOpenSideBySideClearOfTheMenuBar) {
         action->trigger();
         QWidget* w = fenetreOuverte();
         ASSERT_NE(w, nullptr) << entree;
-        ASSERT_TRUE(Encadree(*w)) << entree << " " << Texte(CadreX11(*w)) << " " << Texte(w->frameGeometry());
+        ASSERT_TRUE(Encadree(*w)) << entree << " " << Texte(CadreX11(*w)) << " " << Texte(Cadre(*w));
         const QRect cadre = CadreX11(*w);
         EXPECT_FALSE(cadre.intersects(menu))
             << entree << " " << Texte(cadre) << " over the menu bar " << Texte(menu);
