@@ -96,7 +96,7 @@ QList<QRect> Obstacles(const QWidget& fenetre, const QWidget* principale) {
 
 // Puts the window where PlaceLibre says. Its inside is placed, not its frame: how a window system places
 // a frame it has not drawn yet differs from one window type to another.
-void Centre(QWidget& fenetre) {
+void PlaceSurFenetrePrincipale(QWidget& fenetre) {
     const QList<QRect> zones = ZonesEcrans();
     if (zones.isEmpty()) return;
     const QWidget* principale = FenetrePrincipale();
@@ -200,7 +200,7 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override {
         if (objet == fenetre_ && evenement->type() == QEvent::Show) {
             fenetre_->removeEventFilter(this);
-            (void)Essaie([&] { Centre(*fenetre_); });
+            (void)Essaie([&] { PlaceSurFenetrePrincipale(*fenetre_); });
             deleteLater();
         }
         return false;
@@ -278,7 +278,7 @@ QPoint CentreSur(const QSize& taille, const QRect& hote, const QList<QRect>& zon
 void CentreSurFenetrePrincipale(QWidget* fenetre) {
     if (!fenetre) return;
     if (fenetre->isVisible())
-        Centre(*fenetre);
+        PlaceSurFenetrePrincipale(*fenetre);
     else
         new CentrageAuPremierAffichage(fenetre);
 }
