@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -56,6 +57,7 @@ protected:
         const auto* touche = static_cast<QKeyEvent*>(evenement);
         // Every window's key, before its handlers hand it to the dispatcher through the hook.
         NoteTouche(type, *touche);
+        if (type == QEvent::KeyPress && EntreeDeMenuRepetee(objet, *touche)) return true;
         if (!PremierDestinataire(objet)) return false;
         const int codeAppui = CodeToucheWindows(*touche);
         auto code = static_cast<int16_t>(codeAppui);
@@ -74,6 +76,14 @@ private:
             NoteRelache(touche);
         else if (!AppuiRepete(touche))
             Tenue().prises.remove(CodeToucheWindows(touche));
+    }
+
+    // In a menu, a held key's repeats only move through the entries: a repeated Enter or Space would carry
+    // out the entry of the sub-menu that its first press opened.
+    static bool EntreeDeMenuRepetee(QObject* objet, const QKeyEvent& touche) {
+        const int k = touche.key();
+        return (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) &&
+               qobject_cast<QMenu*>(objet) && AppuiRepete(touche);
     }
 
     // A first press: the key-down, then Enter's key-press. True when the key goes no further.

@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <memory>
 
 using namespace FrmMain;
@@ -712,6 +713,30 @@ TEST_F(ClavierTest, LesRepetitionsVontAuControleSeulementQuandLaToucheLuiRevenai
     texte->clear();
     const int paires = TientSousX11(texte, Qt::Key_B, Qt::NoModifier, "b");
     EXPECT_EQ(texte->text(), QString(paires + 1, u'b'));
+}
+
+// Enter held on a menu's entry that opens a sub-menu, as X11 sends it to a busy program: the sub-menu
+// opens, and the repeats do not carry out the entry it opens on; a new press does.
+TEST_F(ClavierTest, EntreeTenueSurUnMenuNOuvreQueSonSousMenu) {
+    fenetre->show();
+    QMenu menu;
+    QMenu* sousMenu = menu.addMenu(QStringLiteral("Import FTP"));
+    int imports = 0;
+    QObject::connect(sousMenu->addAction(QStringLiteral("FTP 01")), &QAction::triggered, [&] { ++imports; });
+    menu.popup(fenetre->mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    menu.setActiveAction(menu.actions().first());
+    const auto livre = [](std::unique_ptr<QKeyEvent> e) {
+        QWidget* cible = QApplication::activePopupWidget();
+        if (cible) QApplication::sendEvent(cible, e.get());
+        QApplication::processEvents();
+    };
+    TientCommeX11({.cle = Qt::Key_Return, .texte = QStringLiteral("\r"), .dureeMs = 1500}, livre);
+    EXPECT_TRUE(sousMenu->isVisible()) << "the first press opened the sub-menu";
+    EXPECT_EQ(imports, 0);
+    TientCommeX11({.cle = Qt::Key_Return, .texte = QStringLiteral("\r"), .dureeMs = 100, .debut = 600000},
+                  livre);
+    EXPECT_EQ(imports, 1) << "pressed again, Enter carries out the entry";
 }
 
 // Held in the main window, Enter moves the open start box's selection once.
