@@ -192,7 +192,9 @@ private:
 // Places its window at the window's next show, then goes.
 class CentrageAuPremierAffichage final : public QObject {
 public:
+    static constexpr char kNom[] = "CentrageAuPremierAffichage";
     explicit CentrageAuPremierAffichage(QWidget* fenetre) : QObject(fenetre), fenetre_(fenetre) {
+        setObjectName(QLatin1String(kNom));
         fenetre->installEventFilter(this);
     }
 
@@ -200,6 +202,7 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override {
         if (objet == fenetre_ && evenement->type() == QEvent::Show) {
             fenetre_->removeEventFilter(this);
+            setObjectName({});
             (void)Essaie([&] { PlaceSurFenetrePrincipale(*fenetre_); });
             deleteLater();
         }
@@ -275,11 +278,16 @@ QPoint CentreSur(const QSize& taille, const QRect& hote, const QList<QRect>& zon
     return DansZone(coin, taille, ZoneLaPlusProche(hote.center(), zones));
 }
 
+bool EnAttenteDePlace(const QWidget* fenetre) {
+    return fenetre && fenetre->findChild<QObject*>(QLatin1String(CentrageAuPremierAffichage::kNom),
+                                                   Qt::FindDirectChildrenOnly);
+}
+
 void CentreSurFenetrePrincipale(QWidget* fenetre) {
     if (!fenetre) return;
     if (fenetre->isVisible())
         PlaceSurFenetrePrincipale(*fenetre);
-    else
+    else if (!EnAttenteDePlace(fenetre))
         new CentrageAuPremierAffichage(fenetre);
 }
 

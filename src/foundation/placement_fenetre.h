@@ -27,6 +27,10 @@ enum class SansPlace { Libre, EnHautAGauche };
 // the window opens as the second argument says.
 void PlaceFenetre(QWidget* fenetre, const QString& prefixe = {}, SansPlace sansPlace = SansPlace::Libre);
 
+// True while the window waits for its first show to be placed: PlaceFenetre found no stored place and it
+// has not been shown since.
+bool EnAttenteDePlace(const QWidget* fenetre);
+
 // Puts the window over the main window when it is next shown (at once when it is shown already), where
 // PlaceLibre puts it; without a main window, in the middle of the screen.
 void CentreSurFenetrePrincipale(QWidget* fenetre);

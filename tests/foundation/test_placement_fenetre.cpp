@@ -227,6 +227,26 @@ TEST_F(PlacementTest, AWindowKeptInsideItsScreenFitsItAtOnce) {
     EXPECT_EQ(f->pos(), QPoint(Ecran().left() + 200, Ecran().top() + 10));
 }
 
+// A window loaded hidden and never shown (the pitch window, the settings window) keeps no place at its
+// unload: at the next run it is still placed at its first show, not at the top left it was loaded at.
+TEST_F(PlacementTest, AWindowNeverShownKeepsNoPlace) {
+    auto f = Fenetre();
+    PlaceFenetre(f.get());
+    EXPECT_TRUE(EnAttenteDePlace(f.get()));
+    PositionFeuilleSauvegarde(f.get());
+    EXPECT_FALSE(PositionFeuilleStockee(f.get()));
+    // Shown once, its place is kept.
+    f->show();
+    EXPECT_FALSE(EnAttenteDePlace(f.get()));
+    const QPoint place = f->pos();
+    PositionFeuilleSauvegarde(f.get());
+    EXPECT_TRUE(PositionFeuilleStockee(f.get()));
+    auto g = Fenetre();
+    PlaceFenetre(g.get());
+    g->show();
+    EXPECT_EQ(g->pos(), place);
+}
+
 TEST_F(PlacementTest, AShownWindowIsCentredAtOnce) {
     auto f = Fenetre();
     f->show();
