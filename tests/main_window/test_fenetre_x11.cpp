@@ -10,14 +10,18 @@
 #include "accessories/frm_pitch.h"
 #include "accessories/frm_start_box.h"
 #include "carts/services_cartouches.h"
+#include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/vb.h"
+#include "main_window/entretien_timer.h"
+#include "main_window/fermeture.h"
 #include "main_window/menus_barre.h"
 #include "main_window/station_chargement.h"
 #include "settings/fenetre_setup.h"
 #include "settings/setup.h"
 #include "song_lists/frm_liste_recherche.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/sous_x11.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
@@ -58,6 +62,8 @@ protected:
         if (FrmClock::Chargee()) FrmClock::MnuHorloge_Click();
         ChargementStationTest::TearDown();
         reglages.reset();
+        FinProgramme = nullptr;
+        QuitterDemande = false;
         gestionnaire.reset();
     }
     // The program started as its executable does: loaded, then shown; true once openbox framed it.
@@ -185,6 +191,14 @@ TEST_F(FenetreX11, TheMainWindowsFrameIsInsideTheScreensAreaWithTheWallsLastRow)
 // The clock, the start box and the pitch window opened one after the other, then the search list and the
 // settings window: none over "Menu Dossiers Outils ?", and the first four not over each other.
 TEST_F(FenetreX11, TheSmallWindowsOpenSideBySideClearOfTheMenuBar) {
+    // A first run ended by the operator's quit, none of them shown (the pitch and settings windows are
+    // loaded hidden all the same): the next run places them as if they had never been opened.
+    ASSERT_TRUE(Demarre());
+    FinProgramme = [](int32_t) {};
+    QuitterDemande = true;
+    TimerMain_Timer();
+    ASSERT_TRUE(ApplicationEnFermeture);
+    Relance();
     ASSERT_TRUE(Demarre());
     const auto* barre = fenetre->findChild<QLabel*>(QStringLiteral("PictureMenuHaut"));
     ASSERT_NE(barre, nullptr);
