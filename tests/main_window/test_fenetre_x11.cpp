@@ -66,6 +66,12 @@ protected:
         QuitterDemande = false;
         gestionnaire.reset();
     }
+    // The program started again, its settings window made again as each start makes it.
+    void RelanceProgramme() {
+        reglages.reset();
+        Relance();
+        reglages = std::make_unique<FenetreSetup>(::Setup());
+    }
     // The program started as its executable does: loaded, then shown; true once openbox framed it.
     bool Demarre() {
         if (!Charge()) return false;
@@ -135,7 +141,7 @@ TEST_F(FenetreX11, TheFloatingMenuTickedAndSavedIsAboveTheMainWindowAtOnceAndAft
     EXPECT_EQ(LectureIni(NomFichierSettings(), "General_Out", "AfficherMenuFlottant", "?"),
               QStringLiteral("1"));
 
-    Relance();
+    RelanceProgramme();
     ASSERT_TRUE(Demarre());
     EXPECT_TRUE(MenuAuDessus()) << "after a restart";
     QWidget autre;
@@ -154,7 +160,7 @@ TEST_F(FenetreX11, TheMainWindowsFrameIsInsideTheScreensAreaWithTheWallsLastRow)
     for (const bool ecranEntier : {false, true}) {
         SCOPED_TRACE(ecranEntier ? "stored as large as the screen" : "the demo station's size");
         if (ecranEntier) {
-            Relance();
+            RelanceProgramme();
             const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
             for (const auto& [cle, valeur] : {std::pair{"Frm_Main_Left", 0},
                                               {"Frm_Main_Top", 0},
@@ -198,7 +204,7 @@ TEST_F(FenetreX11, TheSmallWindowsOpenSideBySideClearOfTheMenuBar) {
     QuitterDemande = true;
     TimerMain_Timer();
     ASSERT_TRUE(ApplicationEnFermeture);
-    Relance();
+    RelanceProgramme();
     ASSERT_TRUE(Demarre());
     const auto* barre = fenetre->findChild<QLabel*>(QStringLiteral("PictureMenuHaut"));
     ASSERT_NE(barre, nullptr);
