@@ -60,14 +60,18 @@ protected:
         FrmStartBox::Decharge();
         CocheStartBox = false;
         if (FrmClock::Chargee()) FrmClock::MnuHorloge_Click();
-        ChargementStationTest::TearDown();
+        // As the program ends: the main window, then the settings window, before the settings store
+        // the settings window shows is made anew.
+        fenetre.reset();
         reglages.reset();
+        ChargementStationTest::TearDown();
         FinProgramme = nullptr;
         QuitterDemande = false;
         gestionnaire.reset();
     }
     // The program started again, its settings window made again as each start makes it.
     void RelanceProgramme() {
+        fenetre.reset();
         reglages.reset();
         Relance();
         reglages = std::make_unique<FenetreSetup>(::Setup());
