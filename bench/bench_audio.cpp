@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <sched.h>
 #include <thread>
 #include <unistd.h>
@@ -132,11 +133,15 @@ void LatenceDeDemarrage(benchmark::State& state) {
 BENCHMARK(LatenceDeDemarrage)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Command to first sample on the null device paced by the real clock, at the default period: from a
-// start to the moment the render block that plays its first frame is done, over 300 starts (median and
-// worst). With `occupe`, a decoder worker is filling another stream of the pipe at every start (that
-// stream sent to a new place just before). The engine runs as the program runs it (its render thread
-// asks for real-time priority). Goal: worst within one period (2.7 ms at 128 frames).
-void LatenceHorlogeReelle(benchmark::State& state, bool occupe) {
+// start to the moment the render block that plays its first frame is done, over 300 starts (median,
+// 95th percentile and worst). Each start follows the block that played the one before: it falls at the
+// start of a period. With `occupe`, a decoder worker is filling another stream of the pipe at every
+// start (that stream sent to a new place just before). With `auHasard`, each start waits a random part
+// of a period first, as an operator's click falls anywhere in one: that worst is what the air meets, so
+// it has no goal of the aligned starts' kind and is printed in periods too. The engine runs as the
+// program runs it (its render thread asks for real-time priority). Goal of the aligned starts: worst
+// within one period (2.7 ms at 128 frames).
+void LatenceHorlogeReelle(benchmark::State& state, bool occupe, bool auHasard) {
     audioengine::EngineOptions o;
     o.realDevices = false;
     audioengine::Engine engine(o);
@@ -157,11 +162,21 @@ void LatenceHorlogeReelle(benchmark::State& state, bool occupe) {
     }
     std::vector<double> delais;
     int64_t place = 0;
+    const int64_t periodeNs = int64_t(device->framesPerBuffer()) * 1000000000 / int64_t(device->sampleRate());
+    std::mt19937 hasard(20261219);
+    std::uniform_int_distribution<int64_t> moment(0, periodeNs - 1);
     for (auto _ : state) {
         for (int essai = 0; essai < 300; ++essai) {
             flux.stop(0);
             flux.prepare({0, -1});
             if (occupe) occupant.seek(place = (place + 48000 * 7) % (48000 * 230));
+            if (auHasard) {
+                QElapsedTimer attente;
+                attente.start();
+                const int64_t ns = moment(hasard);
+                while (attente.nsecsElapsed() < ns)
+                    std::this_thread::yield();
+            }
             QElapsedTimer t;
             t.start();
             flux.play(false);
@@ -173,16 +188,23 @@ void LatenceHorlogeReelle(benchmark::State& state, bool occupe) {
     std::sort(delais.begin(), delais.end());
     const double periode = double(device->framesPerBuffer()) * 1000.0 / double(device->sampleRate());
     const double mediane = delais.empty() ? 0.0 : delais[delais.size() / 2];
+    const double p95 = delais.empty() ? 0.0 : delais[delais.size() * 95 / 100];
     const double pire = delais.empty() ? 0.0 : delais.back();
-    const std::string nom = occupe ? "start_real_clock_worker_busy" : "start_real_clock";
-    Note(nom + "_median", mediane, "ms", mediane <= periode);
-    Note(nom + "_worst", pire, "ms", pire <= periode);
+    const std::string nom =
+        std::string(auHasard ? "start_random_moment" : "start_real_clock") + (occupe ? "_worker_busy" : "");
+    Note(nom + "_median", mediane, "ms", auHasard || mediane <= periode);
+    Note(nom + "_p95", p95, "ms", true);
+    Note(nom + "_worst", pire, "ms", auHasard || pire <= periode);
+    if (auHasard) Note(nom + "_worst_in_periods", pire / periode, "periods", true);
     Note(nom + "_period", periode, "ms", true);
     const bool tempsReel = device->renderPriority() == audioengine::RenderPriority::RealTime;
     Note(nom + "_render_thread_real_time", tempsReel ? 1.0 : 0.0, "", true);
 }
-BENCHMARK_CAPTURE(LatenceHorlogeReelle, libre, false)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LatenceHorlogeReelle, decodeur_occupe, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LatenceHorlogeReelle, libre, false, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LatenceHorlogeReelle, decodeur_occupe, true, false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LatenceHorlogeReelle, au_hasard, false, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 96 streams (4 outputs of 24) playing at once, rendered offline for 60 s of audio on one core, beside
 // the plain FFmpeg loop over the same file. The two take turns, three rounds of 20 s each, and the best
@@ -399,8 +421,7 @@ int ChargementsFenetreEnfant() {
     }
     std::printf("first_cart_armed_after_the_window_shows %.3f\nlater_carts_armed %.3f\n", premierArme,
                 suivantsArmes / 5);
-    fenetre.reset();
-    services.reset();
+    FermeFenetre(fenetre, services);
     return 0;
 }
 

@@ -131,8 +131,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Figures figures;
     benchmark::RunSpecifiedBenchmarks(&figures);
-    fenetre.reset();
-    services.reset();
+    FermeFenetre(fenetre, services);
     if (!erreur.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(erreur));
         return 1;

@@ -230,8 +230,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Mesures mesures;
     benchmark::RunSpecifiedBenchmarks(&mesures);
-    fenetre.reset();
-    services.reset();
+    FermeFenetre(fenetre, services);
     if (autreStudio) PQfinish(autreStudio);
     bool tenus = true;
     if (serveur.isEmpty() && erreur.isEmpty()) {

@@ -1,87 +1,220 @@
-// Start-up time to a usable main window on the demo station: the main window's whole load (settings,
-// audio on the null device, folders, database, site, objects, the saved bank's carts on the wall with
-// their waveforms) and its first paint, with the disk syncs it asked for. The load runs once per
-// process, so each figure is one run: the first start on a fresh station, then a later start in a
-// second process of this benchmark on the same station.
+// Start-up time to a usable main window on the demo station, as the program starts: each start is a
+// process of its own that runs the executable's path (the subsystems installed, the settings window
+// made, the main window's whole load: settings, audio on the null device, folders, database, site,
+// objects, the saved bank's carts on the wall), shows the window and measures from its exec to the
+// first turn of its event loop, then ends as a stop signal ends the program. Beside it, in the same
+// run, a plain Qt main window (a menu bar, 32 buttons and a tree) taken through the same path. First
+// off-screen, then on an X11 screen of its own (xvfb-run, with openbox), where the window system's
+// round trips count too. Figures: the first start on a fresh station, the median of the later starts,
+// the plain window's median and the ratio of the two, and the disk syncs of a start.
+//
+// ZQ3_BENCH_STATION names a station's copy to start on instead of a fresh demo station.
 
 #include "compte_syncs.h"
 #include "foundation/fuseau_horaire.h"
-#include "foundation/instance_unique.h"
-#include "main_window/demarrage.h"
+#include "foundation/icone_programme.h"
+#include "main_window/arret_signaux.h"
+#include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
-#include "main_window/services_demarrage.h"
+#include "main_window/programme.h"
 #include "station_bench.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
-#include <memory>
+#include <ctime>
+#include <map>
+#include <vector>
 
 namespace {
 
-std::unique_ptr<ServicesDemarrage> services;
-std::unique_ptr<Frm_Main> fenetre;
-bool charge = false;
+constexpr int kDemarrages = 7; // later starts and plain windows, each
 
-void DemarrageJusquALaFenetre(benchmark::State& state) {
-    const int64_t syncsAvant = NombreSyncs();
-    for (auto _ : state) {
-        fenetre = std::make_unique<Frm_Main>();
-        charge = fenetre->Form_Load(QString(), services, audioengine::EngineOptions{});
-        fenetre->show();
-        QApplication::processEvents();
-    }
-    state.counters["syncs"] = static_cast<double>(NombreSyncs() - syncsAvant);
+int64_t MonotoneNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
-BENCHMARK(DemarrageJusquALaFenetre)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-class Lignes : public benchmark::BenchmarkReporter {
-public:
-    explicit Lignes(const char* q) : quel(q) {}
-    const char* quel;
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            std::printf("%s_to_usable_window: %.1f ms\n", quel, r.GetAdjustedRealTime());
-            std::printf("%s_disk_syncs: %lld syncs\n", quel,
-                        static_cast<long long>(r.counters.at("syncs").value));
-        }
-    }
+// In a child: the time since the parent's exec of this process, printed for the parent.
+void DitUtilisable() {
+    const int64_t depuis = qEnvironmentVariable("ZQ3_BENCH_T0").toLongLong();
+    std::printf("usable_ms: %.1f\nsyncs: %lld\n", double(MonotoneNs() - depuis) / 1e6,
+                static_cast<long long>(NombreSyncs()));
+    std::fflush(stdout);
+}
+
+// The child that starts as the program does (src/app/main.cpp), its window shown, then asked to end.
+int EnfantProgramme(int argc, char** argv) {
+    FixeFuseauHoraire();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZQ3_Rotalier"));
+    InstalleIconeProgramme();
+    const auto sousSystemes = InstalleSousSystemes();
+    InstalleDialogues(&BoitesBanc());
+    const ArretSurSignaux arret;
+    const std::optional<int> code = ExecuteFenetrePrincipale(QString(), [](Frm_Main& fenetre) {
+        fenetre.show();
+        QTimer::singleShot(0, [] {
+            DitUtilisable();
+            QuitterSurSignal(SIGTERM);
+        });
+        return QApplication::exec();
+    });
+    if (!code) std::fprintf(stderr, "The main window's load ended early\n");
+    return code && BoitesBanc().vues == 0 ? 0 : 1;
+}
+
+// The plain window: what any Qt program of that size takes to show itself.
+int EnfantSimple(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QMainWindow fenetre;
+    for (const char* menu : {"Menu", "Dossiers", "Outils", "?"})
+        fenetre.menuBar()->addMenu(QString::fromLatin1(menu))->addAction(QStringLiteral("Commande"));
+    auto* centre = new QWidget;
+    auto* grille = new QGridLayout(centre);
+    for (int i = 0; i < 32; ++i)
+        grille->addWidget(new QPushButton(QStringLiteral("%1%2").arg(QChar(u'A' + i / 8)).arg(i % 8 + 1)),
+                          i % 8, i / 8);
+    auto* arbre = new QTreeWidget;
+    for (int i = 0; i < 30; ++i)
+        new QTreeWidgetItem(arbre, {QStringLiteral("Morceau %1").arg(i)});
+    grille->addWidget(arbre, 0, 4, 8, 1);
+    fenetre.setCentralWidget(centre);
+    fenetre.resize(1280, 900);
+    fenetre.show();
+    QTimer::singleShot(0, [] {
+        DitUtilisable();
+        QApplication::quit();
+    });
+    return QApplication::exec();
+}
+
+struct Mesure {
+    double ms = -1;
+    int64_t syncs = 0;
 };
+
+// One start of a child, on the platform of this process's environment.
+Mesure Lance(const char* role) {
+    QProcess enfant;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZQ3_BENCH_ROLE"), QString::fromLatin1(role));
+    env.insert(QStringLiteral("ZQ3_BENCH_T0"), QString::number(MonotoneNs()));
+    enfant.setProcessEnvironment(env);
+    enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    enfant.start(QCoreApplication::applicationFilePath(), {});
+    Mesure m;
+    if (!enfant.waitForFinished(180000)) {
+        enfant.kill();
+        enfant.waitForFinished();
+        std::fprintf(stderr, "%s: no end within 3 minutes\n", role);
+        return m;
+    }
+    const QString sortie = QString::fromUtf8(enfant.readAllStandardOutput());
+    const auto ms = QRegularExpression(QStringLiteral("usable_ms: ([0-9.]+)")).match(sortie);
+    const auto syncs = QRegularExpression(QStringLiteral("syncs: ([0-9]+)")).match(sortie);
+    if (enfant.exitCode() != 0 || !ms.hasMatch()) {
+        std::fprintf(stderr, "%s: ended with code %d\n%s", role, enfant.exitCode(), qPrintable(sortie));
+        return m;
+    }
+    m.ms = ms.captured(1).toDouble();
+    m.syncs = syncs.captured(1).toLongLong();
+    return m;
+}
+
+double Mediane(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The figures of one platform, suffixed with its name; false when a start failed.
+bool Figures(const char* plateforme, bool premier) {
+    bool ok = true;
+    if (premier) {
+        const Mesure m = Lance("programme");
+        ok &= m.ms >= 0;
+        std::printf("first_start_to_usable_window_%s: %.1f ms\n", plateforme, m.ms);
+        std::printf("first_start_disk_syncs_%s: %lld syncs\n", plateforme, static_cast<long long>(m.syncs));
+    }
+    std::vector<double> programme, simple;
+    int64_t syncs = 0;
+    // The two take turns, so that a neighbour's burst on a shared machine spoils both alike.
+    for (int i = 0; i < kDemarrages; ++i) {
+        const Mesure p = Lance("programme"), s = Lance("simple");
+        ok &= p.ms >= 0 && s.ms >= 0;
+        programme.push_back(p.ms);
+        simple.push_back(s.ms);
+        syncs = p.syncs;
+    }
+    const double mp = Mediane(programme), ms = Mediane(simple);
+    std::printf("later_start_to_usable_window_%s: %.1f ms\n", plateforme, mp);
+    std::printf("later_start_disk_syncs_%s: %lld syncs\n", plateforme, static_cast<long long>(syncs));
+    std::printf("plain_window_to_usable_window_%s: %.1f ms\n", plateforme, ms);
+    std::printf("later_start_over_plain_window_%s: %.1f x\n", plateforme, ms > 0 ? mp / ms : 0);
+    std::fflush(stdout);
+    return ok;
+}
+
+// Under xvfb-run: openbox manages the screen, as a station's desktop has a window manager, then the
+// same figures on it.
+int SousX11() {
+    QProcess openbox;
+    openbox.start(QStringLiteral("openbox"), {});
+    openbox.waitForStarted();
+    QThread::msleep(500); // openbox takes the screen before the first window is mapped
+    const bool ok = Figures("x11", false);
+    openbox.terminate();
+    openbox.waitForFinished(5000);
+    return ok ? 0 : 1;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    FixeFuseauHoraire();
-    QApplication app(argc, argv);
-    // The later start runs in a child given the station that the first start left.
-    const QByteArray existante = qgetenv("ZQ3_BENCH_STATION");
+    const QByteArray role = qgetenv("ZQ3_BENCH_ROLE");
+    if (role == "programme") return EnfantProgramme(argc, argv);
+    if (role == "simple") return EnfantSimple(argc, argv);
+    QCoreApplication app(argc, argv);
+    if (role == "x11") return SousX11();
+
     QTemporaryDir racine;
-    if (existante.isEmpty() && !LaStationDemo(racine.path())) return 1;
-    if (!existante.isEmpty()) {
+    const QByteArray existante = qgetenv("ZQ3_BENCH_STATION");
+    if (existante.isEmpty()) {
+        if (!LaStationDemo(racine.path())) return 1;
+    } else {
         qputenv("VELMORA_ROOT", existante);
-        qputenv("XDG_RUNTIME_DIR", existante);
+        DossierExecutionPrive();
     }
-    benchmark::Initialize(&argc, argv);
-    Lignes lignes(existante.isEmpty() ? "first_start" : "later_start");
-    benchmark::RunSpecifiedBenchmarks(&lignes);
-    fenetre.reset();
-    services.reset();
-    // As the program's end does: the later start must not wait for this copy to go.
-    LibereVerrouInstance();
-    if (!charge) {
-        std::fprintf(stderr, "The main window's load ended early\n");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bool ok = Figures("offscreen", existante.isEmpty());
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
+        std::printf("x11: xvfb-run or openbox missing\n");
         return 1;
     }
-    if (!existante.isEmpty()) return 0;
-    std::fflush(stdout);
-    QProcess plusTard;
-    plusTard.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcess x11;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZQ3_BENCH_STATION"), racine.path());
-    plusTard.setProcessEnvironment(env);
-    plusTard.start(QCoreApplication::applicationFilePath(), {});
-    return plusTard.waitForFinished(300000) && plusTard.exitCode() == 0 ? 0 : 1;
+    env.insert(QStringLiteral("ZQ3_BENCH_ROLE"), QStringLiteral("x11"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    x11.setProcessEnvironment(env);
+    x11.setProcessChannelMode(QProcess::ForwardedChannels);
+    x11.start(QStringLiteral("xvfb-run"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
+               QCoreApplication::applicationFilePath()});
+    ok &= x11.waitForFinished(1800000) && x11.exitCode() == 0;
+    return ok ? 0 : 1;
 }

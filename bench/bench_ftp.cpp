@@ -7,6 +7,7 @@
 // the same.
 
 #include "ecart_boucle.h"
+#include "foundation/fuseau_horaire.h"
 #include "ftp/cls_ftp.h"
 #include "ftp/frm_setup_ftp_upload.h"
 #include "ftp/serveur_ftp.h"
@@ -28,6 +29,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // As the program's start does: without it every listed entry's date reads the time-zone file again.
+    FixeFuseauHoraire();
     QApplication app(argc, argv);
     QTemporaryDir racine;
     qputenv("VELMORA_ROOT", racine.path().toLocal8Bit());
@@ -148,10 +151,12 @@ int main(int argc, char** argv) {
     std::printf("ftp_batch_20MB_speed: %.2f MB/s\n", static_cast<double>(tailleLot) / 1e6 / secondesLot);
     std::printf("ftp_batch_20MB_longest_event_loop_gap: %lld ms\n", static_cast<long long>(ecartLot));
 
-    // curl, the reference client, on the same file from the same server.
+    // curl, the reference client, on the same file from the same server, written to a file of the same
+    // disk as the batch writes its own.
+    const QString copieCurl = racine.path() + QStringLiteral("/C/Recu/curl.bin");
     QProcess curl;
     curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
+               {QStringLiteral("-s"), QStringLiteral("-o"), copieCurl, QStringLiteral("-w"),
                 QStringLiteral("%{time_total}"),
                 QStringLiteral("ftp://station:secret@127.0.0.1:%1/lot.bin").arg(serveur.Port())});
     if (!curl.waitForFinished(60000) || curl.exitCode() != 0) {
@@ -159,6 +164,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double secondesCurl = QString::fromLatin1(curl.readAllStandardOutput()).toDouble();
+    if (QFileInfo(copieCurl).size() != tailleLot) {
+        std::printf("ftp_curl_20MB: failed (%lld bytes)\n",
+                    static_cast<long long>(QFileInfo(copieCurl).size()));
+        return 1;
+    }
     std::printf("ftp_curl_20MB_time: %.3f s\n", secondesCurl);
     if (secondesCurl > 0)
         std::printf("ftp_curl_20MB_speed: %.2f MB/s\n", static_cast<double>(tailleLot) / 1e6 / secondesCurl);

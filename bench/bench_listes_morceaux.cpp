@@ -204,6 +204,12 @@ public:
             pret_ = pret_ && Prepare("depuis" + std::to_string(n), TexteLectureDepuis(n, cle, morceaux)) &&
                     Prepare("apres" + std::to_string(n), TexteLectureFlux(true, n, cle, morceaux));
         }
+        // A client that knows where its answer ends asks for it bounded: the values from p1 to before p2.
+        const CleRM& titre = clesMorceaux_[5];
+        const std::string k = ColonneCle(5), rang = titre.doublons ? ColonneRang(5) : "0::int8";
+        pret_ = pret_ && Prepare("prefixe5", "SELECT id, ver, img, " + k + ", " + rang + " FROM " +
+                                                 morceaux.table + " WHERE " + k + " >= $1 AND " + k +
+                                                 " < $2 ORDER BY " + k + (titre.doublons ? ", " + rang : ""));
     }
     ~BrutServeur() { PQfinish(conn_); }
     bool Pret() const { return pret_; }
@@ -229,6 +235,18 @@ public:
             PQclear(r);
             r = Execute("apres" + suffixe, p);
         }
+        PQclear(r);
+        return lignes;
+    }
+
+    // The records of the title key whose value begins with `prefixe`, by one bounded statement.
+    int Prefixe(const std::string& prefixe) {
+        std::string apres = prefixe;
+        while (!apres.empty() && static_cast<unsigned char>(apres.back()) == 0xFF)
+            apres.pop_back();
+        if (!apres.empty()) apres.back() = static_cast<char>(apres.back() + 1);
+        PGresult* r = Execute("prefixe5", {prefixe, apres});
+        const int lignes = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0;
         PQclear(r);
         return lignes;
     }
@@ -353,7 +371,7 @@ void RecherchePrefixe() {
     double raw = 0;
     if (brutServeur) {
         const std::string p = prefixe.toStdString();
-        raw = Mediane([&] { brutes = brutServeur->Marche(5, p, p, [](const PGresult*, int) {}); });
+        raw = Mediane([&] { brutes = brutServeur->Prefixe(p); });
     } else {
         sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img, k5 FROM rec WHERE k5 >= ?1 ORDER BY k5, d5");
         raw = Mediane([&] {
@@ -550,8 +568,7 @@ int main(int argc, char** argv) {
     RechercheContient();
     brut = {};
     brutServeur.reset();
-    fenetre.reset();
-    services.reset();
+    FermeFenetre(fenetre, services);
     if (serveur.isEmpty()) Tableau(SurServeur());
     return objectifsTenus ? 0 : 1;
 }

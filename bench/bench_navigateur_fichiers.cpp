@@ -88,7 +88,6 @@ int main(int argc, char** argv) {
     const double msMp3 = Remplissage(QStringLiteral("X:\\Mp3"), lignes);
     std::printf("mp3_rows: %d\n", lignes);
     Ligne("mp3_row", msMp3 / std::max(lignes, 1), 10);
-    fenetre.reset();
-    services.reset();
+    FermeFenetre(fenetre, services);
     return objectifsTenus ? 0 : 1;
 }

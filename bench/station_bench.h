@@ -2,6 +2,8 @@
 // The demo station laid out by its tool in a folder of its own, which becomes the site root of this
 // process (VELMORA_ROOT): what the benchmarks that open the main window measure on.
 
+#include "foundation/instance_unique.h"
+#include "foundation/seams.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
 
@@ -9,15 +11,24 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+
+// A runtime folder of this process's own, where the single-instance lock goes: a station's folder made
+// by its tool is open to others (0755), which Qt refuses as a runtime folder for its shared one, so
+// that a program running on the machine held the benchmark's start.
+inline void DossierExecutionPrive() {
+    static QTemporaryDir dossier;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dossier.path()));
+}
 
 // The tool's options beyond the root: 30 songs of a second each by default.
 inline bool LaStationDemo(const QString& racine,
                           const QStringList& options = {QStringLiteral("--morceaux"), QStringLiteral("30"),
                                                         QStringLiteral("--secondes"), QStringLiteral("1")}) {
     qputenv("VELMORA_ROOT", racine.toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", racine.toLocal8Bit());
+    DossierExecutionPrive();
     QProcess outil;
     outil.start(QStringLiteral(ZQ3_STATION_DEMO), QStringList{racine} + options);
     if (!outil.waitForFinished(1800000) || outil.exitCode() != 0) {
@@ -28,9 +39,46 @@ inline bool LaStationDemo(const QString& racine,
     return true;
 }
 
+// A box met during a benchmark is said on the error output and answered at once as a careful operator
+// would (OK, Cancel, Ignore, No): no one is there to click, and a box left waiting held a benchmark
+// without a word until its parent gave up.
+class BoitesDuBanc final : public Dialogues {
+public:
+    int vues = 0;
+    int MsgBox(const QString& texte, int style, const QString& titre) override {
+        ++vues;
+        std::fprintf(stderr, "box during the benchmark: %s: %s\n", qPrintable(titre),
+                     qPrintable(QString(texte).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+        switch (style & 7) {
+        case 1:
+        case 3:
+        case 5:
+            return ReponseMsg::Annuler;
+        case 2:
+            return ReponseMsg::Ignorer;
+        case 4:
+            return ReponseMsg::Non;
+        default:
+            return ReponseMsg::OK;
+        }
+    }
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool,
+                                    std::optional<QPoint>) override {
+        return std::nullopt;
+    }
+    std::optional<QString> ChoixFichier(const DemandeFichier&) override { return std::nullopt; }
+    std::optional<QStringList> ChoixFichiers(const DemandeFichier&) override { return std::nullopt; }
+    std::optional<QString> ChoixDossier(const QString&, const QString&) override { return std::nullopt; }
+};
+inline BoitesDuBanc& BoitesBanc() {
+    static BoitesDuBanc boites;
+    return boites;
+}
+
 // The main window loaded on that station as the program starts, then shown; false when its load ended
 // early. The program's services are made by the load, as the program's start has them made.
 inline bool OuvreFenetre(std::unique_ptr<Frm_Main>& fenetre, std::unique_ptr<ServicesDemarrage>& services) {
+    InstalleDialogues(&BoitesBanc());
     fenetre = std::make_unique<Frm_Main>();
     if (!fenetre->Form_Load(QString(), services, audioengine::EngineOptions{})) {
         std::fprintf(stderr, "The main window's load ended early\n");
@@ -39,4 +87,13 @@ inline bool OuvreFenetre(std::unique_ptr<Frm_Main>& fenetre, std::unique_ptr<Ser
     fenetre->show();
     QApplication::processEvents();
     return true;
+}
+
+// The window and its services gone, then the single-instance lock given back as the program's end
+// gives it: the lock file lies in the station's folder (the runtime folder), which the benchmark
+// removes before its static objects go.
+inline void FermeFenetre(std::unique_ptr<Frm_Main>& fenetre, std::unique_ptr<ServicesDemarrage>& services) {
+    fenetre.reset();
+    services.reset();
+    LibereVerrouInstance();
 }

@@ -12,7 +12,7 @@ PAQUETS=(
     postgresql libpq-dev
     ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb openbox libxcb1-dev fonts-liberation python3 python3-pyftpdlib python3-aiosmtpd python3-openssl python3-mutagen openssl curl
+    xvfb openbox xdotool libxcb1-dev fonts-liberation python3 python3-pyftpdlib python3-aiosmtpd python3-openssl python3-mutagen openssl curl
     unrtf
 )
 

@@ -4,13 +4,19 @@
 // there as the program sorts it. Each file is written in one transaction, then read back from the
 // destination and verified: the same count and the same digest (SHA-256 of the images in the order of
 // key 0). A destination file that holds records, or whose layout differs, is never written over:
-// nothing is copied then.
+// nothing is copied then. Onto the server, each local file whose copy is verified is set aside as
+// "FRADA22.bt6.copie-serveur" (its -wal and -shm likewise), a name no program opens, so that no studio
+// goes on running on a copy the others no longer see; back from the server, no file is written while
+// such a copy set aside lies where it would go.
 //
-//   zq3_copie_base (--vers-serveur | --depuis-serveur) FOLDER --serveur CONN --dossier-donnees TEXT
+//   zq3_copie_base (--vers-serveur [--garder-local] | --depuis-serveur) FOLDER --serveur CONN
+//                  --dossier-donnees TEXT
 //
-// Exit codes: 0 every file copied and verified; 1 a file could not be read, written or verified (its
-// copy undone); 2 a wrong command line or connection string; 3 refused, a destination file not empty
-// or of another layout (nothing written); 4 the server cannot be reached.
+// Exit codes: 0 every file copied and verified; 1 a file could not be read, written, verified or set
+// aside (its copy undone, or kept when only the setting aside failed); 2 a wrong command line or
+// connection string; 3 refused, nothing written: a destination file not empty or of another layout,
+// a local file open in another program, a copy set aside in the way, the server refusing the login
+// or the access; 4 the server cannot be reached.
 
 #include "base_serveur.h"
 #include "platform/recordmanager/journal_rm.h"
@@ -23,7 +29,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTextStream>
-#include <libpq-fe.h>
 #include <map>
 #include <vector>
 
@@ -33,6 +38,19 @@ enum Sortie { Reussi = 0, Echec = 1, Usage = 2, Refus = 3, Injoignable = 4 };
 
 // The native folder that stands for the server's side: a name only, never a place on this disk.
 const QString kDossierServeur = QStringLiteral("/zq3-copie-base/serveur");
+
+// What a local file copied onto the server is set aside as: not a name of the station's files.
+const QString kMiseDeCote = QStringLiteral(".copie-serveur");
+
+// The first file of a copy set aside of `chemin` that is there (the file or one of its side files);
+// empty when none is.
+QString MiseDeCote(const QString& chemin) {
+    for (const char* annexe : {"", "-wal", "-shm", "-journal"}) {
+        const QString nom = chemin + kMiseDeCote + QLatin1String(annexe);
+        if (QFileInfo(nom).exists() || QFileInfo(nom).isSymLink()) return nom;
+    }
+    return {};
+}
 
 // The record manager's own lines (a damaged record passed over, the server away) go to standard error
 // and mark the file being copied: a record it could not hand back would be missing from the copy.
@@ -109,9 +127,16 @@ struct Copie {
     bool aCreer = false;
 };
 
+// Which way the copy goes, and whether the local files stay in place after it.
+struct Sens {
+    bool versServeur = true;
+    bool garderLocal = false;
+};
+
 class Copieur {
 public:
-    Copieur(QTextStream& sortie, QTextStream& erreurs) : sortie_(sortie), erreurs_(erreurs) {
+    Copieur(QTextStream& sortie, QTextStream& erreurs, Sens sens)
+        : sortie_(sortie), erreurs_(erreurs), sens_(sens) {
         InstalleJournalRM(&journal_);
     }
     ~Copieur() { InstalleJournalRM(nullptr); }
@@ -128,10 +153,26 @@ public:
                 pire = std::max(pire, int(Refus));
             }
             noms[nom] = c.nom;
+            pire = std::max(pire, VerifieLocal(c));
             pire = std::max(pire, VerifieDestination(c));
             if (pire == Injoignable) break;
         }
         return pire;
+    }
+
+    // Onto the server: the local file set aside once its copy is verified, unless it is to stay.
+    int MetDeCote(const Copie& c) {
+        if (!sens_.versServeur || sens_.garderLocal) return Reussi;
+        if (const int16_t s = MetDeCoteFichierRM(c.source, kMiseDeCote)) {
+            erreurs_ << "error " << s << ": " << c.nom
+                     << " is copied and verified, but the local file cannot be set aside"
+                     << (s == StatutRM::FichierOccupe ? " (another program opened it meanwhile)" : "")
+                     << ": rename it (and its -wal and -shm) to " << c.nom << kMiseDeCote
+                     << " once every program that uses it is stopped" << Qt::endl;
+            return Echec;
+        }
+        sortie_ << "set aside: " << c.nom << " as " << c.nom << kMiseDeCote << Qt::endl;
+        return Reussi;
     }
 
     int CopieEtVerifie(const Copie& c) {
@@ -165,8 +206,33 @@ private:
     int Faute(const Copie& c, const char* quoi, int16_t statut) {
         erreurs_ << "error " << statut << ": " << c.nom << " " << quoi;
         if (StatutReseau(statut)) erreurs_ << " (the server cannot be reached)";
+        if (statut == StatutRM::AccesRefuse)
+            erreurs_ << " (access denied, the record manager says why above)";
         erreurs_ << Qt::endl;
-        return StatutReseau(statut) ? Injoignable : Echec;
+        if (StatutReseau(statut)) return Injoignable;
+        return statut == StatutRM::AccesRefuse ? Refus : Echec;
+    }
+
+    // The local side: a file to set aside is open in no other program and has no copy set aside before
+    // it; a file to write has no copy set aside where it goes, which would be left to look current.
+    int VerifieLocal(const Copie& c) {
+        if (sens_.versServeur && sens_.garderLocal) return Reussi;
+        const QString local = sens_.versServeur ? c.source : c.destination;
+        if (const QString ancien = MiseDeCote(local); !ancien.isEmpty()) {
+            erreurs_ << "refused: " << QFileInfo(ancien).fileName()
+                     << (sens_.versServeur ? " is there already" : " is where the copy would go")
+                     << ", a local copy that an earlier copy onto the server set aside: move it out of the "
+                        "folder first"
+                     << Qt::endl;
+            return Refus;
+        }
+        if (sens_.versServeur && FichierLibreRM(local) == StatutRM::FichierOccupe) {
+            erreurs_ << "refused: " << c.nom
+                     << " is open in another program: stop every program that uses the base first"
+                     << Qt::endl;
+            return Refus;
+        }
+        return Reussi;
     }
 
     int VerifieDestination(Copie& c) {
@@ -226,6 +292,7 @@ private:
 
     QTextStream& sortie_;
     QTextStream& erreurs_;
+    Sens sens_;
     JournalCopie journal_;
 };
 
@@ -234,7 +301,9 @@ std::vector<Copie> FichiersDisque(const QDir& dossier, QTextStream& erreurs) {
     std::vector<Copie> copies;
     for (const QFileInfo& info : dossier.entryInfoList(QDir::Files, QDir::Name)) {
         const QString nom = info.fileName();
-        if (nom.endsWith("-wal") || nom.endsWith("-shm") || nom.endsWith("-journal")) continue;
+        if (nom.endsWith("-wal") || nom.endsWith("-shm") || nom.endsWith("-journal") ||
+            nom.endsWith(kMiseDeCote))
+            continue;
         Copie c;
         c.nom = nom;
         c.source = info.absoluteFilePath();
@@ -247,38 +316,31 @@ std::vector<Copie> FichiersDisque(const QDir& dossier, QTextStream& erreurs) {
     return copies;
 }
 
-// The files of the folder's schema on the server, from its description table; false when the server
-// cannot be asked. Their names come back as the layer keeps them, without regard to case: on disk
-// they take the station's own form, the name in capitals before its extension ("FRADA22.bt6").
-bool FichiersServeur(const QString& connexion, const QString& schema, std::vector<Copie>& copies,
-                     QTextStream& erreurs) {
-    PGconn* c = PQconnectdb(connexion.toUtf8().constData());
-    bool ok = PQstatus(c) == CONNECTION_OK;
-    if (!ok)
-        erreurs << "the server cannot be reached: " << QString::fromUtf8(PQerrorMessage(c)).trimmed()
-                << Qt::endl;
-    if (ok) {
-        const QByteArray s = schema.toUtf8();
-        char* nomSchema = PQescapeIdentifier(c, s.constData(), static_cast<size_t>(s.size()));
-        const std::string sql = std::string("SELECT name FROM ") + nomSchema + ".rm_file ORDER BY name";
-        PQfreemem(nomSchema);
-        PGresult* r = PQexec(c, sql.c_str());
-        if (PQresultStatus(r) == PGRES_TUPLES_OK) {
-            for (int i = 0; i < PQntuples(r); ++i) {
-                Copie copie;
-                const QString nom = QString::fromUtf8(PQgetvalue(r, i, 0));
-                const qsizetype point = nom.lastIndexOf(u'.');
-                copie.nom = point > 0 ? nom.left(point).toUpper() + nom.mid(point) : nom.toUpper();
-                copies.push_back(copie);
-            }
-        } else {
-            erreurs << "the server holds no base in schema " << schema << ": "
-                    << QString::fromUtf8(PQresultErrorMessage(r)).trimmed() << Qt::endl;
-        }
-        PQclear(r);
+// The files of the folder's schema on the server, from its description table; 0 or the exit code when
+// the server cannot be asked. Their names come back as the layer keeps them, without regard to case:
+// on disk they take the station's own form, the name in capitals before its extension ("FRADA22.bt6").
+int FichiersServeur(const QString& schema, std::vector<Copie>& copies, QTextStream& erreurs) {
+    std::vector<std::string> noms;
+    const int16_t s = ListeFichiersServeurRM(kDossierServeur, noms);
+    if (s == StatutRM::FichierIntrouvable) {
+        erreurs << "the server holds no base in schema " << schema << Qt::endl;
+        return Echec;
     }
-    PQfinish(c);
-    return ok;
+    if (s) {
+        erreurs << "error " << s << ": the server's files cannot be listed"
+                << (StatutReseau(s) ? " (the server cannot be reached)" : "")
+                << (s == StatutRM::AccesRefuse ? " (access denied, the record manager says why above)" : "")
+                << Qt::endl;
+        return StatutReseau(s) ? Injoignable : s == StatutRM::AccesRefuse ? Refus : Echec;
+    }
+    for (const std::string& n : noms) {
+        Copie copie;
+        const QString nom = QString::fromStdString(n);
+        const qsizetype point = nom.lastIndexOf(u'.');
+        copie.nom = point > 0 ? nom.left(point).toUpper() + nom.mid(point) : nom.toUpper();
+        copies.push_back(copie);
+    }
+    return Reussi;
 }
 
 } // namespace
@@ -289,19 +351,29 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         "Copies a base's record-manager files from a folder on disk onto a PostgreSQL server, or back, "
         "record by record, and verifies each copy (count and SHA-256 digest). A destination file that "
-        "holds records is never written over.\n\nExit codes: 0 copied and verified; 1 a file failed (its "
-        "copy undone); 2 wrong command line; 3 refused, a destination file not empty or of another "
-        "layout (nothing written); 4 the server cannot be reached.");
+        "holds records is never written over. Onto the server, each local file whose copy is verified is "
+        "set aside as NAME.copie-serveur (its -wal and -shm likewise), a name no program opens; back from "
+        "the server, nothing is written while such a file lies in the folder.\n\nExit codes: 0 copied "
+        "and verified; 1 a file failed (its copy undone) or could not be set aside; 2 wrong command line "
+        "or connection string; 3 refused, nothing written: a destination file not empty or of another "
+        "layout, a local file open in another program, a copy set aside in the way, the server refusing "
+        "the login or the access; 4 the server cannot be reached.");
     parser.addHelpOption();
     parser.addPositionalArgument("folder", "The base's folder of SQLite files (a native path).");
-    parser.addOption({"vers-serveur", "Copies the folder's files onto the server."});
-    parser.addOption({"depuis-serveur", "Copies the server's files into the folder (created when missing)."});
+    parser.addOption({"vers-serveur", "Copies the folder's files onto the server, then sets each local file "
+                                      "aside as NAME.copie-serveur once its copy is verified."});
+    parser.addOption({"garder-local",
+                      "With --vers-serveur: leaves the local files under their own names. "
+                      "A studio whose Lecteurs.ini holds the folder on the server never opens "
+                      "them; any other program would run on a copy no studio sees."});
+    parser.addOption({"depuis-serveur", "Copies the server's files into the folder (created when missing); "
+                                        "refused while a file set aside by --vers-serveur lies there."});
     AjouteOptionsServeur(parser);
     parser.process(app);
     QTextStream sortie(stdout), erreurs(stderr);
     const bool versServeur = parser.isSet("vers-serveur");
     if (parser.positionalArguments().size() != 1 || versServeur == parser.isSet("depuis-serveur") ||
-        !parser.isSet("serveur")) {
+        !parser.isSet("serveur") || (parser.isSet("garder-local") && !versServeur)) {
         erreurs << parser.helpText();
         return Usage;
     }
@@ -321,9 +393,9 @@ int main(int argc, char** argv) {
         for (Copie& c : copies)
             c.destination = QDir(kDossierServeur).filePath(c.nom);
     } else {
-        if (!FichiersServeur(parser.value("serveur"),
-                             SchemaServeurRM(parser.value("dossier-donnees").trimmed()), copies, erreurs))
-            return Injoignable;
+        if (const int code =
+                FichiersServeur(SchemaServeurRM(parser.value("dossier-donnees").trimmed()), copies, erreurs))
+            return code;
         if (!dossier.mkpath(".")) {
             erreurs << "cannot create the folder " << dossier.path() << Qt::endl;
             return Echec;
@@ -341,13 +413,14 @@ int main(int argc, char** argv) {
         erreurs << "no record-manager file to copy" << Qt::endl;
         return Echec;
     }
-    Copieur copieur(sortie, erreurs);
+    Copieur copieur(sortie, erreurs, {versServeur, parser.isSet("garder-local")});
     if (const int refus = copieur.Verifie(copies)) return refus;
     QElapsedTimer chrono;
     chrono.start();
     int pire = Reussi;
     for (const Copie& c : copies) {
-        const int code = copieur.CopieEtVerifie(c);
+        int code = copieur.CopieEtVerifie(c);
+        if (code == Reussi) code = copieur.MetDeCote(c);
         pire = std::max(pire, code);
         if (code == Injoignable) break;
     }

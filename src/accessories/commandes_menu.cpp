@@ -95,10 +95,12 @@ void Mnu01LockStation_Click() {
     p.Etape(10, [] {
         TraceLogEncadre(-1, -1, -1, QStringLiteral("LockWorkStation"), QStringLiteral("="), false);
     });
+    // A refusal (no session manager on the system bus, a policy) is the command's error: reported to the
+    // log and to the incident list, where the operator sees that the station stayed unlocked.
     p.Etape(20, [] {
         const QString refus = (Verrou() ? Verrou() : &reel)->Verrouille();
         if (!refus.isEmpty())
-            TraceLog(-1, -1, -1, QStringLiteral("LockWorkStation refusé: ") + refus, false, true);
+            throw ErreurVB(NumErreur::PermissionRefusee, QStringLiteral("LockWorkStation refusé: ") + refus);
     });
 }
 

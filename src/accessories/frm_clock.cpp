@@ -6,6 +6,8 @@
 #include "foundation/vb.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -30,6 +32,16 @@ QLabel* Label(QWidget* parent, int index, double points, int haut, int hauteur) 
     return label;
 }
 
+// The window manager writes the caption in the title bar between the window's icon and its buttons
+// (close, and the minimise and maximise buttons that some managers add to every window), in a bold
+// face: the design's width cut it to "...".
+int LargeurPourTitre(const QString& titre) {
+    QFont police = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    police.setBold(true);
+    constexpr int IconeEtBoutons = 88;
+    return QFontMetrics(police).horizontalAdvance(titre) + IconeEtBoutons;
+}
+
 } // namespace
 
 FrmClock::FrmClock(QWidget* proprietaire)
@@ -39,7 +51,7 @@ FrmClock::FrmClock(QWidget* proprietaire)
     setObjectName(QStringLiteral("FrmClock"));
     setWindowTitle(QStringLiteral("Horloge"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(TwipsVersPixels(1815), TwipsVersPixels(1725) + 2);
+    setFixedSize(std::max(TwipsVersPixels(1815), LargeurPourTitre(windowTitle())), TwipsVersPixels(1725) + 2);
     setStyleSheet(QStringLiteral("FrmClock, QWidget#FrmClock { background: black; }"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();

@@ -2,6 +2,7 @@
 
 #include "foundation/fuseau_horaire.h"
 #include "foundation/icone_programme.h"
+#include "foundation/instance_unique.h"
 #include "main_window/arret_signaux.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
@@ -31,5 +32,6 @@ int main(int argc, char* argv[]) {
                                         if (!fenetre.DemandeVeille) fenetre.show();
                                         return QApplication::exec();
                                     })
-        .value_or(0);
+        // A start that ended early (missing components, another copy running, no base chosen) failed.
+        .value_or(CodeSortieEchec);
 }

@@ -147,6 +147,8 @@ bool BTrErreur(int16_t base, int16_t fichier, const QString& cle, const QString&
         p.Etape(81, [] { ApplicationTerminate(false); });
         return true;
     }
+    // Met by work no one at the station asked for (a remote command, a contact, a timer, the start-up),
+    // the box does not wait: it is answered Ignore (boites_sans_operateur.h).
     int reponse = 0;
     p.Etape(90, [&] {
         reponse = MessageBoite(texte, BoutonsMsg::AbandonReessayerIgnorer | BoutonsMsg::Critique,

@@ -1,24 +1,13 @@
 #include "catalogue/etat_btr.h"
 
 #include "catalogue/tampons_btr.h"
-#include "foundation/log_lignes.h"
-#include "platform/recordmanager/journal_rm.h"
+#include "foundation/journal_record_manager.h"
 
 namespace {
 
-// The record manager's own messages (a file refused at its open, a damaged record passed over by a
-// walk) are errors of the program's log.
-class JournalRMProgramme final : public JournalRM {
-public:
-    void Ecrit(const QString& ligne) override {
-        TraceLog(-1, -1, -1, QStringLiteral("Err: ") + TexteEchappe(ligne), true, true);
-    }
-};
-
 FonctionRecordManager& RecordManagerInstalle() {
-    // Sent to the log from the catalogue's first call on, before any file is opened.
-    static JournalRMProgramme journal;
-    static FonctionRecordManager fonction = (InstalleJournalRM(&journal), FonctionRecordManager(&BTRCALL));
+    // Sent to the log from the catalogue's first call on at the latest, before any file is opened.
+    static FonctionRecordManager fonction = (InstalleJournalRecordManager(), FonctionRecordManager(&BTRCALL));
     return fonction;
 }
 

@@ -16,8 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -53,6 +56,35 @@ QLabel* Libelle(QWidget* parent, const QString& nom, const QString& texte, int g
     l->setWordWrap(true);
     return l;
 }
+
+// The lists' tick boxes drawn light, with a dark tick, over the lists' dark grey: the style draws them in
+// the list's own colours, a dark box on the dark rows.
+class CasesClaires final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* peintre, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(peintre, option, index);
+        QStyleOptionViewItem ligne = option;
+        initStyleOption(&ligne, index);
+        if (!(ligne.features & QStyleOptionViewItem::HasCheckIndicator)) return;
+        const QWidget* vue = ligne.widget;
+        QStyle* style = vue ? vue->style() : QApplication::style();
+        QStyleOptionViewItem boite = ligne;
+        boite.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &ligne, vue);
+        boite.state &=
+            ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange | QStyle::State_Selected);
+        boite.state |= ligne.checkState == Qt::Checked            ? QStyle::State_On
+                       : ligne.checkState == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                                  : QStyle::State_Off;
+        for (const auto role : {QPalette::Base, QPalette::Window, QPalette::Button})
+            boite.palette.setColor(role, QColor(250, 250, 250));
+        boite.palette.setColor(QPalette::Text, Qt::black);
+        boite.palette.setColor(QPalette::WindowText, Qt::black);
+        // The style's own box, drawn without the list's style sheet over the one the row drew.
+        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &boite, peintre, nullptr);
+    }
+};
 
 // The design's modes: caption, save button's caption, left and width.
 struct Mode {
@@ -142,6 +174,7 @@ void FrmMorceau::InitGeneral() {
         Fond(l, FondListe, Qt::white);
         // The program's style sheet colours the lists: this one keeps the rows readable on dark grey.
         l->setStyleSheet(QStringLiteral("QListWidget { background-color: rgb(64, 64, 64); color: white; }"));
+        if (!dynamic_cast<CasesClaires*>(l->itemDelegate())) l->setItemDelegate(new CasesClaires(l));
     }
     Tente([&] { RemplitArtistes(); });
     Tente([&] { RemplitTable(ListeSonorite, QStringLiteral("SONOR")); });

@@ -6,7 +6,9 @@
 #include "foundation/seams_reels.h"
 
 #include <QGuiApplication>
+#include <QList>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
@@ -18,7 +20,12 @@ int& Profondeur() {
 // The buttons' part of a style: 0 is OK alone.
 constexpr int MasqueBoutons = 7;
 
-// The real screen: a box that closes and frees itself on its OK; none where nothing is displayed.
+// Boxes left on the screen at once, at most: a start with the server away meets a report for each of
+// the bank's carts. Those beyond are in the incidents and the log.
+constexpr qsizetype MaxBoitesOuvertes = 8;
+
+// The real screen: a box that closes and frees itself on its OK; none where nothing is displayed. A
+// server away for a minute fails every call meanwhile with the same report: one box shows it.
 class EcranReel final : public EcranSansAttente {
 public:
     bool Affiche(const QString& texte, int style, const QString& titre) override {
@@ -26,14 +33,29 @@ public:
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || plateforme == u"offscreen" ||
             plateforme == u"minimal")
             return false;
+        ouvertes_.removeIf([](const QPointer<QMessageBox>& b) { return b.isNull(); });
+        for (const QPointer<QMessageBox>& b : ouvertes_)
+            if (b->text() == texte && b->windowTitle() == titre) {
+                b->raise();
+                return true;
+            }
+        if (ouvertes_.size() >= MaxBoitesOuvertes) return true;
         auto* boite = new QMessageBox(IconePour(style), titre, texte, QMessageBox::Ok);
         boite->setAttribute(Qt::WA_DeleteOnClose);
         boite->setWindowModality(Qt::NonModal);
         if (style & BoutonsMsg::PremierPlan) boite->setWindowFlag(Qt::WindowStaysOnTopHint);
         boite->show();
+        ouvertes_.append(boite);
         return true;
     }
+
+private:
+    QList<QPointer<QMessageBox>> ouvertes_;
 };
+
+int Boutons(int style) {
+    return style & MasqueBoutons;
+}
 
 EcranSansAttente*& Installe() {
     static EcranSansAttente* ecran = nullptr;
@@ -55,13 +77,16 @@ bool OperateurAbsent() {
 }
 
 bool BoiteSansAttente(int boutons) {
-    return OperateurAbsent() && (boutons & MasqueBoutons) == BoutonsMsg::OK;
+    return OperateurAbsent() &&
+           (Boutons(boutons) == BoutonsMsg::OK || Boutons(boutons) == BoutonsMsg::AbandonReessayerIgnorer);
 }
 
 int AfficheBoiteSansAttente(const QString& invite, int boutons, const QString& titre) {
     TraceLog(-1, -1, -1, QStringLiteral("Box not waited for: ") + TexteEchappe(invite.trimmed()), true, true);
-    Essaie([&] { EcranSansAttenteCourant().Affiche(invite.trimmed(), boutons, titre.trimmed()); });
-    return ReponseMsg::OK;
+    // Shown with its OK alone: what it asked is answered already.
+    const int style = boutons & ~MasqueBoutons;
+    Essaie([&] { EcranSansAttenteCourant().Affiche(invite.trimmed(), style, titre.trimmed()); });
+    return Boutons(boutons) == BoutonsMsg::AbandonReessayerIgnorer ? ReponseMsg::Ignorer : ReponseMsg::OK;
 }
 
 EcranSansAttente& EcranSansAttenteCourant() {

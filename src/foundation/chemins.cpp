@@ -1,6 +1,7 @@
 #include "foundation/chemins.h"
 
 #include "foundation/cp1252.h"
+#include "foundation/journal_record_manager.h"
 #include "foundation/log_lignes.h"
 #include "foundation/memo_fichiers.h"
 #include "platform/recordmanager/record_manager.h"
@@ -87,7 +88,7 @@ void RetireCatalogues() {
 }
 
 // The record manager holds the files of each data folder of [Catalogues] on its server, under the
-// folder's native place by this map.
+// folder's native place by this map; a folder whose line it refuses opens none of its files.
 void DeclareCatalogues(const CarteLecteurs& carte) {
     QStringList& declares = CataloguesDeclares();
     for (const auto& [texte, connexion] : carte.catalogues) {
@@ -95,8 +96,9 @@ void DeclareCatalogues(const CarteLecteurs& carte) {
         if (!natif) continue; // refused with its log line
         QString motif;
         const QString schema = SchemaServeurRM(texte);
+        // A refused line is withdrawn by the next reading too.
+        declares << *natif;
         if (DeclareServeurRM(*natif, connexion, schema, &motif)) {
-            declares << *natif;
             // The engineer reads at each start where the base's files are.
             TraceLog(
                 -1, -1, -1,
@@ -107,8 +109,9 @@ void DeclareCatalogues(const CarteLecteurs& carte) {
         } else
             TraceLog(
                 -1, -1, -1,
-                QStringLiteral("Err: Lecteurs.ini [Catalogues] %1: the folder's files stay on this machine's "
-                               "disk: %2")
+                QStringLiteral("Err: Lecteurs.ini [Catalogues] %1: the line is refused (%2): the folder's "
+                               "files are opened neither on a server nor from this machine's disk until it "
+                               "is mended")
                     .arg(texte, motif),
                 false, true);
     }
@@ -118,6 +121,7 @@ const CarteLecteurs& CarteChargee() {
     CarteLecteurs& carte = Carte();
     if (!carte.chargee) {
         Charge(carte);
+        InstalleJournalRecordManager();
         DeclareCatalogues(carte);
     }
     return carte;

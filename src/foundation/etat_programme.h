@@ -41,7 +41,8 @@ inline std::array<QString, 4> DossierData;
 inline std::array<int16_t, 4> PremiereStationBase{};
 inline std::array<int16_t, 4> DerniereStationBase{};
 
-// The tick count (GetTickCount64) of the operator's last mouse movement, 0 until the first one.
+// The tick count (GetTickCount64) of the operator's last mouse movement; until the first one, the
+// program's start (0 before it). The lost catalogue server's rule reads the operator's absence from it.
 inline int64_t TickDernierMouvementSouris = 0;
 
 // The main window's base slot, and per slot the workstation's own station (1 to 10) whose copies of the

@@ -88,7 +88,7 @@ void ApplicationTerminate(bool redemarrer) {
         p.Etape(10, [] { VideLog(); });
         p.Etape(20, [] {
             LibereVerrouInstance();
-            ProcessusCourant().TermineProgramme(0);
+            ProcessusCourant().TermineProgramme(CodeSortieEchec);
         });
         return;
     }

@@ -13,6 +13,11 @@ inline const QString NomMutexApplication = QStringLiteral("Velmora 3.4");
 // The exit call's restart flag.
 constexpr int32_t EWX_REBOOT = 2;
 
+// The program's exit code after a failed run, so that a service manager sees it: every end through
+// ApplicationTerminate (the operator's Abort in the record manager's report, the restart path, a start
+// that cannot go on) and a start that ended early. An orderly end ("Quitter", a stop signal) exits 0.
+constexpr int32_t CodeSortieEchec = 1;
+
 // Takes the lock for this run: true when this copy holds it (also when it already did).
 bool PrendVerrouInstance();
 // Gives the lock back (at the end of a run).
@@ -24,9 +29,9 @@ QString FichierVerrouInstance();
 // (events keep running meanwhile); otherwise the operator is told and the answer is false.
 bool TesterPrevInstance(int32_t attenteMs);
 
-// Without the restart flag: writes the buffered log lines and ends the program at once, without any
-// window's closing events. With it: writes the autostart entry with the restart delay, asks for the
-// restart and returns; the caller then ends the program.
+// Without the restart flag: writes the buffered log lines and ends the program at once with
+// CodeSortieEchec, without any window's closing events. With it: writes the autostart entry with the
+// restart delay, asks for the restart and returns; the caller then ends the program.
 void ApplicationTerminate(bool redemarrer);
 
 // Writes the buffered log lines and asks the system for a restart (EWX_REBOOT); a refusal is logged as

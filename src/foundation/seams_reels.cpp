@@ -9,12 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHash>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QTranslator>
+#include <QTreeView>
 #include <QUrl>
 #include <csignal>
 #include <cstdio>
@@ -130,6 +134,53 @@ std::optional<QString> DialoguesQt::InputBox(const QString& invite, const QStrin
     return boite.textValue();
 }
 
+namespace {
+
+// The detail columns as wide as the names, sizes, kinds and dates of the folder shown, and the window
+// widened by what they lack, within its screen: Qt's own sizes cut them short.
+void ColonnesEntieres(QFileDialog& boite) {
+    auto* vue = boite.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* modele = boite.findChild<QFileSystemModel*>();
+    if (!vue || !modele) return;
+    const auto ajuste = [&boite, vue] {
+        QHeaderView* entete = vue->header();
+        int besoin = 0;
+        for (int c = 0; c < entete->count(); ++c) {
+            if (entete->isSectionHidden(c)) continue;
+            vue->resizeColumnToContents(c);
+            besoin += std::max(static_cast<QAbstractItemView*>(vue)->sizeHintForColumn(c),
+                               entete->sectionSizeHint(c));
+        }
+        const int manque = besoin - vue->viewport()->width();
+        if (manque <= 0) return;
+        const QScreen* ecran = boite.screen();
+        const int plafond = ecran ? ecran->availableGeometry().width() : boite.width() + manque;
+        boite.resize(std::min(boite.width() + manque, plafond), boite.height());
+    };
+    // The folder's entries come from the model's own thread: measured once they are in the view.
+    const auto plusTard = [&boite, ajuste] {
+        QMetaObject::invokeMethod(&boite, ajuste, Qt::QueuedConnection);
+    };
+    QObject::connect(modele, &QFileSystemModel::directoryLoaded, &boite, plusTard);
+    QObject::connect(modele, &QFileSystemModel::rowsInserted, &boite, plusTard);
+}
+
+// The chooser run modal: the files chosen, empty when it is cancelled.
+QStringList Choisit(const QString& titre, const QString& depart, const QString& filtre, int indexFiltre,
+                    QFileDialog::FileMode mode, bool enregistrer) {
+    QFileDialog boite(nullptr, titre, depart, filtre);
+    boite.setFileMode(mode);
+    if (enregistrer) boite.setAcceptMode(QFileDialog::AcceptSave);
+    if (mode == QFileDialog::Directory) boite.setOption(QFileDialog::ShowDirsOnly);
+    if (const QString choisi = filtre.split(QStringLiteral(";;")).value(indexFiltre - 1); !choisi.isEmpty())
+        boite.selectNameFilter(choisi);
+    ColonnesEntieres(boite);
+    if (boite.exec() != QDialog::Accepted) return {};
+    return boite.selectedFiles();
+}
+
+} // namespace
+
 std::optional<QString> DialoguesQt::ChoixFichier(const DemandeFichier& demande) {
     const QString dossier = CheminNatif(demande.dossierInitial).value_or(QString());
     QString depart = dossier;
@@ -137,21 +188,18 @@ std::optional<QString> DialoguesQt::ChoixFichier(const DemandeFichier& demande) 
         depart = QDir(dossier).filePath(demande.fichierPropose);
     else if (!demande.fichierPropose.isEmpty())
         depart = CheminNatif(demande.fichierPropose).value_or(dossier);
-    const QString filtre = FiltreQt(demande.filtre);
-    const QStringList filtres = filtre.split(QStringLiteral(";;"));
-    QString choisi = filtres.value(demande.indexFiltre - 1);
-    const QString natif = demande.enregistrer
-                              ? QFileDialog::getSaveFileName(nullptr, demande.titre, depart, filtre, &choisi)
-                              : QFileDialog::getOpenFileName(nullptr, demande.titre, depart, filtre, &choisi);
+    const QString natif =
+        Choisit(demande.titre, depart, FiltreQt(demande.filtre), demande.indexFiltre,
+                demande.enregistrer ? QFileDialog::AnyFile : QFileDialog::ExistingFile, demande.enregistrer)
+            .value(0);
     if (natif.isEmpty()) return std::nullopt;
     return TexteDepuisNatif(natif);
 }
 
 std::optional<QStringList> DialoguesQt::ChoixFichiers(const DemandeFichier& demande) {
-    const QString filtre = FiltreQt(demande.filtre);
-    QString choisi = filtre.split(QStringLiteral(";;")).value(demande.indexFiltre - 1);
-    const QStringList natifs = QFileDialog::getOpenFileNames(
-        nullptr, demande.titre, CheminNatif(demande.dossierInitial).value_or(QString()), filtre, &choisi);
+    const QStringList natifs =
+        Choisit(demande.titre, CheminNatif(demande.dossierInitial).value_or(QString()),
+                FiltreQt(demande.filtre), demande.indexFiltre, QFileDialog::ExistingFiles, false);
     if (natifs.isEmpty()) return std::nullopt;
     QStringList textes;
     for (const QString& natif : natifs)
@@ -160,8 +208,9 @@ std::optional<QStringList> DialoguesQt::ChoixFichiers(const DemandeFichier& dema
 }
 
 std::optional<QString> DialoguesQt::ChoixDossier(const QString& titre, const QString& dossierInitial) {
-    const QString natif =
-        QFileDialog::getExistingDirectory(nullptr, titre, CheminNatif(dossierInitial).value_or(QString()));
+    const QString natif = Choisit(titre, CheminNatif(dossierInitial).value_or(QString()), QString(), 0,
+                                  QFileDialog::Directory, false)
+                              .value(0);
     if (natif.isEmpty()) return std::nullopt;
     return TexteDepuisNatif(natif);
 }

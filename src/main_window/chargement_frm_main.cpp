@@ -3,6 +3,7 @@
 #include "carts/services_cartouches.h"
 #include "conversion/conversion_import.h"
 #include "conversion/convertisseur_son.h"
+#include "foundation/boites_sans_operateur.h"
 #include "foundation/cession.h"
 #include "foundation/chargement_site.h"
 #include "foundation/erreurs.h"
@@ -124,12 +125,18 @@ bool Frm_Main::Form_Load(const QString& ligneCommande, std::unique_ptr<ServicesD
     Procedure p(QStringLiteral("FrmMain:Form_Load"));
     // Quit path: nothing of the start-up has run, so nothing is saved, released or announced.
     if (ComposantsManquants) return false;
+    // The operator's absence is counted from this program's start: the machine may have been up for
+    // hours without it, and no pointer movement was watched before.
+    TickDernierMouvementSouris = GetTickCount64();
     p.Etape(30, [&] {
         setWindowTitle(CaptionApplication());
         CaptionFenetrePrincipale = windowTitle();
         DefinitFenetrePrincipale(this);
     });
     if (!TesterPrevInstance(15000)) return false;
+    // No one may be there to click while the program starts (an autostart after a restart): a box met
+    // until the wall is ready does not hold the start-up.
+    const SansOperateur demarrage;
     // The start-up's lines are kept from here on, and written once the log folder is known.
     LogActif = true;
     Trace(QStringLiteral("---------- Form_Load: Start"));

@@ -185,6 +185,8 @@ void TimerMain_Timer() {
         p.Etape(21, [] { ArreteTimerMain(); });
         return;
     }
+    // The tick's chores are no one's click: a box they meet does not hold the heartbeat.
+    const SansOperateur battement;
     p.Etape(30, [] { PremierFocus(); });
     p.Etape(40, [] { SuitSouris(); });
     p.Etape(50, [] { TimerMainCartouches(); });

@@ -1,5 +1,6 @@
 #include "main_window/timer_listes.h"
 
+#include "foundation/boites_sans_operateur.h"
 #include "foundation/erreurs.h"
 #include "foundation/seams.h"
 #include "main_window/frm_main.h"
@@ -16,6 +17,8 @@ constexpr int64_t kSecondesAvantRechargement = 3600;
 
 void TimerReinitListe_Timer() {
     Procedure p(QStringLiteral("FrmMain:TimerReinitListe_Timer"));
+    // The hourly reload is no one's click: a box it meets does not hold the program.
+    const SansOperateur rechargement;
     const QDateTime maintenant = HorlogeCourante().Maintenant();
     // The reload itself moves DateRechargementListes on, once the artist list is read to its end.
     p.Etape(20, [&] {

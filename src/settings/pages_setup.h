@@ -35,9 +35,13 @@ QString NomControle(const char* nom, int index = -1);
 
 QCheckBox* Case(ControleCase& c, const QString& nom, const QString& libelle = {});
 QLineEdit* Texte(ControleTexte& c, const QString& nom);
+// A box at least wide enough to show the model text whole (an address, its placeholder).
+void LargeurPourTexte(QLineEdit* texte, const QString& modele);
 QComboBox* Combo(ControleCombo& c, const QString& nom, bool editable = false);
 QListWidget* Liste(ControleListe& c, const QString& nom);
 QPushButton* Bouton(const QString& libelle, const QString& nom);
+// A "..." button no wider than its caption needs, for a page whose rows stand several abreast.
+QPushButton* BoutonPoints(const QString& nom);
 QLabel* Etiquette(const QString& texte);
 // A framed group with a grid inside.
 QGroupBox* Cadre(const QString& titre, QGridLayout*& grille);

@@ -33,14 +33,17 @@ QList<QAbstractButton*> Options(ControleOptions& c, const char* nom, const QStri
     return boutons;
 }
 
+// The pipes' outputs, then under them the card's settings of each pipe: the two halves of a pipe's row
+// would not stand side by side in the window.
 QGroupBox* CadrePipes(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QStringLiteral("Pipes"), g);
-    const char* const entetes[] = {
-        "Pipe", "Colonnes",     "Sortie",      "Périphérique", "Streams",         "Fonctionnement",
-        "",     "Forcer carte", "Clock carte", "Clock UER",    "Sortie numérique"};
-    for (int c = 0; c < 11; ++c)
-        g->addWidget(Etiquette(QString::fromUtf8(entetes[c])), 0, c);
+    const char* const sorties[] = {"Pipe", "Colonnes", "Sortie", "Périphérique", "Streams", "Fonctionnement"};
+    for (int c = 0; c < 6; ++c)
+        g->addWidget(Etiquette(QString::fromUtf8(sorties[c])), 0, c);
+    const char* const carte[] = {"Pipe", "Forcer carte", "Clock carte", "Clock UER", "Sortie numérique"};
+    for (int c = 0; c < 5; ++c)
+        g->addWidget(Etiquette(QString::fromUtf8(carte[c])), 5, c);
     for (int p = 0; p < 4; ++p) {
         const int l = p + 1;
         g->addWidget(Etiquette(QString::number(p)), l, 0);
@@ -61,11 +64,13 @@ QGroupBox* CadrePipes(FrmSetup& s) {
         QObject::connect(options, &QPushButton::clicked, options,
                          [&s, p] { s.CmdModeFonctionnementSettings_Click(p); });
         g->addWidget(options, l, 6);
-        g->addWidget(Combo(s.ComboForcerCarteOut[p], NomControle("ComboForcerCarteOut", p)), l, 7);
-        g->addWidget(Combo(s.ComboClockNoBoardOut[p], NomControle("ComboClockNoBoardOut", p)), l, 8);
-        g->addWidget(Combo(s.ComboClockUEROut[p], NomControle("ComboClockUEROut", p)), l, 9);
-        g->addWidget(Combo(s.ComboSortieNumeriqueFormat[p], NomControle("ComboSortieNumeriqueFormat", p)), l,
-                     10);
+        const int k = l + 5;
+        g->addWidget(Etiquette(QString::number(p)), k, 0);
+        g->addWidget(Combo(s.ComboForcerCarteOut[p], NomControle("ComboForcerCarteOut", p)), k, 1);
+        g->addWidget(Combo(s.ComboClockNoBoardOut[p], NomControle("ComboClockNoBoardOut", p)), k, 2);
+        g->addWidget(Combo(s.ComboClockUEROut[p], NomControle("ComboClockUEROut", p)), k, 3);
+        g->addWidget(Combo(s.ComboSortieNumeriqueFormat[p], NomControle("ComboSortieNumeriqueFormat", p)), k,
+                     4);
     }
     return cadre;
 }
@@ -205,12 +210,14 @@ QWidget* EcrasementCarte(FrmSetup& s) {
 QGroupBox* CadreRecorderCarte(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QStringLiteral("Recorder ZEDOvuda"), g);
-    g->addWidget(FormatCarte(s), 0, 0, 1, 2);
+    g->addWidget(FormatCarte(s), 0, 0);
     g->addWidget(DepartCarte(s), 1, 0);
-    g->addWidget(EcrasementCarte(s), 1, 1);
+    g->addWidget(EcrasementCarte(s), 2, 0);
     return cadre;
 }
 
+// Each device's contacts under its name, one device under the other: its mode, its pulse boxes, then
+// the three inputs of each pipe.
 QGroupBox* CadreContacts(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QStringLiteral("Contacts"), g);
@@ -220,33 +227,40 @@ QGroupBox* CadreContacts(FrmSetup& s) {
     const char* const familles[] = {"P8R8", "Axia", "Wheatstone"};
     const char* const impulsions[] = {"Start", "Stop"};
     for (int f = 0; f < 3; ++f) {
-        const int c = 1 + 3 * f;
-        g->addWidget(Etiquette(QString::fromLatin1(familles[f])), 1, c);
-        g->addWidget(modes[2 * f], 2, c);
-        g->addWidget(modes[2 * f + 1], 2, c + 1);
+        // A blank row before each device after the first, and its name in bold.
+        const int haut = 8 * f;
+        if (f > 0) g->setRowMinimumHeight(haut - 1, 12);
+        QLabel* nom = Etiquette(QString::fromLatin1(familles[f]));
+        QFont gras = nom->font();
+        gras.setBold(true);
+        nom->setFont(gras);
+        g->addWidget(nom, haut, 0);
+        g->addWidget(modes[2 * f], haut + 1, 1);
+        g->addWidget(modes[2 * f + 1], haut + 1, 2);
         for (int i = 0; i < 2; ++i)
             g->addWidget(Case(s.CheckPeriphContactImpulsion[2 * f + i],
                               NomControle("CheckPeriphContactImpulsion", 2 * f + i),
                               QString::fromLatin1(impulsions[i])),
-                         3, c + i);
-        for (int p = 0; p < 4; ++p)
+                         haut + 2, 1 + i);
+        for (int p = 0; p < 4; ++p) {
+            g->addWidget(Etiquette(QStringLiteral("Pipe %1").arg(p)), haut + 3 + p, 0);
             for (int m = 0; m < 3; ++m) {
                 const int k = 12 * f + 3 * p + m;
-                g->addWidget(Combo(s.ComboPeriphGPIO[k], NomControle("ComboPeriphGPIO", k)), 4 + p, c + m);
+                g->addWidget(Combo(s.ComboPeriphGPIO[k], NomControle("ComboPeriphGPIO", k)), haut + 3 + p,
+                             1 + m);
             }
+        }
     }
-    for (int p = 0; p < 4; ++p)
-        g->addWidget(Etiquette(QStringLiteral("Pipe %1").arg(p)), 4 + p, 0);
     return cadre;
 }
 
-// Sixteen boxes in a row, captioned "0" to "15", in a frame that follows its control.
+// Sixteen boxes in two rows of eight, captioned "0" to "15", in a frame that follows its control.
 QGroupBox* CadreBoites(const QString& titre, Controle& etat, std::array<ControleCase, 16>& boites,
                        const char* nom) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(titre, g);
     for (int i = 0; i < 16; ++i)
-        g->addWidget(Case(boites[i], NomControle(nom, i), QString::number(i)), 0, i);
+        g->addWidget(Case(boites[i], NomControle(nom, i), QString::number(i)), i / 8, i % 8);
     Suit(cadre, etat);
     return cadre;
 }

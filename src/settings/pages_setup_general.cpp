@@ -140,11 +140,15 @@ QWidget* PageComportement(FrmSetup& s) {
     return page;
 }
 
-// Each cart's row stands where its column and line put it, as on the wall.
+// Each cart's row stands where its column and line put it, as on the wall. The window is made before
+// the store's objects: the ids are the rows' own. The boxes keep their captions close, so that each
+// caption stays whole in the room its row's places leave it.
 QWidget* PageClavier(FrmSetup& s) {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     auto* cartes = new QGroupBox(QStringLiteral("Raccourcis clavier par cartouche"));
+    cartes->setObjectName(QStringLiteral("FrameRaccourcis"));
+    cartes->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
     for (int n = 0; n < 32; ++n) {
         const PlaceRaccourci o = OrigineRaccourci(n);
         auto place = [&](QWidget* w, int decalage, int largeur) {
@@ -152,7 +156,7 @@ QWidget* PageClavier(FrmSetup& s) {
             const int haut = decalage ? o.haut + DecalageHautRaccourci : o.haut;
             w->setGeometry(TwipsVersPixels(o.gauche + decalage), TwipsVersPixels(haut), largeur, 22);
         };
-        auto* id = new QLabel(s.LabelIdCartouche[n]);
+        auto* id = new QLabel(IdRaccourci(n));
         id->setObjectName(NomControle("LabelIdCartouche", n));
         place(id, 0, 20);
         place(Case(s.CheckCtrl[n], NomControle("CheckCtrl", n), QStringLiteral("Ctrl")), DecalageCtrl, 40);

@@ -54,7 +54,7 @@ QGroupBox* CadreCouleurs(FrmSetup& s, const GroupeCouleurs& groupe) {
         couleur->setFixedSize(40, 18);
         Lie(couleur, s.TexteCouleur[slot.numero]);
         g->addWidget(couleur, ligne, 1);
-        QPushButton* bouton = Bouton(QStringLiteral("..."), NomControle("BtnCouleur", slot.numero));
+        QPushButton* bouton = BoutonPoints(NomControle("BtnCouleur", slot.numero));
         const int n = slot.numero;
         QObject::connect(bouton, &QPushButton::clicked, bouton, [&s, n] { s.BtnCouleur_Click(n); });
         g->addWidget(bouton, ligne, 2);

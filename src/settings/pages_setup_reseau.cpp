@@ -17,6 +17,15 @@
 
 namespace {
 
+const QString AdresseLaPlusLongue = QStringLiteral("255.255.255.255");
+
+// An address box that shows the longest address whole.
+QLineEdit* Adresse(ControleTexte& c, const QString& nom) {
+    QLineEdit* t = Texte(c, nom);
+    LargeurPourTexte(t, AdresseLaPlusLongue);
+    return t;
+}
+
 void Entetes(QGridLayout* g, const QStringList& entetes) {
     for (int c = 0; c < entetes.size(); ++c)
         g->addWidget(Etiquette(entetes[c]), 0, c + 1);
@@ -41,6 +50,7 @@ QGroupBox* CadrePoste(FrmSetup& s) {
         g->addWidget(Etiquette(libelles[i]), i, 0);
         QLineEdit* t = Texte(s.TexteComputerNameAdresse[i], NomControle("TexteComputerNameAdresse", i));
         t->setReadOnly(true);
+        LargeurPourTexte(t, AdresseLaPlusLongue);
         g->addWidget(t, i, 1);
     }
     return cadre;
@@ -52,7 +62,8 @@ QWidget* OngletConvert(FrmSetup& s) {
     Entetes(g, {QStringLiteral("IP ou nom du poste"), QStringLiteral("Port"), QStringLiteral("Retour")});
     for (int i = 0; i < 8; ++i) {
         g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
-        g->addWidget(Texte(s.TexteUDPIPCibleAvertir[i], NomControle("TexteUDPIPCibleAvertir", i)), i + 1, 1);
+        g->addWidget(Adresse(s.TexteUDPIPCibleAvertir[i], NomControle("TexteUDPIPCibleAvertir", i)), i + 1,
+                     1);
         g->addWidget(Texte(s.TexteUDPPortCibleAvertir[i], NomControle("TexteUDPPortCibleAvertir", i)), i + 1,
                      2);
         QLineEdit* retour =
@@ -74,7 +85,7 @@ QWidget* OngletReception(FrmSetup& s) {
                 QString(), QString::fromUtf8("Postes autorisés")});
     for (int i = 0; i < 4; ++i) {
         g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
-        g->addWidget(Texte(s.TexteUDPIPSource[i], NomControle("TexteUDPIPSource", i)), i + 1, 1);
+        g->addWidget(Adresse(s.TexteUDPIPSource[i], NomControle("TexteUDPIPSource", i)), i + 1, 1);
         g->addWidget(Texte(s.TexteUDPPortSource[i], NomControle("TexteUDPPortSource", i)), i + 1, 2);
         QLineEdit* recues = Texte(s.TexteUDPDonneeRecues[i], NomControle("TexteUDPDonneeRecues", i));
         recues->setReadOnly(true);
@@ -83,6 +94,7 @@ QWidget* OngletReception(FrmSetup& s) {
                      4);
         QLineEdit* postes = Texte(s.TexteUDPPostesAutorises[i], NomControle("TexteUDPPostesAutorises", i));
         postes->setPlaceholderText(QString::fromUtf8("cible et postes à avertir"));
+        LargeurPourTexte(postes, postes->placeholderText());
         g->addWidget(postes, i + 1, 5);
     }
     return Onglet(cadre);
@@ -102,7 +114,7 @@ QWidget* OngletEmission(FrmSetup& s) {
     for (int i = 0; i < 6; ++i) {
         g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
         g->addWidget(Etiquette(roles[i]), i + 1, 1);
-        g->addWidget(Texte(s.TexteUDPIPCible[i], NomControle("TexteUDPIPCible", i)), i + 1, 2);
+        g->addWidget(Adresse(s.TexteUDPIPCible[i], NomControle("TexteUDPIPCible", i)), i + 1, 2);
         g->addWidget(Texte(s.TexteUDPPortCible[i], NomControle("TexteUDPPortCible", i)), i + 1, 3);
         g->addWidget(Texte(s.TexteUDPSend[i], NomControle("TexteUDPSend", i)), i + 1, 4);
         QPushButton* envoyer = Bouton(QStringLiteral("Envoyer"), NomControle("BtnUDPSend", i));

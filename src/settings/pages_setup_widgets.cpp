@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace {
 
@@ -43,6 +45,16 @@ QLineEdit* Texte(ControleTexte& c, const QString& nom) {
     return Place(w, c);
 }
 
+void LargeurPourTexte(QLineEdit* texte, const QString& modele) {
+    QStyleOptionFrame option;
+    option.initFrom(texte);
+    const int cadre = texte->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, texte);
+    const QMargins marges = texte->textMargins();
+    // The box's frame on each side, then the two pixels a line edit keeps on each side of its text.
+    texte->setMinimumWidth(texte->fontMetrics().horizontalAdvance(modele) + 2 * cadre + marges.left() +
+                           marges.right() + 4 + 2);
+}
+
 QComboBox* Combo(ControleCombo& c, const QString& nom, bool editable) {
     auto* w = new QComboBox;
     w->setObjectName(nom);
@@ -62,6 +74,13 @@ QPushButton* Bouton(const QString& libelle, const QString& nom) {
     auto* w = new QPushButton(libelle);
     w->setObjectName(nom);
     w->setAutoDefault(false);
+    return w;
+}
+
+QPushButton* BoutonPoints(const QString& nom) {
+    QPushButton* w = Bouton(QStringLiteral("..."), nom);
+    const int marge = w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
+    w->setFixedWidth(w->fontMetrics().horizontalAdvance(w->text()) + 2 * marge + 8);
     return w;
 }
 

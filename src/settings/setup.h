@@ -401,6 +401,8 @@ struct PlaceRaccourci {
     int haut;
 };
 PlaceRaccourci OrigineRaccourci(int cartouche);
+// The cart id its row shows, "A1" to "D8".
+QString IdRaccourci(int cartouche);
 constexpr int DecalageHautRaccourci = -60;
 constexpr int DecalageCtrl = 300;
 constexpr int DecalageAlt = 900;

@@ -66,12 +66,16 @@ PlaceRaccourci OrigineRaccourci(int cartouche) {
     return {180 + 3000 * (cartouche / 8), 300 + 360 * (cartouche % 8)};
 }
 
+QString IdRaccourci(int cartouche) {
+    return QString(QChar(u'A' + cartouche / 8)) + QString::number(cartouche % 8 + 1);
+}
+
 void FrmSetup::CreationDesObjets() {
     Procedure p(QStringLiteral("FrmSetup:CreationDesObjets"), Procedure::Trace::Aucune);
     p.Etape(10, [&] { Remplit(ComboNbTranches, {"1", "2", "3", "4"}); });
     p.Etape(20, [&] { Remplit(ComboNbCartouchesParTranche, {"1", "2", "3", "4", "5", "6", "7", "8"}); });
     for (int n = 1; n < 32; ++n)
-        p.Etape(30, [&] { LabelIdCartouche[n] = QString(QChar(u'A' + n / 8)) + QString::number(n % 8 + 1); });
+        p.Etape(30, [&] { LabelIdCartouche[n] = IdRaccourci(n); });
     const QStringList touches = Touches();
     for (ControleCombo& combo : ComboClavier)
         p.Etape(40, [&] { Remplit(combo, touches); });

@@ -9,11 +9,16 @@
 #include "settings/setup.h"
 #include "wall/degrade.h"
 #include "wall/etat_mur.h"
+#include "wall/mesure_texte.h"
 #include "wall/voisins_mur.h"
+
+#include <cmath>
 
 namespace {
 constexpr float Cache = -10000;
 constexpr int32_t HauteurFluxWeb = 1575, HauteurRecorder = 1500, HauteurHistorique = 2210;
+// The recorder's two captions under its meter, at their design sizes.
+constexpr float LargeurEject = 360, LargeurZQ3 = 330, HauteurLegende = 195;
 // Behaviour options read here.
 constexpr int OptionActivationDifferee = 7, OptionMenuFlottant = 10;
 
@@ -220,6 +225,16 @@ void PlacePanneauFluxWeb(ColonneGaucheMur& g, int32_t& y, int32_t largeur) {
     y += HauteurFluxWeb;
 }
 
+// The design's sizes hold a caption in a narrower font than the one drawn here: a caption's label
+// grows to its text, towards the left, since its place is laid from its right edge.
+void TailleLegende(ControleTuile& l, float largeur) {
+    const TailleTexte t = MesureTexte(l);
+    // Whole pixels, and one more for the rounding of the label's place to pixels.
+    auto pixels = [](float twips) { return (std::ceil(twips / TwipsParPixel) + 1) * TwipsParPixel; };
+    l.Width = std::max(largeur, pixels(t.Width));
+    l.Height = std::max(HauteurLegende, pixels(t.Height));
+}
+
 void NiveauxRecorder(ColonneGaucheMur& g, const ControleTuile& forme) {
     const int32_t type = TypeEntreeRecorder[0];
     if (type == 1) {
@@ -277,6 +292,8 @@ void PanneauRecorder(ColonneGaucheMur& g, int32_t& y, int32_t largeur) {
     g.ImageStopGris.Left = g.ImagePauseGris.Left + g.ImagePauseGris.Width + 30;
     g.ImageStopGris.Top = g.ImageRecordJaune.Top;
     Sur(g.ImageStopJaune, g.ImageStopGris);
+    TailleLegende(g.LabelRecordEject, LargeurEject);
+    TailleLegende(g.LabelRecord2ZQ3, LargeurZQ3);
     NiveauxRecorder(g, forme);
     r.ShapeRecordCartoucheIn.Top = g.LabelRecordEject.Top;
     r.ShapeRecordCartoucheIn.Left = g.LabelRecordEject.Left - r.ShapeRecordCartoucheIn.Width - 30;
@@ -359,8 +376,8 @@ ColonneGaucheMur::ColonneGaucheMur()
       ImagePauseJaune(C(0, 0, 615, 495)), ImageStopGris(C(0, 0, 615, 495)), ImageStopJaune(C(0, 0, 615, 495)),
       PictureDirectXRecordLevel(C(0, 0, 315, 1395)), ImageVuMetre{{C(0, 0, 150, 1395), C(0, 0, 150, 1395)}},
       LabelVuMetre{{C(0, 0, 150, 0), C(0, 0, 150, 0)}},
-      LabelRecordEject(C(0, 0, 360, 195, QStringLiteral("Eject"))),
-      LabelRecord2ZQ3(C(0, 0, 330, 195, QStringLiteral("ZQ3"))) {
+      LabelRecordEject(C(0, 0, LargeurEject, HauteurLegende, QStringLiteral("Eject"))),
+      LabelRecord2ZQ3(C(0, 0, LargeurZQ3, HauteurLegende, QStringLiteral("ZQ3"))) {
     PictureMenuHaut.BackColor = PictureMenu.BackColor = ShapeCombo.BackColor = 0x404040;
     // The recorder's lit image of each pair shows only while its action runs (the web stream's
     // images follow the stream's own panel).
@@ -370,6 +387,10 @@ ColonneGaucheMur::ColonneGaucheMur()
         l.FontName = QStringLiteral("Courier New");
         l.FontSize = 9.75f;
         l.FontUnderline = true;
+    }
+    for (ControleTuile* l : {&LabelRecordEject, &LabelRecord2ZQ3}) {
+        l->FontName = QStringLiteral("MS Sans Serif");
+        l->FontSize = 8.25f;
     }
     LabelHorloge.FontName = QStringLiteral("Arial Narrow");
     LabelHorloge.FontSize = 15.75f;

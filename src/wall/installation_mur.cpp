@@ -36,8 +36,7 @@ void FaceCartouche(int i, const TextesFace& textes) {
         t.LabelCartoucheArtiste.Caption = textes.artiste;
         t.LabelCartoucheChrono.Caption = textes.chrono;
         const float playTop = static_cast<float>(HauteurCartouche) - t.ImagePlayGris.Height - 90;
-        const auto limite = std::max<int32_t>(
-            0, static_cast<int32_t>(ArrondiEntier(playTop - t.LabelCartoucheTitre.Top - 60)));
+        const int32_t limite = Mur::LimiteHauteurTitre(playTop, t.LabelCartoucheTitre.Top);
         Essaie([&] {
             t.LabelCartoucheTitre.FontSize =
                 DetermineFontSize(TailleMaxPoliceTitre, TailleMinPoliceTitre, textes.titre,

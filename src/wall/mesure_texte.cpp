@@ -25,14 +25,9 @@ int PixelsPolice(float taille) {
     return std::max(1, static_cast<int>(std::lround(taille * 4.0 / 3.0)));
 }
 
-TailleTexte Mesure(const ControleTuile& l) {
-    return MesureurTexte ? MesureurTexte(l.FontName, l.FontSize, l.FontBold, l.Caption)
-                         : MesureTexteReelle(l.FontName, l.FontSize, l.FontBold, l.Caption);
-}
-
 void Mesure(ControleTuile& l, float taille) {
     l.FontSize = taille;
-    const TailleTexte t = Mesure(l);
+    const TailleTexte t = MesureTexte(l);
     l.Width = t.Width;
     l.Height = t.Height;
 }
@@ -65,6 +60,11 @@ TailleTexte MesureTexteReelle(const QString& police, float taille, bool gras, co
     if (memo.size() >= MemoMax) memo.clear();
     memo.insert(cle, t);
     return t;
+}
+
+TailleTexte MesureTexte(const ControleTuile& l) {
+    return MesureurTexte ? MesureurTexte(l.FontName, l.FontSize, l.FontBold, l.Caption)
+                         : MesureTexteReelle(l.FontName, l.FontSize, l.FontBold, l.Caption);
 }
 
 ControleTuile& LabelTestLngTexte() {

@@ -24,6 +24,9 @@ TailleTexte MesureTexteReelle(const QString& police, float taille, bool gras, co
 inline std::function<TailleTexte(const QString& police, float taille, bool gras, const QString& texte)>
     MesureurTexte;
 
+// The label's caption measured on one line in its font, by MesureurTexte when a test set one.
+TailleTexte MesureTexte(const ControleTuile& label);
+
 // The hidden measuring label: after a fit it holds the text at the size found, and its Width and
 // Height are that text's.
 ControleTuile& LabelTestLngTexte();

@@ -147,7 +147,7 @@ void PremierePasse(Procedure& p, TuileCartouche& t, int16_t i, const Echelle& e)
     titre.Top = e.sy * 840;
     titre.Width = e.sx * 5640;
     titre.Height = e.sy * 495;
-    const auto limite = std::max<int32_t>(0, static_cast<int32_t>(ArrondiEntier(e.playTop - titre.Top - 60)));
+    const int32_t limite = LimiteHauteurTitre(static_cast<float>(e.playTop), titre.Top);
     Essaie([&] {
         titre.FontSize = DetermineFontSize(TailleMaxPoliceTitre, TailleMinPoliceTitre, titre.Caption, titre,
                                            0.96f, limite);
@@ -189,7 +189,7 @@ void SecondePasse(Procedure& p, TuileCartouche& t, int16_t i, const Echelle& e) 
         onde->Height = barre.Height - 30;
     }
     t.PictureLevelFond.Left = barre.Left;
-    t.PictureLevelFond.Top = barre.Top - 90;
+    t.PictureLevelFond.Top = barre.Top - static_cast<float>(EcartPisteNiveau);
     t.PictureLevelFond.Width = barre.Width;
     t.PictureLevelBtn.Top = t.PictureLevelFond.Top;
     p.Etape(150, [&] {
@@ -307,6 +307,12 @@ void AfficherNiveauxCartouche(int16_t cartouche, int16_t etat) {
         t.PictureLevelBtn.Visible = visible;
         SignaleTuileModifiee(cartouche);
     });
+}
+
+int32_t LimiteHauteurTitre(float playTop, float haut) {
+    const float fader =
+        playTop - static_cast<float>(EcartPisteNiveau + PixelsBoutonNiveauAuDessus * TwipsParPixel);
+    return std::max<int32_t>(0, static_cast<int32_t>(ArrondiEntier(fader - haut)));
 }
 
 } // namespace Mur

@@ -22,4 +22,13 @@ void MenuFlottant();
 void AfficherNiveaux();
 void AfficherNiveauxCartouche(int16_t cartouche, int16_t etat);
 
+// A level fader's track stands this far above the play row (twips); its knob is drawn this many
+// pixels higher than the track.
+inline constexpr int32_t EcartPisteNiveau = 90;
+inline constexpr int PixelsBoutonNiveauAuDessus = 2;
+
+// The height a tile's title may take from its top: down to the level fader's knob, so that neither
+// the fader nor the waveform under it covers the text's descenders (0 when there is no room).
+int32_t LimiteHauteurTitre(float playTop, float haut);
+
 } // namespace Mur

@@ -4,6 +4,7 @@
 #include "wall/couleurs_mur.h"
 #include "wall/evenements_mur.h"
 #include "wall/mesure_texte.h"
+#include "wall/mur.h"
 
 #include <QHash>
 #include <QLinearGradient>
@@ -79,13 +80,20 @@ void Onde(QPainter& p, const TuileCartouche& t) {
 void Fader(QPainter& p, const TuileCartouche& t) {
     if (t.PictureLevelFond.Visible) p.fillRect(Rect(t.PictureLevelFond), Qt::black);
     if (!t.PictureLevelBtn.Visible) return;
-    const QRectF bouton(t.PictureLevelBtn.Left / Px, t.PictureLevelBtn.Top / Px - 2, 16, 8);
+    const QRectF bouton(t.PictureLevelBtn.Left / Px,
+                        t.PictureLevelBtn.Top / Px - Mur::PixelsBoutonNiveauAuDessus, 16, 8);
     p.fillRect(bouton, QColor(0xD0, 0xD0, 0xD0));
     p.setPen(QColor(0x40, 0x40, 0x40));
     p.drawRect(bouton.adjusted(0, 0, -1, -1));
     p.drawLine(bouton.center() - QPointF(0, 3), bouton.center() + QPointF(0, 3));
 }
 } // namespace
+
+QRectF BoiteTitre(const TuileCartouche& t) {
+    const ControleTuile& titre = t.LabelCartoucheTitre;
+    const float place = static_cast<float>(Mur::LimiteHauteurTitre(t.ImagePlayGris.Top, titre.Top));
+    return {titre.Left / Px, titre.Top / Px, titre.Width / Px, std::max(titre.Height, place) / Px};
+}
 
 QImage ImageFondCartouche(int index, QSize taille) {
     static QHash<QPair<int, QPair<int, int>>, QImage> cache;
@@ -113,7 +121,9 @@ void DessineTuile(QPainter& p, const TuileCartouche& t) {
         p.drawImage(Rect(t.ImageCartouche).topLeft(),
                     ImageFondCartouche(t.ImageCartouche.Picture, Rect(t.ImageCartouche).size().toSize()));
     Texte(p, t.LabelCartoucheArtiste);
-    Texte(p, t.LabelCartoucheTitre);
+    ControleTuile titre = t.LabelCartoucheTitre;
+    titre.Height = static_cast<float>(BoiteTitre(t).height() * Px);
+    Texte(p, titre);
     for (const ControleTuile* o :
          {&t.LabelStartCartouche, &t.LabelEjectCartouche, &t.LabelAutoArmerCartouche, &t.LabelIntroCartouche,
           &t.LabelLoopCartouche, &t.LabelHookCartouche, &t.LabelSoloCartouche, &t.LabelLinkCartouche})

@@ -14,6 +14,9 @@ class QPainter;
 
 // Paints one tile with its top-left corner at the painter's origin (pixels = twips / 15).
 void DessineTuile(QPainter& peintre, const TuileCartouche& tuile);
+// The box a tile's title is drawn in, in the tile's pixels: the label's place, down to the room its font
+// was fitted to when that is taller than the label (its descenders are not cut).
+QRectF BoiteTitre(const TuileCartouche& tuile);
 
 // The background picture of a tile by its index (1 empty, 2 loaded, 3 armed, 4 on air, 5 played),
 // stretched to the size given.

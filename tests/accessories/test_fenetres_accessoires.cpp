@@ -307,6 +307,11 @@ TEST_F(FenetresAccessoires, VerrouillageDeLaStationJournaliseEtRefusJournalise) 
     EXPECT_EQ(lignes.mid(lignes.size() - 4, 3),
               (QStringList{cadre, QStringLiteral("LockWorkStation"), cadre}));
     EXPECT_TRUE(lignes.last().contains(QStringLiteral("AccessDenied")));
+    // The operator sees it in the incident list, as the command's error.
+    ASSERT_EQ(ListeIncidents().NbItems(), 1);
+    EXPECT_TRUE(ListeIncidents().Item(0).contains(QStringLiteral("AccessDenied")));
+    EXPECT_TRUE(ListeIncidents().Item(0).contains(QStringLiteral("Source:FrmMenu:Mnu01LockStation_Click")))
+        << ListeIncidents().Item(0).toStdString();
 }
 
 TEST_F(FenetresAccessoires, HabitudeClavierDesFenetres) {

@@ -2,6 +2,7 @@
 #include "accessories/frm_select_base.h"
 #include "foundation/chargement_site.h"
 #include "foundation/fenetres.h"
+#include "foundation/instance_unique.h"
 #include "foundation/log_lignes.h"
 #include "foundation/vb.h"
 #include "site_bases.h"
@@ -89,7 +90,7 @@ TEST_P(ReponsesTest, TheAnswerDecidesTheBase) {
     EXPECT_EQ(lignes, QStringList({"Radio Deux", "Radio Trois"}));
     if (GetParam().noBase < 0) {
         EXPECT_FALSE(continue_);
-        EXPECT_EQ(Processus_().fins, QList<int32_t>{0});
+        EXPECT_EQ(Processus_().fins, QList<int32_t>{CodeSortieEchec});
         EXPECT_EQ(LitIni(FichierSite, "Site", "NoBase"), QStringLiteral("<absent>"));
         return;
     }

@@ -180,3 +180,26 @@ TEST_F(StationDemoTest, SongsOfTheStationGiveTheirSoundsArtistsAndCues) {
 }
 
 } // namespace
+
+// An option past its bound names itself and its bound before the usage, and lays out nothing.
+TEST_F(StationDemoTest, AnOptionPastItsBoundSaysWhichAndItsLimit) {
+    const struct {
+        QStringList arguments;
+        const char* attendu;
+    } cas[] = {
+        {{"--secondes", "100"}, "--secondes takes 1 to 60 seconds, not \"100\""},
+        {{"--secondes", "0.5"}, "--secondes takes 1 to 60 seconds"},
+        {{"--morceaux", "0"}, "--morceaux takes 1 to 99999 songs"},
+        {{"--catalogue", "deux"}, "--catalogue takes 0 to 400000 songs"},
+    };
+    for (const auto& c : cas) {
+        QProcess outil;
+        outil.start(QStringLiteral(ZQ3_STATION_DEMO), QStringList{racine.Racine()} + c.arguments);
+        ASSERT_TRUE(outil.waitForFinished(120000));
+        const QString erreurs = QString::fromUtf8(outil.readAllStandardError());
+        EXPECT_EQ(outil.exitCode(), 2) << c.attendu;
+        EXPECT_TRUE(erreurs.contains(QString::fromUtf8(c.attendu))) << erreurs.toStdString();
+        EXPECT_TRUE(erreurs.contains(u"1 to 60 seconds")) << "the usage says the limit too";
+    }
+    EXPECT_FALSE(QDir(racine.Natif(DossierDonnees)).exists()) << "nothing laid out";
+}

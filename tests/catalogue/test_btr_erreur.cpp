@@ -1,13 +1,16 @@
-// The report of an unexpected database status: its text, its box, the restoration hint and the branch
-// taken when the server is lost.
+// The report of an unexpected database status: its text, its box, the restoration hint, the branch
+// taken when the server is lost, the box met where no one waits for it, and the program's exit code.
 
 #include "catalogue/btr_erreur.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/historique_btr.h"
+#include "foundation/boites_sans_operateur.h"
 #include "foundation/etat_programme.h"
+#include "foundation/instance_unique.h"
 #include "foundation/systeme_info.h"
 #include "foundation/version.h"
 #include "support/doublures.h"
+#include "support/ecran_sans_attente.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 
@@ -95,10 +98,38 @@ TEST_F(RapportBTr, StatusTexts) {
     EXPECT_EQ(BTrTexteStatut(2007, cle), QStringLiteral("Err:2007: A pointer parameter is invalid\n"));
 }
 
-TEST_F(RapportBTr, AbortEndsTheProgramWithoutARestart) {
+TEST_F(RapportBTr, AbortEndsTheProgramWithoutARestartAsAFailedRun) {
     Dialogues_().reponsesMsg = {ReponseMsg::Abandon};
     EXPECT_TRUE(Rapport(2));
-    EXPECT_EQ(Processus_().fins, QList<int32_t>({0}));
+    EXPECT_EQ(Processus_().fins, QList<int32_t>({CodeSortieEchec}));
+    EXPECT_EQ(CodeSortieEchec, 1);
+    EXPECT_EQ(Processus_().redemarrages, 0);
+}
+
+// Met by work no one at the station asked for (a remote command, a contact, a timer, the start-up), the
+// report holds nothing: it is logged with the incidents, left on the screen, and the caller goes on as
+// after Ignore, whatever the status.
+TEST_F(RapportBTr, AReportMetWhereNoOneWaitsDoesNotHoldTheProgram) {
+    EcranSansAttenteTemoin ecran;
+    TickDernierMouvementSouris = GetTickCount64() - 10000;
+    const SansOperateur distant;
+    for (int16_t statut : {46, 2, 3106}) {
+        EXPECT_FALSE(Rapport(statut)) << statut;
+        EXPECT_TRUE(Dialogues_().questions.isEmpty()) << statut << ": nothing waits for a click";
+    }
+    ASSERT_EQ(ecran.textes.size(), 3);
+    EXPECT_TRUE(ecran.textes[0].startsWith(
+        entete + QStringLiteral("Err:46: Access to the requested file is denied (File locked ?)\n")))
+        << ecran.textes[0].toStdString();
+    EXPECT_TRUE(ecran.textes[1].contains(QStringLiteral("Faîtes une restauration de ce fichier")));
+    EXPECT_EQ(ecran.textes[2],
+              QStringLiteral("Le programme a rencontré un problème de connexion au serveur.\r\n\r\n"
+                             "Veuillez vérifier la connectique de votre réseau."));
+    EXPECT_EQ(ecran.styles[0], BoutonsMsg::Critique | BoutonsMsg::PremierPlan) << "shown with its OK alone";
+    EXPECT_EQ(TextesIncidents().filter(QStringLiteral("Box not waited for: Fichier :FRAD022")).size(), 2);
+    EXPECT_EQ(TextesIncidents().filter(QStringLiteral("Box not waited for: Le programme a rencontré")).size(),
+              1);
+    EXPECT_EQ(Processus_().fins, QList<int32_t>{});
     EXPECT_EQ(Processus_().redemarrages, 0);
 }
 
@@ -122,7 +153,17 @@ TEST_F(RapportBTr, ALostServerOnAnUnattendedStationRestartsTheComputerWithoutABo
     EXPECT_TRUE(Dialogues_().questions.isEmpty());
     EXPECT_TRUE(TextesLog().contains(QStringLiteral("Reboot the Computer due to Pervasive |Err: 3105")));
     EXPECT_EQ(Processus_().redemarrages, 1);
-    EXPECT_FALSE(Processus_().fins.isEmpty());
+    EXPECT_EQ(Processus_().fins, QList<int32_t>({CodeSortieEchec}));
+}
+
+// The system refuses the restart: the run still ends, as a failure, with the refusal in the incidents.
+TEST_F(RapportBTr, ARefusedRestartEndsTheRunAsAFailure) {
+    TickDernierMouvementSouris = GetTickCount64() - 360000;
+    Processus_().reussite = false;
+    EXPECT_TRUE(Rapport(3106));
+    EXPECT_EQ(Processus_().redemarrages, 1);
+    EXPECT_EQ(Processus_().fins, QList<int32_t>({CodeSortieEchec}));
+    EXPECT_FALSE(TextesIncidents().filter(QStringLiteral("the system refused to restart")).isEmpty());
 }
 
 } // namespace

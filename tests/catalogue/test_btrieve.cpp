@@ -7,6 +7,7 @@
 #include "catalogue/table_fichiers_base.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/etat_programme.h"
+#include "foundation/instance_unique.h"
 #include "rm_factice.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
@@ -215,7 +216,7 @@ TEST_F(Btrieve, AbortInTheReportEndsTheProgramAndTheCallStops) {
     rm.statuts = std::deque<int16_t>(20, StatutBTr::EnregistrementOccupe);
     EXPECT_EQ(Appelle(5), StatutBTr::EnregistrementOccupe);
     EXPECT_EQ(rm.appels.size(), 11);
-    EXPECT_EQ(Processus_().fins, QList<int32_t>({0}));
+    EXPECT_EQ(Processus_().fins, QList<int32_t>({CodeSortieEchec}));
 }
 
 TEST_F(Btrieve, AnUpdateOverAnotherStationsChangeIsRefusedAtOnceAndLogged) {

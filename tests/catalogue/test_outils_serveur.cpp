@@ -198,6 +198,12 @@ TEST_F(OutilsServeur, TheCopyToolCarriesABaseOntoTheServerAndBackByteForByte) {
         aller.erreurs.contains(QStringLiteral("skipped, not a record-manager file (status 30): notes.txt")))
         << Texte(aller);
     EXPECT_EQ(Sql("SELECT count(*) FROM " + Table(QStringLiteral("FRADA22.bt6"))), "300");
+    // Each local file set aside once its copy is verified, under a name no program opens.
+    EXPECT_TRUE(aller.sortie.contains(QStringLiteral("set aside: FRADA22.bt6 as FRADA22.bt6.copie-serveur")))
+        << Texte(aller);
+    EXPECT_EQ(QDir(disque.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"FRADA20.bt6.copie-serveur", "FRADA21.bt6.copie-serveur",
+                           "FRADA22.bt6.copie-serveur", "notes.txt"}));
 
     const Resultat retourServeur =
         Lance(ZQ3_COPIE_BASE, QStringList{QStringLiteral("--depuis-serveur"), retour.path()} + Serveur());
@@ -209,17 +215,79 @@ TEST_F(OutilsServeur, TheCopyToolCarriesABaseOntoTheServerAndBackByteForByte) {
     for (int numero : {20, 21, 22}) {
         const QString nom = NomFichierStation(Entree(numero), 1) + ".bt6";
         const int32_t longueur = DescriptionRM(Entree(numero)).longueurEnregistrement;
-        Ouvert avant(client, disque.filePath(nom), longueur), apres(client, retour.filePath(nom), longueur);
+        Ouvert avant(client, disque.filePath(nom + ".copie-serveur"), longueur),
+            apres(client, retour.filePath(nom), longueur);
         ASSERT_EQ(avant.statut, 0);
         ASSERT_EQ(apres.statut, 0);
         const std::vector<std::string> images = avant.Tout();
         EXPECT_EQ(images.size(), numero == 21 ? 0u : 300u);
         EXPECT_TRUE(apres.Tout() == images) << nom.toStdString();
         DescriptionFichierRM a, b;
-        ASSERT_EQ(LitDescriptionFichierRM(disque.filePath(nom), a), 0);
+        ASSERT_EQ(LitDescriptionFichierRM(disque.filePath(nom + ".copie-serveur"), a), 0);
         ASSERT_EQ(LitDescriptionFichierRM(retour.filePath(nom), b), 0);
         EXPECT_TRUE(a == b) << nom.toStdString();
     }
+}
+
+TEST_F(OutilsServeur, TheCopyToolKeepsTheLocalFilesWithGarderLocalAndRefusesToCopyBackOverACopySetAside) {
+    BaseSurDisque(disque.path(), 20);
+    const QStringList avant = QDir(disque.path()).entryList(QDir::Files, QDir::Name);
+    const Resultat garde =
+        Lance(ZQ3_COPIE_BASE,
+              QStringList{QStringLiteral("--vers-serveur"), QStringLiteral("--garder-local"), disque.path()} +
+                  Serveur());
+    ASSERT_EQ(garde.code, 0) << Texte(garde);
+    EXPECT_FALSE(garde.sortie.contains(QStringLiteral("set aside"))) << Texte(garde);
+    EXPECT_EQ(QDir(disque.path()).entryList(QDir::Files, QDir::Name), avant);
+    EXPECT_EQ(Sql("SELECT count(*) FROM " + Table(QStringLiteral("FRADA22.bt6"))), "20");
+
+    // A folder where an earlier copy onto the server set its files aside.
+    for (const QString& nom : {QStringLiteral("FRADA21.bt6"), QStringLiteral("FRADA22.bt6")})
+        ASSERT_TRUE(QFile::rename(disque.filePath(nom), disque.filePath(nom + ".copie-serveur")));
+    ASSERT_TRUE(QFile::remove(disque.filePath(QStringLiteral("FRADA20.bt6"))));
+    const Resultat retourRefuse =
+        Lance(ZQ3_COPIE_BASE, QStringList{QStringLiteral("--depuis-serveur"), disque.path()} + Serveur());
+    EXPECT_EQ(retourRefuse.code, 3) << Texte(retourRefuse);
+    EXPECT_TRUE(retourRefuse.erreurs.contains(
+        QStringLiteral("refused: FRADA22.bt6.copie-serveur is where the copy would go")))
+        << Texte(retourRefuse);
+    EXPECT_EQ(QDir(disque.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"FRADA21.bt6.copie-serveur", "FRADA22.bt6.copie-serveur"}))
+        << "nothing written";
+    // Moved out of the folder, the copy back goes through.
+    for (const QString& nom : {QStringLiteral("FRADA21.bt6"), QStringLiteral("FRADA22.bt6")})
+        ASSERT_TRUE(QFile::rename(disque.filePath(nom + ".copie-serveur"), retour.filePath(nom)));
+    const Resultat retourServeur =
+        Lance(ZQ3_COPIE_BASE, QStringList{QStringLiteral("--depuis-serveur"), disque.path()} + Serveur());
+    EXPECT_EQ(retourServeur.code, 0) << Texte(retourServeur);
+    EXPECT_EQ(QDir(disque.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"FRADA20.bt6", "FRADA21.bt6", "FRADA22.bt6"}));
+}
+
+TEST_F(OutilsServeur, TheCopyToolCopiesNothingOfABaseThatAnotherProgramHasOpen) {
+    BaseSurDisque(disque.path(), 5);
+    // A program that reads the song file and stays on it, as a studio running on the base does.
+    QProcess lecteur;
+    lecteur.start(QStringLiteral("sqlite3"), {disque.filePath(QStringLiteral("FRADA22.bt6"))});
+    ASSERT_TRUE(lecteur.waitForStarted());
+    lecteur.write("SELECT count(*) FROM rec;\n");
+    ASSERT_TRUE(lecteur.waitForReadyRead(60000));
+    ASSERT_EQ(lecteur.readAllStandardOutput().trimmed(), "5");
+    const Resultat r =
+        Lance(ZQ3_COPIE_BASE, QStringList{QStringLiteral("--vers-serveur"), disque.path()} + Serveur());
+    lecteur.closeWriteChannel();
+    ASSERT_TRUE(lecteur.waitForFinished(60000));
+    EXPECT_EQ(r.code, 3) << Texte(r);
+    EXPECT_TRUE(r.erreurs.contains(QStringLiteral("refused: FRADA22.bt6 is open in another program")))
+        << Texte(r);
+    EXPECT_FALSE(r.sortie.contains(QStringLiteral("copied:"))) << Texte(r);
+    EXPECT_TRUE(QFile::exists(disque.filePath(QStringLiteral("FRADA22.bt6"))));
+    // Once it has stopped, the copy goes through and sets the files aside.
+    const Resultat apres =
+        Lance(ZQ3_COPIE_BASE, QStringList{QStringLiteral("--vers-serveur"), disque.path()} + Serveur());
+    EXPECT_EQ(apres.code, 0) << Texte(apres);
+    EXPECT_TRUE(QFile::exists(disque.filePath(QStringLiteral("FRADA22.bt6.copie-serveur"))));
+    EXPECT_FALSE(QFile::exists(disque.filePath(QStringLiteral("FRADA22.bt6"))));
 }
 
 TEST_F(OutilsServeur, TheCopyToolWritesNothingWhenADestinationFileHoldsRecords) {
@@ -269,6 +337,22 @@ TEST_F(OutilsServeur, TheCopyToolSaysWhenTheServerCannotBeReached) {
         EXPECT_TRUE(r.erreurs.contains(QStringLiteral("cannot be reached"))) << Texte(r);
         EXPECT_FALSE(r.sortie.contains(QStringLiteral("copied:"))) << Texte(r);
     }
+}
+
+TEST_F(OutilsServeur, TheCopyToolRefusesWhenTheServerRefusesTheLogin) {
+    BaseSurDisque(disque.path(), 1);
+    const QStringList inconnu{
+        QStringLiteral("--serveur"),
+        ServeurPgEssai::Partage().ConnexionSocket().replace("user=essai", "user=inconnu"),
+        QStringLiteral("--dossier-donnees"), texte};
+    for (const char* sens : {"--vers-serveur", "--depuis-serveur"}) {
+        const Resultat r = Lance(ZQ3_COPIE_BASE, QStringList{QLatin1String(sens), disque.path()} + inconnu);
+        EXPECT_EQ(r.code, 3) << sens << "\n" << Texte(r);
+        EXPECT_TRUE(r.erreurs.contains(QStringLiteral("refused this station's login"))) << Texte(r);
+        EXPECT_TRUE(r.erreurs.contains(QStringLiteral("role \"inconnu\" does not exist"))) << Texte(r);
+        EXPECT_FALSE(r.sortie.contains(QStringLiteral("copied:"))) << Texte(r);
+    }
+    EXPECT_TRUE(QFile::exists(disque.filePath(QStringLiteral("FRADA22.bt6")))) << "left in place";
 }
 
 TEST_F(OutilsServeur, TheDemoStationLaysItsCatalogueOnTheServerAndTheProgramReadsItThere) {

@@ -390,6 +390,36 @@ TEST_F(OuvertureSurServeur, AServerThatCannotBeReachedShowsTheConnectionBox) {
         QStringLiteral("Le programme a rencontré un problème de connexion au serveur.")));
 }
 
+// A wrong password in the password file is a setting to mend: an unattended station shows the box
+// with access denied rather than restart the computer, and its log and incidents say why.
+TEST_F(OuvertureSurServeur, AWrongPasswordShowsAccessDeniedWithTheServersReasonAndNoRestart) {
+    LogActif = true;
+    CreeBaseSurServeur();
+    const QString motDePasse = racine.Natif(QStringLiteral("C:\\pgpass"));
+    QFile f(motDePasse);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        QStringLiteral("127.0.0.1:%1:*:essai:mot-faux-8Kd\n").arg(ServeurPgEssai::Partage().Port()).toUtf8());
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    DeclareCatalogue(ServeurPgEssai::Partage().ConnexionTcp() + QStringLiteral(" passfile=") + motDePasse);
+    // No one at the station for six minutes: a network status would restart the computer.
+    TickDernierMouvementSouris = GetTickCount64() - 360000;
+    Dialogues_().reponsesMsg = {ReponseMsg::Ignorer};
+    EXPECT_FALSE(BTr_Ouverture(0, 0, QString(), -1));
+    EXPECT_EQ(AppelBTr.Statut, StatutRM::AccesRefuse);
+    EXPECT_EQ(Processus_().redemarrages, 0);
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_TRUE(Dialogues_().questions[0].texte.contains(
+        QStringLiteral("46: Access to the requested file is denied")))
+        << Dialogues_().questions[0].texte.toStdString();
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Reboot")).isEmpty());
+    const QString raison = QStringLiteral("password authentication failed for user \"essai\"");
+    EXPECT_EQ(TextesLogAvec(raison).size(), 1) << TextesLog().join(u'\n').toStdString();
+    EXPECT_EQ(TextesIncidents().filter(raison).size(), 1);
+    EXPECT_FALSE(TextesLog().join(u'\n').contains(QStringLiteral("mot-faux-8Kd")));
+}
+
 TEST_F(OuvertureSurServeur, TheLogSaysWhichServerHoldsTheFolder) {
     LogActif = true;
     DeclareCatalogue(ServeurPgEssai::Partage().ConnexionTcp());
@@ -404,17 +434,38 @@ TEST_F(OuvertureSurServeur, TheLogSaysWhichServerHoldsTheFolder) {
         << lignes[0].toStdString();
 }
 
-TEST_F(OuvertureSurServeur, ACatalogueLineWithAPasswordIsRefusedAndTheFolderStaysOnDisk) {
+// The base's SQLite files lying in the folder (the copy left by an older copy onto the server) are
+// never read: the studio would run on an old catalogue and write where no other studio reads.
+TEST_F(OuvertureSurServeur, ACatalogueLineWithAPasswordIsRefusedAndNoFileOfTheFolderOpensFromTheDisk) {
     LogActif = true;
-    DeclareCatalogue(ServeurPgEssai::Partage().ConnexionTcp() + QStringLiteral(" password=s3cret"));
     CreeBase(QStringLiteral("1"));
-    EXPECT_TRUE(racine.Existe(Donnees + QStringLiteral("FRADA22.bt6")));
-    EXPECT_TRUE(BTr_Ouverture(0, 0, QString(), -1));
+    ASSERT_TRUE(racine.Existe(Donnees + QStringLiteral("FRADA22.bt6")));
+    DeclareCatalogue(ServeurPgEssai::Partage().ConnexionTcp() + QStringLiteral(" password=s3cret"));
+    TickDernierMouvementSouris = GetTickCount64() - 10000;
+    Dialogues_().reponsesMsg = {ReponseMsg::Ignorer};
+    EXPECT_FALSE(BTr_Ouverture(0, 0, QString(), -1));
+    EXPECT_EQ(AppelBTr.Statut, StatutRM::AccesRefuse);
+    EXPECT_EQ(appels, 0) << "no record-manager call on the folder's files";
+    EXPECT_FALSE(Ouvert(0, 1));
+    // The box the operator sees, with the status of access denied.
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_TRUE(Dialogues_().questions[0].texte.contains(
+        QStringLiteral("46: Access to the requested file is denied")))
+        << Dialogues_().questions[0].texte.toStdString();
     const QStringList lignes = TextesLog().filter(QStringLiteral("[Catalogues]"));
     ASSERT_EQ(lignes.size(), 1) << TextesLog().join(u'\n').toStdString();
     EXPECT_TRUE(lignes[0].contains(Donnees)) << lignes[0].toStdString();
     EXPECT_TRUE(lignes[0].contains(QStringLiteral("password file"))) << lignes[0].toStdString();
-    EXPECT_FALSE(lignes[0].contains(QStringLiteral("s3cret")));
+    EXPECT_TRUE(lignes[0].contains(QStringLiteral("opened neither on a server nor from this machine's disk")))
+        << lignes[0].toStdString();
+    EXPECT_EQ(TextesLog().filter(QStringLiteral("opened nowhere")).size(), 1)
+        << TextesLog().join(u'\n').toStdString();
+    EXPECT_FALSE(TextesLog().join(u'\n').contains(QStringLiteral("s3cret")));
+    // The line taken out of Lecteurs.ini, the folder is on the disk again.
+    racine.EcritFichier(QStringLiteral("Lecteurs.ini"), QByteArray());
+    RechargeCarteLecteurs();
+    EXPECT_TRUE(BTr_Ouverture(0, 0, QString(), -1));
+    EXPECT_TRUE(Ouvert(22, 1));
 }
 
 } // namespace

@@ -94,6 +94,37 @@ TEST_F(EditeurMorceau, TheSetUpListsArtistsSonoritiesAndVoicesAndChoosesMusic) {
     EXPECT_TRUE(f.CheckDeleteSourceFile->isChecked());
 }
 
+// The tick boxes of the sonorities, as the window paints them on its dark rows: a light box on each row,
+// with a dark tick in it when the row is ticked.
+TEST_F(EditeurMorceau, TheListsTickBoxesShowLightOnTheDarkRows) {
+    FrmMorceau& f = Ouvre(true);
+    f.show();
+    QListWidget* liste = f.ListeSonorite;
+    ASSERT_GE(liste->count(), 2);
+    liste->item(0)->setCheckState(Qt::Checked);
+    liste->item(1)->setCheckState(Qt::Unchecked);
+    QCoreApplication::processEvents();
+    const QImage image = liste->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Light and dark pixels inside a row's box: the box is the square at the row's left.
+    auto compte = [&](int ligne) {
+        const QRect r = liste->visualItemRect(liste->item(ligne));
+        const int cote = r.height() - 6;
+        int clairs = 0, sombres = 0;
+        for (int y = r.top() + 3; y < r.top() + 3 + cote; ++y)
+            for (int x = r.left() + 2; x < r.left() + 2 + cote + 4; ++x) {
+                const int gris = qGray(image.pixel(x, y));
+                clairs += gris > 200;
+                sombres += gris < 40;
+            }
+        return std::pair{clairs, sombres};
+    };
+    const auto [clairsCoche, sombresCoche] = compte(0);
+    const auto [clairsVide, sombresVide] = compte(1);
+    EXPECT_GE(clairsVide, 30) << "an unticked box shows light";
+    EXPECT_GE(clairsCoche, 20) << "a ticked box shows light around its tick";
+    EXPECT_GE(sombresCoche, sombresVide + 5) << "and a dark tick";
+}
+
 struct CasNature {
     int nature;
     QStringList categories;

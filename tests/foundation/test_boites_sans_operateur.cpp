@@ -1,6 +1,7 @@
-// Boxes met by work started from outside (a remote command, a contact, a console button, the start-up):
-// an informing box is logged with the incidents and left on the screen without waiting; a question
-// still waits for its answer; outside such work every box waits as before.
+// Boxes met by work started from outside (a remote command, a contact, a console button, a timer, the
+// start-up): an informing box is logged with the incidents and left on the screen without waiting, and
+// so is the record manager's report, answered Ignore; a question still waits for its answer; outside
+// such work every box waits as before.
 
 #include "foundation/boites_messages.h"
 #include "foundation/boites_sans_operateur.h"
@@ -26,6 +27,7 @@ struct CasBoite {
     bool distant; // inside a SansOperateur scope
     int style;    // BoutonsMsg
     bool attend;  // the box waits (the waiting seam is asked)
+    int reponse;  // ReponseMsg given without waiting
 };
 
 class BoiteParCas : public BoitesSansOperateurTest, public ::testing::WithParamInterface<CasBoite> {};
@@ -45,11 +47,12 @@ TEST_P(BoiteParCas, OnlyAnInformingBoxMetFromOutsideDoesNotWait) {
         EXPECT_TRUE(TextesIncidents().isEmpty());
         return;
     }
-    EXPECT_EQ(reponse, ReponseMsg::OK);
+    EXPECT_EQ(reponse, c.reponse);
     EXPECT_TRUE(Dialogues_().questions.isEmpty()) << "nothing may wait for a click";
     EXPECT_EQ(ecran.textes, QStringList{"Pas de fichier son\r\n\r\nC:\\Sons\\A.wav"});
     EXPECT_EQ(ecran.titres, QStringList{"Velmora"});
-    EXPECT_EQ(ecran.styles, QList<int>{c.style | BoutonsMsg::PremierPlan});
+    // Shown with its OK alone: what it asked is answered already.
+    EXPECT_EQ(ecran.styles, QList<int>{(c.style & ~7) | BoutonsMsg::PremierPlan});
     EXPECT_EQ(TextesIncidents(),
               QStringList{"Box not waited for: Pas de fichier son\\x0D\\x0A\\x0D\\x0AC:\\Sons\\A.wav"});
     EXPECT_EQ(TextesLog().filter("Box not waited for").size(), 1);
@@ -57,12 +60,18 @@ TEST_P(BoiteParCas, OnlyAnInformingBoxMetFromOutsideDoesNotWait) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boites, BoiteParCas,
-    ::testing::Values(CasBoite{"InformationFromOutside", true, BoutonsMsg::OK | BoutonsMsg::Critique, false},
-                      CasBoite{"PlainFromOutside", true, BoutonsMsg::OK, false},
-                      CasBoite{"QuestionFromOutside", true, BoutonsMsg::OuiNon | BoutonsMsg::Question, true},
-                      CasBoite{"OkCancelFromOutside", true, BoutonsMsg::OKAnnuler, true},
-                      CasBoite{"InformationFromTheOperator", false, BoutonsMsg::OK | BoutonsMsg::Critique,
-                               true}),
+    ::testing::Values(
+        CasBoite{"InformationFromOutside", true, BoutonsMsg::OK | BoutonsMsg::Critique, false,
+                 ReponseMsg::OK},
+        CasBoite{"PlainFromOutside", true, BoutonsMsg::OK, false, ReponseMsg::OK},
+        CasBoite{"ReportFromOutside", true, BoutonsMsg::AbandonReessayerIgnorer | BoutonsMsg::Critique, false,
+                 ReponseMsg::Ignorer},
+        CasBoite{"QuestionFromOutside", true, BoutonsMsg::OuiNon | BoutonsMsg::Question, true, 0},
+        CasBoite{"OkCancelFromOutside", true, BoutonsMsg::OKAnnuler, true, 0},
+        CasBoite{"RetryCancelFromOutside", true, BoutonsMsg::ReessayerAnnuler, true, 0},
+        CasBoite{"InformationFromTheOperator", false, BoutonsMsg::OK | BoutonsMsg::Critique, true, 0},
+        CasBoite{"ReportFromTheOperator", false, BoutonsMsg::AbandonReessayerIgnorer | BoutonsMsg::Critique,
+                 true, 0}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(BoitesSansOperateurTest, ScopesNest) {

@@ -3,6 +3,7 @@
 #include "foundation/controles.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
+#include "foundation/instance_unique.h"
 #include "foundation/log_lignes.h"
 #include "foundation/registre.h"
 #include "platform/registry/registry.h"
@@ -241,7 +242,7 @@ TEST_F(ChargementSiteTest, AbandoningTheChoiceEndsTheProgramBeforeAnythingIsLoad
     Repond([](ControleCombo&) { ChoixBase = -1; });
 
     EXPECT_FALSE(InitGeneralSite());
-    EXPECT_EQ(Processus_().fins, QList<int32_t>{0});
+    EXPECT_EQ(Processus_().fins, QList<int32_t>{CodeSortieEchec});
     EXPECT_EQ(InfosBases[0].Lib, QString());
     EXPECT_FALSE(TextesLog().join('\n').contains("Local_Folder"));
     EXPECT_FALSE(racine.Existe("C:\\Quenbrel\\Velmora\\Settings\\_Local"));
@@ -301,7 +302,7 @@ TEST_F(ChargementSiteTest, AFolderWithoutTheDatabaseIsUsedButNotWritten) {
 TEST_F(ChargementSiteTest, CancelAtTheDatabaseQuestionEndsTheProgram) {
     Dialogues_().reponsesMsg = {ReponseMsg::Annuler};
     EXPECT_FALSE(InitGeneralSite());
-    EXPECT_EQ(Processus_().fins, QList<int32_t>{0});
+    EXPECT_EQ(Processus_().fins, QList<int32_t>{CodeSortieEchec});
     EXPECT_EQ(InfosBases[0].RepBackup, QString()) << "nothing after the question";
 }
 

@@ -97,14 +97,14 @@ TEST_F(InstanceTest, AnotherCopyThatEndsDuringTheWaitLetsTheProgramStart) {
     EXPECT_TRUE(Messages().isEmpty());
 }
 
-TEST_F(InstanceTest, TheEndWritesTheLogAndEndsAtOnce) {
+TEST_F(InstanceTest, TheEndWritesTheLogAndEndsAtOnceAsAFailedRun) {
     LogActif = true;
     DossierLog = QStringLiteral("C:\\Logs\\");
     racine.CreeDossier("C:\\Logs");
     TraceLog(-1, -1, -1, QStringLiteral("dernière ligne"), false, false);
     ASSERT_TRUE(PrendVerrouInstance());
     ApplicationTerminate(false);
-    EXPECT_EQ(Processus_().fins, QList<int32_t>{0});
+    EXPECT_EQ(Processus_().fins, QList<int32_t>{CodeSortieEchec});
     EXPECT_TRUE(QString::fromLatin1(racine.LitFichier("C:\\Logs\\20161226.Log")).contains("derni"));
     EXPECT_EQ(ListeLog().NbItems(), 0);
     EXPECT_FALSE(QFile::exists(FichierVerrouInstance())) << "the lock is given back";

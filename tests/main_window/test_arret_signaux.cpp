@@ -14,10 +14,10 @@
 #include "network/pair_udp.h"
 #include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
+#include "support/journaux_test.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 
-#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -149,21 +149,7 @@ protected:
         ASSERT_TRUE(programme.waitForStarted(60000));
     }
     // Every daily log file of the site, in name order, as one text.
-    QString Log() const {
-        QStringList fichiers;
-        QDirIterator it(racine.Racine(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next();
-            if (EstNomFichierLog(QFileInfo(f).fileName())) fichiers << f;
-        }
-        fichiers.sort();
-        QString texte;
-        for (const QString& f : fichiers) {
-            QFile fichier(f);
-            if (fichier.open(QIODevice::ReadOnly)) texte += QString::fromLatin1(fichier.readAll());
-        }
-        return texte;
-    }
+    QString Log() const { return JournauxSous(racine.Racine()); }
     // The start is over once its last line is in the log file; the bound only ends a failing test.
     bool AttendFinDuDemarrage() {
         return Jusqua([&] { return Log().contains(QStringLiteral("Form_Load: End")); }, 120000);

@@ -23,6 +23,7 @@
 #include "song_lists/frm_recherche_duree.h"
 #include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
+#include "support/ecran_sans_attente.h"
 #include "support/racine_temporaire.h"
 #include "wall/colonne_gauche.h"
 #include "wall/crochets_mur.h"
@@ -395,16 +396,16 @@ TEST_F(ChargementStationTest, LesOngletsSauvesSontRouvertsAuDemarrageSuivant) {
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Onglets", "Idx_0", "ON"));
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Onglets", "Idx_2", "ON"));
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), "Onglets", "Idx_3", "ON"));
+    const EcranSansAttenteTemoin ecran;
     ASSERT_TRUE(Charge());
     const bool fluxWeb = ::Setup().CheckFluxWebActif.Cochee();
     EXPECT_EQ(FenetreMur().TagOngletData, (std::array<QString, 4>{fluxWeb ? "ON" : "", "", "ON", "ON"}));
     EXPECT_TRUE(HistoriqueVisible);
     EXPECT_EQ(fenetre->PictureOngletData[3]->property("Tag").toString(), "ON");
-    // The web stream is not in use: refused again, its key kept for the next start.
-    QStringList messages;
-    for (const auto& q : Dialogues_().questions)
-        messages << q.texte;
-    EXPECT_EQ(messages.contains(QString::fromUtf8("Flux Web non paramétré dans les options")), !fluxWeb);
+    // The web stream is not in use: refused again, its key kept for the next start. No one may be there
+    // at the start: the box is left on the screen without waiting.
+    EXPECT_EQ(ecran.textes.contains(QString::fromUtf8("Flux Web non paramétré dans les options")), !fluxWeb);
+    EXPECT_TRUE(Dialogues_().questions.isEmpty());
     EXPECT_EQ(LectureIni(NomFichierSettings(), "Onglets", "Idx_0", ""), "ON");
     EXPECT_EQ(LectureIni(NomFichierSettings(), "Onglets", "Idx_1", "absent"), "absent");
 }

@@ -1,7 +1,8 @@
 // The whole program on the demo station whose catalogue the demo tool laid on the tests' PostgreSQL
 // server: the program's start with its installers, the wall loaded from the server's bank, a song list
 // listed, a song saved by the song editor's save and read back by another program from the server's
-// table with plain SQL, as a planning program reads the catalogue.
+// table with plain SQL, as a planning program reads the catalogue; a restart of the server between two
+// listings.
 
 #include "carts/banque_base.h"
 #include "carts/tableur_cartouches.h"
@@ -11,9 +12,14 @@
 #include "editors/installation_editeurs.h"
 #include "editors/numerotation.h"
 #include "editors/sauvegarde_morceau.h"
+#include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
+#include "foundation/log_fichier.h"
+#include "foundation/log_lignes.h"
+#include "foundation/systeme_info.h"
 #include "main_window/programme.h"
 #include "main_window/station_chargement.h"
+#include "platform/recordmanager/journal_rm.h"
 #include "platform/recordmanager/record_manager.h"
 #include "song_lists/installation_listes.h"
 #include "song_lists/listage_source.h"
@@ -21,11 +27,14 @@
 #include "song_lists/panneau_listes.h"
 #include "song_lists/selecteur_nature.h"
 #include "station_demo.h"
+#include "support/doublures.h"
+#include "support/lignes_log.h"
 #include "support/serveur_pg.h"
 #include "wall/etat_mur.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTreeWidget>
 #include <chrono>
 #include <thread>
@@ -170,6 +179,64 @@ TEST_F(StationSurServeur, AFullBankAfterAnotherStudiosWriteReadsItsEntriesByOneR
     EXPECT_EQ(chargees, 32);
     // The entries by one round trip (a search's own read ahead took two), the carts by another.
     EXPECT_LE(AllersRetoursServeurRM() - avant, 2u);
+}
+
+TEST_F(StationSurServeur, AServerRestartedBetweenTwoListingsOfASongListShowsNoBox) {
+    const auto sousSystemes = InstalleSousSystemes();
+    ASSERT_TRUE(Charge());
+    const QStringList avant = Liste(QStringLiteral("Musique"));
+    ASSERT_EQ(avant, (QStringList{"00010001 Musique 1", "00010002 Musique 2"}));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ServeurPgEssai::Partage().RedemarreRapide());
+    QCoreApplication::processEvents();
+    const qsizetype boites = Dialogues_().questions.size();
+    EXPECT_EQ(Liste(QStringLiteral("Musique")), avant);
+    EXPECT_EQ(Dialogues_().questions.size(), boites) << "no box";
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Err:")).filter(QStringLiteral("Network Pervasive")).isEmpty());
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("is reachable again")).size(), 1)
+        << TextesLog().join(u'\n').toStdString();
+}
+
+// A wrong password in the password file that the station's line names: the server's reason is in the
+// station's log and incidents from the start's first look at the base, the box says access denied
+// and nothing asks for a restart of the computer.
+TEST_F(StationSurServeur, AWrongPasswordAtTheStartSaysTheServersReasonInTheLog) {
+    const QString motDePasse = racine.Natif(QStringLiteral("C:\\pgpass-faux"));
+    racine.EcritFichier(
+        QStringLiteral("C:\\pgpass-faux"),
+        QStringLiteral("127.0.0.1:%1:*:essai:mot-faux-4Tr\n").arg(ServeurPgEssai::Partage().Port()).toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(motDePasse, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString connexion = ServeurPgEssai::Partage().ConnexionTcp();
+    QString lecteurs = QString::fromUtf8(racine.LitFichier(QStringLiteral("Lecteurs.ini")));
+    ASSERT_TRUE(lecteurs.contains(connexion));
+    racine.EcritFichier(
+        QStringLiteral("Lecteurs.ini"),
+        lecteurs.replace(connexion, connexion + QStringLiteral(" passfile=") + motDePasse).toUtf8());
+    // As at a program's start: the record manager's messages not yet sent anywhere but standard error.
+    InstalleJournalRM(nullptr);
+    RechargeCarteLecteurs();
+    TickDernierMouvementSouris = GetTickCount64() - 360000;
+    Dialogues_().reponsesMsg.assign(20, ReponseMsg::Ignorer);
+    const auto sousSystemes = InstalleSousSystemes();
+    Charge();
+    // The day's log: what its file holds, then what still waits in the buffer.
+    AttendEcrituresLog();
+    QString journal;
+    const QDir dossierLog(racine.Natif(DossierLog));
+    for (const QString& nom : dossierLog.entryList({QStringLiteral("*.Log")}, QDir::Files))
+        journal += QString::fromLatin1(racine.LitFichier(DossierLog + nom));
+    journal += TextesLog().join(u'\n');
+    const QString raison = QStringLiteral("password authentication failed for user \"essai\"");
+    EXPECT_TRUE(journal.contains(QStringLiteral("refused this station's login"))) << journal.toStdString();
+    EXPECT_TRUE(journal.contains(raison));
+    EXPECT_FALSE(TextesIncidents().filter(raison).isEmpty());
+    EXPECT_FALSE(journal.contains(QStringLiteral("mot-faux-4Tr")));
+    EXPECT_FALSE(journal.contains(QStringLiteral("Reboot")));
+    EXPECT_EQ(Processus_().redemarrages, 0);
+    ASSERT_FALSE(Dialogues_().questions.isEmpty());
+    EXPECT_TRUE(Dialogues_().questions[0].texte.contains(
+        QStringLiteral("46: Access to the requested file is denied")))
+        << Dialogues_().questions[0].texte.toStdString();
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "support/ecran_sans_attente.h"
+#include "support/journaux_test.h"
 #include "support/lignes_log.h"
 
 #include <QDir>
@@ -77,25 +78,7 @@ protected:
         return Jusqua([&] { return station.octets.size() > avant; }) &&
                station.Textes().constLast() == QStringLiteral("<Info:Ok>");
     }
-    // The texts of every line logged so far, in order: those written to the log files, then those
-    // still buffered. What the writer thread was handed is in the files first.
-    static QStringList Journal() {
-        AttendEcrituresLog();
-        QStringList lignes;
-        if (const auto dossier = CheminNatif(DossierLog); dossier && !DossierLog.trimmed().isEmpty()) {
-            const QDir d(*dossier);
-            for (const QString& nom : d.entryList({QStringLiteral("*.Log")}, QDir::Files, QDir::Name)) {
-                QFile f(d.filePath(nom));
-                if (!f.open(QIODevice::ReadOnly)) continue;
-                for (const QString& l :
-                     DepuisCp1252(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-                    lignes << TexteLigneLog(l);
-            }
-        }
-        for (const QString& l : ListeLog().Items())
-            lignes << TexteLigneLog(l);
-        return lignes;
-    }
+    static QStringList Journal() { return LignesJournal(); }
     static QStringList LignesErreur() { return Journal().filter(QStringLiteral("Err:")); }
     static QStringList Boites(const QList<DialoguesFactices::Question>& liste, const QString& debut) {
         QStringList textes;

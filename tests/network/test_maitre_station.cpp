@@ -28,6 +28,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -134,23 +135,28 @@ struct VueEsclave {
     }
 };
 
-// The log's lines added since the last reading `avant`: the list loses its first lines whenever they are
-// written to the file, so what is new lies past what is left of that reading, however much went.
-QStringList Nouvelles(const QStringList& avant, const QStringList& apres) {
-    for (qsizetype retirees = 0; retirees < avant.size(); ++retirees) {
-        const qsizetype reste = avant.size() - retirees;
-        if (reste <= apres.size() && std::equal(avant.begin() + retirees, avant.end(), apres.begin()))
-            return apres.mid(reste);
+// Every line the log takes, as it takes it (appended, or put back at its head after a failed write):
+// the log's list loses its first lines whenever they are written to the file, so that a reading of the
+// list between two polls could miss a line that came and went meanwhile on a busy machine.
+class LignesSuivies {
+public:
+    LignesSuivies() {
+        connexion_ = QObject::connect(&ListeLog(), &QAbstractItemModel::rowsInserted,
+                                      [this](const QModelIndex&, int premiere, int derniere) {
+                                          for (int i = premiere; i <= derniere; ++i)
+                                              nouvelles_ << TexteLigneLog(ListeLog().Item(i));
+                                      });
     }
-    return apres;
-}
+    ~LignesSuivies() { QObject::disconnect(connexion_); }
+    LignesSuivies(const LignesSuivies&) = delete;
+    LignesSuivies& operator=(const LignesSuivies&) = delete;
+    // The lines taken since the last call.
+    QStringList Prend() { return std::exchange(nouvelles_, {}); }
 
-QStringList SansHorodatage(const QStringList& lignes) {
-    QStringList textes;
-    for (const QString& l : lignes)
-        textes << TexteLigneLog(l);
-    return textes;
-}
+private:
+    QMetaObject::Connection connexion_;
+    QStringList nouvelles_;
+};
 
 class EsclaveEnfant : public MaitreStationTest {
 protected:
@@ -177,17 +183,15 @@ TEST_F(EsclaveEnfant, Station) {
     Ecrit("Esclave_Pipe_0", "Activer", "1");
     Ecrit("Esclave_Pipe_0", "Port", qEnvironmentVariable(VarPort));
     Ecrit("Esclave_Pipe_0", "Maitres", "127.0.0.1");
+    LignesSuivies suivies;
     ASSERT_TRUE(Charge());
     ASSERT_TRUE(ModeFonctionnement() && ModeFonctionnement()->Ecoute(0));
     VueEsclave vue;
     QString dernier;
-    QStringList lues;
     // Bounded so that a parent that failed cannot leave this child behind.
     Jusqua(
         [&] {
-            const QStringList lignes = ListeLog().Items();
-            vue.Releve(SansHorodatage(Nouvelles(lues, lignes)));
-            lues = lignes;
+            vue.Releve(suivies.Prend());
             QString t = QStringLiteral("banque %1\n").arg(Mur::IndexBanqueListe());
             for (int c : CartesPipe0())
                 t += Id(c) + u' ' +

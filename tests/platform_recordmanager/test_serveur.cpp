@@ -2,8 +2,8 @@
 // and comes back, a connection cut inside a transaction, stations writing at once, the server's names
 // and what a folder's declaration takes; and what both back-ends must store and sort alike.
 
-#include "fichier_essai.h"
 #include "support/serveur_pg.h"
+#include "sur_serveur.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,35 +12,6 @@
 #include <chrono>
 
 namespace {
-
-std::string Code(int i) {
-    char texte[8];
-    std::snprintf(texte, sizeof texte, "%04d", i);
-    return texte;
-}
-
-class SurServeur : public TestFichierRM {
-protected:
-    MoteurRM Moteur() const override { return MoteurRM::Serveur; }
-    void SetUp() override {
-        TestFichierRM::SetUp();
-        if (HasFatalFailure()) return;
-        InstalleJournalRM(&journal);
-        for (int i = 0; i < 100; ++i)
-            ASSERT_EQ(f.Insere(Enreg(Code(i), "g", "n", i % 2 ? "MUS" : "JIN")), 0);
-        TermineLecturesRM();
-    }
-    void TearDown() override {
-        InstalleJournalRM(nullptr);
-        FixeDelaiOccupationRM(100);
-    }
-    int LignesAvec(const QString& texte) const {
-        return static_cast<int>(journal.lignes.filter(texte).size());
-    }
-    std::string Journal() const { return journal.lignes.join('\n').toStdString(); }
-
-    JournalEspion journal;
-};
 
 TEST_F(SurServeur, AServerStoppedDuringAWalkAnswersTheNetworkStatusAndTheWalkGoesOnOnceItIsBack) {
     ServeurPgEssai& serveur = ServeurPgEssai::Partage();
@@ -69,7 +40,7 @@ TEST_F(SurServeur, AServerStoppedDuringAWalkAnswersTheNetworkStatusAndTheWalkGoe
     EXPECT_EQ(s, StatutRM::FinDeFichier);
     std::vector<std::string> attendus;
     for (int i = 0; i < 100; ++i)
-        attendus.push_back(Code(i));
+        attendus.push_back(CodeCent(i));
     EXPECT_EQ(codes, attendus);
     EXPECT_EQ(LignesAvec("cannot be reached"), 1) << Journal();
     EXPECT_EQ(LignesAvec("is reachable again"), 1) << Journal();
@@ -77,13 +48,13 @@ TEST_F(SurServeur, AServerStoppedDuringAWalkAnswersTheNetworkStatusAndTheWalkGoe
 }
 
 TEST_F(SurServeur, AConnectionLeftIdleAcrossARestartIsMadeAgainByTheNextCall) {
-    ASSERT_EQ(f.LitCode(Code(7)), 0);
+    ASSERT_EQ(f.LitCode(CodeCent(7)), 0);
     ASSERT_TRUE(ServeurPgEssai::Partage().Arrete());
     ASSERT_TRUE(ServeurPgEssai::Partage().Redemarre());
     // The update goes through on the new connection: the record's version came with the block.
-    EXPECT_EQ(f.MetAJour(Enreg(Code(7), "g", "n", "JIN", "after")), 0);
+    EXPECT_EQ(f.MetAJour(Enreg(CodeCent(7), "g", "n", "JIN", "after")), 0);
     ASSERT_EQ(f.Op(OperationRM::LectureSuivante), 0);
-    EXPECT_EQ(CodeDe(f.donnees), Code(8));
+    EXPECT_EQ(CodeDe(f.donnees), CodeCent(8));
     EXPECT_EQ(LignesAvec("cannot be reached"), 0) << Journal();
 }
 
@@ -106,29 +77,31 @@ TEST_F(SurServeur, RowsReadAheadGoOnAnsweringAcrossYieldsUntilAChangeNoticeComes
     // yield took a hundred.
     EXPECT_LE(allersRetours, 4u);
     // Announced records too: read once, answered across yields.
-    ASSERT_EQ(client.AnnonceEgales(f.bloc, 0, {Code(3), Code(40), Code(77)}), 0);
+    ASSERT_EQ(client.AnnonceEgales(f.bloc, 0, {CodeCent(3), CodeCent(40), CodeCent(77)}), 0);
     const uint64_t avant = AllersRetoursServeurRM();
     for (const int i : {3, 40, 77}) {
-        ASSERT_EQ(f.LitCode(Code(i)), 0);
+        ASSERT_EQ(f.LitCode(CodeCent(i)), 0);
         TermineLecturesRM();
     }
     EXPECT_EQ(AllersRetoursServeurRM() - avant, 1u);
     // Another program's commit ends them, once its notice has come.
     AutreProgramme autre(*dossier, "FRADA99.bt6");
-    ASSERT_EQ(autre.Remplace(Enreg(Code(40), "g", "n", "JIN"), Enreg(Code(40), "g", "n", "JIN", "v2")), 1);
+    ASSERT_EQ(
+        autre.Remplace(Enreg(CodeCent(40), "g", "n", "JIN"), Enreg(CodeCent(40), "g", "n", "JIN", "v2")), 1);
     EXPECT_GT(FinsDesLecturesJusqua([&] {
-                  return f.LitCode(Code(40)) == 0 && f.donnees == Enreg(Code(40), "g", "n", "JIN", "v2");
+                  return f.LitCode(CodeCent(40)) == 0 &&
+                         f.donnees == Enreg(CodeCent(40), "g", "n", "JIN", "v2");
               }),
               0);
     // A file of this program's other client ends them at once: its write is known here before any notice.
     ClientRM autreClient;
     Poignee g(autreClient);
     ASSERT_EQ(g.Ouvre(chemin), 0);
-    ASSERT_EQ(f.LitCode(Code(41)), 0);
-    ASSERT_EQ(g.LitCode(Code(41)), 0);
-    ASSERT_EQ(g.MetAJour(Enreg(Code(41), "g", "n", "MUS", "v2")), 0);
-    ASSERT_EQ(f.LitCode(Code(41)), 0);
-    EXPECT_EQ(f.donnees, Enreg(Code(41), "g", "n", "MUS", "v2"));
+    ASSERT_EQ(f.LitCode(CodeCent(41)), 0);
+    ASSERT_EQ(g.LitCode(CodeCent(41)), 0);
+    ASSERT_EQ(g.MetAJour(Enreg(CodeCent(41), "g", "n", "MUS", "v2")), 0);
+    ASSERT_EQ(f.LitCode(CodeCent(41)), 0);
+    EXPECT_EQ(f.donnees, Enreg(CodeCent(41), "g", "n", "MUS", "v2"));
 }
 
 TEST_F(SurServeur, AChangeMadeWhileTheConnectionWasDownIsSeenWhenItComesBack) {
@@ -139,15 +112,17 @@ TEST_F(SurServeur, AChangeMadeWhileTheConnectionWasDownIsSeenWhenItComesBack) {
     // No notice can reach a connection that is gone: what was read before is read again.
     {
         AutreProgramme autre(*dossier, "FRADA99.bt6");
-        ASSERT_EQ(autre.Remplace(Enreg(Code(2), "g", "n", "JIN"), Enreg(Code(2), "g", "n", "JIN", "v2")), 1);
+        ASSERT_EQ(
+            autre.Remplace(Enreg(CodeCent(2), "g", "n", "JIN"), Enreg(CodeCent(2), "g", "n", "JIN", "v2")),
+            1);
     }
     TermineLecturesRM();
     ASSERT_EQ(f.Op(OperationRM::LectureSuivante), 0);
-    EXPECT_EQ(f.donnees, Enreg(Code(2), "g", "n", "JIN", "v2"));
+    EXPECT_EQ(f.donnees, Enreg(CodeCent(2), "g", "n", "JIN", "v2"));
 }
 
 TEST_F(SurServeur, NoticesAreReadWhileTheProgramStandsIdleSoThatTheServersQueueEmpties) {
-    ASSERT_EQ(f.LitCode(Code(1)), 0);
+    ASSERT_EQ(f.LitCode(CodeCent(1)), 0);
     // Far more notices than the socket holds: the server can only drop them from its queue once every
     // listener has taken them, so a listener that never read would hold the queue for every station.
     ConnexionPgEssai autre(ServeurPgEssai::Partage().ConnexionSocket());
@@ -161,7 +136,7 @@ TEST_F(SurServeur, NoticesAreReadWhileTheProgramStandsIdleSoThatTheServersQueueE
         ASSERT_LT(std::chrono::steady_clock::now(), limite) << "the queue stayed full: " << usage;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    EXPECT_EQ(f.LitCode(Code(2)), 0);
+    EXPECT_EQ(f.LitCode(CodeCent(2)), 0);
 }
 
 TEST_F(SurServeur, AFileMadeWithoutChangeNoticesIsReadAgainAfterEveryYieldUntilTheToolAddsThem) {
@@ -207,7 +182,7 @@ TEST_F(SurServeur, ATransactionCutByALostConnectionKeepsNothingInAnyFileAndIsRep
     ASSERT_EQ(d.Insere(Enreg("5000")), 0);
     ASSERT_EQ(CoupeTransactions(), 1);
     EXPECT_EQ(f.Insere(Enreg("5001")), StatutRM::ConnexionPerdue);
-    EXPECT_EQ(f.LitCode(Code(3)), 0) << "reads go on, on a new connection";
+    EXPECT_EQ(f.LitCode(CodeCent(3)), 0) << "reads go on, on a new connection";
     EXPECT_EQ(f.Insere(Enreg("5002")), StatutRM::ConnexionPerdue) << "nothing of the transaction outside it";
     EXPECT_EQ(d.Insere(Enreg("5003")), 0);
     EXPECT_EQ(f.Op(OperationRM::FinTransaction), StatutRM::ConnexionPerdue);
@@ -260,20 +235,20 @@ TEST_F(SurServeur, ARecordLockedByAnotherProgramIsRecordInUseUntilItLetsGo) {
     ASSERT_EQ(
         autre.Execute("BEGIN; SELECT 1 FROM " + dossier->Table("FRADA99.bt6") + " WHERE id = 4 FOR UPDATE"),
         "");
-    ASSERT_EQ(f.LitCode(Code(3)), 0); // id 4
-    EXPECT_EQ(f.MetAJour(Enreg(Code(3), "x")), StatutRM::EnregistrementOccupe);
+    ASSERT_EQ(f.LitCode(CodeCent(3)), 0); // id 4
+    EXPECT_EQ(f.MetAJour(Enreg(CodeCent(3), "x")), StatutRM::EnregistrementOccupe);
     EXPECT_EQ(f.Op(OperationRM::Suppression), StatutRM::EnregistrementOccupe);
     ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
-    EXPECT_EQ(f.MetAJour(Enreg(Code(3), "x")), StatutRM::EnregistrementOccupe);
+    EXPECT_EQ(f.MetAJour(Enreg(CodeCent(3), "x")), StatutRM::EnregistrementOccupe);
     // The refused update left the transaction as it was: the rest of it goes through.
     EXPECT_EQ(f.Insere(Enreg("8000")), 0);
     ASSERT_EQ(autre.Execute("ROLLBACK"), "");
-    ASSERT_EQ(f.LitCode(Code(3)), 0);
-    EXPECT_EQ(f.MetAJour(Enreg(Code(3), "x")), 0);
+    ASSERT_EQ(f.LitCode(CodeCent(3)), 0);
+    EXPECT_EQ(f.MetAJour(Enreg(CodeCent(3), "x")), 0);
     ASSERT_EQ(f.Op(OperationRM::FinTransaction), 0);
     EXPECT_EQ(f.LitCode("8000"), 0);
-    ASSERT_EQ(f.LitCode(Code(3)), 0);
-    EXPECT_EQ(f.donnees, Enreg(Code(3), "x"));
+    ASSERT_EQ(f.LitCode(CodeCent(3)), 0);
+    EXPECT_EQ(f.donnees, Enreg(CodeCent(3), "x"));
 }
 
 // Another station: this test program started again as a child, with its own client on the same
@@ -304,8 +279,8 @@ TEST(AutreStation, ReadsAndWrites) {
     ClientRM client;
     Poignee p(client);
     ASSERT_EQ(p.Ouvre(dossier + "/FRADA99.bt6"), 0);
-    ASSERT_EQ(p.LitCode(Code(42)), 0);
-    EXPECT_EQ(p.donnees, Enreg(Code(42), "g", "n", "JIN"));
+    ASSERT_EQ(p.LitCode(CodeCent(42)), 0);
+    EXPECT_EQ(p.donnees, Enreg(CodeCent(42), "g", "n", "JIN"));
     ASSERT_EQ(p.Insere(Enreg("6000", "other")), 0);
 }
 
@@ -374,14 +349,42 @@ struct CasDeclaration {
 
 class DeclarationRefusee : public ::testing::TestWithParam<CasDeclaration> {};
 
-TEST_P(DeclarationRefusee, SaysWhyWithoutItsSecretAndTheFolderStaysOnDisk) {
+// A folder declared held on a server is opened there or not at all: the SQLite files lying in it (left
+// by the copy onto the server, or from before) are a copy that no other studio sees.
+TEST_P(DeclarationRefusee, SaysWhyWithoutItsSecretAndNoFileOfTheFolderOpensFromTheDisk) {
     QTemporaryDir dossier;
+    const QString chemin = dossier.filePath("FRADA22.bt6");
+    ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
+    {
+        ClientRM client;
+        Poignee p(client);
+        ASSERT_EQ(p.Ouvre(chemin), 0);
+        ASSERT_EQ(p.Insere(Enreg("0001", "vieux")), 0);
+    }
+    JournalEspion journal;
+    InstalleJournalRM(&journal);
     QString motif;
     EXPECT_FALSE(DeclareServeurRM(dossier.path(), GetParam().connexion, "zq3_essai", &motif));
     EXPECT_FALSE(motif.isEmpty());
     EXPECT_FALSE(motif.contains("s3cret")) << motif.toStdString();
-    ASSERT_EQ(CreeFichierRM(dossier.filePath("FRADA22.bt6"), DescriptionEssai()), 0);
-    EXPECT_TRUE(QFile::exists(dossier.filePath("FRADA22.bt6")));
+    ClientRM client;
+    Poignee p(client);
+    EXPECT_EQ(FichierExisteRM(chemin), StatutRM::AccesRefuse);
+    EXPECT_EQ(p.Ouvre(chemin), StatutRM::AccesRefuse);
+    DescriptionFichierRM d;
+    EXPECT_EQ(LitDescriptionFichierRM(chemin, d), StatutRM::AccesRefuse);
+    EXPECT_EQ(CreeFichierRM(dossier.filePath("FRADA20.bt6"), DescriptionEssai()), StatutRM::AccesRefuse);
+    EXPECT_FALSE(QFile::exists(dossier.filePath("FRADA20.bt6")));
+    const QStringList lignes = journal.lignes.filter("opened nowhere");
+    ASSERT_EQ(lignes.size(), 1) << journal.lignes.join('\n').toStdString();
+    EXPECT_TRUE(lignes[0].contains(QDir(dossier.path()).absolutePath())) << lignes[0].toStdString();
+    EXPECT_TRUE(lignes[0].contains(motif)) << lignes[0].toStdString();
+    EXPECT_FALSE(journal.lignes.join('\n').contains("s3cret"));
+    // Withdrawn, the folder is on the disk again, its file as it was.
+    RetireServeurRM(dossier.path());
+    InstalleJournalRM(nullptr);
+    ASSERT_EQ(p.Ouvre(chemin), 0);
+    EXPECT_EQ(p.LitCode("0001"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -239,6 +239,16 @@ bool ServeurPgEssai::Arrete() {
         {kBinaires + "/pg_ctl", "-D", dossier_ + "/data", "-m", "fast", "-w", "-t", "60", "-s", "stop"});
 }
 
+bool ServeurPgEssai::ArreteNet() {
+    return Programme(
+        {kBinaires + "/pg_ctl", "-D", dossier_ + "/data", "-m", "immediate", "-w", "-t", "60", "-s", "stop"});
+}
+
+bool ServeurPgEssai::RedemarreRapide() {
+    return Programme({kBinaires + "/pg_ctl", "-D", dossier_ + "/data", "-l", dossier_ + "/serveur.log", "-m",
+                      "fast", "-w", "-t", "60", "-s", "restart"});
+}
+
 void ServeurPgEssai::LanceVeilleur() {
     int tube[2];
     if (pipe2(tube, O_CLOEXEC) != 0) return;

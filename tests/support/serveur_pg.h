@@ -30,11 +30,20 @@ public:
     // libpq connection strings to its database as its superuser.
     QString ConnexionSocket() const;
     QString ConnexionTcp() const;
+    // The folder of its Unix socket (".s.PGSQL." and the port).
+    QString DossierSocket() const { return QString::fromStdString(dossier_); }
 
     // A fast shutdown (every session is ended), and a start again on the same port (by the process
     // that started it).
     bool Arrete();
     bool Redemarre();
+    // `pg_ctl restart -m fast`, as an engineer restarts the server for maintenance: every session is
+    // ended, and the server is up again when it returns.
+    bool RedemarreRapide();
+    // An immediate stop (`pg_ctl stop -m immediate`), as a crash or a power cut of the server: no
+    // session finishes what it was doing, not even one that another's end let go on. Redemarre()
+    // recovers the server's files.
+    bool ArreteNet();
     // Stopped and removed: the tests' end.
     void Termine();
 

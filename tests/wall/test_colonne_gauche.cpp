@@ -8,6 +8,7 @@
 #include "wall/colonne_gauche.h"
 #include "wall/crochets_mur.h"
 #include "wall/etat_mur.h"
+#include "wall/mesure_texte.h"
 
 namespace {
 
@@ -148,6 +149,8 @@ TEST_F(ColonneGauche_, ANarrowColumnAndALowWindowGiveNoNegativeSize) {
 }
 
 TEST_F(ColonneGauche_, PanelsStackUnderTheListsInTheWorkedExample) {
+    // Captions in the design's font, which fit their design sizes.
+    MesureurTexte = [](const QString&, float, bool, const QString&) { return TailleTexte{300, 180}; };
     PanneauWeb.Visible = true;
     RecorderVisible = true;
     HistoriqueVisible = true;
@@ -181,6 +184,29 @@ TEST_F(ColonneGauche_, PanelsStackUnderTheListsInTheWorkedExample) {
     EXPECT_EQ(g.Grille.ColWidth[24], 150);
     EXPECT_EQ(g.Grille.RowHeight[0], 219);
     EXPECT_EQ(g.Grille.RowHeight[7], 243);
+}
+
+// A caption wider than its design size (the font drawn here is wider than the design's) grows its label
+// to the left of the meter: the marker stays left of it, "ZQ3" right-aligned under it.
+TEST_F(ColonneGauche_, TheRecorderCaptionsGrowToTheirTextBesideTheMeter) {
+    MesureurTexte = [](const QString&, float, bool, const QString& texte) {
+        return texte == u"Eject" ? TailleTexte{601, 200} : TailleTexte{420, 180};
+    };
+    RecorderVisible = true;
+    TypeEntreeRecorder[0] = 2;
+    FenetreMur().TagOngletData = {"", "ON", "", ""};
+    Mur::AfficherMurColonneGauche(4000);
+    const ColonneGaucheMur& g = ColonneGauche();
+    const PanneauEnregistreurTuile& r = PanneauEnregistreur();
+    // Whole pixels with one to spare: 601 twips are 41 pixels, 420 are 28 pixels.
+    EXPECT_EQ(QSizeF(g.LabelRecordEject.Width, g.LabelRecordEject.Height), QSizeF(630, 225));
+    EXPECT_EQ(g.LabelRecordEject.Left, 3640 - 630 - 60);
+    EXPECT_EQ(g.LabelRecordEject.Top, g.ShapeRecorder.Top);
+    EXPECT_EQ(r.ShapeRecordCartoucheIn.Left, g.LabelRecordEject.Left - 135 - 30);
+    EXPECT_EQ(QSizeF(g.LabelRecord2ZQ3.Width, g.LabelRecord2ZQ3.Height), QSizeF(435, 195));
+    EXPECT_EQ(g.LabelRecord2ZQ3.Left + g.LabelRecord2ZQ3.Width, g.LabelRecordEject.Left + 630);
+    EXPECT_EQ(g.LabelRecord2ZQ3.Top, g.LabelRecordEject.Top + 225 + 15);
+    EXPECT_EQ(g.LabelRecordEject.FontName, QStringLiteral("MS Sans Serif"));
 }
 
 TEST_F(ColonneGauche_, HiddenPanelsMoveOutOfSightAndLeaveTheirPlace) {

@@ -9,6 +9,7 @@
 #include "wall/couleurs_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/installation_mur.h"
+#include "wall/mesure_texte.h"
 #include "wall/mur.h"
 #include "wall/vue_mur.h"
 
@@ -159,6 +160,59 @@ TEST_F(VueMur_, EveryStateShowsItsLookAtTheProbePoints) {
     const ControleTuile& play = Tuile(8).ImagePlayJaune;
     EXPECT_EQ(image.pixel(Sonde(8, play.Left + 200, play.Top + 250)), qRgb(0xF0, 0xD0, 0x20));
     EXPECT_EQ(image.pixel(Sonde(1, play.Left + 200, play.Top + 250)), qRgb(0x90, 0x90, 0x90));
+}
+
+// Pixels of exactly one colour in a picture, and the lowest row that holds one (-1 when none).
+std::pair<int, int> Encre(const QImage& image, QRgb couleur) {
+    int n = 0, bas = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == couleur) ++n, bas = y;
+    return {n, bas};
+}
+
+// A title with descenders on the tiles of a wall of eight carts a column, the level faders shown: the
+// title shows whole, its descenders above the fader and the waveform, as it shows drawn on its own.
+TEST_F(VueMur_, ATitlesDescendersShowWholeAboveTheFaderAndTheWaveform) {
+    NbCartouchesParTranche = 8;
+    FenetreMur().Height = 15000;
+    for (int i = 0; i < 16; ++i)
+        Tuile(i).PictureCartouche.Visible = true;
+    Etat(1, 1);
+    TuileCartouche& t = Tuile(1);
+    t.LabelCartoucheTitre.Caption = QStringLiteral("Jingle gypsy");
+    const uint32_t couleur = 0x30C0E0; // no other part of a tile has it
+    t.LabelCartoucheTitre.ForeColor = couleur;
+    NiveauxVisibles = true;
+    Mur::AfficherMur();
+    Mur::AfficherNiveaux();
+    ASSERT_TRUE(t.PictureLevelFond.Visible);
+    const QRectF boite = BoiteTitre(t);
+
+    VueMur vue;
+    const QImage mur = Peins(vue);
+    const QRect place((t.PictureCartouche.Left) / 15, t.PictureCartouche.Top / 15,
+                      t.PictureCartouche.Width / 15, t.PictureCartouche.Height / 15);
+    const QImage tuile = mur.copy(place);
+    // The same title drawn alone, nothing cut, nothing over it.
+    QImage seul(tuile.size(), QImage::Format_RGB32);
+    seul.fill(Qt::black);
+    {
+        QPainter p(&seul);
+        const ControleTuile& l = t.LabelCartoucheTitre;
+        p.setFont(PoliceQt(l.FontName, l.FontSize));
+        p.setPen(CouleurQt(couleur));
+        p.drawText(QRectF(boite.topLeft(), QSizeF(boite.width(), 1000)),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, l.Caption);
+    }
+    const auto [attendus, basAttendu] = Encre(seul, CouleurQt(couleur).rgb());
+    const auto [montres, basMontre] = Encre(tuile, CouleurQt(couleur).rgb());
+    ASSERT_GT(attendus, 0);
+    EXPECT_EQ(montres, attendus) << "every pixel of the title shows";
+    EXPECT_EQ(basMontre, basAttendu) << "down to its descenders";
+    EXPECT_LT(basAttendu, t.PictureLevelBtn.Top / 15 - Mur::PixelsBoutonNiveauAuDessus)
+        << "above the fader's knob";
+    EXPECT_LT(basAttendu, t.PictureBMPCartouche.Top / 15);
 }
 
 TEST_F(VueMur_, TheInstalledHooksReachTheWall) {

@@ -17,13 +17,15 @@ int main(int argc, char** argv) {
         "Lays out a small demo station (site, base, database, sounds) under a root.");
     parser.addHelpOption();
     parser.addPositionalArgument("root", "The site root (VELMORA_ROOT): \"C:\\\" is ROOT/C.");
-    parser.addOption({"morceaux", "Songs of each nature (default 30).", "n", "30"});
+    parser.addOption({"morceaux", "Songs of each nature, 1 to 99999 (default 30).", "n", "30"});
     parser.addOption({"secondes",
-                      "Length of every sound, seconds (default: each its own, a minute or two for songs).",
+                      "Length of every sound, 1 to 60 seconds (default: each its own, a minute or two "
+                      "for songs).",
                       "s", "0"});
     parser.addOption({"sans-sons", "Database only, no sound files."});
     parser.addOption({"sans-banque", "The wall's banks left empty."});
-    parser.addOption({"catalogue", "A large catalogue of n songs besides (benchmarks).", "n", "0"});
+    parser.addOption(
+        {"catalogue", "A large catalogue of n songs besides, at most 400000 (benchmarks).", "n", "0"});
     parser.addOption({"sans-conducteur", "No running order (by default two weeks from today)."});
     parser.addOption({"catalogue-serveur",
                       "The base's data folder held on this PostgreSQL server: a libpq connection string "
@@ -44,10 +46,21 @@ int main(int argc, char** argv) {
     options.premierJourConducteur = QDate::currentDate();
     options.outilCreeBase = QDir(QCoreApplication::applicationDirPath()).filePath("zq3_cree_base");
     options.catalogueServeur = parser.value("catalogue-serveur");
-    if (positionnels.size() != 1 || !ok1 || !ok2 || !ok3 || options.grandCatalogue < 0 ||
-        options.grandCatalogue > 400000 || options.morceauxParNature < 1 ||
-        options.morceauxParNature > 99999 ||
-        (options.secondesSon != 0 && (options.secondesSon < 1 || options.secondesSon > 60))) {
+    // Each fault said in a line of its own before the usage: a bound missed is otherwise a guess.
+    QStringList fautesOptions;
+    if (positionnels.size() != 1) fautesOptions << QStringLiteral("one site root is needed");
+    if (!ok1 || options.morceauxParNature < 1 || options.morceauxParNature > 99999)
+        fautesOptions
+            << QStringLiteral("--morceaux takes 1 to 99999 songs, not \"%1\"").arg(parser.value("morceaux"));
+    if (!ok2 || (options.secondesSon != 0 && (options.secondesSon < 1 || options.secondesSon > 60)))
+        fautesOptions
+            << QStringLiteral("--secondes takes 1 to 60 seconds, not \"%1\"").arg(parser.value("secondes"));
+    if (!ok3 || options.grandCatalogue < 0 || options.grandCatalogue > 400000)
+        fautesOptions << QStringLiteral("--catalogue takes 0 to 400000 songs, not \"%1\"")
+                             .arg(parser.value("catalogue"));
+    if (!fautesOptions.isEmpty()) {
+        for (const QString& faute : fautesOptions)
+            erreurs << "error: " << faute << Qt::endl;
         erreurs << parser.helpText();
         return 2;
     }

@@ -15,6 +15,7 @@
 #include "platform/recordmanager/record_manager.h"
 #include "sons_demo.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +76,7 @@ public:
         if (!o_.catalogueServeur.isEmpty() && !EcritCatalogueServeur()) return false;
         EcritSite();
         EcritReglagesAudio();
+        EcritCouleursListes();
         EcritPlaceFenetre();
         EcritSonInit();
         EcritCarteES();
@@ -169,8 +171,7 @@ private:
     void EcritReglagesAudio() {
         const QString fichier = NomFichierSettings();
         auto cle = [&](const QString& section, const QString& nom, const QString& valeur) {
-            if (LectureIni(fichier, section, nom, QStringLiteral("\x01")) == QStringLiteral("\x01"))
-                Ini(fichier, section, nom, valeur);
+            IniSiAbsente(fichier, section, nom, valeur);
         };
         cle(QStringLiteral("PeripheriquesAudio"), QStringLiteral("PeripheriquesReels"), QStringLiteral("0"));
         cle(QStringLiteral("PeripheriquesAudio"), QStringLiteral("OutilsCarte"), QStringLiteral("1"));
@@ -184,16 +185,36 @@ private:
         journal_ << QStringLiteral("audio settings: the null device");
     }
 
+    // A key written only when the file does not have it: what the station's engineer set stays.
+    void IniSiAbsente(const QString& fichier, const QString& section, const QString& cle,
+                      const QString& valeur) {
+        if (LectureIni(fichier, section, cle, QStringLiteral("\x01")) == QStringLiteral("\x01"))
+            Ini(fichier, section, cle, valeur);
+    }
+
+    // The song lists write each nature's titles in its colour on the lists' cream (255, 239, 178): the
+    // natures' hues, dark enough to read there (a contrast of 4.5 : 1 at least, where the lighter
+    // defaults give 2 to 3 : 1). Colours as the settings keep them, red in the low byte.
+    void EcritCouleursListes() {
+        const QString fichier = NomFichierSettings();
+        const std::pair<const char*, QColor> couleurs[] = {{"TV_Titre_Mus", QColor(170, 60, 40)},
+                                                           {"TV_Titre_Jin", QColor(150, 85, 0)},
+                                                           {"TV_Titre_Rub", QColor(30, 80, 140)},
+                                                           {"TV_Titre_Inf", QColor(60, 100, 20)}};
+        for (const auto& [cle, c] : couleurs)
+            IniSiAbsente(fichier, QStringLiteral("Couleur"), QString::fromLatin1(cle),
+                         QString::number(c.red() + 256 * c.green() + 65536 * c.blue()));
+        journal_ << QStringLiteral("song list colours that read on the lists");
+    }
+
     // The main window's place and size: at the desktop's top left, 1260 x 720 pixels, which with the
     // window manager's title bar and frame fit a 1280 x 768 screen; the program keeps them inside a
     // smaller screen. A place the operator has left since is kept.
     void EcritPlaceFenetre() {
         const QString fichier = NomFichierSettings(QStringLiteral("_Positions"));
         auto cle = [&](const char* nom, int pixels) {
-            const QString complet = QStringLiteral("Frm_Main") + QLatin1String(nom);
-            if (LectureIni(fichier, QStringLiteral("FrmPos"), complet, QStringLiteral("\x01")) ==
-                QStringLiteral("\x01"))
-                Ini(fichier, QStringLiteral("FrmPos"), complet, QString::number(pixels * 15));
+            IniSiAbsente(fichier, QStringLiteral("FrmPos"), QStringLiteral("Frm_Main") + QLatin1String(nom),
+                         QString::number(pixels * 15));
         };
         cle("_Left", 0);
         cle("_Top", 0);

@@ -5,22 +5,23 @@
 #include "platform/recordmanager/statuts_rm.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <poll.h>
+#include <thread>
 #include <utility>
 
 namespace {
 
 uint64_t pauses = 0;
 uint64_t allersRetours = 0;
-
-void SansAvis(void*, const char*) {}
 
 // The server's error code of a failed statement ("23505"), empty when it has none.
 std::string EtatSql(const PGresult* r) {
@@ -46,8 +47,9 @@ ResultatPg PremierResultat(PGconn* conn) {
     return premier;
 }
 
-QString MessageServeur(PGconn* conn) {
-    return QString::fromUtf8(conn ? PQerrorMessage(conn) : "out of memory").simplified();
+QString MessageServeur(PGconn* conn, bool simplifie = true) {
+    const QString message = QString::fromUtf8(conn ? PQerrorMessage(conn) : "out of memory");
+    return simplifie ? message.simplified() : message;
 }
 
 // Host, port and database of a connection string, for the log.
@@ -147,7 +149,58 @@ ConnexionServeur::~ConnexionServeur() {
     if (conn_) PQfinish(conn_);
 }
 
-int16_t ConnexionServeur::Connecte() {
+namespace {
+
+// libpq's message of a failed connection for one log line: the server's code stays ("FATAL:  28P01:
+// password authentication failed ..."), the place in the server's source it adds is left out.
+QString MessageConnexion(PGconn* conn) {
+    static const QRegularExpression lieu(QStringLiteral("^[^\\s:]+:  \\w+, [\\w.]+:\\d+$"));
+    QStringList lignes = MessageServeur(conn, false).split(u'\n', Qt::SkipEmptyParts);
+    lignes.removeIf([](const QString& l) { return lieu.match(l.trimmed()).hasMatch(); });
+    return lignes.join(u' ').simplified();
+}
+
+// The server refused the login rather than the connection: a password it does not take or that libpq
+// has none for, a role or a database it does not have, the client's address or the role's right to
+// connect refused. Told by the server's own error codes, which the verbose messages carry whatever
+// the language of their text; a server starting up or shutting down (57P03), or one with too many
+// clients (53300), is away for the while.
+bool LoginRefuse(PGconn* conn, const QString& message) {
+    if (conn && PQconnectionNeedsPassword(conn)) return true;
+    static const QRegularExpression code(QStringLiteral(":\\s+([0-9A-Z]{5})(?=: )"));
+    for (auto trouve = code.globalMatch(message); trouve.hasNext();) {
+        const QString etat = trouve.next().captured(1);
+        if (etat.startsWith(QLatin1String("28")) || etat == u"3D000" || etat == u"42501") return true;
+    }
+    return false;
+}
+
+// The connection string's connect_timeout in seconds (0: none), as libpq reads it.
+int DelaiConnexion(PGconn* conn) {
+    int secondes = 0;
+    if (PQconninfoOption* options = PQconninfo(conn)) {
+        for (PQconninfoOption* o = options; o->keyword; ++o)
+            if (std::strcmp(o->keyword, "connect_timeout") == 0 && o->val) secondes = std::atoi(o->val);
+        PQconninfoFree(options);
+    }
+    // libpq's own floor: one second could end an attempt that was about to succeed.
+    return secondes <= 0 ? 0 : std::max(secondes, 2);
+}
+
+// A refused login is said at every failed connection, once a minute at most for a server, whichever
+// of the program's connections meets it. A clock that went back (another journal) starts again.
+bool RefusADire(const std::string& connexion) {
+    static std::map<std::string, int64_t> dits;
+    const int64_t maintenant = JournalDuRM().Tick();
+    const auto [dit, nouveau] = dits.try_emplace(connexion, maintenant);
+    if (!nouveau && maintenant >= dit->second && maintenant - dit->second < 60000) return false;
+    dit->second = maintenant;
+    return true;
+}
+
+} // namespace
+
+int16_t ConnexionServeur::Tente(Instant limite, QString& pourquoi) {
     // The server's list of sessions names the program each comes from.
     static const std::string application = program_invocation_short_name;
     // Our defaults stand before the station's string, which overrides them: a server that does not
@@ -165,11 +218,63 @@ int16_t ConnexionServeur::Connecte() {
                                    application.empty() ? "zq3" : application.c_str(),
                                    connexion_.c_str(),
                                    nullptr};
-    conn_ = PQconnectdbParams(mots, valeurs, 1);
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-        const QString pourquoi = MessageServeur(conn_);
-        if (conn_) PQfinish(conn_);
-        conn_ = nullptr;
+    conn_ = PQconnectStartParams(mots, valeurs, 1);
+    PostgresPollingStatusType etat = PGRES_POLLING_FAILED;
+    if (conn_ && PQstatus(conn_) != CONNECTION_BAD) {
+        etat = PGRES_POLLING_WRITING;
+        // The server's error code in its messages: what tells a refused login.
+        PQsetErrorVerbosity(conn_, PQERRORS_VERBOSE);
+        if (const int secondes = DelaiConnexion(conn_))
+            limite = std::min(limite, std::chrono::steady_clock::now() + std::chrono::seconds(secondes));
+    }
+    bool expire = false;
+    while (etat == PGRES_POLLING_READING || etat == PGRES_POLLING_WRITING) {
+        using namespace std::chrono;
+        const auto reste = duration_cast<milliseconds>(limite - steady_clock::now()).count();
+        if (reste <= 0) {
+            expire = true;
+            break;
+        }
+        const int socket = PQsocket(conn_);
+        if (socket < 0) break;
+        pollfd attente{socket, static_cast<short>(etat == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int pret = poll(&attente, 1, static_cast<int>(std::min<int64_t>(reste, 60000)));
+        if (pret < 0 && errno != EINTR) break;
+        if (pret > 0) etat = PQconnectPoll(conn_);
+    }
+    if (etat == PGRES_POLLING_OK) {
+        PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
+        return StatutRM::Succes;
+    }
+    pourquoi = expire ? QStringLiteral("no answer in time") : MessageConnexion(conn_);
+    const bool refuse = !expire && LoginRefuse(conn_, pourquoi);
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    return refuse ? StatutRM::AccesRefuse : StatutRM::ServeurInjoignable;
+}
+
+int16_t ConnexionServeur::Connecte(Instant limite, bool insiste) {
+    QString pourquoi;
+    int16_t statut = Tente(limite, pourquoi);
+    // A server being restarted refuses connections for a moment: asked again a little later.
+    constexpr auto kPause = std::chrono::milliseconds(100);
+    while (insiste && statut == StatutRM::ServeurInjoignable &&
+           std::chrono::steady_clock::now() + kPause < limite) {
+        std::this_thread::sleep_for(kPause);
+        statut = Tente(limite, pourquoi);
+    }
+    if (statut == StatutRM::AccesRefuse) {
+        if (RefusADire(connexion_))
+            JournalDuRM().Ecrit(
+                QStringLiteral("Record manager: the catalogue server (%1) refused this station's login: %2; "
+                               "its files answer status %3 (access denied) until the login is mended (the "
+                               "password in libpq's password file, the role, the database, the server's "
+                               "pg_hba.conf)")
+                    .arg(serveur_, pourquoi)
+                    .arg(StatutRM::AccesRefuse));
+        return statut;
+    }
+    if (statut != StatutRM::Succes) {
         if (!absentSignale_)
             JournalDuRM().Ecrit(
                 QStringLiteral("Record manager: the catalogue server (%1) cannot be reached: %2; "
@@ -177,17 +282,24 @@ int16_t ConnexionServeur::Connecte() {
                     .arg(serveur_, pourquoi)
                     .arg(StatutRM::ServeurInjoignable));
         absentSignale_ = true;
-        return StatutRM::ServeurInjoignable;
+        panne_ = true;
+        return statut;
     }
-    PQsetNoticeProcessor(conn_, &SansAvis, nullptr);
+    PQsetNoticeReceiver(conn_, &ConnexionServeur::AvisHorsRequete, this);
+    finAnnoncee_ = false;
     ++numeroConnexion_;
-    if (absentSignale_)
+    if (panne_)
         JournalDuRM().Ecrit(
             QStringLiteral("Record manager: the catalogue server (%1) is reachable again").arg(serveur_));
     absentSignale_ = false;
+    panne_ = false;
     if (const int16_t s = AppliqueDelai()) return s;
     ActiveEcoutes();
     return StatutRM::Succes;
+}
+
+int16_t ConnexionServeur::Reconnecte() {
+    return Connecte(std::chrono::steady_clock::now() + std::chrono::seconds(2), true);
 }
 
 // How long a statement waits for another program's lock: the record manager's busy delay, so that the
@@ -227,7 +339,13 @@ bool ConnexionServeur::RecoitAvis(bool lire) {
         ++avis_[cle];
         PQfreemem(n);
     }
-    return PQstatus(conn_) == CONNECTION_OK;
+    return PQstatus(conn_) == CONNECTION_OK && !finAnnoncee_;
+}
+
+void ConnexionServeur::AvisHorsRequete(void* connexion, const PGresult* r) {
+    const char* gravite = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (gravite && (std::strcmp(gravite, "FATAL") == 0 || std::strcmp(gravite, "PANIC") == 0))
+        static_cast<ConnexionServeur*>(connexion)->finAnnoncee_ = true;
 }
 
 void ConnexionServeur::NouvellePause() {
@@ -274,8 +392,10 @@ ConnexionServeur::EtatAvis ConnexionServeur::Avis(const std::string& canal, cons
 int16_t ConnexionServeur::Pret() {
     Acheve();
     if (Vivante()) return AppliqueDelai();
-    if (conn_) Perte(QStringLiteral("the server closed it"));
-    return Connecte();
+    // Away already: one attempt, without waiting for it to come back.
+    if (!conn_) return Connecte(Instant::max(), false);
+    Perte(QStringLiteral("the server closed it"));
+    return Reconnecte();
 }
 
 int16_t ConnexionServeur::Perte(const QString& pourquoi) {
@@ -295,6 +415,8 @@ int16_t ConnexionServeur::Perte(const QString& pourquoi) {
     }
     enTransaction_ = false;
     membres_ = 0;
+    ++pertes_;
+    panne_ = true;
     enRoute_ = 0;
     arrivees_.clear();
     // The socket's watch goes before the socket.
@@ -336,6 +458,19 @@ int16_t ConnexionServeur::Execute(const std::string& texte, const ParametresPg& 
     // Nothing of a cut transaction may go on outside it, in autocommit on the new connection.
     if (ecriture && perdue_) return StatutRM::ConnexionPerdue;
     const std::string& nom = NomDe(texte);
+    const bool repetable = !ecriture && !enTransaction_;
+    const uint64_t pertes = pertes_;
+    const int16_t statut = Lance(nom, texte, p, resultat, surFichier, format);
+    if (statut != StatutRM::ConnexionPerdue || !repetable || pertes_ == pertes) return statut;
+    // The server closed the connection under a read (a restart, a pooler's or a firewall's idle
+    // timeout that the idle connection did not show): nothing was written, it is asked again once.
+    if (const int16_t s = Reconnecte()) return s;
+    return Lance(nom, texte, p, resultat, surFichier, format);
+}
+
+int16_t ConnexionServeur::Lance(const std::string& nom, const std::string& texte, const ParametresPg& p,
+                                ResultatPg& resultat, bool surFichier, int format) {
+    resultat.reset();
     if (prepares_.count(nom) > 0 && !enTransaction_) {
         ++allersRetours;
         resultat.reset(

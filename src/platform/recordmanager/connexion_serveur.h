@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -63,14 +64,19 @@ public:
     ConnexionServeur& operator=(const ConnexionServeur&) = delete;
 
     // The connection up before a call: made again when it was lost or the server closed it while it
-    // stood idle. 0, or ServeurInjoignable when it cannot be made.
+    // stood idle (a restart for maintenance, a pooler's or a firewall's idle timeout: a server not yet
+    // back is asked again for 2 s). 0, ServeurInjoignable when it cannot be made, or AccesRefuse when
+    // the server refuses the login (its password, role, database or the client's address: a setting
+    // to mend, not a network failure).
     int16_t Pret();
 
     // Runs a statement of our own text, prepared at its first use on the connection (`format` 1 binary
     // results, 0 text); 0 with its result, or the status of its failure: busy answers 85 for a
     // file-wide step (`surFichier`), 84 for a record, a missing table 12. Inside a transaction it runs
     // under a savepoint, so that its failure leaves the transaction as it was; a write (`ecriture`)
-    // in a transaction that the lost connection cut answers ConnexionPerdue.
+    // in a transaction that the lost connection cut answers ConnexionPerdue. A read outside a
+    // transaction whose connection the server closed under it is run again once on a new connection
+    // (made within 2 s of the loss); a write, or anything inside a transaction, never is.
     int16_t Execute(const std::string& texte, const ParametresPg& p, ResultatPg& resultat, bool surFichier,
                     bool ecriture, int format = 1);
     // A read that a hint asks for, held back until the connection's next statement or EnvoieDifferees,
@@ -136,12 +142,30 @@ public:
     void NEcoutePas() { avisPermis_ = false; }
 
 private:
-    int16_t Connecte();
+    using Instant = std::chrono::steady_clock::time_point;
+    // A new connection; `limite` bounds the wait for a server that does not answer, within the
+    // connection string's connect_timeout. `insiste`: a server that refuses connections (being
+    // restarted) is asked again until `limite`. Its failure logged: away once until it is back, a
+    // refused login once a minute.
+    int16_t Connecte(Instant limite, bool insiste);
+    // One attempt, driven to its end without libpq's own blocking wait (which knows no bound of ours):
+    // 0, ServeurInjoignable or AccesRefuse, with libpq's message in `pourquoi`.
+    int16_t Tente(Instant limite, QString& pourquoi);
+    // A connection the server closed, made again within 2 s.
+    int16_t Reconnecte();
+    // The statement on the connection as it is.
+    int16_t Lance(const std::string& nom, const std::string& texte, const ParametresPg& p,
+                  ResultatPg& resultat, bool surFichier, int format);
     // The read sent ahead, taken in before the connection serves anything else.
     void Acheve();
     bool Vivante();
-    // The notices libpq holds, counted; `lire` reads the socket first when something came.
+    // The notices libpq holds, counted; `lire` reads the socket first when something came. False when
+    // the connection is gone, or going: its server said it ends the session.
     bool RecoitAvis(bool lire);
+    // What the server says outside any statement (libpq's notice receiver). Its FATAL message is the
+    // end of the session (a shutdown, a terminated session, an idle timeout), sent just before it
+    // closes the connection: a statement sent after it, but before the closing shows, would be lost.
+    static void AvisHorsRequete(void* connexion, const PGresult* r);
     void ActiveEcoutes();
     // The connection is gone: closed on our side, its transaction marked cut. ConnexionPerdue.
     int16_t Perte(const QString& pourquoi);
@@ -174,7 +198,10 @@ private:
     bool enTransaction_ = false;
     int membres_ = 0; // the files that joined the transaction
     bool perdue_ = false;
-    bool absentSignale_ = false;                     // the log says the server is away, until it is back
+    bool absentSignale_ = false; // the log says the server is away, until it is back
+    bool panne_ = false;  // a call met the server away or its connection lost: the next connection says so
+    uint64_t pertes_ = 0; // connections lost
+    bool finAnnoncee_ = false;                       // the server said it ends the session
     std::set<std::string> canaux_;                   // the channels the files opened here listen to
     std::set<std::string> ecoutes_;                  // those listened to on the present connection
     std::unordered_map<std::string, uint64_t> avis_; // channel NUL table -> notices received

@@ -120,3 +120,9 @@ int16_t FichierExisteRM(const QString& cheminNatif) {
         stat(QFile::encodeName(cheminNatif).constData(), &infos) == 0 && S_ISREG(infos.st_mode);
     return fichier ? StatutRM::Succes : StatutRM::FichierIntrouvable;
 }
+
+int16_t ListeFichiersServeurRM(const QString& dossierNatif, std::vector<std::string>& noms) {
+    const auto lieu = LieuSurServeur(dossierNatif);
+    if (!lieu || !lieu->nom.empty()) return StatutRM::NomFichierInvalide;
+    return ListeSurServeur(*lieu, noms);
+}

@@ -160,6 +160,7 @@ private:
 } // namespace
 
 int16_t CreeSurServeur(const LieuServeur& lieu, const DescriptionFichierRM& description) {
+    if (const int16_t refus = RefusDuLieu(lieu)) return refus;
     if (lieu.nom.empty()) return StatutRM::NomFichierInvalide;
     ConnexionServeur& c = ConnexionOutils(lieu.connexion);
     if (const int16_t s = c.Pret()) return s;
@@ -168,6 +169,7 @@ int16_t CreeSurServeur(const LieuServeur& lieu, const DescriptionFichierRM& desc
 
 int16_t DescriptionSurServeur(const LieuServeur& lieu, const QString& nom,
                               DescriptionFichierRM& description) {
+    if (const int16_t refus = RefusDuLieu(lieu)) return refus;
     std::unique_ptr<FichierServeur> f;
     if (const int16_t s = FichierServeur::Ouvre(ConnexionOutils(lieu.connexion), lieu, nom, f)) return s;
     description = f->Description();
@@ -175,6 +177,7 @@ int16_t DescriptionSurServeur(const LieuServeur& lieu, const QString& nom,
 }
 
 int16_t ExisteSurServeur(const LieuServeur& lieu) {
+    if (const int16_t refus = RefusDuLieu(lieu)) return refus;
     if (lieu.nom.empty()) return StatutRM::FichierIntrouvable;
     ConnexionServeur& c = ConnexionOutils(lieu.connexion);
     if (const int16_t s = c.Pret()) return s;
@@ -189,4 +192,17 @@ int16_t ExisteSurServeur(const LieuServeur& lieu) {
             c.Execute("SELECT 1 FROM " + noms.schema + ".rm_file WHERE name = $1", p, r, true, false, 0))
         return s;
     return PQntuples(r.get()) > 0 ? StatutRM::Succes : StatutRM::FichierIntrouvable;
+}
+
+int16_t ListeSurServeur(const LieuServeur& lieu, std::vector<std::string>& noms) {
+    if (const int16_t refus = RefusDuLieu(lieu)) return refus;
+    ConnexionServeur& c = ConnexionOutils(lieu.connexion);
+    if (const int16_t s = c.Pret()) return s;
+    ResultatPg r;
+    if (const int16_t s = c.Execute("SELECT name FROM " + NomsDe(c, lieu).schema + ".rm_file ORDER BY name",
+                                    ParametresPg{}, r, true, false, 0))
+        return s;
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        noms.emplace_back(PQgetvalue(r.get(), i, 0), static_cast<size_t>(PQgetlength(r.get(), i, 0)));
+    return StatutRM::Succes;
 }

@@ -1,6 +1,7 @@
 #include "platform/recordmanager/journal_rm.h"
 
 #include <QtGlobal>
+#include <chrono>
 
 namespace {
 JournalRM parDefaut;
@@ -9,6 +10,11 @@ JournalRM* installe = &parDefaut;
 
 void JournalRM::Ecrit(const QString& ligne) {
     qWarning("%s", qUtf8Printable(ligne));
+}
+
+int64_t JournalRM::Tick() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void InstalleJournalRM(JournalRM* journal) {

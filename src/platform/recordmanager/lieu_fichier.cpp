@@ -1,10 +1,12 @@
 #include "platform/recordmanager/lieu_fichier.h"
 
+#include "platform/recordmanager/journal_rm.h"
 #include "platform/recordmanager/record_manager.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QSet>
 #include <libpq-fe.h>
 
 namespace {
@@ -58,10 +60,32 @@ bool DeclareServeurRM(const QString& dossierNatif, const QString& connexion, con
     else
         MotifRefus(texte, refus);
     if (motif) *motif = refus;
-    if (!refus.isEmpty()) return false;
     RetireServeurRM(dossierNatif);
-    Dossiers().append({Nettoye(dossierNatif), {texte, schema.toStdString(), {}}});
+    if (!refus.isEmpty()) {
+        // Declared all the same, as a folder none of whose files opens: what lies on its disk is a
+        // copy of another time, and a station that ran on it would write where no other studio reads.
+        Dossiers().append({Nettoye(dossierNatif), {{}, {}, {}, refus, Nettoye(dossierNatif)}});
+        return false;
+    }
+    Dossiers().append({Nettoye(dossierNatif), {texte, schema.toStdString(), {}, {}, Nettoye(dossierNatif)}});
     return true;
+}
+
+int16_t RefusDuLieu(const LieuServeur& lieu) {
+    if (lieu.refus.isEmpty()) return StatutRM::Succes;
+    static QSet<QString> dits;
+    const QString cle = lieu.dossier + u'\n' + lieu.refus;
+    if (!dits.contains(cle)) {
+        dits.insert(cle);
+        JournalDuRM().Ecrit(
+            QStringLiteral(
+                "Record manager: the files of folder %1 are opened nowhere, neither on a catalogue "
+                "server nor from this machine's disk, since the line that holds the folder on its "
+                "server is refused (%2): they answer status %3 (access denied) until it is mended")
+                .arg(lieu.dossier, lieu.refus)
+                .arg(StatutRM::AccesRefuse));
+    }
+    return StatutRM::AccesRefuse;
 }
 
 void RetireServeurRM(const QString& dossierNatif) {

@@ -95,20 +95,40 @@ int16_t CreeFichierRM(const QString& cheminNatif, const DescriptionFichierRM& de
 // The description of an existing file; 0 or the status an open would give (12, 30, …).
 int16_t LitDescriptionFichierRM(const QString& cheminNatif, DescriptionFichierRM& description);
 
-// Whether a file is there, as the program checks it before an open: 0, 12 when it is not, or a network
-// status when its server cannot say.
+// Whether another program has this file on this machine's disk open (a station running on the base):
+// 0 when none has, 85 when one has, or the status of a file that is not there (12, 11).
+int16_t FichierLibreRM(const QString& cheminNatif);
+
+// Sets a file on this machine's disk aside under its name followed by `suffixe`, with its SQLite side
+// files likewise, once no other program has it open; its log folded into it first, so that the file
+// set aside is whole by itself. 0; 59 when a file of the new name is there already (nothing is
+// replaced), 85 when another program has the file open, 12, 11 (also for a file held on a server), or
+// the status of the rename that failed (46, 2).
+int16_t MetDeCoteFichierRM(const QString& cheminNatif, const QString& suffixe);
+
+// Whether a file is there, as the program checks it before an open: 0, 12 when it is not, a network
+// status when its server cannot say, or 46 when its server refuses the login or its folder's
+// declaration was refused.
 int16_t FichierExisteRM(const QString& cheminNatif);
 
 // The files directly in this native folder are held on a PostgreSQL server, in `schema`, reached with
 // the libpq connection string `connexion` (host, port, dbname, user, sslmode; service= names an entry
 // of pg_service.conf). A string that cannot be read, or that holds a password (which belongs in
 // libpq's password file or the service file), is refused: false, and why in `motif` (never the
-// string itself). Files opened afterwards go there; a folder declared again takes its new server.
+// string itself); the folder's files are then opened nowhere and answer 46 (access denied), never
+// from the SQLite files that may lie in the folder, until it is declared again or withdrawn. Files
+// opened afterwards go there; a folder declared again takes its new server.
 bool DeclareServeurRM(const QString& dossierNatif, const QString& connexion, const QString& schema,
                       QString* motif = nullptr);
+// The names of the files a folder declared held on a server holds there (as the server keeps them,
+// without regard to case: "frada22.bt6"), in order; 0, 12 when the server holds no base for the
+// folder, 11 for a folder on disk, a network status, or 46 when the server refuses the login.
+int16_t ListeFichiersServeurRM(const QString& dossierNatif, std::vector<std::string>& noms);
+
 // The server a connection string names, as the log writes it: its service, host, port and database.
 QString ServeurNommeRM(const QString& connexion);
-// The folder's files are on disk again (files already open stay where they are).
+// The folder's files are on disk again, a refused declaration withdrawn as well (files already open
+// stay where they are).
 void RetireServeurRM(const QString& dossierNatif);
 
 // The schema that holds a data folder's files on a server, named from the folder as the settings write

@@ -63,6 +63,7 @@ int16_t OuvreFichier(ClientRM::Session& s, const std::string& tampon, FichierRM*
     std::string cle;
     std::unique_ptr<FichierRM> nouveau;
     if (const auto lieu = LieuSurServeur(natif)) {
+        if (const int16_t refus = RefusDuLieu(*lieu)) return refus;
         if (lieu->nom.empty()) return StatutRM::NomFichierInvalide;
         cle = "\n" + lieu->connexion + "\n" + lieu->schema + "\n" + lieu->nom;
         if (s.fichiers.count(cle) == 0) {

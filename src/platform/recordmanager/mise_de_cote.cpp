@@ -1,0 +1,95 @@
+// A file on this machine's disk set aside under another name (the copy onto a server leaves no copy
+// that a station could run on), and the test that no other program has it open.
+
+#include "platform/recordmanager/chemin_rm.h"
+#include "platform/recordmanager/fichier_sqlite.h"
+#include "platform/recordmanager/lieu_fichier.h"
+#include "platform/recordmanager/record_manager.h"
+#include "platform/recordmanager/statuts_rm.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// SQLite's side files: its log and the log's shared index (WAL mode), a rollback journal.
+constexpr const char* kAnnexes[] = {"-wal", "-shm", "-journal"};
+
+bool Existe(const std::string& chemin) {
+    struct stat infos {};
+    return lstat(chemin.c_str(), &infos) == 0;
+}
+
+// Every SQLite connection to a file in WAL mode holds a shared lock on byte 128 of its "-shm" file
+// (the "dead man switch" of SQLite's WAL index) for as long as it is open, idle or not: a lock of
+// another process there is a program that has the file open. Asked without taking the lock, from a
+// process that has no connection to the file left (closing a descriptor would drop its locks).
+bool OuvertAilleurs(const std::string& chemin) {
+    const int fd = open((chemin + "-shm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false; // no index: no connection in WAL mode
+    struct flock verrou {};
+    verrou.l_type = F_WRLCK;
+    verrou.l_whence = SEEK_SET;
+    verrou.l_start = 128;
+    verrou.l_len = 1;
+    const bool tenu = fcntl(fd, F_GETLK, &verrou) == 0 && verrou.l_type != F_UNLCK;
+    close(fd);
+    return tenu;
+}
+
+// The log folded into the file (a checkpoint that leaves it empty); SQLite removes its side files as
+// the last connection closes. 85 when another program is reading or writing it.
+int16_t Replie(const std::string& chemin) {
+    PrepareSqlite();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(chemin.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    const int16_t statut = StatutSqlite(rc, true);
+    sqlite3_close(db);
+    return statut;
+}
+
+int16_t Renomme(const std::string& de, const std::string& vers) {
+    if (renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, vers.c_str(), RENAME_NOREPLACE) == 0)
+        return StatutRM::Succes;
+    if (errno == EEXIST) return StatutRM::FichierExisteDeja;
+    return errno == EACCES || errno == EPERM || errno == EROFS ? StatutRM::AccesRefuse
+                                                               : StatutRM::ErreurEntreeSortie;
+}
+
+} // namespace
+
+int16_t FichierLibreRM(const QString& cheminNatif) {
+    if (LieuSurServeur(cheminNatif)) return StatutRM::NomFichierInvalide;
+    std::string chemin;
+    if (const int16_t s = VerifieFichierExistant(QFile::encodeName(cheminNatif).toStdString(), chemin))
+        return s;
+    return OuvertAilleurs(chemin) ? StatutRM::FichierOccupe : StatutRM::Succes;
+}
+
+int16_t MetDeCoteFichierRM(const QString& cheminNatif, const QString& suffixe) {
+    if (suffixe.isEmpty()) return StatutRM::NomFichierInvalide;
+    if (const int16_t s = FichierLibreRM(cheminNatif)) return s;
+    std::string chemin;
+    if (const int16_t s = VerifieFichierExistant(QFile::encodeName(cheminNatif).toStdString(), chemin))
+        return s;
+    const std::string cible = chemin + QFile::encodeName(suffixe).toStdString();
+    if (Existe(cible)) return StatutRM::FichierExisteDeja;
+    for (const char* annexe : kAnnexes)
+        if (Existe(cible + annexe)) return StatutRM::FichierExisteDeja;
+    if (const int16_t s = Replie(chemin)) return s;
+    // Opened meanwhile by another program: left where it is.
+    if (OuvertAilleurs(chemin)) return StatutRM::FichierOccupe;
+    if (const int16_t s = Renomme(chemin, cible)) return s;
+    // What is left beside it goes with it: a log that another connection wrote since would be read as
+    // its log again.
+    for (const char* annexe : kAnnexes)
+        if (Existe(chemin + annexe))
+            if (const int16_t s = Renomme(chemin + annexe, cible + annexe)) return s;
+    return StatutRM::Succes;
+}

@@ -1,0 +1,197 @@
+// The program on the demo station whose catalogue lies on the tests' PostgreSQL server, while that
+// server is away: at the start, on a machine up for an hour, and while a remote station sends Loads.
+// The computer is restarted only after five minutes of this program's own run without a pointer
+// movement; the call entry's box met by the start-up or a remote command does not wait for a click,
+// so the program keeps answering probes and carries out the Loads once the server is back.
+
+#include "carts/tableur_cartouches.h"
+#include "foundation/chemins.h"
+#include "foundation/cp1252.h"
+#include "foundation/etat_programme.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "foundation/log_fichier.h"
+#include "foundation/systeme_info.h"
+#include "main_window/entretien_timer.h"
+#include "main_window/pointeur_factice.h"
+#include "main_window/station_chargement.h"
+#include "main_window/timer_listes.h"
+#include "network/messages_udp.h"
+#include "network/pair_udp.h"
+#include "platform/recordmanager/record_manager.h"
+#include "settings/setup.h"
+#include "settings/tables_setup.h"
+#include "station_demo.h"
+#include "support/doublures.h"
+#include "support/ecran_sans_attente.h"
+#include "support/journaux_test.h"
+#include "support/lignes_log.h"
+#include "support/serveur_pg.h"
+
+namespace {
+
+const QString BoiteReseau = QStringLiteral("Le programme a rencontré un problème de connexion au serveur.");
+// The fake machine has been up for an hour when the program starts.
+constexpr uint32_t TickAuDemarrage = 3600000;
+
+class CatalogueAbsentTest : public ChargementStationTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ServeurPgPret());
+        optionsDemo = {"--morceaux",
+                       "2",
+                       "--secondes",
+                       "2",
+                       "--sans-banque",
+                       "--catalogue-serveur",
+                       ServeurPgEssai::Partage().ConnexionTcp()};
+        ChargementStationTest::SetUp();
+        PrepareLiens();
+        Horloge_().tick = TickAuDemarrage;
+        // A box that waits for a click would hold an unattended station: none may.
+        Dialogues_().pendantQuestion = [](const DialoguesFactices::Question& q) {
+            ADD_FAILURE() << "a box waits for a click: " << q.texte.toStdString();
+        };
+        InstalleLeProgramme();
+        // The pointer stays where the main timer saw it last: no operator moves it.
+        pointeur.Installe();
+    }
+    void TearDown() override {
+        if (arrete) {
+            EXPECT_TRUE(ServeurPgEssai::Partage().Redemarre());
+        }
+        ChargementStationTest::TearDown();
+        ConnexionPgEssai(ServeurPgEssai::Instance().ConnexionSocket())
+            .Execute("DROP SCHEMA IF EXISTS \"" + SchemaServeurRM(StationDemo::DossierDonnees).toStdString() +
+                     "\" CASCADE");
+    }
+    void Arrete() {
+        ASSERT_TRUE(ServeurPgEssai::Partage().Arrete());
+        arrete = true;
+    }
+    void Redemarre() {
+        ASSERT_TRUE(ServeurPgEssai::Partage().Redemarre());
+        arrete = false;
+    }
+    // Receive link 0 on 127.0.0.1 takes the fake station on 127.0.0.2; the demo tool's [Catalogues]
+    // line stays in the site's Lecteurs.ini.
+    void PrepareLiens() {
+        racine.EcritFichier("Lecteurs.ini", racine.LitFichier("Lecteurs.ini") +
+                                                "\r\n[Reseau]\r\nAdresseLocale=127.0.0.1\r\n");
+        RechargeCarteLecteurs();
+        const QString settings = NomFichierSettings();
+        ASSERT_TRUE(EcritureIni(settings, "UDP_IN", "IP_0", "127.0.0.1"));
+        ASSERT_TRUE(EcritureIni(settings, "UDP_IN", "Port_0", QString::number(port)));
+        ASSERT_TRUE(EcritureIni(settings, "UDP_IN", "Actif_0", "1"));
+        ASSERT_TRUE(EcritureIni(settings, "UDP_IN", "PostesAutorises_0", "127.0.0.2"));
+    }
+    static int Etat(int cartouche) {
+        return static_cast<int>(Tableur().Nombre(cartouche + 1, ColCart::Etat));
+    }
+    bool RepondSonde() {
+        const auto avant = station.octets.size();
+        station.Envoie(BalisesUDP::Test, port);
+        return Jusqua([&] { return station.octets.size() > avant; }) &&
+               station.Textes().constLast() == QStringLiteral("<Info:Ok>");
+    }
+    // A Load of the nature's song on the cart, handled to its end (its receipt and the probe after it
+    // answered, the datagrams being handled in order).
+    bool Charge(const QString& cartouche, int rang, int nature = 0) {
+        station.Envoie(
+            "<Do:Load><Cart:" + cartouche + "><Song:" + StationDemo::CodeMorceau(nature, rang) + ">", port);
+        return RepondSonde();
+    }
+    using ChargementStationTest::Charge;
+    static int Lignes(const QString& texte) { return LignesJournal().filter(texte).size(); }
+
+    const int port = PortLibre();
+    PairUdp station{QStringLiteral("127.0.0.2")};
+    EcranSansAttenteTemoin ecran;
+    PointeurFactice pointeur;
+    bool arrete = false;
+};
+
+TEST_F(CatalogueAbsentTest, TheServerAwayAtTheStartRestartsNothingAndTheProgramAnswersAProbe) {
+    Arrete();
+    ASSERT_TRUE(Charge());
+    EXPECT_EQ(TickDernierMouvementSouris, int64_t(TickAuDemarrage)) << "the program's start";
+    EXPECT_EQ(Processus_().redemarrages, 0);
+    EXPECT_EQ(Processus_().fins, QList<int32_t>{}) << "the program goes on";
+    EXPECT_EQ(Lignes("Reboot the Computer"), 0);
+    EXPECT_GE(Lignes("Network Pervasive errors |Err: 3106"), 1);
+    // The call entry's box, left on the screen without waiting, and its line with the incidents.
+    EXPECT_FALSE(ecran.Commencant(BoiteReseau).isEmpty()) << ecran.textes.join('\n').toStdString();
+    EXPECT_FALSE(TextesIncidents().filter("Box not waited for: " + BoiteReseau).isEmpty());
+    EXPECT_TRUE(Dialogues_().questions.isEmpty());
+    EXPECT_TRUE(RepondSonde());
+}
+
+TEST_F(CatalogueAbsentTest,
+       AnOutageWhileARemoteStationSendsLoadsHoldsNothingAndTheLoadsAfterItAreCarriedOut) {
+    ASSERT_TRUE(Charge());
+    ASSERT_TRUE(Charge("A1", 1));
+    ASSERT_EQ(Etat(0), 1);
+    Arrete();
+    for (const char* cartouche : {"A2", "A3", "A4"}) {
+        EXPECT_TRUE(Charge(cartouche, 2)) << cartouche << ": the probe after it is answered";
+        EXPECT_TRUE(RepondSonde());
+    }
+    EXPECT_EQ(Lignes("UDP: Receipt: <Do:Load>"), 4);
+    EXPECT_EQ(Etat(1), 0) << "nothing to load it from";
+    EXPECT_FALSE(ecran.Commencant(BoiteReseau).isEmpty());
+    Redemarre();
+    ASSERT_TRUE(Charge("A5", 2));
+    EXPECT_EQ(Etat(4), 1) << "the first Load after the outage";
+    EXPECT_EQ(Tableur().TextMatrix(5, ColCart::Morceau).trimmed(), StationDemo::CodeMorceau(0, 2));
+    EXPECT_TRUE(Dialogues_().questions.isEmpty());
+    EXPECT_EQ(Processus_().redemarrages, 0);
+    EXPECT_EQ(Processus_().fins, QList<int32_t>{});
+}
+
+// The timers' work is no one's click either: the main timer's refresh of a rubric cart and the list
+// timer's hourly reload meet the lost server, and their boxes do not wait.
+TEST_F(CatalogueAbsentTest, TheTimersMeetTheLostServerWithoutWaiting) {
+    ASSERT_TRUE(Charge());
+    ASSERT_TRUE(Charge("A1", 1, 3));
+    ASSERT_EQ(Etat(0), 1);
+    Arrete();
+    // The rubric is compared with its file at its refresh minute: without a date of its own, it is read
+    // again from the catalogue.
+    ::Setup().CheckRefreshAuto[0].DefinitValeur(1);
+    Tableur().DefinitTextMatrix(1, ColCart::DateFichier, QString());
+    RefreshAutoActif[0] = true;
+    RefreshAutoHeure[0] = Horloge_().maintenant.addSecs(-60);
+    TimerMain_Timer();
+    EXPECT_EQ(Lignes("Refresh cart: " + StationDemo::CodeMorceau(3, 1)), 1);
+    EXPECT_FALSE(ecran.Commencant(BoiteReseau).isEmpty());
+    // An hour on, the operator moved the pointer a moment ago: no restart, and the reload's box does not
+    // wait either.
+    Horloge_().Avance(3601000);
+    pointeur.position = {40, 30};
+    TimerMain_Timer();
+    const int avant = Lignes("Box not waited for: " + BoiteReseau);
+    TimerReinitListe_Timer();
+    EXPECT_GT(Lignes("Box not waited for: " + BoiteReseau), avant);
+    EXPECT_TRUE(Dialogues_().questions.isEmpty());
+    EXPECT_EQ(Processus_().redemarrages, 0);
+    EXPECT_EQ(Processus_().fins, QList<int32_t>{});
+}
+
+// Five minutes of this program's run without a pointer movement: the station counts as unattended and
+// the lost server restarts the computer, as it always did; a moment less, and it does not.
+TEST_F(CatalogueAbsentTest, TheRestartComesAfterFiveMinutesOfThisProgramsRunWithoutAPointerMovement) {
+    ASSERT_TRUE(Charge());
+    const int64_t depart = TickDernierMouvementSouris;
+    ASSERT_EQ(depart, int64_t(TickAuDemarrage));
+    Arrete();
+    Horloge_().Avance(300000 - (GetTickCount64() - depart) - 30000);
+    ASSERT_TRUE(Charge("A2", 1));
+    EXPECT_EQ(Processus_().redemarrages, 0);
+    ASSERT_LT(GetTickCount64() - depart, 300000);
+    Horloge_().Avance(300000 - (GetTickCount64() - depart) + 1);
+    ASSERT_TRUE(Charge("A3", 1));
+    EXPECT_EQ(Processus_().redemarrages, 1);
+    EXPECT_EQ(Lignes("Reboot the Computer due to Pervasive |Err: 3106"), 1);
+}
+
+} // namespace

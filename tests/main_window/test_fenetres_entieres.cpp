@@ -1,0 +1,154 @@
+// The program's windows on the demo station at their own sizes, as the operator reads them: every
+// control inside its window (a page may scroll down, never sideways) and every caption, value, title
+// and column shown whole.
+
+#include "accessories/commandes_menu.h"
+#include "accessories/frm_clock.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "main_window/station_chargement.h"
+#include "recorder/widgets_enregistreur.h"
+#include "settings/fenetre_setup.h"
+#include "settings/setup.h"
+#include "support/controles_coupes.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QColor>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+namespace {
+
+// A colour's relative luminance as the accessibility guidelines define it, and the contrast of two.
+double Luminance(const QColor& c) {
+    auto lineaire = [](int composante) {
+        const double v = composante / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lineaire(c.red()) + 0.7152 * lineaire(c.green()) + 0.0722 * lineaire(c.blue());
+}
+double Contraste(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// A colour as the settings keep it, red in the low byte.
+QColor CouleurReglage(int32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+class FenetresEntieres : public ChargementStationTest {
+protected:
+    void SetUp() override {
+        ChargementStationTest::SetUp();
+        InstalleLeProgramme();
+        // As the program makes it: before the load, which fills it.
+        reglages = std::make_unique<FenetreSetup>(::Setup());
+    }
+    void TearDown() override {
+        fenetre.reset();
+        reglages.reset();
+        ChargementStationTest::TearDown();
+    }
+    static QString Liste(const QStringList& fautes) { return fautes.join(u'\n'); }
+
+    std::unique_ptr<FenetreSetup> reglages;
+};
+
+TEST_F(FenetresEntieres, TheSettingsPagesControlsLieInsideTheirWindow) {
+    // The station's address at its longest, as the network page shows it.
+    QFile lecteurs(racine.Racine() + QStringLiteral("/Lecteurs.ini"));
+    ASSERT_TRUE(lecteurs.open(QIODevice::WriteOnly));
+    lecteurs.write("[Reseau]\r\nAdresseLocale=192.168.100.200\r\n");
+    lecteurs.close();
+    ASSERT_TRUE(Charge());
+    ASSERT_EQ(::Setup().Fenetre, reglages.get());
+    reglages->show();
+    QApplication::processEvents();
+    EXPECT_EQ(reglages->size(), QSize(900, 650)) << "the window's own size";
+    const QStringList fautes = ControlesCoupesDesOnglets(reglages.get());
+    EXPECT_TRUE(fautes.isEmpty()) << Liste(fautes).toStdString();
+    const auto* adresse = reglages->findChild<QLineEdit*>(QStringLiteral("TexteComputerNameAdresse_1"));
+    ASSERT_NE(adresse, nullptr);
+    EXPECT_EQ(adresse->text(), QStringLiteral("192.168.100.200")) << "the box the walk found whole";
+    // Each key row names its cart, the window made before the store's objects as at the start.
+    for (const auto& [n, id] : {std::pair{0, "A1"}, std::pair{9, "B2"}, std::pair{31, "D8"}}) {
+        const auto* libelle = reglages->findChild<QLabel*>(QStringLiteral("LabelIdCartouche_%1").arg(n));
+        ASSERT_NE(libelle, nullptr);
+        EXPECT_EQ(libelle->text(), QString::fromLatin1(id));
+    }
+}
+
+// The recorder's panel in the main window's left column once the record input is the card's: its
+// captions under the level meter ("Eject", "ZQ3") whole beside the meter.
+TEST_F(FenetresEntieres, TheRecorderPanelShowsItsCaptionsWholeOnceItsInputIsSet) {
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
+                            QStringLiteral("2")));
+    ASSERT_TRUE(Charge());
+    fenetre->show();
+    QApplication::processEvents();
+    WidgetsEnregistreur* panneau = WidgetsPanneauEnregistreur();
+    ASSERT_NE(panneau, nullptr);
+    ASSERT_TRUE(panneau->ShapeRecorder->isVisible()) << "the panel shows for the card's input";
+    ASSERT_TRUE(panneau->LabelRecordEject->isVisible());
+    ASSERT_TRUE(panneau->LabelRecord2ZQ3->isVisible());
+    EXPECT_TRUE(panneau->ImageVuMetre[0]->isVisible()) << "the card's meter";
+    // Its texts; the panel's place at the column's foot is the window's.
+    const QList<const QWidget*> siens{panneau->LabelRecordArtiste, panneau->LabelRecordTitre,
+                                      panneau->LabelRecordEject, panneau->LabelRecord2ZQ3};
+    const QStringList fautes =
+        ControlesCoupes(fenetre.get(), [&](const QWidget* w) { return siens.contains(w); });
+    EXPECT_TRUE(fautes.isEmpty()) << Liste(fautes).toStdString();
+    // Beside the meter and under one another, as the panel lays them out.
+    const QRect eject = panneau->LabelRecordEject->geometry(), zq3 = panneau->LabelRecord2ZQ3->geometry(),
+                metre = panneau->ImageVuMetre[0]->geometry();
+    EXPECT_LE(eject.right(), metre.left());
+    EXPECT_EQ(zq3.right(), eject.right());
+    EXPECT_GE(zq3.top(), eject.bottom());
+}
+
+// The clock from the menu: its date, hours and seconds whole, and room beside the window manager's icon
+// and buttons for its caption in a bold title face.
+TEST_F(FenetresEntieres, TheClockShowsItsTextsAndLeavesRoomForItsCaption) {
+    ASSERT_TRUE(Charge());
+    fenetre->show();
+    CommandeMenuAccessoires(QStringLiteral("Mnu01_Horloge"), {});
+    FrmClock* horloge = FrmClock::Chargee();
+    ASSERT_NE(horloge, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(horloge->isVisible());
+    const QStringList fautes = ControlesCoupes(horloge);
+    EXPECT_TRUE(fautes.isEmpty()) << Liste(fautes).toStdString();
+    QFont titre = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titre.setBold(true);
+    // An icon and three buttons of 16 pixels or more beside the caption.
+    EXPECT_GE(horloge->width(), QFontMetrics(titre).horizontalAdvance(horloge->windowTitle()) + 4 * 16);
+    for (QLabel* l : horloge->findChildren<QLabel*>())
+        EXPECT_EQ(l->width(), horloge->width()) << "centred on the whole window";
+    CommandeMenuAccessoires(QStringLiteral("Mnu01_Horloge"), {});
+}
+
+// The demo station's song list: each nature's titles, written in the nature's colour, read on the list's
+// background (a contrast of 4.5 : 1 at least), as the program loads them from the station's settings.
+TEST_F(FenetresEntieres, TheDemoStationsNatureColoursReadOnItsSongList) {
+    ASSERT_TRUE(Charge());
+    const auto* liste = fenetre->findChild<QAbstractItemView*>(QStringLiteral("ListViewMorceaux_0"));
+    ASSERT_NE(liste, nullptr);
+    const QColor fond = liste->palette().color(QPalette::Base);
+    EXPECT_EQ(fond, CouleurReglage(::Setup().TexteCouleur[107].Couleur())) << "the list's background slot";
+    EXPECT_EQ(fond, QColor(255, 239, 178)) << "the lists' cream";
+    const std::pair<int, const char*> natures[] = {{102, "others"},
+                                                   {103, "music"},
+                                                   {104, "jingles and liners"},
+                                                   {105, "rubriques"},
+                                                   {106, "information"}};
+    for (const auto& [slot, nature] : natures) {
+        const QColor texte = CouleurReglage(::Setup().TexteCouleur[static_cast<size_t>(slot)].Couleur());
+        EXPECT_GE(Contraste(texte, fond), 4.5) << nature << ": " << texte.name().toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// A catalogue server that refuses this station's login (its password, its role, its database) is a
+// setting to mend, not a network failure: its files answer "access denied" (46), never the network
+// statuses that make an unattended station restart the computer, and the server's own reason is in the
+// log, once a minute at most. A server that is away still answers the network status.
+
+#include "fichier_essai.h"
+#include "support/serveur_pg.h"
+
+#include <QFile>
+
+namespace {
+
+enum class Refus { MauvaisMotDePasse, RoleInconnu, BaseInconnue, SansMotDePasse };
+
+struct CasRefus {
+    const char* nom;
+    Refus refus;
+    const char* raison; // what the server's reason says, as libpq hands it over
+};
+
+constexpr const char* kFauxMot = "faux-mot-7Qz";
+
+class LoginRefuse : public ::testing::TestWithParam<CasRefus> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ServeurPgPret());
+        ASSERT_TRUE(dossier.isValid());
+        InstalleJournalRM(&journal);
+    }
+    void TearDown() override {
+        RetireServeurRM(dossier.path());
+        InstalleJournalRM(nullptr);
+    }
+    // The tests' server as a station's line names it, with the fault of the case; each test its own
+    // string, so that the log's minute of one is not another's.
+    QString Chaine() {
+        const ServeurPgEssai& serveur = ServeurPgEssai::Partage();
+        const QString propre = QString::fromLatin1(GetParam().nom).toLower();
+        switch (GetParam().refus) {
+        case Refus::MauvaisMotDePasse: {
+            // The password file of the program's user, holding a password the server does not take.
+            const QString fichier = dossier.filePath("pgpass");
+            QFile f(fichier);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("127.0.0.1:%1:*:essai:%2\n").arg(serveur.Port()).arg(kFauxMot).toUtf8());
+            f.close();
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            return serveur.ConnexionTcp() + " passfile=" + fichier;
+        }
+        case Refus::RoleInconnu:
+            return serveur.ConnexionSocket().replace("user=essai", "user=role_" + propre);
+        case Refus::BaseInconnue:
+            return serveur.ConnexionSocket().replace("dbname=postgres", "dbname=base_" + propre);
+        case Refus::SansMotDePasse:
+            // The password file has no line for this role.
+            return serveur.ConnexionTcp().replace("user=essai", "user=role_" + propre);
+        }
+        return {};
+    }
+    QStringList LignesRefus() const { return journal.lignes.filter("refused this station's login"); }
+
+    QTemporaryDir dossier;
+    JournalEspion journal;
+};
+
+TEST_P(LoginRefuse, AnswersAccessDeniedAndLogsTheServersReasonOnceAMinute) {
+    ASSERT_TRUE(DeclareServeurRM(dossier.path(), Chaine(), "zq3_refus"));
+    const QString chemin = dossier.filePath("FRADA22.bt6");
+    EXPECT_EQ(FichierExisteRM(chemin), StatutRM::AccesRefuse);
+    DescriptionFichierRM d;
+    EXPECT_EQ(LitDescriptionFichierRM(chemin, d), StatutRM::AccesRefuse);
+    ClientRM client;
+    Poignee p(client);
+    EXPECT_EQ(p.Ouvre(chemin), StatutRM::AccesRefuse);
+    EXPECT_EQ(p.Ouvre(chemin), StatutRM::AccesRefuse);
+    // Four failed connections in the same minute: one line.
+    ASSERT_EQ(LignesRefus().size(), 1) << journal.lignes.join('\n').toStdString();
+    const QString ligne = LignesRefus()[0];
+    EXPECT_TRUE(ligne.contains(GetParam().raison)) << ligne.toStdString();
+    EXPECT_TRUE(ligne.contains(QStringLiteral("port=%1").arg(ServeurPgEssai::Partage().Port())))
+        << ligne.toStdString();
+    EXPECT_TRUE(ligne.contains("status 46")) << ligne.toStdString();
+    EXPECT_FALSE(journal.lignes.join('\n').contains(kFauxMot)) << "never a password in the log";
+    EXPECT_EQ(journal.lignes.filter("cannot be reached").size(), 0) << "not a network failure";
+    // A minute later, the next failed connection says it again.
+    journal.tick = 60000;
+    EXPECT_EQ(p.Ouvre(chemin), StatutRM::AccesRefuse);
+    EXPECT_EQ(LignesRefus().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, LoginRefuse,
+    ::testing::Values(CasRefus{"AWrongPasswordInThePasswordFile", Refus::MauvaisMotDePasse,
+                               "password authentication failed for user \"essai\""},
+                      CasRefus{"ARoleThatDoesNotExist", Refus::RoleInconnu, "does not exist"},
+                      CasRefus{"ADatabaseThatDoesNotExist", Refus::BaseInconnue, "does not exist"},
+                      CasRefus{"NoPasswordForTheRole", Refus::SansMotDePasse, "no password supplied"}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+class LoginRefuseServeurArrete : public LoginRefuse {};
+
+TEST_P(LoginRefuseServeurArrete, TheSameLineAnswersTheNetworkStatusWhileTheServerIsStopped) {
+    ASSERT_TRUE(DeclareServeurRM(dossier.path(), Chaine(), "zq3_refus"));
+    const QString chemin = dossier.filePath("FRADA22.bt6");
+    ClientRM client;
+    Poignee p(client);
+    ASSERT_TRUE(ServeurPgEssai::Partage().Arrete());
+    const int16_t arrete = p.Ouvre(chemin);
+    ASSERT_TRUE(ServeurPgEssai::Partage().Redemarre());
+    EXPECT_EQ(arrete, StatutRM::ServeurInjoignable);
+    EXPECT_EQ(journal.lignes.filter("cannot be reached").size(), 1)
+        << journal.lignes.join('\n').toStdString();
+    EXPECT_EQ(LignesRefus().size(), 0);
+    // Back, it refuses the login again.
+    EXPECT_EQ(p.Ouvre(chemin), StatutRM::AccesRefuse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, LoginRefuseServeurArrete,
+                         ::testing::Values(CasRefus{"AWrongPasswordWithTheServerStopped",
+                                                    Refus::MauvaisMotDePasse, ""}),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+} // namespace
