@@ -7,6 +7,8 @@
 #include "foundation/log_lignes.h"
 #include "platform/player/amp3dj.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <array>
 #include <memory>
 
@@ -64,6 +66,11 @@ void CreeLecteurs(audioengine::Engine& engine) {
 void LibereLecteurs() {
     for (auto& a : Instances())
         a.reset();
+}
+
+void TraiteEvenementsLecteur(int16_t index) {
+    // The control posts its events, and the engine's, to its own object.
+    if (Amp3dj* a = Amp3dj1(index)) QCoreApplication::sendPostedEvents(a, QEvent::MetaCall);
 }
 
 void Amp3dj1_SoundDone(int16_t instance, int16_t flux) {

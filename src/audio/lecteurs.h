@@ -18,6 +18,9 @@ Amp3dj* Amp3dj1(int16_t index);
 void CreeLecteurs(audioengine::Engine& engine);
 // Releases them (before the engine goes).
 void LibereLecteurs();
+// The events the instance has raised that wait in the event loop, handled now, in their order: what a
+// caller needs done before it releases the instance (the stops' events of the end).
+void TraiteEvenementsLecteur(int16_t index);
 
 // Event handlers. Those of the cart events ignore the pre-listen instance.
 void Amp3dj1_SoundDone(int16_t instance, int16_t flux);

@@ -169,7 +169,7 @@ void PtxDelete(const QString& codeMorceau, int16_t premier, int16_t dernier, int
                         BTrErreur(base, FichierPointeurs, cle);
                         return;
                     }
-                    TraceLog(0, 0, 0,
+                    TraceLog(-1, -1, -1,
                              TexteSuppression(type) + code + QStringLiteral(" |Station: ") +
                                  QString::number(station) + QStringLiteral(" |Sub: ") + appelant,
                              false, true);

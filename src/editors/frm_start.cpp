@@ -4,6 +4,7 @@
 #include "carts/tableur_cartouches.h"
 #include "editors/controles_editeur.h"
 #include "editors/editeur_cue.h"
+#include "foundation/aides_fenetres.h"
 #include "foundation/clavier.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -185,10 +186,11 @@ void FrmStart::Form_Load() {
 
 void FrmStart::InitGeneral() {
     Procedure p(QStringLiteral("FrmStart:InitGeneral"));
-    for (int k = 0; k < 3; ++k) {
-        imagesGris_[size_t(k)]->setToolTip(QStringLiteral("Ecouter le son"));
-        imagesJaunes_[size_t(k)]->setToolTip(QStringLiteral("Stopper l'écoute"));
-    }
+    p.Etape(10, [&] {
+        SettingsPointer({imagesGris_.begin(), imagesGris_.end()}, QStringLiteral("Ecouter le son"), true, -1);
+        SettingsPointer({imagesJaunes_.begin(), imagesJaunes_.end()}, QStringLiteral("Stopper l'écoute"),
+                        true, -1);
+    });
     imagesGris_[0]->setToolTip(QStringLiteral("Ecouter le Fade In"));
     imagesGris_[1]->setToolTip(QStringLiteral("Ecouter le Fade Out"));
     imagesGris_[2]->setToolTip(QStringLiteral("Ecouter le Loop"));

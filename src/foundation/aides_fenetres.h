@@ -1,7 +1,8 @@
 #pragma once
-// Small helpers that any window uses: the hourglass pointer, the widening of a combo box's list and the
-// face of windows laid out in twips.
+// Small helpers that any window uses: the hourglass pointer, the hand pointer and tool-tips of a control
+// array, the widening of a combo box's list and the face of windows laid out in twips.
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -25,6 +26,12 @@ public:
 private:
     QWidget* fenetre_;
 };
+
+// The main window's SettingsPointer, which every window's set-up calls: the elements of a control array
+// (every one when index is -1, else that one) get the hand pointer when CustomMouse is set, then the
+// tool-tip. The wall's tiles have their own form (main_window/utilitaires_fenetre.h).
+void SettingsPointer(const QList<QWidget*>& ObjLabel, const QString& BulleAide, bool CustomMouse,
+                     int16_t index);
 
 // A report list's column width in twips; 0 hides the column, as the list control shows a column of no
 // width.

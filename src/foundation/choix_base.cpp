@@ -25,6 +25,10 @@ std::unique_ptr<FenetreChoixBase> CreeFenetreChoixBase() {
     return Fabrique() ? Fabrique()() : nullptr;
 }
 
+bool FenetreChoixBaseInstallee() {
+    return static_cast<bool>(Fabrique());
+}
+
 void DefinitBoiteAttente(QWidget* boite) {
     Boite() = boite;
 }

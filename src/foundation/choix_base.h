@@ -26,6 +26,8 @@ public:
 // Makes a new base choice window; none installed: the site keeps the preselected base.
 void InstalleFenetreChoixBase(std::function<std::unique_ptr<FenetreChoixBase>()> fabrique);
 std::unique_ptr<FenetreChoixBase> CreeFenetreChoixBase();
+// Whether a maker is installed (the start-up census reads it).
+bool FenetreChoixBaseInstallee();
 
 // The please-wait box while one is loaded (it registers itself); nullptr when none.
 void DefinitBoiteAttente(QWidget* boite);

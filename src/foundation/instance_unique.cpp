@@ -118,3 +118,7 @@ bool ShutdownWindows(int32_t drapeaux) {
 void DefinitSourceTemporisationRedemarrage(std::function<QString()> source) {
     SourceTemporisation() = std::move(source);
 }
+
+bool SourceTemporisationRedemarrageDefinie() {
+    return static_cast<bool>(SourceTemporisation());
+}

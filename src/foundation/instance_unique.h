@@ -41,3 +41,5 @@ bool ShutdownWindows(int32_t drapeaux);
 // Where the restart delay is read (the settings' restart delay box, milliseconds, "10000" until the
 // settings install their reader); read by its leading number.
 void DefinitSourceTemporisationRedemarrage(std::function<QString()> source);
+// Whether a reader is installed (the start-up census reads it).
+bool SourceTemporisationRedemarrageDefinie();

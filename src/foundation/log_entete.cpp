@@ -66,3 +66,7 @@ QStringList LignesEnteteLog(const QString& duree) {
 void DefinitSourceAdresseOrdinateur(std::function<QString()> source) {
     SourceAdresse() = std::move(source);
 }
+
+bool SourceAdresseOrdinateurDefinie() {
+    return static_cast<bool>(SourceAdresse());
+}

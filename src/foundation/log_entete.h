@@ -25,3 +25,5 @@ QStringList LignesEnteteLog(const QString& duree);
 // Where the header reads this computer's address (the settings window's address box); by default, and
 // after nullptr, GetHostName.
 void DefinitSourceAdresseOrdinateur(std::function<QString()> source);
+// Whether a reader is installed (the start-up census reads it).
+bool SourceAdresseOrdinateurDefinie();

@@ -47,6 +47,10 @@ void DefinitSourceLimiteLog(std::function<QString()> source) {
     SourceLimite() = std::move(source);
 }
 
+bool SourceLimiteLogDefinie() {
+    return static_cast<bool>(SourceLimite());
+}
+
 QString TexteLimiteLog() {
     return SourceLimite() ? SourceLimite()() : QString();
 }

@@ -28,6 +28,8 @@ ListeTextes& ListeDebug();
 // Where the buffer limit is read from (the settings' "lines in the buffer" box): a text read as a
 // leading number each time; no number counts as 0. The settings store installs its reader.
 void DefinitSourceLimiteLog(std::function<QString()> source);
+// Whether a reader is installed (the start-up census reads it).
+bool SourceLimiteLogDefinie();
 QString TexteLimiteLog();
 
 // Time stamp of a log line: "HH:MM:SS:mmm" on the 24-hour clock.

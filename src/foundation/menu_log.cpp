@@ -32,6 +32,10 @@ void DefinitRemiseCouleurOngletIncidents(std::function<void()> remise) {
     RemiseCouleur() = std::move(remise);
 }
 
+bool RemiseCouleurOngletIncidentsDefinie() {
+    return static_cast<bool>(RemiseCouleur());
+}
+
 void MnuLog_Click() {
     Procedure p(QStringLiteral("Lib_Public:MnuLog_Click"));
     p.Etape(10, [] {

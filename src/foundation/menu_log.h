@@ -6,5 +6,7 @@
 
 // What sets the incidents tab's label back to black; the main window installs it (nullptr: nothing).
 void DefinitRemiseCouleurOngletIncidents(std::function<void()> remise);
+// Whether one is installed (the start-up census reads it).
+bool RemiseCouleurOngletIncidentsDefinie();
 
 void MnuLog_Click();

@@ -24,7 +24,8 @@ struct PartageReseau {
     QString CheminLocal;
 };
 
-// Where this computer's shares are read from; nullptr puts Samba back.
+// Where this computer's shares are read from. Tests only: the program's answer is the default, Samba's
+// own list of this computer's shares (nullptr puts it back).
 void DefinitSourcePartages(std::function<QList<PartageReseau>()> source);
 
 // Fills the list with the shares of a server (empty: this computer). Returns their number, or 0 when

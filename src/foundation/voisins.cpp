@@ -23,6 +23,12 @@ void NonRepondu(const char* methode) {
     TraceLog(-1, -1, -1, nom + QStringLiteral(": not answered"), false, true);
 }
 
+QStringList MethodesNonRepondues() {
+    QStringList noms(DejaSignales().cbegin(), DejaSignales().cend());
+    noms.sort();
+    return noms;
+}
+
 void OublieNonRepondus() {
     DejaSignales().clear();
 }

@@ -12,9 +12,12 @@
 // default back.
 
 #include <QString>
+#include <QStringList>
 
 // "<Class>::<Method>: not answered" into the log, once a run for each name.
 void NonRepondu(const char* methode);
+// The names logged so far, sorted (the census of the program's start and end reads them).
+QStringList MethodesNonRepondues();
 
 // Every name may log again (tests).
 void OublieNonRepondus();

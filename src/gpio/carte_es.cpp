@@ -17,6 +17,8 @@ namespace {
 
 const QString kUniDAQ = QStringLiteral("UniDAQ.dll");
 const QString kUniDAQSysWOW64 = QStringLiteral("C:\\Windows\\sysWOW64\\UniDAQ.dll");
+const QString kP16R16 = QStringLiteral("P16R16.dll");
+const QString kP16R16SysWOW64 = QStringLiteral("C:\\Windows\\sysWOW64\\P16R16.dll");
 constexpr int kEntreeNonSupportee = 2;
 
 void Log(const QString& texte) {
@@ -250,6 +252,17 @@ void CarteES::ArreteScrutation() {
 void CarteES::FermePiloteUniDAQ() {
     if (!UtiliseUniDAQ || !PiloteExiste()) return;
     AppelPilote([&] { Pilote()->Ixud_DriverClose(); });
+}
+
+QString CarteES::CheminPiloteP16R16() const {
+    const QString chemin = AjouteBackslash(GetWinSysDir()) + kP16R16;
+    return pilotes_.has(chemin) ? chemin : kP16R16SysWOW64;
+}
+
+void CarteES::FermePiloteP16R16() {
+    dio::DriverApi* pilote = pilotes_.driver(CheminPiloteP16R16());
+    if (!pilote) return;
+    AppelPilote([&] { pilote->PCI_DriverClose(); });
 }
 
 } // namespace Gpio

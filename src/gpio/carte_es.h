@@ -48,9 +48,12 @@ public:
     void ChckBoxP8R8In_Click(int index);
     void ChckBoxP8R8Out_Click(int index);
     void SendP8R8();
-    // At the settings window's unload: the poll stopped, the UniDAQ driver closed when in use.
+    // At the settings window's unload: the poll stopped, the UniDAQ driver closed when in use, the
+    // P16R16 driver closed whatever the card was started on (a missing driver file is passed over, as
+    // the start passes over it).
     void ArreteScrutation();
     void FermePiloteUniDAQ();
+    void FermePiloteP16R16();
 
     // ---- State, for the program's life --------------------------------------------------------------
     int16_t PvICardP8R8Nb = 0;
@@ -76,6 +79,8 @@ private:
     // The UniDAQ driver's file: the system folder's, else the 64-bit system's 32-bit folder; empty when
     // neither stands.
     QString CherchePiloteUniDAQ();
+    // The P16R16 driver's file: the system folder's, else the 64-bit system's 32-bit folder.
+    QString CheminPiloteP16R16() const;
     dio::DriverApi* Pilote() const;
     bool PiloteExiste() const;
     int32_t LitEntrees();

@@ -78,6 +78,10 @@ void GPIOPourSetup::FermePiloteUniDAQ() {
     carte_.FermePiloteUniDAQ();
 }
 
+void GPIOPourSetup::FermePiloteP16R16() {
+    carte_.FermePiloteP16R16();
+}
+
 void GPIOPourSetup::cbCardType_Click() {
     carte_.cbCardType_Click();
 }

@@ -33,6 +33,7 @@ public:
     void OuvreCarteES() override;
     void ArreteScrutationCarteES() override;
     void FermePiloteUniDAQ() override;
+    void FermePiloteP16R16() override;
     void cbCardType_Click() override;
     void ComboP8R8Port_Click(int index) override;
     void CheckP8R8Active_Click() override;

@@ -139,19 +139,22 @@ void ArretePipe(Procedure& p, int16_t pipe) {
         Trace(QStringLiteral("Unload: Stop Sound"), pipe);
         for (int16_t s = 0; s < NbFluxPlayer; ++s)
             p.Etape(80, [&] { DirectXOutStopSound(pipe, s, 0); });
-        p.Etape(81, [&] {
+        // A stop's event takes its cart off the air (its broadcast recorded) while the player still
+        // stands: released, the player has no stream left for that cart's own stop.
+        p.Etape(81, [&] { TraiteEvenementsLecteur(pipe); });
+        p.Etape(82, [&] {
             if (Amp3dj* lecteur = Amp3dj1(pipe)) lecteur->ResetEngine();
         });
     } else if (TypeSortiePipe[i] == 2 && PCXPipeOut[i].PipeAlloue) {
         Trace(QStringLiteral("Unload: Stop Sound"), pipe);
         for (int16_t s = 0; s < PCXPipeOut[i].NbMaxStream && s < NbMaxFluxCarte; ++s)
-            p.Etape(82, [&] { ZEDOvudaOutStopSound(pipe, s, 0); });
+            p.Etape(83, [&] { ZEDOvudaOutStopSound(pipe, s, 0); });
         const int32_t poignee = PCXPipeOut[i].PipeHandle;
-        p.Etape(83, [&] {
+        p.Etape(84, [&] {
             AppelCarte(pipe, QStringLiteral("TOOLPipeStop |OUT"),
                        [&] { return HandleZEDOvuda->TOOLPipeStop(poignee, 0); });
         });
-        p.Etape(84, [&] {
+        p.Etape(85, [&] {
             AppelCarte(pipe, QStringLiteral("TOOLReleasePipe |OUT"),
                        [&] { return HandleZEDOvuda->TOOLReleasePipe(poignee, 0); });
         });

@@ -10,6 +10,7 @@
 #include "foundation/etat_programme.h"
 #include "main_window/frm_main.h"
 #include "main_window/objets_fenetre_principale.h"
+#include "main_window/utilitaires_fenetre.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "song_lists/panneau_listes.h"
@@ -55,17 +56,13 @@ void Colore(QWidget* w, const QColor& fond, const QColor& texte) {
     w->setAutoFillBackground(true);
 }
 
+// Every tool-tip of the window's objects comes with the hand pointer.
 void Infobulle(QWidget* w, const QString& texte) {
-    w->setToolTip(texte);
-    w->setCursor(Qt::PointingHandCursor);
+    SettingsPointer({w}, texte, true, -1);
 }
 
 void InfobulleTuiles(ControleTuile TuileCartouche::*controle, const QString& texte) {
-    for (int i = 0; i < NbTuiles; ++i) {
-        ControleTuile& c = Tuile(i).*controle;
-        c.ToolTipText = texte;
-        c.MousePointer = 99;
-    }
+    FrmMain::SettingsPointer(controle, texte, true, -1);
 }
 
 void InfobullesFixes(Frm_Main& f) {

@@ -18,6 +18,7 @@
 #include "recorder/installation_enregistreur.h"
 #include "running_order/installation_conducteur.h"
 #include "settings/fenetre_setup.h"
+#include "settings/lectures_fondation.h"
 #include "settings/setup.h"
 #include "song_lists/installation_listes.h"
 
@@ -30,6 +31,7 @@ struct SousSystemes::Installations {
 };
 
 SousSystemes::SousSystemes() : installations_(std::make_unique<Installations>()) {
+    InstalleLecturesFondation();
     FrmSelectBase::Installe();
     InstalleFenetresAccessoires();
     InstalleAccessoiresFenetre();
@@ -50,6 +52,7 @@ SousSystemes::~SousSystemes() {
     installations_->listes.reset();
     DesinstalleReseau();
     installations_->gpio.reset();
+    DesinstalleLecturesFondation();
 }
 
 std::unique_ptr<SousSystemes> InstalleSousSystemes() {

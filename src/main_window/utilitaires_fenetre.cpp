@@ -64,18 +64,6 @@ void LibereCurseur() {
     p.Etape(10, [] { pointer::Current().Release(); });
 }
 
-void SettingsPointer(const QList<QWidget*>& ObjLabel, const QString& BulleAide, bool CustomMouse,
-                     int16_t index) {
-    Procedure p(QStringLiteral("FrmMain:SettingsPointer"), Procedure::Trace::Aucune);
-    for (int i = 0; i < ObjLabel.size(); ++i)
-        p.Etape(10, [&] {
-            QWidget* w = ObjLabel[i];
-            if ((index != -1 && i != index) || !w) return;
-            if (CustomMouse) w->setCursor(Qt::PointingHandCursor);
-            w->setToolTip(BulleAide);
-        });
-}
-
 void SettingsPointer(ControleTuile TuileCartouche::*ObjLabel, const QString& BulleAide, bool CustomMouse,
                      int16_t index) {
     Procedure p(QStringLiteral("FrmMain:SettingsPointer"), Procedure::Trace::Aucune);

@@ -4,6 +4,7 @@
 // the keyboard focus mark on a cart and the start box's start.
 // The settings window's show/hide toggle is the main window's own (Frm_Main::SwapAffichageFrmSetup).
 
+#include "foundation/aides_fenetres.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QList>
@@ -20,10 +21,9 @@ void GestionCurseur(int16_t NoCartouche);
 void LibereCurseur();
 
 // Gives the elements of a control array (every one when index is -1, else that one) the hand pointer
-// when CustomMouse is set, and the tool-tip.
-void SettingsPointer(const QList<QWidget*>& ObjLabel, const QString& BulleAide, bool CustomMouse,
-                     int16_t index);
-// The same for a control of the wall's tiles, by cart index.
+// when CustomMouse is set, and the tool-tip: the windows' form is the foundation's, which every window
+// below the main window calls too; this one is for a control of the wall's tiles, by cart index.
+using ::SettingsPointer;
 void SettingsPointer(ControleTuile TuileCartouche::*ObjLabel, const QString& BulleAide, bool CustomMouse,
                      int16_t index);
 

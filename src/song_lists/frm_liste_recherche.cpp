@@ -201,12 +201,9 @@ void FrmListeRecherche::InitGeneral() {
     Procedure p(QStringLiteral("FrmListeRecherche:InitGeneral"));
     p.Etape(10, [&] { FeuillePremierPlan(this, -1); });
     p.Etape(30, [&] {
-        for (int i = 0; i < NbLignesRegles; ++i) {
-            ImageMoins[static_cast<size_t>(i)]->setToolTip(QStringLiteral("Enlever une règle"));
-            ImageMoins[static_cast<size_t>(i)]->setCursor(Qt::PointingHandCursor);
-            ImagePlus[static_cast<size_t>(i)]->setToolTip(QStringLiteral("Ajouter une règle"));
-            ImagePlus[static_cast<size_t>(i)]->setCursor(Qt::PointingHandCursor);
-        }
+        SettingsPointer({ImageMoins.begin(), ImageMoins.end()}, QStringLiteral("Enlever une règle"), true,
+                        -1);
+        SettingsPointer({ImagePlus.begin(), ImagePlus.end()}, QStringLiteral("Ajouter une règle"), true, -1);
     });
     p.Etape(40, [&] {
         ComboReponses->clear();

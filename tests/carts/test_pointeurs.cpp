@@ -119,6 +119,13 @@ TEST_F(Pointeurs, DeletingKindsZeroToSixThenNineKeepsVolumeAndPitchOnEveryStatio
     EXPECT_EQ(TextesLog().count(ligne), 2);
     EXPECT_TRUE(TextesLog().contains(
         QStringLiteral("Delete Ptx Loop: 00012345 |Station: 2 |Sub: FrmMain:MAJDataMorceau /B")));
+    // Each line without level marks, as a plain trace.
+    const QStringList suppressions = TextesLogAvec(QStringLiteral("Delete Ptx "));
+    EXPECT_EQ(suppressions.size(), 6);
+    for (const QString& l : ListeLog().Items())
+        if (l.contains(QStringLiteral("Delete Ptx "))) {
+            EXPECT_EQ(l, LigneLog(-1, -1, -1, TexteLigneLog(l)));
+        }
     float niveau = 0;
     ChargerPointeurVolume(0, Code, niveau);
     EXPECT_FLOAT_EQ(niveau, -3.5f);

@@ -8,6 +8,7 @@
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
+#include "editors/controles_editeur.h"
 #include "editors/editeur_cue.h"
 #include "editors/frm_start.h"
 #include "fixture_editeur.h"
@@ -138,10 +139,17 @@ TEST_F(Chargement, APipeWithoutAFrequencyConvertsAt48000AndKeepsIt) {
     EXPECT_EQ(PCXPipeOut[2].Frequency, 48000);
 }
 
+// The play and stop images' tips with the hand pointer, and the time scale under the waveform.
 TEST_F(Chargement, TheTimeScaleShowsElevenTicksOfATenthOfTheLength) {
     const QString s48 = SonCarte(QStringLiteral("Jingle.s48"), sons_test::Sinus(1000, 0.5));
     Cartouche(0, s48, 185000);
     FrmStart& f = Ouvre(0);
+    const QStringList ecoutes{"Ecouter le Fade In", "Ecouter le Fade Out", "Ecouter le Loop"};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(f.ImagePlayGris(k)->toolTip(), ecoutes[k]);
+        EXPECT_EQ(f.ImagePlayJaune(k)->toolTip(), QString::fromUtf8("Stopper l'écoute"));
+        EXPECT_EQ(f.ImagePlayJaune(k)->cursor().shape(), Qt::PointingHandCursor);
+    }
     EXPECT_EQ(f.CaptionsPosDuree(), QStringList({"0:00", "0:18", "0:37", "0:56", "1:14", "1:32", "1:51",
                                                  "2:10", "2:28", "2:46", "3:05"}));
     Cartouche(1, s48, 123456);

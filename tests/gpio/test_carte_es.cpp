@@ -289,6 +289,26 @@ TEST_F(CarteTest, LeDechargementFermeLePilote) {
     EXPECT_FALSE(pilote->isOpen());
 }
 
+// The settings window's unload closes the P16R16 driver whatever driver the card was started on, once
+// and without asking anything; a station without that driver file gets no close and no error.
+class DechargementCarteTest : public CarteTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DechargementCarteTest, LeDechargementDesReglagesFermeAussiLePiloteP16R16) {
+    const bool present = GetParam();
+    auto uniDAQ = Pilote({Carte("PCI-P16R16")});
+    auto p16r16 = std::make_shared<dio::SimulatedCards>(QVector<dio::SimulatedCard>{});
+    if (present) registre.add(QStringLiteral("C:\\Windows\\System32\\P16R16.dll"), p16r16);
+    carte.InitP8R8();
+    s().Form_Unload();
+    EXPECT_EQ(p16r16->closeCalls(), present ? 1 : 0);
+    EXPECT_EQ(uniDAQ->closeCalls(), 1) << "the UniDAQ driver in use, closed once";
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("not answered")).isEmpty());
+    EXPECT_TRUE(TextesIncidents().isEmpty()) << TextesIncidents().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PiloteP16R16, DechargementCarteTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Present" : "Absent"; });
+
 } // namespace
 
 namespace {

@@ -6,12 +6,19 @@
 #include "audio/flux_web.h"
 #include "audio/voisins_audio.h"
 #include "carts/voisins_cartouches.h"
+#include "foundation/choix_base.h"
+#include "foundation/fenetres.h"
+#include "foundation/instance_unique.h"
+#include "foundation/log_entete.h"
+#include "foundation/log_lignes.h"
+#include "foundation/menu_log.h"
 #include "main_window/demarrage.h"
 #include "main_window/fermeture.h"
 #include "main_window/menus_barre.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/timer_cartouches.h"
 #include "network/voisins_reseau.h"
+#include "platform/recordmanager/journal_rm.h"
 #include "settings/voisins_setup.h"
 #include "song_lists/voisins_listes.h"
 #include "state_machine/machine_etats.h"
@@ -81,7 +88,50 @@ template <class C> struct Interface {
     }
 };
 
+// The one-slot sources and installers read: whether each is filled, and how to empty it.
+struct Source {
+    const char* nom;
+    bool (*rempli)();
+    void (*vide)();
+    bool remplieAuDemarrage;
+};
+const Source Sources[] = {
+    {"DefinitSourceTemporisationRedemarrage", SourceTemporisationRedemarrageDefinie,
+     [] { DefinitSourceTemporisationRedemarrage(nullptr); }, true},
+    {"DefinitSourceAdresseOrdinateur", SourceAdresseOrdinateurDefinie,
+     [] { DefinitSourceAdresseOrdinateur(nullptr); }, true},
+    {"DefinitSourceLimiteLog", SourceLimiteLogDefinie, [] { DefinitSourceLimiteLog(nullptr); }, true},
+    {"DefinitRemiseCouleurOngletIncidents", RemiseCouleurOngletIncidentsDefinie,
+     [] { DefinitRemiseCouleurOngletIncidents(nullptr); }, true},
+    {"InstalleFenetreChoixBase", FenetreChoixBaseInstallee, [] { InstalleFenetreChoixBase(nullptr); }, true},
+    {"DefinitFenetrePrincipale", [] { return FenetrePrincipale() != nullptr; },
+     [] { DefinitFenetrePrincipale(nullptr); }, true},
+    {"DefinitBoiteAttente", [] { return BoiteAttente() != nullptr; }, [] { DefinitBoiteAttente(nullptr); },
+     true},
+    {"InstalleJournalRM", JournalRMInstalle, [] { InstalleJournalRM(nullptr); }, false},
+};
+
+// The seams of the tests among them: replaceable, with the program's own answer as their default.
+const char* const Seams[] = {
+    "DefinitSourcePartages",    "InstalleEcranSansAttente",   "InstalleHorloge",
+    "InstalleFautesFichiers",   "InstalleDialogues",          "InstalleProcessus",
+    "InstalleSondeInternet",    "InstalleVerrouSession",      "InstallePlateau",
+    "InstalleRecordManagerBTr", "InstalleFabriqueAutomation", "InstalleConversionHeure",
+    "InstalleCommandesReseau"};
+
 } // namespace
+
+std::vector<Emplacement> EmplacementsLus() {
+    std::vector<Emplacement> liste;
+    for (const Source& s : Sources)
+        liste.push_back({QString::fromLatin1(s.nom), s.vide, s.remplieAuDemarrage});
+    return liste;
+}
+
+void VideEmplacementsAvantDemarrage() {
+    for (const Source& s : Sources)
+        if (s.remplieAuDemarrage) s.vide();
+}
 
 #define H(hook) liste.push_back({QStringLiteral(#hook), static_cast<bool>(hook)})
 // One method of an interface read by the census.
@@ -359,5 +409,11 @@ std::vector<Crochet> RecenseCrochets() {
     M(fenetreListes, FenetreListes, AfficherMenu03);
     Interface<HistoriqueMorceaux> historique(liste, "HistoriqueMorceaux");
     M(historique, HistoriqueMorceaux, AfficheHistorique);
+
+    // ---- One-slot sources and installers -------------------------------------------------------------
+    for (const Source& source : Sources)
+        liste.push_back({QString::fromLatin1(source.nom), source.rempli()});
+    for (const char* seam : Seams)
+        liste.push_back({QString::fromLatin1(seam), false});
     return liste;
 }

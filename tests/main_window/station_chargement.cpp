@@ -1,13 +1,23 @@
 #include "main_window/station_chargement.h"
 
+#include "carts/tableur_cartouches.h"
+#include "carts/voisins_cartouches.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
 #include "foundation/instance_unique.h"
 #include "foundation/log_lignes.h"
 #include "main_window/demarrage.h"
+#include "main_window/entretien_timer.h"
+#include "main_window/fermeture.h"
 #include "settings/setup.h"
+#include "station/etat_fenetre_principale.h"
+#include "support/doublures.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <csignal>
 
 void ChargementStationTest::SetUp() {
     TestAvecRacine::SetUp();
@@ -47,6 +57,38 @@ void ChargementStationTest::TearDown() {
     LibereVerrouInstance();
     ReinitialiseDemarrage();
     TestAvecRacine::TearDown();
+}
+
+StationA1EnJeuTest::StationA1EnJeuTest() {
+    optionsDemo = {QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--secondes"),
+                   QStringLiteral("2")};
+}
+
+void StationA1EnJeuTest::DemarreAvecA1EnJeu() {
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("General_Out"),
+                            QStringLiteral("Pipe_0_Nature"), QStringLiteral("1")));
+    InstalleLeProgramme();
+    ASSERT_TRUE(Charge());
+    FinProgramme = [this](int32_t) { ++fins; };
+    const int ligne = TableurCartouches::Ligne(0);
+    ASSERT_EQ(Tableur().TextMatrix(ligne, ColCart::Pipe), QStringLiteral("0"));
+    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    ASSERT_EQ(Tableur().TextMatrix(ligne, ColCart::Etat), QStringLiteral("3")) << "A1 on air";
+    horloge.advanceMs(300);
+    QApplication::processEvents();
+}
+
+void StationA1EnJeuTest::Termine(bool signal) {
+    if (signal) {
+        QuitterSurSignal(SIGTERM);
+    } else {
+        Dialogues_().reponsesMsg = {ReponseMsg::Oui};
+        Quitter();
+        ASSERT_TRUE(QuitterDemande);
+    }
+    TimerMain_Timer();
+    QApplication::processEvents();
+    ASSERT_EQ(fins, 1) << "the run ended";
 }
 
 bool ChargementStationTest::Charge(const QString& ligne) {

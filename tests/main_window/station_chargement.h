@@ -37,3 +37,16 @@ protected:
     std::unique_ptr<Frm_Main> fenetre;
     QString execution;
 };
+
+// The demo station with its sounds and its bank, pipe 0 on the player control, started as the program
+// starts (every subsystem's answers installed); A1, on pipe 0, then plays until the test ends the run.
+class StationA1EnJeuTest : public ChargementStationTest {
+protected:
+    StationA1EnJeuTest();
+    // The start, and A1 started on pipe 0; a failure ends the test.
+    void DemarreAvecA1EnJeu();
+    // The operator's "Quitter" answered Yes, or a stop signal; then the main timer's tick that ends the
+    // run (counted in fins).
+    void Termine(bool signal);
+    int fins = 0;
+};

@@ -4,8 +4,12 @@
 
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
+#include "carts/tableur_cartouches.h"
+#include "carts/voisins_cartouches.h"
 #include "foundation/boites_sans_operateur.h"
 #include "foundation/etat_programme.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
 #include "foundation/instance_unique.h"
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
@@ -16,26 +20,27 @@
 #include "settings/setup.h"
 #include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <csignal>
 
 namespace {
 
-class FermetureStationTest : public ChargementStationTest {
-protected:
-    // Every daily log file of the site as one text: the end writes its lines out and stops the log.
-    QString JournalSurDisque() const {
-        QString texte;
-        QDirIterator it(racine.Racine(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile fichier(it.next());
-            if (EstNomFichierLog(QFileInfo(fichier).fileName()) && fichier.open(QIODevice::ReadOnly))
-                texte += QString::fromLatin1(fichier.readAll());
-        }
-        return texte;
+// Every daily log file of the site as one text: the end writes its lines out and stops the log.
+QString JournalDuSite(const QString& racine) {
+    QString texte;
+    QDirIterator it(racine, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile fichier(it.next());
+        if (EstNomFichierLog(QFileInfo(fichier).fileName()) && fichier.open(QIODevice::ReadOnly))
+            texte += QString::fromLatin1(fichier.readAll());
     }
-};
+    return texte;
+}
+
+class FermetureStationTest : public ChargementStationTest {};
 
 TEST_F(FermetureStationTest, ASecondRunOpensWhereTheFirstEnded) {
     ASSERT_TRUE(Charge());
@@ -87,10 +92,56 @@ TEST_F(FermetureStationTest, AStopSignalEndsWithoutTheSaveQuestionsTheOperatorsQ
         EXPECT_EQ(fins, 1);
         EXPECT_TRUE(ApplicationEnFermeture);
         EXPECT_EQ(Dialogues_().questions.size(), signal ? 0 : 2);
-        EXPECT_EQ(JournalSurDisque().count(QStringLiteral("Setup: not saved, no one to answer")),
+        EXPECT_EQ(JournalDuSite(racine.Racine()).count(QStringLiteral("Setup: not saved, no one to answer")),
                   signal ? 2 : 0);
         EXPECT_FALSE(OperateurAbsent());
     }
 }
+
+// A cart still playing on a player pipe at the end, the program as it starts (every subsystem's answers
+// installed): the end stops each of the pipe's streams once and the cart leaves the air through the
+// stop's event (its broadcast recorded) while its player is still there, whether the operator quit or a stop
+// signal came; nothing reaches the player after its release, and the end leaves no incident.
+class FermetureLecteurTest : public StationA1EnJeuTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FermetureLecteurTest, ACartPlayingOnAPlayerPipeLeavesTheAirBeforeItsPlayerIsReleased) {
+    DemarreAvecA1EnJeu();
+    const QString flux = Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Stream);
+    ListeIncidents().Vide();
+    Termine(GetParam());
+    EXPECT_TRUE(TextesIncidents().isEmpty()) << TextesIncidents().join(u'\n').toStdString();
+
+    // The end's lines of pipe 0, from its stop to the next pipe's.
+    const QStringList lignes = JournalDuSite(racine.Racine()).split(QStringLiteral("\r\n"));
+    const auto position = [&](const QString& texte, int depuis = 0) {
+        for (int i = depuis; i < lignes.size(); ++i)
+            if (TexteLigneLog(lignes[i]) == texte) return i;
+        return -1;
+    };
+    const int debut = position(QStringLiteral("Unload: Stop Sound"));
+    const int suivant = position(QStringLiteral("Unload: Stop Sound"), debut + 1);
+    const int vide = position(QStringLiteral("Cart: A1 |Status: Empty"));
+    ASSERT_GE(debut, 0);
+    ASSERT_GT(suivant, debut);
+    ASSERT_GT(vide, suivant);
+    const int arret = position(QStringLiteral("Stream Stopped |Sub:FrmMain:Amp3dj1_SoundStopped"), debut);
+    EXPECT_GT(arret, debut);
+    EXPECT_LT(arret, suivant) << "A1's stop handled before its player's release";
+    bool historise = false;
+    for (int i = arret; i < suivant && arret > 0; ++i)
+        historise |= TexteLigneLog(lignes[i]).startsWith(QStringLiteral("Historization: Timing:"));
+    EXPECT_TRUE(historise) << "A1's broadcast recorded as it left the air";
+    int arretsA1 = 0;
+    for (int i = debut; i < suivant; ++i)
+        arretsA1 += lignes[i].contains(QStringLiteral(" :0:") + flux + QStringLiteral(":StopSound: Start"));
+    EXPECT_GE(arretsA1, 1);
+    for (int i = suivant; i < lignes.size(); ++i)
+        EXPECT_FALSE(lignes[i].contains(QStringLiteral(" :0:")) &&
+                     lignes[i].contains(QStringLiteral("Sound")))
+            << "pipe 0's player after its release: " << lignes[i].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fins, FermetureLecteurTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "StopSignal" : "Quitter"; });
 
 } // namespace

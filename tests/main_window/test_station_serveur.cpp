@@ -187,14 +187,19 @@ TEST_F(StationSurServeur, AServerRestartedBetweenTwoListingsOfASongListShowsNoBo
     const QStringList avant = Liste(QStringLiteral("Musique"));
     ASSERT_EQ(avant, (QStringList{"00010001 Musique 1", "00010002 Musique 2"}));
     QCoreApplication::processEvents();
+    // What the log takes from the restart on: an earlier test of this process that stopped the server
+    // may have left its own outage's lines in the start's log.
+    LignesSuivies apres;
     ASSERT_TRUE(ServeurPgEssai::Partage().RedemarreRapide());
     QCoreApplication::processEvents();
     const qsizetype boites = Dialogues_().questions.size();
     EXPECT_EQ(Liste(QStringLiteral("Musique")), avant);
     EXPECT_EQ(Dialogues_().questions.size(), boites) << "no box";
-    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Err:")).filter(QStringLiteral("Network Pervasive")).isEmpty());
-    EXPECT_EQ(TextesLogAvec(QStringLiteral("is reachable again")).size(), 1)
-        << TextesLog().join(u'\n').toStdString();
+    const QStringList lignes = apres.Prend();
+    EXPECT_TRUE(lignes.filter(QStringLiteral("Err:")).filter(QStringLiteral("Network Pervasive")).isEmpty());
+    EXPECT_TRUE(TextesIncidents().filter(QStringLiteral("Box not waited for")).isEmpty());
+    EXPECT_EQ(lignes.filter(QStringLiteral("is reachable again")).size(), 1)
+        << lignes.join(u'\n').toStdString();
 }
 
 // A wrong password in the password file that the station's line names: the server's reason is in the
@@ -233,10 +238,12 @@ TEST_F(StationSurServeur, AWrongPasswordAtTheStartSaysTheServersReasonInTheLog) 
     EXPECT_FALSE(journal.contains(QStringLiteral("mot-faux-4Tr")));
     EXPECT_FALSE(journal.contains(QStringLiteral("Reboot")));
     EXPECT_EQ(Processus_().redemarrages, 0);
-    ASSERT_FALSE(Dialogues_().questions.isEmpty());
-    EXPECT_TRUE(Dialogues_().questions[0].texte.contains(
-        QStringLiteral("46: Access to the requested file is denied")))
-        << Dialogues_().questions[0].texte.toStdString();
+    // Met by the start, where no one may be there to answer: the box is left on the screen, and said
+    // in the incidents, without waiting.
+    const QStringList boites = TextesIncidents().filter(QStringLiteral("Box not waited for"));
+    ASSERT_FALSE(boites.isEmpty()) << TextesIncidents().join(u'\n').toStdString();
+    EXPECT_TRUE(boites[0].contains(QStringLiteral("46: Access to the requested file is denied")))
+        << boites[0].toStdString();
 }
 
 } // namespace

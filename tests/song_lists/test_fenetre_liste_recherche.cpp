@@ -1,4 +1,5 @@
-// The search-list window offscreen: its height by the number of rows, rows removed and added back
+// The search-list window offscreen: its rows' buttons with their tips and the hand, its height by the
+// number of rows, rows removed and added back
 // with their content, the value box narrowed for "est entre", the "Fermer" toggle after Ctrl+R through
 // the keyboard dispatcher, the close box, and the search lists' menu entry opening its list.
 
@@ -15,11 +16,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -34,6 +35,11 @@ protected:
 
 TEST_F(FenetreListe, ItsHeightFollowsTheRows) {
     EXPECT_EQ(f->windowTitle(), "Liste de recherche");
+    for (int i = 0; i < FrmListeRecherche::NbLignesRegles; ++i) {
+        EXPECT_EQ(f->ImageMoins[size_t(i)]->toolTip(), QString::fromUtf8("Enlever une règle"));
+        EXPECT_EQ(f->ImagePlus[size_t(i)]->toolTip(), QString::fromUtf8("Ajouter une règle"));
+        EXPECT_EQ(f->ImagePlus[size_t(i)]->cursor().shape(), Qt::PointingHandCursor);
+    }
     EXPECT_EQ(f->NbRegles, 1);
     EXPECT_EQ(f->HauteurTwips(), 2445);
     f->ImageMoins_Click(0);

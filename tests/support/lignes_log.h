@@ -3,7 +3,9 @@
 
 #include "foundation/log_lignes.h"
 
+#include <QAbstractItemModel>
 #include <QStringList>
+#include <utility>
 
 // Buffered log lines (LogActif must be set) after "HH:MM:SS:mmm : : : :".
 inline QStringList TextesLog() {
@@ -53,3 +55,26 @@ inline QStringList ProceduresTracees(const QStringList& noms) {
         if (const QString nom = ProcedureTracee(l); noms.contains(nom)) sortie << nom;
     return sortie;
 }
+
+// Every line the log takes, as it takes it (appended, or put back at its head after a failed write):
+// the log's list loses its first lines whenever they are written to the file, so that a reading of the
+// list between two polls could miss a line that came and went meanwhile on a busy machine.
+class LignesSuivies {
+public:
+    LignesSuivies() {
+        connexion_ = QObject::connect(&ListeLog(), &QAbstractItemModel::rowsInserted,
+                                      [this](const QModelIndex&, int premiere, int derniere) {
+                                          for (int i = premiere; i <= derniere; ++i)
+                                              nouvelles_ << TexteLigneLog(ListeLog().Item(i));
+                                      });
+    }
+    ~LignesSuivies() { QObject::disconnect(connexion_); }
+    LignesSuivies(const LignesSuivies&) = delete;
+    LignesSuivies& operator=(const LignesSuivies&) = delete;
+    // The lines taken since the last call.
+    QStringList Prend() { return std::exchange(nouvelles_, {}); }
+
+private:
+    QMetaObject::Connection connexion_;
+    QStringList nouvelles_;
+};

@@ -24,3 +24,7 @@ void InstalleJournalRM(JournalRM* journal) {
 JournalRM& JournalDuRM() {
     return *installe;
 }
+
+bool JournalRMInstalle() {
+    return installe != &parDefaut;
+}

@@ -18,3 +18,5 @@ public:
 // Null puts the standard-error journal back.
 void InstalleJournalRM(JournalRM* journal);
 JournalRM& JournalDuRM();
+// Whether a journal other than standard error's is installed (the start-up census reads it).
+bool JournalRMInstalle();
