@@ -295,6 +295,10 @@ void DefinitBarreMenus(QWidget* barre) {
     BarreMenus() = barre;
 }
 
+bool BarreMenusDefinie() {
+    return !BarreMenus().isNull();
+}
+
 void GardeDansEcran(QWidget* fenetre) {
     if (!fenetre ||
         fenetre->findChild<QObject*>(QLatin1String(GardienEcran::kNom), Qt::FindDirectChildrenOnly))

@@ -37,6 +37,8 @@ void CentreSurFenetrePrincipale(QWidget* fenetre);
 
 // The main window's menu bar, which a window opening on its own never covers; nullptr forgets it.
 void DefinitBarreMenus(QWidget* barre);
+// Whether a menu bar is declared (the start-up census reads it).
+bool BarreMenusDefinie();
 
 // Keeps the window inside the available area of the screen it is on, its frame included: resized down
 // to the area when larger, moved no further than needed. It is done at once (with the frame known so
