@@ -42,33 +42,10 @@ FrmDebugEcran* FrmDebugEcran::Chargee() {
     return Instance().data();
 }
 
-// At start-up the option is read before the main window is shown: a window mapped before its owner is
-// covered by it when the owner maps. It is then shown once the main window is on its way to the screen,
-// its map request queued after the owner's.
+// At start-up the option is read before the main window is shown: the window then waits for it.
 void FrmDebugEcran::Affiche() {
-    QWidget* principale = FenetrePrincipale();
-    if (!Instance()) Instance() = new FrmDebugEcran(principale);
-    if (principale && !principale->isVisible()) {
-        Instance()->AttendProprietaire(principale);
-        return;
-    }
-    Instance()->show();
-}
-
-void FrmDebugEcran::AttendProprietaire(QWidget* principale) {
-    if (attendProprietaire_) return;
-    attendProprietaire_ = true;
-    principale->installEventFilter(this);
-}
-
-bool FrmDebugEcran::eventFilter(QObject* objet, QEvent* evenement) {
-    if (attendProprietaire_ && evenement->type() == QEvent::Show && objet == parentWidget()) {
-        attendProprietaire_ = false;
-        objet->removeEventFilter(this);
-        QMetaObject::invokeMethod(
-            this, [this] { show(); }, Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(objet, evenement);
+    if (!Instance()) Instance() = new FrmDebugEcran(FenetrePrincipale());
+    AfficheAuDessusDuProprietaire(Instance());
 }
 
 void FrmDebugEcran::Decharge() {

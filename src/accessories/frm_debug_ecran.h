@@ -28,14 +28,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* evenement) override;
     void closeEvent(QCloseEvent* evenement) override;
-    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
-    // Shows the window once the main window, not yet shown, is.
-    void AttendProprietaire(QWidget* principale);
-
     QListView* liste_ = nullptr;
-    bool attendProprietaire_ = false;
 };
 
 // The settings' neighbour that loads and unloads the monitoring window; the desktop's other services

@@ -20,7 +20,9 @@ QPointer<FrmMenu>& Instance() {
 
 FrmMenu::FrmMenu(const std::vector<MenuFlottant>& menus, QWidget* proprietaire)
     : QWidget(proprietaire, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      habitude_(new HabitudeFenetre(this, {.premierPlan = false})) {
+      // Never placed, it opens at the screen's top left, over the main window's corner where the menu
+      // bar it stands in for was.
+      habitude_(new HabitudeFenetre(this, {.premierPlan = false, .sansPlace = SansPlace::EnHautAGauche})) {
     setObjectName(QStringLiteral("FrmMenu"));
     setWindowTitle(QStringLiteral("Menu Rotalier"));
     barre_ = new QMenuBar(this);
@@ -50,7 +52,8 @@ FrmMenu* FrmMenu::Chargee() {
 
 void FrmMenu::Affiche(const std::vector<MenuFlottant>& menus) {
     if (!Instance()) Instance() = new FrmMenu(menus, FenetrePrincipale());
-    if (!Instance()->isVisible()) Instance()->show();
+    // At start-up the left column is laid out before the main window is shown: the menu waits for it.
+    if (!Instance()->isVisible()) AfficheAuDessusDuProprietaire(Instance());
 }
 
 void FrmMenu::Decharge() {

@@ -1,6 +1,7 @@
 #include "accessories/frm_start_box.h"
 
 #include "accessories/voisins_accessoires.h"
+#include "foundation/clavier.h"
 #include "foundation/fenetres.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
@@ -66,12 +67,15 @@ int16_t FrmStartBox::CartoucheEntree(int entree) const {
 }
 
 // Enter starts the selection; the list keeps its other keys (arrows move the selection). A held Enter
-// is one press: the presses the keyboard repeats start nothing.
+// is one press: the presses the keyboard repeats start nothing, however the window system marks them.
 bool FrmStartBox::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == combo_ && evenement->type() == QEvent::KeyRelease)
+        NoteRelache(*static_cast<QKeyEvent*>(evenement));
     if (objet == combo_ && evenement->type() == QEvent::KeyPress) {
         const auto* touche = static_cast<QKeyEvent*>(evenement);
+        const bool repete = AppuiRepete(*touche);
         if (touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter) {
-            if (!touche->isAutoRepeat()) Voisin<FenetreAccessoires>().StartBox();
+            if (!repete) Voisin<FenetreAccessoires>().StartBox();
             return true;
         }
     }

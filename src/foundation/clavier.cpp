@@ -1,6 +1,68 @@
 #include "foundation/clavier.h"
 
+#include <QHash>
 #include <QKeyEvent>
+
+namespace {
+
+// The keys' last releases and the last key-down answered, which an event travelling through several
+// windows and filters is asked about again. Events often live on the stack, one after the other at the
+// same address: the last one is known by its key, time and flag as well, and a release forgets it.
+struct SuiviTouches {
+    QHash<int, quint64> relaches; // Qt key -> time of its release no press has followed yet
+    QHash<int, bool> repetes;     // Windows code -> its last key-down was repeated
+    const QKeyEvent* dernier = nullptr;
+    int toucheDernier = 0;
+    quint64 instantDernier = 0;
+    bool marqueDernier = false;
+    bool repeteDernier = false;
+};
+
+SuiviTouches& Suivi() {
+    static SuiviTouches suivi;
+    return suivi;
+}
+
+// The second half of a repeat pair: the same key, pressed again within the pair's gap of event time
+// (times are the server's 32-bit milliseconds, which wrap).
+bool SuitSaRelache(const SuiviTouches& s, const QKeyEvent& appui) {
+    const auto it = s.relaches.constFind(appui.key());
+    if (it == s.relaches.cend() || *it == 0 || appui.timestamp() == 0) return false;
+    const auto ecart = static_cast<quint32>(appui.timestamp() - *it);
+    return ecart <= kEcartRepetition;
+}
+
+} // namespace
+
+bool AppuiRepete(const QKeyEvent& appui) {
+    SuiviTouches& s = Suivi();
+    if (&appui == s.dernier && appui.key() == s.toucheDernier && appui.timestamp() == s.instantDernier &&
+        appui.isAutoRepeat() == s.marqueDernier)
+        return s.repeteDernier;
+    const bool repete = appui.isAutoRepeat() || SuitSaRelache(s, appui);
+    s.relaches.remove(appui.key());
+    s.dernier = &appui;
+    s.toucheDernier = appui.key();
+    s.instantDernier = appui.timestamp();
+    s.marqueDernier = appui.isAutoRepeat();
+    s.repeteDernier = repete;
+    s.repetes.insert(CodeToucheWindows(appui), repete);
+    return repete;
+}
+
+void NoteRelache(const QKeyEvent& relache) {
+    SuiviTouches& s = Suivi();
+    s.relaches.insert(relache.key(), relache.timestamp());
+    s.dernier = nullptr;
+}
+
+bool DernierAppuiRepete(int codeWindows) {
+    return Suivi().repetes.value(codeWindows, false);
+}
+
+void OublieTouchesTenues() {
+    Suivi() = {};
+}
 
 int CodeToucheWindows(const QKeyEvent& evenement) {
     const int touche = evenement.key();

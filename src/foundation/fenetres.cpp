@@ -1,6 +1,7 @@
 #include "foundation/fenetres.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
@@ -49,7 +50,51 @@ void ChangeDessus(QWidget* fenetre, bool dessus) {
     }
 }
 
+// Shows its window once the owner it watches is shown, then goes.
+class AffichageApresProprietaire final : public QObject {
+public:
+    AffichageApresProprietaire(QWidget* fenetre, QWidget* proprietaire)
+        : QObject(fenetre), fenetre_(fenetre), proprietaire_(proprietaire) {
+        setObjectName(QLatin1String(kNom));
+        proprietaire->installEventFilter(this);
+    }
+    static constexpr char kNom[] = "AffichageApresProprietaire";
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (objet == proprietaire_ && evenement->type() == QEvent::Show) {
+            objet->removeEventFilter(this);
+            // Queued: the owner's own map request goes out first.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (fenetre_) fenetre_->show();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> fenetre_;
+    QPointer<QWidget> proprietaire_;
+};
+
 } // namespace
+
+void AfficheAuDessusDuProprietaire(QWidget* fenetre) {
+    if (!fenetre) return;
+    QWidget* proprietaire = fenetre->parentWidget();
+    if (!proprietaire || proprietaire->isVisible()) {
+        fenetre->show();
+        return;
+    }
+    if (fenetre->findChild<QObject*>(QLatin1String(AffichageApresProprietaire::kNom),
+                                     Qt::FindDirectChildrenOnly))
+        return;
+    new AffichageApresProprietaire(fenetre, proprietaire->window());
+}
 
 void DefinitFenetrePrincipale(QWidget* fenetre) {
     Etat().principale = fenetre;

@@ -35,6 +35,11 @@ QString MarquePremierPlan(const QWidget* fenetre);
 // resizing it; any other flag does nothing.
 void FeuillePremierPlan(QWidget* fenetre, int16_t drapeau);
 
+// Shows a window owned by another above its owner: at once when the owner is on the screen (or it has
+// none), otherwise once the owner is shown, its map then asked for after the owner's. A window mapped
+// before its owner is covered by it when the owner maps, and the window manager keeps it below.
+void AfficheAuDessusDuProprietaire(QWidget* fenetre);
+
 // -1 steps back every visible window marked "1" (mark "-1"); any other flag puts every window marked
 // "-1" back on top.
 void FeuillesPremierPlan(int16_t drapeau);

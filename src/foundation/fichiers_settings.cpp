@@ -272,6 +272,9 @@ bool PositionFeuilleStockee(const QWidget* fenetre, const QString& prefixe) {
 void PositionFeuilleSauvegarde(QWidget* fenetre, const QString& prefixe) {
     Procedure p(QStringLiteral("Lib_Public:PositionFeuilleSauvegarde"));
     if (!fenetre) return;
+    // A window that was never placed and never reached the screen in this run has no place to keep:
+    // keeping the top left it was loaded at would open it there, over the menu bar, from then on.
+    if (EnAttenteDePlace(fenetre)) return;
     // A minimised window keeps its place on the desktop: pos() is where it comes back.
     const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
     p.Etape(10, [&] {

@@ -30,5 +30,6 @@ QString NomFichierSettingsBis(int16_t poste, const QString& sousDossier, const Q
 // [FrmPos] section into "_Positions".
 void PositionFeuille(QWidget* fenetre, const QString& prefixe = {});
 
-// Saves the window's left and top edges in twips.
+// Saves the window's left and top edges in twips; nothing for a window that waits for its first show to
+// be placed (EnAttenteDePlace).
 void PositionFeuilleSauvegarde(QWidget* fenetre, const QString& prefixe = {});

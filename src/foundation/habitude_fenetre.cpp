@@ -23,7 +23,7 @@ void HabitudeFenetre::Charge() {
     Tente([&] { EnregistreFenetre(fenetre_); });
     // A window that keeps no place opens over the main window all the same.
     if (options_.position)
-        Tente([&] { PlaceFenetre(fenetre_); });
+        Tente([&] { PlaceFenetre(fenetre_, {}, options_.sansPlace); });
     else
         Tente([&] { CentreSurFenetrePrincipale(fenetre_); });
     if (options_.premierPlan) Tente([&] { FeuillePremierPlan(fenetre_, -1); });
@@ -47,11 +47,14 @@ bool HabitudeFenetre::eventFilter(QObject* objet, QEvent* evenement) {
     const auto* touche = static_cast<QKeyEvent*>(evenement);
     const int shift = EtatShiftWindows(touche->modifiers());
     if (type == QEvent::KeyRelease) {
+        NoteRelache(*touche);
         ToucheCtrl = shift & 2;
         ToucheAlt = shift & 4;
         ToucheShift = shift & 1;
         return false;
     }
+    // Told before the dispatcher is handed the key's code, whose repeats it answers as their first press.
+    (void)AppuiRepete(*touche);
     if (!options_.clavier || !GestionClavier) return false;
     bool utilisee = false;
     Tente([&] { utilisee = GestionClavier(CodeToucheWindows(*touche), shift, false); });

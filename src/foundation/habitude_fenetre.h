@@ -7,6 +7,7 @@
 // out what it does otherwise.
 
 #include "foundation/erreurs.h"
+#include "foundation/placement_fenetre.h"
 
 #include <QObject>
 
@@ -24,6 +25,7 @@ public:
         bool avaler = true;      // a key the dispatcher used goes no further
         bool position = true;    // the place is restored and saved (otherwise it opens centred)
         bool premierPlan = true; // put on top at load
+        SansPlace sansPlace = SansPlace::Libre; // where it opens when never placed
     };
     HabitudeFenetre(QWidget* fenetre, Options options);
     ~HabitudeFenetre() override;

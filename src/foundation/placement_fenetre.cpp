@@ -4,13 +4,17 @@
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_settings.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -52,25 +56,145 @@ QPoint DansZone(const QPoint& coin, const QSize& taille, const QRect& zone) {
     return {x, y};
 }
 
+// A window's frame as the window system now has it: the widget's own reading is the one of the window's
+// last move or resize, which may come before the window manager framed it.
+QRect CadreActuel(const QWidget& fenetre) {
+    if (const QWindow* w = fenetre.windowHandle()) return w->frameGeometry();
+    return fenetre.frameGeometry();
+}
+
+QMargins BordsActuels(const QWidget& fenetre) {
+    if (const QWindow* w = fenetre.windowHandle()) return w->frameMargins();
+    const QRect cadre = fenetre.frameGeometry(), dedans = fenetre.geometry();
+    return {dedans.left() - cadre.left(), dedans.top() - cadre.top(), cadre.right() - dedans.right(),
+            cadre.bottom() - dedans.bottom()};
+}
+
 // The window's frame as the desktop places it: its corner and its outer size.
 QRect Cadre(const QWidget& fenetre) {
     return {fenetre.pos(), fenetre.frameGeometry().size()};
 }
 
-void Centre(QWidget& fenetre) {
+QPointer<QWidget>& BarreMenus() {
+    static QPointer<QWidget> barre;
+    return barre;
+}
+
+// What a window opening on its own keeps clear of besides the menu bar: the program's other windows on the
+// screen (the main window itself left out, and the pop-ups and tool-tips that come and go).
+QList<QRect> Obstacles(const QWidget& fenetre, const QWidget* principale) {
+    QList<QRect> obstacles;
+    for (const QWidget* autre : QApplication::topLevelWidgets()) {
+        if (autre == &fenetre || autre == principale || !autre->isVisible()) continue;
+        const Qt::WindowType type = autre->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
+            continue;
+        obstacles << CadreActuel(*autre);
+    }
+    return obstacles;
+}
+
+// Puts the window where PlaceLibre says. Its inside is placed, not its frame: how a window system places
+// a frame it has not drawn yet differs from one window type to another.
+void PlaceSurFenetrePrincipale(QWidget& fenetre) {
     const QList<QRect> zones = ZonesEcrans();
     if (zones.isEmpty()) return;
     const QWidget* principale = FenetrePrincipale();
-    const QRect hote = principale && principale != &fenetre
-                           ? principale->frameGeometry()
-                           : QGuiApplication::primaryScreen()->availableGeometry();
-    fenetre.move(CentreSur(fenetre.frameGeometry().size(), hote, zones));
+    const bool hoteOk = principale && principale != &fenetre && principale->isVisible();
+    const QRect hote =
+        hoteOk ? CadreActuel(*principale) : QGuiApplication::primaryScreen()->availableGeometry();
+    // A window about to be shown has no frame yet: it will get one like the main window's.
+    QMargins bords = BordsActuels(fenetre);
+    if (bords.isNull() && hoteOk) bords = BordsActuels(*principale);
+    const QSize taille = fenetre.size().grownBy(bords);
+    const QWidget* barre = BarreMenus();
+    const QRect menus =
+        barre && barre->isVisible() ? QRect(barre->mapToGlobal(QPoint(0, 0)), barre->size()) : QRect();
+    const QPoint coin = PlaceLibre(taille, hote, Obstacles(fenetre, principale),
+                                   ZoneLaPlusProche(hote.center(), zones), menus);
+    fenetre.setGeometry(QRect(coin + QPoint(bords.left(), bords.top()), fenetre.size()));
 }
 
-// Centres its window at the window's next show, then goes.
+// The area of the screens nearest to a window's frame.
+QRect ZoneDe(const QRect& cadre) {
+    const QList<QRect> zones = ZonesEcrans();
+    return zones.isEmpty() ? QRect() : ZoneLaPlusProche(cadre.center(), zones);
+}
+
+void Ajuste(QWidget& fenetre) {
+    if (fenetre.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    const QRect cadre = CadreActuel(fenetre);
+    const QRect zone = ZoneDe(cadre);
+    if (zone.isEmpty()) return;
+    const QRect ajuste = CadreDansZone(cadre, zone);
+    if (ajuste == cadre) return;
+    const QMargins bords = BordsActuels(fenetre);
+    fenetre.setGeometry(
+        QRect(ajuste.topLeft() + QPoint(bords.left(), bords.top()), ajuste.size().shrunkBy(bords)));
+}
+
+// Keeps its window inside its screen's area: at once, then at each change of the frame the window manager
+// gives it and of its screen.
+class GardienEcran final : public QObject {
+public:
+    static constexpr char kNom[] = "GardienEcran";
+    explicit GardienEcran(QWidget* fenetre) : QObject(fenetre), fenetre_(fenetre) {
+        setObjectName(QLatin1String(kNom));
+        fenetre->installEventFilter(this);
+        for (QScreen* ecran : QGuiApplication::screens())
+            Suit(ecran);
+        connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* ecran) {
+            Suit(ecran);
+            Verifie(true);
+        });
+        connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { Verifie(true); });
+        Verifie(true);
+    }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (objet != fenetre_) return false;
+        switch (evenement->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+        case QEvent::WindowStateChange:
+            Verifie(false);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Suit(QScreen* ecran) {
+        connect(ecran, &QScreen::availableGeometryChanged, this, [this] { Verifie(true); });
+    }
+    // A fit when asked for, when the frame changed (the window manager framed the window) or when the
+    // window went to another screen.
+    void Verifie(bool force) {
+        if (!fenetre_) return;
+        const QMargins bords = BordsActuels(*fenetre_);
+        const QScreen* ecran = fenetre_->screen();
+        if (!force && bords == bords_ && ecran == ecran_) return;
+        bords_ = bords;
+        ecran_ = ecran;
+        (void)Essaie([&] { Ajuste(*fenetre_); });
+    }
+
+    QPointer<QWidget> fenetre_;
+    QMargins bords_;
+    const QScreen* ecran_ = nullptr;
+};
+
+// Places its window at the window's next show, then goes.
 class CentrageAuPremierAffichage final : public QObject {
 public:
+    static constexpr char kNom[] = "CentrageAuPremierAffichage";
     explicit CentrageAuPremierAffichage(QWidget* fenetre) : QObject(fenetre), fenetre_(fenetre) {
+        setObjectName(QLatin1String(kNom));
         fenetre->installEventFilter(this);
     }
 
@@ -78,7 +202,8 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override {
         if (objet == fenetre_ && evenement->type() == QEvent::Show) {
             fenetre_->removeEventFilter(this);
-            (void)Essaie([&] { Centre(*fenetre_); });
+            setObjectName({});
+            (void)Essaie([&] { PlaceSurFenetrePrincipale(*fenetre_); });
             deleteLater();
         }
         return false;
@@ -102,6 +227,50 @@ QPoint RameneSurEcran(const QRect& cadre, const QList<QRect>& zones) {
     return DansZone(cadre.topLeft(), cadre.size(), ZoneLaPlusProche(cadre.center(), zones));
 }
 
+QRect CadreDansZone(const QRect& cadre, const QRect& zone) {
+    const QSize taille(std::min(cadre.width(), zone.width()), std::min(cadre.height(), zone.height()));
+    return {DansZone(cadre.topLeft(), taille, zone), taille};
+}
+
+QPoint PlaceLibre(const QSize& taille, const QRect& hote, const QList<QRect>& obstacles, const QRect& zone,
+                  const QRect& barre) {
+    const QPoint voulu = CentreSur(taille, hote, {zone});
+    // The places worth trying: the wanted one, the area's edges and each obstacle's sides.
+    QList<int> xs{voulu.x(), zone.left(), zone.right() + 1 - taille.width()};
+    QList<int> ys{voulu.y(), zone.top(), zone.bottom() + 1 - taille.height()};
+    QList<QRect> bords = obstacles;
+    if (!barre.isEmpty()) bords << barre;
+    for (const QRect& o : bords) {
+        xs << o.right() + 1 << o.left() - taille.width();
+        ys << o.bottom() + 1 << o.top() - taille.height();
+    }
+    QPoint meilleure = voulu;
+    bool meilleureSurBarre = true;
+    qint64 plusPetiteCouverture = std::numeric_limits<qint64>::max();
+    qint64 plusPetiteDistance = std::numeric_limits<qint64>::max();
+    for (const int x : xs)
+        for (const int y : ys) {
+            const QPoint coin = DansZone({x, y}, taille, zone);
+            const QRect cadre(coin, taille);
+            qint64 couverture = 0;
+            for (const QRect& o : obstacles) {
+                const QRect commun = cadre.intersected(o);
+                if (!commun.isEmpty()) couverture += qint64(commun.width()) * commun.height();
+            }
+            const QPoint d = coin - voulu;
+            const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+            const bool surBarre = cadre.intersects(barre);
+            if (std::tuple(surBarre, couverture, distance) <
+                std::tuple(meilleureSurBarre, plusPetiteCouverture, plusPetiteDistance)) {
+                meilleureSurBarre = surBarre;
+                plusPetiteCouverture = couverture;
+                plusPetiteDistance = distance;
+                meilleure = coin;
+            }
+        }
+    return meilleure;
+}
+
 QPoint CentreSur(const QSize& taille, const QRect& hote, const QList<QRect>& zones) {
     const QPoint coin =
         hote.topLeft() + QPoint((hote.width() - taille.width()) / 2, (hote.height() - taille.height()) / 2);
@@ -109,22 +278,42 @@ QPoint CentreSur(const QSize& taille, const QRect& hote, const QList<QRect>& zon
     return DansZone(coin, taille, ZoneLaPlusProche(hote.center(), zones));
 }
 
+bool EnAttenteDePlace(const QWidget* fenetre) {
+    return fenetre && fenetre->findChild<QObject*>(QLatin1String(CentrageAuPremierAffichage::kNom),
+                                                   Qt::FindDirectChildrenOnly);
+}
+
 void CentreSurFenetrePrincipale(QWidget* fenetre) {
     if (!fenetre) return;
     if (fenetre->isVisible())
-        Centre(*fenetre);
-    else
+        PlaceSurFenetrePrincipale(*fenetre);
+    else if (!EnAttenteDePlace(fenetre))
         new CentrageAuPremierAffichage(fenetre);
 }
 
-void PlaceFenetre(QWidget* fenetre, const QString& prefixe) {
+void DefinitBarreMenus(QWidget* barre) {
+    BarreMenus() = barre;
+}
+
+bool BarreMenusDefinie() {
+    return !BarreMenus().isNull();
+}
+
+void GardeDansEcran(QWidget* fenetre) {
+    if (!fenetre ||
+        fenetre->findChild<QObject*>(QLatin1String(GardienEcran::kNom), Qt::FindDirectChildrenOnly))
+        return;
+    new GardienEcran(fenetre);
+}
+
+void PlaceFenetre(QWidget* fenetre, const QString& prefixe, SansPlace sansPlace) {
     Procedure p(QStringLiteral("Lib_Public:PlaceFenetre"), Procedure::Trace::Aucune);
     if (!fenetre) return;
     p.Etape(10, [&] { PositionFeuille(fenetre, prefixe); });
     bool stockee = false;
     p.Etape(20, [&] { stockee = PositionFeuilleStockee(fenetre, prefixe); });
     p.Etape(30, [&] {
-        if (stockee)
+        if (stockee || sansPlace == SansPlace::EnHautAGauche)
             fenetre->move(RameneSurEcran(Cadre(*fenetre), ZonesEcrans()));
         else
             CentreSurFenetrePrincipale(fenetre);

@@ -1,8 +1,10 @@
 #pragma once
-// Where a small window of the program opens. A window the operator placed comes back where it was left,
-// unless that place lies off every screen (a screen since unplugged, a smaller desktop), when it comes
-// back onto the nearest screen. A window never placed opens over the main window's centre, where the
-// operator is looking, rather than over the main window's menu bar at the desktop's top left.
+// Where a window of the program opens. A window the operator placed comes back where it was left, unless
+// that place lies off every screen (a screen since unplugged, a smaller desktop), when it comes back onto
+// the nearest screen. A window never placed opens over the main window, where the operator is looking:
+// centred on it, or as near its centre as it can without covering the main window's menu bar or another
+// of the program's windows already open (the clock, the start box, the pitch window opened one after the
+// other lie side by side, not piled up).
 
 #include <QList>
 #include <QPoint>
@@ -16,13 +18,43 @@ class QWidget;
 // prefix); it reads the keys PositionFeuille reads, beside which it is written.
 bool PositionFeuilleStockee(const QWidget* fenetre, const QString& prefixe = {});
 
-// Restores the window's stored place (PositionFeuille) and keeps it on a screen; with no stored place,
-// the window opens over the main window's centre at its first show.
-void PlaceFenetre(QWidget* fenetre, const QString& prefixe = {});
+// Where a window never placed opens: where PlaceLibre puts it at its first show, or where PositionFeuille
+// puts a window without a stored place (the screen's top left), for the floating menu that stands in
+// for the main window's menu bar.
+enum class SansPlace { Libre, EnHautAGauche };
 
-// Puts the window over the main window's centre when it is next shown (at once when it is shown
-// already), kept on the screen; without a main window, in the middle of the screen.
+// Restores the window's stored place (PositionFeuille) and keeps it on a screen; with no stored place,
+// the window opens as the second argument says.
+void PlaceFenetre(QWidget* fenetre, const QString& prefixe = {}, SansPlace sansPlace = SansPlace::Libre);
+
+// True while the window waits for its first show to be placed: PlaceFenetre found no stored place and it
+// has not been shown since.
+bool EnAttenteDePlace(const QWidget* fenetre);
+
+// Puts the window over the main window when it is next shown (at once when it is shown already), where
+// PlaceLibre puts it; without a main window, in the middle of the screen.
 void CentreSurFenetrePrincipale(QWidget* fenetre);
+
+// The main window's menu bar, which a window opening on its own never covers; nullptr forgets it.
+void DefinitBarreMenus(QWidget* barre);
+// Whether a menu bar is declared (the start-up census reads it).
+bool BarreMenusDefinie();
+
+// Keeps the window inside the available area of the screen it is on, its frame included: resized down
+// to the area when larger, moved no further than needed. It is done at once (with the frame known so
+// far), again once the window manager has framed the window (whenever its frame changes) and whenever
+// its screen or that screen's available area changes; what the operator does to the window in between
+// is left alone. A maximised, minimised or full-screen window is left to the window manager.
+void GardeDansEcran(QWidget* fenetre);
+
+// A window's frame kept inside the area: no larger than the area, moved no further than needed.
+QRect CadreDansZone(const QRect& cadre, const QRect& zone);
+
+// The top-left corner for a window of that frame size: centred over the host when that covers neither the
+// menu bar nor any of the obstacles, else the place inside the area nearest to it that covers none; when
+// every place covers some, one clear of the menu bar that covers the least of the obstacles.
+QPoint PlaceLibre(const QSize& taille, const QRect& hote, const QList<QRect>& obstacles, const QRect& zone,
+                  const QRect& barre = {});
 
 // The top-left corner that keeps a window of that frame reachable: unchanged while a piece of its caption
 // lies on one of the screens' areas, otherwise inside the area nearest to it.

@@ -13,6 +13,7 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/instance_unique.h"
 #include "foundation/log_lignes.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
 #include "main_window/branchement_mur.h"
@@ -86,6 +87,9 @@ void Frm_Main::ChargeGeometrie() {
     // A window not shown yet gets no resize event: the wall is laid out now, so that the saved bank
     // loads into tiles of their size.
     p.Etape(144, [&] { Form_Resize(); });
+    // The stored place and size, or the screen's whole area by default, are then kept inside the screen's
+    // area once the window manager has put its frame and title bar around the window.
+    p.Etape(145, [&] { GardeDansEcran(this); });
 }
 
 // Setting the selector's position runs its change; nothing selected afterwards selects the first entry.

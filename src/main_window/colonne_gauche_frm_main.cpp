@@ -7,6 +7,7 @@
 #include "foundation/aides_fenetres.h"
 #include "foundation/liaisons.h"
 #include "foundation/log_lignes.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/vb.h"
 #include "main_window/frm_main.h"
 #include "recorder/widgets_enregistreur.h"
@@ -66,6 +67,8 @@ void CodesImages(std::array<QLabel*, 6>& images, int16_t premierCode) {
 void CreeBarres(ControlesColonneGauche& c, Frm_Main& f, QWidget* colonne) {
     c.PictureMenuHaut = Libelle(QStringLiteral("PictureMenuHaut"), colonne);
     c.PictureMenuHaut->setScaledContents(true);
+    // The windows that open on their own keep clear of "Menu Dossiers Outils ?".
+    DefinitBarreMenus(c.PictureMenuHaut);
     for (QLabel* l : f.LabelMenu01)
         l->setParent(c.PictureMenuHaut);
     c.LabelHorloge = Libelle(QStringLiteral("LabelHorloge"), c.PictureMenuHaut);

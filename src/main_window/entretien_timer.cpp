@@ -29,6 +29,7 @@
 #include "state_machine/voisins_machine.h"
 #include "station/etat_fenetre_principale.h"
 #include "wall/colonne_gauche.h"
+#include "wall/mur.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QLabel>
@@ -65,9 +66,12 @@ void SuitSouris() {
     TickDernierMouvementSouris = GetTickCount64();
 }
 
+// The floating menu follows its option at once: the left column is laid out again when the option no
+// longer says what the column shows (the menu window loaded or the top bar), as after a resize.
 void HorlogeFenetre() {
     ColonneGaucheMur& g = ColonneGauche();
     const ControleListe& comportement = Setup().ListeComportement;
+    if (comportement.Selectionne(kItemMenuFlottant) != g.FrmMenuCharge) Mur::MenuFlottant();
     if (comportement.Selectionne(kItemMenuFlottant)) {
         g.PictureMenuHaut.Visible = false;
     } else if (comportement.Selectionne(kItemAfficherHeure)) {

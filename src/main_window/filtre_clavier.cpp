@@ -1,8 +1,9 @@
 // How the keys reach the dispatcher: the main window sees every key typed into it before its
 // controls (an application-wide filter that acts once per key, on the key's first receiver); the
 // other windows hand theirs over through the foundation's hook. A key is pressed once until it is
-// released: the presses the keyboard repeats while it is held fire nothing, and reach the focused
-// control only when the dispatcher left the first press to it.
+// released: the presses the keyboard repeats while it is held (AppuiRepete, which knows them by their
+// event times as well as by Qt's flag) fire nothing, and reach the focused control only when the
+// dispatcher left the first press to it.
 
 #include "foundation/clavier.h"
 #include "foundation/log_lignes.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -18,16 +20,15 @@ namespace FrmMain {
 
 namespace {
 
-// The keys held down, as the dispatcher saw their first press: whether the press now being delivered
-// is one the keyboard repeats, and the keys (Windows codes) whose first press the dispatcher used or
-// is still handling (a start waiting its spacing lets the repeats in).
+// The keys held down, as the dispatcher saw their first press: the keys (Windows codes) whose first
+// press the dispatcher used or is still handling (a start waiting its spacing lets the repeats in). A
+// first press, whichever window it reaches, starts the key's hold afresh.
 struct ToucheTenue {
-    bool repetee = false;
     QSet<int> prises;
     QSet<int> enCours;
 
     // What the dispatcher made of a press: a repeat is answered as its first press was.
-    template <class F> bool Appui(int code, const F& dispatcher) {
+    template <class F> bool Appui(int code, bool repetee, const F& dispatcher) {
         if (repetee) return prises.contains(code) || enCours.contains(code);
         enCours.insert(code);
         const bool prise = dispatcher();
@@ -56,6 +57,7 @@ protected:
         const auto* touche = static_cast<QKeyEvent*>(evenement);
         // Every window's key, before its handlers hand it to the dispatcher through the hook.
         NoteTouche(type, *touche);
+        if (type == QEvent::KeyPress && EntreeDeMenuRepetee(objet, *touche)) return true;
         if (!PremierDestinataire(objet)) return false;
         const int codeAppui = CodeToucheWindows(*touche);
         auto code = static_cast<int16_t>(codeAppui);
@@ -65,18 +67,23 @@ protected:
             return false;
         }
         if (code == 0) return false;
-        return Tenue().Appui(codeAppui, [&] { return Appui(*touche, shift); });
+        return Tenue().Appui(codeAppui, AppuiRepete(*touche), [&] { return Appui(*touche, shift); });
     }
 
 private:
     static void NoteTouche(QEvent::Type type, const QKeyEvent& touche) {
-        ToucheTenue& tenue = Tenue();
-        if (type == QEvent::KeyPress) {
-            tenue.repetee = touche.isAutoRepeat();
-        } else if (!touche.isAutoRepeat()) {
-            tenue.repetee = false;
-            tenue.prises.remove(CodeToucheWindows(touche));
-        }
+        if (type == QEvent::KeyRelease)
+            NoteRelache(touche);
+        else if (!AppuiRepete(touche))
+            Tenue().prises.remove(CodeToucheWindows(touche));
+    }
+
+    // In a menu, a held key's repeats only move through the entries: a repeated Enter or Space would carry
+    // out the entry of the sub-menu that its first press opened.
+    static bool EntreeDeMenuRepetee(QObject* objet, const QKeyEvent& touche) {
+        const int k = touche.key();
+        return (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) &&
+               qobject_cast<QMenu*>(objet) && AppuiRepete(touche);
     }
 
     // A first press: the key-down, then Enter's key-press. True when the key goes no further.
@@ -113,6 +120,7 @@ QPointer<FiltreClavier>& Filtre() {
 void InstalleClavier(QObject* fenetre) {
     delete Filtre().data();
     Tenue() = {};
+    OublieTouchesTenues();
     auto* w = qobject_cast<QWidget*>(fenetre);
     if (!w) {
         ::GestionClavier = nullptr;
@@ -128,7 +136,7 @@ void InstalleClavier(QObject* fenetre) {
                      true, true);
             return false;
         }
-        return Tenue().Appui(touche, [&] {
+        return Tenue().Appui(touche, DernierAppuiRepete(touche), [&] {
             auto code = static_cast<int16_t>(touche);
             int16_t utilisees = 0;
             GestionClavier(code, static_cast<int16_t>(shift), utilisees, 0);

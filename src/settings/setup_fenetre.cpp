@@ -6,6 +6,7 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/vb.h"
 #include "settings/cles_setup.h"
 #include "settings/fenetre_setup.h"
@@ -51,7 +52,7 @@ void FrmSetup::Form_Load() {
         p.Etape(11, [&] { fenetre->setWindowTitle(Caption); });
         p.Etape(12, [&] { fenetre->ElargitListesPeripheriques(); });
         p.Etape(13, [&] { fenetre->Restyle(); });
-        p.Etape(14, [&] { PositionFeuille(fenetre); });
+        p.Etape(14, [&] { PlaceFenetre(fenetre); });
         p.Etape(15, [&] { FeuillePremierPlan(fenetre, -1); });
     }
     CreationDesObjets();

@@ -7,6 +7,7 @@
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "song_lists/listage_source.h"
@@ -95,7 +96,7 @@ FrmListeRecherche::FrmListeRecherche(QWidget* proprietaire) : QWidget(proprietai
     CreeControles();
     // Form_Load
     Procedure p(QStringLiteral("FrmListeRecherche:Form_Load"));
-    p.Etape(10, [&] { PositionFeuille(this, {}); });
+    p.Etape(10, [&] { PlaceFenetre(this); });
     p.Etape(20, [&] { InitGeneral(); });
     ListeRechercheChargee = true;
 }

@@ -70,6 +70,82 @@ TEST(CentreSurHote, CentresAndKeepsInsideTheHostsScreen) {
     EXPECT_EQ(CentreSur(QSize(200, 100), QRect(0, 0, 400, 300), {}), QPoint(100, 100));
 }
 
+// A frame kept inside a 1920 x 1040 area below a 40-pixel task bar.
+struct CasCadre {
+    const char* nom;
+    QRect cadre;
+    QRect attendu;
+};
+
+void PrintTo(const CasCadre& c, std::ostream* os) {
+    *os << c.nom;
+}
+
+class CadreDansLaZone : public ::testing::TestWithParam<CasCadre> {};
+
+TEST_P(CadreDansLaZone, IsResizedDownAndMovedNoFurtherThanNeeded) {
+    const QRect zone(0, 40, 1920, 1040);
+    EXPECT_EQ(Texte(CadreDansZone(GetParam().cadre, zone)), Texte(GetParam().attendu));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zone, CadreDansLaZone,
+    ::testing::Values(
+        CasCadre{"inside", QRect(100, 100, 800, 600), QRect(100, 100, 800, 600)},
+        // The whole area as the inside, the title bar and frame around it.
+        CasCadre{"the_area_plus_its_frame", QRect(-1, 40, 1922, 1066), QRect(0, 40, 1920, 1040)},
+        CasCadre{"under_the_task_bar", QRect(0, 0, 800, 600), QRect(0, 40, 800, 600)},
+        CasCadre{"off_the_bottom_right", QRect(1500, 900, 800, 600), QRect(1120, 480, 800, 600)},
+        CasCadre{"too_tall", QRect(200, 100, 800, 1300), QRect(200, 40, 800, 1040)}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// Where a window of 300 x 200 opens over a host of 1000 x 800 at (100, 100), centred at (450, 400).
+struct CasPlace {
+    const char* nom;
+    QList<QRect> obstacles;
+    QPoint attendu;
+};
+
+void PrintTo(const CasPlace& c, std::ostream* os) {
+    *os << c.nom;
+}
+
+class PlaceLibreTest : public ::testing::TestWithParam<CasPlace> {};
+
+TEST_P(PlaceLibreTest, NearestToTheHostsCentreCoveringNothing) {
+    const QRect zone(0, 0, 1600, 1000);
+    const QPoint coin = PlaceLibre(QSize(300, 200), QRect(100, 100, 1000, 800), GetParam().obstacles, zone);
+    EXPECT_EQ(Texte(coin), Texte(GetParam().attendu));
+}
+
+// A window too large to keep clear of everything keeps clear of the menu bar first.
+TEST(PlaceLibreBarre, TheMenuBarIsKeptClearBeforeTheOtherWindows) {
+    const QRect zone(0, 0, 1024, 768), hote(0, 0, 1024, 768), barre(1, 20, 267, 29);
+    const QList<QRect> fenetres{QRect(450, 280, 120, 140), QRect(400, 400, 220, 70)};
+    const QPoint coin = PlaceLibre(QSize(902, 675), hote, fenetres, zone, barre);
+    EXPECT_FALSE(QRect(coin, QSize(902, 675)).intersects(barre)) << Texte(coin);
+    EXPECT_TRUE(zone.contains(QRect(coin, QSize(902, 675)))) << Texte(coin);
+    // Room for a small one beside the bar: neither covered.
+    const QPoint petit = PlaceLibre(QSize(200, 100), QRect(0, 0, 600, 100), {}, zone, barre);
+    EXPECT_FALSE(QRect(petit, QSize(200, 100)).intersects(barre)) << Texte(petit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hote, PlaceLibreTest,
+    ::testing::Values(CasPlace{"nothing_open", {}, QPoint(450, 400)},
+                      CasPlace{"a_menu_bar_elsewhere", {QRect(100, 100, 260, 30)}, QPoint(450, 400)},
+                      // A window already at the centre: just below it, the nearest place with room.
+                      CasPlace{"one_window_at_the_centre", {QRect(450, 400, 300, 200)}, QPoint(450, 600)},
+                      CasPlace{"a_small_one_at_the_centre", {QRect(560, 460, 80, 80)}, QPoint(450, 540)},
+                      // Windows at the centre, above and below it: beside them.
+                      CasPlace{
+                          "above_and_below",
+                          {QRect(450, 400, 300, 200), QRect(450, 200, 300, 200), QRect(450, 600, 300, 200)},
+                          QPoint(750, 400)},
+                      // Nowhere free: the place that covers the least.
+                      CasPlace{"everything_covered", {QRect(0, 0, 1600, 1000)}, QPoint(450, 400)}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
 class PlacementTest : public TestAvecRacine {
 protected:
     void SetUp() override {
@@ -115,6 +191,62 @@ TEST_F(PlacementTest, WithoutAStoredPlaceTheWindowOpensOverTheMainWindowAtItsFir
     EXPECT_EQ(f->pos(), QPoint(10, 20));
 }
 
+// Windows opened one after the other without a stored place lie side by side, none over the menu bar.
+TEST_F(PlacementTest, WindowsOpenedInTurnCoverNeitherEachOtherNorTheMenuBar) {
+    principale.setGeometry(Ecran().left(), Ecran().top(), Ecran().width() - 20, Ecran().height() - 20);
+    QWidget barre(&principale);
+    barre.setGeometry(0, 0, 300, 30);
+    barre.show();
+    DefinitBarreMenus(&barre);
+    std::vector<std::unique_ptr<QWidget>> fenetres;
+    for (int i = 0; i < 3; ++i) {
+        auto f = Fenetre();
+        f->setObjectName(QStringLiteral("Frm_Test%1").arg(i));
+        PlaceFenetre(f.get());
+        f->show();
+        const QRect cadre = f->frameGeometry();
+        EXPECT_FALSE(cadre.intersects(QRect(barre.mapToGlobal(QPoint(0, 0)), barre.size()))) << i;
+        for (const auto& autre : fenetres)
+            EXPECT_FALSE(cadre.intersects(autre->frameGeometry())) << i << Texte(cadre);
+        fenetres.push_back(std::move(f));
+    }
+    AttendCentre(*fenetres.front(), Centre(principale));
+    DefinitBarreMenus(nullptr);
+}
+
+// A window larger than its screen, as a size stored on a larger screen, is made to fit at once.
+TEST_F(PlacementTest, AWindowKeptInsideItsScreenFitsItAtOnce) {
+    auto f = Fenetre();
+    f->setGeometry(Ecran().left() + 50, Ecran().top() + 50, Ecran().width() + 300, Ecran().height() + 200);
+    GardeDansEcran(f.get());
+    EXPECT_TRUE(Ecran().contains(f->frameGeometry())) << Texte(f->frameGeometry());
+    EXPECT_EQ(f->frameGeometry().size(), Ecran().size());
+    // Shown, then moved by the operator partly off the screen: left where the operator put it.
+    f->show();
+    f->move(Ecran().left() + 200, Ecran().top() + 10);
+    EXPECT_EQ(f->pos(), QPoint(Ecran().left() + 200, Ecran().top() + 10));
+}
+
+// A window loaded hidden and never shown (the pitch window, the settings window) keeps no place at its
+// unload: at the next run it is still placed at its first show, not at the top left it was loaded at.
+TEST_F(PlacementTest, AWindowNeverShownKeepsNoPlace) {
+    auto f = Fenetre();
+    PlaceFenetre(f.get());
+    EXPECT_TRUE(EnAttenteDePlace(f.get()));
+    PositionFeuilleSauvegarde(f.get());
+    EXPECT_FALSE(PositionFeuilleStockee(f.get()));
+    // Shown once, its place is kept.
+    f->show();
+    EXPECT_FALSE(EnAttenteDePlace(f.get()));
+    const QPoint place = f->pos();
+    PositionFeuilleSauvegarde(f.get());
+    EXPECT_TRUE(PositionFeuilleStockee(f.get()));
+    auto g = Fenetre();
+    PlaceFenetre(g.get());
+    g->show();
+    EXPECT_EQ(g->pos(), place);
+}
+
 TEST_F(PlacementTest, AShownWindowIsCentredAtOnce) {
     auto f = Fenetre();
     f->show();
@@ -124,6 +256,8 @@ TEST_F(PlacementTest, AShownWindowIsCentredAtOnce) {
 
 TEST_F(PlacementTest, WithoutAMainWindowTheWindowOpensInTheScreensMiddle) {
     DefinitFenetrePrincipale(nullptr);
+    // No other window open either, which the window would keep clear of.
+    principale.hide();
     auto f = Fenetre();
     PlaceFenetre(f.get());
     f->show();

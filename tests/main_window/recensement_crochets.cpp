@@ -12,6 +12,7 @@
 #include "foundation/log_entete.h"
 #include "foundation/log_lignes.h"
 #include "foundation/menu_log.h"
+#include "foundation/placement_fenetre.h"
 #include "main_window/demarrage.h"
 #include "main_window/fermeture.h"
 #include "main_window/menus_barre.h"
@@ -106,6 +107,7 @@ const Source Sources[] = {
     {"InstalleFenetreChoixBase", FenetreChoixBaseInstallee, [] { InstalleFenetreChoixBase(nullptr); }, true},
     {"DefinitFenetrePrincipale", [] { return FenetrePrincipale() != nullptr; },
      [] { DefinitFenetrePrincipale(nullptr); }, true},
+    {"DefinitBarreMenus", BarreMenusDefinie, [] { DefinitBarreMenus(nullptr); }, true},
     {"DefinitBoiteAttente", [] { return BoiteAttente() != nullptr; }, [] { DefinitBoiteAttente(nullptr); },
      true},
     {"InstalleJournalRM", JournalRMInstalle, [] { InstalleJournalRM(nullptr); }, false},

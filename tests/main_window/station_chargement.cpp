@@ -38,6 +38,18 @@ void ChargementStationTest::PrepareDemarrage() {
     VerificationComposants = [] { return QStringList{}; };
 }
 
+void ChargementStationTest::Relance() {
+    const bool programme = sousSystemes != nullptr;
+    fenetre.reset();
+    services.reset();
+    sousSystemes.reset();
+    LibereVerrouInstance();
+    ReinitialiseDemarrage();
+    RemetEtatAZero();
+    PrepareDemarrage();
+    if (programme) InstalleLeProgramme();
+}
+
 void ChargementStationTest::TearDown() {
     fenetre.reset();
     services.reset();

@@ -18,6 +18,9 @@ protected:
     bool Charge(const QString& ligne = {});
     // The log and the components' check, as each start needs them.
     void PrepareDemarrage();
+    // The program started again on the same site: fresh state, same files, every subsystem installed
+    // again when the test had them installed.
+    void Relance();
     // Every subsystem's answers installed as the program's start installs them, for the test's run
     // (given back after the window).
     void InstalleLeProgramme() { sousSystemes = InstalleSousSystemes(); }

@@ -30,6 +30,7 @@
 #include "station/etat_fenetre_principale.h"
 #include "support/lignes_log.h"
 #include "support/taille_mur.h"
+#include "support/touche_tenue_x11.h"
 #include "wall/tuile_cartouche.h"
 #include "wall/voisins_mur.h"
 
@@ -37,6 +38,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <memory>
 
 using namespace FrmMain;
@@ -174,6 +176,19 @@ protected:
         Suit([&] {
             Tient(fenetre->focusWidget() ? fenetre->focusWidget() : fenetre.get(), cle, m, repetitions,
                   texte);
+        });
+    }
+    // The same key held for three seconds as an X11 server sends it to a busy program, each event sent
+    // on its own; the repeat pairs sent.
+    static int TientSousX11(QWidget* cible, int cle, Qt::KeyboardModifiers m, const QString& texte = {}) {
+        return TientCommeX11({.cle = cle, .modificateurs = m, .texte = texte},
+                             [&](std::unique_ptr<QKeyEvent> e) { QApplication::sendEvent(cible, e.get()); });
+    }
+    void TientSousX11(int cle, Qt::KeyboardModifiers m, const QString& texte = {}) {
+        Suit([&] {
+            EXPECT_GT(
+                TientSousX11(fenetre->focusWidget() ? fenetre->focusWidget() : fenetre.get(), cle, m, texte),
+                50);
         });
     }
     QStringList Clavier() const { return LogAvec("Keyboard:"); }
@@ -611,24 +626,42 @@ struct CasTenue {
     const char* appel; // the command, which a held key gives once
 };
 
-class ToucheTenue : public ClavierTest, public ::testing::WithParamInterface<CasTenue> {};
+void PrintTo(const CasTenue& c, std::ostream* os) {
+    *os << c.nom;
+}
+
+// Each case held with Qt's repeat flag on every repeat, and as X11 sends it to a busy program.
+class ToucheTenue : public ClavierTest, public ::testing::WithParamInterface<std::tuple<CasTenue, bool>> {
+protected:
+    void TientLaTouche(const CasTenue& c) {
+        if (std::get<1>(GetParam()))
+            TientSousX11(c.cle, c.mod);
+        else
+            Tient(c.cle, c.mod, 6);
+    }
+};
 
 TEST_P(ToucheTenue, UneToucheTenueNeDonneSaCommandeQuUneFois) {
-    const CasTenue& c = GetParam();
-    Tient(c.cle, c.mod, 6);
+    const CasTenue& c = std::get<0>(GetParam());
+    TientLaTouche(c);
     EXPECT_EQ(Actions(), QStringList{c.appel}) << c.nom;
     EXPECT_EQ(Clavier().size(), 1) << c.nom;
     // Released, the key gives it again.
-    Tient(c.cle, c.mod, 0);
+    TientLaTouche(c);
     EXPECT_EQ(Actions(), (QStringList{c.appel, c.appel})) << c.nom;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ToucheTenue,
-    ::testing::Values(CasTenue{"Ctrl+X empties the bank", Qt::Key_X, Ctrl, "ViderBanque()"},
-                      CasTenue{"Ctrl+F3 the running order", Qt::Key_F3, Ctrl, "ConducteurAfficher"},
-                      CasTenue{"Ctrl+O the settings window", Qt::Key_O, Ctrl, "SwapAffichageFrmSetup()"},
-                      CasTenue{"Alt+F4 quits", Qt::Key_F4, Alt, "Quitter()"}));
+    ::testing::Combine(
+        ::testing::Values(CasTenue{"CtrlX_EmptiesTheBank", Qt::Key_X, Ctrl, "ViderBanque()"},
+                          CasTenue{"CtrlF3_TheRunningOrder", Qt::Key_F3, Ctrl, "ConducteurAfficher"},
+                          CasTenue{"CtrlO_TheSettingsWindow", Qt::Key_O, Ctrl, "SwapAffichageFrmSetup()"},
+                          CasTenue{"AltF4_Quits", Qt::Key_F4, Alt, "Quitter()"}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).nom) + (std::get<1>(info.param) ? "_X11Pairs" : "_QtFlag");
+    });
 
 TEST_F(ClavierTest, UneToucheDeCartoucheTenueNeLaLanceQuUneFois) {
     Mode(1, true);
@@ -637,6 +670,20 @@ TEST_F(ClavierTest, UneToucheDeCartoucheTenueNeLaLanceQuUneFois) {
     Tient(Qt::Key_A, Qt::NoModifier, 5, "a");
     EXPECT_EQ(Cellule(0, ColCart::Etat), "3");
     EXPECT_EQ(LogAvec("Cart ON AIR: 0 |").size(), 1);
+    EXPECT_EQ(Clavier().size(), 1);
+    CartoucheONAIR_Off(0, -1, -1, 0, false, "Test");
+}
+
+// Held for three seconds as X11 sends it to a busy program, a cart's hot key arms and starts its cart
+// once, and its repeats neither stop it nor start the next one.
+TEST_F(ClavierTest, UneToucheDeCartoucheTenueSousX11ChargeNeLaLanceQuUneFois) {
+    Mode(1, true);
+    Prepare(0, 1);
+    ToucheDe(0, "A");
+    TientSousX11(Qt::Key_A, Qt::NoModifier, "a");
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "3");
+    EXPECT_EQ(LogAvec("Cart ON AIR: 0 |").size(), 1);
+    EXPECT_TRUE(LogAvec("Cart ON AIR: 1 |").isEmpty());
     EXPECT_EQ(Clavier().size(), 1);
     CartoucheONAIR_Off(0, -1, -1, 0, false, "Test");
 }
@@ -656,6 +703,40 @@ TEST_F(ClavierTest, LesRepetitionsVontAuControleSeulementQuandLaToucheLuiRevenai
     texte->clear();
     Tient(Qt::Key_B, Qt::NoModifier, 3, "b");
     EXPECT_EQ(texte->text(), "bbbb");
+
+    // The same as X11 sends it to a busy program, the repeats not marked.
+    texte->setText("abc");
+    texte->selectAll();
+    TientSousX11(Qt::Key_X, Ctrl, "\x18");
+    EXPECT_EQ(Appels("ViderBanque").size(), 2);
+    EXPECT_EQ(texte->text(), "abc");
+    texte->clear();
+    const int paires = TientSousX11(texte, Qt::Key_B, Qt::NoModifier, "b");
+    EXPECT_EQ(texte->text(), QString(paires + 1, u'b'));
+}
+
+// Enter held on a menu's entry that opens a sub-menu, as X11 sends it to a busy program: the sub-menu
+// opens, and the repeats do not carry out the entry it opens on; a new press does.
+TEST_F(ClavierTest, EntreeTenueSurUnMenuNOuvreQueSonSousMenu) {
+    fenetre->show();
+    QMenu menu;
+    QMenu* sousMenu = menu.addMenu(QStringLiteral("Import FTP"));
+    int imports = 0;
+    QObject::connect(sousMenu->addAction(QStringLiteral("FTP 01")), &QAction::triggered, [&] { ++imports; });
+    menu.popup(fenetre->mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    menu.setActiveAction(menu.actions().first());
+    const auto livre = [](std::unique_ptr<QKeyEvent> e) {
+        QWidget* cible = QApplication::activePopupWidget();
+        if (cible) QApplication::sendEvent(cible, e.get());
+        QApplication::processEvents();
+    };
+    TientCommeX11({.cle = Qt::Key_Return, .texte = QStringLiteral("\r"), .dureeMs = 1500}, livre);
+    EXPECT_TRUE(sousMenu->isVisible()) << "the first press opened the sub-menu";
+    EXPECT_EQ(imports, 0);
+    TientCommeX11({.cle = Qt::Key_Return, .texte = QStringLiteral("\r"), .dureeMs = 100, .debut = 600000},
+                  livre);
+    EXPECT_EQ(imports, 1) << "pressed again, Enter carries out the entry";
 }
 
 // Held in the main window, Enter moves the open start box's selection once.
@@ -665,6 +746,8 @@ TEST_F(ClavierTest, EntreeTenueDansLaFenetreAvecLaBoiteDeDemarrageOuverteNeFaitQ
     liste->setCurrentIndex(2);
     Tient(Qt::Key_Return, Qt::NoModifier, 8, "\r");
     EXPECT_EQ(liste->currentIndex(), 3);
+    TientSousX11(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(liste->currentIndex(), 4);
     FermeBoiteDeDemarrage();
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/vb.h"
 #include "main_window/enregistrement_carte_station.h"
+#include "main_window/lignes_demarrage.h"
 #include "recorder/panneau_enregistreur.h"
 #include "station_demo.h"
 #include "wall/tuile_cartouche.h"
@@ -105,8 +106,10 @@ TEST_F(FacesRechargees, CtrlF6ReloadsEveryCartWithTheWaveformItShowedAtStart) {
     }
 
     Touche(Qt::Key_F6, Qt::ControlModifier);
-    EXPECT_EQ(ListeLog().Items().filter(QStringLiteral("Keyboard: vbKeyF6 + CtrlDown")).size(), 1);
-    EXPECT_EQ(ListeLog().Items().filter(QStringLiteral("Refresh carts")).size(), 1);
+    // The run's lines, those the main timer wrote out meanwhile included.
+    const QStringList journal = LignesJournal();
+    EXPECT_EQ(journal.filter(QStringLiteral("Keyboard: vbKeyF6 + CtrlDown")).size(), 1);
+    EXPECT_EQ(journal.filter(QStringLiteral("Refresh carts")).size(), 1);
     for (const auto& [i, f] : avant) {
         SCOPED_TRACE(i);
         EXPECT_EQ(Cellule(i, ColCart::Etat), QStringLiteral("1")) << "reloaded";

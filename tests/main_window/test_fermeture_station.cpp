@@ -40,18 +40,7 @@ QString JournalDuSite(const QString& racine) {
     return texte;
 }
 
-class FermetureStationTest : public ChargementStationTest {
-protected:
-    // The program started again on the same site: fresh state, same files.
-    void Relance() {
-        fenetre.reset();
-        services.reset();
-        LibereVerrouInstance();
-        ReinitialiseDemarrage();
-        RemetEtatAZero();
-        PrepareDemarrage();
-    }
-};
+class FermetureStationTest : public ChargementStationTest {};
 
 TEST_F(FermetureStationTest, ASecondRunOpensWhereTheFirstEnded) {
     ASSERT_TRUE(Charge());

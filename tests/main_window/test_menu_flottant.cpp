@@ -6,6 +6,7 @@
 #include "carts/services_cartouches.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "main_window/entretien_timer.h"
 #include "main_window/menus_barre.h"
 #include "main_window/programme.h"
 #include "main_window/station_chargement.h"
@@ -15,6 +16,7 @@
 #include "wall/mur.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -57,6 +59,10 @@ TEST_F(MenuFlottantTest, TheOptionSavedShowsTheMenuWindowAtStartInPlaceOfTheTopB
     ASSERT_TRUE(::Setup().ListeComportement.Selectionne(kOptionMenuFlottant));
     FrmMenu* menu = FrmMenu::Chargee();
     ASSERT_NE(menu, nullptr) << "the station has a menu";
+    // Shown once the main window is, so that the window manager stacks it above.
+    EXPECT_FALSE(menu->isVisible()) << "before the main window";
+    fenetre->show();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->windowTitle(), QStringLiteral("Menu Rotalier"));
     EXPECT_EQ(menu->parentWidget(), fenetre.get()) << "owned by the main window";
@@ -72,6 +78,7 @@ TEST_F(MenuFlottantTest, TheOptionSavedShowsTheMenuWindowAtStartInPlaceOfTheTopB
 
 TEST_F(MenuFlottantTest, TheOptionSwitchedAtRunTimeLoadsAndUnloadsTheWindow) {
     ASSERT_TRUE(Charge());
+    fenetre->show();
     EXPECT_EQ(FrmMenu::Chargee(), nullptr);
     EXPECT_TRUE(BarreHautVisible());
 
@@ -94,6 +101,26 @@ TEST_F(MenuFlottantTest, TheOptionSwitchedAtRunTimeLoadsAndUnloadsTheWindow) {
     const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
     EXPECT_EQ(LectureIni(positions, "FrmPos", "FrmMenu_Left", "?"), QString::number(140 * 15))
         << "its place kept for the next time";
+}
+
+// Ticked in the settings, the option shows the menu at the main timer's next tick, in place of the top
+// bar that the same tick hides; unticked, the bar comes back and the menu goes as soon.
+TEST_F(MenuFlottantTest, TheMainTimerFollowsTheOptionAtItsNextTick) {
+    ASSERT_TRUE(Charge());
+    fenetre->show();
+    ::Setup().ListeComportement.DefinitSelectionne(kOptionMenuFlottant, true);
+    TimerMain_Timer();
+    ASSERT_NE(FrmMenu::Chargee(), nullptr);
+    EXPECT_TRUE(FrmMenu::Chargee()->isVisible());
+    EXPECT_FALSE(BarreHautVisible());
+    const FrmMenu* menu = FrmMenu::Chargee();
+    TimerMain_Timer();
+    EXPECT_EQ(FrmMenu::Chargee(), menu) << "the next ticks leave it as it is";
+
+    ::Setup().ListeComportement.DefinitSelectionne(kOptionMenuFlottant, false);
+    TimerMain_Timer();
+    EXPECT_EQ(FrmMenu::Chargee(), nullptr);
+    EXPECT_TRUE(BarreHautVisible());
 }
 
 TEST_F(MenuFlottantTest, ItsMenusArePreparedAndCarriedOutAsTheTopBarPopUps) {

@@ -136,6 +136,51 @@ bool GestionnaireFenetresX11::Pret() {
     return pret;
 }
 
+QList<quint32> PileX11() {
+    QList<quint32> pile;
+    xcb_connection_t* c = Connexion();
+    if (!c) return pile;
+    const xcb_atom_t propriete = Atome(c, "_NET_CLIENT_LIST_STACKING");
+    const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* valeur = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, racine, propriete, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (valeur && valeur->type == XCB_ATOM_WINDOW) {
+        const auto* fenetres = static_cast<const xcb_window_t*>(xcb_get_property_value(valeur));
+        const int n = xcb_get_property_value_length(valeur) / int(sizeof(xcb_window_t));
+        for (int i = 0; i < n; ++i)
+            pile << fenetres[i];
+    }
+    std::free(valeur);
+    return pile;
+}
+
+bool AuDessusX11(const QWidget& haut, const QWidget& bas) {
+    const QList<quint32> pile = PileX11();
+    const qsizetype h = pile.indexOf(static_cast<quint32>(haut.winId()));
+    const qsizetype b = pile.indexOf(static_cast<quint32>(bas.winId()));
+    return h >= 0 && b >= 0 && h > b;
+}
+
+QRect CadreX11(const QWidget& fenetre) {
+    xcb_connection_t* c = Connexion();
+    if (!c) return {};
+    // Up to the root's child that holds the window: the window manager's frame, or the window itself.
+    xcb_window_t w = static_cast<xcb_window_t>(fenetre.winId());
+    for (;;) {
+        xcb_query_tree_reply_t* arbre = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!arbre) return {};
+        const xcb_window_t parent = arbre->parent, racine = arbre->root;
+        std::free(arbre);
+        if (parent == racine || parent == XCB_WINDOW_NONE) break;
+        w = parent;
+    }
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    if (!g) return {};
+    const QRect cadre(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    std::free(g);
+    return cadre;
+}
+
 bool AttendX11(const std::function<bool()>& condition) {
     // Passes, not time, bound the wait: a slow machine only takes longer to get there.
     for (int passe = 0; passe < 1000; ++passe) {

@@ -3,10 +3,14 @@
 // program started again for one test under xvfb-run, on a virtual X11 screen that openbox manages, as a
 // station's desktop has a window manager. The child test skips itself unless it is that child.
 
+#include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <optional>
+
+class QWidget;
 
 struct ResultatX11 {
     int code = -1;
@@ -36,6 +40,15 @@ public:
 private:
     QProcess openbox_;
 };
+
+// In the child: the windows the window manager manages, from the bottom of its stacking to its top
+// (_NET_CLIENT_LIST_STACKING of the root window).
+QList<quint32> PileX11();
+// In the child: both windows are in the window manager's stacking, the first above the second.
+bool AuDessusX11(const QWidget& haut, const QWidget& bas);
+// In the child: the rectangle on the screen of the window manager's frame around the window (the
+// window's own when it has none), as the X server has it.
+QRect CadreX11(const QWidget& fenetre);
 
 // In the child: lets the events run until the condition holds, at most about ten seconds; the result is
 // the condition's last value.

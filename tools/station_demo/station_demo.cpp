@@ -77,6 +77,7 @@ public:
         EcritSite();
         EcritReglagesAudio();
         EcritCouleursListes();
+        EcritPlaceFenetre();
         EcritSonInit();
         EcritCarteES();
         if (!CreeFichiersBase()) return false;
@@ -204,6 +205,22 @@ private:
             IniSiAbsente(fichier, QStringLiteral("Couleur"), QString::fromLatin1(cle),
                          QString::number(c.red() + 256 * c.green() + 65536 * c.blue()));
         journal_ << QStringLiteral("song list colours that read on the lists");
+    }
+
+    // The main window's place and size: at the desktop's top left, 1260 x 720 pixels, which with the
+    // window manager's title bar and frame fit a 1280 x 768 screen; the program keeps them inside a
+    // smaller screen. A place the operator has left since is kept.
+    void EcritPlaceFenetre() {
+        const QString fichier = NomFichierSettings(QStringLiteral("_Positions"));
+        auto cle = [&](const char* nom, int pixels) {
+            IniSiAbsente(fichier, QStringLiteral("FrmPos"), QStringLiteral("Frm_Main") + QLatin1String(nom),
+                         QString::number(pixels * 15));
+        };
+        cle("_Left", 0);
+        cle("_Top", 0);
+        cle("_Width", 1260);
+        cle("_Height", 720);
+        journal_ << QStringLiteral("main window: 1260 x 720 at the top left");
     }
 
     // A simulated digital I/O card on the UniDAQ driver, which the helper tool works while the program

@@ -1,0 +1,261 @@
+// The main window of the demo station on an X11 desktop that openbox manages, as the station's screen
+// shows it: the floating menu "Menu Rotalier" on the screen and above the main window from the moment
+// its option is saved, at every start and when the main window is raised; the main window's frame, title
+// bar included, inside the screen's available area, the wall's last row in it; the small windows opened
+// one after the other lying side by side, clear of the menu bar. Each test runs in a child of this
+// program under xvfb-run (1024 x 768), started by the launcher at the end.
+
+#include "accessories/frm_clock.h"
+#include "accessories/frm_menu.h"
+#include "accessories/frm_pitch.h"
+#include "accessories/frm_start_box.h"
+#include "carts/services_cartouches.h"
+#include "foundation/etat_programme.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "foundation/vb.h"
+#include "main_window/entretien_timer.h"
+#include "main_window/fermeture.h"
+#include "main_window/menus_barre.h"
+#include "main_window/station_chargement.h"
+#include "settings/fenetre_setup.h"
+#include "settings/setup.h"
+#include "song_lists/frm_liste_recherche.h"
+#include "station/etat_fenetre_principale.h"
+#include "support/sous_x11.h"
+#include "wall/colonne_gauche.h"
+#include "wall/etat_mur.h"
+#include "wall/tuile_cartouche.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+constexpr int kOptionMenuFlottant = 10;
+
+std::string Texte(const QRect& r) {
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+class FenetreX11 : public ChargementStationTest {
+protected:
+    void SetUp() override {
+        if (!EnfantSousX11()) GTEST_SKIP() << "run on its own X11 screen by FenetreSousGestionnaire";
+        enfant = true;
+        gestionnaire = std::make_unique<GestionnaireFenetresX11>();
+        ASSERT_TRUE(gestionnaire->Pret()) << "openbox manages the screen";
+        ChargementStationTest::SetUp();
+        InstalleLeProgramme();
+        // As the program's start: the settings window made hidden before the main window loads.
+        reglages = std::make_unique<FenetreSetup>(::Setup());
+    }
+    void TearDown() override {
+        if (!enfant) return;
+        FrmMenu::Decharge();
+        FrmStartBox::Decharge();
+        CocheStartBox = false;
+        if (FrmClock::Chargee()) FrmClock::MnuHorloge_Click();
+        // As the program ends: the main window, then the settings window, before the settings store
+        // the settings window shows is made anew.
+        fenetre.reset();
+        reglages.reset();
+        ChargementStationTest::TearDown();
+        FinProgramme = nullptr;
+        QuitterDemande = false;
+        gestionnaire.reset();
+    }
+    // The program started again, its settings window made again as each start makes it.
+    void RelanceProgramme() {
+        fenetre.reset();
+        reglages.reset();
+        Relance();
+        reglages = std::make_unique<FenetreSetup>(::Setup());
+    }
+    // The program started as its executable does: loaded, then shown; true once openbox framed it.
+    bool Demarre() {
+        if (!Charge()) return false;
+        fenetre->show();
+        return Encadree(*fenetre);
+    }
+    // Until openbox has framed the window and the program knows its frame as the X server has it.
+    static bool Encadree(const QWidget& w) {
+        return AttendX11(
+            [&] { return w.isVisible() && Cadre(w) != w.geometry() && CadreX11(w) == Cadre(w); });
+    }
+    // The window's frame as Qt's window has it (the widget keeps the one of its last move).
+    static QRect Cadre(const QWidget& w) {
+        return w.windowHandle() ? w.windowHandle()->frameGeometry() : QRect();
+    }
+    // The floating menu on the screen above the main window.
+    testing::AssertionResult MenuAuDessus() {
+        const bool vu = AttendX11([&] {
+            const FrmMenu* menu = FrmMenu::Chargee();
+            return menu && menu->isVisible() && AuDessusX11(*menu, *fenetre);
+        });
+        if (vu) return testing::AssertionSuccess();
+        const FrmMenu* menu = FrmMenu::Chargee();
+        return testing::AssertionFailure()
+               << (menu ? (menu->isVisible() ? "under the main window" : "hidden") : "not loaded");
+    }
+    bool BarreHautVisible() const {
+        const auto* barre = fenetre->findChild<QLabel*>(QStringLiteral("PictureMenuHaut"));
+        return barre && barre->isVisibleTo(fenetre.get());
+    }
+    // Another program's window over the main window, then the main window raised by a click on it: once
+    // openbox has put it above the other window.
+    bool RemonteFenetrePrincipale(QWidget& autre) {
+        autre.setGeometry(fenetre->geometry().adjusted(40, 40, -40, -40));
+        autre.show();
+        if (!AttendX11([&] { return AuDessusX11(autre, *fenetre); })) return false;
+        fenetre->raise();
+        fenetre->activateWindow();
+        return AttendX11([&] { return AuDessusX11(*fenetre, autre); });
+    }
+    static QRect Zone() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    bool enfant = false;
+    std::unique_ptr<GestionnaireFenetresX11> gestionnaire;
+    std::unique_ptr<FenetreSetup> reglages;
+};
+
+TEST_F(FenetreX11, TheFloatingMenuSavedIsAboveTheMainWindowAtStartAndWhenTheMainWindowIsRaised) {
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("General_Out"),
+                            QStringLiteral("AfficherMenuFlottant"), QStringLiteral("1")));
+    ASSERT_TRUE(Demarre());
+    EXPECT_TRUE(MenuAuDessus()) << "at the start";
+    EXPECT_FALSE(BarreHautVisible());
+    QWidget autre;
+    ASSERT_TRUE(RemonteFenetrePrincipale(autre));
+    EXPECT_TRUE(MenuAuDessus()) << "the main window raised";
+}
+
+TEST_F(FenetreX11, TheFloatingMenuTickedAndSavedIsAboveTheMainWindowAtOnceAndAfterARestart) {
+    ASSERT_TRUE(Demarre());
+    ASSERT_TRUE(BarreHautVisible());
+    ASSERT_EQ(FrmMenu::Chargee(), nullptr);
+    ::Setup().ListeComportement.DefinitSelectionne(kOptionMenuFlottant, true);
+    ::Setup().CommandSave_Click();
+    EXPECT_TRUE(MenuAuDessus()) << "right after the save, with no resize of the main window";
+    EXPECT_FALSE(BarreHautVisible());
+    EXPECT_EQ(LectureIni(NomFichierSettings(), "General_Out", "AfficherMenuFlottant", "?"),
+              QStringLiteral("1"));
+
+    RelanceProgramme();
+    ASSERT_TRUE(Demarre());
+    EXPECT_TRUE(MenuAuDessus()) << "after a restart";
+    QWidget autre;
+    ASSERT_TRUE(RemonteFenetrePrincipale(autre));
+    EXPECT_TRUE(MenuAuDessus()) << "the main window raised";
+
+    // Unticked and saved, the top bar is back at once and the menu window goes.
+    ::Setup().ListeComportement.DefinitSelectionne(kOptionMenuFlottant, false);
+    ::Setup().CommandSave_Click();
+    EXPECT_TRUE(AttendX11([&] { return FrmMenu::Chargee() == nullptr && BarreHautVisible(); }));
+}
+
+// The demo station stores a size made for a larger screen; the window stored as large as the whole
+// screen (as the program used to store it) fits all the same.
+TEST_F(FenetreX11, TheMainWindowsFrameIsInsideTheScreensAreaWithTheWallsLastRow) {
+    for (const bool ecranEntier : {false, true}) {
+        SCOPED_TRACE(ecranEntier ? "stored as large as the screen" : "the demo station's size");
+        if (ecranEntier) {
+            RelanceProgramme();
+            const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
+            for (const auto& [cle, valeur] : {std::pair{"Frm_Main_Left", 0},
+                                              {"Frm_Main_Top", 0},
+                                              {"Frm_Main_Width", Zone().width()},
+                                              {"Frm_Main_Height", Zone().height()}})
+                ASSERT_TRUE(EcritureIni(positions, "FrmPos", cle, QString::number(valeur * 15)));
+        }
+        ASSERT_TRUE(Demarre());
+        // Until the frame openbox gives the window is inside the area.
+        const bool dedans = AttendX11([&] {
+            return Zone().contains(Cadre(*fenetre)) && Zone().contains(CadreX11(*fenetre)) &&
+                   Cadre(*fenetre) != fenetre->geometry();
+        });
+        EXPECT_TRUE(dedans) << "frame " << Texte(Cadre(*fenetre)) << ", X11 frame "
+                            << Texte(CadreX11(*fenetre)) << ", area " << Texte(Zone());
+        // The wall's last row, A8 to D8, inside the window's inside down to its play buttons (the wall's
+        // tile height lets the last tile's lower edge run 45 twips, 3 pixels, past the inside, under
+        // them).
+        ASSERT_GE(NbCartouchesParTranche, 8);
+        for (int c = 0; c < NbTranches; ++c) {
+            const TuileCartouche& t = Tuile(8 * c + 7);
+            const float basTwips = t.PictureCartouche.Top + t.ImagePlayGris.Top + t.ImagePlayGris.Height;
+            const int bas =
+                fenetre->PlaceMur()->mapTo(fenetre.get(), QPoint(0, TwipsVersPixels(basTwips))).y();
+            EXPECT_LE(bas, fenetre->height()) << "the play button of the last row's cart in column " << c;
+            const float fin = t.PictureCartouche.Top + t.PictureCartouche.Height;
+            EXPECT_LE(TwipsVersPixels(fin), fenetre->height() + TwipsVersPixels(45))
+                << "the tile's lower edge";
+        }
+        EXPECT_GT(fenetre->height(), 600) << "the window is not squeezed beyond the screen's need";
+    }
+}
+
+// The clock, the start box and the pitch window opened one after the other, then the search list and the
+// settings window: none over "Menu Dossiers Outils ?", and the first four not over each other.
+TEST_F(FenetreX11, TheSmallWindowsOpenSideBySideClearOfTheMenuBar) {
+    // A first run ended by the operator's quit, none of them shown (the pitch and settings windows are
+    // loaded hidden all the same): the next run places them as if they had never been opened.
+    ASSERT_TRUE(Demarre());
+    FinProgramme = [](int32_t) {};
+    QuitterDemande = true;
+    TimerMain_Timer();
+    ASSERT_TRUE(ApplicationEnFermeture);
+    RelanceProgramme();
+    ASSERT_TRUE(Demarre());
+    const auto* barre = fenetre->findChild<QLabel*>(QStringLiteral("PictureMenuHaut"));
+    ASSERT_NE(barre, nullptr);
+    const QRect menu(barre->mapToGlobal(QPoint(0, 0)), barre->size());
+    QList<QWidget*> ouvertes;
+    const auto ouvre = [&](const char* entree, const std::function<QWidget*()>& fenetreOuverte,
+                           bool aCote = true) {
+        QAction* action = FrmMain::Menus().Entree(QLatin1String(entree));
+        ASSERT_NE(action, nullptr) << entree;
+        action->trigger();
+        QWidget* w = fenetreOuverte();
+        ASSERT_NE(w, nullptr) << entree;
+        ASSERT_TRUE(Encadree(*w)) << entree << " " << Texte(CadreX11(*w)) << " " << Texte(Cadre(*w));
+        const QRect cadre = CadreX11(*w);
+        EXPECT_FALSE(cadre.intersects(menu))
+            << entree << " " << Texte(cadre) << " over the menu bar " << Texte(menu);
+        for (const QWidget* autre : aCote ? ouvertes : QList<QWidget*>{})
+            EXPECT_FALSE(cadre.intersects(CadreX11(*autre)))
+                << entree << " " << Texte(cadre) << " over " << autre->objectName().toStdString() << " "
+                << Texte(CadreX11(*autre));
+        ouvertes << w;
+    };
+    ouvre("Mnu01_Horloge", [] { return static_cast<QWidget*>(FrmClock::Chargee()); });
+    ouvre("Mnu01_StartBox", [] { return static_cast<QWidget*>(FrmStartBox::Chargee()); });
+    ouvre("Mnu01_Pitch", [] { return static_cast<QWidget*>(FrmPitch::Chargee()); });
+    ouvre("Mnu01_CreerListeRecherche", [] { return static_cast<QWidget*>(ListesRecherche::Fenetre()); });
+    // The settings window, 902 x 675 on a screen of 1024 x 768, cannot stay clear of them all.
+    ouvre(
+        "Mnu01_Options", [] { return ::Setup().Fenetre; }, false);
+}
+
+// Each test in a child of its own, so that the slices run them side by side.
+class FenetreSousGestionnaire : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FenetreSousGestionnaire, RunsOnAnX11DesktopWithAWindowManager) {
+    const std::optional<ResultatX11> resultat =
+        LanceSousX11(QStringLiteral("FenetreX11.") + QLatin1String(GetParam()));
+    ASSERT_TRUE(resultat) << "xvfb-run is not installed: scripts/installe.sh installs xvfb";
+    EXPECT_TRUE(resultat->Reussi()) << resultat->sortie.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    X11, FenetreSousGestionnaire,
+    ::testing::Values("TheFloatingMenuSavedIsAboveTheMainWindowAtStartAndWhenTheMainWindowIsRaised",
+                      "TheFloatingMenuTickedAndSavedIsAboveTheMainWindowAtOnceAndAfterARestart",
+                      "TheMainWindowsFrameIsInsideTheScreensAreaWithTheWallsLastRow",
+                      "TheSmallWindowsOpenSideBySideClearOfTheMenuBar"),
+    [](const auto& info) { return std::string(info.param); });
+
+} // namespace
