@@ -7,6 +7,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/vb.h"
 #include "ftp/couche_internet.h"
+#include "ftp/fichier_telecharge.h"
 #include "ftp/journal_ftp.h"
 
 using namespace inet;
@@ -172,6 +173,7 @@ bool cFTP::DeleteFTPFile(const QString& distant) {
 bool cFTP::SimpleFTPGetFile(const QString& local, const QString& distant) {
     Procedure p(QStringLiteral("Cls_FTP:SimpleFTPGetFile"));
     const std::optional<QString> natif = NatifLocal(p, local);
+    if (natif) NettoieDossierTelechargement(*natif);
     if (!natif || !Resultat(FtpGetFileA(connexion_, VersServeur(distant), *natif, false,
                                         FILE_ATTRIBUTE_NORMAL, typeTransfert_ | INTERNET_FLAG_RELOAD, 0),
                             QStringLiteral("SimpleFtpGetFile"),

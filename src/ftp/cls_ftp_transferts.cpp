@@ -9,13 +9,13 @@
 #include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "ftp/cls_ftp.h"
+#include "ftp/fichier_telecharge.h"
 #include "ftp/journal_ftp.h"
 #include "ftp/telechargement_ftp.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
-#include <unistd.h>
+#include <memory>
 #include <vector>
 
 using namespace inet;
@@ -28,9 +28,6 @@ constexpr uint32_t TailleBloc = 256;
 constexpr int64_t TailleBlocLecture = 64 << 10;
 // The pause of the upload after each block, in milliseconds.
 constexpr int32_t PauseEnvoi = 100;
-// A download's bytes go to the disk every so many, so that the sync of the finished file, which the
-// program waits for without yielding, stays short whatever the file's size.
-constexpr int64_t PasSynchro = 1 << 20;
 
 QString Natif(const QString& chemin, OperationFichier operation) {
     const std::optional<QString> natif = CheminNatif(chemin);
@@ -46,21 +43,18 @@ void OuvreLecture(QFile& fichier, const QString& chemin) {
 }
 
 // The local file of a download is written beside its place and put there once complete.
-void OuvreEcriture(QSaveFile& fichier, const QString& chemin) {
-    fichier.setFileName(Natif(chemin, OperationFichier::Ecriture));
-    if (!fichier.open(QIODevice::WriteOnly)) throw ErreurVB(NumErreur::ErreurAccesChemin);
+std::unique_ptr<profile::WholeFileWriter> OuvreEcriture(const QString& natif) {
+    auto fichier = std::make_unique<profile::WholeFileWriter>(natif);
+    if (OuvreTelechargement(*fichier) != 0) throw ErreurVB(NumErreur::ErreurAccesChemin);
+    return fichier;
 }
 
 void Lit(QFile& fichier, char* tampon, qint64 taille) {
     if (fichier.read(tampon, taille) != taille) throw ErreurVB(NumErreur::ErreurES);
 }
 
-void Ecrit(QSaveFile& fichier, const char* tampon, qint64 taille) {
-    if (fichier.write(tampon, taille) != taille) throw ErreurVB(NumErreur::ErreurES);
-}
-
-void Synchronise(QSaveFile& fichier) {
-    if (!fichier.flush() || ::fdatasync(fichier.handle()) != 0) throw ErreurVB(NumErreur::ErreurES);
+void Ecrit(profile::WholeFileWriter& fichier, const char* tampon, qint64 taille) {
+    if (fichier.Write(tampon, taille) != 0) throw ErreurVB(NumErreur::ErreurES);
 }
 
 } // namespace
@@ -140,17 +134,21 @@ bool cFTP::FTPDownloadFile(const QString& localBrut, const QString& distantBrut)
         return false;
     }
     NumeroFichier place(CheckFreeFile(QStringLiteral("Cls_FTP:FTPDownloadFile"), true));
-    QSaveFile sortie;
-    if (!p.Etape(40, [&] { OuvreEcriture(sortie, local); })) {
+    QString natif;
+    std::unique_ptr<profile::WholeFileWriter> sortie;
+    if (!p.Etape(40, [&] {
+            natif = Natif(local, OperationFichier::Ecriture);
+            sortie = OuvreEcriture(natif);
+        })) {
         InternetCloseHandle(transfert);
         return false;
     }
     const auto abandonne = [&] {
-        sortie.cancelWriting();
+        sortie->Discard();
         InternetCloseHandle(transfert);
         return false;
     };
-    const BorneTelechargement borne = BornePour(taille, sortie.fileName());
+    const BorneTelechargement borne = BornePour(taille, natif);
     std::vector<char> bloc(TailleBlocLecture);
     int64_t recus = 0;
     for (;;) {
@@ -160,7 +158,7 @@ bool cFTP::FTPDownloadFile(const QString& localBrut, const QString& distantBrut)
         uint32_t lus = 0;
         if (!InternetReadFile(transfert, bloc.data(), demande, &lus)) {
             const uint32_t erreur = GetLastError();
-            sortie.cancelWriting();
+            sortie->Discard();
             const bool blocEntier = borne.octets - recus >= TailleBlocLecture;
             Echec(erreur,
                   blocEntier ? QStringLiteral("InternetReadFile") : QStringLiteral("InternetReadFile2"),
@@ -177,11 +175,7 @@ bool cFTP::FTPDownloadFile(const QString& localBrut, const QString& distantBrut)
             ErreurFTP = true;
             return abandonne();
         }
-        if (!p.Etape(50, [&] {
-                Ecrit(sortie, bloc.data(), lus);
-                if ((recus + lus) / PasSynchro != recus / PasSynchro) Synchronise(sortie);
-            }))
-            return abandonne();
+        if (!p.Etape(50, [&] { Ecrit(*sortie, bloc.data(), lus); })) return abandonne();
         recus += lus;
         // A short block is the end of the data, which the next read confirms.
         if (lus < demande) continue;
@@ -189,7 +183,7 @@ bool cFTP::FTPDownloadFile(const QString& localBrut, const QString& distantBrut)
         emit FileTransferProgress(recus, taille);
     }
     if (!p.Etape(60, [&] {
-            if (!sortie.commit()) throw ErreurVB(NumErreur::ErreurAccesChemin);
+            if (sortie->Finish() != 0) throw ErreurVB(NumErreur::ErreurAccesChemin);
         })) {
         InternetCloseHandle(transfert);
         return false;

@@ -3,7 +3,8 @@
 // with the progress of the file and of the batch, the retries of failed reads and the "Stopper" button.
 //
 // Each file is written into a temporary file beside its name and takes that name only once it arrived
-// whole: a stopped, given-up or failed download leaves the earlier copy as it was and no cut file.
+// whole (fichier_telecharge.h): a stopped, given-up or failed download leaves the earlier copy as it was
+// and no cut file, and a killed one a temporary that the next download into the folder removes.
 
 #include "foundation/attente.h"
 #include "foundation/cession.h"
@@ -16,6 +17,7 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "ftp/couche_internet.h"
+#include "ftp/fichier_telecharge.h"
 #include "ftp/frm_setup_ftp_upload.h"
 #include "ftp/journal_ftp.h"
 #include "ftp/telechargement_ftp.h"
@@ -27,10 +29,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -42,6 +44,10 @@ constexpr int64_t TaillePaquet = 64 << 10;
 constexpr qsizetype TailleEcriture = TaillePaquet;
 // The progress is repainted after a packet no more often than this, in milliseconds.
 constexpr int64_t IntervalleProgression = 50;
+
+QString TexteErrno(int e) {
+    return QString::fromLocal8Bit(std::strerror(e));
+}
 
 // The number of a size column: blanks trimmed, rounded to an integer.
 int64_t TailleListee(const QString& texte) {
@@ -200,13 +206,13 @@ bool FrmSetupFTPUpload::TelechargeLigne(int index, EtatLot& lot, int64_t& Taille
     JournalFTP(QStringLiteral("Download: ") + distant);
 
     CheckFreeFile(QStringLiteral("FrmSetupFTPUpload:FTPTelecharger"), true);
-    QSaveFile sortie(*natif);
+    profile::WholeFileWriter sortie(*natif);
     bool ecrit = true; // false once the local file failed: the file then cannot count as arrived
     if (const int32_t faute = FautesCourantes().Faute(*natif, OperationFichier::Creation)) {
         p.Signale(100, faute, QStringLiteral("Cannot create ") + local);
         ecrit = false;
-    } else if (!sortie.open(QIODevice::WriteOnly)) {
-        p.Signale(100, NumErreur::PermissionRefusee, sortie.errorString() + QStringLiteral(": ") + local);
+    } else if (const int e = OuvreTelechargement(sortie)) {
+        p.Signale(100, NumErreur::PermissionRefusee, TexteErrno(e) + QStringLiteral(": ") + local);
         ecrit = false;
     }
     ecritures_.clear();
@@ -215,7 +221,7 @@ bool FrmSetupFTPUpload::TelechargeLigne(int index, EtatLot& lot, int64_t& Taille
         if (tampon.isEmpty()) return;
         if (ecrit) {
             if (FautesCourantes().Faute(*natif, OperationFichier::Ecriture) != 0 ||
-                sortie.write(tampon) != tampon.size()) {
+                sortie.Write(tampon.constData(), tampon.size()) != 0) {
                 p.Signale(110, NumErreur::ErreurES, QStringLiteral("Cannot write ") + local);
                 ecrit = false;
             } else {
@@ -293,11 +299,13 @@ bool FrmSetupFTPUpload::TelechargeLigne(int index, EtatLot& lot, int64_t& Taille
     if (!TelechargementStoppe && lot.montre != lot.recu) montre();
 
     if (arrive) vide();
-    if (arrive && ecrit && !sortie.commit()) {
-        p.Signale(120, NumErreur::ErreurES, sortie.errorString() + QStringLiteral(": ") + local);
-        ecrit = false;
+    if (arrive && ecrit) {
+        if (const int e = sortie.Finish()) {
+            p.Signale(120, NumErreur::ErreurES, TexteErrno(e) + QStringLiteral(": ") + local);
+            ecrit = false;
+        }
     }
-    if (!arrive || !ecrit) sortie.cancelWriting();
+    if (!arrive || !ecrit) sortie.Discard();
     inet::InternetCloseHandle(fichier);
     if (!arrive || !ecrit) return false;
 

@@ -2,11 +2,13 @@
 // song's sound from a loopback server into their own download folder over and over, from two remote
 // folders holding two versions of it, and the test kills them (SIGKILL) after random delays drawn with a
 // fixed seed. After each kill the sound is whole (the earlier copy or one of the two versions) and the
-// folder holds nothing else; the next import then completes and leaves the sound alone.
+// folder holds nothing else but the temporaries of killed writers, which the next download into it
+// removes; the next import then completes and leaves the sound alone.
 
 #include "ftp/fixture_ftp.h"
 #include "ftp/frm_setup_ftp_upload.h"
 #include "ftp/telechargement_ftp.h"
+#include "platform/profile/whole_file.h"
 #include "support/enfants_tues.h"
 
 #include <QCoreApplication>
@@ -80,21 +82,28 @@ protected:
         ::TueEnfants(QStringLiteral("ImportFTPTueEnfant.Importe"), enfants, alea, kEtendue);
     }
 
-    // The lane's sound is whole, and nothing else is in its folder.
-    void VerifieVoies(int tour, const char* quand, const QList<QByteArray>& permis) const {
+    // The lane's sound is whole, and nothing else is in its folder but, when the lane's writers were
+    // killed, the temporaries that the next download removes.
+    void VerifieVoies(int tour, const char* quand, const QList<QByteArray>& permis, bool tues) const {
         for (int voie = 1; voie <= kVoies; ++voie) {
             const QByteArray son = racine.LitFichier(DossierVoie(voie) + "son.mp2");
             EXPECT_TRUE(permis.contains(son))
                 << quand << ", round " << tour << ", lane " << voie << ": " << son.size() << " bytes";
-            EXPECT_EQ(
-                QDir(racine.Natif(DossierVoie(voie))).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                QStringList{"son.mp2"})
-                << quand << ", round " << tour << ", lane " << voie;
+            QStringList autres =
+                QDir(racine.Natif(DossierVoie(voie))).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            autres.removeAll(QStringLiteral("son.mp2"));
+            if (tues)
+                laisses += autres.removeIf([](const QString& nom) {
+                    return profile::LeftByStoppedWriter(profile::TemporaryPattern().match(nom));
+                });
+            EXPECT_TRUE(autres.isEmpty()) << quand << ", round " << tour << ", lane " << voie << ": "
+                                          << autres.join(u' ').toStdString();
         }
     }
 
     const QByteArray Ancien = QByteArray("version precedente");
     ServeurFTP serveur;
+    mutable qsizetype laisses = 0; // killed writers' temporaries seen after the kills
 };
 
 } // namespace
@@ -105,12 +114,13 @@ TEST_F(ImportFTPTue, TheSoundIsAlwaysWholeAndNothingIsLeftBehind) {
     int nouveaux = 0;
     const auto resume = qScopeGuard([&] {
         // How many kills came after a first import: a figure for tuning the delays, not a check.
-        std::printf("FTP import: %d kills, %d sounds replaced\n", kTues, nouveaux);
+        std::printf("FTP import: %d kills, %d sounds replaced, %lld temporaries of killed writers seen\n",
+                    kTues, nouveaux, static_cast<long long>(laisses));
     });
     for (int tour = 0; tour < kTues / kVoies; ++tour) {
         TueEnfants(alea);
         if (HasFatalFailure()) return;
-        VerifieVoies(tour, "after the kill", permis);
+        VerifieVoies(tour, "after the kill", permis, true);
         for (int voie = 1; voie <= kVoies; ++voie)
             nouveaux += racine.LitFichier(DossierVoie(voie) + "son.mp2") != Ancien;
         if (HasFailure()) return;
@@ -123,5 +133,5 @@ TEST_F(ImportFTPTue, TheSoundIsAlwaysWholeAndNothingIsLeftBehind) {
         DechargeFrmSetupFTPUpload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    VerifieVoies(kTues, "after the next import", {Version('a')});
+    VerifieVoies(kTues, "after the next import", {Version('a')}, false);
 }

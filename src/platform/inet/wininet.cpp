@@ -4,10 +4,10 @@
 #include "platform/inet/errors.h"
 #include "platform/inet/handles.h"
 #include "platform/inet/listing.h"
+#include "platform/profile/whole_file_writer.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace inet {
 
@@ -157,14 +157,15 @@ bool FtpGetFileA(HINTERNET connection, const QByteArray& remoteFile, const QStri
     auto c = UsableWithName(connection, remoteFile);
     if (!c) return false;
     if (failIfExists && QFileInfo::exists(newFile)) return Fail(ERROR_FILE_EXISTS);
-    QSaveFile target(newFile);
-    if (!target.open(QIODevice::WriteOnly))
+    // Written whole: a kill at any moment leaves the old file or the new one.
+    profile::WholeFileWriter target(newFile);
+    if (target.Open() != 0)
         return Fail(QFileInfo(newFile).dir().exists() ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
-    if (!c->Download(c->Resolve(remoteFile), target, Ascii(flags))) {
-        target.cancelWriting();
+    if (!c->Download(c->Resolve(remoteFile), target.Device(), Ascii(flags))) {
+        target.Discard();
         return false;
     }
-    if (!target.commit()) return Fail(ERROR_ACCESS_DENIED);
+    if (target.Finish() != 0) return Fail(ERROR_ACCESS_DENIED);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/profile/whole_file.h"
 
+#include "platform/profile/whole_file_writer.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -37,17 +39,6 @@ bool ProcessAlive(qint64 pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-int WriteAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        done += n;
-    }
-    return 0;
-}
-
 int SetModified(int fd, const QDateTime& modified) {
     if (!modified.isValid()) return 0;
     const qint64 ms = modified.toMSecsSinceEpoch();
@@ -73,7 +64,7 @@ int WriteTemporary(const QByteArray& temporary, const QByteArray& bytes, const s
                    const QDateTime& modified) {
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return errno;
-    int error = WriteAll(fd, bytes);
+    int error = WriteFully(fd, bytes.constData(), bytes.size());
     // Permissions kept as far as the owner may set them, as a rewrite in place would have kept them.
     if (!error && old) (void)::fchmod(fd, old->st_mode & 07777);
     if (!error) error = SetModified(fd, modified);
