@@ -1,0 +1,154 @@
+// The real program's start on the demo station logs what it logged when its log was taken as the
+// reference (journal_demarrage*.txt beside this file): the same lines, in the same order, from
+// "Form_Load: Start" to the end of its load, and from the stop signal to its last line. Times, durations,
+// dates, the machine's name, its free space and the engine's library versions are masked; the audio
+// engine's device notes, which its render thread posts whenever it gets there, are left out. Once with
+// the entry traces of every procedure ("Mode Debug Log" ticked), whose order is the order of the steps.
+//
+// A change of the start that is meant: the test writes what it read, masked, into its working folder
+// (the build's tests/ folder) and says where; copy that file over the reference.
+
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "main_window/programme_hors_ecran.h"
+#include "main_window/station_chargement.h"
+#include "network/pair_udp.h"
+#include "support/journaux_test.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <algorithm>
+#include <csignal>
+#include <ostream>
+#include <signal.h>
+
+namespace {
+
+struct CasJournal {
+    const char* reference; // the reference's file name, beside this test
+    bool traces;           // "Mode Debug Log" ticked
+};
+
+void PrintTo(const CasJournal& c, std::ostream* os) {
+    *os << c.reference;
+}
+
+// The log's text with what changes from run to run or from machine to machine masked.
+QString Masque(QString ligne, const QStringList& dates) {
+    static const QRegularExpression heure(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d :"));
+    static const QRegularExpression duree(QStringLiteral("\\d+ ms\\b"));
+    static const QRegularExpression espace(QStringLiteral("\\d+ Go\\b"));
+    static const QRegularExpression heureTexte(QStringLiteral("\\b\\d\\d:\\d\\d:\\d\\d\\b"));
+    static const QRegularExpression poste(QStringLiteral("ComputerName: .*$"));
+    static const QRegularExpression moteur(QStringLiteral("EngineVersion: .*$"));
+    ligne.replace(heure, QStringLiteral("hh:mm:ss:mmm :"));
+    ligne.replace(duree, QStringLiteral("# ms"));
+    ligne.replace(espace, QStringLiteral("# Go"));
+    for (const QString& date : dates)
+        ligne.replace(date, QStringLiteral("(date)"));
+    ligne.replace(heureTexte, QStringLiteral("hh:mm:ss"));
+    ligne.replace(poste, QStringLiteral("ComputerName: (machine)"));
+    ligne.replace(moteur, QStringLiteral("EngineVersion: (libraries)"));
+    return ligne;
+}
+
+// The dates of a day as the log may write them.
+QStringList Dates(const QDate& jour) {
+    QStringList d;
+    for (const char* format : {"yyyyMMdd", "dd/MM/yyyy", "yyyy-MM-dd", "dd/MM/yy"})
+        d << jour.toString(QString::fromLatin1(format));
+    return d;
+}
+
+// The start's lines and the end's, masked.
+QStringList DemarrageEtFin(const QString& journal, const QStringList& dates) {
+    const QStringList lignes = journal.split(QStringLiteral("\r\n"));
+    static const QRegularExpression moteur(
+        QStringLiteral("^[0-9:]+ :[^:]*:[^:]*:[^:]*:Audio (device|underrun) "));
+    QStringList sortie;
+    bool dedans = false;
+    for (int i = 0; i < lignes.size(); ++i) {
+        const QString& l = lignes[i];
+        if (l.endsWith(QStringLiteral("---------- Form_Load: Start"))) dedans = true;
+        // The frame of the stop's line opens the end.
+        if (i + 1 < lignes.size() &&
+            lignes[i + 1].endsWith(QStringLiteral("Application closed by signal SIGTERM")))
+            dedans = true;
+        if (dedans && !moteur.match(l).hasMatch() && !l.isEmpty()) sortie << Masque(l, dates);
+        // The load's last line is the frame under its duration.
+        if (i > 0 && lignes[i - 1].contains(QStringLiteral("Form_Load: End: Duration:"))) dedans = false;
+    }
+    return sortie;
+}
+
+// The first lines where the two differ, with a few lines around them.
+std::string Ecart(const QStringList& attendu, const QStringList& obtenu) {
+    qsizetype i = 0;
+    while (i < attendu.size() && i < obtenu.size() && attendu[i] == obtenu[i])
+        ++i;
+    QString texte = QStringLiteral("first difference at line %1\n").arg(i + 1);
+    for (qsizetype j = std::max<qsizetype>(0, i - 3); j < std::min<qsizetype>(i + 6, attendu.size()); ++j)
+        texte += QStringLiteral("  expected: ") + attendu[j] + u'\n';
+    for (qsizetype j = std::max<qsizetype>(0, i - 3); j < std::min<qsizetype>(i + 6, obtenu.size()); ++j)
+        texte += QStringLiteral("  read:     ") + obtenu[j] + u'\n';
+    return texte.toStdString();
+}
+
+class JournalDemarrage : public ChargementStationTest, public ::testing::WithParamInterface<CasJournal> {
+protected:
+    void SetUp() override {
+        // A station with sounds and a first bank, so that the load copies and loads its carts.
+        optionsDemo = {QStringLiteral("--morceaux"), QStringLiteral("3"), QStringLiteral("--secondes"),
+                       QStringLiteral("1")};
+        ChargementStationTest::SetUp();
+        const QString settings = NomFichierSettings();
+        // The network links stay closed: another test's program may hold their ports.
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(EcritureIni(settings, "UDP_IN", QStringLiteral("Actif_%1").arg(i), "0"));
+        if (GetParam().traces) {
+            ASSERT_TRUE(EcritureIni(settings, "General_Out", "DebugLog", "1"));
+        }
+    }
+    void TearDown() override {
+        if (programme.state() != QProcess::NotRunning) {
+            programme.kill();
+            programme.waitForFinished(60000);
+        }
+        ChargementStationTest::TearDown();
+    }
+    QString Log() const { return JournauxSous(racine.Racine()); }
+
+    QProcess programme;
+};
+
+TEST_P(JournalDemarrage, TheStartLogsTheLinesOfItsReferenceInTheirOrder) {
+    const QDate jour = QDate::currentDate();
+    LanceHorsEcran(programme, QStringLiteral(ZQ3_ROTALIER));
+    ASSERT_TRUE(programme.waitForStarted(60000));
+    // The load is over once its last line is in the log file; the bound only ends a failing test.
+    ASSERT_TRUE(Jusqua([&] { return Log().contains(QStringLiteral("Form_Load: End")); }, 180000))
+        << Log().right(3000).toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(programme.processId()), SIGTERM), 0);
+    ASSERT_TRUE(programme.waitForFinished(180000));
+    ASSERT_EQ(programme.exitCode(), 0);
+
+    const QStringList obtenu = DemarrageEtFin(Log(), Dates(jour) + Dates(QDate::currentDate()));
+    QFile reference(QStringLiteral(ZQ3_JOURNAUX_DEMARRAGE "/") + QString::fromLatin1(GetParam().reference));
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly)) << reference.fileName().toStdString();
+    const QStringList attendu = QString::fromUtf8(reference.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    if (obtenu != attendu) {
+        QFile lu(QDir::current().filePath(QString::fromLatin1(GetParam().reference)));
+        if (lu.open(QIODevice::WriteOnly)) lu.write((obtenu.join(u'\n') + u'\n').toUtf8());
+        ADD_FAILURE() << Ecart(attendu, obtenu) << "the log as read: " << lu.fileName().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Journaux, JournalDemarrage,
+                         ::testing::Values(CasJournal{"journal_demarrage.txt", false},
+                                           CasJournal{"journal_demarrage_traces.txt", true}),
+                         [](const auto& info) { return info.param.traces ? "WithEntryTraces" : "Plain"; });
+
+} // namespace
