@@ -62,9 +62,10 @@ std::unique_ptr<SousSystemes> InstalleSousSystemes() {
 std::optional<int> ExecuteFenetrePrincipale(const QString& ligneCommande,
                                             const std::function<int(Frm_Main&)>& ouverte) {
     InstalleTraductionsDialogues();
-    // The settings window, face of the live settings store: made hidden before the load (which fills
-    // it) and after the subsystems whose pages it shows; "Options..." shows it.
-    FenetreSetup reglages(Setup());
+    // The settings window, face of the live settings store: made hidden before the load (which gives
+    // it its look and place) and after the subsystems whose pages it shows. The load fills the store;
+    // the pages are made, showing it, when "Options..." first shows the window.
+    FenetreSetup reglages(Setup(), nullptr, FenetreSetup::Pages::AuPremierAffichage);
     Form_Initialize();
     // The program's services live as long as the window's run; the load makes them.
     std::unique_ptr<ServicesDemarrage> services;

@@ -32,23 +32,13 @@ QWidget* Defilante(QWidget* page) {
 
 } // namespace
 
-FenetreSetup::FenetreSetup(FrmSetup& setup, QWidget* proprietaire) : QDialog(proprietaire), setup_(setup) {
+FenetreSetup::FenetreSetup(FrmSetup& setup, QWidget* proprietaire, Pages pages)
+    : QDialog(proprietaire), setup_(setup) {
     setObjectName(QStringLiteral("FrmSetup"));
     setWindowTitle(QStringLiteral("Setup"));
     onglets_ = new QTabWidget(this);
     onglets_->setObjectName(QStringLiteral("Onglets"));
-    const struct {
-        const char* titre;
-        QWidget* (*page)(FrmSetup&);
-    } pages[] = {{"Général", PageGeneral},  {"Comportement", PageComportement},
-                 {"Clavier", PageClavier},  {"Audio", PageAudio},
-                 {"GPIO", PageGPIO},        {"Réseau", PageReseau},
-                 {"FTP", PageFTP},          {"Look", PageLook},
-                 {"Flux Web", PageFluxWeb}, {"Banques", PageBanques}};
-    for (const auto& p : pages)
-        onglets_->addTab(Defilante(p.page(setup_)), QString::fromUtf8(p.titre));
-    if (QWidget* convert = Voisin<ConversionSetup>().PageConvert())
-        onglets_->addTab(Defilante(convert), QStringLiteral("Convert"));
+    if (pages == Pages::Maintenant) ConstruitPages();
     auto* disposition = new QVBoxLayout(this);
     disposition->addWidget(onglets_);
     auto* boutons = new QHBoxLayout;
@@ -63,6 +53,34 @@ FenetreSetup::FenetreSetup(FrmSetup& setup, QWidget* proprietaire) : QDialog(pro
     resize(900, 650);
     setup_.Fenetre = this;
     qApp->installEventFilter(this);
+}
+
+void FenetreSetup::ConstruitPages() {
+    if (pagesConstruites_) return;
+    pagesConstruites_ = true;
+    const struct {
+        const char* titre;
+        QWidget* (*page)(FrmSetup&);
+    } pages[] = {{"Général", PageGeneral},  {"Comportement", PageComportement},
+                 {"Clavier", PageClavier},  {"Audio", PageAudio},
+                 {"GPIO", PageGPIO},        {"Réseau", PageReseau},
+                 {"FTP", PageFTP},          {"Look", PageLook},
+                 {"Flux Web", PageFluxWeb}, {"Banques", PageBanques}};
+    for (const auto& p : pages)
+        onglets_->addTab(Defilante(p.page(setup_)), QString::fromUtf8(p.titre));
+    if (QWidget* convert = Voisin<ConversionSetup>().PageConvert())
+        onglets_->addTab(Defilante(convert), QStringLiteral("Convert"));
+    if (elargir_) ElargitPeripheriques();
+}
+
+QTabWidget* FenetreSetup::Onglets() {
+    ConstruitPages();
+    return onglets_;
+}
+
+void FenetreSetup::setVisible(bool visible) {
+    if (visible) ConstruitPages();
+    QDialog::setVisible(visible);
 }
 
 void FenetreSetup::closeEvent(QCloseEvent* evenement) {
@@ -119,6 +137,11 @@ void FenetreSetup::Restyle() {
 }
 
 void FenetreSetup::ElargitListesPeripheriques() {
+    elargir_ = true;
+    if (pagesConstruites_) ElargitPeripheriques();
+}
+
+void FenetreSetup::ElargitPeripheriques() {
     for (int p = 0; p < 4; ++p)
         if (auto* combo = findChild<QComboBox*>(NomControle("ComboPeripherique", p)))
             ExpandCombo(combo, 0, 0);

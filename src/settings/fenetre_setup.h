@@ -12,16 +12,29 @@ class QTabWidget;
 class FenetreSetup : public QDialog {
     Q_OBJECT
 public:
-    explicit FenetreSetup(FrmSetup& setup, QWidget* proprietaire = nullptr);
+    // When the window makes its pages: at once, or when it is first shown. The program's start loads
+    // the store without them: made, filled and styled there, the thousands of widgets of pages that
+    // may never be shown were most of the start's time.
+    enum class Pages { Maintenant, AuPremierAffichage };
+
+    explicit FenetreSetup(FrmSetup& setup, QWidget* proprietaire = nullptr, Pages pages = Pages::Maintenant);
     ~FenetreSetup() override;
 
-    QTabWidget* Onglets() const { return onglets_; }
+    // The tabs, with their pages.
+    QTabWidget* Onglets();
+    // Makes the pages, once: each widget bound to its control shows the control's value and state.
+    void ConstruitPages();
+    bool PagesConstruites() const { return pagesConstruites_; }
 
     // The look of the window's panels: header shaded from near white to dark grey, a thin dark
-    // border, bold Arial (the cue panel in large rounded letters); the first tab shown.
+    // border, bold Arial (the cue panel in large rounded letters); the first tab shown. One style sheet
+    // on the window, which the pages take when they are made.
     void Restyle();
-    // The output device lists drop down wide enough to read their devices.
+    // The output device lists drop down wide enough to read their devices (once their pages are made).
     void ElargitListesPeripheriques();
+
+    // Shown for the first time, the window makes its pages.
+    void setVisible(bool visible) override;
 
 protected:
     // The close box only hides the window (unless the program is unloading it).
@@ -30,6 +43,10 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
+    void ElargitPeripheriques();
+
     FrmSetup& setup_;
     QTabWidget* onglets_ = nullptr;
+    bool pagesConstruites_ = false;
+    bool elargir_ = false;
 };

@@ -45,8 +45,9 @@ protected:
     void SetUp() override {
         ChargementStationTest::SetUp();
         InstalleLeProgramme();
-        // As the program makes it: before the load, which fills it.
-        reglages = std::make_unique<FenetreSetup>(::Setup());
+        // As the program makes it: before the load, its pages when it is first shown.
+        reglages =
+            std::make_unique<FenetreSetup>(::Setup(), nullptr, FenetreSetup::Pages::AuPremierAffichage);
     }
     void TearDown() override {
         fenetre.reset();

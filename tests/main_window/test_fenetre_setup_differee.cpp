@@ -1,0 +1,171 @@
+// The settings window as the program's start makes it: the load gives it its look and place and fills
+// the store, and the pages are made when "Options..." first shows the window. Opened then, every page
+// shows what the window made whole before the load shows (each widget's value, list, state, place and
+// style, and each page's picture); the window stands where its stored place and the start put it, on
+// top of the others.
+
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "foundation/vb.h"
+#include "main_window/station_chargement.h"
+#include "settings/fenetre_setup.h"
+#include "settings/setup.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSlider>
+#include <QTabWidget>
+
+namespace {
+
+// What one widget shows and how it stands.
+QString Ligne(QWidget* w, QWidget* fenetre) {
+    QStringList t{QString::fromLatin1(w->metaObject()->className()), w->objectName()};
+    t << QStringLiteral("hidden=%1 enabled=%2").arg(w->isHidden()).arg(w->isEnabled());
+    // Where it stands, when it is seen.
+    if (w->isVisible()) {
+        const QRect g(w->mapTo(fenetre, QPoint(0, 0)), w->size());
+        t << QStringLiteral("at=%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+    }
+    t << w->styleSheet();
+    if (auto* l = qobject_cast<QLabel*>(w)) t << l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        t << b->text() << QString::number(b->isChecked()) << QString::number(b->icon().isNull());
+    if (auto* e = qobject_cast<QLineEdit*>(w)) t << e->text() << QString::number(e->echoMode());
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        for (int i = 0; i < c->count(); ++i)
+            t << c->itemText(i);
+        t << QStringLiteral("index=%1 text=%2 list=%3 rows=%4")
+                 .arg(c->currentIndex())
+                 .arg(c->currentText())
+                 .arg(c->view()->minimumWidth())
+                 .arg(c->maxVisibleItems());
+    }
+    if (auto* l = qobject_cast<QListWidget*>(w))
+        for (int i = 0; i < l->count(); ++i)
+            t << l->item(i)->text() + u'=' + QString::number(l->item(i)->checkState());
+    if (auto* s = qobject_cast<QSlider*>(w))
+        t << QStringLiteral("%1..%2=%3").arg(s->minimum()).arg(s->maximum()).arg(s->value());
+    if (auto* o = qobject_cast<QTabWidget*>(w))
+        for (int i = 0; i < o->count(); ++i)
+            t << o->tabText(i);
+    return t.join(u'|');
+}
+
+struct Portrait {
+    QStringList widgets;
+    QList<QImage> pages;
+};
+
+// The window's own widgets under a parent: a dialog the window owns (the operating modes') is a window
+// of its own.
+void Lignes(QWidget* parent, FenetreSetup& fenetre, QStringList& lignes) {
+    for (QWidget* w : parent->findChildren<QWidget*>())
+        if (w->window() == &fenetre) lignes << Ligne(w, &fenetre);
+}
+
+// The window shown (by the caller), each page in front in turn, laid out as it is shown: its widgets and
+// its picture; then hidden.
+Portrait PortraitDe(FenetreSetup& fenetre) {
+    QApplication::processEvents();
+    // No caret or focus frame in the pictures: only what the pages show.
+    if (QWidget* focus = fenetre.focusWidget()) focus->clearFocus();
+    Portrait p;
+    QTabWidget* onglets = fenetre.Onglets();
+    for (int i = 0; i < onglets->count(); ++i) {
+        onglets->setCurrentIndex(i);
+        QApplication::processEvents();
+        p.widgets << QStringLiteral("page %1").arg(i);
+        Lignes(onglets->widget(i), fenetre, p.widgets);
+        p.pages << fenetre.grab().toImage();
+    }
+    onglets->setCurrentIndex(0);
+    QApplication::processEvents();
+    p.widgets << QStringLiteral("the window");
+    for (QWidget* w : fenetre.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != onglets && !w->isWindow()) p.widgets << Ligne(w, &fenetre);
+    p.widgets << Ligne(onglets, &fenetre);
+    fenetre.hide();
+    return p;
+}
+
+class FenetreSetupDifferee : public ChargementStationTest {
+protected:
+    void SetUp() override {
+        ChargementStationTest::SetUp();
+        InstalleLeProgramme();
+    }
+    void TearDown() override {
+        fenetre.reset();
+        ChargementStationTest::TearDown();
+    }
+};
+
+TEST_F(FenetreSetupDifferee, OpenedByOptionsAfterTheStartEveryPageShowsWhatTheWholeWindowShows) {
+    // Values beyond the defaults on several pages: the station, the wall, the log, a hidden pipe's
+    // boxes, a colour, a bank label, a web stream.
+    const QString settings = NomFichierSettings();
+    ASSERT_TRUE(EcritureIni(settings, "General_Out", "NoStation", "2"));
+    ASSERT_TRUE(EcritureIni(settings, "General_Out", "NbCartouchesParTranche", "6"));
+    ASSERT_TRUE(EcritureIni(settings, "General_Out", "LogNbMaxLigBuffer", "350"));
+    ASSERT_TRUE(EcritureIni(settings, "General_Out", "Pipe_1_Nature", "1"));
+    ASSERT_TRUE(EcritureIni(settings, "Couleur", "LienActif", "255"));
+    ASSERT_TRUE(EcritureIni(NomFichierSettings("_FluxWeb"), "Flux", "Libelle_3", "Radio trois"));
+    // The window made whole before the load, as it was; its look as the load gave it.
+    FenetreSetup entiere(::Setup());
+    entiere.Restyle();
+    entiere.ElargitListesPeripheriques();
+    // Then the start's, which the load sees as the settings window.
+    FenetreSetup differee(::Setup(), nullptr, FenetreSetup::Pages::AuPremierAffichage);
+    ASSERT_TRUE(Charge());
+    ASSERT_EQ(::Setup().Fenetre, &differee);
+    EXPECT_FALSE(differee.PagesConstruites()) << "the start made no page";
+    EXPECT_TRUE(differee.windowTitle().startsWith(QStringLiteral("Options: "))) << "the load's caption";
+
+    entiere.show();
+    const Portrait attendu = PortraitDe(entiere);
+    fenetre->SwapAffichageFrmSetup();
+    ASSERT_TRUE(differee.isVisible()) << "\"Options...\" shows it";
+    ASSERT_TRUE(differee.PagesConstruites());
+    const Portrait lu = PortraitDe(differee);
+
+    ASSERT_EQ(lu.widgets.size(), attendu.widgets.size());
+    for (qsizetype i = 0; i < attendu.widgets.size(); ++i)
+        EXPECT_EQ(lu.widgets[i], attendu.widgets[i]) << i;
+    ASSERT_EQ(lu.pages.size(), attendu.pages.size());
+    ASSERT_EQ(lu.pages.size(), 11) << "ten pages and the conversion's";
+    for (qsizetype i = 0; i < attendu.pages.size(); ++i)
+        EXPECT_TRUE(lu.pages[i] == attendu.pages[i]) << "page " << i;
+    // A value the store takes while the window is open shows at once, as in the whole window.
+    fenetre->SwapAffichageFrmSetup();
+    ::Setup().TexteLogNbMaxlignes.DefinitTexte(QStringLiteral("420"));
+    auto* texte = differee.findChild<QLineEdit*>(QStringLiteral("TexteLogNbMaxlignes"));
+    ASSERT_NE(texte, nullptr);
+    EXPECT_EQ(texte->text(), QStringLiteral("420"));
+}
+
+TEST_F(FenetreSetupDifferee, TheWindowStandsWhereItsPlaceWasStoredAndOnTopWhenItIsFirstShown) {
+    // 1500 and 900 twips: 100 and 60 pixels.
+    ASSERT_TRUE(EcritureIni(NomFichierSettings("_Positions"), "FrmPos", "FrmSetup_Left", "1500"));
+    ASSERT_TRUE(EcritureIni(NomFichierSettings("_Positions"), "FrmPos", "FrmSetup_Top", "900"));
+    FenetreSetup differee(::Setup(), nullptr, FenetreSetup::Pages::AuPremierAffichage);
+    ASSERT_TRUE(Charge());
+    EXPECT_TRUE(differee.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(differee.pos(), QPoint(TwipsVersPixels(1500), TwipsVersPixels(900)));
+    fenetre->SwapAffichageFrmSetup();
+    QApplication::processEvents();
+    ASSERT_TRUE(differee.isVisible());
+    EXPECT_TRUE(differee.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "still above the others";
+    EXPECT_EQ(differee.pos(), QPoint(TwipsVersPixels(1500), TwipsVersPixels(900)));
+    EXPECT_EQ(differee.size(), QSize(900, 650));
+    fenetre->SwapAffichageFrmSetup();
+    EXPECT_FALSE(differee.isVisible());
+}
+
+} // namespace
