@@ -1,5 +1,7 @@
 #include "wall/etat_mur.h"
 
+#include "wall/mesure_texte.h"
+
 FenetrePrincipaleMur& FenetreMur() {
     static FenetrePrincipaleMur fenetre;
     return fenetre;
@@ -12,4 +14,5 @@ void ReinitialiseEtatMur() {
     ProgressionAffichee = {};
     ProgressionAfficheeIntro = {};
     FenetreMur() = FenetrePrincipaleMur();
+    ReinitialisePrechargePolices();
 }

@@ -3,11 +3,13 @@
 #include "foundation/erreurs.h"
 #include "foundation/vb.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QSet>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -98,32 +100,91 @@ float DetermineFontSize(float tailleMax, float tailleMin, const QString& texte, 
     return taille;
 }
 
+namespace {
+
+// The fonts and ranges asked for, the sizes still to load in order, and whether the wall has been drawn
+// once.
+struct Prechargement {
+    struct Taille {
+        QString famille;
+        bool gras;
+        float taille;
+    };
+    QSet<QString> faites;
+    QList<Taille> enAttente;
+    bool lance = false;
+    bool programme = false;
+};
+
+Prechargement& EtatPrechargement() {
+    static Prechargement e;
+    return e;
+}
+
+// One size: the characters of titles and names, their widths measured and their glyphs drawn.
+void ChargeTaille(const Prechargement::Taille& t) {
+    static const QString echantillon = [] {
+        QString texte;
+        for (char16_t c = 0x20; c < 0x7F; ++c)
+            texte += QChar(c);
+        return texte + QStringLiteral("àâäçéèêëîïôöùûüÿœæÀÂÄÇÉÈÊËÎÏÔÖÙÛÜŸŒÆ’«»–");
+    }();
+    const QFont police = PoliceQt(t.famille, t.taille, t.gras);
+    QFontMetricsF(police).horizontalAdvance(echantillon);
+    // A pixmap of the screen's own format: the glyphs kept are those the window draws with.
+    QPixmap image(64, 32);
+    QPainter peintre(&image);
+    peintre.setFont(police);
+    // At the quarter-pixel places a tile's text may fall on: glyphs are kept per place.
+    for (const qreal x : {0.0, 0.25, 0.5, 0.75})
+        peintre.drawText(QPointF(x, 24), echantillon);
+}
+
+// One size a turn of the event loop: whatever comes in the meantime (a click, a contact, a command)
+// waits for one size at most.
+void ProgrammeTaille() {
+    Prechargement& e = EtatPrechargement();
+    if (!e.lance || e.programme || e.enAttente.isEmpty() || !qApp) return;
+    e.programme = true;
+    QTimer::singleShot(0, qApp, [] {
+        Prechargement& etat = EtatPrechargement();
+        etat.programme = false;
+        if (etat.enAttente.isEmpty()) return;
+        ChargeTaille(etat.enAttente.takeFirst());
+        ProgrammeTaille();
+    });
+}
+
+} // namespace
+
 void PrechargePolices(const ControleTuile& label, float tailleMax, float tailleMin) {
     // Tests that measure with a measurer of their own draw no real text.
     if (!(tailleMax > 0) || MesureurTexte) return;
     // Once a run for each font and range: the fonts stay loaded.
-    static QSet<QString> faites;
+    Prechargement& e = EtatPrechargement();
     const QString cle =
         QStringLiteral("%1|%2|%3|%4").arg(label.FontName).arg(label.FontBold).arg(tailleMax).arg(tailleMin);
-    if (faites.contains(cle)) return;
-    faites.insert(cle);
-    // The characters of titles and names: their widths measured and their glyphs drawn at each size.
-    static const QString echantillon = [] {
-        QString t;
-        for (char16_t c = 0x20; c < 0x7F; ++c)
-            t += QChar(c);
-        return t + QStringLiteral("àâäçéèêëîïôöùûüÿœæÀÂÄÇÉÈÊËÎÏÔÖÙÛÜŸŒÆ’«»–");
-    }();
-    // A pixmap of the screen's own format: the glyphs kept are those the window draws with.
-    QPixmap image(64, 32);
-    QPainter peintre(&image);
+    if (e.faites.contains(cle)) return;
+    e.faites.insert(cle);
     for (float taille = tailleMax;; taille -= 1) {
-        const QFont police = PoliceQt(label.FontName, taille, label.FontBold);
-        QFontMetricsF(police).horizontalAdvance(echantillon);
-        peintre.setFont(police);
-        // At the quarter-pixel places a tile's text may fall on: glyphs are kept per place.
-        for (const qreal x : {0.0, 0.25, 0.5, 0.75})
-            peintre.drawText(QPointF(x, 24), echantillon);
+        e.enAttente.append({label.FontName, label.FontBold, taille});
         if (!(taille > tailleMin)) break;
     }
+    ProgrammeTaille();
+}
+
+void LancePrechargePolices() {
+    EtatPrechargement().lance = true;
+    ProgrammeTaille();
+}
+
+int PolicesEnAttente() {
+    return static_cast<int>(EtatPrechargement().enAttente.size());
+}
+
+void ReinitialisePrechargePolices() {
+    Prechargement& e = EtatPrechargement();
+    e.faites.clear();
+    e.enAttente.clear();
+    e.lance = false;
 }

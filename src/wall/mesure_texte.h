@@ -40,5 +40,12 @@ float DetermineFontSize(float tailleMax, float tailleMin, const QString& texte, 
 // The label's font at every size a fit from tailleMax down to tailleMin tries, loaded with the glyphs
 // of titles and names (their widths measured, drawn once), so that a later fit and paint in that label
 // find them loaded. Once a run for each font and range; nothing before the first layout (tailleMax 0)
-// nor with a measurer of the tests'.
+// nor with a measurer of the tests'. The sizes are loaded once the wall has been drawn (they were a
+// third of the start's work), one a turn of the event loop.
 void PrechargePolices(const ControleTuile& label, float tailleMax, float tailleMin);
+// The wall is drawn: the sizes asked for load from now on.
+void LancePrechargePolices();
+// The sizes still to load.
+int PolicesEnAttente();
+// Nothing asked for and the wall not drawn yet, as at the program's start.
+void ReinitialisePrechargePolices();

@@ -271,8 +271,9 @@ void AfficherMurColonneCartouches(int32_t gauche) {
         for (int l = 0; l < 8 && l <= NbCartouchesParTranche - 1; ++l)
             SecondePasse(p, Tuile(8 * c + l), static_cast<int16_t>(8 * c + l), e);
     // The faces' fonts at every size a fit of a cart's title or artist may try, and those of its
-    // duration and armed number at the size the layout gave them, loaded with the layout during the
-    // start: the first cart loaded or armed once the window shows is shown as fast as the next.
+    // duration and armed number at the size the layout gave them, asked for with the layout and loaded
+    // once the wall is drawn: the first cart loaded or armed once the window shows is shown as fast as
+    // the next.
     p.Etape(170, [] {
         const TuileCartouche& t = Tuile(0);
         PrechargePolices(t.LabelCartoucheTitre, TailleMaxPoliceTitre, TailleMinPoliceTitre);

@@ -181,6 +181,8 @@ void VueMur::MontreTuileModifiee(int indexCartouche) {
 }
 
 void VueMur::paintEvent(QPaintEvent* event) {
+    // Drawn once: the faces' other font sizes load behind, from the next turns of the event loop.
+    if (peintures_ == 0) LancePrechargePolices();
     ++peintures_;
     QPainter p(this);
     p.fillRect(event->rect(), Qt::black);

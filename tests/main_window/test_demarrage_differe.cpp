@@ -1,8 +1,12 @@
-// The settings window as the program's start makes it: the load gives it its look and place and fills
-// the store, and the pages are made when "Options..." first shows the window. Opened then, every page
-// shows what the window made whole before the load shows (each widget's value, list, state, place and
-// style, and each page's picture); the window stands where its stored place and the start put it, on
-// top of the others.
+// What the program's start leaves for later, and that it is all there when it is needed.
+//
+// The settings window: the load gives it its look and place and fills the store, and the pages are
+// made when "Options..." first shows the window. Opened then, every page shows what the window made
+// whole before the load shows (each widget's value, list, state, place and style, and each page's
+// picture); the window stands where its stored place and the start put it, on top of the others.
+//
+// The faces' fonts: the wall's layout asks for every size a fit may try; they load once the window
+// has been drawn, from the next turns of the event loop.
 
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -10,6 +14,7 @@
 #include "main_window/station_chargement.h"
 #include "settings/fenetre_setup.h"
 #include "settings/setup.h"
+#include "wall/mesure_texte.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -95,7 +100,7 @@ Portrait PortraitDe(FenetreSetup& fenetre) {
     return p;
 }
 
-class FenetreSetupDifferee : public ChargementStationTest {
+class DemarrageDiffere : public ChargementStationTest {
 protected:
     void SetUp() override {
         ChargementStationTest::SetUp();
@@ -107,7 +112,7 @@ protected:
     }
 };
 
-TEST_F(FenetreSetupDifferee, OpenedByOptionsAfterTheStartEveryPageShowsWhatTheWholeWindowShows) {
+TEST_F(DemarrageDiffere, OpenedByOptionsAfterTheStartEveryPageShowsWhatTheWholeWindowShows) {
     // Values beyond the defaults on several pages: the station, the wall, the log, a hidden pipe's
     // boxes, a colour, a bank label, a web stream.
     const QString settings = NomFichierSettings();
@@ -150,7 +155,7 @@ TEST_F(FenetreSetupDifferee, OpenedByOptionsAfterTheStartEveryPageShowsWhatTheWh
     EXPECT_EQ(texte->text(), QStringLiteral("420"));
 }
 
-TEST_F(FenetreSetupDifferee, TheWindowStandsWhereItsPlaceWasStoredAndOnTopWhenItIsFirstShown) {
+TEST_F(DemarrageDiffere, TheWindowStandsWhereItsPlaceWasStoredAndOnTopWhenItIsFirstShown) {
     // 1500 and 900 twips: 100 and 60 pixels.
     ASSERT_TRUE(EcritureIni(NomFichierSettings("_Positions"), "FrmPos", "FrmSetup_Left", "1500"));
     ASSERT_TRUE(EcritureIni(NomFichierSettings("_Positions"), "FrmPos", "FrmSetup_Top", "900"));
@@ -166,6 +171,16 @@ TEST_F(FenetreSetupDifferee, TheWindowStandsWhereItsPlaceWasStoredAndOnTopWhenIt
     EXPECT_EQ(differee.size(), QSize(900, 650));
     fenetre->SwapAffichageFrmSetup();
     EXPECT_FALSE(differee.isVisible());
+}
+
+TEST_F(DemarrageDiffere, TheFacesFontsLoadOnceTheWindowIsDrawn) {
+    ASSERT_TRUE(Charge());
+    const int demandees = PolicesEnAttente();
+    EXPECT_GT(demandees, 10) << "the titles' and artists' ranges, asked for by the layout";
+    fenetre->show();
+    for (int i = 0; i < 10 * demandees && PolicesEnAttente() > 0; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(PolicesEnAttente(), 0);
 }
 
 } // namespace
