@@ -97,7 +97,8 @@ void RafraichitPageConvert() {
     if (!PageOuverte()) return;
     Page& c = Controles();
     const ReglagesConversion& r = ReglagesConversionCourants();
-    const EtatPageConvert& etat = EtatPageConvertCourant();
+    EtatPageConvert& etat = EtatPageConvertCourant();
+    LitVersionAttendue(etat);
     const std::array<QObject*, 14> tous = {c.toujours, c.actif[0],   c.actif[1],   c.debut,
                                            c.fin,      c.seuil[0],   c.seuil[1],   c.groupeTrim,
                                            c.max,      c.curseur[0], c.curseur[1], c.groupeNormalise,

@@ -102,8 +102,14 @@ void InitRegisterConvert() {
     }
     const auto natif = programme.contains(u'\\') ? CheminNatif(programme) : std::optional<QString>(programme);
     if (!natif) return;
-    const QString version = VersionConvertisseur(*natif);
-    if (!version.isEmpty()) EtatPageConvertCourant().version = version;
+    EtatPageConvertCourant().programmeAInterroger = *natif;
+}
+
+void LitVersionAttendue(EtatPageConvert& etat) {
+    if (etat.programmeAInterroger.isEmpty()) return;
+    const QString version = VersionConvertisseur(etat.programmeAInterroger);
+    etat.programmeAInterroger.clear();
+    if (!version.isEmpty()) etat.version = version;
 }
 
 QString VersionConvertisseur(const QString& programmeNatif) {

@@ -28,18 +28,23 @@ struct ReglagesConversion {
 ReglagesConversion& ReglagesConversionCourants();
 
 // The page's other state: the converter's version as shown ("9" until one is found), and whether
-// its effects can be set (not with the automation form, which applies none).
+// its effects can be set (not with the automation form, which applies none). The command-line
+// converter found is asked for its version when the page that shows it is there: started and waited
+// for, it was a tenth of the program's start, for a text the settings window alone shows.
 struct EtatPageConvert {
     QString version = QStringLiteral("9");
     bool effetsActifs = true;
+    QString programmeAInterroger; // native path of the converter whose version is still to read
 };
 EtatPageConvert& EtatPageConvertCourant();
+// The version of the converter found, read now when it is still to read.
+void LitVersionAttendue(EtatPageConvert& etat);
 
 // An operator's change on the page: marks it changed, unless the settings window is loading.
 void PageConvertModifiee();
 
-// Shows the converter found: its version for the command-line form, the effects disabled for the
-// automation form, nothing when none is found.
+// Shows the converter found: its version for the command-line form (read once the page is there), the
+// effects disabled for the automation form, nothing when none is found.
 void InitRegisterConvert();
 
 // The page's load from the main settings file (the always-convert option included): every key with

@@ -5,9 +5,13 @@
 // whole before the load shows (each widget's value, list, state, place and style, and each page's
 // picture); the window stands where its stored place and the start put it, on top of the others.
 //
+// The converter's version, which the settings window's conversion page alone shows: asked for when
+// that page is made.
+//
 // The faces' fonts: the wall's layout asks for every size a fit may try; they load once the window
 // has been drawn, from the next turns of the event loop.
 
+#include "conversion/reglages_conversion.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/vb.h"
@@ -105,9 +109,12 @@ protected:
     void SetUp() override {
         ChargementStationTest::SetUp();
         InstalleLeProgramme();
+        // The conversion page's state as a program that has just started has it.
+        EtatPageConvertCourant() = {};
     }
     void TearDown() override {
         fenetre.reset();
+        EtatPageConvertCourant() = {};
         ChargementStationTest::TearDown();
     }
 };
@@ -171,6 +178,19 @@ TEST_F(DemarrageDiffere, TheWindowStandsWhereItsPlaceWasStoredAndOnTopWhenItIsFi
     EXPECT_EQ(differee.size(), QSize(900, 650));
     fenetre->SwapAffichageFrmSetup();
     EXPECT_FALSE(differee.isVisible());
+}
+
+// The converter found at the start is asked for its version when the page that shows it is made.
+TEST_F(DemarrageDiffere, TheConvertersVersionIsAskedForWhenTheSettingsWindowFirstShows) {
+    FenetreSetup differee(::Setup(), nullptr, FenetreSetup::Pages::AuPremierAffichage);
+    ASSERT_TRUE(Charge());
+    EXPECT_EQ(EtatPageConvertCourant().version, QStringLiteral("9")) << "no converter run by the start";
+    fenetre->SwapAffichageFrmSetup();
+    const auto* version = differee.findChild<QLabel*>(QStringLiteral("LabelConvertVersion_1"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_TRUE(version->text().startsWith(QStringLiteral("ffmpeg version")))
+        << version->text().toStdString();
+    fenetre->SwapAffichageFrmSetup();
 }
 
 TEST_F(DemarrageDiffere, TheFacesFontsLoadOnceTheWindowIsDrawn) {
