@@ -23,6 +23,21 @@ template <class F> void Applique(const char* nom, F&& f) {
     p.Etape(10, std::forward<F>(f));
 }
 
+// The widget's items made the control's: those added at the end of the list are appended (a list is
+// filled one item at a time, each addition a change); any other change rebuilds the widget's list.
+void SuitItems(QComboBox* widget, const QStringList& items) {
+    const int actuels = widget->count();
+    bool debut = actuels <= items.size();
+    for (int i = 0; debut && i < actuels; ++i)
+        debut = widget->itemText(i) == items[i];
+    if (!debut) {
+        widget->clear();
+        widget->addItems(items);
+    } else if (actuels < items.size()) {
+        widget->addItems(items.mid(actuels));
+    }
+}
+
 } // namespace
 
 void Lie(QCheckBox* widget, ControleCase& controle) {
@@ -60,13 +75,7 @@ void Lie(QLineEdit* widget, ControleTexte& controle) {
 void Lie(QComboBox* widget, ControleCombo& controle) {
     auto montre = [widget, &controle] {
         QSignalBlocker bloque(widget);
-        QStringList actuels;
-        for (int i = 0; i < widget->count(); ++i)
-            actuels << widget->itemText(i);
-        if (actuels != controle.Items()) {
-            widget->clear();
-            widget->addItems(controle.Items());
-        }
+        SuitItems(widget, controle.Items());
         widget->setCurrentIndex(controle.ListIndex());
         if (widget->isEditable() && widget->currentText() != controle.Texte())
             widget->setEditText(controle.Texte());

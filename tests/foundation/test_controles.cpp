@@ -139,3 +139,44 @@ TEST_F(ControlesTest, WidgetsFollowTheControlAndCarryTheOperatorsChangesBack) {
     listeW->item(0)->setCheckState(Qt::Unchecked);
     EXPECT_FALSE(li.Selectionne(0));
 }
+
+// A list filled item by item reaches its widget one row at a time (a bank list's 90 labels were
+// 4 000 rows rebuilt); any other change of the list shows the list as it now is.
+TEST_F(ControlesTest, AComboWidgetTakesTheItemsAddedAtTheEndAsTheyComeAndFollowsAnyOtherChange) {
+    QWidget page;
+    auto* comboW = new QComboBox(&page);
+    ControleCombo co;
+    Lie(comboW, co);
+    int ajoutees = 0, retirees = 0;
+    QObject::connect(
+        comboW->model(), &QAbstractItemModel::rowsInserted,
+        [&](const QModelIndex&, int premiere, int derniere) { ajoutees += derniere - premiere + 1; });
+    QObject::connect(
+        comboW->model(), &QAbstractItemModel::rowsRemoved,
+        [&](const QModelIndex&, int premiere, int derniere) { retirees += derniere - premiere + 1; });
+    QStringList attendus;
+    for (int i = 1; i <= 90; ++i) {
+        co.AjouteItem(QStringLiteral("Banque %1").arg(i));
+        attendus << QStringLiteral("Banque %1").arg(i);
+    }
+    co.DefinitListIndex(41);
+    auto items = [&] {
+        QStringList l;
+        for (int i = 0; i < comboW->count(); ++i)
+            l << comboW->itemText(i);
+        return l;
+    };
+    EXPECT_EQ(items(), attendus);
+    EXPECT_EQ(ajoutees, 90);
+    EXPECT_EQ(retirees, 0);
+    EXPECT_EQ(comboW->currentIndex(), 41);
+    // Emptied and filled with other items, then an item the list did not end with.
+    co.Vide();
+    EXPECT_EQ(comboW->count(), 0);
+    EXPECT_EQ(comboW->currentIndex(), -1);
+    for (const char* t : {"A", "B", "C"})
+        co.AjouteItem(QString::fromLatin1(t));
+    EXPECT_EQ(items(), (QStringList{"A", "B", "C"}));
+    co.DefinitListIndex(2);
+    EXPECT_EQ(comboW->currentText(), "C");
+}
