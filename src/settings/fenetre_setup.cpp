@@ -21,13 +21,15 @@
 
 namespace {
 
-// A page taller than the window scrolls.
-QWidget* Defilante(QWidget* page) {
+// A page taller than the window scrolls. Its scroll area stands in the window before it takes the
+// page: the scroll area measures the page, and measured under the window, every widget of the page
+// takes the window's style sheet once, rather than its own style first and the sheet again.
+void AjouteOnglet(QTabWidget* onglets, QWidget* page, const QString& titre) {
     auto* zone = new QScrollArea;
-    zone->setWidget(page);
     zone->setWidgetResizable(true);
     zone->setFrameShape(QFrame::NoFrame);
-    return zone;
+    onglets->addTab(zone, titre);
+    zone->setWidget(page);
 }
 
 } // namespace
@@ -67,9 +69,9 @@ void FenetreSetup::ConstruitPages() {
                  {"FTP", PageFTP},          {"Look", PageLook},
                  {"Flux Web", PageFluxWeb}, {"Banques", PageBanques}};
     for (const auto& p : pages)
-        onglets_->addTab(Defilante(p.page(setup_)), QString::fromUtf8(p.titre));
+        AjouteOnglet(onglets_, p.page(setup_), QString::fromUtf8(p.titre));
     if (QWidget* convert = Voisin<ConversionSetup>().PageConvert())
-        onglets_->addTab(Defilante(convert), QStringLiteral("Convert"));
+        AjouteOnglet(onglets_, convert, QStringLiteral("Convert"));
     if (elargir_) ElargitPeripheriques();
 }
 
