@@ -149,7 +149,8 @@ void ProgrammeTaille() {
     QTimer::singleShot(0, qApp, [] {
         Prechargement& etat = EtatPrechargement();
         etat.programme = false;
-        if (etat.enAttente.isEmpty()) return;
+        // A reset in the meantime (a new wall) waits for its own first paint again.
+        if (!etat.lance || etat.enAttente.isEmpty()) return;
         ChargeTaille(etat.enAttente.takeFirst());
         ProgrammeTaille();
     });
