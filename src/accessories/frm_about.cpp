@@ -16,7 +16,7 @@
 
 namespace {
 
-QPointer<FrmAbout>& Instance() {
+QPointer<FrmAbout>& InstanceAbout() {
     static QPointer<FrmAbout> instance;
     return instance;
 }
@@ -82,20 +82,20 @@ FrmAbout::FrmAbout(QWidget* proprietaire)
 }
 
 FrmAbout::~FrmAbout() {
-    if (Instance() == this) AProposAffiche = false;
+    if (InstanceAbout() == this) AProposAffiche = false;
 }
 
 FrmAbout* FrmAbout::Chargee() {
-    return Instance().data();
+    return InstanceAbout().data();
 }
 
 void FrmAbout::Affiche(QWidget* proprietaire) {
-    if (!Instance()) Instance() = new FrmAbout(proprietaire);
-    Instance()->show();
+    if (!InstanceAbout()) InstanceAbout() = new FrmAbout(proprietaire);
+    InstanceAbout()->show();
 }
 
 void FrmAbout::Decharge() {
-    delete Instance().data();
+    delete InstanceAbout().data();
     AProposAffiche = false;
 }
 

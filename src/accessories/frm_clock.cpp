@@ -15,7 +15,7 @@
 
 namespace {
 
-QPointer<FrmClock>& Instance() {
+QPointer<FrmClock>& InstanceClock() {
     static QPointer<FrmClock> instance;
     return instance;
 }
@@ -93,15 +93,15 @@ void FrmClock::closeEvent(QCloseEvent* evenement) {
 }
 
 FrmClock* FrmClock::Chargee() {
-    return Instance().data();
+    return InstanceClock().data();
 }
 
 void FrmClock::MnuHorloge_Click() {
     HorlogeAffichee = !HorlogeAffichee;
     if (HorlogeAffichee) {
-        if (!Instance()) Instance() = new FrmClock(FenetrePrincipale());
-        Instance()->show();
-    } else if (FrmClock* fenetre = Instance().data()) {
+        if (!InstanceClock()) InstanceClock() = new FrmClock(FenetrePrincipale());
+        InstanceClock()->show();
+    } else if (FrmClock* fenetre = InstanceClock().data()) {
         fenetre->close();
         delete fenetre;
     }

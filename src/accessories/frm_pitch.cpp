@@ -15,7 +15,7 @@
 
 namespace {
 
-QPointer<FrmPitch>& Instance() {
+QPointer<FrmPitch>& InstancePitch() {
     static QPointer<FrmPitch> instance;
     return instance;
 }
@@ -108,24 +108,24 @@ void FrmPitch::closeEvent(QCloseEvent* evenement) {
 }
 
 FrmPitch* FrmPitch::Chargee() {
-    return Instance().data();
+    return InstancePitch().data();
 }
 
 void FrmPitch::Charge() {
-    if (Instance()) return;
+    if (InstancePitch()) return;
     auto* fenetre = new FrmPitch(FenetrePrincipale());
-    Instance() = fenetre;
+    InstancePitch() = fenetre;
 }
 
 void FrmPitch::Decharge() {
-    if (FrmPitch* fenetre = Instance().data()) {
+    if (FrmPitch* fenetre = InstancePitch().data()) {
         fenetre->close();
         delete fenetre;
     }
 }
 
 void FrmPitch::BasculeVisibilite() {
-    if (!Instance()) Charge();
-    FrmPitch* fenetre = Instance().data();
+    if (!InstancePitch()) Charge();
+    FrmPitch* fenetre = InstancePitch().data();
     fenetre->setVisible(!fenetre->isVisible());
 }

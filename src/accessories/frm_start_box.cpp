@@ -14,7 +14,7 @@
 
 namespace {
 
-QPointer<FrmStartBox>& Instance() {
+QPointer<FrmStartBox>& InstanceStartBox() {
     static QPointer<FrmStartBox> instance;
     return instance;
 }
@@ -92,11 +92,11 @@ void FrmStartBox::closeEvent(QCloseEvent* evenement) {
 }
 
 FrmStartBox* FrmStartBox::Chargee() {
-    return Instance().data();
+    return InstanceStartBox().data();
 }
 
 void FrmStartBox::Decharge() {
-    if (FrmStartBox* fenetre = Instance().data()) {
+    if (FrmStartBox* fenetre = InstanceStartBox().data()) {
         fenetre->parMenu_ = true;
         fenetre->close();
         delete fenetre;
@@ -108,11 +108,11 @@ void FrmStartBox::MnuStartBox_Click() {
     CocheStartBox = !CocheStartBox;
     if (CocheStartBox) {
         p.Etape(10, [] {
-            if (!Instance()) {
-                Instance() = new FrmStartBox(FenetrePrincipale());
-                Instance()->setAttribute(Qt::WA_DeleteOnClose);
+            if (!InstanceStartBox()) {
+                InstanceStartBox() = new FrmStartBox(FenetrePrincipale());
+                InstanceStartBox()->setAttribute(Qt::WA_DeleteOnClose);
             }
-            Instance()->show();
+            InstanceStartBox()->show();
         });
     } else if (StartBoxOuverte) {
         p.Etape(20, [] { Decharge(); });

@@ -8,13 +8,13 @@
 
 namespace {
 
-struct TexteCode {
+struct TexteCodePlayer {
     int32_t code;
     const char* texte;
 };
 
 // The controls' own texts; -90 to -97 have none.
-constexpr TexteCode kTextes[] = {
+constexpr TexteCodePlayer kTextesPlayer[] = {
     {-1, "The call was made to an invalid player (probably the InitSoundSystem method was not called)"},
     {-2, "Not enough memory"},
     {-3, "The value of one of the parameters passed to the method was out of the available range of values"},
@@ -173,9 +173,9 @@ constexpr int kLignesIncidentsMax = 1001;
 } // namespace
 
 QString TexteErreurPlayer(int32_t code) {
-    const auto* fin = std::end(kTextes);
-    const auto* it =
-        std::find_if(std::begin(kTextes), fin, [code](const TexteCode& t) { return t.code == code; });
+    const auto* fin = std::end(kTextesPlayer);
+    const auto* it = std::find_if(std::begin(kTextesPlayer), fin,
+                                  [code](const TexteCodePlayer& t) { return t.code == code; });
     return it == fin ? QString::number(code) : QString::fromLatin1(it->texte);
 }
 

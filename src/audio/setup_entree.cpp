@@ -4,6 +4,7 @@
 #include "audio/setup_entree.h"
 
 #include "audio/carte_etat.h"
+#include "audio/choix_sorties.h"
 #include "audio/controles_entree.h"
 #include "audio/entree_carte.h"
 #include "audio/erreurs_carte.h"
@@ -79,12 +80,8 @@ void ActiveListesControle(bool actif) {
         c->DefinitActive(actif);
 }
 
-void GestionCartesPCXIn(bool actif) {
+void AppelleGestionCartesPCXIn(bool actif) {
     if (Page().GestionCartesPCXIn) Page().GestionCartesPCXIn(actif);
-}
-
-QString TitreSetup() {
-    return Setup().Fenetre ? Setup().Fenetre->windowTitle() : QStringLiteral("Setup");
 }
 
 // Adds the device's format descriptions to the quality list, each once: a description already held,
@@ -150,7 +147,7 @@ void InitDirectXIn() {
             });
         }
     }
-    p.Etape(65, [&] { GestionCartesPCXIn(false); });
+    p.Etape(65, [&] { AppelleGestionCartesPCXIn(false); });
     p.Etape(80, [&] { ::Setup().CommandReInitPipeIn.DefinitActive(false); });
 }
 
@@ -168,7 +165,7 @@ void ComboNatureIn_Click() {
         else if (index == 2) {
             if (Page().InitZEDOvudaIn) Page().InitZEDOvudaIn();
         } else
-            GestionCartesPCXIn(false);
+            AppelleGestionCartesPCXIn(false);
     });
 }
 

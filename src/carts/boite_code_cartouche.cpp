@@ -40,7 +40,7 @@ bool IndexValide(int i) {
     return i >= 0 && i < NombreBoites;
 }
 
-void Ecrit(int ligne, int colonne, const QString& texte) {
+void EcritBoiteCode(int ligne, int colonne, const QString& texte) {
     Tableur().DefinitTextMatrix(ligne, colonne, texte);
 }
 
@@ -101,14 +101,14 @@ void MarqueNotes(int i, const QString& code, const QString& artiste1) {
         marque.titre = false;
         marque.infobulle = QStringLiteral("Click droit pour visualiser la note sur l'artiste...");
         Voisin<MurCartouches>().MarqueNoteCartouche(i, marque);
-        Ecrit(ligne, ColCart::NoteArtiste, QStringLiteral("1"));
+        EcritBoiteCode(ligne, ColCart::NoteArtiste, QStringLiteral("1"));
     }
     if ((musique || genre == u"RUB" || genre == u"INF") &&
         File_Exist(dossier + QStringLiteral("Disque\\") + code + QStringLiteral(".Rtf"), Appelant)) {
         marque.titre = true;
         marque.infobulle = QStringLiteral("Click droit pour visualiser la note sur le titre...");
         Voisin<MurCartouches>().MarqueNoteCartouche(i, marque);
-        Ecrit(ligne, ColCart::NoteTitre, QStringLiteral("1"));
+        EcritBoiteCode(ligne, ColCart::NoteTitre, QStringLiteral("1"));
     }
 }
 

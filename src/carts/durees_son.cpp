@@ -22,8 +22,9 @@ namespace {
 
 const QString NomReelle = QStringLiteral("FrmMain:UpdateSoundRealDuration");
 const QString NomEffective = QStringLiteral("FrmMain:UpdateSoundEffectiveDuration");
-constexpr int16_t FichierEntetesSpots = 6, FichierMorceaux = 22, FichierSons = 26, FichierCles = 29;
-const QString CodeExterieur = QStringLiteral("xxxxxxxx");
+constexpr int16_t FichierEntetesSpots = 6, FichierMorceauxDurees = 22, FichierSonsDurees = 26,
+                  FichierCles = 29;
+const QString CodeExterieurDurees = QStringLiteral("xxxxxxxx");
 const QString TypeDuree = QStringLiteral("DUREE");
 // Walks over a file that keeps answering give up after this many records.
 constexpr int BorneEnregistrements = 100000;
@@ -51,7 +52,8 @@ QString Maintenant(const QString& format) {
 // less. A station whose header file is not open is passed over: the opening has said so.
 bool MAJEnteteSpot(const QString& code, int32_t duree, int16_t station, const QString& appelant) {
     QString cle = code;
-    if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierSons, station, appelant) != StatutBTr::Succes)
+    if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierSonsDurees, station, appelant) !=
+        StatutBTr::Succes)
         return true;
     if (!FichierOuvertBTr(BaseCourante, FichierEntetesSpots, station)) return true;
     cle = MagnetophoneBTr().CleEnteteSpot();
@@ -70,7 +72,7 @@ bool MAJEnteteSpot(const QString& code, int32_t duree, int16_t station, const QS
 bool MAJMorceauSon(const QString& code, const QString& indicateur, int16_t dureeIntro, int16_t station,
                    const QString& appelant) {
     QString cle = code;
-    if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceaux, station, appelant) !=
+    if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceauxDurees, station, appelant) !=
         StatutBTr::Succes)
         return true;
     EnregMorceau& m = MorceauBTr();
@@ -79,15 +81,16 @@ bool MAJMorceauSon(const QString& code, const QString& indicateur, int16_t duree
     m.Ecrit(EnregMorceau::DateChangementSon, DateAAAAMMJJ(HorlogeCourante().Maintenant()));
     m.Ecrit(EnregMorceau::HeureChangementSon, Maintenant(QStringLiteral("hhnnss")));
     m.Ecrit(EnregMorceau::FormatSon, QStringLiteral(".s48"));
-    const int16_t statut = BTRieveBase(OperationBTr::MiseAJour, cle, 0, FichierMorceaux, station, appelant);
-    return !EchecEcriture(statut, FichierMorceaux, cle, appelant);
+    const int16_t statut =
+        BTRieveBase(OperationBTr::MiseAJour, cle, 0, FichierMorceauxDurees, station, appelant);
+    return !EchecEcriture(statut, FichierMorceauxDurees, cle, appelant);
 }
 
 // Every sound record of the song on the station.
 bool MAJSons(const QString& code, const QString& titre, const QString& libelleArtiste,
              const QString& indicateur, int32_t duree, int16_t station, const QString& appelant) {
     QString cle = code;
-    int16_t statut = BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierSons, station, appelant);
+    int16_t statut = BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierSonsDurees, station, appelant);
     for (int n = 0; n < BorneEnregistrements && statut == StatutBTr::Succes && cle == code; ++n) {
         const QString gardee = cle;
         EnregMagnetophone& s = MagnetophoneBTr();
@@ -97,10 +100,10 @@ bool MAJSons(const QString& code, const QString& titre, const QString& libelleAr
         s.EcritTitre(Cadrer(titre, {}, 40));
         s.Ecrit(EnregMagnetophone::LibelleArtiste, libelleArtiste);
         cle = gardee;
-        statut = BTRieveBase(OperationBTr::MiseAJour, cle, 0, FichierSons, station, appelant);
-        if (EchecEcriture(statut, FichierSons, cle, appelant)) return false;
+        statut = BTRieveBase(OperationBTr::MiseAJour, cle, 0, FichierSonsDurees, station, appelant);
+        if (EchecEcriture(statut, FichierSonsDurees, cle, appelant)) return false;
         cle = gardee;
-        statut = BTRieveBase(OperationBTr::LectureSuivante, cle, 0, FichierSons, station, appelant);
+        statut = BTRieveBase(OperationBTr::LectureSuivante, cle, 0, FichierSonsDurees, station, appelant);
     }
     return true;
 }
@@ -192,7 +195,7 @@ bool InsereEntreeDuree(const QString& code, const CopieMorceau& m, int32_t secon
 // One station of the effective duration; false when the program is ending.
 bool MAJEffectiveStation(const QString& code, int32_t secondes, int16_t station, Procedure& p) {
     QString cle = code;
-    if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceaux, station, p.Nom()) !=
+    if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceauxDurees, station, p.Nom()) !=
         StatutBTr::Succes)
         return true;
     const CopieMorceau m = CopieDuTampon(cle);
@@ -206,8 +209,8 @@ bool MAJEffectiveStation(const QString& code, int32_t secondes, int16_t station,
         enreg.Ecrit(EnregMorceau::HeureChangementSon, Maintenant(QStringLiteral("hhnnss")));
         QString cleMaj = m.cle;
         const int16_t statut =
-            BTRieveBase(OperationBTr::MiseAJour, cleMaj, 0, FichierMorceaux, station, p.Nom());
-        suite = !EchecEcriture(statut, FichierMorceaux, cleMaj, p.Nom());
+            BTRieveBase(OperationBTr::MiseAJour, cleMaj, 0, FichierMorceauxDurees, station, p.Nom());
+        suite = !EchecEcriture(statut, FichierMorceauxDurees, cleMaj, p.Nom());
     });
     if (!suite) return false;
     AffectationMorceau ancienne = m.affectation, nouvelle = m.affectation;
@@ -239,7 +242,7 @@ void MAJDureeSonReelle(const QString& codeMorceau, const QString& titre, const Q
     Procedure p(NomReelle);
     if (TrimBlancs(codeMorceau).isEmpty()) return;
     const QString code = Cadrer(codeMorceau, {}, 8);
-    if (code == CodeExterieur) return;
+    if (code == CodeExterieurDurees) return;
     const auto secondes = static_cast<int32_t>(ArrondiPair(duree / 1000.0));
     const QString indicateur = duree > 1000 ? QStringLiteral("E") : QStringLiteral("N");
     p.Etape(10, [&] {
@@ -276,7 +279,7 @@ void MAJDureeSonEffective(const QString& codeMorceau, int32_t duree) {
     Procedure p(NomEffective);
     if (TrimBlancs(codeMorceau).isEmpty()) return;
     const QString code = Cadrer(codeMorceau, {}, 8);
-    if (code == CodeExterieur) return;
+    if (code == CodeExterieurDurees) return;
     for (const char* genre : {"PUB", "TMP", "NUM", "PRE"})
         if (code.startsWith(QLatin1String(genre))) return;
     if (duree < 0) return;

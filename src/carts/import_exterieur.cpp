@@ -24,9 +24,9 @@
 
 namespace {
 
-const QString Appelant = QStringLiteral("FrmMain:ImportFichierExterieur");
-const QString CodeExterieur = QStringLiteral("xxxxxxxx");
-constexpr int16_t ActionEject = 8;
+const QString AppelantImport = QStringLiteral("FrmMain:ImportFichierExterieur");
+const QString CodeExterieurImport = QStringLiteral("xxxxxxxx");
+constexpr int16_t ActionEjectImport = 8;
 
 QString Doubles(QString texte) {
     return texte.replace(QStringLiteral(" & "), QStringLiteral(" && "));
@@ -67,7 +67,7 @@ bool FichierCarte(int i, const EnregRepFicExt& parts, QString& code) {
     if (genre == u"PUB") return true;
     // Any other card file is an outside sound like the rest: its row, bank entry and outside-sound
     // entries then agree.
-    code = CodeExterieur;
+    code = CodeExterieurImport;
     return false;
 }
 
@@ -122,7 +122,7 @@ void TitreEtArtiste(const EnregRepFicExt& parts, QString& titre, QString& artist
 void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisserDeposer, QString& titre,
                             QString& artiste, const QString& sousAppelant, bool afficherMsgLock) {
     Q_UNUSED(sousAppelant);
-    Procedure p(Appelant);
+    Procedure p(AppelantImport);
     if (ApplicationEnFermeture) return;
     const int i = noCartouche, ligne = TableurCartouches::Ligne(i);
     if (BanqueCourante >= 0 && BanqueCourante < static_cast<int>(VerrousBanques.size()) &&
@@ -134,7 +134,7 @@ void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisse
     }
     p.Etape(5, [&] { Voisin<FenetreCartouches>().ActiveFenetrePrincipale(); });
     EnregRepFicExt parts = EclateRepFicExt(fichierSon);
-    QString code = CodeExterieur;
+    QString code = CodeExterieurImport;
     if (FichierCarte(i, parts, code)) return;
     EcritLabelCartoucheCode(i, code);
     const int pipe = static_cast<int>(Val(Tableur().TextMatrix(ligne, ColCart::Pipe)));
@@ -145,7 +145,7 @@ void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisse
         if (duree == 0) {
             MessageBoiteSimple(QStringLiteral("Fichier de durée nulle (%1)").arg(fichierSon), 0x10010,
                                CaptionFenetrePrincipale);
-            ActionBoutonCartouche(i, ActionEject);
+            ActionBoutonCartouche(i, ActionEjectImport);
             return;
         }
         p.Etape(10, [&] { RetientDossier(parts.Repertoire); });

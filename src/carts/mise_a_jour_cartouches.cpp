@@ -24,7 +24,7 @@ namespace {
 
 const QString NomBoite = QStringLiteral("FrmMain:LabelCodeMorceauAMettreAJour_Change");
 const QString NomMAJ = QStringLiteral("FrmMain:MAJDataMorceau");
-constexpr int16_t FichierMorceaux = 22, FichierSons = 26;
+constexpr int16_t FichierMorceauxMaj = 22, FichierSonsMaj = 26;
 
 QString TexteBoite;
 
@@ -48,7 +48,7 @@ void LabelCodeMorceauAMettreAJour_Change() {
         const auto code = CodeMorceauControle(TexteBoite, NomBoite);
         if (!code) return;
         QString cle = *code;
-        if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceaux, StationBase(), NomBoite) !=
+        if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceauxMaj, StationBase(), NomBoite) !=
             StatutBTr::Succes)
             return;
         const EnregMorceau& m = MorceauBTr();
@@ -75,7 +75,7 @@ int32_t DureeNouveauSon(const QString& code, const QString& fichierSon) {
         return 0;
     }
     QString cle = code;
-    if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierSons, StationBase(), NomMAJ) !=
+    if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierSonsMaj, StationBase(), NomMAJ) !=
         StatutBTr::Succes)
         return 0;
     const int32_t duree = MagnetophoneBTr().Lit(EnregMagnetophone::DureeReelle);
@@ -103,11 +103,12 @@ QString MAJVersion(const QString& code, const QString& version, QString titre) {
     for (int16_t s = PremiereStationBase[static_cast<size_t>(BaseCourante)];
          s <= DerniereStationBase[static_cast<size_t>(BaseCourante)]; ++s) {
         QString cle = code;
-        if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceaux, s, NomMAJ) != StatutBTr::Succes)
+        if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceauxMaj, s, NomMAJ) !=
+            StatutBTr::Succes)
             continue;
         EnregMorceau& m = MorceauBTr();
         m.Ecrit(EnregMorceau::VersionTitre, version);
-        BTRieveBase(OperationBTr::MiseAJour, cle, 0, FichierMorceaux, s, NomMAJ);
+        BTRieveBase(OperationBTr::MiseAJour, cle, 0, FichierMorceauxMaj, s, NomMAJ);
         titre = TitreAffiche(m);
         Log(QStringLiteral("Station: %1 %2: Update Title Version: %3").arg(s).arg(code, titre));
     }

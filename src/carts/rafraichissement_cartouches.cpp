@@ -16,18 +16,18 @@
 
 namespace {
 
-const QString CodeExterieur = QStringLiteral("xxxxxxxx");
+const QString CodeExterieurRafraichi = QStringLiteral("xxxxxxxx");
 constexpr int64_t EcartMaxSecondes = 5;
 constexpr int16_t ActionEject = 8;
 
-void Log(const QString& texte) {
+void LogRafraichissement(const QString& texte) {
     TraceLog(-1, -1, -1, texte, false, true);
 }
 
 bool Qualifie(int ligne) {
     const TableurCartouches& t = Tableur();
     const auto etat = static_cast<int>(Val(t.TextMatrix(ligne, ColCart::Etat)));
-    return (etat == 1 || etat == 4) && t.TextMatrix(ligne, ColCart::Morceau) != CodeExterieur;
+    return (etat == 1 || etat == 4) && t.TextMatrix(ligne, ColCart::Morceau) != CodeExterieurRafraichi;
 }
 
 // With both natures ticked, rubrics and news are both compared.
@@ -67,7 +67,8 @@ void RefreshCartouchesAuto() {
             const int64_t ecart =
                 precedente ? std::llabs(precedente->secsTo(nouvelle)) : EcartMaxSecondes + 1;
             if (ecart <= EcartMaxSecondes) return;
-            Log(QStringLiteral("Refresh cart: %1 (Prev: %2 <> New: %3)")
+            LogRafraichissement(
+                QStringLiteral("Refresh cart: %1 (Prev: %2 <> New: %3)")
                     .arg(code, precedente ? TexteDate(*precedente) : QString(), TexteDate(nouvelle)));
             Recharge(ligne, code);
         });
@@ -76,7 +77,7 @@ void RefreshCartouchesAuto() {
 
 void RefreshCartouches() {
     Procedure p(QStringLiteral("FrmMain:RefreshCartouches"));
-    Log(QStringLiteral("Refresh carts"));
+    LogRafraichissement(QStringLiteral("Refresh carts"));
     TableurCartouches& t = Tableur();
     for (int ligne = t.FixedRows(); ligne < t.Rows(); ++ligne)
         p.Etape(10, [&] {

@@ -30,10 +30,10 @@
 
 namespace {
 
-const QString Appelant = QStringLiteral("FrmMain:TableurUpdate");
-const QString CodeExterieur = QStringLiteral("xxxxxxxx");
-constexpr int16_t FichierMorceaux = 22;
-const QDateTime DateZero(QDate(1899, 12, 30), QTime(0, 0));
+const QString AppelantRemplissage = QStringLiteral("FrmMain:TableurUpdate");
+const QString CodeExterieurRemplissage = QStringLiteral("xxxxxxxx");
+constexpr int16_t FichierMorceauxRemplissage = 22;
+const QDateTime DateZeroRemplissage(QDate(1899, 12, 30), QTime(0, 0));
 
 QString Doubles(QString texte) {
     return texte.replace(QStringLiteral(" & "), QStringLiteral(" && "));
@@ -43,11 +43,11 @@ QString Doubles(QString texte) {
 bool LitMorceau(const QString& code) {
     if (MorceauBTr().Lit(EnregMorceau::CodeMorceau) == code) return true;
     QString cle = code;
-    BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceaux,
-                NoStationBase[static_cast<size_t>(BaseCourante)], Appelant);
+    BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceauxRemplissage,
+                NoStationBase[static_cast<size_t>(BaseCourante)], AppelantRemplissage);
     const int16_t statut = AppelBTr.Statut;
     if (statut != StatutBTr::Succes && statut != StatutBTr::CleIntrouvable)
-        BTrErreur(BaseCourante, FichierMorceaux, cle, Appelant);
+        BTrErreur(BaseCourante, FichierMorceauxRemplissage, cle, AppelantRemplissage);
     return statut == StatutBTr::Succes;
 }
 
@@ -74,13 +74,13 @@ void FichierEtCopie(int ligne, int pipe, const QString& code, const QString& fic
         dossierLocal + QStringLiteral("Date_") + code.trimmed() + QStringLiteral(".ini");
     bool copieValide = false;
     int64_t tailleServeur = 0;
-    QDateTime dateServeur = DateZero;
-    if (File_Exist(fichier, Appelant)) {
+    QDateTime dateServeur = DateZeroRemplissage;
+    if (File_Exist(fichier, AppelantRemplissage)) {
         const EnregRepFicExt morceaux = EclateRepFicExt(fichier);
         dateServeur = DateModificationFichier(fichier);
         tailleServeur = DerniereTailleFichier;
         const QString local = dossierLocal + morceaux.Fichier + morceaux.Extension;
-        if (File_Exist(local, Appelant)) {
+        if (File_Exist(local, AppelantRemplissage)) {
             const QDateTime dateLocale = DateModificationFichier(local);
             const int64_t tailleLocale = DerniereTailleFichier;
             if (tailleLocale != tailleServeur) {
@@ -123,7 +123,7 @@ void AnnonceLecturesCartouches(const QStringList& codes) {
     std::vector<std::string> cles;
     for (const QString& code : codes)
         cles.push_back(VersCp1252(code).toStdString());
-    AnnonceEgalesBTr(BaseCourante, FichierMorceaux, station, 0, cles);
+    AnnonceEgalesBTr(BaseCourante, FichierMorceauxRemplissage, station, 0, cles);
     AnnonceEgalesBTr(BaseCourante, FichierSons, station, 0, cles);
     // The pointers' key is the code then the kind: every kind's lies past the code alone.
     for (const std::string& cle : cles)
@@ -131,14 +131,14 @@ void AnnonceLecturesCartouches(const QStringList& codes) {
 }
 
 void TableurUpdate(int16_t indexCartouche, const QString& codeMorceau, bool& erreur) {
-    Procedure p(Appelant);
+    Procedure p(AppelantRemplissage);
     if (ApplicationEnFermeture) return;
     erreur = false;
     const int ligne = TableurCartouches::Ligne(indexCartouche);
     TableurCartouches& t = Tableur();
     const int pipe = static_cast<int>(Val(t.TextMatrix(ligne, ColCart::Pipe)));
     bool sonLu = true;
-    if (!TrimBlancs(codeMorceau).isEmpty() && codeMorceau != CodeExterieur) {
+    if (!TrimBlancs(codeMorceau).isEmpty() && codeMorceau != CodeExterieurRemplissage) {
         bool lu = false;
         p.Etape(10, [&] { lu = LitMorceau(codeMorceau); });
         if (!lu) {
@@ -197,7 +197,7 @@ void TableurUpdate(int16_t indexCartouche, const QString& codeMorceau, bool& err
         }
     }
     // An outside sound is armed by its import once its row holds its own file.
-    if (!sonLu || codeMorceau == CodeExterieur) return;
+    if (!sonLu || codeMorceau == CodeExterieurRemplissage) return;
     p.Etape(100, [&] {
         if (Setup().CheckComportement[1].Cochee() && Voisin<AudioCartouches>().TypeSortiePipeAudio(pipe) == 2)
             Voisin<MachineCartouches>().ClickBtnPlayGris(indexCartouche);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int16_t FichierSons = 26;
+constexpr int16_t FichierSonsMorceau = 26;
 
 // Whole entries of DossiersSonsVerifies, without regard to case: a folder whose text lies inside
 // another one already examined is still examined itself.
@@ -41,7 +41,7 @@ bool LectureDonneesSonMorceau(const QString& codeMorceau, QString& fichierSon, i
     bool lu = false;
     p.Etape(10, [&] {
         QString cle = code;
-        BTRieve(BaseCourante, OperationBTr::LectureEgale, cle, 0, FichierSons,
+        BTRieve(BaseCourante, OperationBTr::LectureEgale, cle, 0, FichierSonsMorceau,
                 NoStationBase[static_cast<size_t>(BaseCourante)], p.Nom());
         lu = AppelBTr.Statut == StatutBTr::Succes;
     });

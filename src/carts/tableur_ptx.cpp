@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString CodeExterieur = QStringLiteral("xxxxxxxx");
+const QString CodeExterieurPtx = QStringLiteral("xxxxxxxx");
 // The end point stays this far before the fade-out's start.
 constexpr int32_t MargeFin = 48;
 
@@ -67,7 +67,7 @@ void TableurUpdatePtx(int16_t ligne, const QString& codeMorceau, const QString& 
         p.Etape(100 + colonne, [&] { t.DefinitTextMatrix(ligne, colonne, texte); });
     };
     const QString code = TrimBlancs(codeMorceau);
-    if (code == CodeExterieur) {
+    if (code == CodeExterieurPtx) {
         ecrit(ColCart::Duree, QString::number(duree));
         ecrit(ColCart::TimingPtx,
               FormatDateHeure(HorlogeCourante().Maintenant(), FormatDate + u' ' + FormatHeure));

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int16_t FichierTables = 21;
+constexpr int16_t FichierTablesValidite = 21;
 
-bool OuiOuY(const QString& c) {
+bool OuiOuYValidite(const QString& c) {
     return c.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0 ||
            c.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
 }
@@ -44,11 +44,11 @@ void NormaliseDrapeaux(EnregMorceau& m) {
 bool HeureExclue(int16_t base, const QString& code, const QDateTime& date) {
     QString cle = QStringLiteral("EXCLU") + code;
     const int32_t station = base >= 0 && base < 4 ? NoStationBase[static_cast<size_t>(base)] : 1;
-    BTRieve(base, OperationBTr::LectureEgale, cle, 0, FichierTables, station,
+    BTRieve(base, OperationBTr::LectureEgale, cle, 0, FichierTablesValidite, station,
             QStringLiteral("Lib_Public:TestValiditeEtExclusion"));
     if (AppelBTr.Statut == StatutBTr::CleIntrouvable) return false;
     if (AppelBTr.Statut != StatutBTr::Succes) {
-        BTrErreur(base, FichierTables, cle);
+        BTrErreur(base, FichierTablesValidite, cle);
         return false;
     }
     return TableBTr().HeureExclue(date.date().dayOfWeek(), date.time().hour());
@@ -92,7 +92,7 @@ bool OuvrelleValidityDate(const QDateTime& date) {
             resultat = false;
         if (!resultat && m.Lit(EnregMorceau::ValiditeParSemaines) != u"N") {
             const int semaine = NumeroSemaine(date.date());
-            if (OuiOuY(m.Lit(EnregMorceau::SemainesValidite, semaine - 1))) resultat = true;
+            if (OuiOuYValidite(m.Lit(EnregMorceau::SemainesValidite, semaine - 1))) resultat = true;
         }
     });
     return resultat;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kFaceBouton = static_cast<int32_t>(0x8000000F);
+constexpr int32_t kFaceBoutonVues = static_cast<int32_t>(0x8000000F);
 constexpr int32_t kNoir = 0;
 constexpr int32_t kBlanc = 0xFFFFFF;
 
@@ -122,7 +122,7 @@ void FrmColorPicker::PvPaintForm() {
     if (image_.size() != size()) image_ = QImage(size(), QImage::Format_RGB32);
     Cls_ColorPicker s;
     s.Init(width(), height(), &image_);
-    s.Cls(kFaceBouton);
+    s.Cls(kFaceBoutonVues);
 
     const TaillesVues& t = vues_.Tailles;
     const int32_t W = t.RectWidth, H = t.RectHeight, N = t.BarHeight;

@@ -11,7 +11,7 @@
 namespace {
 
 // A computed component as a byte: rounded half to even, kept within the byte.
-uint8_t Octet(double valeur) {
+uint8_t OctetModele(double valeur) {
     return static_cast<uint8_t>(std::clamp<int64_t>(ArrondiEntier(valeur), 0, 255));
 }
 
@@ -34,7 +34,7 @@ RgbColor PvRgb(int32_t couleur) {
 
 int32_t PvHSBToRGB(const HsbColor& hsb) {
     if (hsb.Saturation <= 0) {
-        const uint8_t gris = Octet(hsb.Brightness * 255 / 100);
+        const uint8_t gris = OctetModele(hsb.Brightness * 255 / 100);
         return PvCouleur(gris, gris, gris);
     }
     const double h = hsb.Hue / 60;
@@ -67,7 +67,7 @@ int32_t PvHSBToRGB(const HsbColor& hsb) {
     default:
         break;
     }
-    return PvCouleur(Octet(r * 255), Octet(g * 255), Octet(b * 255));
+    return PvCouleur(OctetModele(r * 255), OctetModele(g * 255), OctetModele(b * 255));
 }
 
 HsbColor PvRGBToHSB(int32_t couleur) {

@@ -25,12 +25,12 @@ namespace {
 // Frames read from the decoded samples at a time.
 constexpr int TrameLecture = 4096;
 
-void Ligne(const QString& texte) {
+void LigneConvertisseur(const QString& texte) {
     TraceLog(-1, -1, -1, texte, false, true);
 }
 
 void Echec(const QString& appelant, const QString& pourquoi) {
-    Ligne(QStringLiteral("Convert: Failed: ") + pourquoi + QStringLiteral(" |Sub: ") + appelant);
+    LigneConvertisseur(QStringLiteral("Convert: Failed: ") + pourquoi + QStringLiteral(" |Sub: ") + appelant);
 }
 
 // A file made empty beside the target, whose name the caller then owns (it removes it). The target's
@@ -219,7 +219,7 @@ bool Conversion::Demarre() {
     }
     e.effets = LitEffets(e.d.reglages);
     for (const QString& erreur : e.effets.erreurs)
-        Ligne(QStringLiteral("Err: Convert: effect left out: ") + erreur);
+        LigneConvertisseur(QStringLiteral("Err: Convert: effect left out: ") + erreur);
     const bool lance = e.effets.Analyse() ? e.LanceAnalyse() : e.LanceConversion();
     if (!lance) {
         Echec(e.d.appelant, QStringLiteral("the converter did not start"));
@@ -381,9 +381,9 @@ void SurveillanceConversion::TimerConvert_Timer() {
         it = (*it)->Suit() ? liste.erase(it) : it + 1;
     if (liste.empty()) {
         if (!ConvertisseurEnCours.isEmpty()) {
-            Ligne((e_->exportation ? QStringLiteral("Planning: End export for ")
-                                   : QStringLiteral("Planning: End convert for ")) +
-                  PlanningFichier + QStringLiteral(" |Ouvrelle: ") + PlanningCodeMorceau);
+            LigneConvertisseur((e_->exportation ? QStringLiteral("Planning: End export for ")
+                                                : QStringLiteral("Planning: End convert for ")) +
+                               PlanningFichier + QStringLiteral(" |Ouvrelle: ") + PlanningCodeMorceau);
             ConvertisseurEnCours.clear();
             if (e_->exportation) {
                 const QFileInfo info(CheminNatif(FichierErreurConversion).value_or(QString()));
@@ -421,8 +421,8 @@ bool ConvertSonV13(const QString& programme, int32_t frequence, const QString& s
     d.reglages = ReglagesConversionCourants();
     d.fichierErreur = FichierErreurPour(cible);
     d.appelant = p.Nom();
-    Ligne(QStringLiteral("Convert Parameters: ") +
-          LigneCommandeImport(programme, source, cible, d.fichierErreur, frequence, d.reglages));
+    LigneConvertisseur(QStringLiteral("Convert Parameters: ") +
+                       LigneCommandeImport(programme, source, cible, d.fichierErreur, frequence, d.reglages));
     auto c = std::make_unique<Conversion>(d);
     if (!c->Demarre()) return false;
     if (!attendre) {
@@ -438,8 +438,8 @@ bool ConvertSon(int32_t frequence, const QString& source, const QString& cible, 
     Q_UNUSED(actionPlanning);
     Procedure p(QStringLiteral("Lib_Public:ConvertSon"));
     const int32_t f = frequence == 0 ? 48000 : frequence;
-    Ligne(QStringLiteral("Convert: Source file: ") + source);
-    Ligne(QStringLiteral("Convert: Target file: ") + cible);
+    LigneConvertisseur(QStringLiteral("Convert: Source file: ") + source);
+    LigneConvertisseur(QStringLiteral("Convert: Target file: ") + cible);
     int16_t genre = 0;
     QString programme;
     if (!ConvertSonDetermineVersion(genre, programme, true)) {

@@ -17,7 +17,7 @@ constexpr const char* GuidEntete = "75B22630-668E-11CF-A6D9-00AA0062CE6C";
 constexpr const char* GuidDescription = "75B22633-668E-11CF-A6D9-00AA0062CE6C";
 constexpr const char* GuidDescriptionEtendue = "D2D0A440-E307-11D2-97F0-00A0C95EA850";
 constexpr qint64 DerniereOffsetEntete = 1999;
-constexpr qint64 TailleEntete = 30;
+constexpr qint64 TailleEnteteWma = 30;
 constexpr qint64 TailleTeteObjet = 34;
 constexpr qint64 TailleTeteEtendue = 26;
 // An object's own GUID and size: a smaller size cannot be an object and would never move the walk on.
@@ -115,15 +115,15 @@ bool Cls_WMATag::ReadWMATags() {
 
     // The header is looked for at the first 2000 offsets.
     QByteArray debut;
-    l.Lit(0, std::min(l.Taille(), DerniereOffsetEntete + TailleEntete), debut);
+    l.Lit(0, std::min(l.Taille(), DerniereOffsetEntete + TailleEnteteWma), debut);
     qint64 entete = -1;
-    for (qint64 o = 0; o <= DerniereOffsetEntete && o + TailleEntete <= debut.size(); ++o)
+    for (qint64 o = 0; o <= DerniereOffsetEntete && o + TailleEnteteWma <= debut.size(); ++o)
         if (OctetsVersGuid(debut.mid(o, 16)) == QLatin1String(GuidEntete)) {
             entete = o;
             break;
         }
     if (entete < 0) return false;
-    const QByteArray tete = debut.mid(entete, TailleEntete);
+    const QByteArray tete = debut.mid(entete, TailleEnteteWma);
     const quint64 tailleEntete = qFromLittleEndian<quint64>(tete.constData() + 16);
     const quint32 nombreObjets = qFromLittleEndian<quint32>(tete.constData() + 24);
     // The walk ends at the end of the header object or of the file, whichever comes first, whatever the
@@ -131,7 +131,7 @@ bool Cls_WMATag::ReadWMATags() {
     const qint64 fin = static_cast<qint64>(
         std::min<quint64>(static_cast<quint64>(entete) + tailleEntete, static_cast<quint64>(l.Taille())));
 
-    qint64 position = entete + TailleEntete;
+    qint64 position = entete + TailleEnteteWma;
     for (quint32 n = 0; n < nombreObjets; ++n) {
         if (position + TailleObjetMin > fin) break;
         QByteArray objet;

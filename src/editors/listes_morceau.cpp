@@ -20,9 +20,9 @@
 namespace {
 
 constexpr int16_t FichierTables = 21;
-constexpr int16_t FichierMorceaux = 22;
+constexpr int16_t FichierMorceauxListes = 22;
 
-QString Appelant(const char* procedure) {
+QString AppelantListes(const char* procedure) {
     return QStringLiteral("FrmMorceau:") + QLatin1String(procedure);
 }
 
@@ -98,7 +98,7 @@ void FrmMorceau::RemplitTable(QListWidget* liste, const QString& type) {
     liste->clear();
     EnregTable& t = TableBTr();
     Parcours(FichierTables, 1, type + QString(10, QChar(0)), VersCp1252(type) + QByteArray(10, '\xFF'),
-             Appelant("InitGeneral"), [&] {
+             AppelantListes("InitGeneral"), [&] {
                  Ligne(liste, TrimBlancs(t.Lit(EnregTable::LibelleTable)),
                        t.Lit(EnregTable::CodeTable).left(1));
              });
@@ -129,8 +129,8 @@ void FrmMorceau::ComboCategorie_Click() {
 
 void FrmMorceau::RemplitTitres(const QString& codeCategorie) {
     const EnregMorceau& m = MorceauBTr();
-    Parcours(FichierMorceaux, 4, codeCategorie, VersCp1252(codeCategorie), Appelant("ComboCategorie_Click"),
-             [&] {
+    Parcours(FichierMorceauxListes, 4, codeCategorie, VersCp1252(codeCategorie),
+             AppelantListes("ComboCategorie_Click"), [&] {
                  const QString titre =
                      TexteCleAffichage(m.Lit(EnregMorceau::TitreMorceau), m.Lit(EnregMorceau::VersionTitre));
                  Listes::ListeTriee.Ajoute(Cadrer(titre, QString(), 40) + m.Lit(EnregMorceau::CodeMorceau));
@@ -172,8 +172,8 @@ void FrmMorceau::ListeTitre_ItemCheck(int Item) {
 // The song of the title row: its artist, sonorities and voices ticked in the disabled lists.
 void FrmMorceau::MontreMorceau(int Item) {
     QString cle = CodeLigne(ListeTitre, Item);
-    BTRieve(0, OperationBTr::LectureEgale, cle, 0, FichierMorceaux, NoStationBase[0],
-            Appelant("ListeTitre_ItemCheck"));
+    BTRieve(0, OperationBTr::LectureEgale, cle, 0, FichierMorceauxListes, NoStationBase[0],
+            AppelantListes("ListeTitre_ItemCheck"));
     if (AppelBTr.Statut != StatutBTr::Succes) return;
     const EnregMorceau& m = MorceauBTr();
     const QString artiste = m.Lit(EnregMorceau::CodesArtistes, 0);

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString Appelant = QStringLiteral("FrmMorceau:CommandSave_Click");
+const QString AppelantRemplacement = QStringLiteral("FrmMorceau:CommandSave_Click");
 
 void Journal(const QString& texte) {
     TraceLog(-1, -1, -1, texte, false, true);
@@ -51,7 +51,7 @@ void Supprime(const QString& chemin) {
 // its new one. False, with the operator told, when the new sound is not in place.
 bool RemplaceCible(const QString& copie, const QString& cible, const QString& source) {
     if (File_Exist(cible)) Journal(QStringLiteral("Delete (A): ") + cible);
-    if (!MetSonEnPlace(copie, cible, Appelant)) {
+    if (!MetSonEnPlace(copie, cible, AppelantRemplacement)) {
         Supprime(copie);
         Message(QStringLiteral("Impossible de recopier le fichier source"), source);
         return false;
@@ -95,7 +95,7 @@ void PlaceSonMorceau(const QString& code, const QString& source, bool detruireSo
     }
     int32_t frequence = 0;
     const int32_t mesure = Voisin<MachineCartouches>().VerificationDureeSon(cible, frequence);
-    PtxDelete(code, 0, 6, 0, Appelant + QStringLiteral(" /A"));
-    PtxDelete(code, 9, 9, 0, Appelant + QStringLiteral(" /B"));
+    PtxDelete(code, 0, 6, 0, AppelantRemplacement + QStringLiteral(" /A"));
+    PtxDelete(code, 9, 9, 0, AppelantRemplacement + QStringLiteral(" /B"));
     MAJDureeSonReelle(code, TrimBlancs(nomsSon.titre), TrimBlancs(nomsSon.artiste), mesure, -1);
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QByteArray Agent = QByteArrayLiteral("Velmora FTP");
+const QByteArray AgentUpload = QByteArrayLiteral("Velmora FTP");
 constexpr int NombreColonnes = 5;
 
 // The number at the start of a port text (leading blanks skipped), 0 when it does not begin with one.
@@ -95,7 +95,7 @@ void FrmSetupFTPUpload::FTPOuvrir() {
         inet::InternetCloseHandle(HandleSession);
         HandleSession = 0;
     }
-    HandleSession = inet::InternetOpenA(Agent, inet::INTERNET_OPEN_TYPE_DIRECT, {}, {}, 0);
+    HandleSession = inet::InternetOpenA(AgentUpload, inet::INTERNET_OPEN_TYPE_DIRECT, {}, {}, 0);
     if (HandleSession == 0)
         AffichageDesErreurs(inet::GetLastError(), QString(), QStringLiteral("InternetOpen"));
 }

@@ -9,14 +9,14 @@
 namespace Gpio {
 
 namespace {
-constexpr int kBrochesParPort = 5;
+constexpr int kBrochesParPortBoites = 5;
 } // namespace
 
 QString CommandeSortieAxia(int port) {
     const FrmSetup& s = Setup();
     QString commande = QStringLiteral("GPI ") + QString::number(port) + u' ';
-    const int premiere = (port - 1) * kBrochesParPort;
-    for (int b = premiere; b < premiere + kBrochesParPort; ++b)
+    const int premiere = (port - 1) * kBrochesParPortBoites;
+    for (int b = premiere; b < premiere + kBrochesParPortBoites; ++b)
         commande += s.CheckGPIOAxiaOut.at(static_cast<size_t>(b)).Cochee() ? u'l' : u'h';
     return commande;
 }
@@ -32,7 +32,8 @@ void CheckGPIOAxiaOut_Click(int index) {
                      .arg(index)
                      .arg(s.CheckGPIOAxiaOut[static_cast<size_t>(index)].Valeur()),
                  false, true);
-    p.Etape(10, [&] { s.TexteGPIOAxia[3].DefinitTexte(CommandeSortieAxia(index / kBrochesParPort + 1)); });
+    p.Etape(10,
+            [&] { s.TexteGPIOAxia[3].DefinitTexte(CommandeSortieAxia(index / kBrochesParPortBoites + 1)); });
 }
 
 void CheckGPIOInOutWheatstone_Click(int index) {

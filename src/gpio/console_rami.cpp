@@ -26,7 +26,7 @@ constexpr int kColonnes = 4;
 constexpr int kLignes = 8;
 constexpr uint8_t kFinTrame = 0x21;
 
-void Log(const QString& texte) {
+void LogRami(const QString& texte) {
     TraceLog(-1, -1, -1, texte, false, true);
 }
 
@@ -78,14 +78,14 @@ void ConsoleRAMI::CommandRAMICartII_Click(int index) {
     if (index != 0) return;
     switch (tcp_.State()) {
     case sockets::EtatSocket::Connecte:
-        Log(QStringLiteral("RAMI: CART: Try to connect but already Connected"));
+        LogRami(QStringLiteral("RAMI: CART: Try to connect but already Connected"));
         return;
     case sockets::EtatSocket::Ouvert:
-        Log(QStringLiteral("RAMI: CART: Try to connect but already Ope,"));
+        LogRami(QStringLiteral("RAMI: CART: Try to connect but already Ope,"));
         return;
     case sockets::EtatSocket::Resolution:
     case sockets::EtatSocket::Connexion:
-        Log(QStringLiteral("RAMI: CART: Try to connect but already Connecting"));
+        LogRami(QStringLiteral("RAMI: CART: Try to connect but already Connecting"));
         return;
     case sockets::EtatSocket::Ferme:
         break;
@@ -108,13 +108,13 @@ void ConsoleRAMI::CommandRAMICartII_Click(int index) {
         }
         p.Signale(20, *e);
     }
-    Log(QStringLiteral("RAMI: CART: Connecting to ") + adresse + u':' + port);
+    LogRami(QStringLiteral("RAMI: CART: Connecting to ") + adresse + u':' + port);
 }
 
 void ConsoleRAMI::Deconnecte() {
     Procedure p(QStringLiteral("FrmSetup:CommandRAMICartII_Click"), Procedure::Trace::Aucune);
     p.Etape(10, [&] { tcp_.Close(); });
-    Log(QStringLiteral("RAMI: CART: Connection Closed"));
+    LogRami(QStringLiteral("RAMI: CART: Connection Closed"));
     connecte_ = false;
     reste_.clear();
 }
@@ -164,7 +164,7 @@ int ConsoleRAMI::LigneCartouche(int16_t colonne, int16_t ligne) {
 
 void ConsoleRAMI::SocketConnect() {
     Procedure p(QStringLiteral("FrmSetup:SocketRAMITCP_Connect"));
-    Log(QStringLiteral("RAMI: CART: Connected"));
+    LogRami(QStringLiteral("RAMI: CART: Connected"));
     connecte_ = true;
     reste_.clear();
     p.Etape(30, [&] { Setup().CheckComportement[0].DefinitValeur(1); });
@@ -204,7 +204,7 @@ void ConsoleRAMI::UDPDataArrival() {
     // Only the configured console may move the link; a reply from the address already connected
     // leaves the connection as it is.
     if (!MemeAdresse(expediteur, Setup().TexteRAMICartII[0].Texte().trimmed())) {
-        Log(QStringLiteral("RAMI: CART: Discovery reply ignored from ") + TexteEchappe(expediteur));
+        LogRami(QStringLiteral("RAMI: CART: Discovery reply ignored from ") + TexteEchappe(expediteur));
         return;
     }
     if (tcp_.State() == sockets::EtatSocket::Connecte && MemeAdresse(expediteur, tcp_.RemoteHostIP())) return;
@@ -327,7 +327,7 @@ void ConsoleRAMI::Data_Sended(int16_t colonne, int16_t ligne) {
         case 0:
             Change_Button(colonne, ligne);
             Data_SendedAction(colonne, ligne);
-            Log(QStringLiteral("RAMI: Cart ") + nom + QStringLiteral(" empty"));
+            LogRami(QStringLiteral("RAMI: Cart ") + nom + QStringLiteral(" empty"));
             break;
         case 1:
         case 2:
@@ -338,12 +338,12 @@ void ConsoleRAMI::Data_Sended(int16_t colonne, int16_t ligne) {
             });
             break;
         case 3:
-            Log(QStringLiteral("RAMI: Cart ") + nom + QStringLiteral(" already playing"));
+            LogRami(QStringLiteral("RAMI: Cart ") + nom + QStringLiteral(" already playing"));
             break;
         default:
             Change_Button(colonne, ligne);
             Data_SendedAction(colonne, ligne);
-            Log(QStringLiteral("RAMI: Cart ") + nom + QStringLiteral(" not locked"));
+            LogRami(QStringLiteral("RAMI: Cart ") + nom + QStringLiteral(" not locked"));
             break;
         }
         return;
@@ -354,7 +354,7 @@ void ConsoleRAMI::Data_Sended(int16_t colonne, int16_t ligne) {
             Machine::ClickBtnPlayJaune(cartouche, forcerStop);
         });
     } else {
-        Log(QStringLiteral("RAMI: Cart ") + nom + QStringLiteral(" not On Air"));
+        LogRami(QStringLiteral("RAMI: Cart ") + nom + QStringLiteral(" not On Air"));
     }
 }
 

@@ -17,8 +17,8 @@ namespace Gpio {
 
 namespace {
 
-constexpr int kLignesListe = 1000;
-constexpr int kBoites = 32;
+constexpr int kLignesListeWheatstone = 1000;
+constexpr int kBoitesWheatstone = 32;
 // The SLIO lines the program has a use for (its contact tables and combos): no more are subscribed,
 // whatever count the desk answers.
 constexpr int32_t kLignesSLIO = NbEntreesWheatstone;
@@ -28,11 +28,11 @@ constexpr int kPeriodeMaintien = 30000;
 constexpr int kLongueurMaxMessage = 4096;
 // Messages handled between two turns of the event loop: a few milliseconds of work.
 constexpr int kMessagesParTranche = 200;
-constexpr int32_t kNoir = 0;
-constexpr int32_t kRouge = 255;
+constexpr int32_t kNoirWheatstone = 0;
+constexpr int32_t kRougeWheatstone = 255;
 constexpr int32_t kErreurIgnoree = 11103;
 
-void Log(const QString& texte, bool versIncidents = false) {
+void LogWheatstone(const QString& texte, bool versIncidents = false) {
     TraceLog(-1, -1, -1, texte, versIncidents, true);
 }
 
@@ -58,7 +58,7 @@ LienWheatstone::LienWheatstone() : recus_(kMessagesParTranche, [this](Recu& r) {
     });
     connect(&socket_, &sockets::Winsock::Error, this, &LienWheatstone::SocketError);
     connect(&socket_, &sockets::Winsock::DataArrival, this, [this] { Receive(); });
-    Setup().LabelEtatWheatstone.Definit(QStringLiteral("Déconnecté"), kRouge);
+    Setup().LabelEtatWheatstone.Definit(QStringLiteral("Déconnecté"), kRougeWheatstone);
 }
 
 LienWheatstone::~LienWheatstone() {
@@ -119,8 +119,8 @@ void LienWheatstone::Deconnecter() {
     p.Etape(10, [&] { socket_.Close(); });
     connecte_ = false;
     if (ouvert) EtatChange(Ferme);
-    Setup().LabelEtatWheatstone.Definit(QStringLiteral("Déconnecté"), kRouge);
-    Log(QStringLiteral("Wheatstone: Blade: Disconnected"));
+    Setup().LabelEtatWheatstone.Definit(QStringLiteral("Déconnecté"), kRougeWheatstone);
+    LogWheatstone(QStringLiteral("Wheatstone: Blade: Disconnected"));
     timer_.stop();
 }
 
@@ -131,7 +131,7 @@ void LienWheatstone::Connecter() {
     Cede();
     const QString adresse = s.TexteGPIOWheatstone[0].Texte();
     const QString port = s.TexteGPIOWheatstone[1].Texte();
-    Log(QStringLiteral("Wheatstone: Blade: Try to connect: ") + adresse + u':' + port);
+    LogWheatstone(QStringLiteral("Wheatstone: Blade: Try to connect: ") + adresse + u':' + port);
     if (adresse.trimmed().isEmpty()) return;
     // A socket left in its error state by a failed attempt, or closed by the peer, is closed first.
     if (socket_.State() != sockets::EtatSocket::Connexion && socket_.State() != sockets::EtatSocket::Connecte)
@@ -141,16 +141,17 @@ void LienWheatstone::Connecter() {
     while (!connecte_) {
         CedeJusqua(t0 + kAttenteMs + 1);
         if (GetTickCount64() - t0 > kAttenteMs) {
-            Log(QStringLiteral("Wheatstone: Err: Blade: 0: TimeOut"));
+            LogWheatstone(QStringLiteral("Wheatstone: Err: Blade: 0: TimeOut"));
             break;
         }
     }
     if (!connecte_) {
-        Log(QStringLiteral("Wheatstone: Err: Blade: Unable to connect: ") + adresse + u':' + port, true);
+        LogWheatstone(QStringLiteral("Wheatstone: Err: Blade: Unable to connect: ") + adresse + u':' + port,
+                      true);
         return;
     }
     timer_.start();
-    s.LabelEtatWheatstone.Definit(QStringLiteral("Connecté"), kNoir);
+    s.LabelEtatWheatstone.Definit(QStringLiteral("Connecté"), kNoirWheatstone);
     nbLignes_ = 0;
     p.Etape(90, [&] { Envoie(QStringLiteral("<SYS?SLIO>")); });
     t0 = GetTickCount64();
@@ -198,14 +199,14 @@ void LienWheatstone::EtatChange(Etat etat) {
     }
     // The status label follows the connection: a connection that drops by itself is shown as such.
     if (etat == Ferme && Setup().LabelEtatWheatstone.Texte() != QStringLiteral("Déconnecté"))
-        Setup().LabelEtatWheatstone.Definit(QStringLiteral("Déconnecté"), kRouge);
+        Setup().LabelEtatWheatstone.Definit(QStringLiteral("Déconnecté"), kRougeWheatstone);
     if (!message.isEmpty()) AjouteListe(message);
 }
 
 void LienWheatstone::SocketError(int32_t numero, const QString& description) {
     if (numero == kErreurIgnoree) return;
     const QString texte = QStringLiteral("Err: %1: %2").arg(numero).arg(description);
-    Log(QStringLiteral("Wheatstone: ") + texte, true);
+    LogWheatstone(QStringLiteral("Wheatstone: ") + texte, true);
     AjouteListe(texte);
     // A refused or timed-out attempt leaves the socket closed.
     if (socket_.State() != sockets::EtatSocket::Connecte) EtatChange(Ferme);
@@ -213,7 +214,7 @@ void LienWheatstone::SocketError(int32_t numero, const QString& description) {
 
 void LienWheatstone::AjouteListe(const QString& texte) {
     ControleListe& liste = Setup().ListeWheatstone;
-    if (liste.NbItems() > kLignesListe) liste.Vide();
+    if (liste.NbItems() > kLignesListeWheatstone) liste.Vide();
     liste.AjouteItem(TimingMilliSec() + QStringLiteral(": ") + texte);
     liste.DefinitSelectionne(liste.NbItems() - 1, true);
 }
@@ -278,7 +279,8 @@ void LienWheatstone::LitCompte(const QString& valeur) {
     // The keep-alive asks again every 30 s: the same answer is logged once.
     const QString texte = TexteEchappe(valeur.trimmed());
     if (texte != compteSignale_)
-        Log(QStringLiteral("Wheatstone: Err: Blade: SLIO count %1 beyond the %2 lines used: %2 subscribed")
+        LogWheatstone(
+            QStringLiteral("Wheatstone: Err: Blade: SLIO count %1 beyond the %2 lines used: %2 subscribed")
                 .arg(texte)
                 .arg(kLignesSLIO));
     compteSignale_ = texte;
@@ -297,7 +299,7 @@ void LienWheatstone::LitMessage(const QString& message) {
     const int32_t n = Nombre(v.left(barre));
     const qsizetype lvl = v.indexOf(QStringLiteral("|LVL:"), 0, Qt::CaseInsensitive);
     const int32_t niveau = lvl < 0 ? 0 : Nombre(v.mid(lvl + 5));
-    if (n < 1 || n > kBoites) return;
+    if (n < 1 || n > kBoitesWheatstone) return;
     Setup().CheckGPIOInOutWheatstone[static_cast<size_t>(n - 1)].DefinitValeur(niveau == 1 ? 1 : 0);
 }
 

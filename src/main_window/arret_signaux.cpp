@@ -32,7 +32,7 @@ void Gestionnaire(int numero) {
     errno = erreur;
 }
 
-void Trace(const QString& texte) {
+void TraceArret(const QString& texte) {
     TraceLog(-1, -1, -1, texte, true, true);
 }
 
@@ -53,8 +53,8 @@ QString NomSignal(int numero) {
 
 ArretSurSignaux::ArretSurSignaux() {
     if (::pipe2(tube_.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
-        Trace(QStringLiteral("Err: Stop signals not handled: no pipe: ") +
-              QString::fromLocal8Bit(std::strerror(errno)));
+        TraceArret(QStringLiteral("Err: Stop signals not handled: no pipe: ") +
+                   QString::fromLocal8Bit(std::strerror(errno)));
         tube_ = {-1, -1};
         return;
     }
@@ -72,8 +72,8 @@ ArretSurSignaux::ArretSurSignaux() {
         action.sa_flags = SA_RESTART;
         installes_[i] = ::sigaction(SignauxArret[i], &action, &anciens_[i]) == 0;
         if (!installes_[i])
-            Trace(QStringLiteral("Err: Stop signal not handled: ") + NomSignal(SignauxArret[i]) +
-                  QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+            TraceArret(QStringLiteral("Err: Stop signal not handled: ") + NomSignal(SignauxArret[i]) +
+                       QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
     }
 }
 

@@ -44,7 +44,7 @@
 
 namespace {
 
-void Trace(const QString& texte) {
+void TraceChargement(const QString& texte) {
     TraceLog(-1, -1, -1, texte, false, true);
 }
 
@@ -139,7 +139,7 @@ bool Frm_Main::Form_Load(const QString& ligneCommande, std::unique_ptr<ServicesD
     const SansOperateur demarrage;
     // The start-up's lines are kept from here on, and written once the log folder is known.
     LogActif = true;
-    Trace(QStringLiteral("---------- Form_Load: Start"));
+    TraceChargement(QStringLiteral("---------- Form_Load: Start"));
     bool veille = false;
     p.Etape(60, [&] {
         if (!ligneCommande.trimmed().isEmpty())

@@ -33,7 +33,7 @@ using namespace lignes;
 
 namespace {
 
-const QString kTimer = QStringLiteral("FrmMain:TimerMain_Timer");
+const QString kTimerCartouches = QStringLiteral("FrmMain:TimerMain_Timer");
 constexpr uint32_t kJaune = 0x00FFFF, kNoir = 0;
 constexpr uint32_t kCouleurIntro = 0x425755, kCouleurJeu = 0x5B7976;
 
@@ -212,7 +212,7 @@ void SuitLigne(int lig) {
         if (Nb(lig, ColCart::Link) == 1)
             DetermineCartoucheSuivante(l.p, l.s, int16_t(lig));
         else if (TableTriggersActif[size_t(l.p)][size_t(l.s)][5])
-            TriggerRemove(l.p, l.s, 5, true, kTimer);
+            TriggerRemove(l.p, l.s, 5, true, kTimerCartouches);
     }
     TeteLecture(l);
 }
@@ -268,7 +268,7 @@ void RAZAbscissesProgression(int16_t NoCartouche) {
 }
 
 void TimerMainCartouches() {
-    Procedure p(kTimer, Procedure::Trace::Aucune);
+    Procedure p(kTimerCartouches, Procedure::Trace::Aucune);
     const int fin = Tableur().Rows() - 1;
     for (int lig = 1; lig <= fin && lig < int(LigneEnCours.size()); ++lig)
         p.Etape(lig, [&] { SuitLigne(lig); });

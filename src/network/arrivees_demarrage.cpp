@@ -31,7 +31,7 @@ Etat& E() {
     return etat;
 }
 
-void Trace(const QString& texte, bool versIncidents = false) {
+void TraceArrivees(const QString& texte, bool versIncidents = false) {
     TraceLog(-1, -1, -1, texte, versIncidents, true);
 }
 
@@ -55,12 +55,13 @@ bool ArriveeAttendDemarrage() {
 void ReporteApresDemarrage(const QString& quoi, std::function<void()> action) {
     Etat& e = E();
     if (static_cast<int>(e.file.size()) >= CapaciteFileArrivees) {
-        Trace(QStringLiteral("Start-up: queue full: dropped: ") + quoi, true);
+        TraceArrivees(QStringLiteral("Start-up: queue full: dropped: ") + quoi, true);
         return;
     }
     e.file.push_back({quoi, std::move(action)});
-    Trace(QStringLiteral("Start-up: waits for the end of the start-up (%1 waiting): ").arg(e.file.size()) +
-          quoi);
+    TraceArrivees(
+        QStringLiteral("Start-up: waits for the end of the start-up (%1 waiting): ").arg(e.file.size()) +
+        quoi);
     ArmeMinuterie();
 }
 
@@ -80,7 +81,7 @@ void ExecuteArriveesDemarrage() {
     e.execution = false;
     if (e.minuterie) e.minuterie->stop();
     if (executees > 0)
-        Trace(QStringLiteral("Start-up: ended: %1 waiting arrivals carried out").arg(executees));
+        TraceArrivees(QStringLiteral("Start-up: ended: %1 waiting arrivals carried out").arg(executees));
 }
 
 int ArriveesDemarrageEnAttente() {

@@ -18,7 +18,7 @@ constexpr int LigneEnvoi = 40;
 
 enum class Lien { Statut = 2, Clavier = 3, InfosOnAir = 4, OnAir = 5 };
 
-void Trace(const QString& texte) {
+void TraceEnvois(const QString& texte) {
     TraceLog(-1, -1, -1, texte, false, true);
 }
 
@@ -63,14 +63,14 @@ void SendUDPStatus(const QString& idCartouche, int16_t etat) {
     Procedure p(QStringLiteral("FrmSetup:SendUDPStatus"));
     const QString mot = MotStatut(etat);
     p.Etape(20, [&] { EcritTexteLien(Lien::Statut, MessageStatut(idCartouche, etat)); });
-    Trace(QStringLiteral("Cart: %1 |Status: %2").arg(idCartouche, mot));
+    TraceEnvois(QStringLiteral("Cart: %1 |Status: %2").arg(idCartouche, mot));
     if (!CibleUtilisable(Lien::Statut)) return;
     const auto e = Envoie(Lien::Statut, TexteLien(Lien::Statut).Texte());
     if (!e || e->Numero() == ErreurSansRapport) return;
     if (e->Numero() == sockets::ErreurWinsock::HoteInaccessible) {
-        Trace(QStringLiteral("Err: %1: %2 |Sub: FrmSetup:SendUDPStatus")
-                  .arg(e->Numero())
-                  .arg(e->Description()));
+        TraceEnvois(QStringLiteral("Err: %1: %2 |Sub: FrmSetup:SendUDPStatus")
+                        .arg(e->Numero())
+                        .arg(e->Description()));
         return;
     }
     p.Signale(LigneEnvoi, *e);
@@ -84,7 +84,7 @@ void SendUDPInfoClavier(const QString& chaine) {
         if (e->Numero() == ErreurSansRapport) return;
         if (e->Numero() != sockets::ErreurWinsock::ArgumentInvalide) p.Signale(LigneEnvoi, *e);
     }
-    Trace(QStringLiteral("UDP: Data sent: ") + TexteLien(Lien::Clavier).Texte());
+    TraceEnvois(QStringLiteral("UDP: Data sent: ") + TexteLien(Lien::Clavier).Texte());
 }
 
 void SendUDPInfosOnAir(int16_t NoCartouche, int16_t NoStation, const QString& SongId,
@@ -98,15 +98,15 @@ void SendUDPInfosOnAir(int16_t NoCartouche, int16_t NoStation, const QString& So
                                                            TimingOnAir, Archiver));
     });
     if (!CibleUtilisable(Lien::InfosOnAir)) {
-        Trace(QStringLiteral("Unable to send InfosOnAir to this target IP: %1:%2")
-                  .arg(TrimBlancs(Adresse(Lien::InfosOnAir)), TrimBlancs(Port(Lien::InfosOnAir))));
+        TraceEnvois(QStringLiteral("Unable to send InfosOnAir to this target IP: %1:%2")
+                        .arg(TrimBlancs(Adresse(Lien::InfosOnAir)), TrimBlancs(Port(Lien::InfosOnAir))));
         return;
     }
     if (const auto e = Envoie(Lien::InfosOnAir, TexteLien(Lien::InfosOnAir).Texte())) {
         if (e->Numero() == ErreurSansRapport) return;
         p.Signale(LigneEnvoi, *e);
     }
-    Trace(TexteLien(Lien::InfosOnAir).Texte());
+    TraceEnvois(TexteLien(Lien::InfosOnAir).Texte());
 }
 
 void SendUDPONAIR(bool Sens) {
@@ -115,7 +115,7 @@ void SendUDPONAIR(bool Sens) {
     if (texte.isEmpty() || Adresse(Lien::OnAir).isEmpty() || Port(Lien::OnAir).isEmpty()) return;
     const QString message = MessageOnAir(Sens, texte);
     if (const auto e = Envoie(Lien::OnAir, message)) p.Signale(LigneEnvoi, *e);
-    Trace(
+    TraceEnvois(
         QStringLiteral("UDP: Send: %1:%2 |Chaine: %3").arg(Adresse(Lien::OnAir), Port(Lien::OnAir), message));
 }
 

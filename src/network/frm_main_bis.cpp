@@ -18,7 +18,7 @@ Frm_MainBis*& Installee() {
     return fenetre;
 }
 
-void Trace(const QString& texte, bool versIncidents = false) {
+void TraceFrmMainBis(const QString& texte, bool versIncidents = false) {
     TraceLog(-1, -1, -1, texte, versIncidents, true);
 }
 
@@ -26,10 +26,11 @@ void Trace(const QString& texte, bool versIncidents = false) {
 template <class F>
 void EtapeSignalee(int ligne, const char* procedure, F&& travail, bool versIncidents = false) {
     if (const auto e = Essaie(std::forward<F>(travail)))
-        Trace(QStringLiteral("Err: %1: %2 |L: %3%4 |Frm_MainBis:%5")
-                  .arg(QString::number(e->Numero()), e->Description(), QString::number(ligne),
-                       versIncidents ? QStringLiteral("\n") : QString(), QString::fromLatin1(procedure)),
-              versIncidents);
+        TraceFrmMainBis(QStringLiteral("Err: %1: %2 |L: %3%4 |Frm_MainBis:%5")
+                            .arg(QString::number(e->Numero()), e->Description(), QString::number(ligne),
+                                 versIncidents ? QStringLiteral("\n") : QString(),
+                                 QString::fromLatin1(procedure)),
+                        versIncidents);
 }
 
 // The datagram of the event being raised; a failure of the read leaves it empty.
@@ -125,7 +126,7 @@ void Frm_MainBis::SocketUDP_DataArrival(int index, qint64) {
         if (index < static_cast<int>(Setup().TexteUDPDonneeRecues.size()))
             Setup().TexteUDPDonneeRecues[size_t(index)].DefinitTexte(texte);
     });
-    Trace(QStringLiteral("UDP: <From:") + expediteur + u'>' + TexteEchappe(texte));
+    TraceFrmMainBis(QStringLiteral("UDP: <From:") + expediteur + u'>' + TexteEchappe(texte));
     EtapeSignalee(50, "SocketUDP_DataArrival", [&] {
         DeposeArriveeUDP(index, ArriveeUDP{texte, expediteur, PairsLien(index)});
     });
@@ -148,9 +149,9 @@ void Frm_MainBis::SocketUDPPlanning_DataArrival(qint64) {
                 QStringLiteral(" ms"));
         })) {
         if (e->Numero() == sockets::ErreurWinsock::ConnexionReinitialisee)
-            Trace(QStringLiteral("Err: %1: %2 |L: 20 |Frm_MainBis:SocketUDPPlanning_DataArrival")
-                      .arg(e->Numero())
-                      .arg(e->Description()));
+            TraceFrmMainBis(QStringLiteral("Err: %1: %2 |L: 20 |Frm_MainBis:SocketUDPPlanning_DataArrival")
+                                .arg(e->Numero())
+                                .arg(e->Description()));
         else
             p.Signale(20, *e);
     }
@@ -160,7 +161,7 @@ void Frm_MainBis::SocketUDP_SendComplete(int index) {
     // A send's end is its target's line: the answers to a prober that floods count against it.
     const PorteeExpediteur portee(SocketUDP.at(size_t(index)).RemoteHost());
     Procedure p(QStringLiteral("Frm_MainBis:SocketUDP_SendComplete"));
-    p.Etape(10, [&] { Trace(QStringLiteral("UDP: Send complete |SocketRAMITCP: %1").arg(index)); });
+    p.Etape(10, [&] { TraceFrmMainBis(QStringLiteral("UDP: Send complete |SocketRAMITCP: %1").arg(index)); });
 }
 
 void Frm_MainBis::SocketUDP_Error(int index, int32_t numero, const QString& description) {

@@ -20,7 +20,7 @@ namespace {
 // The statement numbers the failure reports name.
 constexpr int LigneEnvoi = 40;
 
-void Trace(const QString& texte) {
+void TraceLiensUdp(const QString& texte) {
     TraceLog(-1, -1, -1, texte, false, true);
 }
 
@@ -71,8 +71,8 @@ bool EnvoiTexteUDP(int index, const QString& texte, bool manuel) {
         else
             TraceLogEncadre(-1, -1, -1, erreur, QStringLiteral("="), false);
     }
-    Trace(QStringLiteral("UDP: Send Data: %1 |To: %2:%3 |SocketRAMITCP: %4")
-              .arg(TrimBlancs(texte), adresse, port, QString::number(index)));
+    TraceLiensUdp(QStringLiteral("UDP: Send Data: %1 |To: %2:%3 |SocketRAMITCP: %4")
+                      .arg(TrimBlancs(texte), adresse, port, QString::number(index)));
     return true;
 }
 
@@ -110,7 +110,7 @@ void RelieReceptionApresErreur(int index) {
         BoitesReception(index, true);
         return;
     }
-    Trace(QStringLiteral("UDP: SocketUDP # %1 listens again on %2").arg(index).arg(place));
+    TraceLiensUdp(QStringLiteral("UDP: SocketUDP # %1 listens again on %2").arg(index).arg(place));
 }
 
 void ReseauPourSetup::InitUDP() {
@@ -132,11 +132,11 @@ void ReseauPourSetup::CheckReseau_Click(int index) {
     const QString adresse = s.TexteUDPIPSource[size_t(index)].Texte();
     const QString port = s.TexteUDPPortSource[size_t(index)].Texte();
     if (TrimBlancs(adresse).isEmpty()) {
-        Trace(QStringLiteral("Err: Unable to Check CheckReseau due to IP source is empty"));
+        TraceLiensUdp(QStringLiteral("Err: Unable to Check CheckReseau due to IP source is empty"));
         return;
     }
     if (TrimBlancs(port).isEmpty()) {
-        Trace(QStringLiteral("Err: Unable to Check CheckReseau due to Port source is empty"));
+        TraceLiensUdp(QStringLiteral("Err: Unable to Check CheckReseau due to Port source is empty"));
         return;
     }
     const std::optional<ErreurVB> e = LieLienReception(index);

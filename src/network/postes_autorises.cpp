@@ -28,14 +28,14 @@ struct Refuse {
     qint64 tus = 0;        // datagrams dropped without a line since then
 };
 
-struct Etat {
+struct EtatPostes {
     QHash<QString, QList<QHostAddress>> noms; // a name in lower case -> its addresses
     QHash<QString, Refuse> refuses;           // senders refused so far, by address
     int generation = 0;                       // background look-ups older than this are stale
 };
 
-Etat& E() {
-    static Etat etat;
+EtatPostes& EtatPostesAutorises() {
+    static EtatPostes etat;
     return etat;
 }
 
@@ -108,7 +108,7 @@ QList<QHostAddress> AdressesPostes(const QStringList& entrees) {
         else if (a.setAddress(entree))
             adresses << a;
         else
-            adresses += E().noms.value(entree.toLower());
+            adresses += EtatPostesAutorises().noms.value(entree.toLower());
     }
     return adresses;
 }
@@ -117,15 +117,15 @@ void ResoutPostes(bool attendre) {
     QStringList noms;
     for (const QString& entree : EntreesToutes() + EntreesPostesPlanning())
         if (EstNom(entree) && !noms.contains(entree.toLower())) noms << entree.toLower();
-    const int generation = ++E().generation;
+    const int generation = ++EtatPostesAutorises().generation;
     for (const QString& nom : noms) {
         if (attendre) {
-            E().noms.insert(nom, QHostInfo::fromName(nom).addresses());
+            EtatPostesAutorises().noms.insert(nom, QHostInfo::fromName(nom).addresses());
             continue;
         }
         QHostInfo::lookupHost(nom, qApp, [nom, generation](const QHostInfo& info) {
-            if (generation != E().generation) return;
-            E().noms.insert(nom, info.addresses());
+            if (generation != EtatPostesAutorises().generation) return;
+            EtatPostesAutorises().noms.insert(nom, info.addresses());
         });
     }
 }
@@ -158,7 +158,7 @@ void JournalisePostes(int lien) {
 
 void JournaliseRefus(const QString& canal, const QString& expediteur, const QString& texte) {
     QString adresse = expediteur.section(u':', 0, -2);
-    QHash<QString, Refuse>& refuses = E().refuses;
+    QHash<QString, Refuse>& refuses = EtatPostesAutorises().refuses;
     if (!refuses.contains(adresse) && refuses.size() >= NombreRefusesSuivis) adresse = AutresRefuses;
     const int64_t maintenant = GetTickCount64();
     const bool premier = !refuses.contains(adresse);
@@ -175,5 +175,5 @@ void JournaliseRefus(const QString& canal, const QString& expediteur, const QStr
 }
 
 void RemetPostesAZero() {
-    E() = Etat{};
+    EtatPostesAutorises() = EtatPostes{};
 }

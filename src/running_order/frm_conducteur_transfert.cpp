@@ -29,7 +29,7 @@ namespace {
 
 namespace G = ColGrilleConducteur;
 
-QPointer<FrmConducteurTransfert>& Fenetre() {
+QPointer<FrmConducteurTransfert>& FenetreTransfert() {
     static QPointer<FrmConducteurTransfert> fenetre;
     return fenetre;
 }
@@ -265,20 +265,20 @@ void FrmConducteurTransfert::keyPressEvent(QKeyEvent* e) {
 }
 
 void OuvreTransfertConducteur() {
-    if (!Fenetre()) Fenetre() = new FrmConducteurTransfert;
-    Fenetre()->show();
-    Fenetre()->raise();
+    if (!FenetreTransfert()) FenetreTransfert() = new FrmConducteurTransfert;
+    FenetreTransfert()->show();
+    FenetreTransfert()->raise();
 }
 
 void FermeTransfertConducteur() {
-    if (Fenetre() && !Conducteur::TransfertConducteurEnCours) {
-        Fenetre()->close();
-        delete Fenetre().data();
+    if (FenetreTransfert() && !Conducteur::TransfertConducteurEnCours) {
+        FenetreTransfert()->close();
+        delete FenetreTransfert().data();
     }
 }
 
 FrmConducteurTransfert* FenetreTransfertConducteur() {
-    return Fenetre().data();
+    return FenetreTransfert().data();
 }
 
 namespace Conducteur {

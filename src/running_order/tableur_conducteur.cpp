@@ -33,7 +33,7 @@ constexpr std::array<EnteteColonne, ColConducteur::NombreColonnes> Entetes{{
 // Each load takes the next number; a load that finds another number after a yield has been replaced.
 uint64_t ChargementCourant = 0;
 
-QString DeuxChiffres(int n) {
+QString DeuxChiffresTableur(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
@@ -111,9 +111,10 @@ void ConducteurCharger(const QDateTime& reference) {
     bool remplace = false;
     p.Etape(30, [&] {
         const QString debut = QString::number(reference.date().year()).rightJustified(4, QLatin1Char('0')) +
-                              DeuxChiffres(reference.date().month()) + DeuxChiffres(reference.date().day()) +
-                              DeuxChiffres(reference.time().hour()) + QStringLiteral("BL ") +
-                              DeuxChiffres(reference.time().minute()) + QStringLiteral("0000");
+                              DeuxChiffresTableur(reference.date().month()) +
+                              DeuxChiffresTableur(reference.date().day()) +
+                              DeuxChiffresTableur(reference.time().hour()) + QStringLiteral("BL ") +
+                              DeuxChiffresTableur(reference.time().minute()) + QStringLiteral("0000");
         ParcoursCle parcours(FichierConducteur, 0, QStringLiteral("FrmMain:ConducteurCharger"));
         for (bool lu = parcours.Debut(debut, QByteArray(19, '\xFF')); lu; lu = parcours.Suivant()) {
             const QString cle = parcours.Cle();

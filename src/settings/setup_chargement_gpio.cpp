@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kPeripheriques = QStringLiteral("Peripheriques");
+const QString kPeripheriquesGpio = QStringLiteral("Peripheriques");
 
 // The 184 outputs in their numbering: the card's 16, Axia's 8 ports of 5 connectors, Wheatstone's 128
 // lines.
@@ -97,7 +97,7 @@ void FrmSetup::ChargeLiensGPIO(Procedure& p, const QString& fichier) {
 // input combos are enabled.
 void FrmSetup::ChargeContacts(Procedure& p, const QString& fichier) {
     auto lit = [&](const QString& cle, const char* defaut) {
-        return LectureIni(fichier, kPeripheriques, cle, defaut);
+        return LectureIni(fichier, kPeripheriquesGpio, cle, defaut);
     };
     p.Etape(1400, [&] {
         if (CheckRAMICART[0].Cochee())

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kGeneralOut = QStringLiteral("General_Out");
+const QString kGeneralOutLog = QStringLiteral("General_Out");
 
 // The next time at minute m of an hour, second 0: later this hour, or in the next hour when minute m
 // has already come.
@@ -29,7 +29,7 @@ QDateTime ProchainRefresh(const QDateTime& maintenant, int64_t minute) {
 
 void FrmSetup::ChargeLogEtDossiers(Procedure& p, const QString& fichier) {
     auto lit = [&](const char* cle, const char* defaut) {
-        return LectureIni(fichier, kGeneralOut, cle, defaut);
+        return LectureIni(fichier, kGeneralOutLog, cle, defaut);
     };
     for (int i = 0; i < 3; ++i)
         p.Etape(600, [&] {

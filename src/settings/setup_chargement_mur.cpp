@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kGeneralOut = QStringLiteral("General_Out");
+const QString kGeneralOutMur = QStringLiteral("General_Out");
 
 QString ClePipe(int p, const QString& suffixe) {
     return QStringLiteral("Pipe_%1_").arg(p) + suffixe;
@@ -32,7 +32,7 @@ QString NatureParDefaut(int pipe) {
 
 void FrmSetup::ChargeStationEtMur(Procedure& p, const QString& fichier) {
     auto lit = [&](const char* cle, const char* defaut) {
-        return LectureIni(fichier, kGeneralOut, cle, defaut);
+        return LectureIni(fichier, kGeneralOutMur, cle, defaut);
     };
     p.Etape(200, [&] { ComboStation.DefinitActive(true); });
     p.Etape(210, [&] {
@@ -59,7 +59,7 @@ void FrmSetup::ChargeStationEtMur(Procedure& p, const QString& fichier) {
 
 void FrmSetup::ChargePipes(Procedure& p, const QString& fichier) {
     auto lit = [&](int pipe, const QString& suffixe, const QString& defaut) {
-        return LectureIni(fichier, kGeneralOut, ClePipe(pipe, suffixe), defaut);
+        return LectureIni(fichier, kGeneralOutMur, ClePipe(pipe, suffixe), defaut);
     };
     for (int q = 0; q < 4; ++q) {
         p.Etape(300, [&] { NbTranchesPipe[q] = Entier16(lit(q, QStringLiteral("NbTranches"), "0")); });

@@ -48,14 +48,14 @@ QByteArray Borne(const QString& prefixe, int n) {
     return VersCp1252(prefixe) + QByteArray(n, char(0xFF));
 }
 
-int32_t Station() {
+int32_t StationListes() {
     return NoStationBase[static_cast<size_t>(BaseCourante)];
 }
 
 // The station check: from the last category to the first, those whose station record marks this
 // station as not using them are taken out.
 void RetireCategoriesHorsStation(Procedure& p) {
-    const int32_t station = Station();
+    const int32_t station = StationListes();
     for (int i = ListeCategorie.NbItems() - 1; i >= 0; --i)
         p.Etape(40, [&] {
             const QString code = ListeCategorie.Item(i).mid(35, 5);

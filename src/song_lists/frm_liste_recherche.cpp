@@ -32,12 +32,12 @@ constexpr int32_t LargeurFenetre = 8835;
 constexpr int32_t HautFrame = 840, HauteurBouton = 375;
 constexpr int32_t LargeurValeurEtroite = 1400, LargeurValeurLarge = 3015;
 
-int Px(double twips) {
+int PxRecherche(double twips) {
     return TwipsVersPixels(twips);
 }
 
 void Place(QWidget* w, int32_t gauche, int32_t haut, int32_t largeur, int32_t hauteur) {
-    w->setGeometry(Px(gauche), Px(haut), Px(largeur), Px(hauteur));
+    w->setGeometry(PxRecherche(gauche), PxRecherche(haut), PxRecherche(largeur), PxRecherche(hauteur));
 }
 
 struct Critere {
@@ -69,7 +69,7 @@ int GenreCritere(int code) {
 
 // The add and remove pictures: a plus or a minus drawn in a 480 x 405 twip image.
 QPixmap ImageSigne(bool plus) {
-    QPixmap image(Px(480), Px(405));
+    QPixmap image(PxRecherche(480), PxRecherche(405));
     image.fill(Qt::transparent);
     QPainter peintre(&image);
     peintre.setRenderHint(QPainter::Antialiasing);
@@ -111,7 +111,7 @@ FrmListeRecherche::~FrmListeRecherche() {
 
 void FrmListeRecherche::CreeControles() {
     auto* label1 = new QLabel(QStringLiteral("Nom de la liste"), this);
-    label1->move(Px(120), Px(120));
+    label1->move(PxRecherche(120), PxRecherche(120));
     TexteNomListe = new QLineEdit(QStringLiteral("Liste"), this);
     TexteNomListe->setMaxLength(30);
     Place(TexteNomListe, 1380, 60, 3135, 315);
@@ -143,7 +143,7 @@ void FrmListeRecherche::CreeControles() {
         ComboOperation[k] = new QComboBox(FrameRegles);
         Place(ComboOperation[k], 2280, haut, 2175, 315);
         Label2[k] = new QLabel(QStringLiteral("et"), FrameRegles);
-        Label2[k]->move(Px(5940), Px(haut + 60));
+        Label2[k]->move(PxRecherche(5940), PxRecherche(haut + 60));
         TexteValeurSup[k] = new QLineEdit(FrameRegles);
         TexteValeurSup[k]->setMaxLength(30);
         Place(TexteValeurSup[k], 6120, haut, 1400, 315);
@@ -185,7 +185,7 @@ void FrmListeRecherche::CreeControles() {
     connect(CommandDelete, &QPushButton::clicked, this, [this] { CommandDelete_Click(); });
     connect(CommandSave, &QPushButton::clicked, this, [this] { CommandSave_Click(); });
     connect(CommandFermer, &QPushButton::clicked, this, [this] { CommandFermer_Click(); });
-    setFixedWidth(Px(LargeurFenetre));
+    setFixedWidth(PxRecherche(LargeurFenetre));
 }
 
 bool FrmListeRecherche::eventFilter(QObject* objet, QEvent* evenement) {
@@ -266,7 +266,7 @@ void FrmListeRecherche::ComboOperation_Click(int ligne) {
         const bool entre =
             ComboOperation[k]->property("Tag").toString() == u"2" && ComboOperation[k]->currentIndex() == 4;
         largeurValeur_[k] = entre ? LargeurValeurEtroite : LargeurValeurLarge;
-        TexteValeur[k]->resize(Px(largeurValeur_[k]), TexteValeur[k]->height());
+        TexteValeur[k]->resize(PxRecherche(largeurValeur_[k]), TexteValeur[k]->height());
     });
 }
 
@@ -295,10 +295,10 @@ void FrmListeRecherche::Resize() {
         const int32_t hautBoutons = HautFrame + hauteurFrame + 60;
         for (QPushButton* b :
              {CommandSave, CommandDelete, CommandNew, CommandFermer, CommandTester, CommandStopper})
-            b->move(b->x(), Px(hautBoutons));
+            b->move(b->x(), PxRecherche(hautBoutons));
         // The window's height counts the frame allowance; the client area is the rest.
         const int32_t hauteur = hautBoutons + HauteurBouton + FenetreMur().MargeCadreFenetre;
-        setFixedHeight(Px(hauteur - FenetreMur().MargeCadreFenetre));
+        setFixedHeight(PxRecherche(hauteur - FenetreMur().MargeCadreFenetre));
     });
 }
 

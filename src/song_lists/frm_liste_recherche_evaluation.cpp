@@ -34,7 +34,7 @@ constexpr int16_t FichierArtistes = 20, FichierTables = 21, FichierMorceaux = 22
 constexpr int CandidatsEntreCessions = 20;
 const QString Appelant = QStringLiteral("FrmListeRecherche:Transferer");
 
-int32_t Station() {
+int32_t StationEvaluation() {
     return NoStationBase[0];
 }
 
@@ -404,9 +404,9 @@ void FrmListeRecherche::TransfererMorceaux() {
         PresentParcours present;
         for (int i = 0; i < ListeMorceauxGlobale.NbItems(); ++i) {
             QString cle = ListeMorceauxGlobale.Item(i);
-            BTRieve(0, OperationBTr::LectureEgale, cle, 0, FichierMorceaux, Station(), Appelant);
+            BTRieve(0, OperationBTr::LectureEgale, cle, 0, FichierMorceaux, StationEvaluation(), Appelant);
             // A song gone from the file (status 4) is left out without a word; the layer reports others.
-            if (AppelBTr.Statut == StatutBTr::Succes && TestValiditeZone(Station()) &&
+            if (AppelBTr.Statut == StatutBTr::Succes && TestValiditeZone(StationEvaluation()) &&
                 TestValiditeEtExclusion(0, present.Maintenant(), false))
                 Listes::AjouteMorceauListView();
             if (i % 20 == 0) Cede();

@@ -20,15 +20,15 @@
 
 namespace {
 
-constexpr int16_t FichierTables = 21;
+constexpr int16_t FichierTablesStockage = 21;
 const QString TypeListe = QStringLiteral("LISTE");
 
-int32_t Station() {
+int32_t StationStockage() {
     return NoStationBase[0];
 }
 
 int16_t Appel(int16_t operation, QString& cle, const QString& appelant) {
-    BTRieve(0, operation, cle, 0, FichierTables, Station(), appelant);
+    BTRieve(0, operation, cle, 0, FichierTablesStockage, StationStockage(), appelant);
     return AppelBTr.Statut;
 }
 

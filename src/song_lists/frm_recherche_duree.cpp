@@ -38,9 +38,9 @@
 
 namespace {
 
-constexpr int16_t FichierMorceaux = 22, FichierCles = 29;
+constexpr int16_t FichierMorceauxDuree = 22, FichierCles = 29;
 const QString Section = QStringLiteral("RechercheDuree");
-constexpr int32_t HauteurBouton = 375, LargeurBouton = 1035;
+constexpr int32_t HauteurBoutonDuree = 375, LargeurBouton = 1035;
 constexpr int32_t GaucheArbre = 60, HautArbre = 420, LargeurArbre = 2655;
 constexpr int LignesEntreCessions = 20;
 constexpr uint32_t MsEntreCessions = 1000;
@@ -102,7 +102,7 @@ int64_t Borne(const QString& texte, bool minutes) {
     return std::clamp<int64_t>(static_cast<int64_t>(valeur), 0, 99999);
 }
 
-QPointer<FrmRechercheDuree>& Instance() {
+QPointer<FrmRechercheDuree>& InstanceDuree() {
     static QPointer<FrmRechercheDuree> fenetre;
     return fenetre;
 }
@@ -127,10 +127,10 @@ FrmRechercheDuree::FrmRechercheDuree(QWidget* proprietaire) : QWidget(proprietai
     TreeViewRechercheParDuree->setHeaderHidden(true);
     TreeViewRechercheParDuree->setGeometry(Px(GaucheArbre), Px(HautArbre), Px(LargeurArbre), Px(3255));
     CommandChercherDuree = new QPushButton(QStringLiteral("Chercher"), this);
-    CommandChercherDuree->setGeometry(Px(1680), Px(3720), Px(LargeurBouton), Px(HauteurBouton));
+    CommandChercherDuree->setGeometry(Px(1680), Px(3720), Px(LargeurBouton), Px(HauteurBoutonDuree));
     CommandFermer = new QPushButton(QStringLiteral("Fermer"), this);
     CommandFermer->setDefault(true);
-    CommandFermer->setGeometry(Px(11400), Px(6600), Px(LargeurBouton), Px(HauteurBouton));
+    CommandFermer->setGeometry(Px(11400), Px(6600), Px(LargeurBouton), Px(HauteurBoutonDuree));
     VueMorceaux = new QTreeView(this);
     liste_ = std::make_unique<ListeMorceaux>(VueMorceaux, 0, Colonnes(), *this, nullptr);
     connect(CommandChercherDuree, &QPushButton::clicked, this, [this] { CommandChercherDuree_Click(); });
@@ -321,7 +321,7 @@ void FrmRechercheDuree::Form_Resize() {
     Procedure p(QStringLiteral("FrmRechercheDuree:Form_Resize"));
     p.Etape(10, [&] {
         const int32_t largeur = LargeurTwips(), hauteur = HauteurTwips();
-        const int32_t hautFermer = hauteur - HauteurBouton - FenetreMur().MargeCadreFenetre;
+        const int32_t hautFermer = hauteur - HauteurBoutonDuree - FenetreMur().MargeCadreFenetre;
         CommandFermer->move(Px(largeur - LargeurBouton - 150), Px(hautFermer));
         TreeViewRechercheParDuree->setGeometry(Px(GaucheArbre), Px(HautArbre), Px(LargeurArbre),
                                                Px(std::max(0, hautFermer - 60 - HautArbre)));
@@ -389,7 +389,7 @@ void FrmRechercheDuree::Recherche() {
             const auto nature = NatureMorceauIndex(code);
             if (nature && ListeDuree[*nature]) {
                 QString cle = code;
-                if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceaux,
+                if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceauxDuree,
                                 NoStationBase[static_cast<size_t>(BaseCourante)],
                                 p.Nom()) == StatutBTr::Succes &&
                     categories.contains(MorceauBTr().Lit(EnregMorceau::CodeCategorie) + u',')) {
@@ -515,16 +515,16 @@ void FrmRechercheDuree::ListViewMorceaux_OLEDragDrop(int16_t, const QMimeData&) 
 namespace RecherchesDuree {
 
 FrmRechercheDuree* Fenetre() {
-    return Instance().data();
+    return InstanceDuree().data();
 }
 
 void Charge() {
-    if (!Instance()) Instance() = new FrmRechercheDuree(FenetrePrincipale());
+    if (!InstanceDuree()) InstanceDuree() = new FrmRechercheDuree(FenetrePrincipale());
 }
 
 void Decharge() {
-    delete Instance().data();
-    Instance() = nullptr;
+    delete InstanceDuree().data();
+    InstanceDuree() = nullptr;
 }
 
 void Affiche(bool visible) {

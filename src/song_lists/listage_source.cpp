@@ -28,7 +28,7 @@ namespace {
 
 constexpr int16_t FichierMorceaux = 22;
 constexpr int16_t CleCode = 0, ClePremierArtiste = 1, CleCategorie = 4;
-constexpr int ModeListesRecherche = 7;
+constexpr int ModeListesRechercheSource = 7;
 
 // The selected item of the source list, nullptr when none.
 QTreeWidgetItem* ItemChoisi(const PanneauListes& f) {
@@ -97,7 +97,7 @@ void Listage() {
                 complet = ListeParCle(CleCategorie, code, p.Nom());
             else if (mode == 6)
                 complet = ListeParCle(ClePremierArtiste, code, p.Nom());
-            else if (mode == ModeListesRecherche)
+            else if (mode == ModeListesRechercheSource)
                 ListesRecherche::TransfereListeRecherche(Cadrer(code, QStringLiteral(" "), 5));
             else if (mode >= 8 && mode <= 10)
                 complet = ListeParDates(mode, code, p.Nom());
@@ -116,7 +116,7 @@ void ListViewNature_MouseDown(int16_t, Qt::MouseButton Button) {
     PanneauListes* f = PanneauDesListes();
     if (!f || Button != Qt::RightButton) return;
     const ControleCombo& combo = f->ComboNature;
-    if (combo.ListIndex() < 0 || combo.ItemData(combo.ListIndex()) != ModeListesRecherche) return;
+    if (combo.ListIndex() < 0 || combo.ItemData(combo.ListIndex()) != ModeListesRechercheSource) return;
     QTreeWidgetItem* item = ItemChoisi(*f);
     if (!item) return;
     p.Etape(10, [&] {

@@ -41,7 +41,7 @@ std::vector<ColonneListe> ColonnesFichiers() {
             {QStringLiteral("Modification"), 1440, Qt::AlignLeft}};
 }
 
-QPointer<PanneauListes>& Instance() {
+QPointer<PanneauListes>& InstancePanneau() {
     static QPointer<PanneauListes> panneau;
     return panneau;
 }
@@ -50,7 +50,7 @@ QPointer<PanneauListes>& Instance() {
 
 PanneauListes::PanneauListes(QWidget* colonne) : QObject(colonne) {
     setObjectName(QStringLiteral("ListesMorceaux"));
-    Instance() = this;
+    InstancePanneau() = this;
     WidgetComboNature = new QComboBox(colonne);
     WidgetComboNature->setObjectName(QStringLiteral("ComboNature"));
     Lie(WidgetComboNature, ComboNature);
@@ -162,7 +162,7 @@ bool PanneauListes::eventFilter(QObject* objet, QEvent* evenement) {
 }
 
 PanneauListes* PanneauDesListes() {
-    return Instance();
+    return InstancePanneau();
 }
 
 void MontrePanneauListes(const ColonneGaucheMur& g) {

@@ -23,7 +23,7 @@ namespace Listes {
 namespace {
 
 constexpr int ModeArtistes = 6, ModeListes = 7, PremierLecteur = 31, DernierLecteur = 56;
-constexpr int32_t PeripheriqueNonDisponible = 68;
+constexpr int32_t PeripheriqueNonDisponibleNature = 68;
 
 struct FenetreDates {
     const char* texte;
@@ -70,7 +70,7 @@ bool OuvreLecteur(Procedure& p, const QString& racine) {
     if (!erreur) return true;
     QString suite;
     switch (erreur->Numero()) {
-    case PeripheriqueNonDisponible:
+    case PeripheriqueNonDisponibleNature:
         suite = QStringLiteral(" Périphérique non disponible");
         break;
     case NumErreur::PermissionRefusee:

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int64_t EspacementLancements = 200; // ms
 constexpr int ItemStartLierCartoucheOnAir = 1;
-constexpr int ItemActivationDifferee = 7;
+constexpr int ItemActivationDiffereeAntenne = 7;
 constexpr uint32_t CouleurConducteurOnAir = 755384;
 constexpr int NbSortiesWheatstone = 32;
 
@@ -107,7 +107,7 @@ bool LanceSurBackEnd(int16_t pipe, int16_t flux, int16_t cartouche, int ligne, b
         return ZEDOvudaOutPlaySound(pipe, flux, cartouche, static_cast<int16_t>(ligne), stopper) == -1;
     default:
         // The player of a pipe whose set-up waits for its first use sets itself up here.
-        if (Setup().ListeComportement.Selectionne(ItemActivationDifferee))
+        if (Setup().ListeComportement.Selectionne(ItemActivationDiffereeAntenne))
             return DirectXOutPlaySound(pipe, flux, cartouche, static_cast<int16_t>(ligne), stopper);
         return false;
     }

@@ -36,7 +36,7 @@ struct PassageDossiers {
     QString log;
 };
 
-void Trace(int16_t slot, const QString& texte) {
+void TraceDossiers(int16_t slot, const QString& texte) {
     TraceLog(-1, slot, -1, texte, false, true);
 }
 
@@ -240,14 +240,14 @@ void InitGeneralDossiers(int16_t slot) {
             pas.local = DossierSysteme(pas.systeme, QStringLiteral("REPLOCAL"), DossierApplication);
         if (slot != 0) return;
         DossierLocal = pas.local;
-        Trace(slot, QStringLiteral("Local_Folder: ") + pas.local);
+        TraceDossiers(slot, QStringLiteral("Local_Folder: ") + pas.local);
     });
     DossiersSons(p, pas);
     p.Etape(90, [&] {
         DossierData[s] = SansPartageLocal(
             DossierSysteme(pas.systeme, QStringLiteral("REPBTR"), QStringLiteral("C:\\BTRieve\\Data\\")),
             pas.ordinateur);
-        Trace(slot, QStringLiteral("Data_Folder: ") + DossierData[s]);
+        TraceDossiers(slot, QStringLiteral("Data_Folder: ") + DossierData[s]);
     });
     DossiersJournaux(p, pas);
 }

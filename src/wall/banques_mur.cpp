@@ -65,8 +65,8 @@ void RemetAZero(int index) {
     EcritLabelCartoucheCode(index, QString());
 }
 
-void Option(int index, ControleTuile TuileCartouche::*label, int colonne, bool active,
-            bool viderSiInactive = true) {
+void OptionBanque(int index, ControleTuile TuileCartouche::*label, int colonne, bool active,
+                  bool viderSiInactive = true) {
     (Tuile(index).*label).ForeColor = active ? CouleurOptionActive() : CouleurOptionInactive();
     if (active)
         Cellule(index, colonne, QStringLiteral("1"));
@@ -107,13 +107,13 @@ void ChargeEntree(Procedure& p, int index, const Entree& e) {
     p.Etape(110, [&] { EcritLabelCartoucheCode(index, e.code); });
     p.Etape(111, [&] { Voisin<MurCartouches>().AfficherSpectreSpecifique(index, true); });
     p.Etape(112, [&] {
-        Option(index, &TuileCartouche::LabelEjectCartouche, ColCart::Eject, on(1));
-        Option(index, &TuileCartouche::LabelLoopCartouche, ColCart::Loop, on(2));
+        OptionBanque(index, &TuileCartouche::LabelEjectCartouche, ColCart::Eject, on(1));
+        OptionBanque(index, &TuileCartouche::LabelLoopCartouche, ColCart::Loop, on(2));
         Cellule(index, ColCart::LoopOff, {});
-        Option(index, &TuileCartouche::LabelSoloCartouche, ColCart::Solo, on(3));
-        Option(index, &TuileCartouche::LabelHookCartouche, ColCart::Hook, on(4));
+        OptionBanque(index, &TuileCartouche::LabelSoloCartouche, ColCart::Solo, on(3));
+        OptionBanque(index, &TuileCartouche::LabelHookCartouche, ColCart::Hook, on(4));
         if (on(4)) Voisin<MurCartouches>().AfficheDureeDeJeuCartouche(index);
-        Option(index, &TuileCartouche::LabelLinkCartouche, ColCart::Link, on(5));
+        OptionBanque(index, &TuileCartouche::LabelLinkCartouche, ColCart::Link, on(5));
         Cellule(index, ColCart::LinkOn, {});
         Cellule(index, ColCart::TimingAnalyse, {});
     });
@@ -127,9 +127,9 @@ void ChargeEntree(Procedure& p, int index, const Entree& e) {
         const bool toujoursArmees = Setup().CheckComportement[1].Cochee();
         Tuile(index).LabelAutoArmerCartouche.Enabled = toujoursArmees;
         if (toujoursArmees)
-            Option(index, &TuileCartouche::LabelAutoArmerCartouche, ColCart::Auto, on(11), false);
+            OptionBanque(index, &TuileCartouche::LabelAutoArmerCartouche, ColCart::Auto, on(11), false);
         Cellule(index, ColCart::CleConducteur, e.options.mid(11, 19));
-        Option(index, &TuileCartouche::LabelIntroCartouche, ColCart::Intro, on(31), false);
+        OptionBanque(index, &TuileCartouche::LabelIntroCartouche, ColCart::Intro, on(31), false);
     });
     if (e.code == CodeExterieur) SonExterieur(p, index, e);
     SignaleTuileModifiee(index);

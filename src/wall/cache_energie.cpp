@@ -122,16 +122,16 @@ uint8_t NiveauTrame(const QByteArray& son, qsizetype debutTrame) {
 }
 
 // How the levels of a sound are found.
-enum class Lecture {
+enum class LectureCache {
     Substitut, // no levels in the file: a placeholder
     Trames,    // the level bytes at the end of each 768-byte block, as every station reads an ".s48"
     Carte,     // the level bytes of each frame the card writer wrote, whatever its size (44.1 kHz too)
 };
 
 // The levels of the sound's frames, one byte 0..100 each.
-QByteArray NiveauxDuSon(const QString& natifSon, Lecture lecture) {
+QByteArray NiveauxDuSon(const QString& natifSon, LectureCache lecture) {
     QByteArray niveaux;
-    if (lecture == Lecture::Carte) {
+    if (lecture == LectureCache::Carte) {
         QString pourquoi;
         const std::vector<audioengine::CardFrameLevels> trames =
             audioengine::readCardFileLevels(natifSon, &pourquoi);
@@ -161,7 +161,7 @@ QByteArray Enregistrement(int32_t duree, int64_t n, const QByteArray& niveaux) {
 
 // Builds the whole cache from the sound's frames and puts it in place in one rename, so that a reader
 // (or a second station rebuilding the same cache) never meets a half-written file.
-void Reconstruit(const QString& natifSon, const QString& natifCache, int32_t duree, Lecture lecture) {
+void Reconstruit(const QString& natifSon, const QString& natifCache, int32_t duree, LectureCache lecture) {
     const QByteArray niveaux = NiveauxDuSon(natifSon, lecture);
     const int64_t n = niveaux.size();
     QByteArray contenu;
@@ -239,7 +239,7 @@ CopieCacheEnergie& DernierCacheEnergie() {
 
 namespace {
 void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
-         std::vector<uint8_t>& EnergieValue, bool& Abandon, Lecture lecture, bool refait) {
+         std::vector<uint8_t>& EnergieValue, bool& Abandon, LectureCache lecture, bool refait) {
     Procedure p(QStringLiteral("FrmMain:EnergieLit"));
     Abandon = false;
     const QString cheminCache = CheminCacheEnergie(NomFichierSon);
@@ -256,7 +256,7 @@ void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duratio
         return;
     }
 
-    if (lecture == Lecture::Substitut) {
+    if (lecture == LectureCache::Substitut) {
         p.Etape(80, [&] { Substitut(Duration, NbEchantillonLu, EnergieValue); });
         return;
     }
@@ -275,7 +275,7 @@ void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duratio
             fait = true;
         });
         // A file whose frames carry no levels of the card writer: no cache of it is read or kept.
-        if (!fait && lecture == Lecture::Carte) {
+        if (!fait && lecture == LectureCache::Carte) {
             p.Etape(80, [&] { Substitut(Duration, NbEchantillonLu, EnergieValue); });
             return;
         }
@@ -292,7 +292,8 @@ void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duratio
 
 void EnergieLit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
                 std::vector<uint8_t>& EnergieValue, bool& Abandon) {
-    const Lecture lecture = LuDepuisTrames(NomFichierSon) ? Lecture::Trames : Lecture::Substitut;
+    const LectureCache lecture =
+        LuDepuisTrames(NomFichierSon) ? LectureCache::Trames : LectureCache::Substitut;
     Lit(NbEchantillonLu, NomFichierSon, Duration, EnergieValue, Abandon, lecture, false);
 }
 
@@ -300,7 +301,7 @@ void EnergieLitCopie(int32_t& NbEchantillonLu, const QString& NomFichierSon, int
                      std::vector<uint8_t>& EnergieValue, bool& Abandon, bool Refait) {
     const bool s48 = EclateRepFicExt(NomFichierSon).Extension.toLower() == QLatin1String(".s48");
     Lit(NbEchantillonLu, NomFichierSon, Duration, EnergieValue, Abandon,
-        s48 ? Lecture::Trames : Lecture::Carte, Refait);
+        s48 ? LectureCache::Trames : LectureCache::Carte, Refait);
 }
 
 void ReinitialiseCacheEnergie() {

@@ -22,8 +22,8 @@ using namespace Mur;
 
 namespace {
 
-const QString Nom = QStringLiteral("FrmMain:GestionBtn");
-const QString CodeExterieur = QStringLiteral("xxxxxxxx");
+const QString NomGestionBtn = QStringLiteral("FrmMain:GestionBtn");
+const QString CodeExterieurBoutons = QStringLiteral("xxxxxxxx");
 
 struct Option {
     ControleTuile TuileCartouche::*label;
@@ -51,7 +51,7 @@ std::optional<Option> OptionDuCode(int16_t code) {
     }
 }
 
-void Cellule(int ligne, int colonne, const QString& texte) {
+void CelluleBoutons(int ligne, int colonne, const QString& texte) {
     Tableur().DefinitTextMatrix(ligne, colonne, texte);
 }
 
@@ -63,14 +63,14 @@ void Bascule(Procedure& p, int16_t noCartouche, const Option& o) {
     const bool etaitActive = label.ForeColor == CouleurOptionActive();
     p.Etape(20, [&] {
         label.ForeColor = etaitActive ? CouleurOptionInactive() : CouleurOptionActive();
-        Cellule(ligne, o.colonne, etaitActive ? QString() : QStringLiteral("1"));
+        CelluleBoutons(ligne, o.colonne, etaitActive ? QString() : QStringLiteral("1"));
     });
     if (!etaitActive && o.colonne == ColCart::Loop)
-        p.Etape(21, [&] { Cellule(ligne, ColCart::LoopOff, {}); });
+        p.Etape(21, [&] { CelluleBoutons(ligne, ColCart::LoopOff, {}); });
     if (etaitActive && o.colonne == ColCart::Link) {
         p.Etape(22, [&] { label.FontUnderline = false; });
-        p.Etape(23, [&] { Cellule(ligne, ColCart::LinkOn, {}); });
-        p.Etape(24, [&] { Cellule(ligne, ColCart::TimingAnalyse, {}); });
+        p.Etape(23, [&] { CelluleBoutons(ligne, ColCart::LinkOn, {}); });
+        p.Etape(24, [&] { CelluleBoutons(ligne, ColCart::TimingAnalyse, {}); });
     }
 }
 
@@ -98,7 +98,7 @@ void CodeEdit(Procedure& p, int16_t noCartouche) {
         }
     });
     p.Etape(31, [&] {
-        Cellule(TableurCartouches::Ligne(noCartouche), ColCart::Fade, QStringLiteral("1"));
+        CelluleBoutons(TableurCartouches::Ligne(noCartouche), ColCart::Fade, QStringLiteral("1"));
         Tuile(noCartouche).LabelStartCartouche.ForeColor = CouleurOptionActive();
     });
     p.Etape(32, [&] {
@@ -163,7 +163,7 @@ void CodeEjecter(Procedure& p, int16_t noCartouche, int ligne, int pipe) {
             Voisin<EditeurMur>().DechargeFrmStart();
     });
     p.Etape(41, [&] {
-        if (LabelCartoucheCode(noCartouche) == CodeExterieur) SupprimeCopieLocale(p, ligne, pipe);
+        if (LabelCartoucheCode(noCartouche) == CodeExterieurBoutons) SupprimeCopieLocale(p, ligne, pipe);
     });
     p.Etape(44, [&] {
         if (LabelCartoucheCode(noCartouche).isEmpty())
@@ -199,7 +199,7 @@ uint32_t CouleurIdCartouche() {
 }
 
 void GestionBtnMur(int16_t noCartouche, int16_t noTypeBtn) {
-    Procedure p(Nom);
+    Procedure p(NomGestionBtn);
     if (ApplicationEnFermeture) return;
     const int ligne = noCartouche + 1;
     if (ligne > TableurCartouches::NombreCartouches || noCartouche < 0) return;

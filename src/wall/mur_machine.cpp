@@ -30,7 +30,7 @@ constexpr uint32_t FondTitreEnregistreur = Rgb(70, 130, 180);
 // Behaviour options read here.
 constexpr int ItemVisualiserNote = 3;
 
-QString Cellule(int ligne, int colonne) {
+QString CelluleMachine(int ligne, int colonne) {
     return Tableur().TextMatrix(ligne, colonne);
 }
 
@@ -69,14 +69,14 @@ uint32_t MurPourMachine::CouleurArtisteTitre(const QString& codeMorceau, uint32_
 
 void MurPourMachine::CouleursTextes(int16_t cartouche, int ligne) {
     TuileCartouche& t = Tuile(cartouche);
-    const QString code = Cellule(ligne, ColCart::Morceau);
+    const QString code = CelluleMachine(ligne, ColCart::Morceau);
     t.LabelCartoucheArtiste.ForeColor = CouleurArtisteTitre(code, 0);
     t.LabelCartoucheTitre.ForeColor = CouleurArtisteTitre(code, 0);
     t.LabelCartoucheChrono.ForeColor = Blanc;
     if (!Setup().ListeComportement.Selectionne(ItemVisualiserNote)) return;
-    if (Cellule(ligne, ColCart::NoteArtiste) == QStringLiteral("1"))
+    if (CelluleMachine(ligne, ColCart::NoteArtiste) == QStringLiteral("1"))
         t.LabelCartoucheArtiste.ForeColor = CouleurArtisteTitre(code, CouleurNote);
-    if (Cellule(ligne, ColCart::NoteTitre) == QStringLiteral("1"))
+    if (CelluleMachine(ligne, ColCart::NoteTitre) == QStringLiteral("1"))
         t.LabelCartoucheTitre.ForeColor = CouleurArtisteTitre(code, CouleurNote);
 }
 

@@ -26,7 +26,7 @@ using namespace Mur;
 
 namespace {
 
-const QString Nom = QStringLiteral("FrmMain:IntervertirCartouches");
+const QString NomPermutation = QStringLiteral("FrmMain:IntervertirCartouches");
 const QString CodeExterieur = QStringLiteral("xxxxxxxx");
 constexpr int PremiereColonne = 8, DerniereColonne = 77;
 using Contenu = std::array<QString, DerniereColonne - PremiereColonne + 1>;
@@ -155,8 +155,8 @@ void Donne(Procedure& p, int16_t index, Cartouche source, const QString& marque)
     p.Etape(100, [&] { EcritLabelCartoucheCode(index, QString()); });
     p.Etape(101, [&] {
         if (source.code == CodeExterieur) {
-            ImportFichierExterieur(index, source.fichier, false, source.titre, source.artiste, Nom + marque,
-                                   true);
+            ImportFichierExterieur(index, source.fichier, false, source.titre, source.artiste,
+                                   NomPermutation + marque, true);
             EcritSonExterieur(index, source);
         } else {
             EcritLabelCartoucheCode(index, source.code);
@@ -178,7 +178,7 @@ void Donne(Procedure& p, int16_t index, Cartouche source, const QString& marque)
 } // namespace
 
 void IntervertirCartouches(int16_t cartoucheSource, int16_t cartoucheCible) {
-    Procedure p(Nom);
+    Procedure p(NomPermutation);
     DrapeauPermutation drapeau;
     const int16_t banque = IndexBanqueListe();
     if (banque < 0 || banque >= static_cast<int16_t>(VerrousBanques.size()) || VerrousBanques[banque]) return;

@@ -6,11 +6,11 @@
 #include <utility>
 
 namespace {
-constexpr uint32_t Blanc = 0xFFFFFF;
+constexpr uint32_t BlancTuile = 0xFFFFFF;
 constexpr uint32_t Gris = 0x808080;
 constexpr uint32_t Rouge = 0x0000FF;
 
-ControleTuile Cache(ControleTuile c) {
+ControleTuile CacheTuile(ControleTuile c) {
     c.Visible = false;
     return c;
 }
@@ -40,14 +40,15 @@ TuileCartouche::TuileCartouche()
       LabelHookCartouche(Option(2460, 450, QStringLiteral("Hook"))),
       LabelSoloCartouche(Option(3000, 450, QStringLiteral("Solo"))),
       LabelLinkCartouche(Option(3540, 450, QStringLiteral("Link"))), ImagePlayGris(0, 0, 615, 495),
-      ImagePlayJaune(Cache(ControleTuile(0, 0, 615, 495))),
-      LabelNoCartoucheArmee(Cache(ControleTuile(5040, 1590, 615, 315, QStringLiteral("00")))),
+      ImagePlayJaune(CacheTuile(ControleTuile(0, 0, 615, 495))),
+      LabelNoCartoucheArmee(CacheTuile(ControleTuile(5040, 1590, 615, 315, QStringLiteral("00")))),
       ShapeProgressBarre(525, 1485, 4470, 525), PictureBMPCartouche(540, 1500, 4440, 495),
-      PictureBMPCartoucheIntro(Cache(ControleTuile(4500, 1500, 360, 495))), LineStartPosBMP(Cache({})),
-      LineIntroBMP(Cache({})), LineEndPosBMP(Cache({})), LineStartNextBMP(Cache({})),
-      PictureLevelFond(60, 1350, 4920, 70), PictureLevelBtn(1620, 1320, 240, 120),
-      ShapeRecordCartouche(Cache(ControleTuile(4080, 540, 135, 195))),
-      LabelCartoucheLevel(Cache(ControleTuile(0, 0, 0, 0, QStringLiteral("0")))) {
+      PictureBMPCartoucheIntro(CacheTuile(ControleTuile(4500, 1500, 360, 495))),
+      LineStartPosBMP(CacheTuile({})), LineIntroBMP(CacheTuile({})), LineEndPosBMP(CacheTuile({})),
+      LineStartNextBMP(CacheTuile({})), PictureLevelFond(60, 1350, 4920, 70),
+      PictureLevelBtn(1620, 1320, 240, 120),
+      ShapeRecordCartouche(CacheTuile(ControleTuile(4080, 540, 135, 195))),
+      LabelCartoucheLevel(CacheTuile(ControleTuile(0, 0, 0, 0, QStringLiteral("0")))) {
     const QString arial = QStringLiteral("Arial"), etroite = QStringLiteral("Arial Narrow");
     LabelCartoucheArtiste.FontName = arial;
     LabelCartoucheTitre.FontName = etroite;
@@ -58,7 +59,7 @@ TuileCartouche::TuileCartouche()
     LabelCartoucheTitre.FontSize = 18;
     LabelCartoucheChrono.FontSize = 36;
     LabelCartoucheChrono.Alignment = 1;
-    LabelCartoucheChrono.ForeColor = Blanc;
+    LabelCartoucheChrono.ForeColor = BlancTuile;
     LabelIdCartouche.FontSize = 20.25f;
     LabelIdCartouche.FontBold = true;
     LabelIdCartouche.Alignment = 2;
@@ -78,7 +79,7 @@ TuileCartouche::TuileCartouche()
 PanneauEnregistreurTuile::PanneauEnregistreurTuile()
     : LabelRecordArtiste(0, 0, 0, 375, QStringLiteral("Artiste")),
       LabelRecordTitre(0, 0, 0, 495, QStringLiteral("Titre")), LabelRecordChrono(0, 0, 780, 555),
-      ShapeRecordCartoucheIn(Cache(ControleTuile(0, 0, 135, 195))) {
+      ShapeRecordCartoucheIn(CacheTuile(ControleTuile(0, 0, 135, 195))) {
     LabelRecordChrono.Caption = QStringLiteral("0:00");
     // The title and artist lines fit their texts from the wall's cart title and artist sizes down, in the
     // cart's own faces.
