@@ -9,7 +9,7 @@
 #include <QStringList>
 
 // "HH:MM:SS:mmm :" then three fields each ended by ":" (blank fields are " :").
-inline QString TexteLigneLog(const QString& ligne) {
+inline QString TexteLigneDemarrage(const QString& ligne) {
     int deuxPoints = 0;
     for (int i = 0; i < ligne.size(); ++i)
         if (ligne[i] == u':' && ++deuxPoints == 7) return ligne.mid(i + 1);
@@ -19,7 +19,7 @@ inline QString TexteLigneLog(const QString& ligne) {
 inline QStringList TextesLogDemarrage() {
     QStringList sortie;
     for (const QString& l : ListeLog().Items())
-        sortie << TexteLigneLog(l);
+        sortie << TexteLigneDemarrage(l);
     return sortie;
 }
 
@@ -42,7 +42,7 @@ inline QStringList LignesJournal() {
         if (fichier.open(QIODevice::ReadOnly))
             for (const QString& l :
                  QString::fromLatin1(fichier.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-                sortie << TexteLigneLog(l);
+                sortie << TexteLigneDemarrage(l);
     }
     return sortie + TextesLogDemarrage();
 }

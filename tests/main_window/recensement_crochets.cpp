@@ -419,3 +419,6 @@ std::vector<Crochet> RecenseCrochets() {
         liste.push_back({QString::fromLatin1(seam), false});
     return liste;
 }
+
+#undef H
+#undef M
