@@ -35,16 +35,16 @@ void RepondAvec(Geste geste, QStringList* lignes = nullptr) {
     });
 }
 
-void Touche(QWidget* cible, int touche) {
+void ToucheSelect(QWidget* cible, int touche) {
     QKeyEvent appui(QEvent::KeyPress, touche, Qt::NoModifier);
     QCoreApplication::sendEvent(cible, &appui);
 }
 
 // The operator picks a line with the keyboard, as a click on the list would.
 void ChoisitLigne(FrmSelectBase& f, int ligne) {
-    Touche(f.ListeBases(), Qt::Key_Home);
+    ToucheSelect(f.ListeBases(), Qt::Key_Home);
     for (int i = 0; i < ligne; ++i)
-        Touche(f.ListeBases(), Qt::Key_Down);
+        ToucheSelect(f.ListeBases(), Qt::Key_Down);
 }
 
 class FrmSelectBaseTest : public TestAvecRacine {};
@@ -105,18 +105,18 @@ TEST_P(ReponsesTest, TheAnswerDecidesTheBase) {
 
 INSTANTIATE_TEST_SUITE_P(
     FrmSelectBase, ReponsesTest,
-    ::testing::Values(CasReponse{"ValiderKeepsThePreselection",
-                                 [](FrmSelectBase& f) { f.CommandFermer(0)->click(); }, 2},
-                      CasReponse{"EnterIsValider", [](FrmSelectBase& f) { Touche(&f, Qt::Key_Return); }, 2},
-                      CasReponse{"TheSecondLineIsTheThirdBase",
-                                 [](FrmSelectBase& f) {
-                                     ChoisitLigne(f, 1);
-                                     f.CommandFermer(0)->click();
-                                 },
-                                 3},
-                      CasReponse{"Abandonner", [](FrmSelectBase& f) { f.CommandFermer(1)->click(); }, -1},
-                      CasReponse{"Escape", [](FrmSelectBase& f) { Touche(&f, Qt::Key_Escape); }, -1},
-                      CasReponse{"ClosedByTheWindowSystem", [](FrmSelectBase& f) { f.close(); }, -1}),
+    ::testing::Values(
+        CasReponse{"ValiderKeepsThePreselection", [](FrmSelectBase& f) { f.CommandFermer(0)->click(); }, 2},
+        CasReponse{"EnterIsValider", [](FrmSelectBase& f) { ToucheSelect(&f, Qt::Key_Return); }, 2},
+        CasReponse{"TheSecondLineIsTheThirdBase",
+                   [](FrmSelectBase& f) {
+                       ChoisitLigne(f, 1);
+                       f.CommandFermer(0)->click();
+                   },
+                   3},
+        CasReponse{"Abandonner", [](FrmSelectBase& f) { f.CommandFermer(1)->click(); }, -1},
+        CasReponse{"Escape", [](FrmSelectBase& f) { ToucheSelect(&f, Qt::Key_Escape); }, -1},
+        CasReponse{"ClosedByTheWindowSystem", [](FrmSelectBase& f) { f.close(); }, -1}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(FrmSelectBaseTest, PointingAtALineNamesItsBase) {

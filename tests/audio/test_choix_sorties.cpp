@@ -21,7 +21,7 @@
 
 namespace {
 
-bool LogContient(const QString& texte) {
+bool LogContientSorties(const QString& texte) {
     for (const QString& l : ListeLog().Items())
         if (l.contains(texte)) return true;
     return false;
@@ -205,7 +205,7 @@ TEST_F(ChoixSortiesTest, DireNonAUneQuestionNeFaitRienNiNeJournaliseRien) {
         if (non == 1) Dialogues_().reponsesMsg.push_back(ReponseMsg::Oui);
         Dialogues_().reponsesMsg.push_back(ReponseMsg::Non);
         CommandReInitPipeOut_Click(0);
-        EXPECT_FALSE(LogContient(QStringLiteral("ResetEngine")));
+        EXPECT_FALSE(LogContientSorties(QStringLiteral("ResetEngine")));
         EXPECT_FALSE(Amp3dj1(0)->Journal().join(" ").contains(QStringLiteral("ResetEngine")));
     }
 }
@@ -227,7 +227,7 @@ TEST_F(ChoixSortiesTest, LaReinitialisationDuLecteurRemetChaqueLecteurLieEtRecha
     EXPECT_EQ(Amp3dj1(2)->Journal().filter(QStringLiteral("ResetControl")).size(), 0);
     EXPECT_EQ(Amp3dj1(4)->Journal().filter(QStringLiteral("ResetControl")).size(), 1);
     EXPECT_EQ(rechargements, 1);
-    EXPECT_TRUE(LogContient(QStringLiteral("DirectX: ResetEngine |ResetControl |InitDJSystem: End")));
+    EXPECT_TRUE(LogContientSorties(QStringLiteral("DirectX: ResetEngine |ResetControl |InitDJSystem: End")));
 }
 
 TEST_F(ChoixSortiesTest, LaReinitialisationDUnPipeDeCarteRefuseeLaisseLePipeEtLeDit) {
@@ -239,7 +239,7 @@ TEST_F(ChoixSortiesTest, LaReinitialisationDUnPipeDeCarteRefuseeLaisseLePipeEtLe
     carte->FailNext(QStringLiteral("TOOLReleasePipe"), -29440);
     Dialogues_().reponsesMsg = {ReponseMsg::Oui, ReponseMsg::Oui};
     CommandReInitPipeOut_Click(1);
-    EXPECT_TRUE(LogContient(QStringLiteral("ReInit Pipe |OUT")));
+    EXPECT_TRUE(LogContientSorties(QStringLiteral("ReInit Pipe |OUT")));
     EXPECT_TRUE(Appels("TOOLAllocatePipeEx").isEmpty()) << "not allocated again";
     EXPECT_TRUE(PCXPipeOut[1].PipeAlloue);
     bool signale = false;

@@ -15,7 +15,7 @@
 
 namespace {
 
-soundcard::CardProfile Profil(int16_t entrees) {
+soundcard::CardProfile ProfilEntree(int16_t entrees) {
     soundcard::CardProfile p = soundcard::defaultCardProfile();
     p.monoInputs = entrees;
     return p;
@@ -28,7 +28,7 @@ protected:
         HandleZEDOvuda = carte.get();
     }
     void ChargeAvecEntrees(int16_t entrees) {
-        CarteDeProfil(Profil(entrees));
+        CarteDeProfil(ProfilEntree(entrees));
         Natures({"2", "1", "1", "1"});
         SonInit();
         Charge();
@@ -68,7 +68,7 @@ TEST_F(EntreeCarteTest, LesEntreesDeLaMachineVontDansLaListeQueLaPageDEnregistre
 TEST_F(EntreeCarteTest, LEntreeRegleeEstDonneeALaCarteAuChargementEtLePipeDEnregistrementDemarre) {
     Ecrit(QStringLiteral("In"), QStringLiteral("Nature"), QStringLiteral("2"));
     Ecrit(QStringLiteral("ZEDOvuda_Recorder_00"), QStringLiteral("Device"), QStringLiteral("5"));
-    CarteDeProfil(Profil(2));
+    CarteDeProfil(ProfilEntree(2));
     Natures({"2", "1", "1", "1"});
     SonInit();
     RemiseAZeroPageEntree(); // the list's handler tied to this test's store

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool LogContient(const QString& texte) {
+bool LogContientMiseEnPlace(const QString& texte) {
     for (const QString& l : ListeLog().Items())
         if (l.contains(texte)) return true;
     return false;
@@ -93,8 +93,8 @@ TEST_F(MiseEnPlaceTest, ToutSurLeLecteurLaCarteNEstJamaisEnregistreeEtChaqueLect
     }
     EXPECT_EQ(::Setup().ComboPeripherique[0].Item(0), QStringLiteral("Null device (no sound card)"));
     EXPECT_EQ(::Setup().ComboPeripherique[0].Item(1), QStringLiteral("Offline device"));
-    EXPECT_TRUE(LogContient(QStringLiteral("InitDJSystem: 4 Selected Device: 1")));
-    EXPECT_TRUE(LogContient(QStringLiteral("Device #01: Offline device")));
+    EXPECT_TRUE(LogContientMiseEnPlace(QStringLiteral("InitDJSystem: 4 Selected Device: 1")));
+    EXPECT_TRUE(LogContientMiseEnPlace(QStringLiteral("Device #01: Offline device")));
     // Pre-listen on device 0 (the setting's default): the null device.
     EXPECT_TRUE(PreEcouteDisponible);
     // A sound on pipe 2's player comes out of the offline device.
@@ -160,10 +160,10 @@ TEST_F(MiseEnPlaceTest, UnPremierEchecDeLiaisonEssaieEncoreSixSecondesApresLeDeb
     Charge();
     EXPECT_TRUE(DirectXPlayer[0].Initialise);
     EXPECT_GE(int64_t(Horloge_().tick) - avant, AttenteNouvelEssaiInitMs) << "the wait let the clock run";
-    EXPECT_TRUE(LogContient(QStringLiteral(
+    EXPECT_TRUE(LogContientMiseEnPlace(QStringLiteral(
         "Err: Init Sound Card. New try in few seconds: Selected Device: 0 (Null device (no sound card))")));
-    EXPECT_TRUE(LogContient(QStringLiteral("Err: Init Sound Card. New try 26")));
-    EXPECT_TRUE(LogContient(QStringLiteral("InitDJSystem: 4 Selected Device: 0")));
+    EXPECT_TRUE(LogContientMiseEnPlace(QStringLiteral("Err: Init Sound Card. New try 26")));
+    EXPECT_TRUE(LogContientMiseEnPlace(QStringLiteral("InitDJSystem: 4 Selected Device: 0")));
     EXPECT_FALSE(PeripheriqueMarqueIndisponible(0));
 }
 
@@ -176,7 +176,7 @@ TEST_F(MiseEnPlaceTest, DeuxEchecsSansPiloteMarquentLePeripheriqueQuiEstEnsuiteR
     // Pipe 1 wants the same device: refused before any bind.
     EXPECT_FALSE(DirectXPlayer[1].Initialise);
     EXPECT_FALSE(Amp3dj1(1)->Journal().join(" ").contains(QStringLiteral("InitDJSystem")));
-    EXPECT_TRUE(LogContient(QStringLiteral("Device 0 unavailable (InitDirectXOut)")));
+    EXPECT_TRUE(LogContientMiseEnPlace(QStringLiteral("Device 0 unavailable (InitDirectXOut)")));
 }
 
 TEST(MarquesPeripheriques, AucunIndiceHorsDeZeroATrenteEtUnNEstMarque) {

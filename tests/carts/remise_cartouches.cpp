@@ -16,7 +16,7 @@
 
 namespace {
 
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseCartouches([] {
     // The carts' rules read the settings store (the Solo default, the behaviour options): each test
     // starts from a fresh one.
     RemiseAZeroSetup();
@@ -37,7 +37,7 @@ const EnregistreRemise remise([] {
     LancementEnCours = false;
     CaptionFenetrePrincipale.clear();
     DossierSonLocal = {};
-    DossierNotes = {};
+    ::DossierNotes = {};
     RemetBoitesCodeAZero();
     RemetMiseAJourAZero();
     DossiersImport = {};

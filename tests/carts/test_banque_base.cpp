@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString Code = QStringLiteral("00012345");
+const QString CodeBanque = QStringLiteral("00012345");
 
 class BanqueBase : public BaseDurees {
 protected:
@@ -65,7 +65,7 @@ TEST_F(BanqueBase, OnlyCartsOnTheWallAsLaidOutHaveAPosition) {
     EXPECT_FALSE(PositionMurCartouche(16)) << "third column of a two-column wall";
     EXPECT_EQ(PositionMurCartouche(12)->colonne, 1);
     EXPECT_EQ(PositionMurCartouche(12)->ligne, 4);
-    HistoBanqueUpdate(6, Code, {}, {}, 0);
+    HistoBanqueUpdate(6, CodeBanque, {}, {}, 0);
     EXPECT_TRUE(Entrees().isEmpty());
 }
 
@@ -128,7 +128,7 @@ TEST_F(BanqueBase, StoringReplacesThePositionsEntriesAndTouchesNoOtherPosition) 
     AjouteCle("MURAC", "CTAAA", "00000005", "", 1); // another station's
     Cellule(0, ColCart::Eject, "1");
     Cellule(0, ColCart::Level, "-3.5");
-    HistoBanqueUpdate(0, Code, {}, {}, 0);
+    HistoBanqueUpdate(0, CodeBanque, {}, {}, 0);
     const QStringList attendues = {"MURABCTAAA00012345|10100-03.50" + QString(19, u' ') + u'0',
                                    "MURABCTAAB00000003|", "MURABCTBAA00000004|", "MURACCTAAA00000005|"};
     auto sansBlancs = [](QStringList l) {
@@ -152,7 +152,7 @@ TEST_F(BanqueBase, StoringReplacesThePositionsEntriesAndTouchesNoOtherPosition) 
 
     // Another bank on the wall: its own letter.
     BanqueCourante = 26;
-    HistoBanqueUpdate(9, Code, {}, {}, 0);
+    HistoBanqueUpdate(9, CodeBanque, {}, {}, 0);
     EXPECT_TRUE(Entrees().filter("MURABCT[BB00012345").size() == 1);
     HistoBanqueDel(9);
     EXPECT_EQ(sansBlancs(Entrees()), attendues.mid(1));

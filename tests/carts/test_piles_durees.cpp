@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString Code = QStringLiteral("00012345");
+const QString CodePiles = QStringLiteral("00012345");
 
 CodesSujetsMorceau Sujets(const QStringList& codes) {
     CodesSujetsMorceau s;
@@ -96,10 +96,10 @@ TEST_F(PilesDurees, BlankAndMissingCodesAreSkippedAndAnArtistGivenTwiceCountsTwi
 }
 
 TEST_F(PilesDurees, AFoundCategoryEntryKeepsItsRanksAndZzzzzzEntriesArePassedOver) {
-    AjoutePile(24, Code, "POP  ", "zzzzzz", "000004", 1);
-    AjoutePile(24, Code, "POP  ", "000007", "000003", 1, "KEEPME");
+    AjoutePile(24, CodePiles, "POP  ", "zzzzzz", "000004", 1);
+    AjoutePile(24, CodePiles, "POP  ", "000007", "000003", 1, "KEEPME");
     AjoutePile(24, "00099999", "POP  ", "000001", "000001", 1);
-    MAJDureePilesCategorie(Code, "ROCK ", "Aline + Bruno", "A title", 215, 1);
+    MAJDureePilesCategorie(CodePiles, "ROCK ", "Aline + Bruno", "A title", 215, 1);
     EXPECT_EQ(TextesPiles(24, 1), QStringList({"POP   000001 000001 00099999", "POP   zzzzzz 000004 00012345",
                                                "ROCK  000007 000003 00012345"}));
     for (const EnregPile& p : Piles(24, 1))
@@ -116,10 +116,10 @@ TEST_F(PilesDurees, ANewCategoryEntryGoesFirstAndTheWholeCategoryIsRankedAgain) 
     AjoutePile(24, "00000002", "POP  ", "000002", "000001", 1);
     AjoutePile(24, "00000003", "POP  ", "000002", "000002", 1);
     AjoutePile(24, "00000004", "POP  ", "000005", "000003", 1);
-    AjoutePile(24, Code, "POP  ", "zzzzzz", "000006", 1);
+    AjoutePile(24, CodePiles, "POP  ", "zzzzzz", "000006", 1);
     AjoutePile(24, "00000006", "POPS ", "000001", "000001", 1);
     AjoutePile(24, "00000007", "JAZZ ", "000003", "000003", 1);
-    MAJDureePilesCategorie(Code, "POP  ", "Aline", "A title", 215, 1);
+    MAJDureePilesCategorie(CodePiles, "POP  ", "Aline", "A title", 215, 1);
     EXPECT_EQ(TextesPiles(24, 1),
               QStringList({"JAZZ  000003 000003 00000007", "POP   000001 000000 00012345",
                            "POP   000002 000001 00000001", "POP   000003 000002 00000002",
@@ -128,24 +128,24 @@ TEST_F(PilesDurees, ANewCategoryEntryGoesFirstAndTheWholeCategoryIsRankedAgain) 
     EXPECT_TRUE(Dialogues_().questions.empty());
     // The new entry carries nothing of the buffer's last read.
     for (const EnregPile& p : Piles(24, 1)) {
-        if (p.Lit(EnregPile::CodeMorceau) == Code && p.Lit(EnregPile::Rang) == "000001") {
+        if (p.Lit(EnregPile::CodeMorceau) == CodePiles && p.Lit(EnregPile::Rang) == "000001") {
             EXPECT_EQ(p.Lit(EnregPile::DureePile) + p.Lit(EnregPile::Reserve085), "0215        ");
         }
     }
 }
 
 TEST_F(PilesDurees, SubjectEntriesAreRewrittenKeepingTheRanksOfEachSubjectKept) {
-    AjoutePile(23, Code, "T0001", "000007", "000005", 1);
-    AjoutePile(23, Code, "T0002", "000003", "000002", 1);
-    AjoutePile(23, Code, "T0002", "000009", "000008", 1, "LATER");
+    AjoutePile(23, CodePiles, "T0001", "000007", "000005", 1);
+    AjoutePile(23, CodePiles, "T0002", "000003", "000002", 1);
+    AjoutePile(23, CodePiles, "T0002", "000009", "000008", 1, "LATER");
     AjoutePile(23, "00099999", "T0002", "000004", "000004", 1);
-    AjoutePile(23, Code, "T0002", "000011", "000011", 2);
-    MAJDureePilesSujet(Code, Sujets({"T0002", "", "T0003", "T0002"}), "Aline", "A title", 215, 1);
+    AjoutePile(23, CodePiles, "T0002", "000011", "000011", 2);
+    MAJDureePilesSujet(CodePiles, Sujets({"T0002", "", "T0003", "T0002"}), "Aline", "A title", 215, 1);
     EXPECT_EQ(TextesPiles(23, 1),
               QStringList({"T0002 000001 000001 00012345", "T0002 000004 000004 00099999",
                            "T0002 000009 000008 00012345", "T0003 000001 000001 00012345"}));
     for (const EnregPile& p : Piles(23, 1))
-        if (p.Lit(EnregPile::CodeMorceau) == Code) {
+        if (p.Lit(EnregPile::CodeMorceau) == CodePiles) {
             EXPECT_EQ(p.Lit(EnregPile::DureePile), "0215");
             EXPECT_EQ(p.Lit(EnregPile::TitreMorceau).trimmed(), "A title");
             EXPECT_EQ(p.Lit(EnregPile::Reserve085).trimmed(),

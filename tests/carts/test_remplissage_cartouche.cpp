@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString Code = QStringLiteral("00012345");
+const QString CodeRemplissage = QStringLiteral("00012345");
 
 class Remplissage : public BaseDurees {
 protected:
@@ -96,12 +96,12 @@ TEST_F(Remplissage, WithoutSoloOnLoadingTheSoloActionRunsOnceWhateverTheColumnHe
 
 TEST_F(Remplissage, ASongWithoutSoundRecordKeepsNothingOfThePreviousSongAndIsNotArmed) {
     ::Setup().CheckComportement[1].DefinitValeur(1);
-    AjouteMorceau({Code, "A & B", "", "", "", "POP  ", {}, "000215"}, 1);
+    AjouteMorceau({CodeRemplissage, "A & B", "", "", "", "POP  ", {}, "000215"}, 1);
     Remplit(8);
     Ecrit(8, ColCart::Pipe, "1");
     EcritLabelCartoucheCode(31, "unused"); // another cart's mailbox
     bool erreur = true;
-    TableurUpdate(8, Code, erreur);
+    TableurUpdate(8, CodeRemplissage, erreur);
     EXPECT_FALSE(erreur);
     EXPECT_EQ(Cellule(8, ColCart::Titre), "A && B");
     EXPECT_EQ(Cellule(8, ColCart::Artiste), "     ");
@@ -114,8 +114,8 @@ TEST_F(Remplissage, ASongWithoutSoundRecordKeepsNothingOfThePreviousSongAndIsNot
         << TextesLog().join('\n').toStdString();
 
     // With its sound record the cart on a card pipe is armed at once.
-    AjouteSon(Code, "0", 215000);
-    TableurUpdate(8, Code, erreur);
+    AjouteSon(CodeRemplissage, "0", 215000);
+    TableurUpdate(8, CodeRemplissage, erreur);
     EXPECT_EQ(Cellule(8, ColCart::Fichier), "C:\\Sons\\00012345.s48");
     EXPECT_EQ(Cellule(8, ColCart::Duree), "215000");
     EXPECT_EQ(armements, QList<int>({8}));

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString Code = QStringLiteral("00012345");
+const QString CodePtx = QStringLiteral("00012345");
 constexpr int Ligne = 4;
 
 struct Pointeur {
@@ -55,8 +55,8 @@ class TableurPtxCas : public TableurPtx, public ::testing::WithParamInterface<Ca
 TEST_P(TableurPtxCas, ColumnsFromThePointers) {
     const CasPtx& c = GetParam();
     for (const Pointeur& p : c.pointeurs)
-        AjoutePointeur(Code, p.type, "00", p.valeur1, p.valeur2, p.complement);
-    TableurUpdatePtx(Ligne, Code, "C:\\Sons\\x.s48", c.duree, false, 3);
+        AjoutePointeur(CodePtx, p.type, "00", p.valeur1, p.valeur2, p.complement);
+    TableurUpdatePtx(Ligne, CodePtx, "C:\\Sons\\x.s48", c.duree, false, 3);
     EXPECT_EQ(Cellule(ColCart::Duree), QString::number(c.duree));
     EXPECT_EQ(Cellule(ColCart::TimingPtx), "26/12/2016 14:05:09");
     for (int i = 0; i < 11; ++i) {
@@ -137,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(TableurPtx, TheLevelIsShownOnTheWall) {
-    AjoutePointeur(Code, "8", "00", "350", {}, "--");
-    TableurUpdatePtx(Ligne, Code, {}, 1000, false, 0);
+    AjoutePointeur(CodePtx, "8", "00", "350", {}, "--");
+    TableurUpdatePtx(Ligne, CodePtx, {}, 1000, false, 0);
     EXPECT_EQ(affichages, QStringList{"3 -3.5 -3.5"});
     AjoutePointeur(QStringLiteral("00012346"), "8", "00", "-1234.567");
     TableurUpdatePtx(Ligne, QStringLiteral("00012346"), {}, 1000, false, 0);
@@ -147,13 +147,13 @@ TEST_F(TableurPtx, TheLevelIsShownOnTheWall) {
 }
 
 TEST_F(TableurPtx, AZeroDurationARereadOrABankLoadProbesTheFile) {
-    TableurUpdatePtx(Ligne, Code, "C:\\Sons\\a.s48", 0, false, 0);
+    TableurUpdatePtx(Ligne, CodePtx, "C:\\Sons\\a.s48", 0, false, 0);
     EXPECT_EQ(Cellule(ColCart::Duree), "7777");
     EXPECT_EQ(Cellule(ColCart::Frequence), "48000");
     EXPECT_EQ(Cellule(ColCart::EndPos), "7777");
-    TableurUpdatePtx(Ligne, Code, "C:\\Sons\\b.s48", 5000, true, 0);
+    TableurUpdatePtx(Ligne, CodePtx, "C:\\Sons\\b.s48", 5000, true, 0);
     BanqueEnChargement = true;
-    TableurUpdatePtx(Ligne, Code, "C:\\Sons\\c.s48", 5000, false, 0);
+    TableurUpdatePtx(Ligne, CodePtx, "C:\\Sons\\c.s48", 5000, false, 0);
     EXPECT_EQ(sondes, (QStringList{"C:\\Sons\\a.s48", "C:\\Sons\\b.s48", "C:\\Sons\\c.s48"}));
 }
 

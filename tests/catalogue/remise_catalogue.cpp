@@ -6,7 +6,7 @@
 
 namespace {
 
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseCatalogue([] {
     RemetEtatBTrAZero();
     InstalleRecordManagerBTr(nullptr);
     TableFichiersBase = {};

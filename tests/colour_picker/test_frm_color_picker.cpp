@@ -19,12 +19,12 @@ namespace {
 
 constexpr int L = 6, T = 6, BL = 310, BT = 6;
 
-int32_t Rvb(const QColor& c) {
+int32_t RvbCouleur(const QColor& c) {
     return c.red() + 256 * c.green() + 65536 * c.blue();
 }
 
 int32_t Fond(QLabel* label) {
-    return Rvb(label->palette().color(QPalette::Window));
+    return RvbCouleur(label->palette().color(QPalette::Window));
 }
 
 // Opens a dialog on the colour, as the look page does, and runs the gesture in it.
@@ -92,7 +92,7 @@ TEST_F(Dialogue, MinusOneIsBlackAndAnnulerGivesItBack) {
 }
 
 TEST_F(Dialogue, ASystemColourComesBackAsItsRgb) {
-    const int32_t fenetre = Rvb(QGuiApplication::palette().color(QPalette::Base));
+    const int32_t fenetre = RvbCouleur(QGuiApplication::palette().color(QPalette::Base));
     for (bool ok : {true, false}) {
         FrmColorPicker f;
         int32_t resultat = 0;

@@ -14,7 +14,7 @@
 #include <QEvent>
 
 namespace {
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseEditeurs([] {
     DechargeEditeur();
     DechargeFrmMorceau();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

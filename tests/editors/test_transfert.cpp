@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr int32_t L = 60000;
+constexpr int32_t LTransfert = 60000;
 
 class Transfert : public EditeurTest {
 protected:
     void SetUp() override {
         EditeurTest::SetUp();
-        Cartouche(0, SonCarte(QStringLiteral("Jingle.s48"), sons_test::Sinus(1000, 0.5)), L);
+        Cartouche(0, SonCarte(QStringLiteral("Jingle.s48"), sons_test::Sinus(1000, 0.5)), LTransfert);
         for (int col : {52, 56, 60, 66, 67})
             Cellule(0, col, QStringLiteral("r%1").arg(col));
         f = &Ouvre(0);

@@ -159,15 +159,15 @@ TEST_F(LogFichierTest, HeaderOncePerDayAndAgainInTheMiddleOfAnExistingFile) {
     EXPECT_EQ(lignes[9], "c");
 }
 
-struct CasTaille {
+struct CasTailleLog {
     int64_t octets;
     bool tourne;
 };
 
-class TailleTest : public LogFichierTest, public ::testing::WithParamInterface<CasTaille> {};
+class TailleTest : public LogFichierTest, public ::testing::WithParamInterface<CasTailleLog> {};
 
 TEST_P(TailleTest, FilePastTenMegabytesIsMovedAside) {
-    const CasTaille& c = GetParam();
+    const CasTailleLog& c = GetParam();
     CreeFichier("20161226.Log", c.octets);
     Ecrit({"x"});
     EXPECT_EQ(Existe("20161226_14H05M09S.Log"), c.tourne);
@@ -180,8 +180,8 @@ TEST_P(TailleTest, FilePastTenMegabytesIsMovedAside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limite, TailleTest,
-                         ::testing::Values(CasTaille{11010048, false}, CasTaille{11010561, true},
-                                           CasTaille{11534336, true}, CasTaille{5, false}));
+                         ::testing::Values(CasTailleLog{11010048, false}, CasTailleLog{11010561, true},
+                                           CasTailleLog{11534336, true}, CasTailleLog{5, false}));
 
 TEST_F(LogFichierTest, SizeIsCheckedAtMostOnceAnHour) {
     Ecrit({"a"});

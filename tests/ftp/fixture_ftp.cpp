@@ -14,7 +14,7 @@
 namespace {
 
 // The FTP subsystem's program-wide state, as at start.
-EnregistreRemise remise([] {
+EnregistreRemise remiseFtp([] {
     ErreurFTP = false;
     inet::InternetSetCertificateAuthorities({});
     inet::InternetSetOptionA(0, inet::INTERNET_OPTION_CONNECT_TIMEOUT, 30000);

@@ -23,14 +23,14 @@
 
 namespace {
 
-const QString Dossier = QStringLiteral("C:\\Recu\\Download\\");
+const QString DossierImport = QStringLiteral("C:\\Recu\\Download\\");
 
 class ImportFTP : public TestFTP {
 protected:
     void SetUp() override {
         TestFTP::SetUp();
         racine.CreeDossier("C:\\Recu\\Download");
-        DossierDownload[0] = Dossier;
+        DossierDownload[0] = DossierImport;
     }
     void TearDown() override {
         RetireBattement();
@@ -49,7 +49,7 @@ protected:
         return QString::number(ferme.serverPort());
     }
     QStringList Telecharges() const {
-        return QDir(racine.Natif(Dossier)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return QDir(racine.Natif(DossierImport)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     bool Download(const ServeurFTP& s, const QString& fichier, const QString& retry = "N") {
         return DownloadFTP("127.0.0.1", s.TextePort(), "station", "secret", "O", "/", fichier, retry);
@@ -107,7 +107,7 @@ TEST_F(ImportFTP, TransfertVersCartoucheDownloadsTheFileAndUnloadsTheWindow) {
     ServeurFTP serveur;
     serveur.EcritFichier("news.mp3", QByteArray(3000, 'n'));
     serveur.EcritFichier("old_news.mp3", QByteArray(10, 'o'));
-    racine.EcritFichier(Dossier + "old_news.mp3", "local");
+    racine.EcritFichier(DossierImport + "old_news.mp3", "local");
     FrmSetupFTPUpload& f = ChargeFrmSetupFTPUpload();
     f.TxtServer->setText("127.0.0.1");
     f.TexteNoPort->setText(serveur.TextePort());
@@ -120,8 +120,8 @@ TEST_F(ImportFTP, TransfertVersCartoucheDownloadsTheFileAndUnloadsTheWindow) {
     EXPECT_TRUE(TextesLog().contains("Open FTP connection for Server: " + connexion));
     EXPECT_TRUE(TextesLog().contains("Download file 'news.mp3' done"));
     EXPECT_TRUE(TextesLogAvec("secret").isEmpty());
-    EXPECT_EQ(racine.LitFichier(Dossier + "news.mp3"), QByteArray(3000, 'n'));
-    EXPECT_EQ(racine.LitFichier(Dossier + "old_news.mp3"), "local") << "only the file asked for";
+    EXPECT_EQ(racine.LitFichier(DossierImport + "news.mp3"), QByteArray(3000, 'n'));
+    EXPECT_EQ(racine.LitFichier(DossierImport + "old_news.mp3"), "local") << "only the file asked for";
     Decharge();
     EXPECT_EQ(FrmSetupFTPUploadChargee(), nullptr);
 
@@ -164,7 +164,7 @@ TEST_F(ImportFTP, DownloadFTPSucceedsInOneCycleWithoutWaiting) {
     EXPECT_LT(Horloge_().tick - debut, 10000u);
     EXPECT_TRUE(TextesLogAvec("Try #").isEmpty());
     EXPECT_TRUE(TextesLog().contains("Open FTP connection for Server: 127.0.0.1 |User: station |Retry: O"));
-    EXPECT_TRUE(TextesLog().contains("Download file: " + Dossier + "news.mp3 done |Size: 3000"));
+    EXPECT_TRUE(TextesLog().contains("Download file: " + DossierImport + "news.mp3 done |Size: 3000"));
     EXPECT_TRUE(TextesLogAvec("secret").isEmpty());
     EXPECT_EQ(Telecharges(), QStringList{"news.mp3"});
     Decharge();
@@ -231,7 +231,7 @@ TEST_F(ImportFTP, DownloadFTPChecksTheSizeWithinItsTolerance) {
                 4);
             EXPECT_EQ(TextesIncidents().filter(c.ligne).size(), 4);
         }
-        QFile::remove(racine.Natif(Dossier + "news.mp3"));
+        QFile::remove(racine.Natif(DossierImport + "news.mp3"));
     }
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseGpio([] {
     Gpio::LibereContactsPipes();
     RemetArriveesDemarrageAZero();
     dio::Drivers().clear();

@@ -34,7 +34,7 @@ void PrintTo(const CasModes& c, std::ostream* os) {
     *os << c.nom;
 }
 
-const CasModes kCas[] = {
+const CasModes kCasModes[] = {
     {"SansReglages", nullptr, nullptr, nullptr, false, "", "000000", "000000", "cnn", 4, "", false},
     {"CarteImpulsion", "0", "1", "1", false, "1=4,0=2", "110000", "110000", "inn", 0, "0:3:0:2", false},
     {"AxiaImpulsion", "3", "3", "1", false, "17=6,0=2", "001100", "001100", "nin", 5, "1:5:1:3", false},
@@ -123,7 +123,7 @@ TEST_P(ModesContacts, LeChargementDonneLesControlesLeModeEtLesEntrees) {
         << TextesIncidents().join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Fichiers, ModesContacts, ::testing::ValuesIn(kCas),
+INSTANTIATE_TEST_SUITE_P(Fichiers, ModesContacts, ::testing::ValuesIn(kCasModes),
                          [](const auto& info) { return std::string(info.param.nom); });
 
 class ModesApresChargement : public ModesFixture {};

@@ -6,7 +6,7 @@
 
 namespace {
 
-EnregistreRemise remise([] {
+EnregistreRemise remiseMail([] {
     RemiseAZeroSetup();
     DernierMessageZip.clear();
 });

@@ -8,7 +8,7 @@
 #include "wall/souris_mur.h"
 
 namespace {
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseClavierMenus([] {
     GestionClavier = nullptr;
     ToucheCtrl = ToucheAlt = ToucheShift = false;
     RaccourciToutCtrl = RaccourciToutAlt = RaccourciToutShift = {};

@@ -5,7 +5,7 @@
 #include "support/remise_a_zero.h"
 
 namespace {
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseDemarrage([] {
     ReinitialiseDossiersStation();
     ReinitialiseDonneesStation();
     ReinitialiseDemarrage();

@@ -7,7 +7,7 @@
 #include "wall/appels_interaction.h"
 
 namespace {
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseEntretien([] {
     ReinitialiseEntretienTimer();
     pointer::Install(nullptr);
     FinProgramme = nullptr;

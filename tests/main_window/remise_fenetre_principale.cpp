@@ -3,7 +3,7 @@
 #include "wall/tuile_cartouche.h"
 
 namespace {
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseFenetrePrincipale([] {
     ReinitialiseEtatFenetrePrincipale();
     ReinitialiseTuiles();
     TuileModifiee = nullptr;

@@ -4,5 +4,5 @@
 #include "support/remise_a_zero.h"
 
 namespace {
-const EnregistreRemise remise([] { RAZTimerCartouches(); });
+const EnregistreRemise remiseTimerCartouches([] { RAZTimerCartouches(); });
 } // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseReseau([] {
     DesinstalleReseau();
     InstalleCommandesReseau(nullptr);
     RemetArriveesAZero();

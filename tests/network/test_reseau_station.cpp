@@ -40,7 +40,7 @@ std::vector<int> PortsLibres(int n) {
 }
 
 // The fake clock that also lets a test act at each yield of the program.
-class HorlogeAVue : public HorlogeFactice {
+class HorlogeAVueReseau : public HorlogeFactice {
 public:
     void ApresCession() override {
         HorlogeFactice::ApresCession();
@@ -175,7 +175,7 @@ TEST_F(ReseauStationTest, TwoCommandsOnTwoLinksDuringAStartsWaitAreBothCarriedOu
     station.Envoie("<Do:Play><Cart:A1>", ports[0]);
     ASSERT_TRUE(Jusqua([] { return Etat(0) == 3; }));
 
-    HorlogeAVue horloge;
+    HorlogeAVueReseau horloge;
     horloge.maintenant = Horloge_().maintenant;
     horloge.tick = Horloge_().tick;
     int etape = 0, attente = 0;

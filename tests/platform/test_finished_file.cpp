@@ -23,7 +23,7 @@ QString Temporaire(const QString& dossier, const QByteArray& octets) {
     return chemin;
 }
 
-QByteArray Lit(const QString& chemin) {
+QByteArray LitFini(const QString& chemin) {
     QFile f(chemin);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -53,7 +53,7 @@ TEST_P(FichierFini, TakesTheModeOfAnOrdinaryNewFileOrKeepsTheReplacedOne) {
     EXPECT_EQ(profile::OrdinaryFileMode(), mode_t(0666) & ~c.umask);
     ASSERT_EQ(profile::PlaceFinishedFile(t, cible, c.sync), 0);
     EXPECT_EQ(ModeFichier(cible), int(c.attendu)) << std::oct << ModeFichier(cible);
-    EXPECT_EQ(Lit(cible), "new");
+    EXPECT_EQ(LitFini(cible), "new");
     EXPECT_FALSE(QFile::exists(t));
 }
 
@@ -73,7 +73,7 @@ TEST(FichierFiniEchec, ARenameThatFailsLeavesTheTargetAndTheTemporary) {
     const QString t = Temporaire(dossier.path(), "new");
     EXPECT_NE(profile::PlaceFinishedFile(t, cible), 0);
     EXPECT_TRUE(QFileInfo(cible).isDir());
-    EXPECT_EQ(Lit(t), "new");
+    EXPECT_EQ(LitFini(t), "new");
     EXPECT_EQ(profile::PlaceFinishedFile(dossier.path() + QStringLiteral("/absent.tmp"),
                                          dossier.path() + QStringLiteral("/autre.wav")),
               ENOENT);

@@ -19,7 +19,7 @@
 
 namespace {
 
-QStringList Contenu(const QString& dossier) {
+QStringList ContenuDossier(const QString& dossier) {
     return QDir(dossier).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
@@ -37,7 +37,7 @@ TEST_F(FichierEntier, ReplacesCreatesAndKeepsTheModificationTimeGiven) {
     EXPECT_EQ(profile::ReplaceWhole(f, "two", quand), 0);
     EXPECT_EQ(Lit(f), "two");
     EXPECT_EQ(QFileInfo(f).lastModified(), quand);
-    EXPECT_EQ(Contenu(dossier.path()), QStringList{"a.ini"});
+    EXPECT_EQ(ContenuDossier(dossier.path()), QStringList{"a.ini"});
 }
 
 TEST_F(FichierEntier, AReplacementThatFailsLeavesTheOldFileAndNoTemporary) {
@@ -45,7 +45,7 @@ TEST_F(FichierEntier, AReplacementThatFailsLeavesTheOldFileAndNoTemporary) {
     ASSERT_TRUE(QDir(dossier.path()).mkdir("b.ini"));
     EXPECT_NE(profile::ReplaceWhole(Chemin("b.ini"), "new"), 0);
     EXPECT_TRUE(QFileInfo(Chemin("b.ini")).isDir());
-    EXPECT_TRUE(Contenu(dossier.path()).isEmpty());
+    EXPECT_TRUE(ContenuDossier(dossier.path()).isEmpty());
     EXPECT_NE(profile::ReplaceWhole(Chemin("absent/c.ini"), "new"), 0);
 }
 
@@ -120,7 +120,7 @@ TEST_F(FichierEntier, AStartRemovesOnlyTheTemporariesOfGoneWritersOfThisMachine)
     EXPECT_EQ(profile::RemoveAbandonedTemporaries(dossier.path()), QStringList{Chemin(duMort)});
     QStringList restent{duVivant, duPremier, dAilleurs, QStringLiteral("a.ini")};
     restent.sort();
-    EXPECT_EQ(Contenu(dossier.path()), restent);
+    EXPECT_EQ(ContenuDossier(dossier.path()), restent);
 }
 
 // Locks: one left empty, one naming a process that is gone, one held by a live writer.
@@ -173,7 +173,7 @@ TEST_F(FichierEntier, AStartTakesOverTheAbandonedLocksOfItsFolder) {
     (void)profile::TakeLockNotices();
     profile::RemoveAbandonedLocks(dossier.path());
     EXPECT_EQ(profile::TakeLockNotices().size(), 2);
-    EXPECT_EQ(Contenu(dossier.path()), (QStringList{"c.ini.lock", "d.ini.lock", "e.ini"}));
+    EXPECT_EQ(ContenuDossier(dossier.path()), (QStringList{"c.ini.lock", "d.ini.lock", "e.ini"}));
 }
 
 // The writer of another process holding the lock: started by the test below, it takes the lock, says

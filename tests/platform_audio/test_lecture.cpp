@@ -12,7 +12,8 @@ using audioengine::StreamStatus;
 using sons_test::IndexDe;
 
 // Frames of the output whose index differs from the expected one.
-static int64_t Ecarts(const std::vector<float>& out, int64_t debutSortie, int64_t premierIndex, int64_t n) {
+static int64_t EcartsLecture(const std::vector<float>& out, int64_t debutSortie, int64_t premierIndex,
+                             int64_t n) {
     int64_t ecarts = 0;
     for (int64_t i = 0; i < n; ++i)
         if (IndexDe(out[size_t(2 * (debutSortie + i))]) != premierIndex + i) ++ecarts;
@@ -32,7 +33,7 @@ TEST_F(MoteurTest, DemarreAuPointDeDepartEtSArreteAuPointDeFin) {
     device->render(48000 * 2);
     const auto out = Sortie();
     EXPECT_EQ(IndexDe(out[0]), debut);
-    EXPECT_EQ(Ecarts(out, 0, debut, fin - debut), 0);
+    EXPECT_EQ(EcartsLecture(out, 0, debut, fin - debut), 0);
     EXPECT_EQ(sons_test::Crete(out, 2, fin - debut, 48000 * 2 - (fin - debut)), 0.0f);
     EXPECT_EQ(Flux().status(), StreamStatus::Ended);
     EXPECT_TRUE(evenements.empty()) << "events wait for the event loop";
@@ -50,7 +51,7 @@ TEST_F(MoteurTest, UnDemarrageApresChargementJoueLaPremiereTrameSansAttendre) {
     Flux().play(false);
     const int64_t charge = Trames(audioengine::Voice::kFirstDecodeMs);
     device->render(charge);
-    EXPECT_EQ(Ecarts(Sortie(), 0, 0, charge), 0);
+    EXPECT_EQ(EcartsLecture(Sortie(), 0, 0, charge), 0);
     EXPECT_EQ(Flux().underruns(), 0u);
 }
 
@@ -90,7 +91,7 @@ TEST_F(MoteurTest, SansDecodeurLeRenduDecodeSurPlaceSansPerdreUneTrame) {
     ASSERT_TRUE(Flux().load(f, nullptr));
     ASSERT_TRUE(Flux().play(false));
     device->render(48000 * 4 + 1000);
-    EXPECT_EQ(Ecarts(Sortie(), 0, 0, 48000 * 4), 0);
+    EXPECT_EQ(EcartsLecture(Sortie(), 0, 0, 48000 * 4), 0);
     EXPECT_EQ(Flux().status(), StreamStatus::Ended);
     EXPECT_EQ(Flux().underruns(), 0u);
 
@@ -124,8 +125,8 @@ TEST_F(MoteurTest, UneBouclePeutCommencerApresLeDebutDeLaLecture) {
     Flux().play(false);
     device->render(96000 + 48000 + 10);
     const auto out = Sortie();
-    EXPECT_EQ(Ecarts(out, 0, 48000, 96000), 0);
-    EXPECT_EQ(Ecarts(out, 96000, 96000, 48000), 0);
+    EXPECT_EQ(EcartsLecture(out, 0, 48000, 96000), 0);
+    EXPECT_EQ(EcartsLecture(out, 96000, 96000, 48000), 0);
     EXPECT_EQ(IndexDe(out[size_t(2 * 144000)]), 96000);
 }
 
@@ -445,7 +446,7 @@ TEST_F(MoteurTest, UnDemarragePendantQueLeDecodeurRemplitLeFluxJoueDepuisSaPremi
         const auto out = Sortie();
         ASSERT_EQ(int64_t(out.size() / 2), deja + Joue);
         EXPECT_EQ(IndexDe(out[size_t(2 * deja)]), debut) << "round " << tour;
-        EXPECT_EQ(Ecarts(out, deja, debut, Joue), 0) << "round " << tour;
+        EXPECT_EQ(EcartsLecture(out, deja, debut, Joue), 0) << "round " << tour;
     }
     EXPECT_EQ(Flux().underruns(), 0u);
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr int kRecords = 3000;
 
 // Even codes, so that a record can be slipped in between two.
-std::string Code(int i) {
+std::string CodeMarche(int i) {
     char texte[16];
     std::snprintf(texte, sizeof texte, "%05d", i);
     return texte;
@@ -26,7 +26,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
         for (int i = 0; i < kRecords; ++i)
-            ASSERT_EQ(f.Insere(Enreg(Code(2 * i), "g", "n", "K", "v1")), 0);
+            ASSERT_EQ(f.Insere(Enreg(CodeMarche(2 * i), "g", "n", "K", "v1")), 0);
         ASSERT_EQ(f.Op(OperationRM::FinTransaction), 0);
         TermineLecturesRM();
         ASSERT_EQ(g.Ouvre(chemin), 0);
@@ -45,7 +45,7 @@ protected:
     static std::vector<std::string> Tous() {
         std::vector<std::string> codes;
         for (int i = 0; i < kRecords; ++i)
-            codes.push_back(Code(2 * i));
+            codes.push_back(CodeMarche(2 * i));
         return codes;
     }
 
@@ -66,9 +66,9 @@ TEST_P(LonguesMarchesSurMoteur, OtherCallsOfTheClientDuringAWalkLeaveItMeetingEv
         // Between the walk's calls, in the middle of its batches and at their edges: reads of the same
         // file by another block, writes and a transaction in another file, a yield.
         if (n % 97 == 0 || n == 1360 || n == 3000) {
-            ASSERT_EQ(g.LitCode(Code(2 * (n % kRecords))), 0);
-            EXPECT_EQ(CodeDe(g.donnees), Code(2 * (n % kRecords)));
-            ASSERT_EQ(h.Insere(Enreg(Code(++ajouts), "h")), 0);
+            ASSERT_EQ(g.LitCode(CodeMarche(2 * (n % kRecords))), 0);
+            EXPECT_EQ(CodeDe(g.donnees), CodeMarche(2 * (n % kRecords)));
+            ASSERT_EQ(h.Insere(Enreg(CodeMarche(++ajouts), "h")), 0);
         }
         if (n == 700) {
             ASSERT_EQ(h.Op(OperationRM::DebutTransaction), 0);
@@ -86,17 +86,18 @@ TEST_P(LonguesMarchesSurMoteur, RecordsThisClientWritesAheadOfTheWalkAreMetAsThe
     const auto codes = Marche([&](int n) {
         if (n != 400) return;
         // Past the rows the walk has, among those it asks for ahead: one added, one changed, one gone.
-        ASSERT_EQ(g.Insere(Enreg(Code(2 * 1700 + 1), "g")), 0);
-        ASSERT_EQ(g.LitCode(Code(2 * 1800)), 0);
-        ASSERT_EQ(g.MetAJour(Enreg(Code(2 * 1800), "g", "n", "K", "v2")), 0);
-        ASSERT_EQ(g.LitCode(Code(2 * 2500)), 0);
+        ASSERT_EQ(g.Insere(Enreg(CodeMarche(2 * 1700 + 1), "g")), 0);
+        ASSERT_EQ(g.LitCode(CodeMarche(2 * 1800)), 0);
+        ASSERT_EQ(g.MetAJour(Enreg(CodeMarche(2 * 1800), "g", "n", "K", "v2")), 0);
+        ASSERT_EQ(g.LitCode(CodeMarche(2 * 2500)), 0);
         ASSERT_EQ(g.Op(OperationRM::Suppression), 0);
     });
-    attendus.insert(std::find(attendus.begin(), attendus.end(), Code(2 * 1701)), Code(2 * 1700 + 1));
-    attendus.erase(std::find(attendus.begin(), attendus.end(), Code(2 * 2500)));
+    attendus.insert(std::find(attendus.begin(), attendus.end(), CodeMarche(2 * 1701)),
+                    CodeMarche(2 * 1700 + 1));
+    attendus.erase(std::find(attendus.begin(), attendus.end(), CodeMarche(2 * 2500)));
     EXPECT_EQ(codes, attendus);
-    ASSERT_EQ(f.LitCode(Code(2 * 1800)), 0);
-    EXPECT_EQ(f.donnees, Enreg(Code(2 * 1800), "g", "n", "K", "v2"));
+    ASSERT_EQ(f.LitCode(CodeMarche(2 * 1800)), 0);
+    EXPECT_EQ(f.donnees, Enreg(CodeMarche(2 * 1800), "g", "n", "K", "v2"));
 }
 
 TEST_P(LonguesMarchesSurMoteur, AnotherProgramsCommitAheadOfTheWalkIsMetOnceItsNoticeCameAtAYield) {
@@ -105,32 +106,33 @@ TEST_P(LonguesMarchesSurMoteur, AnotherProgramsCommitAheadOfTheWalkIsMetOnceItsN
         // Another block of the client reads the record first, by an announced get equal: on a server it
         // answers from the rows read then until the program knows of a change.
         if (n == 300) {
-            ASSERT_EQ(client.AnnonceEgales(g.bloc, 0, {Code(2 * 2000)}), 0);
-            ASSERT_EQ(g.LitCode(Code(2 * 2000)), 0);
+            ASSERT_EQ(client.AnnonceEgales(g.bloc, 0, {CodeMarche(2 * 2000)}), 0);
+            ASSERT_EQ(g.LitCode(CodeMarche(2 * 2000)), 0);
         }
         // The walk has asked for the rows ahead of it, the changed one among them, before the commit.
         if (n == 400) {
             AutreProgramme autre(*dossier, "FRADA99.bt6");
-            ASSERT_EQ(autre.Remplace(Enreg(Code(2 * 2000), "g", "n", "K", "v1"),
-                                     Enreg(Code(2 * 2000), "g", "n", "K", "v2")),
+            ASSERT_EQ(autre.Remplace(Enreg(CodeMarche(2 * 2000), "g", "n", "K", "v1"),
+                                     Enreg(CodeMarche(2 * 2000), "g", "n", "K", "v2")),
                       1);
             // Yields until the program knows of it, as a listing that keeps its window alive does.
             EXPECT_GT(FinsDesLecturesJusqua([&] {
-                          return g.LitCode(Code(2 * 2000)) == 0 && g.donnees.find("v2") != std::string::npos;
+                          return g.LitCode(CodeMarche(2 * 2000)) == 0 &&
+                                 g.donnees.find("v2") != std::string::npos;
                       }),
                       0);
         }
         if (n == 2001) vu = f.donnees;
     });
     EXPECT_EQ(codes, Tous());
-    EXPECT_EQ(vu, Enreg(Code(2 * 2000), "g", "n", "K", "v2"));
+    EXPECT_EQ(vu, Enreg(CodeMarche(2 * 2000), "g", "n", "K", "v2"));
 }
 
 TEST_P(LonguesMarchesSurMoteur, AWalksAnnouncedEndChangesNoAnswerPastIt) {
     char etranger[TailleBlocPosition] = {};
-    EXPECT_EQ(client.AnnonceJusqua(etranger, 0, Code(10)), StatutRM::FichierNonOuvert);
-    EXPECT_EQ(client.AnnonceJusqua(f.bloc, 7, Code(10)), StatutRM::NumeroCleInvalide);
-    ASSERT_EQ(client.AnnonceJusqua(f.bloc, 0, Code(2 * 1300)), 0);
+    EXPECT_EQ(client.AnnonceJusqua(etranger, 0, CodeMarche(10)), StatutRM::FichierNonOuvert);
+    EXPECT_EQ(client.AnnonceJusqua(f.bloc, 7, CodeMarche(10)), StatutRM::NumeroCleInvalide);
+    ASSERT_EQ(client.AnnonceJusqua(f.bloc, 0, CodeMarche(2 * 1300)), 0);
     // The caller reads on past its own end all the same: every record is still answered.
     EXPECT_EQ(Marche([](int) {}), Tous());
     ASSERT_EQ(client.AnnonceJusqua(f.bloc, 0, ""), 0);
@@ -156,7 +158,7 @@ protected:
              s = p.Op(OperationRM::LectureSuivante)) {
         }
         // The next call takes in what was asked for ahead, as a listing's next read does.
-        EXPECT_EQ(g.LitCode(Code(0)), 0);
+        EXPECT_EQ(g.LitCode(CodeMarche(0)), 0);
         const uint64_t allersRetours = AllersRetoursServeurRM() - avant;
         EXPECT_EQ(p.Ferme(), 0);
         return allersRetours;
@@ -168,8 +170,8 @@ TEST_F(LonguesMarchesSurServeur, AServerStoppedWhileTheNextBatchIsOnItsWayStopsT
     std::vector<std::string> attendus = Tous();
     ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
     for (int i = kRecords; i < 2 * kRecords; ++i) {
-        ASSERT_EQ(f.Insere(Enreg(Code(2 * i), "g", "n", "K", "v1")), 0);
-        attendus.push_back(Code(2 * i));
+        ASSERT_EQ(f.Insere(Enreg(CodeMarche(2 * i), "g", "n", "K", "v1")), 0);
+        attendus.push_back(CodeMarche(2 * i));
     }
     ASSERT_EQ(f.Op(OperationRM::FinTransaction), 0);
     TermineLecturesRM();
@@ -199,7 +201,7 @@ TEST_F(LonguesMarchesSurServeur, ABatchIsAskedForAheadOnlyInALongWalkAndNotPastI
     // Batches of 16, 64, 256, 1024 and 2048 rows after the first record: a walk that ends inside the
     // 1024 has asked for the 2048 ahead, unless it announced its end before it.
     const uint64_t libre = AllersRetours(1300);
-    const uint64_t borne = AllersRetours(1300, Code(2 * 1300));
+    const uint64_t borne = AllersRetours(1300, CodeMarche(2 * 1300));
     EXPECT_EQ(libre, borne + 1);
     // A short walk asks for nothing ahead: the first record, 16 and 64 rows, the next call.
     EXPECT_EQ(AllersRetours(60), 4u);

@@ -49,7 +49,7 @@
 
 namespace {
 
-QString Drapeaux() {
+QString DrapeauxCarte() {
     const PCXPipeInRecord& r = PCXPipeIn[0];
     return QStringLiteral("%1%2%3")
         .arg(int(r.RecordPret))
@@ -141,13 +141,13 @@ TEST_F(EnregistrementCarte, ASongsRecordingReplacesItsSoundAsTheCardsLayerTwoFil
     Cellule(6, ColCart::Morceau, code);
     Cellule(6, ColCart::Etat, QStringLiteral("4"));
     GestionBtnMur(0, 11);
-    EXPECT_EQ(Drapeaux(), "110") << "armed";
+    EXPECT_EQ(DrapeauxCarte(), "110") << "armed";
     GestionBtnMur(0, 14);
-    EXPECT_EQ(Drapeaux(), "111");
+    EXPECT_EQ(DrapeauxCarte(), "111");
     Joue(0.5, 0.1);
     Joue(1.5, 0.8);
     GestionBtnMur(0, 15);
-    EXPECT_EQ(Drapeaux(), "000");
+    EXPECT_EQ(DrapeauxCarte(), "000");
     const QJsonObject flux = Flux(Natif(son));
     EXPECT_EQ(flux.value("codec_name").toString(), "mp2");
     EXPECT_EQ(flux.value("sample_rate").toString(), "48000");
@@ -197,7 +197,7 @@ TEST_F(EnregistrementCarte, EveryFailureKeepsTheSongsPreviousSoundAndAnnouncesNo
         envois.clear();
         c.cycle(*this);
         if (PCXPipeIn[0].RecordPret) GestionBtnMur(0, 15);
-        EXPECT_EQ(Drapeaux(), "000") << c.nom;
+        EXPECT_EQ(DrapeauxCarte(), "000") << c.nom;
         EXPECT_EQ(Octets(son), avant) << c.nom;
         EXPECT_TRUE(envois.isEmpty()) << c.nom;
         EXPECT_TRUE(EnregistrementAcote().isEmpty()) << c.nom;
@@ -341,10 +341,10 @@ TEST_F(SeuilCarte, TheAutomaticTriggerRecordsTheSongFromTheRiseToTheQuietAfterIt
     const QString son = PlaceMorceau();
     GestionBtnMur(0, 11);
     GestionBtnMur(0, 14);
-    ASSERT_EQ(Drapeaux(), "111");
+    ASSERT_EQ(DrapeauxCarte(), "111");
     Passe(8.0);
     GestionBtnMur(0, 15);
-    EXPECT_EQ(Drapeaux(), "000");
+    EXPECT_EQ(DrapeauxCarte(), "000");
     // The song's card file holds the first tone and the half second of quiet after it, nothing more.
     const auto lu = sons_test::DecodeFfmpeg(Natif(son)).samples;
     EXPECT_NEAR(double(lu.size()) / 2 / 48000, 2.5, 0.025);

@@ -20,7 +20,7 @@ namespace G = ColGrilleConducteur;
 
 namespace {
 
-QDateTime A(int h, int m, int s) {
+QDateTime AConducteur(int h, int m, int s) {
     return QDateTime(QDate(2024, 12, 15), QTime(h, m, s));
 }
 
@@ -65,14 +65,14 @@ protected:
 };
 
 TEST_F(FrmConducteur_, EachKindOfLineHasItsTextHeightAndColours) {
-    Horloge_().maintenant = A(14, 10, 0);
-    Ligne_(A(14, 2, 0), "Son", "   ", "00000001ABCDE");
-    Ligne_(A(14, 31, 0), "Son", "   ", "JIN00001");
-    Ligne_(A(15, 5, 0), "Evt", "OpD", "", "Option");
-    Ligne_(A(15, 6, 0), "Evt", "   ", "", "Evenement");
-    Ligne_(A(15, 7, 0), "Pub", "Opt", "", "Ecran");
-    Ligne_(A(15, 8, 0), "Son", "   ", "RUB00001");
-    Ligne_(A(15, 9, 0), "Son", "   ", "00000404");
+    Horloge_().maintenant = AConducteur(14, 10, 0);
+    Ligne_(AConducteur(14, 2, 0), "Son", "   ", "00000001ABCDE");
+    Ligne_(AConducteur(14, 31, 0), "Son", "   ", "JIN00001");
+    Ligne_(AConducteur(15, 5, 0), "Evt", "OpD", "", "Option");
+    Ligne_(AConducteur(15, 6, 0), "Evt", "   ", "", "Evenement");
+    Ligne_(AConducteur(15, 7, 0), "Pub", "Opt", "", "Ecran");
+    Ligne_(AConducteur(15, 8, 0), "Son", "   ", "RUB00001");
+    Ligne_(AConducteur(15, 9, 0), "Son", "   ", "00000404");
     ConducteurAfficher(false);
     ASSERT_TRUE(ConducteurAffiche());
     FrmConducteur& f = *FenetreConducteur();
@@ -118,8 +118,8 @@ TEST_F(FrmConducteur_, EachKindOfLineHasItsTextHeightAndColours) {
 }
 
 TEST_F(FrmConducteur_, ColoursTheUpperLineOfTheKeyOnly) {
-    Ligne_(A(14, 30, 0), "Son", "   ", "00000001");
-    Ligne_(A(14, 31, 0), "Son", "   ", "JIN00001");
+    Ligne_(AConducteur(14, 30, 0), "Son", "   ", "00000001");
+    Ligne_(AConducteur(14, 31, 0), "Son", "   ", "JIN00001");
     ConducteurAfficher(false);
     const QString cle = T(1, G::Cle);
     Grille_().item(2, G::Cle)->setText(cle);
@@ -138,11 +138,11 @@ TEST_F(FrmConducteur_, ColoursTheUpperLineOfTheKeyOnly) {
 }
 
 TEST_F(FrmConducteur_, PlayedLinesArePaintedAndTheWindowScrolls) {
-    Horloge_().maintenant = A(14, 30, 0);
+    Horloge_().maintenant = AConducteur(14, 30, 0);
     for (int k = 0; k < 20; ++k)
-        Ligne_(A(14, 20, 0).addSecs(60 * k), "Son", "   ", "JIN00001");
+        Ligne_(AConducteur(14, 20, 0).addSecs(60 * k), "Son", "   ", "JIN00001");
     // Lines 14:20 to 14:25 played: the first to come is on row 7.
-    Horloge_().maintenant = A(14, 25, 30);
+    Horloge_().maintenant = AConducteur(14, 25, 30);
     ConducteurAfficher(true);
     EXPECT_EQ(T(6, 1), "*");
     EXPECT_EQ(Fond(6, 1), CouleurQt(0x1));
@@ -151,15 +151,15 @@ TEST_F(FrmConducteur_, PlayedLinesArePaintedAndTheWindowScrolls) {
 }
 
 TEST_F(FrmConducteur_, TheReloadComesOnlyBeyondRow60AndAfterTenMinutes) {
-    Horloge_().maintenant = A(14, 0, 0);
+    Horloge_().maintenant = AConducteur(14, 0, 0);
     for (int k = 0; k < 80; ++k)
-        Ligne_(A(13, 50, 0).addSecs(60 * k), "Evt", "   ", "", "E");
+        Ligne_(AConducteur(13, 50, 0).addSecs(60 * k), "Evt", "   ", "", "E");
     ConducteurAfficher(true);
     EXPECT_EQ(T(1, 1), "*");
     FrmConducteur* premiere = FenetreConducteur();
     // 65 lines played: beyond row 60, the first reload is not held back.
     Horloge_().tick = 700000;
-    Horloge_().maintenant = A(14, 54, 0);
+    Horloge_().maintenant = AConducteur(14, 54, 0);
     ConducteurDetermineLignesJouees();
     ConducteurAfficherElementsDiffuses();
     QApplication::processEvents();
@@ -170,8 +170,8 @@ TEST_F(FrmConducteur_, TheReloadComesOnlyBeyondRow60AndAfterTenMinutes) {
     // Not again within ten minutes.
     FrmConducteur* seconde = FenetreConducteur();
     Horloge_().tick = 1300000;
-    Horloge_().maintenant = A(15, 50, 0);
-    ConducteurCharger(A(13, 50, 0));
+    Horloge_().maintenant = AConducteur(15, 50, 0);
+    ConducteurCharger(AConducteur(13, 50, 0));
     ConducteurAfficherElementsDiffuses();
     EXPECT_EQ(FenetreConducteur(), seconde);
 }

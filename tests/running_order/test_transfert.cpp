@@ -16,7 +16,7 @@ using namespace Conducteur;
 
 namespace {
 
-QDateTime A(int h, int m, int s) {
+QDateTime ATransfert(int h, int m, int s) {
     return QDateTime(QDate(2024, 12, 15), QTime(h, m, s));
 }
 
@@ -28,10 +28,10 @@ protected:
         jingle.code = QStringLiteral("JIN00001");
         jingle.titre = QStringLiteral("Jingle");
         AjouteMorceau(jingle);
-        Horloge_().maintenant = A(14, 31, 0);
+        Horloge_().maintenant = ATransfert(14, 31, 0);
         for (int k = 0; k < 3; ++k) {
             Ligne l;
-            l.timing = A(14, 30 + k, 0);
+            l.timing = ATransfert(14, 30 + k, 0);
             l.cle4 = QStringLiteral("JIN00001");
             AjouteLigne(l);
         }

@@ -10,7 +10,7 @@
 namespace {
 
 // The settings subsystem's program-wide values, as at start.
-EnregistreRemise remise([] {
+EnregistreRemise remiseSetup([] {
     RemiseAZeroSetup();
     NbTranchesPipe = {};
     SansPipeDirectX = false;

@@ -10,7 +10,7 @@
 #include "wall/glisser_deposer.h"
 
 namespace {
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseListes([] {
     Listes::VideListesCachees();
     Listes::OublieRemplissages();
     Listes::SourceGlisseeId.clear();

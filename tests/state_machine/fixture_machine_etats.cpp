@@ -10,7 +10,7 @@
 #include "support/lignes_log.h"
 
 namespace {
-QString N(double v) {
+QString NFixture(double v) {
     return QString::number(v);
 }
 } // namespace
@@ -27,10 +27,10 @@ void MachineEtatsTest::SetUp() {
     // As the window's objects lay the wall out: one wall column per pipe, in pipe order.
     for (int i = 0; i < TableurCartouches::NombreCartouches; ++i) {
         const int ligne = TableurCartouches::Ligne(i);
-        Tableur().DefinitTextMatrix(ligne, ColCart::Id, N(i));
-        Tableur().DefinitTextMatrix(ligne, ColCart::ColonneMur, N(i / 8 + 1));
-        Tableur().DefinitTextMatrix(ligne, ColCart::LigneMur, N(i % 8 + 1));
-        Tableur().DefinitTextMatrix(ligne, ColCart::Pipe, N(i / 8));
+        Tableur().DefinitTextMatrix(ligne, ColCart::Id, NFixture(i));
+        Tableur().DefinitTextMatrix(ligne, ColCart::ColonneMur, NFixture(i / 8 + 1));
+        Tableur().DefinitTextMatrix(ligne, ColCart::LigneMur, NFixture(i % 8 + 1));
+        Tableur().DefinitTextMatrix(ligne, ColCart::Pipe, NFixture(i / 8));
     }
     ListesReglages();
     InstalleMachineEtatsCartouches();
@@ -44,7 +44,7 @@ void MachineEtatsTest::SetUp() {
 void MachineEtatsTest::ListesReglages() {
     FrmSetup& s = ::Setup();
     for (int i = 0; i < 14; ++i)
-        s.ListeComportement.AjouteItem(N(i));
+        s.ListeComportement.AjouteItem(NFixture(i));
     for (const char* item : {"GPIO", "Clavier", "Souris", "Axia", "RAMI", "SLIO"})
         s.ComboModeStart.AjouteItem(item);
     s.ComboModeStart.DefinitListIndex(2);
@@ -52,14 +52,14 @@ void MachineEtatsTest::ListesReglages() {
     s.ComboModeLink.AjouteItem("Ordre d'armement");
     for (auto& combo : s.ComboContactOnAir)
         for (int k = 0; k < 184; ++k)
-            combo.AjouteItem(N(k));
+            combo.AjouteItem(NFixture(k));
 }
 
 void MachineEtatsTest::Charge(int cartouche, const QString& code, const QString& fichier, int32_t duree) {
     Ecrit(cartouche, ColCart::Morceau, code);
     Ecrit(cartouche, ColCart::Titre, "Titre " + code);
     Ecrit(cartouche, ColCart::Fichier, fichier);
-    Ecrit(cartouche, ColCart::Duree, N(duree));
+    Ecrit(cartouche, ColCart::Duree, NFixture(duree));
     Ecrit(cartouche, ColCart::Level, "0");
     Machine::GestionEtatCartouche(static_cast<int16_t>(cartouche), 1, true);
 }

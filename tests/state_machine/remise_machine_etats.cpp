@@ -18,7 +18,7 @@
 
 namespace {
 
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseMachineEtats([] {
     RemiseAZeroSetup();
     RemetCrochetsAudio();
     FrmStartOuvert = false;

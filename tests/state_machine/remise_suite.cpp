@@ -13,7 +13,7 @@
 #include "support/remise_a_zero.h"
 
 namespace {
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseSuite([] {
     RemetTableurCartouchesAZero();
     RAZEvenementsLecteurs();
     CacheDureeSon = {};

@@ -13,13 +13,13 @@
 #include "wall/niveaux_cartouches.h"
 
 namespace {
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseInteraction([] {
     using namespace Mur;
     StationCourante = 0;
     MiseAJourListeBanques = false;
     ChargementBanqueEnCours = false;
     FrmStartOuvert = false;
-    FrmStart = {};
+    Mur::FrmStart = {};
     DragDropCartoucheSource = DragDropCartoucheCible = -1;
     ReinitialiseNiveauxCartouches();
     ReinitialiseBanquesMur();

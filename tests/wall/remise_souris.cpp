@@ -7,7 +7,7 @@
 #include "wall/voisins_mur.h"
 
 namespace {
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseSouris([] {
     Mur::CartoucheMenu04 = -1;
     Mur::ExecuteGlisser = nullptr;
     Mur::OublieGlisser();

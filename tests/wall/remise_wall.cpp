@@ -16,7 +16,7 @@
 #include "wall/tuile_cartouche.h"
 
 namespace {
-const EnregistreRemise remise([] {
+const EnregistreRemise remiseWall([] {
     ReinitialiseTuiles();
     TuileModifiee = nullptr;
     ReinitialiseCacheEnergie();
