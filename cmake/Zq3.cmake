@@ -95,6 +95,45 @@ function(zq3_pch target)
     target_precompile_headers(${target} REUSE_FROM zq3_pch)
 endfunction()
 
+# Each folder's sources compiled a few at a time in one translation unit: the headers they share are
+# read and their templates made once a batch, not once a file. A file's batch comes from a hash of its
+# name, among a power of two of batches of about ZQ3_UNITY_LOT files: a new file joins one batch and
+# moves no other file, and when a folder grows past its count the batches only split. So the files
+# that meet in a batch stay the same, and a new file that clashes with its batch's (an anonymous or
+# static name alike, a macro or `using namespace` that reaches past its file) fails where it is added:
+# rename the clash, or as a last resort set SKIP_UNITY_BUILD_INCLUSION on the file.
+option(ZQ3_UNITY "Compile each folder's sources in batches (unity build)" ON)
+set(ZQ3_UNITY_LOT 10 CACHE STRING "At most how many sources of a folder go in one unity batch, on average")
+function(zq3_unity target)
+    if(NOT ZQ3_UNITY)
+        return()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH sources nombre)
+    set(lots 1)
+    math(EXPR capacite "${ZQ3_UNITY_LOT} * ${lots}")
+    while(capacite LESS nombre)
+        math(EXPR lots "${lots} * 2")
+        math(EXPR capacite "${ZQ3_UNITY_LOT} * ${lots}")
+    endwhile()
+    foreach(source ${sources})
+        # A source shared by several programs of one folder keeps the batch its first program gave it.
+        get_source_file_property(lot ${source} UNITY_GROUP)
+        if(NOT lot)
+            get_filename_component(nom ${source} NAME)
+            string(SHA1 empreinte ${nom})
+            string(SUBSTRING ${empreinte} 0 6 empreinte)
+            math(EXPR lot "0x${empreinte} % ${lots}")
+            set_source_files_properties(${source} PROPERTIES UNITY_GROUP lot${lot})
+        endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # A batch includes its sources as headers: GCC would then take a test's class derived from a
+    # fixture in its file's anonymous namespace for a header's class that every file could see.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
 # zq3_library(<name> [DIR <folder under src>] [DEPENDS <targets>...])
 # Every .cpp under the folder belongs to the library, so a new file needs no edit here.
 function(zq3_library name)
@@ -108,6 +147,7 @@ function(zq3_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     zq3_warnings(${name})
     zq3_pch(${name})
+    zq3_unity(${name})
 endfunction()
 
 # zq3_tests(<folder> LIBS <targets>... [TRANCHES <n>]): one test program per folder of tests/, run in
@@ -129,6 +169,7 @@ function(zq3_tests folder)
     target_link_libraries(${exe} PRIVATE zq3_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
     zq3_warnings(${exe})
     zq3_pch(${exe})
+    zq3_unity(${exe})
     math(EXPR derniere "${ARG_TRANCHES} - 1")
     foreach(tranche RANGE ${derniere})
         add_test(NAME ${exe}/${tranche}
