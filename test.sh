@@ -3,19 +3,31 @@
 # then builds the same suite under AddressSanitizer and UndefinedBehaviorSanitizer in a second folder
 # and runs it again there, so that a memory fault or undefined behaviour that passes by luck in the
 # normal build still fails.
-# Each stage's time is printed as it ends, and all of them at the end.
+# Each stage's time is printed as it ends, and all of them at the end, each beside the processor time
+# its processes took (user + system, all cores together): on a loaded or a smaller machine the time
+# changes, the processor time much less.
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# The processor time, in seconds, of this shell's children that have ended (with their own children).
+tic=$(getconf CLK_TCK)
+cpu_enfants() {
+    local champs
+    read -r -a champs </proc/$$/stat
+    echo $(((champs[15] + champs[16]) / tic))
+}
+
 debut=$SECONDS
+cpu_debut=$(cpu_enfants)
 temps=()
 # A stage's commands are chained with && below: errexit does not reach inside a command whose status
 # is tested, as a stage's is here.
 etape() {
-    local nom=$1 depart=$SECONDS statut=0
+    local nom=$1 depart=$SECONDS cpu_depart statut=0
+    cpu_depart=$(cpu_enfants)
     shift
     "$@" || statut=$?
-    local fin="$((SECONDS - depart)) s"
+    local fin="$((SECONDS - depart)) s, processor $(($(cpu_enfants) - cpu_depart)) s"
     [ $statut -eq 0 ] || fin="$fin, failed ($statut)"
     temps+=("$(printf '%-16s %s' "$nom" "$fin")")
     echo "== $nom: $fin"
@@ -24,7 +36,7 @@ etape() {
 bilan() {
     echo "== stage times"
     printf '   %s\n' "${temps[@]}"
-    printf '   %-16s %s s\n' total $((SECONDS - debut))
+    printf '   %-16s %s s, processor %s s\n' total $((SECONDS - debut)) $(($(cpu_enfants) - cpu_debut))
 }
 trap bilan EXIT
 
