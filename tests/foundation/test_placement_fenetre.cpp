@@ -100,17 +100,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nom); });
 
 // Where a window of 300 x 200 opens over a host of 1000 x 800 at (100, 100), centred at (450, 400).
-struct CasPlace {
+struct CasPlacement {
     const char* nom;
     QList<QRect> obstacles;
     QPoint attendu;
 };
 
-void PrintTo(const CasPlace& c, std::ostream* os) {
+void PrintTo(const CasPlacement& c, std::ostream* os) {
     *os << c.nom;
 }
 
-class PlaceLibreTest : public ::testing::TestWithParam<CasPlace> {};
+class PlaceLibreTest : public ::testing::TestWithParam<CasPlacement> {};
 
 TEST_P(PlaceLibreTest, NearestToTheHostsCentreCoveringNothing) {
     const QRect zone(0, 0, 1600, 1000);
@@ -132,18 +132,18 @@ TEST(PlaceLibreBarre, TheMenuBarIsKeptClearBeforeTheOtherWindows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hote, PlaceLibreTest,
-    ::testing::Values(CasPlace{"nothing_open", {}, QPoint(450, 400)},
-                      CasPlace{"a_menu_bar_elsewhere", {QRect(100, 100, 260, 30)}, QPoint(450, 400)},
+    ::testing::Values(CasPlacement{"nothing_open", {}, QPoint(450, 400)},
+                      CasPlacement{"a_menu_bar_elsewhere", {QRect(100, 100, 260, 30)}, QPoint(450, 400)},
                       // A window already at the centre: just below it, the nearest place with room.
-                      CasPlace{"one_window_at_the_centre", {QRect(450, 400, 300, 200)}, QPoint(450, 600)},
-                      CasPlace{"a_small_one_at_the_centre", {QRect(560, 460, 80, 80)}, QPoint(450, 540)},
+                      CasPlacement{"one_window_at_the_centre", {QRect(450, 400, 300, 200)}, QPoint(450, 600)},
+                      CasPlacement{"a_small_one_at_the_centre", {QRect(560, 460, 80, 80)}, QPoint(450, 540)},
                       // Windows at the centre, above and below it: beside them.
-                      CasPlace{
+                      CasPlacement{
                           "above_and_below",
                           {QRect(450, 400, 300, 200), QRect(450, 200, 300, 200), QRect(450, 600, 300, 200)},
                           QPoint(750, 400)},
                       // Nowhere free: the place that covers the least.
-                      CasPlace{"everything_covered", {QRect(0, 0, 1600, 1000)}, QPoint(450, 400)}),
+                      CasPlacement{"everything_covered", {QRect(0, 0, 1600, 1000)}, QPoint(450, 400)}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 class PlacementTest : public TestAvecRacine {

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString Dossier = QStringLiteral("C:\\Recu\\Download\\");
+const QString DossierHostile = QStringLiteral("C:\\Recu\\Download\\");
 constexpr int64_t UnMo = 1 << 20;
 
 class ImportHostile : public TestFTP {
@@ -26,8 +26,8 @@ protected:
     void SetUp() override {
         TestFTP::SetUp();
         racine.CreeDossier("C:\\Recu\\Download");
-        DossierDownload[0] = Dossier;
-        racine.EcritFichier(Dossier + "spot.mp2", "version precedente");
+        DossierDownload[0] = DossierHostile;
+        racine.EcritFichier(DossierHostile + "spot.mp2", "version precedente");
     }
     void TearDown() override {
         TailleMaxTelechargement = borne_;
@@ -53,7 +53,7 @@ protected:
         return fait;
     }
     QStringList Telecharges() const {
-        return QDir(racine.Natif(Dossier)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        return QDir(racine.Natif(DossierHostile)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
     QString NatifDossier() const { return racine.Natif("C:\\Recu\\Download"); }
     // The endless import's failure: its line, the earlier copy kept, no temporary file left.
@@ -63,7 +63,7 @@ protected:
             << TextesLog().join('\n').toStdString();
         EXPECT_TRUE(
             TextesLog().join('\n').contains(Encadre("Err: Download file 'spot.mp2' aborted").join('\n')));
-        EXPECT_EQ(racine.LitFichier(Dossier + "spot.mp2"), "version precedente");
+        EXPECT_EQ(racine.LitFichier(DossierHostile + "spot.mp2"), "version precedente");
         EXPECT_EQ(Telecharges(), QStringList{"spot.mp2"});
     }
 
@@ -100,7 +100,7 @@ TEST_F(ImportHostile, AServerThatRefusesSizeIsReadToTheBound) {
     ServeurFTP serveur(o);
     serveur.EcritFichier("spot.mp2", QByteArray(300000, 'n'));
     EXPECT_TRUE(Importe(serveur, "spot.mp2")) << TextesLog().join('\n').toStdString();
-    EXPECT_EQ(racine.LitFichier(Dossier + "spot.mp2"), QByteArray(300000, 'n'));
+    EXPECT_EQ(racine.LitFichier(DossierHostile + "spot.mp2"), QByteArray(300000, 'n'));
     EXPECT_TRUE(TextesLog().contains("Download file 'spot.mp2' done"));
     EXPECT_EQ(Telecharges(), QStringList{"spot.mp2"});
 }
@@ -118,16 +118,16 @@ TEST_F(ImportHostile, ASmallFreeSpaceStopsTheImportAndKeepsTheEarlierCopy) {
                     .arg(libre)
                     .arg(MargeDisqueTelechargement));
     EXPECT_TRUE(Importe(serveur, "jingle.mp2"));
-    EXPECT_EQ(racine.LitFichier(Dossier + "jingle.mp2"), QByteArray(700000, 'j'));
+    EXPECT_EQ(racine.LitFichier(DossierHostile + "jingle.mp2"), QByteArray(700000, 'j'));
     // A disk already at its margin takes nothing, not even a small file.
     Fautes_().LimiteEspace(NatifDossier(), MargeDisqueTelechargement - 1);
     EXPECT_FALSE(Importe(serveur, "jingle.mp2"));
-    EXPECT_EQ(racine.LitFichier(Dossier + "jingle.mp2"), QByteArray(700000, 'j'));
+    EXPECT_EQ(racine.LitFichier(DossierHostile + "jingle.mp2"), QByteArray(700000, 'j'));
 }
 
 // The client's own download (the FTP window's browser) keeps the same bounds.
 TEST_F(ImportHostile, TheClientsDownloadStopsAtTheSameBounds) {
-    const QString local = Dossier + "spot.mp2";
+    const QString local = DossierHostile + "spot.mp2";
     struct Cas {
         const char* nom;
         bool sansSize;
@@ -170,6 +170,6 @@ TEST_F(ImportHostile, TheClientsDownloadStopsAtTheSameBounds) {
     serveur.EcritFichier("pub.mp2", QByteArray(200000, 'p'));
     cFTP client;
     ASSERT_TRUE(Connecte(client, serveur));
-    EXPECT_TRUE(client.FTPDownloadFile(Dossier + "pub.mp2", "pub.mp2"));
-    EXPECT_EQ(racine.LitFichier(Dossier + "pub.mp2"), QByteArray(200000, 'p'));
+    EXPECT_TRUE(client.FTPDownloadFile(DossierHostile + "pub.mp2", "pub.mp2"));
+    EXPECT_EQ(racine.LitFichier(DossierHostile + "pub.mp2"), QByteArray(200000, 'p'));
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString Dossier = QStringLiteral("C:\\Recu\\Download\\");
+const QString DossierRecu = QStringLiteral("C:\\Recu\\Download\\");
 
 struct Voie {
     const char* nom;
@@ -33,10 +33,10 @@ class TemporairesTelechargement : public TestFTP, public ::testing::WithParamInt
 protected:
     void SetUp() override {
         TestFTP::SetUp();
-        racine.CreeDossier(Dossier);
-        DossierDownload[0] = Dossier;
+        racine.CreeDossier(DossierRecu);
+        DossierDownload[0] = DossierRecu;
         serveur.EcritFichier("son.mp2", Nouveau);
-        racine.EcritFichier(Dossier + "son.mp2", "version precedente");
+        racine.EcritFichier(DossierRecu + "son.mp2", "version precedente");
     }
     void TearDown() override {
         DechargeFrmSetupFTPUpload();
@@ -44,11 +44,11 @@ protected:
         TestFTP::TearDown();
     }
     QStringList Fichiers() const {
-        QStringList noms = QDir(Natif(Dossier)).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QStringList noms = QDir(Natif(DossierRecu)).entryList(QDir::Files | QDir::Hidden | QDir::System);
         noms.sort();
         return noms;
     }
-    void Pose(const QString& nom) const { racine.EcritFichier(Dossier + nom, "reste"); }
+    void Pose(const QString& nom) const { racine.EcritFichier(DossierRecu + nom, "reste"); }
 
     const QByteArray Nouveau = QByteArray(200000, 'n');
     ServeurFTP serveur;
@@ -73,13 +73,13 @@ TEST_P(TemporairesTelechargement, ADownloadClearsWhatDeadWritersLeftAndArrivesAl
 
     ASSERT_TRUE(GetParam().telecharge(client, serveur));
 
-    EXPECT_EQ(racine.LitFichier(Dossier + "son.mp2"), Nouveau);
+    EXPECT_EQ(racine.LitFichier(DossierRecu + "son.mp2"), Nouveau);
     QStringList restent{"son.mp2", duVivant, dAilleurs, aLaStation};
     restent.sort();
     EXPECT_EQ(Fichiers(), restent);
     QStringList retires;
     for (const QString& nom : {duMort, autreDuMort})
-        retires << "Warning: Temporary file of a stopped writer removed: " + Natif(Dossier + nom);
+        retires << "Warning: Temporary file of a stopped writer removed: " + Natif(DossierRecu + nom);
     retires.sort();
     QStringList dits = TextesLogAvec("stopped writer");
     dits.sort();
@@ -90,11 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
     Voies, TemporairesTelechargement,
     ::testing::Values(Voie{"FTPDownloadFile",
                            [](cFTP& client, const ServeurFTP&) {
-                               return client.FTPDownloadFile(Dossier + "son.mp2", "son.mp2");
+                               return client.FTPDownloadFile(DossierRecu + "son.mp2", "son.mp2");
                            }},
                       Voie{"SimpleFTPGetFile",
                            [](cFTP& client, const ServeurFTP&) {
-                               return client.SimpleFTPGetFile(Dossier + "son.mp2", "son.mp2");
+                               return client.SimpleFTPGetFile(DossierRecu + "son.mp2", "son.mp2");
                            }},
                       Voie{"DownloadFTP",
                            [](cFTP&, const ServeurFTP& serveur) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-QStringList Contenu(const QString& dossier) {
+QStringList FichiersDuDossier(const QString& dossier) {
     return QDir(dossier).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                    QDir::Name);
 }
@@ -50,7 +50,7 @@ TEST_F(EcrivainEntier, ThePiecesTakeTheFilesNameOnlyOnceWhole) {
     EXPECT_EQ(Lit(ecrivain.Temporary()), attendu);
     ASSERT_EQ(ecrivain.Finish(), 0);
     EXPECT_EQ(Lit(Chemin("son.mp2")), attendu);
-    EXPECT_EQ(Contenu(dossier.path()), QStringList{"son.mp2"});
+    EXPECT_EQ(FichiersDuDossier(dossier.path()), QStringList{"son.mp2"});
 }
 
 TEST_F(EcrivainEntier, AWriterThatTakesADeviceEndsTheSameWay) {
@@ -59,7 +59,7 @@ TEST_F(EcrivainEntier, AWriterThatTakesADeviceEndsTheSameWay) {
     EXPECT_EQ(ecrivain.Device().write("par l'appareil"), 14);
     ASSERT_EQ(ecrivain.Finish(), 0);
     EXPECT_EQ(Lit(Chemin("neuf.mp2")), "par l'appareil");
-    EXPECT_EQ(Contenu(dossier.path()), QStringList{"neuf.mp2"});
+    EXPECT_EQ(FichiersDuDossier(dossier.path()), QStringList{"neuf.mp2"});
 }
 
 TEST_F(EcrivainEntier, AWriterGivenUpOrFailedLeavesTheFileAsItWasAndNothingBeside) {
@@ -87,7 +87,7 @@ TEST_F(EcrivainEntier, AWriterGivenUpOrFailedLeavesTheFileAsItWasAndNothingBesid
             c.fin(ecrivain);
         }
         EXPECT_EQ(Lit(Chemin("son.mp2")), "old");
-        EXPECT_EQ(Contenu(dossier.path()), QStringList{"son.mp2"});
+        EXPECT_EQ(FichiersDuDossier(dossier.path()), QStringList{"son.mp2"});
     }
 }
 
@@ -98,8 +98,8 @@ TEST_F(EcrivainEntier, APlaceRefusedRemovesTheTemporary) {
     ASSERT_EQ(ecrivain.Open(), 0);
     ASSERT_EQ(ecrivain.Write("new", 3), 0);
     EXPECT_NE(ecrivain.Finish(), 0);
-    EXPECT_EQ(Contenu(dossier.path()), QStringList{"son.mp2"});
-    EXPECT_EQ(Contenu(Chemin("son.mp2")), QStringList{"dedans"});
+    EXPECT_EQ(FichiersDuDossier(dossier.path()), QStringList{"son.mp2"});
+    EXPECT_EQ(FichiersDuDossier(Chemin("son.mp2")), QStringList{"dedans"});
     // A folder that is not there refuses the temporary at once.
     profile::WholeFileWriter ailleurs(Chemin("absent/son.mp2"));
     EXPECT_NE(ailleurs.Open(), 0);
@@ -117,7 +117,7 @@ TEST_F(EcrivainEntier, ASymbolicLinkIsFollowedAndTheTemporaryLiesBesideItsFile) 
     ASSERT_EQ(ecrivain.Finish(), 0);
     EXPECT_TRUE(QFileInfo(Chemin("lien.mp2")).isSymLink());
     EXPECT_EQ(Lit(Chemin("vrai/son.mp2")), "new");
-    EXPECT_EQ(Contenu(Chemin("vrai")), QStringList{"son.mp2"});
+    EXPECT_EQ(FichiersDuDossier(Chemin("vrai")), QStringList{"son.mp2"});
 }
 
 // The writer killed: started by the test below, it writes a first piece, says it is ready, and waits.
@@ -141,11 +141,11 @@ TEST_F(EcrivainEntier, AWriterKilledInTheMiddleLeavesOnlyWhatAStartClears) {
                std::chrono::microseconds(0));
     if (HasFatalFailure()) return;
     EXPECT_EQ(Lit(Chemin("son.mp2")), "old");
-    const QStringList laisses = Contenu(dossier.path()).filter(QStringLiteral(".zq3tmp"));
+    const QStringList laisses = FichiersDuDossier(dossier.path()).filter(QStringLiteral(".zq3tmp"));
     ASSERT_EQ(laisses.size(), 1);
     EXPECT_EQ(Lit(Chemin(laisses[0])), Piece(0));
     EXPECT_EQ(profile::RemoveAbandonedTemporaries(dossier.path()), QStringList{Chemin(laisses[0])});
-    EXPECT_EQ(Contenu(dossier.path()), QStringList{"son.mp2"});
+    EXPECT_EQ(FichiersDuDossier(dossier.path()), QStringList{"son.mp2"});
 }
 
 } // namespace

@@ -28,7 +28,7 @@ using namespace audioengine;
 
 namespace {
 
-struct JournalMoteur final : LogSink {
+struct JournalMoteurReel final : LogSink {
     void write(LogLevel, const QString& texte) override { lignes << texte; }
     QStringList lignes;
 };
@@ -125,7 +125,7 @@ protected:
 
     QTemporaryDir dossier;
     QByteArray avant;
-    JournalMoteur journal;
+    JournalMoteurReel journal;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Mixer> pipe;
 };

@@ -2,16 +2,10 @@
 
 #include "support/doublures.h"
 #include "support/racine_temporaire.h"
-#include "support/remise_a_zero.h"
 #include "support/serveur_pg.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
-
-std::vector<std::function<void()>>& RemisesAZero() {
-    static std::vector<std::function<void()>> remises;
-    return remises;
-}
 
 int main(int argc, char** argv) {
     // A child started on an X11 screen keeps it (support/sous_x11.h).

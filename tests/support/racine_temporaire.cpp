@@ -33,6 +33,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+// Beside its one caller, so that a program that links the support without its main (a benchmark)
+// finds it.
+std::vector<std::function<void()>>& RemisesAZero() {
+    static std::vector<std::function<void()>> remises;
+    return remises;
+}
+
 void RemetEtatAZero() {
     LogActif = false;
     DossierLog.clear();

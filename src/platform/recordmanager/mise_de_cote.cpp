@@ -19,7 +19,7 @@ namespace {
 // SQLite's side files: its log and the log's shared index (WAL mode), a rollback journal.
 constexpr const char* kAnnexes[] = {"-wal", "-shm", "-journal"};
 
-bool Existe(const std::string& chemin) {
+bool CheminExiste(const std::string& chemin) {
     struct stat infos {};
     return lstat(chemin.c_str(), &infos) == 0;
 }
@@ -79,9 +79,9 @@ int16_t MetDeCoteFichierRM(const QString& cheminNatif, const QString& suffixe) {
     if (const int16_t s = VerifieFichierExistant(QFile::encodeName(cheminNatif).toStdString(), chemin))
         return s;
     const std::string cible = chemin + QFile::encodeName(suffixe).toStdString();
-    if (Existe(cible)) return StatutRM::FichierExisteDeja;
+    if (CheminExiste(cible)) return StatutRM::FichierExisteDeja;
     for (const char* annexe : kAnnexes)
-        if (Existe(cible + annexe)) return StatutRM::FichierExisteDeja;
+        if (CheminExiste(cible + annexe)) return StatutRM::FichierExisteDeja;
     if (const int16_t s = Replie(chemin)) return s;
     // Opened meanwhile by another program: left where it is.
     if (OuvertAilleurs(chemin)) return StatutRM::FichierOccupe;
@@ -89,7 +89,7 @@ int16_t MetDeCoteFichierRM(const QString& cheminNatif, const QString& suffixe) {
     // What is left beside it goes with it: a log that another connection wrote since would be read as
     // its log again.
     for (const char* annexe : kAnnexes)
-        if (Existe(chemin + annexe))
+        if (CheminExiste(chemin + annexe))
             if (const int16_t s = Renomme(chemin + annexe, cible + annexe)) return s;
     return StatutRM::Succes;
 }
