@@ -125,8 +125,18 @@ protected:
                 },
                 120000))
             return false;
-        Xdotool({"windowactivate", "--sync", boite});
-        return Xdotool({"key", "--clearmodifiers", touche}).has_value();
+        // A key that reaches the box before the window manager has given it the focus is lost, and on a
+        // busy machine that happens: the key is pressed again while the box is still there.
+        for (int essai = 0; essai < 10; ++essai) {
+            if (!Fenetres().contains(boite)) return true;
+            if (!Xdotool({"windowactivate", "--sync", boite})) {
+                Jusqua([&] { return !Fenetres().contains(boite); }, 2000);
+                continue;
+            }
+            if (!Xdotool({"key", "--clearmodifiers", touche})) return false;
+            if (Jusqua([&] { return !Fenetres().contains(boite); }, 15000)) return true;
+        }
+        return false;
     }
     // The main window, once the start is over, in front with the keyboard's focus.
     QString Principale() {
@@ -186,8 +196,9 @@ TEST_F(ProgrammeX11, AStartWhoseDatabaseIsNotLookedForEndsWithOne) {
     ASSERT_TRUE(QFile::remove(base)) << base.toStdString();
     Lance();
     // "Impossible de trouver la base de données ...": Cancel, the box's escape.
-    ASSERT_TRUE(RepondBoite(QStringLiteral("Escape")));
-    EXPECT_EQ(Fin(), CodeSortieEchec);
+    ASSERT_TRUE(RepondBoite(QStringLiteral("Escape"))) << Log().right(3000).toStdString();
+    EXPECT_EQ(Fin(), CodeSortieEchec) << Fenetres().join(u' ').toStdString() << '\n'
+                                      << Log().right(3000).toStdString();
     EXPECT_FALSE(Log().contains(QStringLiteral("Form_Load: End")));
 }
 
