@@ -26,7 +26,7 @@ void ProgrammeEnfantTest::TearDown() {
     ChargementStationTest::TearDown();
 }
 
-void ProgrammeEnfantTest::Lance(const QProcessEnvironment& ajouts) {
+void LanceHorsEcran(QProcess& programme, const QProcessEnvironment& ajouts) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (const QString& nom : ajouts.keys())
@@ -35,6 +35,10 @@ void ProgrammeEnfantTest::Lance(const QProcessEnvironment& ajouts) {
     programme.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     programme.setStandardOutputFile(QProcess::nullDevice());
     programme.start(QStringLiteral(ZQ3_ROTALIER), {});
+}
+
+void ProgrammeEnfantTest::Lance(const QProcessEnvironment& ajouts) {
+    LanceHorsEcran(programme, ajouts);
     ASSERT_TRUE(programme.waitForStarted(60000));
 }
 

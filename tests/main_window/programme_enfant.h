@@ -11,6 +11,10 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+// Starts the real program as a child, offscreen, on the site root of the test's environment with `ajouts`
+// over it: its output goes nowhere, its errors to the test's.
+void LanceHorsEcran(QProcess& programme, const QProcessEnvironment& ajouts = {});
+
 class ProgrammeEnfantTest : public ChargementStationTest {
 protected:
     void SetUp() override;

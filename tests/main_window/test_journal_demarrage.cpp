@@ -10,7 +10,7 @@
 
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
-#include "main_window/programme_hors_ecran.h"
+#include "main_window/programme_enfant.h"
 #include "main_window/station_chargement.h"
 #include "network/pair_udp.h"
 #include "support/journaux_test.h"
@@ -126,7 +126,7 @@ protected:
 
 TEST_P(JournalDemarrage, TheStartLogsTheLinesOfItsReferenceInTheirOrder) {
     const QDate jour = QDate::currentDate();
-    LanceHorsEcran(programme, QStringLiteral(ZQ3_ROTALIER));
+    LanceHorsEcran(programme);
     ASSERT_TRUE(programme.waitForStarted(60000));
     // The load is over once its last line is in the log file; the bound only ends a failing test.
     ASSERT_TRUE(Jusqua([&] { return Log().contains(QStringLiteral("Form_Load: End")); }, 180000))
