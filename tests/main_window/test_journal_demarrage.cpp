@@ -1,7 +1,9 @@
 // The real program's start on the demo station logs what it logged when its log was taken as the
 // reference (journal_demarrage*.txt beside this file): the same lines, in the same order, from
 // "Form_Load: Start" to the end of its load, and from the stop signal to its last line. Times, durations,
-// dates, the machine's name, its free space and the engine's library versions are masked; the audio
+// dates, the machine's name, its free space and the engine's library versions are masked, and a framed
+// line's rules are compared by their shape (as long as the text they frame), since that length follows
+// the figures of the text; the audio
 // engine's device notes, which its render thread posts whenever it gets there, are left out. Once with
 // the entry traces of every procedure ("Mode Debug Log" ticked), whose order is the order of the steps.
 //
@@ -40,19 +42,62 @@ void PrintTo(const CasJournal& c, std::ostream* os) {
 QString Masque(QString ligne, const QStringList& dates) {
     static const QRegularExpression heure(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d :"));
     static const QRegularExpression duree(QStringLiteral("\\d+ ms\\b"));
-    static const QRegularExpression espace(QStringLiteral("\\d+ Go\\b"));
+    static const QRegularExpression espace(QStringLiteral("\\d+ (KBytes|Mo|Go)\\b"));
     static const QRegularExpression heureTexte(QStringLiteral("\\b\\d\\d:\\d\\d:\\d\\d\\b"));
     static const QRegularExpression poste(QStringLiteral("ComputerName: .*$"));
     static const QRegularExpression moteur(QStringLiteral("EngineVersion: .*$"));
     ligne.replace(heure, QStringLiteral("hh:mm:ss:mmm :"));
     ligne.replace(duree, QStringLiteral("# ms"));
-    ligne.replace(espace, QStringLiteral("# Go"));
+    ligne.replace(espace, QStringLiteral("# (size)"));
     for (const QString& date : dates)
         ligne.replace(date, QStringLiteral("(date)"));
     ligne.replace(heureTexte, QStringLiteral("hh:mm:ss"));
     ligne.replace(poste, QStringLiteral("ComputerName: (machine)"));
     ligne.replace(moteur, QStringLiteral("EngineVersion: (libraries)"));
     return ligne;
+}
+
+// A log line split into its time and tag fields ("12:00:00:000 :1:2:3:") and its text.
+struct LigneDecoupee {
+    QString entete;
+    QString texte;
+};
+LigneDecoupee Decoupe(const QString& ligne) {
+    static const QRegularExpression forme(
+        QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d :[^:]*:[^:]*:[^:]*:)(.*)$"));
+    const QRegularExpressionMatch m = forme.match(ligne);
+    if (!m.hasMatch()) return {QString(), ligne};
+    return {m.captured(1), m.captured(2)};
+}
+
+// A rule of a framed line: one punctuation character repeated.
+bool EstRegle(const QString& texte) {
+    if (texte.size() < 2 || texte[0].isLetterOrNumber() || texte[0].isSpace()) return false;
+    return std::all_of(texte.begin(), texte.end(), [&](QChar c) { return c == texte[0]; });
+}
+
+// Framed lines (a rule, a text, the same rule) have rules as long as their text, which varies with the
+// figures the text holds: each rule is compared by its shape, and written as that shape when it holds,
+// or with both lengths when it does not, so that a wrong frame still differs from the reference.
+QStringList ReglesParForme(const QStringList& lignes) {
+    QStringList sortie = lignes;
+    for (qsizetype i = 0; i + 2 < lignes.size(); ++i) {
+        const LigneDecoupee haut = Decoupe(lignes[i]);
+        const LigneDecoupee bas = Decoupe(lignes[i + 2]);
+        if (!EstRegle(haut.texte) || bas.texte != haut.texte || EstRegle(Decoupe(lignes[i + 1]).texte))
+            continue;
+        const qsizetype longueurTexte = Decoupe(lignes[i + 1]).texte.size();
+        const QString forme = haut.texte.size() == longueurTexte
+                                  ? QStringLiteral("(rule of '%1' as long as its text)").arg(haut.texte[0])
+                                  : QStringLiteral("(rule of %1 '%2' around a text of %3)")
+                                        .arg(haut.texte.size())
+                                        .arg(haut.texte[0])
+                                        .arg(longueurTexte);
+        sortie[i] = haut.entete + forme;
+        sortie[i + 2] = bas.entete + forme;
+        i += 2;
+    }
+    return sortie;
 }
 
 // The dates of a day as the log may write them.
@@ -65,7 +110,7 @@ QStringList Dates(const QDate& jour) {
 
 // The start's lines and the end's, masked.
 QStringList DemarrageEtFin(const QString& journal, const QStringList& dates) {
-    const QStringList lignes = journal.split(QStringLiteral("\r\n"));
+    const QStringList lignes = ReglesParForme(journal.split(QStringLiteral("\r\n")));
     static const QRegularExpression moteur(
         QStringLiteral("^[0-9:]+ :[^:]*:[^:]*:[^:]*:Audio (device|underrun) "));
     QStringList sortie;
@@ -96,6 +141,78 @@ std::string Ecart(const QStringList& attendu, const QStringList& obtenu) {
         texte += QStringLiteral("  read:     ") + obtenu[j] + u'\n';
     return texte.toStdString();
 }
+
+// The reference's lines as a program would log them: times, durations and sizes of every width, and
+// each rule as long as the text it frames.
+QStringList JournalDepuisReference(const QStringList& reference, const QDate& jour) {
+    static const QRegularExpression regle(QStringLiteral("\\(rule of '(.)' as long as its text\\)$"));
+    QStringList lignes;
+    int n = 0;
+    for (const QString& r : reference) {
+        QString l = r;
+        l.replace(QStringLiteral("hh:mm:ss:mmm :"), QStringLiteral("09:41:07:215 :"));
+        // 3 ms, 35 ms, 350 ms, 3500 ms… in turn: a frame's length follows its figure.
+        while (l.contains(QStringLiteral("# ms")))
+            l.replace(l.indexOf(QStringLiteral("# ms")), 1, QStringLiteral("35000").left(1 + n++ % 5));
+        l.replace(QStringLiteral("# (size)"), QStringLiteral("%1 Go").arg(n % 2 ? 7 : 1234));
+        l.replace(QStringLiteral("(date)"), jour.toString(QStringLiteral("yyyyMMdd")));
+        l.replace(QStringLiteral("hh:mm:ss"), QStringLiteral("09:41:07"));
+        l.replace(QStringLiteral("ComputerName: (machine)"), QStringLiteral("ComputerName: studio-b"));
+        l.replace(QStringLiteral("EngineVersion: (libraries)"), QStringLiteral("EngineVersion: av 59"));
+        lignes << l;
+    }
+    for (qsizetype i = 0; i + 2 < lignes.size(); ++i) {
+        const QRegularExpressionMatch m = regle.match(lignes[i]);
+        if (!m.hasMatch()) continue;
+        const QString trait(Decoupe(lignes[i + 1]).texte.size(), m.captured(1)[0]);
+        lignes[i] = Decoupe(lignes[i]).entete + trait;
+        lignes[i + 2] = Decoupe(lignes[i + 2]).entete + trait;
+        i += 2;
+    }
+    return lignes;
+}
+
+QStringList Reference(const char* nom) {
+    QFile reference(QStringLiteral(ZQ3_JOURNAUX_DEMARRAGE "/") + QString::fromLatin1(nom));
+    if (!reference.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(reference.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A change made to the log a program wrote, and whether the comparison must still find it the same.
+struct CasComparaison {
+    const char* nom;
+    bool egal;
+    void (*change)(QStringList& journal);
+};
+
+class ComparaisonJournal : public ::testing::TestWithParam<CasComparaison> {};
+
+TEST_P(ComparaisonJournal, TheMaskedLogMatchesTheReferenceOnlyWhenItsLinesAndOrderDo) {
+    const QStringList reference = Reference("journal_demarrage.txt");
+    ASSERT_GT(reference.size(), 300);
+    const QDate jour(2026, 12, 24);
+    QStringList journal = JournalDepuisReference(reference, jour);
+    GetParam().change(journal);
+    const QStringList lu = DemarrageEtFin(journal.join(QStringLiteral("\r\n")), Dates(jour));
+    EXPECT_EQ(lu == reference, GetParam().egal) << Ecart(reference, lu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journaux, ComparaisonJournal,
+    ::testing::Values(CasComparaison{"Unchanged", true, [](QStringList&) {}},
+                      CasComparaison{"OneLineMoved", false, [](QStringList& l) { l.move(100, 101); }},
+                      CasComparaison{"OneLineMissing", false, [](QStringList& l) { l.removeAt(150); }},
+                      CasComparaison{
+                          "OneLineAdded", false,
+                          [](QStringList& l) { l.insert(200, QStringLiteral("09:41:07:215 : : : :Extra")); }},
+                      // The load's end frame one "=" short of its text.
+                      CasComparaison{"AFrameOneShort", false,
+                                     [](QStringList& l) {
+                                         for (qsizetype i = 1; i < l.size(); ++i)
+                                             if (l[i].contains(QStringLiteral("Form_Load: End: Duration:")))
+                                                 l[i - 1].chop(1);
+                                     }}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 class JournalDemarrage : public ChargementStationTest, public ::testing::WithParamInterface<CasJournal> {
 protected:
