@@ -19,6 +19,7 @@
 #include "state_machine/machine_etats.h"
 #include "station_bench.h"
 #include "station_demo.h"
+#include "support/serveur_jack.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -32,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <sched.h>
 #include <thread>
@@ -133,6 +135,38 @@ void LatenceDeDemarrage(benchmark::State& state) {
 }
 BENCHMARK(LatenceDeDemarrage)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// 300 starts of a loaded stream on the device, each after the block that played the one before (and,
+// `auHasard`, after a random part of a period more); the ms from each start to its first frame
+// rendered, sorted. `avant` runs before each.
+std::vector<double> Demarrages(audioengine::Voice& flux, const audioengine::Device& device, bool auHasard,
+                               const std::function<void()>& avant) {
+    std::vector<double> delais;
+    const int64_t periodeNs = int64_t(device.framesPerBuffer()) * 1000000000 / int64_t(device.sampleRate());
+    std::mt19937 hasard(20261219);
+    std::uniform_int_distribution<int64_t> moment(0, periodeNs - 1);
+    for (int essai = 0; essai < 300; ++essai) {
+        flux.stop(0);
+        flux.prepare({0, -1});
+        avant();
+        if (auHasard) {
+            QElapsedTimer attente;
+            attente.start();
+            const int64_t ns = moment(hasard);
+            while (attente.nsecsElapsed() < ns)
+                std::this_thread::yield();
+        }
+        QElapsedTimer t;
+        t.start();
+        flux.play(false);
+        // The bound only ends a device that stopped rendering.
+        while (flux.position() == 0 && t.elapsed() < 5000)
+            std::this_thread::yield();
+        delais.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(delais.begin(), delais.end());
+    return delais;
+}
+
 // Command to first sample on the null device paced by the real clock, at the default period: from a
 // start to the moment the render block that plays its first frame is done, over 300 starts (median,
 // 95th percentile and worst). Each start follows the block that played the one before: it falls at the
@@ -163,30 +197,10 @@ void LatenceHorlogeReelle(benchmark::State& state, bool occupe, bool auHasard) {
     }
     std::vector<double> delais;
     int64_t place = 0;
-    const int64_t periodeNs = int64_t(device->framesPerBuffer()) * 1000000000 / int64_t(device->sampleRate());
-    std::mt19937 hasard(20261219);
-    std::uniform_int_distribution<int64_t> moment(0, periodeNs - 1);
-    for (auto _ : state) {
-        for (int essai = 0; essai < 300; ++essai) {
-            flux.stop(0);
-            flux.prepare({0, -1});
+    for (auto _ : state)
+        delais = Demarrages(flux, *device, auHasard, [&] {
             if (occupe) occupant.seek(place = (place + 48000 * 7) % (48000 * 230));
-            if (auHasard) {
-                QElapsedTimer attente;
-                attente.start();
-                const int64_t ns = moment(hasard);
-                while (attente.nsecsElapsed() < ns)
-                    std::this_thread::yield();
-            }
-            QElapsedTimer t;
-            t.start();
-            flux.play(false);
-            while (flux.position() == 0)
-                std::this_thread::yield();
-            delais.push_back(double(t.nsecsElapsed()) / 1e6);
-        }
-    }
-    std::sort(delais.begin(), delais.end());
+        });
     const double periode = double(device->framesPerBuffer()) * 1000.0 / double(device->sampleRate());
     const double mediane = delais.empty() ? 0.0 : delais[delais.size() / 2];
     const double p95 = delais.empty() ? 0.0 : delais[delais.size() * 95 / 100];
@@ -206,6 +220,107 @@ BENCHMARK_CAPTURE(LatenceHorlogeReelle, decodeur_occupe, true, false)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LatenceHorlogeReelle, au_hasard, false, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The real back-ends of a station: a JACK server of the bench's own (jackd on its dummy back-end, 48 kHz,
+// 128 frames) and an ALSA PCM that takes what it is given at a card's pace (the tests' recording PCM,
+// writing nowhere). The ALSA configuration is the bench's alone.
+struct PileReelle {
+    explicit PileReelle(bool jack) {
+        QFile conf(Dossier().filePath("asound.conf"));
+        if (conf.open(QIODevice::WriteOnly))
+            conf.write(
+                QStringLiteral("pcm_type.zq3enreg { lib \"%1\" }\n"
+                               "pcm.zq3banc { type zq3enreg file \"/dev/null\" format \"FLOAT_LE\" }\n"
+                               "pcm.default { type zq3enreg file \"/dev/null\" format \"FLOAT_LE\" }\n")
+                    .arg(QStringLiteral(ZQ3_PCM_ENREGISTREUR))
+                    .toUtf8());
+        conf.close();
+        qputenv("ALSA_CONFIG_PATH", conf.fileName().toUtf8());
+        if (jack && !serveur.Demarre()) return;
+        audioengine::EngineOptions o;
+        o.clientName = QStringLiteral("ZQ3_Rotalier");
+        o.framesPerBuffer = 128;
+        engine = std::make_unique<audioengine::Engine>(o);
+        const QString nom =
+            jack ? QStringLiteral("JACK Audio Connection Kit: system") : QStringLiteral("ALSA: zq3banc");
+        const auto liste = engine->outputDevices();
+        for (int i = 0; i < liste.size(); ++i)
+            if (liste[i].name == nom) device = engine->openOutputDevice(i, nullptr);
+    }
+    ServeurJack serveur{false}; // the server's own default mode, as a station runs it
+    std::unique_ptr<audioengine::Engine> engine;
+    std::shared_ptr<audioengine::Device> device;
+};
+
+// Command to first sample at random moments, as LatenceHorlogeReelle's `au_hasard`, on a real
+// back-end: the same starts, heard through JACK's process callback or ALSA's writes.
+void LatenceAuHasardReelle(benchmark::State& state, bool jack) {
+    PileReelle pile(jack);
+    const std::string nom = jack ? "start_random_moment_jack" : "start_random_moment_alsa";
+    if (!pile.device) {
+        Note(nom + "_device", 0, "not opened", false);
+        state.SkipWithError("no device");
+        return;
+    }
+    audioengine::Mixer pipe(*pile.engine, 1, QStringLiteral("Pipe 0"));
+    pile.device->attach(&pipe);
+    const QString son = Genere("constant.wav", {"-c:a", "pcm_s16le"}, 5, 48000);
+    audioengine::Voice& flux = pipe.stream(0);
+    QString pourquoi;
+    if (!flux.load(son, &pourquoi)) {
+        state.SkipWithError("not loaded");
+        return;
+    }
+    std::vector<double> delais;
+    for (auto _ : state)
+        delais = Demarrages(flux, *pile.device, true, [] {});
+    pile.device->detach(&pipe);
+    const double periode =
+        double(pile.device->framesPerBuffer()) * 1000.0 / double(pile.device->sampleRate());
+    Note(nom + "_median", delais[delais.size() / 2], "ms", true);
+    Note(nom + "_p95", delais[delais.size() * 95 / 100], "ms", true);
+    Note(nom + "_worst", delais.back(), "ms", true);
+    Note(nom + "_worst_in_periods", delais.back() / periode, "periods", true);
+    Note(nom + "_period", periode, "ms", true);
+}
+BENCHMARK_CAPTURE(LatenceAuHasardReelle, jack, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LatenceAuHasardReelle, alsa, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Five carts playing together on JACK at 128 frames for 60 s of real time: the device's underruns
+// (xruns) and the streams' own (a decoder falling behind). A loaded machine (other builds) shows in
+// the first; the second should stay at 0.
+void SousRemplissagesJack(benchmark::State& state) {
+    PileReelle pile(true);
+    if (!pile.device) {
+        Note("jack_5_carts_60s_device", 0, "not opened", false);
+        state.SkipWithError("no device");
+        return;
+    }
+    audioengine::Mixer pipe(*pile.engine, 5, QStringLiteral("Pipe 0"));
+    pile.device->attach(&pipe);
+    const QString son = Genere("soixante.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 65, 44100);
+    for (int s = 0; s < 5; ++s) {
+        pipe.stream(s).load(son, nullptr);
+        pipe.stream(s).setGainDb(-20.0f, 0);
+    }
+    const uint64_t avant = pile.device->underruns();
+    for (auto _ : state) {
+        for (int s = 0; s < 5; ++s)
+            pipe.stream(s).play(false);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60000)
+            QThread::msleep(100);
+    }
+    uint64_t flux = 0;
+    for (int s = 0; s < 5; ++s)
+        flux += pipe.stream(s).underruns();
+    Note("jack_5_carts_60s_device_underruns", double(pile.device->underruns() - avant), "", true);
+    Note("jack_5_carts_60s_stream_underruns", double(flux), "", flux == 0);
+    Note("jack_5_carts_60s_period", pile.device->framesPerBuffer(), "frames", true);
+    pile.device->detach(&pipe);
+}
+BENCHMARK(SousRemplissagesJack)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The clip of the mix to full scale over `samples` samples (one period of a device), ns a pass: the
 // best of 20 runs of 10000 passes, over overs of both signs.

@@ -7,7 +7,7 @@ PAQUETS=(
     clang libclang-rt-14-dev
     qt6-base-dev libgl-dev qt6-translations-l10n
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
-    portaudio19-dev libasound2-dev libsoundtouch-dev
+    libasound2-dev libjack-jackd2-dev libsoundtouch-dev
     libsqlite3-dev sqlite3 libssl-dev libcurl4-openssl-dev libzip-dev
     postgresql libpq-dev
     ffmpeg

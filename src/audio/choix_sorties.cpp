@@ -61,9 +61,12 @@ void ReInitLecteur(Procedure& p, int16_t Index) {
     for (int16_t s = 0; s < 4; ++s)
         p.Etape(40, [&] { DirectXOutStopSound(Index, s, 0); });
     int16_t preEcoute = 0;
+    QString nomPreEcoute;
     p.Etape(50, [&] {
         preEcoute = int16_t(Val(LectureIni(NomFichierSettings(), QStringLiteral("PreEcoute"),
                                            QStringLiteral("Device"), QStringLiteral("0"))));
+        nomPreEcoute = LectureIni(NomFichierSettings(), QStringLiteral("PreEcoute"),
+                                  QStringLiteral("DeviceName"), QString());
     });
     const QString egal = QStringLiteral("=");
     TraceLogEncadre(-1, Index, -1, QStringLiteral("DirectX: ResetEngine |ResetControl |InitDJSystem: Start"),
@@ -72,15 +75,30 @@ void ReInitLecteur(Procedure& p, int16_t Index) {
     p.Etape(70, [&] {
         if (Amp3dj* a = Amp3dj1(Index)) a->ResetEngine();
     });
+    // Each player binds again on its device by name, wherever the list has it now (or on the null
+    // device standing in for the one it waits for).
     for (int16_t i = 0; i < NbPipesSortie; ++i)
         p.Etape(80, [&] {
-            const int16_t d = DirectXPlayer[size_t(i)].NoPeripherique;
-            if (TypeSortiePipe[size_t(i)] == 1 && DirectXPlayer[size_t(i)].Initialise)
-                if (Amp3dj* a = Amp3dj1(i)) a->ResetControl(4, fenetre, d, d, d, d);
+            const EnregDirectXPlayer& x = DirectXPlayer[size_t(i)];
+            const QString nom = x.PeripheriqueAttendu.isEmpty()
+                                    ? Setup().ComboPeripherique[size_t(i)].Item(x.NoPeripherique)
+                                    : x.PeripheriqueAttendu;
+            const int16_t d = x.NoPeripherique;
+            if (TypeSortiePipe[size_t(i)] == 1 && x.Initialise)
+                if (Amp3dj* a = Amp3dj1(i)) {
+                    if (nom.isEmpty())
+                        a->ResetControl(4, fenetre, d, d, d, d);
+                    else
+                        a->ResetControlNamed(4, fenetre, nom);
+                }
         });
     p.Etape(90, [&] {
-        if (Amp3dj* a = Amp3dj1(IndexPreEcoute))
-            a->ResetControl(2, fenetre, preEcoute, preEcoute, preEcoute, preEcoute);
+        if (Amp3dj* a = Amp3dj1(IndexPreEcoute)) {
+            if (nomPreEcoute.isEmpty())
+                a->ResetControl(2, fenetre, preEcoute, preEcoute, preEcoute, preEcoute);
+            else
+                a->ResetControlNamed(2, fenetre, nomPreEcoute);
+        }
     });
     p.Etape(100, [&] { Voisin<FenetreAudio>().ComboBanque_Click(); });
     TraceLogEncadre(-1, Index, -1, QStringLiteral("DirectX: ResetEngine |ResetControl |InitDJSystem: End"),
@@ -161,6 +179,9 @@ void ComboPeripherique_Click(int16_t Index) {
     const int16_t position = int16_t(s.ComboPeripherique[size_t(Index)].ListIndex());
     switch (s.ComboNatureTranche[size_t(Index)].ListIndex()) {
     case 1:
+        // Another device chosen ends the wait for the saved one: the save then keeps the choice.
+        if (position != DirectXPlayer[size_t(Index)].NoPeripherique)
+            DirectXPlayer[size_t(Index)].PeripheriqueAttendu.clear();
         DirectXPlayer[size_t(Index)].NoPeripherique = position;
         break;
     case 2:

@@ -6,6 +6,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/log_lignes.h"
 #include "platform/audioengine/engine.h"
 #include "platform/soundcard/engine_card_tools.h"
 #include "settings/valeurs_setup.h"
@@ -43,9 +44,38 @@ void DonneEntreeCarte(int position) {
 }
 
 QString EntreeCarteReglee(audioengine::Engine& engine) {
+    // The input's name saved beside its position: the record pipe opens it by that name wherever the
+    // list has it (and records from the null input while it lacks it, saying so).
+    const QString nom =
+        LectureIni(NomFichierSettings(), SectionEntreeCarte, QStringLiteral("DeviceName"), QString());
+    if (!nom.isEmpty()) return nom;
     const QList<audioengine::DeviceInfo> entrees = engine.inputDevices();
     if (entrees.isEmpty()) return {};
-    const QString stocke = LectureIni(NomFichierSettings(), QStringLiteral("ZEDOvuda_Recorder_00"),
-                                      QStringLiteral("Device"), QStringLiteral("0"));
+    const QString stocke =
+        LectureIni(NomFichierSettings(), SectionEntreeCarte, QStringLiteral("Device"), QStringLiteral("0"));
     return entrees.at(DansLaListe(Entier16(stocke), int(entrees.size()))).name;
+}
+
+int PositionEntreeNommee(const QString& section, const QStringList& entrees, int position) {
+    const QString nom = LectureIni(NomFichierSettings(), section, QStringLiteral("DeviceName"), QString());
+    if (nom.isEmpty()) return position;
+    if (const int trouve = int(entrees.indexOf(nom)); trouve >= 0) {
+        if (trouve != position)
+            TraceLog(-1, 0, -1,
+                     QStringLiteral("Input \"%1\" found at position %2 of the list (saved at %3)")
+                         .arg(nom)
+                         .arg(trouve)
+                         .arg(position),
+                     false, true);
+        return trouve;
+    }
+    // The null input stands last in the list.
+    TraceLog(-1, 0, -1,
+             QStringLiteral("Err: input \"%1\" (saved at position %2) is missing from the input list: the "
+                            "recorder records from \"%3\" until it is there")
+                 .arg(nom)
+                 .arg(position)
+                 .arg(entrees.isEmpty() ? QString() : entrees.last()),
+             true, true);
+    return int(entrees.size()) - 1;
 }

@@ -67,12 +67,14 @@ int32_t Route(Amp3dj& lecteur, int16_t flux, int16_t device) {
                                           : lecteur.SetPlayerOutputDeviceLegacy(flux, device);
 }
 
-// Binds with one retry: the second attempt comes once 6 s have passed since the first began.
-int32_t Lie(Amp3dj& lecteur, int16_t pipe, int16_t device) {
+// Binds with one retry: the second attempt comes once 6 s have passed since the first began. A player
+// that waits for its saved device binds on the null device standing in for it.
+int32_t Lie(Amp3dj& lecteur, int16_t pipe, int16_t device, const QString& attendu) {
     const int64_t t0 = GetTickCount64();
     const quintptr f = Fenetre();
     for (int essai = 0;; ++essai) {
-        const int32_t r = lecteur.InitDJSystem(4, f, device, device, device, device);
+        const int32_t r = attendu.isEmpty() ? lecteur.InitDJSystem(4, f, device, device, device, device)
+                                            : lecteur.InitDJSystemNamed(4, f, attendu);
         if (r > 0 || essai > 0 || pipe < 0 || pipe > 3) return r;
         lecteur.ResetEngine();
         lecteur.ResetControl(4, f, device, device, device, device);
@@ -137,28 +139,61 @@ void Lie_Echec(Amp3dj& lecteur, int16_t pipe, int16_t device, int32_t r) {
 
 } // namespace
 
-int16_t PositionPeripheriqueNommee(const QString& section, const ControleCombo& liste, int16_t position,
-                                   int16_t pipe) {
+PeripheriqueNomme PositionPeripheriqueNommee(const QString& section, Amp3dj& lecteur, int16_t position,
+                                             int16_t pipe) {
     const QString nom = LectureIni(NomFichierSettings(), section, QStringLiteral("DeviceName"), QString());
-    if (nom.isEmpty()) return position;
-    for (int n = 0; n < liste.NbItems(); ++n) {
-        if (liste.Item(n) != nom) continue;
-        if (n != position)
+    if (nom.isEmpty()) return {position, {}};
+    const int trouve = lecteur.DeviceIndexOf(nom);
+    if (trouve >= 0) {
+        if (trouve != position)
             TraceLog(-1, pipe, -1,
                      QStringLiteral("Device \"%1\" found at position %2 of the list (saved at %3)")
                          .arg(nom)
-                         .arg(n)
+                         .arg(trouve)
                          .arg(position),
                      false, true);
-        return int16_t(n);
+        return {int16_t(trouve), {}};
     }
+    const int16_t nul = lecteur.NullDeviceIndex();
     TraceLog(-1, pipe, -1,
-             QStringLiteral("Err: device \"%1\" (saved at position %2) is missing from the device list: "
-                            "position %2 is used")
+             QStringLiteral("Err: device \"%1\" (saved at position %2) is missing from the device list: the "
+                            "player plays on \"%3\" until it is there")
                  .arg(nom)
-                 .arg(position),
+                 .arg(position)
+                 .arg(lecteur.GetDeviceDescription(nul)),
              true, true);
-    return position;
+    return {nul, nom};
+}
+
+namespace {
+
+// One player's list read again; the position of its device in it (its name kept).
+void ActualiseListe(ControleCombo& liste, int16_t lecteur) {
+    Amp3dj* a = Amp3dj1(lecteur);
+    if (!a) return;
+    EnregDirectXPlayer& x = DirectXPlayer[size_t(lecteur)];
+    const QString choisi =
+        x.PeripheriqueAttendu.isEmpty() ? liste.Item(liste.ListIndex()) : x.PeripheriqueAttendu;
+    const int16_t nombre = a->GetDeviceCount();
+    x.NbPeripheriques = nombre;
+    ListePeripheriques(liste, *a, nombre);
+    const int16_t trouve = choisi.isEmpty() ? int16_t(-1) : a->DeviceIndexOf(choisi);
+    // A device gone from the list (lost under the player) is waited for, and its keys kept.
+    x.PeripheriqueAttendu = trouve >= 0 ? QString() : choisi;
+    // The position first, so that the list's click keeps the wait of a player still waiting.
+    x.NoPeripherique = trouve >= 0 ? trouve : a->NullDeviceIndex();
+    liste.DefinitListIndex(x.NoPeripherique);
+}
+
+} // namespace
+
+void ActualisePeripheriques() {
+    Procedure p(QStringLiteral("FrmSetup:ActualisePeripheriques"));
+    FrmSetup& s = Setup();
+    for (int16_t pipe = 0; pipe < NbPipesSortie; ++pipe)
+        if (TypeSortiePipe[size_t(pipe)] == 1)
+            p.Etape(10, [&] { ActualiseListe(s.ComboPeripherique[size_t(pipe)], pipe); });
+    if (PreEcouteDisponible) p.Etape(20, [&] { ActualiseListe(s.ComboPipePreEcoute[1], IndexPreEcoute); });
 }
 
 bool PeripheriqueMarqueIndisponible(int device) {
@@ -205,10 +240,10 @@ void InitDirectXOut(int16_t NoPipe, bool Forcer) {
         const QString section = QStringLiteral("DirectX_Player_") + N2S(NoPipe, 2, 0, QStringLiteral("0"));
         const int16_t sauve = Entier16(
             LectureIni(NomFichierSettings(), section, QStringLiteral("Device"), QStringLiteral("0")));
-        device = int16_t(
-            std::clamp<int>(PositionPeripheriqueNommee(section, s.ComboPeripherique[i], sauve, NoPipe), 0,
-                            s.ComboPeripherique[i].NbItems() - 1));
+        const PeripheriqueNomme choix = PositionPeripheriqueNommee(section, *lecteur, sauve, NoPipe);
+        device = int16_t(std::clamp<int>(choix.position, 0, s.ComboPeripherique[i].NbItems() - 1));
         DirectXPlayer[i].NoPeripherique = device;
+        DirectXPlayer[i].PeripheriqueAttendu = choix.manquant;
         s.ComboPeripherique[i].DefinitListIndex(device);
     });
     if (PeripheriqueMarqueIndisponible(device)) {
@@ -235,7 +270,7 @@ void InitDirectXOut(int16_t NoPipe, bool Forcer) {
                      false, true);
     });
     int32_t r = 0;
-    p.Etape(110, [&] { r = Lie(*lecteur, NoPipe, device); });
+    p.Etape(110, [&] { r = Lie(*lecteur, NoPipe, device, DirectXPlayer[i].PeripheriqueAttendu); });
     if (r > 0)
         Lie_Succes(p, *lecteur, NoPipe, device, r);
     else
@@ -267,9 +302,13 @@ void InitDirectXPreEcoute(bool Forcer) {
     });
     p.Etape(30, [&] {
         ListePeripheriques(s.ComboPipePreEcoute[1], *lecteur, nombre);
-        if (device >= 0)
-            device = PositionPeripheriqueNommee(QStringLiteral("PreEcoute"), s.ComboPipePreEcoute[1],
-                                                int16_t(device), pipe);
+        DirectXPlayer[IndexPreEcoute].PeripheriqueAttendu.clear();
+        if (device >= 0) {
+            const PeripheriqueNomme choix =
+                PositionPeripheriqueNommee(QStringLiteral("PreEcoute"), *lecteur, int16_t(device), pipe);
+            device = choix.position;
+            DirectXPlayer[IndexPreEcoute].PeripheriqueAttendu = choix.manquant;
+        }
     });
     const int liste = s.ComboPipePreEcoute[1].NbItems();
     TraceLog(-1, pipe, -1,
@@ -297,7 +336,11 @@ void InitDirectXPreEcoute(bool Forcer) {
     });
     const int16_t d = int16_t(device);
     int32_t r = 0;
-    p.Etape(80, [&] { r = lecteur->InitDJSystem(2, Fenetre(), d, d, d, d); });
+    const QString attendu = DirectXPlayer[IndexPreEcoute].PeripheriqueAttendu;
+    p.Etape(80, [&] {
+        r = attendu.isEmpty() ? lecteur->InitDJSystem(2, Fenetre(), d, d, d, d)
+                              : lecteur->InitDJSystemNamed(2, Fenetre(), attendu);
+    });
     if (r > 0) {
         TraceLogEncadre(-1, pipe, -1, QStringLiteral("Init Pre-Listenning"), kEgal, false);
         TraceLog(-1, pipe, -1,

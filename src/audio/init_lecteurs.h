@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-class ControleCombo;
+class Amp3dj;
 
 // Devices on which a bind failed for want of a valid driver, by device index 0 to 31; an index
 // outside that range is never marked and reads as available.
@@ -18,14 +18,23 @@ void MarquePeripheriqueIndisponible(int device);
 // The pre-listen player is bound.
 inline bool PreEcouteDisponible = false;
 
-// The position of the device saved in `section`: where the list holds the name saved beside it
-// ("DeviceName", written with the position), that item's, with a line when it moved; a saved name the
-// list lacks leaves the saved `position` to the caller's rule, with a line in the log and the
-// incidents; without a saved name, `position` as it is.
-int16_t PositionPeripheriqueNommee(const QString& section, const ControleCombo& liste, int16_t position,
-                                   int16_t pipe);
+// Where the device saved in `section` stands: where the list holds the name saved beside it
+// ("DeviceName", written with the position), that item's position, with a line when it moved; without
+// a saved name, `position` as it is. A saved name the list lacks is `manquant`: the player plays on
+// the null device until it is there (never on whatever now stands at its position), with a line in
+// the log and the incidents naming both; `position` is then the null device's.
+struct PeripheriqueNomme {
+    int16_t position = 0;
+    QString manquant;
+};
+PeripheriqueNomme PositionPeripheriqueNommee(const QString& section, Amp3dj& lecteur, int16_t position,
+                                             int16_t pipe);
 
 void InitDirectXOut(int16_t NoPipe, bool Forcer);
+// The audio page's device lists of the players read again as the machine has them now (a JACK server
+// started meanwhile is in them), each keeping the device chosen by its name; a player whose saved
+// device is there again stops waiting for it.
+void ActualisePeripheriques();
 void InitGeneralDirectX(bool Forcer);
 void InitDirectXPreEcoute(bool Forcer);
 

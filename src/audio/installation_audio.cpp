@@ -12,6 +12,7 @@
 #include "audio/init_carte.h"
 #include "audio/init_lecteurs.h"
 #include "audio/journal_moteur.h"
+#include "audio/lecteurs.h"
 #include "audio/niveaux_carte.h"
 #include "audio/peripheriques_carte.h"
 #include "audio/pipes_carte.h"
@@ -63,6 +64,10 @@ public:
         ::AfficherErreurRURidaza(code, int16_t(pipe), int16_t(stream), operation, appelant, versIncidents);
     }
     void InitGeneralZEDOvuda() override { ::InitGeneralZEDOvuda(); }
+    bool PeripheriqueAttendu(int player) const override {
+        return player >= 0 && player <= 4 && !DirectXPlayer[size_t(player)].PeripheriqueAttendu.isEmpty();
+    }
+    void ActualisePeripheriques() override { ::ActualisePeripheriques(); }
     std::optional<int16_t> DeviceDirectXPlayer(int pipe) const override {
         if (pipe < 0 || pipe > 3) return std::nullopt;
         return DirectXPlayer[size_t(pipe)].NoPeripherique;
@@ -120,7 +125,32 @@ audioengine::EngineOptions OptionsMoteurAudio(audioengine::EngineOptions base) {
     base.realDevices = Nombre(QStringLiteral("PeripheriquesReels"), 1) != 0;
     base.framesPerBuffer = TramesParPeriodeAcceptee(Nombre(CleTramesParPeriode, TramesParPeriodeDefaut));
     if (!base.log) base.log = &JournalMoteurStation();
+    if (base.jackConnections.empty()) base.jackConnections = ConnexionsJack();
     return base;
+}
+
+audioengine::JackConnections ConnexionsJack() {
+    // Every port the program makes: the player pipes, pre-listen, the card pairs, the recorder.
+    QStringList ports;
+    for (int p = 0; p < 4; ++p)
+        ports << QStringLiteral("pipe%1").arg(p);
+    ports << QStringLiteral("prelisten");
+    for (int p = 0; p < 4; ++p)
+        ports << QStringLiteral("pair%1").arg(p);
+    ports << QStringLiteral("record") << QStringLiteral("record2");
+    const QString absent = QStringLiteral("\x01");
+    audioengine::JackConnections connexions;
+    for (const QString& port : std::as_const(ports))
+        for (const QString cote : {QStringLiteral("_L"), QStringLiteral("_R")}) {
+            // Read only where present: a port without its key goes to the server's physical ports.
+            const QString valeur = Lit(CleConnexionJack + port + cote, absent);
+            if (valeur == absent) continue;
+            QStringList destinations;
+            for (const QString& d : valeur.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (!d.trimmed().isEmpty()) destinations << d.trimmed();
+            connexions[port + cote] = destinations;
+        }
+    return connexions;
 }
 
 soundcard::CardProfile ProfilCarteAudio() {
@@ -132,18 +162,53 @@ soundcard::CardProfile ProfilCarteAudio() {
     p.output.nbInputs = p.input.nbInputs = p.monoInputs;
     for (int paire = 0; paire < 4; ++paire) {
         p.pairDevices[size_t(paire)] = Nombre(QStringLiteral("CartePaire_%1").arg(paire), -1);
+        p.pairDeviceNames[size_t(paire)] = Lit(CleNomCartePaire + QString::number(paire), QString());
         p.pairChannels[size_t(paire)] = Nombre(QStringLiteral("CarteCanal_%1").arg(paire), -1);
     }
     return p;
+}
+
+void NommePairesCarte(soundcard::CardProfile& profil, audioengine::Engine& engine) {
+    for (int paire = 0; paire < 4; ++paire) {
+        const int position = profil.pairDevices[size_t(paire)];
+        QString& nom = profil.pairDeviceNames[size_t(paire)];
+        if (!nom.isEmpty() || position < 0) continue;
+        const QList<audioengine::DeviceInfo> liste = engine.outputDevices();
+        if (position >= liste.size()) continue;
+        // Kept by name from now on, so that the pair finds its device wherever the list has it next.
+        nom = liste.at(position).name;
+        EcritureIni(NomFichierSettings(), SectionPeripheriquesAudio,
+                    CleNomCartePaire + QString::number(paire), nom);
+        TraceLog(
+            -1, -1, -1,
+            QStringLiteral("Card pair %1: its device \"%2\" (position %3) is kept by its name from now on")
+                .arg(paire)
+                .arg(nom)
+                .arg(position),
+            false, true);
+    }
 }
 
 void InstalleOutilsCarte(audioengine::Engine& engine) {
     RetireOutilsCarte();
     if (Nombre(QStringLiteral("OutilsCarte"), 1) == 0) return;
     soundcard::CardProfile profil = ProfilCarteAudio();
+    NommePairesCarte(profil, engine);
     profil.inputDevice = EntreeCarteReglee(engine);
     auto outils = std::make_unique<soundcard::EngineCardTools>(engine, profil);
-    outils->setLog([](const QString& texte) { TraceLog(-1, -1, -1, texte, false, true); });
+    // The layer's failures reach the incidents too.
+    outils->setLog([](const QString& texte) {
+        TraceLog(-1, -1, -1, texte, texte.startsWith(QStringLiteral("Err: ")), true);
+    });
+    // A card pipe's device gone: its carts end as the player pipes' do.
+    outils->setDeviceLost([](int32_t handle, int, const QString& device) {
+        for (int16_t pipe = 0; pipe < 4; ++pipe) {
+            const PCXPipeOutRecord& r = PCXPipeOut[size_t(pipe)];
+            if (r.PipeAlloue && r.PipeHandle == handle)
+                FinCartesPeripheriquePerdu(pipe, std::min<int16_t>(r.NbMaxStream, NbMaxFluxCarte), device,
+                                           QStringLiteral("FrmMain:ZEDOvudaOutDeviceLost"));
+        }
+    });
     HandleZEDOvuda = outils.get();
     OutilsCarte() = std::move(outils);
 }

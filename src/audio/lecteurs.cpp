@@ -82,28 +82,31 @@ void Amp3dj1_SoundDone(int16_t instance, int16_t flux) {
 }
 
 void Amp3dj1_DeviceLost(int16_t instance, const QString& device) {
-    const QString sub = QStringLiteral("FrmMain:Amp3dj1_DeviceLost");
     TraceLog(
         -1, instance, -1,
         QStringLiteral("Err: audio device \"%1\" lost: the player goes on the null device until it is back")
             .arg(device),
         true, true);
-    if (instance == IndexPreEcoute) return;
-    // Its streams were stopped under them: each cart on air there ends as a failed play ends, without
-    // chaining the next one onto a pipe that has no sound.
-    for (int16_t flux = 0; flux < 4; ++flux) {
-        const int lig = LigneDuFlux(instance, flux);
-        if (lig < 1 || !EvenementValide(instance, flux)) continue;
+    if (instance == IndexPreEcoute || !EvenementValide(instance, 0)) return;
+    FinCartesPeripheriquePerdu(instance, NbFluxPlayer, device, QStringLiteral("FrmMain:Amp3dj1_DeviceLost"));
+}
+
+void FinCartesPeripheriquePerdu(int16_t pipe, int16_t flux, const QString& device, const QString& sub) {
+    // Its streams were stopped under them (or are about to be).
+    for (int16_t f = 0; f < flux; ++f) {
+        const int lig = LigneDuFlux(pipe, f);
+        if (lig < 1) continue;
         const QString statut = CelluleCarte(lig, ColCart::Statut);
-        if (statut != u"13" && statut != u"3" && statut != u"15") continue;
+        const bool enOnde = Val(CelluleCarte(lig, ColCart::Etat)) == 3;
+        if (!enOnde && statut != u"13" && statut != u"3" && statut != u"15") continue;
         // Named as the wall names it ("A1").
         const QString cartouche = QChar(0x40 + int(Val(CelluleCarte(lig, ColCart::ColonneMur)))) +
                                   CelluleCarte(lig, ColCart::LigneMur);
         TraceLog(
-            -1, instance, flux,
+            -1, pipe, f,
             QStringLiteral("Err: cart %1 ended: its audio device \"%2\" was lost").arg(cartouche, device),
             true, true);
-        Voisin<MachineAudio>().CartoucheONAIR_Off(int16_t(lig - 1), instance, flux, 0, false, sub);
+        Voisin<MachineAudio>().CartoucheONAIR_Off(int16_t(lig - 1), pipe, f, 0, false, sub);
     }
 }
 

@@ -26,6 +26,10 @@ void TraiteEvenementsLecteur(int16_t index);
 void Amp3dj1_SoundDone(int16_t instance, int16_t flux);
 // The player's device went away: a line in the log and the incidents, and its carts on air end.
 void Amp3dj1_DeviceLost(int16_t instance, const QString& device);
+// The device of an output pipe went away under streams 0 to `flux` - 1 (either back-end): each cart on
+// air there ends as a failed play ends, named in the log and the incidents with the device, without
+// chaining the next one onto a pipe that has no sound.
+void FinCartesPeripheriquePerdu(int16_t pipe, int16_t flux, const QString& device, const QString& sub);
 void Amp3dj1_SoundPlaying(int16_t instance, int16_t flux);
 void Amp3dj1_SoundPaused(int16_t instance, int16_t flux);
 void Amp3dj1_SoundLoaded(int16_t instance, int16_t flux);

@@ -81,11 +81,18 @@ void InitZEDOvudaIn() {
         GestionCartesPCXIn(false);
         return;
     }
-    p.Etape(30, [&] { Remplit(s.ComboPeripheriqueIn, EntreesMachineCarte()); });
+    QStringList entrees;
+    p.Etape(30, [&] {
+        entrees = EntreesMachineCarte();
+        Remplit(s.ComboPeripheriqueIn, entrees);
+    });
     if (s.ComboPeripheriqueIn.NbItems() > 0) {
         TypeEntreeRecorder[0] = 2;
         p.Etape(40, [&] {
-            PCXRecorder[0] = int16_t(DansLaListe(PCXRecorder[0], s.ComboPeripheriqueIn.NbItems()));
+            // By the input's saved name wherever the list has it now.
+            PCXRecorder[0] =
+                int16_t(DansLaListe(PositionEntreeNommee(SectionEntreeCarte, entrees, PCXRecorder[0]),
+                                    s.ComboPeripheriqueIn.NbItems()));
             s.ComboPeripheriqueIn.DefinitListIndex(PCXRecorder[0]);
         });
     } else {

@@ -126,11 +126,14 @@ void InitDirectXIn() {
     });
     if (code == 0) {
         ControleCombo& peripheriques = ::Setup().ComboPeripheriqueIn;
+        QStringList entrees;
         p.Etape(61, [&] {
             peripheriques.Vide();
             const int16_t n = rec->GetInputDevicesCount();
             for (int16_t i = 0; i < n; ++i)
-                peripheriques.AjouteItem(rec->GetInputDeviceDesc(i));
+                entrees << rec->GetInputDeviceDesc(i);
+            for (const QString& e : std::as_const(entrees))
+                peripheriques.AjouteItem(e);
         });
         TraceLogEncadre(-1, 0, -1, QStringLiteral("Init DirectX: In"), QStringLiteral("="), false);
         TraceLog(-1, 0, -1, QStringLiteral("ControlVersion: ") + rec->ControlVersion(), false, true);
@@ -138,7 +141,10 @@ void InitDirectXIn() {
         if (peripheriques.NbItems() > 0) {
             TypeEntreeRecorder[0] = 1;
             int16_t& device = Reglage(0).Device;
-            device = int16_t(std::clamp<int>(device, 0, peripheriques.NbItems() - 1));
+            // By the input's saved name wherever the list has it now.
+            device = int16_t(
+                std::clamp<int>(PositionEntreeNommee(QStringLiteral("DirectX_Recorder_00"), entrees, device),
+                                0, peripheriques.NbItems() - 1));
             Selectionne(p, 63, peripheriques, device);
         } else {
             p.Etape(64, [&] {

@@ -23,6 +23,9 @@ struct EnregDirectXPlayer {
     bool Initialise = false;     // set up on its device
     int16_t NbPeripheriques = 0; // output devices the control reported
     int16_t NoPeripherique = 0;  // the device chosen for it
+    // The saved device it waits for, missing from the list at its set-up: it plays on the null device
+    // meanwhile, and the settings' save leaves its device keys as the file holds them. Empty otherwise.
+    QString PeripheriqueAttendu;
 };
 inline std::array<EnregDirectXPlayer, 5> DirectXPlayer{};
 

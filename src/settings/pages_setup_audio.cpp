@@ -5,9 +5,11 @@
 #include "settings/liaisons_setup.h"
 #include "settings/pages_setup.h"
 #include "settings/setup.h"
+#include "settings/voisins_setup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -94,6 +96,7 @@ QGroupBox* CadreEntreeEtPreEcoute(FrmSetup& s) {
     for (int i = 0; i < preEcoute.size(); ++i)
         g->addWidget(preEcoute[i], 2 + i, 0, 1, 4);
     g->addWidget(Combo(s.ComboPipePreEcoute[0], NomControle("ComboPipePreEcoute", 0)), 3, 4);
+    g->addWidget(Combo(s.ComboPipePreEcoute[1], NomControle("ComboPipePreEcoute", 1)), 4, 4);
     return cadre;
 }
 
@@ -371,8 +374,24 @@ QGroupBox* CadreSortiesOnAir(FrmSetup& s) {
 
 } // namespace
 
+namespace {
+
+// The page shown: its device lists are read again, so that they show the machine's devices as they
+// are now (a JACK server started meanwhile, a card plugged in).
+class ListesPeripheriquesAJour final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objet, QEvent* e) override {
+        if (e->type() == QEvent::Show) Voisin<AudioSetup>().ActualisePeripheriques();
+        return QObject::eventFilter(objet, e);
+    }
+};
+
+} // namespace
+
 QWidget* PageAudio(FrmSetup& s) {
     auto* page = new QWidget;
+    page->installEventFilter(new ListesPeripheriquesAJour(page));
     auto* v = new QVBoxLayout(page);
     v->addWidget(CadrePipes(s));
     v->addWidget(CadreEntreeEtPreEcoute(s));

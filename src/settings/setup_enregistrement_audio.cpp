@@ -62,6 +62,11 @@ void EntreeEnregistrement(const FrmSetup& s, LotSetup& lot) {
     lot.Valeur(232, dx, QStringLiteral("LibQuality"),
                [&]() -> std::optional<QString> { return r.LibQuality; });
     lot.Nombre(232, dx, QStringLiteral("Characteristic"), r.Characteristic);
+    // The input's name beside its position, from the list of the back-end the record input is on.
+    const int nature = s.ComboNatureIn.ListIndex();
+    if (nature == 1) NomDevice(lot, 232, dx, s.ComboPeripheriqueIn, r.Device);
+    if (nature == 2)
+        NomDevice(lot, 231, QStringLiteral("ZEDOvuda_Recorder_00"), s.ComboPeripheriqueIn, PCXRecorder[0]);
     CleNiveaux(lot, 233, QStringLiteral("LevelIn_00"), -1);
     const QString in = QStringLiteral("DigitalIn");
     lot.Case(235, in, QStringLiteral("Active_00"), s.CheckNumeriqueIn);
@@ -94,6 +99,8 @@ void EnregistreAudio(const FrmSetup& s, LotSetup& lot) {
     lot.Index(161, QStringLiteral("ZEDOvuda_Recorder_00"), forcer, s.ComboForcerCarteIn);
     const AudioSetup& audio = Voisin<AudioSetup>();
     for (int p = 0; p < 4; ++p) {
+        // A player waiting for its saved device keeps it as the file holds it.
+        if (audio.PeripheriqueAttendu(p)) continue;
         Device(lot, 170, Section2("DirectX_Player_", p), audio.DeviceDirectXPlayer(p));
         // The pipe's list holds the player's devices while the pipe is on the player.
         if (audio.TypeSortiePipe(p) == 1)
@@ -120,6 +127,8 @@ void EnregistreAudio(const FrmSetup& s, LotSetup& lot) {
     const QString preEcoute = QStringLiteral("PreEcoute");
     lot.Option(240, preEcoute, QStringLiteral("Value"), s.OptionPreEcoute);
     lot.Index(241, preEcoute, QStringLiteral("Pipe"), s.ComboPipePreEcoute[0]);
-    lot.Index(242, preEcoute, QStringLiteral("Device"), s.ComboPipePreEcoute[1]);
-    NomDevice(lot, 243, preEcoute, s.ComboPipePreEcoute[1], int16_t(s.ComboPipePreEcoute[1].ListIndex()));
+    if (!audio.PeripheriqueAttendu(4)) {
+        lot.Index(242, preEcoute, QStringLiteral("Device"), s.ComboPipePreEcoute[1]);
+        NomDevice(lot, 243, preEcoute, s.ComboPipePreEcoute[1], int16_t(s.ComboPipePreEcoute[1].ListIndex()));
+    }
 }

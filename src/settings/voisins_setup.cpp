@@ -79,6 +79,15 @@ std::optional<int16_t> AudioSetup::DevicePCXPlayer(int pipe) const {
     return std::nullopt;
 }
 
+bool AudioSetup::PeripheriqueAttendu(int player) const {
+    NonRepondu("AudioSetup::PeripheriqueAttendu");
+    return false;
+}
+
+void AudioSetup::ActualisePeripheriques() {
+    NonRepondu("AudioSetup::ActualisePeripheriques");
+}
+
 std::optional<NiveauxSetup> AudioSetup::Niveaux(int pipe) const {
     NonRepondu("AudioSetup::Niveaux");
     return std::nullopt;

@@ -68,6 +68,12 @@ public:
     virtual void SliderDigitalLevelOut_Scroll(int pipe);
     // The pipe's "Re-Init carte son" button.
     virtual void CommandReInitPipeOut_Click(int pipe);
+    // Player 0 to 4 (4 pre-listen) plays on the null device for its saved device, missing from the
+    // device list: the save leaves its device keys as the file holds them. False by default.
+    virtual bool PeripheriqueAttendu(int player) const;
+    // The audio page is shown: its device lists are read again as the machine has them now, each
+    // keeping the device chosen by its name.
+    virtual void ActualisePeripheriques();
 };
 
 // The GPIO and console links.

@@ -1,8 +1,9 @@
 // A player's device found by the name saved beside its position: where the list has moved it, the
-// pipe opens it at its new place and the log says so; a name the list lacks leaves the saved position
-// to the usual rule, with a line in the log and the incidents; every player logs the device it opened
-// with its period and its output latency. The engine's list here: the null device (0), the offline
-// device (1).
+// pipe opens it at its new place and the log says so; a name the list lacks puts the player on the
+// null device (never on whatever stands at the saved position), with a line in the log and the
+// incidents naming both, and the settings' save keeps the name it waits for; every player logs the
+// device it opened with its period and its output latency. The engine's list here: the null device
+// (0), the offline device (1).
 
 #include "audio/fixture_mise_en_place.h"
 #include "audio/init_lecteurs.h"
@@ -44,19 +45,43 @@ TEST_F(PeripheriquesNommesTest, ANamedDeviceThatMovedIsOpenedAtItsNewPositionAnd
         << TextesLog().join('\n').toStdString();
 }
 
-TEST_F(PeripheriquesNommesTest, ANamedDeviceTheListLacksLeavesTheSavedPositionWithAClearLine) {
+TEST_F(PeripheriquesNommesTest, ANamedDeviceTheListLacksPutsThePlayerOnTheNullDeviceAndTheSaveKeepsIt) {
     Natures({"1", "0", "0", "0"});
+    const QString jack = QStringLiteral("JACK Audio Connection Kit: system");
     Ecrit(QStringLiteral("DirectX_Player_00"), QStringLiteral("Device"), QString::number(kHorsLigne));
-    Ecrit(QStringLiteral("DirectX_Player_00"), QStringLiteral("DeviceName"),
-          QStringLiteral("JACK Audio Connection Kit: system"));
+    Ecrit(QStringLiteral("DirectX_Player_00"), QStringLiteral("DeviceName"), jack);
+    Ecrit(QStringLiteral("PreEcoute"), QStringLiteral("Device"), QString::number(kHorsLigne));
+    Ecrit(QStringLiteral("PreEcoute"), QStringLiteral("DeviceName"), jack);
     Charge();
     ASSERT_TRUE(DirectXPlayer[0].Initialise);
-    EXPECT_EQ(DirectXPlayer[0].NoPeripherique, kHorsLigne);
-    const QString ligne =
-        QStringLiteral("Err: device \"JACK Audio Connection Kit: system\" (saved at position 1) "
-                       "is missing from the device list: position 1 is used");
-    EXPECT_EQ(TextesLogAvec(ligne).size(), 1) << TextesLog().join('\n').toStdString();
-    EXPECT_EQ(TextesIncidents().filter(ligne).size(), 1) << TextesIncidents().join('\n').toStdString();
+    // Not the offline device that stands at the saved position.
+    EXPECT_EQ(Amp3dj1(0)->BoundDeviceName(), QStringLiteral("Null device (no sound card)"));
+    EXPECT_EQ(Amp3dj1(4)->BoundDeviceName(), QStringLiteral("Null device (no sound card)"));
+    EXPECT_EQ(DirectXPlayer[0].NoPeripherique, kNul);
+    EXPECT_EQ(DirectXPlayer[0].PeripheriqueAttendu, jack);
+    const QString ligne = QStringLiteral(
+        "Err: device \"JACK Audio Connection Kit: system\" (saved at position 1) is missing from "
+        "the device list: the player plays on \"Null device (no sound card)\" until it is there");
+    EXPECT_EQ(TextesLogAvec(ligne).size(), 2) << TextesLog().join('\n').toStdString();
+    EXPECT_EQ(TextesIncidents().filter(ligne).size(), 2) << TextesIncidents().join('\n').toStdString();
+    EXPECT_EQ(engine->waitingDevices(), QStringList{jack});
+
+    // The save leaves the keys of what the players wait for as they are.
+    ::Setup().SaveSettings();
+    auto lu = [](const QString& section, const QString& cle) {
+        return LectureIni(NomFichierSettings(), section, cle, QStringLiteral("<absent>"));
+    };
+    EXPECT_EQ(lu(QStringLiteral("DirectX_Player_00"), QStringLiteral("Device")), QString::number(kHorsLigne));
+    EXPECT_EQ(lu(QStringLiteral("DirectX_Player_00"), QStringLiteral("DeviceName")), jack);
+    EXPECT_EQ(lu(QStringLiteral("PreEcoute"), QStringLiteral("Device")), QString::number(kHorsLigne));
+    EXPECT_EQ(lu(QStringLiteral("PreEcoute"), QStringLiteral("DeviceName")), jack);
+
+    // Another device chosen on the page ends the wait: the save then writes it.
+    ::Setup().ComboPeripherique[0].DefinitListIndex(kHorsLigne);
+    EXPECT_TRUE(DirectXPlayer[0].PeripheriqueAttendu.isEmpty());
+    ::Setup().SaveSettings();
+    EXPECT_EQ(lu(QStringLiteral("DirectX_Player_00"), QStringLiteral("DeviceName")),
+              QStringLiteral("Offline device"));
 }
 
 TEST_F(PeripheriquesNommesTest, WithoutANameThePositionIsTakenAsSaved) {

@@ -303,6 +303,8 @@ std::vector<Crochet> RecenseCrochets() {
     a.Methode("SliderAnalogLevelOut_Scroll", &AudioSetup::SliderAnalogLevelOut_Scroll);
     a.Methode("SliderDigitalLevelOut_Scroll", &AudioSetup::SliderDigitalLevelOut_Scroll);
     a.Methode("CommandReInitPipeOut_Click", &AudioSetup::CommandReInitPipeOut_Click);
+    a.Methode("PeripheriqueAttendu", &AudioSetup::PeripheriqueAttendu);
+    a.Methode("ActualisePeripheriques", &AudioSetup::ActualisePeripheriques);
     Interface<LiensGPIO> g(liste, "LiensGPIO");
     g.Methode("CommandGPIOAxia_Click", &LiensGPIO::CommandGPIOAxia_Click);
     g.Methode("CommandGPIOWheatstone_Click", &LiensGPIO::CommandGPIOWheatstone_Click);

@@ -1,17 +1,16 @@
-// The real program, a child on the demo station, with every pipe on a JACK server of the test's own
-// (dummy back-end), found by the device's name saved in the settings. A cart plays there; the server
-// stopped under it, the cart ends with its status and a line naming the device, and the program still
-// answers a probe; the server started again, the next play sounds on JACK again (recorded there by a
-// JACK client of the test); a stop signal then ends the program as it always does, with the 32 "Empty"
-// statuses. Each wait is for a condition, under a bound that only ends a failing test.
+// The real program, a child on the demo station, with every output on a JACK server of the test's own
+// (dummy back-end, 48 kHz, 128 frames), found by the device's name saved in the settings: the card pair
+// of pipe 0 and the players of pipes 1 to 3 and pre-listen, each on ports of its own named after what
+// it carries, connected by name (the settings' destinations, else the server's physical ports). A cart
+// on the card pair and one on a player pipe are heard there (recorded by a JACK client of the test);
+// the server stopped and started again under the running program, twenty times, leaves its descriptors,
+// mappings and threads as they were, and each time its ports are made and connected again; a server
+// started after the program is joined; a server that stops answering ends the cart on it, the program
+// ends as always on a stop signal, and a server that answers again meets one client of the program's.
+// Each wait is for a condition, under a bound that only ends a failing test.
 
 #include "fixtures/sons_test.h"
-#include "foundation/fichiers_ini.h"
-#include "foundation/fichiers_settings.h"
-#include "main_window/programme_enfant.h"
-#include "network/messages_udp.h"
-#include "station_demo.h"
-#include "support/doublures.h"
+#include "main_window/programme_audio.h"
 #include "support/serveur_jack.h"
 
 #include <QFile>
@@ -24,29 +23,17 @@ namespace {
 
 const QString kJack = QStringLiteral("JACK Audio Connection Kit: system");
 
-class ProgrammeJackTest : public ProgrammeEnfantTest {
+class ProgrammeJackTest : public ProgrammeAudioTest {
 protected:
     void SetUp() override {
-        // Sounds long enough to be still playing when the server goes.
-        optionsDemo = {QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--secondes"),
-                       QStringLiteral("30"), QStringLiteral("--sans-banque")};
-        ProgrammeEnfantTest::SetUp();
+        Prepare(secondes);
         // After the station's set-up, which gives this process (and so the server) its runtime folder.
         serveur = std::make_unique<ServeurJack>();
-        ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
-        Ecrit("PeripheriquesAudio", "PeripheriquesReels", "1");
-        for (int p = 0; p < 4; ++p) {
-            const QString section = QStringLiteral("DirectX_Player_0%1").arg(p);
-            Ecrit("General_Out", QStringLiteral("Pipe_%1_Nature").arg(p), "1");
-            Ecrit(section, "Device", "0");
-            Ecrit(section, "DeviceName", kJack);
-        }
-        Ecrit("PreEcoute", "Device", "0");
-        Ecrit("PreEcoute", "DeviceName", kJack);
-        Ecrit("UDP_IN", "IP_0", "127.0.0.1");
-        Ecrit("UDP_IN", "Port_0", QString::number(port));
-        Ecrit("UDP_IN", "Actif_0", "1");
-        Ecrit("UDP_IN", "PostesAutorises_0", "127.0.0.2");
+        if (serveurAuDebut) ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
+        SortiesSur(kJack);
+        // Pipe 1 patched by name, its sides crossed: the settings' destinations, not the default ones.
+        Ecrit("PeripheriquesAudio", "ConnexionJack_pipe1_L", "system:playback_2");
+        Ecrit("PeripheriquesAudio", "ConnexionJack_pipe1_R", "system:playback_1");
         // ALSA lists only a device of nothing: the machine's own configuration plays no part.
         alsa = racine.Racine() + QStringLiteral("/asound.conf");
         QFile conf(alsa);
@@ -57,102 +44,214 @@ protected:
         ProgrammeEnfantTest::TearDown();
         serveur.reset();
     }
-    static void Ecrit(const QString& section, const QString& cle, const QString& valeur) {
-        ASSERT_TRUE(EcritureIni(NomFichierSettings(), section, cle, valeur));
-    }
     void LanceSurJack() {
         QProcessEnvironment env;
         env.insert(QStringLiteral("ALSA_CONFIG_PATH"), alsa);
         Lance(env);
     }
-    // Waits for a status text sent since `depuis` texts.
-    bool AttendStatut(const QString& texte, qsizetype depuis = 0) {
-        return Jusqua([&] { return statut.Textes().mid(depuis).contains(texte); }, 60000);
+    // Started, its ports made and connected.
+    void DemarreSurJack() {
+        LanceSurJack();
+        ASSERT_TRUE(AttendFinDuDemarrage()) << Log().right(3000).toStdString();
+        ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
     }
-    bool AttendLog(const QString& texte) {
-        return Jusqua([&] { return Log().contains(texte); }, 60000);
+    // `cart` playing when the server goes (stopped, or `suspendu`: alive but not answering), and ended
+    // once it went.
+    void CoupeSousLeJeu(const QString& cart, bool suspendu) {
+        ASSERT_TRUE(Charge(cart, 1));
+        ASSERT_TRUE(Joue(cart));
+        const qsizetype avant = statut.Textes().size();
+        if (suspendu)
+            serveur->Suspend();
+        else
+            serveur->Arrete();
+        ASSERT_TRUE(FinDuJeu(cart, avant)) << statut.Textes().join('\n').toStdString();
     }
-    // The program answers a probe on its receive link.
-    bool RepondSonde() {
-        const auto avant = station.octets.size();
-        station.Envoie(BalisesUDP::Test, port);
-        return Jusqua([&] { return station.octets.size() > avant; }, 60000) &&
-               station.Textes().constLast() == QStringLiteral("<Info:Ok>");
+    // The program's ports and what each is connected to.
+    QMap<QString, QStringList> PortsDuProgramme() const {
+        QMap<QString, QStringList> ports;
+        const auto connexions = serveur->Connexions();
+        for (auto it = connexions.begin(); it != connexions.end(); ++it)
+            if (it.key().startsWith(QStringLiteral("ZQ3_Rotalier"))) ports[it.key()] = it.value();
+        return ports;
     }
-    // The program's JACK output ports, as the server lists them.
-    QStringList PortsDuProgramme() const {
-        return serveur->Ports().filter(QRegularExpression(QStringLiteral("^ZQ3_Rotalier[^:]*:out_")));
+    // Every port of the program made and connected as the settings say.
+    bool PortsConnectes() const {
+        const auto p = PortsDuProgramme();
+        return p.value(QStringLiteral("ZQ3_Rotalier:pair0_L")) == QStringList{"system:playback_1"} &&
+               p.value(QStringLiteral("ZQ3_Rotalier:pair0_R")) == QStringList{"system:playback_2"} &&
+               p.value(QStringLiteral("ZQ3_Rotalier:pipe1_L")) == QStringList{"system:playback_2"} &&
+               p.value(QStringLiteral("ZQ3_Rotalier:pipe1_R")) == QStringList{"system:playback_1"} &&
+               p.value(QStringLiteral("ZQ3_Rotalier:pipe2_L")) == QStringList{"system:playback_1"} &&
+               p.contains(QStringLiteral("ZQ3_Rotalier:pipe3_L")) &&
+               p.contains(QStringLiteral("ZQ3_Rotalier:prelisten_L"));
     }
-    // One second of the program's first two ports, recorded by a JACK client of the test.
-    std::vector<float> EnregistreSurJack() {
-        const QStringList ports = PortsDuProgramme().mid(0, 2);
-        EXPECT_EQ(ports.size(), 2);
-        const QString fichier = racine.Racine() + QStringLiteral("/jack.wav");
-        QProcess rec;
-        rec.start(QStringLiteral("jack_rec"),
-                  QStringList{QStringLiteral("-f"), fichier, QStringLiteral("-d"), QStringLiteral("1")} +
-                      ports);
-        EXPECT_TRUE(rec.waitForFinished(60000));
-        return sons_test::DecodeFfmpeg(fichier).samples;
+    std::string DitPorts() const {
+        QString t;
+        const auto p = PortsDuProgramme();
+        for (auto it = p.begin(); it != p.end(); ++it)
+            t += it.key() + " -> " + it.value().join(',') + '\n';
+        return t.toStdString();
+    }
+    // What two of the program's ports carry while `cart` plays, from before its start to a second past
+    // its sound's length, recorded by a JACK client of the test.
+    std::vector<float> EnregistreLeJeu(const QString& cart, const QString& gauche, const QString& droite) {
+        EnregistreurJack rec({gauche, droite}, secondes + 5);
+        EXPECT_TRUE(rec.Pret());
+        EXPECT_TRUE(Joue(cart)) << statut.Textes().join('\n').toStdString();
+        const int64_t jusqua = int64_t(secondes + 1) * 48000;
+        EXPECT_TRUE(Jusqua([&] { return rec.Trames() >= jusqua; }, 120000));
+        return rec.Arrete();
+    }
+    bool FinDuJeu(const QString& cart, qsizetype depuis) {
+        return AttendStatut(QStringLiteral("<Cart:%1><Status:Loaded>").arg(cart), depuis);
     }
 
-    int port = PortLibre();
-    PairUdp station{QStringLiteral("127.0.0.2")};
+    int secondes = 2;
+    bool serveurAuDebut = true;
     std::unique_ptr<ServeurJack> serveur;
     QString alsa;
 };
 
-TEST_F(ProgrammeJackTest, AServerStoppedUnderACartEndsItAndTheProgramGoesOnAndBackOntoJack) {
+TEST_F(ProgrammeJackTest, ACartOnTheCardPairAndOneOnAPlayerPipeAreHeardOnTheirPortsConnectedByName) {
     LanceSurJack();
     ASSERT_TRUE(AttendFinDuDemarrage()) << Log().right(3000).toStdString();
     EXPECT_TRUE(Log().contains(QStringLiteral("Device opened: \"%1\"").arg(kJack))) << Log().toStdString();
-    ASSERT_TRUE(Jusqua([&] { return PortsDuProgramme().contains(QStringLiteral("ZQ3_Rotalier:out_0")); }))
-        << serveur->Ports().join(' ').toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("Card pair 0 plays on \"%1\"").arg(kJack)))
+        << Log().toStdString();
+    ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    EXPECT_EQ(serveur->Clients().filter(QStringLiteral("ZQ3_Rotalier")), QStringList{"ZQ3_Rotalier"});
 
-    const QString code = StationDemo::CodeMorceau(0, 1);
-    station.Envoie(QStringLiteral("<Do:Load><Cart:A1><Song:%1>").arg(code), port);
-    ASSERT_TRUE(AttendStatut(QStringLiteral("<Cart:A1><Status:Loaded>")))
-        << statut.Textes().join('\n').toStdString();
-    station.Envoie(QStringLiteral("<Do:Play><Cart:A1>"), port);
-    ASSERT_TRUE(AttendStatut(QStringLiteral("<Cart:A1><Status:Playing>")))
-        << statut.Textes().join('\n').toStdString() << Log().right(3000).toStdString();
+    ASSERT_TRUE(Charge(QStringLiteral("A1"), 1));
+    EstLeSon(EnregistreLeJeu(QStringLiteral("A1"), QStringLiteral("ZQ3_Rotalier:pair0_L"),
+                             QStringLiteral("ZQ3_Rotalier:pair0_R")),
+             SecondesSon());
+    ASSERT_TRUE(Charge(QStringLiteral("B1"), 2));
+    EstLeSon(EnregistreLeJeu(QStringLiteral("B1"), QStringLiteral("ZQ3_Rotalier:pipe1_L"),
+                             QStringLiteral("ZQ3_Rotalier:pipe1_R")),
+             SecondesSon());
+}
 
-    // The server goes while A1 plays: A1 ends with its status, and the log names the device.
-    const qsizetype avantArret = statut.Textes().size();
-    serveur->Arrete();
-    ASSERT_TRUE(AttendStatut(QStringLiteral("<Cart:A1><Status:Loaded>"), avantArret))
-        << statut.Textes().join('\n').toStdString() << Log().right(3000).toStdString();
-    EXPECT_TRUE(AttendLog(QStringLiteral("Audio device \"%1\" lost").arg(kJack)))
+// Twenty stops and starts of the server under the running program: each time the outputs are found
+// lost and go back onto JACK, their ports made and connected again; the program then holds the
+// descriptors, mappings and threads it held before.
+TEST_F(ProgrammeJackTest, TwentyStopsAndStartsOfTheServerLeaveTheProgramAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(DemarreSurJack());
+    // Once the threads Qt's pool lent the start have gone back (they stay idle half a minute).
+    const auto auRepos = [&] {
+        return !RessourcesDuProgramme().noms.contains(QStringLiteral("Thread (pooled)"));
+    };
+    ASSERT_TRUE(Jusqua(auRepos, 120000));
+    const Ressources avant = RessourcesDuProgramme();
+    const QString perdu = QStringLiteral("Audio device \"%1\" lost").arg(kJack);
+    const QString retour = QStringLiteral("Audio device \"%1\" is back").arg(kJack);
+    for (int fois = 1; fois <= 20; ++fois) {
+        serveur->Arrete();
+        ASSERT_TRUE(Jusqua([&] { return NombreDansLeLog(perdu) >= fois; }, 60000))
+            << fois << Log().right(3000).toStdString();
+        ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
+        ASSERT_TRUE(Jusqua([&] { return NombreDansLeLog(retour) >= fois && PortsConnectes(); }, 60000))
+            << fois << DitPorts() << Log().right(3000).toStdString();
+    }
+    ASSERT_TRUE(Jusqua(auRepos, 120000));
+    const Ressources apres = RessourcesDuProgramme();
+    EXPECT_EQ(apres.descripteurs, avant.descripteurs);
+    EXPECT_EQ(apres.projections, avant.projections);
+    EXPECT_EQ(apres.fils, avant.fils);
+    EXPECT_EQ(apres.noms, avant.noms);
+
+    EXPECT_EQ(serveur->Clients().filter(QStringLiteral("ZQ3_Rotalier")), QStringList{"ZQ3_Rotalier"});
+    ASSERT_TRUE(Charge(QStringLiteral("B1"), 1));
+    EstLeSon(EnregistreLeJeu(QStringLiteral("B1"), QStringLiteral("ZQ3_Rotalier:pipe1_L"),
+                             QStringLiteral("ZQ3_Rotalier:pipe1_R")),
+             SecondesSon());
+}
+
+// Sounds long enough to be still playing when the server goes.
+class ProgrammeJackLongTest : public ProgrammeJackTest {
+protected:
+    ProgrammeJackLongTest() { secondes = 30; }
+};
+
+// The server stopped under a player pipe's cart: the cart ends with its status and a line naming it
+// and the device; the program goes on and plays on JACK again once the server is back.
+TEST_F(ProgrammeJackLongTest, AServerStoppedUnderACartEndsItAndTheProgramGoesBackOntoJack) {
+    ASSERT_NO_FATAL_FAILURE(DemarreSurJack());
+    ASSERT_NO_FATAL_FAILURE(CoupeSousLeJeu(QStringLiteral("B1"), false));
+    EXPECT_TRUE(AttendLog(QStringLiteral("Err: cart B1 ended: its audio device \"%1\" was lost").arg(kJack)))
         << Log().right(3000).toStdString();
-    EXPECT_TRUE(AttendLog(QStringLiteral("Err: audio device \"%1\" lost").arg(kJack)));
-    EXPECT_TRUE(AttendLog(QStringLiteral("Err: cart A1 ended: its audio device \"%1\" was lost").arg(kJack)));
-    EXPECT_TRUE(AttendLog(QStringLiteral("Cart: A1 |Status: Loaded")));
     EXPECT_TRUE(RepondSonde());
-
-    // The server back: the pipes go back onto it, and the next play sounds there.
     ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
     ASSERT_TRUE(AttendLog(QStringLiteral("Audio device \"%1\" is back").arg(kJack)))
         << Log().right(3000).toStdString();
-    const qsizetype avantReprise = statut.Textes().size();
-    station.Envoie(QStringLiteral("<Do:Play><Cart:A1>"), port);
-    ASSERT_TRUE(AttendStatut(QStringLiteral("<Cart:A1><Status:Playing>"), avantReprise))
-        << statut.Textes().join('\n').toStdString() << Log().right(3000).toStdString();
-    const std::vector<float> joue = EnregistreSurJack();
-    ASSERT_GT(joue.size(), 2u);
-    EXPECT_GT(sons_test::Crete(joue, 2, 0, int64_t(joue.size() / 2)), 0.01f) << "silence on JACK";
-    EXPECT_TRUE(RepondSonde());
+    ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    const std::vector<float> entendu = EnregistreLeJeu(
+        QStringLiteral("B1"), QStringLiteral("ZQ3_Rotalier:pipe1_L"), QStringLiteral("ZQ3_Rotalier:pipe1_R"));
+    ASSERT_GT(entendu.size(), 2u);
+    EXPECT_NEAR(sons_test::Crete(entendu, 2, int64_t(entendu.size() / 4), int64_t(entendu.size() / 4)), 0.5f,
+                0.03f);
+}
 
-    // A stop signal ends it as always, with every cart announced empty.
+// A studio machine that starts the program before its sound server: every output plays on the null
+// device meanwhile, with a line naming both, and all go onto JACK as soon as it is there.
+class ProgrammeAvantJackTest : public ProgrammeJackTest {
+protected:
+    ProgrammeAvantJackTest() { serveurAuDebut = false; }
+};
+
+TEST_F(ProgrammeAvantJackTest, AServerStartedAfterTheProgramIsJoinedByEveryOutput) {
+    LanceSurJack();
+    ASSERT_TRUE(AttendFinDuDemarrage()) << Log().right(3000).toStdString();
+    EXPECT_TRUE(Log().contains(
+        QStringLiteral("Err: device \"%1\" (saved at position 0) is missing from the device "
+                       "list: the player plays on \"Null device (no sound card)\" until it is there")
+            .arg(kJack)))
+        << Log().right(3000).toStdString();
+    EXPECT_TRUE(Log().contains(
+        QStringLiteral("Err: card pair 0: its device \"%1\" is missing from the device list: it "
+                       "plays on \"Null device (no sound card)\" until it is there")
+            .arg(kJack)))
+        << Log().right(3000).toStdString();
+    ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
+    ASSERT_TRUE(AttendLog(QStringLiteral("Audio device \"%1\" is there").arg(kJack)))
+        << Log().right(3000).toStdString();
+    ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    ASSERT_TRUE(Charge(QStringLiteral("A1"), 1));
+    EstLeSon(EnregistreLeJeu(QStringLiteral("A1"), QStringLiteral("ZQ3_Rotalier:pair0_L"),
+                             QStringLiteral("ZQ3_Rotalier:pair0_R")),
+             SecondesSon());
+}
+
+// A server that stops answering (SIGSTOP) under the card pair's cart: the cart ends, named with the
+// device; the server answering again meets one client of the program's, on which a cart sounds.
+TEST_F(ProgrammeJackLongTest, AServerThatStopsAnsweringEndsTheCardsCartAndIsNeverDoubled) {
+    ASSERT_NO_FATAL_FAILURE(DemarreSurJack());
+    ASSERT_NO_FATAL_FAILURE(CoupeSousLeJeu(QStringLiteral("A1"), true));
+    EXPECT_TRUE(AttendLog(QStringLiteral("Err: cart A1 ended: its audio device \"%1\" was lost").arg(kJack)))
+        << Log().right(3000).toStdString();
+    EXPECT_TRUE(RepondSonde());
+    serveur->Reprend();
+    ASSERT_TRUE(AttendLog(QStringLiteral("Audio device \"%1\" is back").arg(kJack)))
+        << Log().right(3000).toStdString();
+    ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    EXPECT_EQ(serveur->Clients().filter(QStringLiteral("ZQ3_Rotalier")), QStringList{"ZQ3_Rotalier"});
+}
+
+// A server that stops answering, and a stop signal meanwhile: the program ends as it always does, with
+// the 32 "Empty" statuses, leaving the hung server behind.
+TEST_F(ProgrammeJackLongTest, AStopSignalWhileTheServerHangsEndsTheProgramAsAlways) {
+    ASSERT_NO_FATAL_FAILURE(DemarreSurJack());
+    ASSERT_NO_FATAL_FAILURE(CoupeSousLeJeu(QStringLiteral("A1"), true));
     const qsizetype avantFin = statut.Textes().size();
     ASSERT_EQ(::kill(static_cast<pid_t>(programme.processId()), SIGTERM), 0);
     ASSERT_TRUE(Fini()) << Log().right(3000).toStdString();
     EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(programme.exitCode(), 0);
     ASSERT_TRUE(statut.Attend(int(avantFin) + 32));
-    Vide();
     QStringList autres;
     const QStringList vides = CartesVides(statut.Textes().mid(avantFin), &autres);
     EXPECT_EQ(QSet<QString>(vides.begin(), vides.end()).size(), 32) << autres.join('\n').toStdString();
+    serveur->Reprend();
 }
 
 } // namespace

@@ -31,7 +31,8 @@ TEST(Peripheriques, LaListeReelleFinitParLePeripheriqueNulEtNeChangePas) {
     ASSERT_GE(liste.size(), 1);
     EXPECT_EQ(liste.last().kind, DeviceInfo::Null);
     for (int i = 0; i + 1 < liste.size(); ++i)
-        EXPECT_EQ(liste[i].kind, DeviceInfo::PortAudio);
+        EXPECT_TRUE(liste[i].kind == DeviceInfo::Alsa || liste[i].kind == DeviceInfo::Jack)
+            << liste[i].name.toStdString();
     Engine autre;
     const auto encore = autre.outputDevices();
     ASSERT_EQ(encore.size(), liste.size());

@@ -1,28 +1,29 @@
-// The engine on a real audio stack: PortAudio on an ALSA PCM of the test's own that records what it is
-// given at a card's pace, and on a JACK server of the test's own (dummy back-end, 48 kHz, 128 frames).
-// What was played is read back for its length, level and tone; overs clip and never wrap round on an
-// integer device; a JACK server that goes away under a playing stream is noticed and survived, and the
-// stream goes back onto JACK once the server is there again. No assertion on how long anything took:
-// each wait is for a condition, under a bound that only ends a failing test.
+// The engine on real audio stacks: ALSA PCMs of the test's own that record what they are given at a
+// card's pace (one of them a card that can be unplugged), and a JACK server of the test's own (dummy
+// back-end, 48 kHz, 128 frames). What was played is read back for its length, level and tone; overs
+// clip and never wrap round on an integer device; the list reads the configuration and opens nothing;
+// a device missing or lost puts its outputs on the null device and they go back onto it once it is
+// there; the JACK client takes the program's name, its ports say what they carry and are connected by
+// name, again after a restart of the server; a server that stops answering is left behind and never
+// doubled. No assertion on how long anything took: each wait is for a condition, under a bound that
+// only ends a failing test.
 
 #include "fixtures/sons_test.h"
+#include "platform/audioengine/capture.h"
 #include "platform/audioengine/device.h"
 #include "platform/audioengine/engine.h"
 #include "platform/audioengine/mixer.h"
-#include "platform/audioengine/portaudio_device.h"
-#include "platform/audioengine/portaudio_library.h"
 #include "support/attente_fil.h"
 #include "support/serveur_jack.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
 using namespace audioengine;
 
@@ -30,10 +31,11 @@ namespace {
 
 struct JournalMoteurReel final : LogSink {
     void write(LogLevel, const QString& texte) override { lignes << texte; }
+    QStringList Avec(const QString& texte) const { return lignes.filter(texte); }
     QStringList lignes;
 };
 
-// Waits while the main thread's events run (the engine's watchdog is a timer).
+// Waits while the main thread's events run (the engine's watchdog and probe are timers).
 bool Jusqua(const std::function<bool()>& condition) {
     QDeadlineTimer limite(60000);
     while (!condition()) {
@@ -43,32 +45,21 @@ bool Jusqua(const std::function<bool()>& condition) {
     return true;
 }
 
-int IndexDe(Engine& engine, const QString& nom) {
-    const auto liste = engine.outputDevices();
-    for (int i = 0; i < liste.size(); ++i)
-        if (liste[i].name == nom) return i;
-    return -1;
+QStringList Noms(const QList<DeviceInfo>& liste) {
+    QStringList noms;
+    for (const DeviceInfo& d : liste)
+        noms << d.name;
+    return noms;
 }
 
-// The engine on PortAudio, with the ALSA configuration of the test alone: two recording PCMs, one that
-// takes 16-bit integers, one that takes floats.
+// The engine on the ALSA configuration of the test alone: recording PCMs, each "name: options".
 class PeripheriquesReelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dossier.isValid());
-        QFile conf(dossier.filePath("asound.conf"));
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        conf.write(QStringLiteral("pcm_type.zq3enreg { lib \"%1\" }\n"
-                                  "pcm.zq3entier { type zq3enreg file \"%2\" format \"S16_LE\" }\n"
-                                  "pcm.zq3flottant { type zq3enreg file \"%3\" format \"FLOAT_LE\" }\n"
-                                  // PortAudio 19.6 fails an assertion on a list without "default".
-                                  "pcm.default { type zq3enreg file \"%4\" format \"FLOAT_LE\" }\n")
-                       .arg(QStringLiteral(ZQ3_PCM_ENREGISTREUR), Fichier("entier.raw"),
-                            Fichier("flottant.raw"), Fichier("defaut.raw"))
-                       .toUtf8());
-        conf.close();
         avant = qgetenv("ALSA_CONFIG_PATH");
-        qputenv("ALSA_CONFIG_PATH", conf.fileName().toUtf8());
+        Configure({{"zq3entier", "format \"S16_LE\""}, {"zq3flottant", "format \"FLOAT_LE\""}});
+        qputenv("ALSA_CONFIG_PATH", Fichier("asound.conf").toUtf8());
     }
     void TearDown() override {
         pipe.reset();
@@ -78,20 +69,32 @@ protected:
         else
             qputenv("ALSA_CONFIG_PATH", avant);
     }
+    // The configuration's PCMs, in this order; each records into "<name>.raw".
+    void Configure(const std::vector<std::pair<QString, QString>>& pcms) {
+        QString texte =
+            QStringLiteral("pcm_type.zq3enreg { lib \"%1\" }\n").arg(QStringLiteral(ZQ3_PCM_ENREGISTREUR));
+        for (const auto& [nom, options] : pcms)
+            texte += QStringLiteral("pcm.%1 { type zq3enreg file \"%2\" %3 }\n")
+                         .arg(nom, Fichier(nom + ".raw"), options);
+        // A new file in its place, as an editor saves it: ALSA sees a file changed by its identity and
+        // its time in whole seconds.
+        QSaveFile conf(Fichier("asound.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(texte.toUtf8());
+        ASSERT_TRUE(conf.commit());
+    }
     QString Fichier(const QString& nom) const { return dossier.filePath(nom); }
-    void Demarre(int flux = 4) {
+    void Demarre(int flux = 4, JackConnections connexions = {}) {
         EngineOptions o;
         o.log = &journal;
         o.clientName = QStringLiteral("ZQ3_Rotalier");
+        o.jackConnections = std::move(connexions);
         engine = std::make_unique<Engine>(o);
         pipe = std::make_unique<Mixer>(*engine, flux, QStringLiteral("Pipe 0"));
     }
-    std::shared_ptr<Device> Ouvre(const QString& nom) {
-        const int index = IndexDe(*engine, nom);
-        EXPECT_GE(index, 0) << nom.toStdString() << " not listed";
-        if (index < 0) return nullptr;
+    std::shared_ptr<Device> Ouvre(const QString& nom, bool* remplace = nullptr) {
         QString erreur;
-        auto d = engine->openOutputDevice(index, &erreur);
+        auto d = engine->openNamedOutputDevice(nom, &erreur, 2, remplace);
         EXPECT_TRUE(d) << erreur.toStdString();
         return d;
     }
@@ -122,6 +125,21 @@ protected:
         std::memcpy(v.data(), octets.constData(), v.size() * sizeof(T));
         return v;
     }
+    // A tone's length, level and frequency, as it came out of the PCM.
+    static void EstLeSon(const std::vector<float>& lu, double secondes, float crete, double hz) {
+        ASSERT_GT(lu.size(), 2u);
+        int64_t premier = -1, dernier = -1;
+        for (size_t i = 0; i < lu.size(); ++i)
+            if (lu[i] != 0.0f) {
+                if (premier < 0) premier = int64_t(i / 2);
+                dernier = int64_t(i / 2);
+            }
+        ASSERT_GE(premier, 0) << "nothing reached the PCM";
+        const int64_t trames = dernier - premier + 1;
+        EXPECT_NEAR(double(trames), secondes * 48000, 2);
+        EXPECT_NEAR(sons_test::Crete(lu, 2, premier, trames), crete, 0.01f);
+        EXPECT_NEAR(sons_test::Frequence(lu, 2, 48000, premier, trames), hz, 2.0);
+    }
 
     QTemporaryDir dossier;
     QByteArray avant;
@@ -142,14 +160,13 @@ TEST_F(PeripheriquesReelsTest, FiveCartsAtFullLevelOnAnIntegerDeviceClipAndNever
         ASSERT_TRUE(device);
         Joue(*device, sons);
     }
-    const auto lu = Lu<int16_t>(QStringLiteral("entier.raw"));
+    const auto lu = Lu<int16_t>(QStringLiteral("zq3entier.raw"));
     int64_t pleins = 0, negatifs = 0;
     for (const int16_t s : lu) {
         pleins += s >= 32000;
         negatifs += s < 0;
     }
-    // Five times 0.95 is 4.75 times full scale: every sample of the sound held at full scale (less
-    // PortAudio's dither).
+    // Five times 0.95 is 4.75 times full scale: every sample of the sound held at full scale.
     EXPECT_EQ(negatifs, 0) << "an over wrapped round to the opposite sign";
     EXPECT_NEAR(double(pleins) / 2.0, 0.25 * 48000, 2 * 128);
 }
@@ -164,94 +181,141 @@ TEST_F(PeripheriquesReelsTest, ACartPlayedOnAnAlsaPcmComesBackWithItsLengthLevel
         EXPECT_EQ(device->framesPerBuffer(), 128);
         Joue(*device, {son});
     }
-    const auto lu = Lu<float>(QStringLiteral("flottant.raw"));
-    ASSERT_GT(lu.size(), 2u);
-    int64_t premier = -1, dernier = -1;
-    for (size_t i = 0; i < lu.size(); ++i)
-        if (lu[i] != 0.0f) {
-            if (premier < 0) premier = int64_t(i / 2);
-            dernier = int64_t(i / 2);
-        }
-    ASSERT_GE(premier, 0) << "nothing reached the PCM";
-    EXPECT_NEAR(double(dernier - premier + 1), 0.5 * 48000, 2);
-    const int64_t trames = dernier - premier + 1;
-    EXPECT_NEAR(sons_test::Crete(lu, 2, premier, trames), 0.5f, 0.01f);
-    EXPECT_NEAR(sons_test::Frequence(lu, 2, 48000, premier, trames), 1000.0, 2.0);
+    EstLeSon(Lu<float>(QStringLiteral("zq3flottant.raw")), 0.5, 0.5f, 1000.0);
 }
+
+// The list is the configuration's PCMs in its order, then the null device; reading it opens none of
+// them (an opened one would have made its recording file), and ALSA's own "jack" plugin is left out.
+TEST_F(PeripheriquesReelsTest, TheListNamesTheConfigurationsPcmsAndOpensNone) {
+    Configure({{"zq3entier", "format \"S16_LE\""},
+               {"zq3flottant", "format \"FLOAT_LE\""},
+               {"zq3parametre", "format \"S16_LE\" @args [ X ]"}});
+    {
+        QFile conf(Fichier("asound.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::Append));
+        conf.write("pcm.viajack { type jack playback_ports { 0 system:playback_1 } }\n");
+    }
+    Demarre();
+    engine->outputDevices();
+    engine->refreshDevices();
+    const QStringList noms = Noms(engine->outputDevices());
+    EXPECT_EQ(noms, QStringList({QStringLiteral("ALSA: zq3entier"), QStringLiteral("ALSA: zq3flottant"),
+                                 QStringLiteral("Null device (no sound card)")}));
+    EXPECT_FALSE(QFile::exists(Fichier("zq3entier.raw")));
+    EXPECT_FALSE(QFile::exists(Fichier("zq3flottant.raw")));
+}
+
+// A PCM whose place in the list changed is opened by its name at its new place.
+TEST_F(PeripheriquesReelsTest, APcmMovedInTheListIsOpenedByItsName) {
+    Demarre();
+    ASSERT_EQ(engine->outputDeviceIndex(QStringLiteral("ALSA: zq3flottant")), 1);
+    Configure({{"zq3flottant", "format \"FLOAT_LE\""}, {"zq3entier", "format \"S16_LE\""}});
+    engine->refreshDevices();
+    EXPECT_EQ(engine->outputDeviceIndex(QStringLiteral("ALSA: zq3flottant")), 0);
+    const QString son = Fichier("la.wav");
+    ASSERT_TRUE(sons_test::EcritWavFlottant(son, sons_test::Sinus(440, 0.25, 0.3)));
+    {
+        bool remplace = true;
+        auto device = Ouvre(QStringLiteral("ALSA: zq3flottant"), &remplace);
+        ASSERT_TRUE(device);
+        EXPECT_FALSE(remplace);
+        EXPECT_EQ(device->name(), QStringLiteral("ALSA: zq3flottant"));
+        Joue(*device, {son});
+    }
+    EstLeSon(Lu<float>(QStringLiteral("zq3flottant.raw")), 0.25, 0.3f, 440.0);
+    EXPECT_FALSE(QFile::exists(Fichier("zq3entier.raw"))) << "the device now at the saved place played";
+}
+
+// A card unplugged under a playing output: the output goes on the null device with its clock and its
+// owner is told; plugged back (and listed again), the output goes back onto it and sounds there.
+TEST_F(PeripheriquesReelsTest, AnUnpluggedCardPutsItsOutputOnTheNullDeviceUntilItIsPluggedBack) {
+    const QString branchee = Fichier("branchee");
+    QFile(branchee).open(QIODevice::WriteOnly);
+    Configure({{"zq3carte", QStringLiteral("format \"FLOAT_LE\" present \"%1\"").arg(branchee)}});
+    Demarre();
+    const QString nom = QStringLiteral("ALSA: zq3carte");
+    const QString son = Fichier("long.wav");
+    ASSERT_TRUE(sons_test::EcritWavFlottant(son, sons_test::Sinus(440, 30, 0.3)));
+    QStringList perdus;
+    QObject::connect(pipe.get(), &Mixer::deviceLost, [&](const QString& d) { perdus << d; });
+    auto carte = Ouvre(nom);
+    ASSERT_TRUE(carte);
+    ASSERT_TRUE(carte->attach(pipe.get()));
+    pipe->holdDevice(carte);
+    carte.reset();
+    ASSERT_TRUE(pipe->stream(0).load(son, nullptr));
+    pipe->stream(0).play(false);
+    ASSERT_TRUE(AttendFil([&] { return pipe->stream(0).position() > 0; }));
+
+    ASSERT_TRUE(QFile::remove(branchee));
+    ASSERT_TRUE(Jusqua([&] { return !perdus.isEmpty(); })) << journal.lignes.join('\n').toStdString();
+    EXPECT_EQ(perdus, QStringList{nom});
+    ASSERT_EQ(journal.Avec(QStringLiteral("Audio device \"%1\" lost").arg(nom)).size(), 1)
+        << journal.lignes.join('\n').toStdString();
+    EXPECT_TRUE(journal.Avec(QStringLiteral("Audio device \"%1\" lost").arg(nom))[0].contains(
+        QStringLiteral("gone")));
+    ASSERT_TRUE(pipe->device());
+    EXPECT_EQ(pipe->device()->name(), QStringLiteral("Null device (no sound card)"));
+    EXPECT_EQ(engine->waitingDevices(), QStringList{nom});
+    const int64_t surNul = pipe->device()->framesRendered();
+    ASSERT_TRUE(AttendFil([&] { return pipe->device()->framesRendered() > surNul + 1000; }));
+
+    QFile::remove(Fichier("zq3carte.raw"));
+    QFile(branchee).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Jusqua([&] { return pipe->device() && pipe->device()->name() == nom; }))
+        << journal.lignes.join('\n').toStdString();
+    EXPECT_EQ(
+        journal.Avec(QStringLiteral("Audio device \"%1\" is back: Pipe 0 play on it now").arg(nom)).size(), 1)
+        << journal.lignes.join('\n').toStdString();
+    EXPECT_TRUE(engine->waitingDevices().isEmpty());
+    ASSERT_TRUE(AttendFil([&] { return QFile(Fichier("zq3carte.raw")).size() > 48000 * 8; }));
+    const auto lu = Lu<float>(QStringLiteral("zq3carte.raw"));
+    EXPECT_NEAR(sons_test::Crete(lu, 2, 0, int64_t(lu.size() / 2)), 0.3f, 0.01f)
+        << "silence after its return";
+    pipe->device()->detach(pipe.get());
+}
+
+// A device the list lacks when an output asks for it: the output plays on the null device meanwhile,
+// with a line naming both, and is joined as soon as the device is listed.
+TEST_F(PeripheriquesReelsTest, ANamedDeviceMissingAtTheStartIsJoinedOnceItIsListed) {
+    Demarre();
+    const QString nom = QStringLiteral("ALSA: zq3tard");
+    bool remplace = false;
+    auto nul = Ouvre(nom, &remplace);
+    ASSERT_TRUE(nul);
+    EXPECT_TRUE(remplace);
+    EXPECT_EQ(nul->name(), QStringLiteral("Null device (no sound card)"));
+    EXPECT_EQ(journal
+                  .Avec(QStringLiteral("Audio device \"%1\" is missing from the device list: its outputs "
+                                       "play on the null device until it is there")
+                            .arg(nom))
+                  .size(),
+              1)
+        << journal.lignes.join('\n').toStdString();
+    ASSERT_TRUE(nul->attach(pipe.get()));
+    pipe->holdDevice(nul);
+    nul.reset();
+
+    Configure({{"zq3entier", "format \"S16_LE\""}, {"zq3tard", "format \"FLOAT_LE\""}});
+    ASSERT_TRUE(Jusqua([&] { return pipe->device() && pipe->device()->name() == nom; }))
+        << journal.lignes.join('\n').toStdString();
+    EXPECT_EQ(
+        journal.Avec(QStringLiteral("Audio device \"%1\" is there: Pipe 0 play on it now").arg(nom)).size(),
+        1);
+    const QString son = Fichier("la.wav");
+    ASSERT_TRUE(sons_test::EcritWavFlottant(son, sons_test::Sinus(1000, 0.5, 0.5)));
+    pipe->device()->detach(pipe.get());
+    auto tard = Ouvre(nom);
+    ASSERT_TRUE(tard);
+    Joue(*tard, {son});
+    EstLeSon(Lu<float>(QStringLiteral("zq3tard.raw")), 0.5, 0.5f, 1000.0);
+}
+
+// ------------------------------------------------------------------------------------------------
+// JACK
 
 QString NomJack() {
     return QStringLiteral("JACK Audio Connection Kit: system");
-}
-
-QStringList Noms(const QList<DeviceInfo>& liste) {
-    QStringList noms;
-    for (const DeviceInfo& d : liste)
-        noms << d.name;
-    return noms;
-}
-
-int IndexPortAudio(const QList<DeviceInfo>& liste, const QString& nom) {
-    for (const DeviceInfo& d : liste)
-        if (d.name == nom) return d.paIndex;
-    return -1;
-}
-
-// The objects loaded from a file of this process's own (their name, what that file is).
-QStringList ObjetsDeFichiersOuverts() {
-    QStringList objets;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* liste) {
-            const QString nom = QString::fromLocal8Bit(info->dlpi_name);
-            if (nom.startsWith(QStringLiteral("/proc/self/fd/")))
-                *static_cast<QStringList*>(liste) << nom + QStringLiteral(" -> ") + QFile::symLinkTarget(nom);
-            return 0;
-        },
-        &objets);
-    return objets;
-}
-
-// A fresh PortAudio instance reads the devices as they are now and plays on them beside the first one,
-// which keeps its own list and its stream: neither reaches the other's state, although neither is
-// loaded with the loader's deep binding (refused under the sanitizers). The copy is loaded from a
-// memory file of this process, not from a file in a folder.
-TEST_F(PeripheriquesReelsTest, AFreshInstanceListsAndPlaysTheDevicesOfNowWhileTheFirstHoldsItsStream) {
-    ServeurJack serveur; // not started yet: the first instance finds no JACK
-    QString erreur;
-    auto premiere = PortAudioLibrary::load(false, QStringLiteral("zq3-premiere"), &erreur);
-    ASSERT_TRUE(premiere) << erreur.toStdString();
-    const QList<DeviceInfo> avant = premiere->devices(false);
-    ASSERT_FALSE(Noms(avant).contains(NomJack())) << Noms(avant).join(' ').toStdString();
-    const QString nomAlsa = QStringLiteral("ALSA: zq3flottant");
-    PortAudioDevice alsa(premiere, IndexPortAudio(avant, nomAlsa), nomAlsa, 2, 48000, 128);
-    ASSERT_TRUE(alsa.start(&erreur)) << erreur.toStdString();
-    ASSERT_TRUE(AttendFil([&] { return alsa.framesRendered() > 0; }));
-
-    ASSERT_TRUE(serveur.Demarre()) << serveur.Sortie().toStdString();
-    auto fraiche = PortAudioLibrary::load(true, QStringLiteral("zq3-fraiche"), &erreur);
-    ASSERT_TRUE(fraiche) << erreur.toStdString();
-    const QList<DeviceInfo> maintenant = fraiche->devices(false);
-    ASSERT_TRUE(Noms(maintenant).contains(NomJack())) << Noms(maintenant).join(' ').toStdString();
-    EXPECT_FALSE(Noms(premiere->devices(false)).contains(NomJack())) << "the first keeps its own list";
-    EXPECT_EQ(dlsym(RTLD_DEFAULT, "Pa_Initialize"), nullptr) << "no PortAudio in the global scope";
-    const QStringList objets = ObjetsDeFichiersOuverts();
-    ASSERT_FALSE(objets.isEmpty());
-    for (const QString& o : objets)
-        EXPECT_TRUE(o.contains(QStringLiteral(" -> /memfd:zq3-portaudio"))) << o.toStdString();
-
-    PortAudioDevice jack(fraiche, IndexPortAudio(maintenant, NomJack()), NomJack(), 2, 48000, 128);
-    ASSERT_TRUE(jack.start(&erreur)) << erreur.toStdString();
-    const int64_t alsaAvant = alsa.framesRendered();
-    ASSERT_TRUE(
-        AttendFil([&] { return jack.framesRendered() > 4800 && alsa.framesRendered() > alsaAvant + 4800; }));
-    const QStringList ports = serveur.Ports();
-    EXPECT_TRUE(ports.contains(QStringLiteral("zq3-fraiche:out_0"))) << ports.join(' ').toStdString();
-    jack.stop();
-    EXPECT_FALSE(jack.lost());
-    const int64_t alsaApres = alsa.framesRendered();
-    ASSERT_TRUE(AttendFil([&] { return alsa.framesRendered() > alsaApres + 4800; }))
-        << "the first instance's stream goes on after the copy's ended";
-    alsa.stop();
-    EXPECT_FALSE(alsa.lost());
 }
 
 // The engine on the JACK server of the test: the ALSA configuration above lists nothing of JACK's.
@@ -265,73 +329,183 @@ protected:
         PeripheriquesReelsTest::TearDown();
         serveur.Arrete();
     }
-    static QString Jack() { return NomJack(); }
+    // The program's ports and what each is connected to.
+    QMap<QString, QStringList> PortsDuProgramme() const {
+        QMap<QString, QStringList> ports;
+        const auto connexions = serveur.Connexions();
+        for (auto it = connexions.begin(); it != connexions.end(); ++it)
+            if (it.key().startsWith(QStringLiteral("ZQ3_Rotalier"))) ports[it.key()] = it.value();
+        return ports;
+    }
 
     ServeurJack serveur;
 };
 
-TEST_F(PeripheriquesJackTest, TheProgramsJackClientTakesItsName) {
-    Demarre();
-    auto device = Ouvre(Jack());
-    ASSERT_TRUE(device);
-    ASSERT_TRUE(device->attach(pipe.get()));
-    const QStringList ports = serveur.Ports();
-    EXPECT_TRUE(ports.contains(QStringLiteral("ZQ3_Rotalier:out_0"))) << ports.join(' ').toStdString();
-    EXPECT_TRUE(ports.contains(QStringLiteral("ZQ3_Rotalier:out_1"))) << ports.join(' ').toStdString();
-    device->detach(pipe.get());
+// One client of the program's name; each output's ports named after what it carries, connected by the
+// names the settings give, else to the server's physical ports at its channels.
+TEST_F(PeripheriquesJackTest, EachOutputHasItsOwnPortsConnectedByName) {
+    Demarre(4, {{QStringLiteral("pair1_L"), {QStringLiteral("system:playback_2")}},
+                {QStringLiteral("pair1_R"), {}}});
+    ASSERT_TRUE(Noms(engine->outputDevices()).contains(NomJack()))
+        << Noms(engine->outputDevices()).join(' ').toStdString();
+    auto jack = Ouvre(NomJack());
+    ASSERT_TRUE(jack);
+    Mixer paire(*engine, 2, QStringLiteral("Card pair 1"));
+    paire.setPortName(QStringLiteral("pair1"));
+    pipe->setPortName(QStringLiteral("pipe0"));
+    ASSERT_TRUE(jack->attach(pipe.get()));
+    ASSERT_TRUE(jack->attach(&paire, {}, 2));
+    const QMap<QString, QStringList> attendu{
+        {QStringLiteral("ZQ3_Rotalier:pipe0_L"), {QStringLiteral("system:playback_1")}},
+        {QStringLiteral("ZQ3_Rotalier:pipe0_R"), {QStringLiteral("system:playback_2")}},
+        {QStringLiteral("ZQ3_Rotalier:pair1_L"), {QStringLiteral("system:playback_2")}},
+        {QStringLiteral("ZQ3_Rotalier:pair1_R"), {}}};
+    ASSERT_TRUE(AttendFil([&] { return PortsDuProgramme() == attendu; })) << [&] {
+        QString t;
+        const auto p = PortsDuProgramme();
+        for (auto it = p.begin(); it != p.end(); ++it)
+            t += it.key() + " -> " + it.value().join(',') + '\n';
+        return t.toStdString();
+    }();
+    jack->detach(&paire);
+    ASSERT_TRUE(
+        AttendFil([&] { return !PortsDuProgramme().contains(QStringLiteral("ZQ3_Rotalier:pair1_L")); }));
+    jack->detach(pipe.get());
 }
 
-TEST_F(PeripheriquesJackTest, AServerStoppedUnderAPlayingStreamIsSurvivedAndTheStreamGoesBackWhenItReturns) {
+// The server stopped under a playing stream: the output goes on the null device; started again, the
+// output goes back onto it, its ports made and connected again.
+TEST_F(PeripheriquesJackTest,
+       AServerStoppedUnderAPlayingStreamIsSurvivedAndItsPortsAreMadeAgainWhenItReturns) {
     Demarre();
     const QString son = Fichier("long.wav");
-    ASSERT_TRUE(sons_test::EcritWavFlottant(son, sons_test::Sinus(440, 20, 0.3)));
+    ASSERT_TRUE(sons_test::EcritWavFlottant(son, sons_test::Sinus(440, 30, 0.3)));
     QStringList perdus;
     QObject::connect(pipe.get(), &Mixer::deviceLost, [&](const QString& d) { perdus << d; });
-    // The output's owner keeps the device it asked for, as a player control does.
-    const auto jack = Ouvre(Jack());
+    pipe->setPortName(QStringLiteral("pipe2"));
+    auto jack = Ouvre(NomJack());
     ASSERT_TRUE(jack);
     ASSERT_TRUE(jack->attach(pipe.get()));
+    pipe->holdDevice(jack);
+    jack.reset();
     ASSERT_TRUE(pipe->stream(0).load(son, nullptr));
     pipe->stream(0).play(false);
     ASSERT_TRUE(AttendFil([&] { return pipe->stream(0).position() > 0; }));
+    const QString gauche = QStringLiteral("ZQ3_Rotalier:pipe2_L");
+    ASSERT_TRUE(
+        AttendFil([&] { return PortsDuProgramme().value(gauche) == QStringList{"system:playback_1"}; }));
 
     serveur.Arrete();
     ASSERT_TRUE(Jusqua([&] { return !perdus.isEmpty(); })) << journal.lignes.join('\n').toStdString();
-    EXPECT_EQ(perdus, QStringList{Jack()});
-    EXPECT_EQ(journal.lignes.filter(QStringLiteral("Audio device \"%1\" lost").arg(Jack())).size(), 1)
+    EXPECT_EQ(perdus, QStringList{NomJack()});
+    EXPECT_EQ(journal.Avec(QStringLiteral("Audio device \"%1\" lost").arg(NomJack())).size(), 1)
         << journal.lignes.join('\n').toStdString();
-    // The output goes on with its clock, on the null device.
     ASSERT_TRUE(pipe->device());
-    EXPECT_TRUE(jack->lost());
-    EXPECT_NE(pipe->device(), jack.get());
-    EXPECT_FALSE(pipe->device()->lost());
+    EXPECT_EQ(pipe->device()->name(), QStringLiteral("Null device (no sound card)"));
     const int64_t avant = pipe->device()->framesRendered();
     ASSERT_TRUE(AttendFil([&] { return pipe->device()->framesRendered() > avant + 1000; }));
 
     ASSERT_TRUE(serveur.Demarre()) << serveur.Sortie().toStdString();
-    ASSERT_TRUE(Jusqua([&] { return pipe->device() && pipe->device()->name() == Jack(); }))
+    ASSERT_TRUE(Jusqua([&] { return pipe->device() && pipe->device()->name() == NomJack(); }))
         << journal.lignes.join('\n').toStdString();
-    EXPECT_EQ(journal.lignes.filter(QStringLiteral("Audio device \"%1\" is back").arg(Jack())).size(), 1);
+    EXPECT_EQ(journal.Avec(QStringLiteral("Audio device \"%1\" is back").arg(NomJack())).size(), 1);
     const int64_t deNouveau = pipe->device()->framesRendered();
     ASSERT_TRUE(AttendFil([&] { return pipe->device()->framesRendered() > deNouveau + 1000; }));
-    EXPECT_TRUE(serveur.Ports().contains(QStringLiteral("ZQ3_Rotalier:out_0")));
+    EXPECT_TRUE(AttendFil([&] {
+        return PortsDuProgramme().value(gauche) == QStringList{"system:playback_1"};
+    })) << "the connection was not made again";
+    pipe->device()->detach(pipe.get());
 }
 
-// The server gone before the watchdog looked: the end of the output and of the engine takes its
-// bound at most, never the wait PortAudio would make for a callback that cannot come.
-TEST_F(PeripheriquesJackTest, TheEndOfAStreamWhoseServerIsGoneDoesNotWaitForIt) {
+// A server started after the engine: an output that asked for JACK plays on the null device, then on
+// JACK as soon as the client could be opened.
+TEST_F(PeripheriquesJackTest, AServerStartedAfterTheEngineIsJoined) {
+    serveur.Arrete();
     Demarre();
-    {
-        auto device = Ouvre(Jack());
-        ASSERT_TRUE(device);
-        ASSERT_TRUE(device->attach(pipe.get()));
-        ASSERT_TRUE(AttendFil([&] { return device->framesRendered() > 0; }));
-        serveur.Arrete();
-        device->detach(pipe.get());
-    }
+    bool remplace = false;
+    auto nul = Ouvre(NomJack(), &remplace);
+    ASSERT_TRUE(nul);
+    EXPECT_TRUE(remplace);
+    ASSERT_TRUE(nul->attach(pipe.get()));
+    pipe->holdDevice(nul);
+    nul.reset();
+    ASSERT_TRUE(serveur.Demarre()) << serveur.Sortie().toStdString();
+    ASSERT_TRUE(Jusqua([&] { return pipe->device() && pipe->device()->name() == NomJack(); }))
+        << journal.lignes.join('\n').toStdString();
+    EXPECT_EQ(journal.Avec(QStringLiteral("Audio device \"%1\" is there").arg(NomJack())).size(), 1);
+    EXPECT_TRUE(
+        AttendFil([&] { return PortsDuProgramme().contains(QStringLiteral("ZQ3_Rotalier:pipe0_L")); }));
+    pipe->device()->detach(pipe.get());
+}
+
+// A server that stops answering (SIGSTOP) under an output: found lost, its outputs on the null device;
+// the engine's end does not wait for it; once it answers again the program has left one client at most
+// (the stuck one closed, never a second beside it).
+TEST_F(PeripheriquesJackTest, AServerThatStopsAnsweringIsLeftBehindAndNeverDoubled) {
+    Demarre();
+    QStringList perdus;
+    QObject::connect(pipe.get(), &Mixer::deviceLost, [&](const QString& d) { perdus << d; });
+    auto jack = Ouvre(NomJack());
+    ASSERT_TRUE(jack);
+    ASSERT_TRUE(jack->attach(pipe.get()));
+    pipe->holdDevice(jack);
+    jack.reset();
+    ASSERT_TRUE(
+        AttendFil([&] { return PortsDuProgramme().contains(QStringLiteral("ZQ3_Rotalier:pipe0_L")); }));
+    serveur.Suspend();
+    ASSERT_TRUE(Jusqua([&] { return !perdus.isEmpty(); })) << journal.lignes.join('\n').toStdString();
+    EXPECT_TRUE(journal.Avec(QStringLiteral("Audio device \"%1\" lost").arg(NomJack()))
+                    .value(0)
+                    .contains(QStringLiteral("stopped answering")))
+        << journal.lignes.join('\n').toStdString();
+    EXPECT_EQ(pipe->device()->name(), QStringLiteral("Null device (no sound card)"));
     pipe.reset();
     engine.reset();
-    SUCCEED();
+    serveur.Reprend();
+    // The stuck client closes once the server answers; none of the program's is left open after that.
+    EXPECT_TRUE(AttendFil([&] {
+        const QStringList clients = serveur.Clients();
+        return !clients.join(' ').contains(QStringLiteral("ZQ3_Rotalier"));
+    })) << serveur.Clients().join(' ').toStdString();
+}
+
+// A recording's input pair on JACK: the program's own output connected into it, by name, carries the
+// tone played.
+TEST_F(PeripheriquesJackTest, ACaptureOnJackRecordsWhatItsPortsAreConnectedTo) {
+    Demarre(1, {{QStringLiteral("record_L"), {QStringLiteral("ZQ3_Rotalier:pipe0_L")}},
+                {QStringLiteral("record_R"), {QStringLiteral("ZQ3_Rotalier:pipe0_R")}}});
+    pipe->setPortName(QStringLiteral("pipe0"));
+    auto jack = Ouvre(NomJack());
+    ASSERT_TRUE(jack);
+    ASSERT_TRUE(jack->attach(pipe.get()));
+    ASSERT_TRUE(
+        AttendFil([&] { return PortsDuProgramme().contains(QStringLiteral("ZQ3_Rotalier:pipe0_L")); }));
+    const int entree = engine->inputDeviceIndex(NomJack());
+    ASSERT_GE(entree, 0) << Noms(engine->inputDevices()).join(' ').toStdString();
+    QString erreur;
+    auto capture = engine->openInputDevice(entree, 0, &erreur);
+    ASSERT_TRUE(capture) << erreur.toStdString();
+    ASSERT_TRUE(AttendFil([&] {
+        return PortsDuProgramme().value(QStringLiteral("ZQ3_Rotalier:record_L")) ==
+               QStringList{"ZQ3_Rotalier:pipe0_L"};
+    }));
+    const QString son = Fichier("la.wav");
+    ASSERT_TRUE(sons_test::EcritWavFlottant(son, sons_test::Sinus(1000, 5, 0.4)));
+    ASSERT_TRUE(pipe->stream(0).load(son, nullptr));
+    pipe->stream(0).play(false);
+    std::vector<float> lu;
+    std::vector<float> morceau(4096 * 2);
+    ASSERT_TRUE(AttendFil([&] {
+        const int n = capture->read(morceau.data(), 4096);
+        // Only once the tone is there: what came before it is silence.
+        if (!lu.empty() || (n > 0 && std::fabs(morceau[size_t(2 * (n - 1))]) > 0.01f))
+            lu.insert(lu.end(), morceau.begin(), morceau.begin() + 2 * n);
+        return lu.size() >= 48000 * 2;
+    }));
+    EXPECT_NEAR(sons_test::Crete(lu, 2, 0, 48000), 0.4f, 0.01f);
+    EXPECT_NEAR(sons_test::Frequence(lu, 2, 48000, 0, 48000), 1000.0, 2.0);
+    capture.reset();
+    jack->detach(pipe.get());
 }
 
 } // namespace

@@ -277,18 +277,36 @@ TEST_F(CarteTest, SansSourceDonneeLePipeDEnregistrementPrendLEntreeNommeeParLePr
     EXPECT_NEAR(sons_test::Frequence(lu.samples, 2, 48000, Trames(500), Trames(1000)), 1000.0, 3.0);
 }
 
-TEST_F(CarteTest, UneEntreeIntrouvableEstJournaliseeEtLeDemarrageRefuse) {
-    for (const QString& nom : {QString(), QStringLiteral("ALSA: absente")}) {
-        soundcard::CardProfile profil = soundcard::defaultCardProfile();
-        profil.inputDevice = nom;
-        Demarre(profil);
-        const int32_t in = PipeEntree();
-        QStringList journal;
-        carte->setLog([&journal](const QString& t) { journal << t; });
-        EXPECT_EQ(carte->TOOLPipeStart(0, in), 0) << nom.toStdString();
-        EXPECT_EQ(carte->TOOLGetLastError(0, -1), soundcard::CodesCarte::AucuneSortieLibre);
-        ASSERT_EQ(journal.size(), 1);
-        EXPECT_TRUE(journal[0].contains(nom.isEmpty() ? QStringLiteral("no input") : nom))
-            << journal[0].toStdString();
-    }
+TEST_F(CarteTest, SansEntreeLeDemarrageEstRefuseEtJournalise) {
+    soundcard::CardProfile profil = soundcard::defaultCardProfile();
+    profil.inputDevice.clear();
+    Demarre(profil);
+    const int32_t in = PipeEntree();
+    QStringList journal;
+    carte->setLog([&journal](const QString& t) { journal << t; });
+    EXPECT_EQ(carte->TOOLPipeStart(0, in), 0);
+    EXPECT_EQ(carte->TOOLGetLastError(0, -1), soundcard::CodesCarte::AucuneSortieLibre);
+    ASSERT_EQ(journal.size(), 1);
+    EXPECT_TRUE(journal[0].contains(QStringLiteral("no input"))) << journal[0].toStdString();
+}
+
+// An input the list lacks is never replaced by whatever stands at its old place: the record pipe
+// records from the null input, with a line naming both, and looks for the input again at its next
+// start.
+TEST_F(CarteTest, UneEntreeAbsenteEnregistreLEntreeNulleEtLeDit) {
+    soundcard::CardProfile profil = soundcard::defaultCardProfile();
+    profil.inputDevice = QStringLiteral("ALSA: absente");
+    Demarre(profil);
+    const int32_t in = PipeEntree();
+    QStringList journal;
+    carte->setLog([&journal](const QString& t) { journal << t; });
+    EXPECT_NE(carte->TOOLPipeStart(0, in), 0);
+    ASSERT_EQ(journal.filter(QStringLiteral("missing")).size(), 1) << journal.join('\n').toStdString();
+    EXPECT_TRUE(journal.filter(QStringLiteral("missing"))[0].startsWith(
+        QStringLiteral(
+            "Err: card record pipe %1: its input \"ALSA: absente\" is missing from the input list: "
+            "it records from \"Null input (test tone)\" until it is there")
+            .arg(in)))
+        << journal.join('\n').toStdString();
+    EXPECT_NE(carte->TOOLPipeStop(0, in), 0);
 }

@@ -123,7 +123,7 @@ TEST_F(RoutageCarteTest, DesPairesSurDeuxPeripheriquesSeRangentParPeripherique) 
     Demarre(Profil({kHorsLigne, kNul, kHorsLigne, kNul}));
     EXPECT_EQ(carte->profile().pairFirstChannel(2), 2);
     EXPECT_EQ(carte->profile().pairFirstChannel(3), 2);
-    EXPECT_EQ(carte->profile().channelsNeeded(kHorsLigne), 4);
+    EXPECT_EQ(carte->profile().channelsNeeded(soundcard::CardProfile::PairDevice{QString(), kHorsLigne}), 4);
     const int32_t h2 = Pipe(2);
     ASSERT_NE(h2, 0);
     EXPECT_EQ(HorsLigne()->channels(), 4);

@@ -1,8 +1,12 @@
 #include "support/serveur_jack.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <atomic>
+#include <jack/jack.h>
+#include <signal.h>
 
 namespace {
 
@@ -15,7 +19,7 @@ QProcessEnvironment Environnement(const QString& nom) {
 
 } // namespace
 
-ServeurJack::ServeurJack() {
+ServeurJack::ServeurJack(bool synchrone) : synchrone_(synchrone) {
     static std::atomic<int> compte{0};
     nom_ = QStringLiteral("zq3-%1-%2").arg(QCoreApplication::applicationPid()).arg(++compte);
     qputenv("JACK_DEFAULT_SERVER", nom_.toUtf8());
@@ -32,10 +36,13 @@ ServeurJack::~ServeurJack() {
 
 bool ServeurJack::Demarre() {
     Arrete();
-    jackd_.start(QStringLiteral("jackd"),
-                 {QStringLiteral("--no-realtime"), QStringLiteral("-n"), nom_, QStringLiteral("-d"),
-                  QStringLiteral("dummy"), QStringLiteral("-r"), QStringLiteral("48000"),
-                  QStringLiteral("-p"), QStringLiteral("128")});
+    // Synchronous: each cycle waits for every client, so that a loaded machine makes a cycle late but
+    // never drops a client's period from what the others receive.
+    QStringList arguments{QStringLiteral("--no-realtime"), QStringLiteral("-n"), nom_};
+    if (synchrone_) arguments << QStringLiteral("--sync");
+    arguments << QStringLiteral("-d") << QStringLiteral("dummy") << QStringLiteral("-r")
+              << QStringLiteral("48000") << QStringLiteral("-p") << QStringLiteral("128");
+    jackd_.start(QStringLiteral("jackd"), arguments);
     if (!jackd_.waitForStarted(30000)) {
         sortie_ = jackd_.errorString();
         return false;
@@ -51,8 +58,18 @@ bool ServeurJack::Demarre() {
     return pret;
 }
 
+void ServeurJack::Suspend() {
+    if (jackd_.state() == QProcess::Running) ::kill(pid_t(jackd_.processId()), SIGSTOP);
+}
+
+void ServeurJack::Reprend() {
+    if (jackd_.state() == QProcess::Running) ::kill(pid_t(jackd_.processId()), SIGCONT);
+}
+
 void ServeurJack::Arrete() {
     if (jackd_.state() == QProcess::NotRunning) return;
+    // A server stopped by SIGSTOP ends only once it runs again.
+    Reprend();
     jackd_.terminate();
     if (!jackd_.waitForFinished(60000)) {
         jackd_.kill();
@@ -66,4 +83,105 @@ QStringList ServeurJack::Ports() const {
     lsp.start(QStringLiteral("jack_lsp"), {QStringLiteral("-s"), nom_});
     lsp.waitForFinished(60000);
     return QString::fromLocal8Bit(lsp.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QMap<QString, QStringList> ServeurJack::Connexions() const {
+    QProcess lsp;
+    lsp.setProcessEnvironment(Environnement(nom_));
+    lsp.start(QStringLiteral("jack_lsp"), {QStringLiteral("-c"), QStringLiteral("-s"), nom_});
+    lsp.waitForFinished(60000);
+    QMap<QString, QStringList> connexions;
+    QString port;
+    for (const QString& ligne :
+         QString::fromLocal8Bit(lsp.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        // A port at the start of its line, then the ports it is connected to, indented.
+        if (!ligne.startsWith(QLatin1Char(' '))) {
+            port = ligne.trimmed();
+            connexions[port];
+        } else if (!port.isEmpty()) {
+            connexions[port] << ligne.trimmed();
+        }
+    }
+    return connexions;
+}
+
+QStringList ServeurJack::Clients() const {
+    QStringList clients;
+    for (const QString& port : Ports()) {
+        const QString client = port.section(QLatin1Char(':'), 0, 0);
+        if (!clients.contains(client)) clients << client;
+    }
+    return clients;
+}
+
+struct EnregistreurJack::Etat {
+    jack_client_t* client = nullptr;
+    std::vector<jack_port_t*> ports;
+    std::vector<float> echantillons;
+    std::atomic<size_t> trames{0};
+    std::atomic<bool> enMarche{true};
+};
+
+namespace {
+
+int Enregistre(jack_nframes_t n, void* e) {
+    auto* etat = static_cast<EnregistreurJack::Etat*>(e);
+    if (!etat->enMarche.load()) return 0;
+    const size_t canaux = etat->ports.size();
+    const size_t debut = etat->trames.load(std::memory_order_relaxed);
+    const size_t place = etat->echantillons.size() / canaux - debut;
+    const size_t k = std::min<size_t>(n, place);
+    for (size_t c = 0; c < canaux; ++c) {
+        const auto* b = static_cast<const float*>(jack_port_get_buffer(etat->ports[c], n));
+        for (size_t i = 0; i < k; ++i)
+            etat->echantillons[(debut + i) * canaux + c] = b[i];
+    }
+    etat->trames.store(debut + k, std::memory_order_release);
+    return 0;
+}
+
+} // namespace
+
+EnregistreurJack::EnregistreurJack(const QStringList& ports, double secondes) : etat_(new Etat) {
+    jack_status_t statut{};
+    etat_->client = jack_client_open("zq3enreg", JackNoStartServer, &statut);
+    if (!etat_->client || ports.isEmpty()) return;
+    etat_->echantillons.assign(size_t(secondes * 48000) * size_t(ports.size()), 0.0f);
+    for (int i = 0; i < ports.size(); ++i)
+        etat_->ports.push_back(jack_port_register(etat_->client,
+                                                  QStringLiteral("in_%1").arg(i).toUtf8().constData(),
+                                                  JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0));
+    jack_set_process_callback(etat_->client, &Enregistre, etat_);
+    if (jack_activate(etat_->client) != 0) return;
+    for (int i = 0; i < ports.size(); ++i)
+        if (jack_connect(etat_->client, ports[i].toUtf8().constData(),
+                         jack_port_name(etat_->ports[size_t(i)])) != 0)
+            return;
+    // Recording from here on: everything the ports carry once connected.
+    QDeadlineTimer limite(60000);
+    for (jack_port_t* p : etat_->ports)
+        while (jack_port_connected(p) < 1 && !limite.hasExpired())
+            QThread::msleep(1);
+    pret_ = !limite.hasExpired();
+}
+
+int64_t EnregistreurJack::Trames() const {
+    return int64_t(etat_->trames.load(std::memory_order_acquire));
+}
+
+std::vector<float> EnregistreurJack::Arrete() {
+    etat_->enMarche.store(false);
+    if (etat_->client) {
+        jack_client_close(etat_->client);
+        etat_->client = nullptr;
+    }
+    std::vector<float> lu(etat_->echantillons.begin(),
+                          etat_->echantillons.begin() +
+                              std::ptrdiff_t(etat_->trames.load() * etat_->ports.size()));
+    return lu;
+}
+
+EnregistreurJack::~EnregistreurJack() {
+    Arrete();
+    delete etat_;
 }

@@ -1,12 +1,10 @@
 #include "platform/audioengine/capture.h"
 
 #include "platform/audioengine/clock.h"
-#include "platform/audioengine/portaudio_library.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <portaudio.h>
 
 namespace audioengine {
 
@@ -56,68 +54,33 @@ int ToneCapture::read(float* frames, int maxFrames) {
 }
 
 // ------------------------------------------------------------------------------------------------
-// PortAudio
+// ALSA
 
-namespace {
-int paCaptureCallback(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                      PaStreamCallbackFlags, void* self) {
-    if (input) static_cast<PortAudioCapture*>(self)->process(static_cast<const float*>(input), int(frames));
-    return paContinue;
-}
-} // namespace
+AlsaCapture::AlsaCapture(const QString& name, const QString& pcm, int firstChannel, int sampleRate,
+                         int framesPerBuffer)
+    : CaptureDevice(sampleRate), name_(name), firstChannel_(std::max(0, firstChannel)),
+      framesPerBuffer_(framesPerBuffer), stream_(*this, pcm, true), stereo_(size_t(4096) * 2, 0.0f) {}
 
-PortAudioCapture::PortAudioCapture(std::shared_ptr<PortAudioLibrary> library, int paIndex,
-                                   const QString& name, int deviceChannels, int firstChannel, int sampleRate,
-                                   int framesPerBuffer)
-    : CaptureDevice(sampleRate), library_(std::move(library)), paIndex_(paIndex), name_(name),
-      openChannels_(std::clamp(std::min(deviceChannels, firstChannel + 2), 1, std::max(deviceChannels, 1))),
-      firstChannel_(std::clamp(firstChannel, 0, std::max(deviceChannels - 1, 0))),
-      framesPerBuffer_(framesPerBuffer), stereo_(size_t(4096) * 2, 0.0f) {}
-
-PortAudioCapture::~PortAudioCapture() {
+AlsaCapture::~AlsaCapture() {
     stop();
 }
 
-bool PortAudioCapture::start(QString* error) {
-    if (stream_) return true;
-    PortAudioLibrary& pa = *library_;
-    const PaDeviceInfo* info = pa.GetDeviceInfo(paIndex_);
-    if (!info || info->maxInputChannels < 1) {
-        if (error) *error = QStringLiteral("no such input device");
-        return false;
-    }
-    PaStreamParameters in{};
-    in.device = paIndex_;
-    in.channelCount = openChannels_;
-    in.sampleFormat = paFloat32;
-    in.suggestedLatency = info->defaultLowInputLatency;
-    PaStream* s = nullptr;
-    PaError e = pa.OpenStream(&s, &in, nullptr, sampleRate(), unsigned(framesPerBuffer_), paClipOff,
-                              &paCaptureCallback, this);
-    if (e == paNoError && (e = pa.StartStream(s)) != paNoError) pa.CloseStream(s);
-    if (e != paNoError) {
-        if (error) *error = QString::fromUtf8(pa.GetErrorText(e));
-        return false;
-    }
-    stream_ = s;
-    library_->streamOpened();
+bool AlsaCapture::start(QString* error) {
+    if (stream_.running()) return true;
+    // The pair's two inputs, or as many as the PCM gives: a mono input plays on both sides.
+    if (!stream_.start(firstChannel_ + 2, sampleRate(), framesPerBuffer_, error)) return false;
+    channels_ = stream_.channels();
+    firstChannel_ = std::min(firstChannel_, channels_ - 1);
+    stream_.go();
     return true;
 }
 
-void PortAudioCapture::stop() {
-    if (!stream_) return;
-    PaStream* s = static_cast<PaStream*>(stream_);
-    stream_ = nullptr;
-    library_->endStream(s, library_->IsStreamActive(s) != 1);
-}
-
-void PortAudioCapture::process(const float* in, int frames) {
-    // The pair's two channels, or the one channel on both sides.
-    const int right = firstChannel_ + 1 < openChannels_ ? firstChannel_ + 1 : firstChannel_;
+void AlsaCapture::alsaPeriod(float* samples, int frames) {
+    const int right = firstChannel_ + 1 < channels_ ? firstChannel_ + 1 : firstChannel_;
     for (int done = 0; done < frames;) {
         const int n = std::min(frames - done, int(stereo_.size() / 2));
         for (int i = 0; i < n; ++i) {
-            const float* frame = in + size_t(done + i) * size_t(openChannels_);
+            const float* frame = samples + size_t(done + i) * size_t(channels_);
             stereo_[size_t(2 * i)] = frame[firstChannel_];
             stereo_[size_t(2 * i + 1)] = frame[right];
         }

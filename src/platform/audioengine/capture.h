@@ -1,9 +1,11 @@
 #pragma once
 // Where recordings take their sound from. A capture device hands stereo frames at the engine's rate
-// to one reader on the main thread through a lock-free ring: a PortAudio input stream fills it from
-// its callback, which neither blocks nor allocates; the null input (no sound card: the demo station,
-// CI) makes a test tone paced by the engine's clock when the reader asks.
+// to one reader on the main thread through a lock-free ring: an ALSA input stream fills it from its
+// thread, a JACK input pair from the process callback, neither of which blocks or allocates; the null
+// input (no sound card: the demo station, CI) makes a test tone paced by the engine's clock when the
+// reader asks.
 
+#include "platform/audioengine/alsa_stream.h"
 #include "platform/audioengine/sample_ring.h"
 
 #include <QString>
@@ -14,7 +16,6 @@
 namespace audioengine {
 
 class Clock;
-class PortAudioLibrary;
 
 class CaptureDevice {
 public:
@@ -71,29 +72,26 @@ private:
     std::vector<float> chunk_;
 };
 
-// One input stereo pair (or the one input of a mono device) of a PortAudio device.
-class PortAudioCapture final : public CaptureDevice {
+// One input stereo pair (or the one input of a mono device) of an ALSA PCM, opened by its name.
+class AlsaCapture final : public CaptureDevice, private AlsaStream::Client {
 public:
-    PortAudioCapture(std::shared_ptr<PortAudioLibrary> library, int paIndex, const QString& name,
-                     int deviceChannels, int firstChannel, int sampleRate, int framesPerBuffer);
-    ~PortAudioCapture() override;
+    AlsaCapture(const QString& name, const QString& pcm, int firstChannel, int sampleRate,
+                int framesPerBuffer);
+    ~AlsaCapture() override;
 
     QString name() const override { return name_; }
     bool start(QString* error) override;
-    void stop() override;
-    bool running() const override { return stream_ != nullptr; }
-
-    // The PortAudio callback's body (capture thread).
-    void process(const float* in, int frames);
+    void stop() override { stream_.stop(); }
+    bool running() const override { return stream_.running(); }
 
 private:
-    std::shared_ptr<PortAudioLibrary> library_;
-    int paIndex_;
+    void alsaPeriod(float* samples, int frames) override;
+
     QString name_;
-    int openChannels_;
     int firstChannel_;
     int framesPerBuffer_;
-    void* stream_ = nullptr;
+    AlsaStream stream_;
+    int channels_ = 0; // what the PCM opened with, set before its thread runs
     std::vector<float> stereo_;
 };
 

@@ -44,7 +44,10 @@ bool Device::attach(Mixer* mixer, const QString& capturePath, int firstChannel) 
         mixer->latency_.store(outputLatencyFrames(), std::memory_order_relaxed);
         mixer->device_.store(this, std::memory_order_release);
         firstChannels_[size_t(i)].store(firstChannel, std::memory_order_relaxed);
-        if (outputs_[size_t(i)].compare_exchange_strong(expected, mixer)) return true;
+        if (outputs_[size_t(i)].compare_exchange_strong(expected, mixer)) {
+            outputAttached(i, mixer, firstChannel);
+            return true;
+        }
     }
     return false;
 }
@@ -55,6 +58,7 @@ void Device::detach(Mixer* mixer) {
         outputs_[size_t(i)].store(nullptr); // sequentially consistent with the cycle's flag, see waitForCycle
         waitForCycle();
         captureClosed(i);
+        outputDetached(i);
     }
     if (mixer && mixer->device_.load() == this) mixer->device_.store(nullptr, std::memory_order_release);
 }
@@ -93,39 +97,63 @@ void Device::waitForCycle() {
             std::this_thread::yield();
 }
 
-void Device::renderCycle(float* out, int frames, bool blocking) {
+bool Device::stalled(int64_t nowMs, QString* why) {
+    const int64_t frames = framesRendered();
+    if (frames != lastFrames_) {
+        lastFrames_ = frames;
+        lastProgressMs_ = nowMs;
+        return false;
+    }
+    if (nowMs - lastProgressMs_ < kStallMs) return false;
+    *why = QStringLiteral("no period rendered for %1 ms").arg(nowMs - lastProgressMs_);
+    return true;
+}
+
+template <typename Deliver> void Device::renderEach(int frames, bool blocking, Deliver&& deliver) {
     inCycle_.store(true);
     const int64_t base = framesRendered_.load(std::memory_order_relaxed);
-    const int channels = channels_;
-    std::fill(out, out + size_t(frames) * size_t(channels), 0.0f);
     for (int done = 0; done < frames;) {
         const int n = std::min(frames - done, int(mixBuffer_.size() / 2));
-        float* dst = out + size_t(done) * size_t(channels);
         for (int i = 0; i < kMaxOutputs; ++i) {
             Mixer* m = outputs_[size_t(i)].load();
             if (!m) continue;
             m->render(mixBuffer_.data(), n, base + done, blocking);
             outputRendered(i, mixBuffer_.data(), n);
-            const int first = firstChannels_[size_t(i)].load(std::memory_order_relaxed);
-            const float* src = mixBuffer_.data();
-            if (channels == 1) {
-                for (int k = 0; k < n; ++k)
-                    dst[k] += 0.5f * (src[2 * k] + src[2 * k + 1]);
-                continue;
-            }
-            for (int k = 0; k < n; ++k) {
-                dst[size_t(k) * size_t(channels) + size_t(first)] += src[2 * k];
-                dst[size_t(k) * size_t(channels) + size_t(first) + 1] += src[2 * k + 1];
-            }
+            deliver(i, firstChannels_[size_t(i)].load(std::memory_order_relaxed), mixBuffer_.data(), done, n);
         }
         done += n;
     }
-    // Overs clip: past full scale an integer device would wrap round to the opposite sign, and the
-    // programs behind a float one (JACK's clients) would each clip as they will.
-    if (clip_.load(std::memory_order_relaxed)) ClipToFullScale(out, size_t(frames) * size_t(channels));
     framesRendered_.store(base + frames, std::memory_order_release);
     cycles_.fetch_add(1);
     inCycle_.store(false);
+}
+
+void Device::renderCycle(float* out, int frames, bool blocking) {
+    const int channels = channels_;
+    std::fill(out, out + size_t(frames) * size_t(channels), 0.0f);
+    renderEach(frames, blocking, [&](int, int first, const float* src, int offset, int n) {
+        float* dst = out + size_t(offset) * size_t(channels);
+        if (channels == 1) {
+            for (int k = 0; k < n; ++k)
+                dst[k] += 0.5f * (src[2 * k] + src[2 * k + 1]);
+            return;
+        }
+        for (int k = 0; k < n; ++k) {
+            dst[size_t(k) * size_t(channels) + size_t(first)] += src[2 * k];
+            dst[size_t(k) * size_t(channels) + size_t(first) + 1] += src[2 * k + 1];
+        }
+    });
+    // Overs clip: past full scale an integer device would wrap round to the opposite sign, and the
+    // programs behind a float one would each clip as they will.
+    if (clip_.load(std::memory_order_relaxed)) ClipToFullScale(out, size_t(frames) * size_t(channels));
+}
+
+void Device::renderCycle(OutputSink& sink, int frames, bool blocking) {
+    const bool clip = clip_.load(std::memory_order_relaxed);
+    renderEach(frames, blocking, [&](int slot, int first, float* src, int offset, int n) {
+        if (clip) ClipToFullScale(src, size_t(n) * 2);
+        sink.deliver(slot, first, src, offset, n);
+    });
 }
 
 } // namespace audioengine

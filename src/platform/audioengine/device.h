@@ -1,13 +1,15 @@
 #pragma once
-// Where outputs play. A device renders every output attached to it, once per period: a PortAudio
-// device in its callback, the null device on a thread paced by the engine's clock, the offline device
-// when a test asks for frames. A device has one or more channels; each output is stereo and goes to
-// its own pair of channels (first, first + 1), where outputs that share a pair are summed. On a
-// one-channel device an output at channel 0 plays as the half sum of its two sides.
+// Where outputs play. A device renders every output attached to it, once per period: an ALSA device on
+// its stream's thread, a JACK device in the server's process callback, the null device on a thread
+// paced by the engine's clock, the offline device when a test asks for frames. A device has one or more
+// channels; each output is stereo and goes to its own pair of channels (first, first + 1), where
+// outputs that share a pair are summed. On a one-channel device an output at channel 0 plays as the
+// half sum of its two sides. On JACK each output has a port pair of its own instead.
 
 #include "platform/audioengine/render_priority.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -21,7 +23,10 @@ class Mixer;
 
 class Device {
 public:
-    static constexpr int kMaxOutputs = 8;
+    // Every player pipe, the pre-listen player and every card pair on one device.
+    static constexpr int kMaxOutputs = 16;
+    // A device that renders no period for this long is lost, even if its driver says it runs.
+    static constexpr int64_t kStallMs = 1000;
 
     Device(int sampleRate, int framesPerBuffer, int channels = 2);
     virtual ~Device();
@@ -43,8 +48,11 @@ public:
     virtual void stop() = 0;
     virtual bool running() const = 0;
     virtual int64_t outputLatencyFrames() const { return 0; }
-    // True once the device went away under its outputs (PortAudioDevice); it never starts again.
+    // True once the device went away under its outputs (a sound card or server); it never starts again.
     virtual bool lost() const { return false; }
+    // Main thread, the engine's watchdog: whether the device is lost at `nowMs` (any steady time in
+    // ms), with why, said once; a real device also when it rendered nothing for kStallMs.
+    virtual bool checkLost(int64_t nowMs, QString* why) { return false; }
     // True when the device renders on the thread that asks it to (the offline device).
     virtual bool rendersOnCallingThread() const { return false; }
 
@@ -69,8 +77,25 @@ public:
     void setClipToFullScale(bool on) { clip_.store(on, std::memory_order_relaxed); }
 
 protected:
+    // Where one output's stereo frames go once rendered (JACK: its own ports).
+    class OutputSink {
+    public:
+        // Render thread: `count` stereo frames of the output in `slot` (first channel `first`), the
+        // `offset`-th frame of the period on.
+        virtual void deliver(int slot, int first, const float* stereo, int offset, int count) = 0;
+
+    protected:
+        ~OutputSink() = default;
+    };
     // Render thread: renders every attached output for one period into `out` (channels() interleaved).
     void renderCycle(float* out, int frames, bool blocking);
+    // The same, each output's frames handed to `sink` (no clip: the sink holds them to full scale).
+    void renderCycle(OutputSink& sink, int frames, bool blocking);
+    // Main thread, inside attach and detach: an output took or left a slot (JACK names its ports).
+    virtual void outputAttached(int slot, Mixer* mixer, int firstChannel) {}
+    virtual void outputDetached(int slot) {}
+    // The watchdog's measure for a real device: true when nothing was rendered for kStallMs.
+    bool stalled(int64_t nowMs, QString* why);
     // Called for each output after it rendered (capture); the default does nothing.
     virtual void outputRendered(int slot, const float* frames, int count) {}
     virtual void captureOpened(int slot, const QString& path) {}
@@ -81,12 +106,17 @@ protected:
     Mixer* outputAt(int slot) const { return outputs_[size_t(slot)].load(); }
     // Render thread: asks for real-time priority and keeps the outcome for the engine to log.
     void takeRenderPriority();
-    // While stopped: the period a device that refused the one asked for opened with.
+    // While stopped: the period and the channels a device that refused those asked for opened with.
     void setFramesPerBuffer(int frames) { framesPerBuffer_ = frames; }
+    void setChannels(int channels) { channels_ = std::max(1, channels); }
 
     std::atomic<uint64_t> underruns_{0};
 
 private:
+    // Renders every attached output, chunk by chunk, handing each chunk to deliver(slot, first
+    // channel, frames, offset in the period, count).
+    template <typename Deliver> void renderEach(int frames, bool blocking, Deliver&& deliver);
+
     const int sampleRate_;
     int framesPerBuffer_; // changed only while the device is stopped
     int channels_;        // changed only while the device is stopped
@@ -99,6 +129,8 @@ private:
     std::atomic<int> priority_{int(RenderPriority::Untried)};
     std::atomic<int> priorityRefusal_{0};
     std::atomic<bool> clip_{true};
+    int64_t lastFrames_ = -1; // main thread (stalled)
+    int64_t lastProgressMs_ = 0;
 };
 
 } // namespace audioengine

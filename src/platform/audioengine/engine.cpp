@@ -3,8 +3,6 @@
 #include "platform/audioengine/mixer.h"
 #include "platform/audioengine/null_device.h"
 #include "platform/audioengine/offline_device.h"
-#include "platform/audioengine/portaudio_device.h"
-#include "platform/audioengine/portaudio_library.h"
 #include "platform/audioengine/voice.h"
 
 extern "C" {
@@ -21,6 +19,7 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <jack/jack.h>
 #include <soundtouch/SoundTouch.h>
 
 namespace audioengine {
@@ -28,11 +27,10 @@ namespace audioengine {
 namespace {
 
 // ALSA writes its complaints (no card) on stderr; the engine reports what matters itself. JACK's are
-// silenced as each PortAudio instance is loaded.
+// silenced by the JACK link.
 void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 constexpr int kUnderrunReportMs = 1000;
-constexpr int kNullDeviceChannels = 32; // a device of nothing gives whatever is asked
 
 } // namespace
 
@@ -46,6 +44,20 @@ Engine::Engine(const EngineOptions& options)
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &Engine::reportUnderruns);
     timer->start(kUnderrunReportMs);
+    if (options_.realDevices) {
+        snd_lib_error_set_handler(&silentAlsa);
+        JackLink::Options jack;
+        jack.clientName = clientName();
+        jack.sampleRate = options_.sampleRate;
+        jack.connections = options_.jackConnections;
+        // From the link's thread, queued to this one.
+        jack.opened = [this](std::shared_ptr<JackDevice> d) {
+            QMetaObject::invokeMethod(
+                this, [this, d] { jackOpened(d); }, Qt::QueuedConnection);
+        };
+        jack.log = [this](LogLevel level, const QString& text) { log(level, text); };
+        jack_ = std::make_unique<JackLink>(std::move(jack));
+    }
     startWatchdog();
 }
 
@@ -57,7 +69,8 @@ Engine::~Engine() {
     for (auto& w : workers_)
         w.join();
     dispatcher_.join();
-    stopWatchdog();
+    // Its end waits for the server a short while at most.
+    jack_.reset();
 }
 
 int64_t Engine::msToFrames(double ms) const {
@@ -70,111 +83,19 @@ double Engine::framesToMs(int64_t frames) const {
 
 QString Engine::versionText() {
     const unsigned av = avcodec_version();
-    return QStringLiteral("libavcodec %1.%2.%3, PortAudio %4, SoundTouch %5")
+    return QStringLiteral("libavcodec %1.%2.%3, alsa-lib %4, JACK %5, SoundTouch %6")
         .arg(AV_VERSION_MAJOR(av))
         .arg(AV_VERSION_MINOR(av))
         .arg(AV_VERSION_MICRO(av))
-        .arg(PortAudioLibrary::versionText())
+        .arg(QString::fromUtf8(snd_asoundlib_version()))
+        .arg(QString::fromUtf8(jack_get_version_string()))
         .arg(QString::fromUtf8(soundtouch::SoundTouch::getVersionString()));
-}
-
-// ------------------------------------------------------------------------------------------------
-// Devices
-
-bool Engine::initPortAudio() {
-    if (library_) return true;
-    if (portAudioTried_) return false;
-    portAudioTried_ = true;
-    snd_lib_error_set_handler(&silentAlsa);
-    QString why;
-    library_ = PortAudioLibrary::load(false, clientName(), &why);
-    if (!library_) {
-        log(LogLevel::Warning, QStringLiteral("PortAudio not available: %1").arg(why));
-        return false;
-    }
-    return true;
 }
 
 QString Engine::clientName() const {
     if (!options_.clientName.isEmpty()) return options_.clientName;
     const QString program = QCoreApplication::applicationName();
     return program.isEmpty() ? QStringLiteral("ZQ3_Rotalier") : program;
-}
-
-QList<DeviceInfo> Engine::outputDevices() {
-    if (deviceCacheValid_) return deviceCache_;
-    QList<DeviceInfo> list;
-    if (options_.realDevices && initPortAudio()) list = library_->devices(false);
-    DeviceInfo null;
-    null.kind = DeviceInfo::Null;
-    null.name = QStringLiteral("Null device (no sound card)");
-    null.channels = kNullDeviceChannels;
-    list.append(null);
-    if (options_.offlineChannels > 0) {
-        DeviceInfo offline;
-        offline.kind = DeviceInfo::Offline;
-        offline.name = QStringLiteral("Offline device");
-        offline.channels = options_.offlineChannels;
-        list.append(offline);
-    }
-    deviceCache_ = list;
-    deviceCacheValid_ = true;
-    return list;
-}
-
-int Engine::nullDeviceIndex() {
-    const QList<DeviceInfo> list = outputDevices();
-    for (int i = 0; i < list.size(); ++i)
-        if (list.at(i).kind == DeviceInfo::Null) return i;
-    return int(list.size()) - 1;
-}
-
-std::shared_ptr<Device> Engine::openedDevice(int listIndex) const {
-    const auto it = devices_.find(listIndex);
-    return it == devices_.end() ? nullptr : it->second.lock();
-}
-
-std::shared_ptr<Device> Engine::openOutputDevice(int listIndex, QString* error, int channels) {
-    const QList<DeviceInfo> list = outputDevices();
-    if (listIndex < 0 || listIndex >= list.size()) {
-        if (error) *error = QStringLiteral("no device %1").arg(listIndex);
-        return nullptr;
-    }
-    const DeviceInfo& info = list.at(listIndex);
-    const int wanted = std::clamp(channels, 1, std::max(1, info.channels));
-    // A device lost under its outputs is stood in for until it is back: new outputs join them there.
-    if (auto standIn = standInFor(listIndex)) return standIn;
-    if (auto existing = devices_[listIndex].lock()) {
-        QString why;
-        if (!existing->widen(wanted, &why))
-            log(LogLevel::Error, QStringLiteral("Audio device \"%1\" not reopened with %2 channels: %3")
-                                     .arg(info.name)
-                                     .arg(wanted)
-                                     .arg(why));
-        return existing;
-    }
-    std::shared_ptr<Device> device;
-    if (info.kind == DeviceInfo::Null)
-        device = std::make_shared<NullDevice>(*clock_, options_.sampleRate, options_.framesPerBuffer, wanted);
-    else if (info.kind == DeviceInfo::Offline)
-        device = std::make_shared<OfflineDevice>(*this, 128, wanted);
-    else
-        device = std::make_shared<PortAudioDevice>(library_, info.paIndex, info.name, wanted,
-                                                   options_.sampleRate, options_.framesPerBuffer);
-    QString why;
-    if (!device->start(&why)) {
-        if (error) *error = why;
-        log(LogLevel::Error, QStringLiteral("Audio device \"%1\" not opened: %2").arg(info.name, why));
-        return nullptr;
-    }
-    if (device->framesPerBuffer() != options_.framesPerBuffer && info.kind != DeviceInfo::Offline)
-        log(LogLevel::Warning,
-            QStringLiteral("Audio device \"%1\" refused %2 frames per period: opened with %3")
-                .arg(info.name)
-                .arg(options_.framesPerBuffer)
-                .arg(device->framesPerBuffer()));
-    devices_[listIndex] = device;
-    return device;
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -269,12 +190,12 @@ void Engine::reportUnderruns() {
             reported = total;
         }
     }
-    for (auto& [index, weak] : devices_) {
+    for (auto& [name, weak] : devices_) {
         auto d = weak.lock();
         if (!d) continue;
-        reportPriority(index, *d);
+        reportPriority(name, *d);
         const uint64_t n = d->underruns();
-        uint64_t& reported = reportedDeviceUnderruns_[index];
+        uint64_t& reported = reportedDeviceUnderruns_[name];
         if (n > reported) {
             log(LogLevel::Warning,
                 QStringLiteral("Audio underrun on device \"%1\": %2 so far").arg(d->name()).arg(n));
@@ -284,10 +205,10 @@ void Engine::reportUnderruns() {
 }
 
 // Once per device, when its render thread has asked for real-time priority.
-void Engine::reportPriority(int listIndex, const Device& d) {
+void Engine::reportPriority(const QString& name, const Device& d) {
     const RenderPriority p = d.renderPriority();
-    if (p == RenderPriority::Untried || reportedPriority_[listIndex]) return;
-    reportedPriority_[listIndex] = true;
+    if (p == RenderPriority::Untried || reportedPriority_[name]) return;
+    reportedPriority_[name] = true;
     if (p == RenderPriority::RealTime)
         log(LogLevel::Info,
             QStringLiteral("Audio device \"%1\": render thread at real-time priority").arg(d.name()));

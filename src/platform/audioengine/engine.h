@@ -3,7 +3,7 @@
 // workers, the event dispatcher and the output devices; outputs (Mixer) are created by the façades.
 //
 //   Engine engine({.clock = &clock, .log = &sink});
-//   auto device = engine.openOutputDevice(index, &error);   // PortAudio devices, then the null device
+//   auto device = engine.openNamedOutputDevice("ALSA: default", &error);   // or by list position
 //   Mixer pipe(engine, 4, "Player 0");
 //   device->attach(&pipe);
 //   pipe.stream(0).load(path, &error); pipe.stream(0).play();
@@ -12,6 +12,8 @@
 // through each Mixer's streamEvent signal, queued. Outputs and devices go before the engine.
 
 #include "platform/audioengine/clock.h"
+#include "platform/audioengine/device_info.h"
+#include "platform/audioengine/jack_link.h"
 #include "platform/audioengine/log_sink.h"
 
 #include <QList>
@@ -31,27 +33,21 @@ namespace audioengine {
 
 class CaptureDevice;
 class Device;
+class JackDevice;
 class Mixer;
-class PortAudioLibrary;
 class Voice;
-
-struct DeviceInfo {
-    enum Kind { PortAudio, Null, Offline };
-    Kind kind = Null;
-    QString name; // shown in the device lists: "ALSA: HDA Intel PCH: ALC892 Analog (hw:0,0)"
-    int paIndex = -1;
-    int channels = 2; // the most output channels the device gives
-};
 
 struct EngineOptions {
     Clock* clock = nullptr; // paces the null device; the steady clock when none
     LogSink* log = nullptr; // the engine's messages; dropped when none
     int sampleRate = 48000;
-    int framesPerBuffer = 128; // period of the real and null devices
+    int framesPerBuffer = 128; // period of the ALSA and null devices (JACK's is the server's)
     int decoderThreads = 2;    // 0: decoding only in loads, seeks and offline renders
-    bool realDevices = true;   // false: PortAudio is never touched and the list holds the null device
+    bool realDevices = true;   // false: ALSA and JACK are never touched and the list holds the null device
     // The name the program's JACK client takes; the application's name when empty.
     QString clientName;
+    // Where the program's JACK ports are connected (JackLink).
+    JackConnections jackConnections;
     int offlineChannels = 0; // tests: above 0, the list ends with an offline device of that many channels
     // Tests: what the null input gives in place of its tone (stereo frames at the engine's rate, once,
     // then silence), still paced by the clock.
@@ -71,34 +67,50 @@ public:
     int64_t msToFrames(double ms) const;
     double framesToMs(int64_t frames) const;
 
-    // Output devices in a stable order: PortAudio's output devices (ALSA, then JACK, then any other
-    // host API, each in PortAudio's order), always followed by the null device (and, in tests, the
-    // offline device).
+    // Output devices: ALSA's (each card's, then the configuration's PCMs), JACK while a server runs,
+    // always followed by the null device (and, in tests, the offline device). The list the positions
+    // refer to is the one last read: read at the first call, then again by refreshDevices.
     QList<DeviceInfo> outputDevices();
+    // Reads the lists again (the device lists of the set-up and the audio page read them so).
+    void refreshDevices();
     // The list position of the null device.
     int nullDeviceIndex();
+    // The position of the output device of that name in the list last read (or of the card an
+    // earlier version named so), -1 when none.
+    int outputDeviceIndex(const QString& name);
     // Opens (or finds already open) the device at that list position and starts it with `channels`
     // channels, or as many as it gives when it gives fewer. Several outputs share one open device; an
     // open device asked for more channels is widened.
     std::shared_ptr<Device> openOutputDevice(int listIndex, QString* error, int channels = 2);
+    // The same for the device of that name, wherever the machine's list has it now (read again for
+    // it). A name the list lacks gives the null device standing in for it, with `standingIn` set: its
+    // outputs move onto the device as soon as it appears, with a line in the log.
+    std::shared_ptr<Device> openNamedOutputDevice(const QString& name, QString* error, int channels = 2,
+                                                  bool* standingIn = nullptr);
     // The device open at that list position, nullptr when none (tests render the offline device).
-    std::shared_ptr<Device> openedDevice(int listIndex) const;
-    // Input devices in the same order: PortAudio's input devices, always followed by the null input
-    // (a test tone on the engine's clock). `channels` is the device's input count.
+    std::shared_ptr<Device> openedDevice(int listIndex);
+    // Input devices in the same order: ALSA's, JACK's while a server runs, always followed by the null
+    // input (a test tone on the engine's clock).
     QList<DeviceInfo> inputDevices();
     // The list position of the input device of that name (as the list shows it), -1 when none.
     int inputDeviceIndex(const QString& name);
     // A new capture of the device at that list position, started, on its inputs `firstChannel` and
     // the next (one input: on both sides). Each reader gets its own capture.
     std::shared_ptr<CaptureDevice> openInputDevice(int listIndex, int firstChannel, QString* error);
+    // The same for the input of that name, wherever the machine's list has it now (read again for
+    // it); a name the list lacks gives the null input, with `standingIn` set.
+    std::shared_ptr<CaptureDevice> openNamedInputDevice(const QString& name, int firstChannel, QString* error,
+                                                        bool* standingIn = nullptr);
     // The name of the program's JACK client.
     QString clientName() const;
-    // Main thread: looks at once for sound-card streams lost under their outputs (the watchdog does so
-    // every kWatchdogMs), and, with `probe`, reads the device list again for the lost ones now.
+    // Main thread: looks at once for devices lost under their outputs (the watchdog does so every
+    // kWatchdogMs), and, with `probe`, for the devices outputs wait for.
     void checkDevices(bool probe = false);
-    // How often the watchdog looks, and how often the list is read again while a device is lost.
+    // How often the watchdog looks, and how often the list is read again while outputs wait.
     static constexpr int kWatchdogMs = 100;
     static constexpr int kProbeMs = 1000;
+    // The names of the devices outputs play on the null device for (missing or lost), in order.
+    QStringList waitingDevices() const;
     // Library versions, for the logs.
     static QString versionText();
 
@@ -122,21 +134,31 @@ private:
     void workerLoop();
     void dispatcherLoop();
     void drainEventsLocked();
-    void reportPriority(int listIndex, const Device& device);
-    bool initPortAudio();
-    // Lost devices (engine_devices.cpp).
-    struct Displaced {
-        int listIndex;
+    void reportPriority(const QString& name, const Device& device);
+    // Devices (engine_devices.cpp).
+    QList<DeviceInfo> readOutputDevices(bool firstLook);
+    QList<DeviceInfo> readInputDevices();
+    // The entry of `list` that bears `name` (or that an earlier version named so), -1 when none.
+    static int indexOf(const QList<DeviceInfo>& list, const QString& name);
+    // `quiet`: a failure is not logged (the caller says it once).
+    std::shared_ptr<Device> openInfo(const DeviceInfo& info, int channels, QString* error,
+                                     bool quiet = false);
+    std::shared_ptr<CaptureDevice> openInput(const DeviceInfo& info, int firstChannel, QString* error);
+    // Outputs on the null device for a device that is missing or lost, until it is there.
+    struct Waiting {
         QString name;
         int channels;
-        std::shared_ptr<Device> standIn; // the null device the outputs play on meanwhile
+        std::shared_ptr<Device> standIn;
+        bool lost;       // went away under its outputs (else: missing when they asked for it)
+        QString refusal; // why it was last not opened once listed again, said once
     };
+    std::shared_ptr<Device> standInFor(const QString& name, int channels, bool lost);
     void startWatchdog();
-    void stopWatchdog();
-    void deviceLost(int listIndex, const std::shared_ptr<Device>& device, const QString& why);
-    void startProbe();
-    void probeDone(std::shared_ptr<PortAudioLibrary> library);
-    std::shared_ptr<Device> standInFor(int listIndex) const;
+    void deviceLost(const QString& name, const std::shared_ptr<Device>& device, const QString& why);
+    void probe();
+    // Moves the outputs waiting for `w.name` onto `device`, and says so.
+    void join(Waiting& w, const std::shared_ptr<Device>& device);
+    void jackOpened(const std::shared_ptr<JackDevice>& device);
 
     EngineOptions options_;
     Clock* clock_;
@@ -157,16 +179,14 @@ private:
     std::thread dispatcher_;
     std::atomic<bool> stopping_{false};
 
-    std::map<int, std::weak_ptr<Device>> devices_;
-    std::map<int, uint64_t> reportedDeviceUnderruns_;
-    std::map<int, bool> reportedPriority_;
-    std::shared_ptr<PortAudioLibrary> library_;
-    bool portAudioTried_ = false;
-    std::vector<Displaced> displaced_;
+    std::map<QString, std::weak_ptr<Device>> devices_; // by name
+    std::map<QString, uint64_t> reportedDeviceUnderruns_;
+    std::map<QString, bool> reportedPriority_;
+    std::vector<Waiting> waiting_;
     QTimer* watchdog_ = nullptr;
     QTimer* probeTimer_ = nullptr;
-    std::thread probe_;
-    std::atomic<bool> probing_{false};
+    std::unique_ptr<JackLink> jack_;
+    bool listedOnce_ = false;
     QList<DeviceInfo> deviceCache_;
     bool deviceCacheValid_ = false;
     QList<DeviceInfo> inputCache_;

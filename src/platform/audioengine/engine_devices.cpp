@@ -1,17 +1,20 @@
-// Sound-card streams lost under their outputs, and the device that comes back.
+// The output devices: the lists, devices opened by position or by name, devices lost under their
+// outputs, and devices outputs wait for.
 //
-// A watchdog on the main thread asks every open PortAudio device whether its stream still runs. A lost
-// device's outputs move, with the channels they had, onto a null device of their own, which keeps
-// their clock; each output is told (Mixer::deviceLost) so that its owner ends what was playing. While
-// a device is lost the device list is read again every second, in a fresh PortAudio instance loaded
-// on a thread of its own (PortAudioLibrary says why); once the list holds the device's name again the
-// outputs move back onto it, opened in that instance.
+// Open devices are known by name. An output that asks for a device the list lacks, or whose device
+// goes away under it (a JACK server stopped, a USB card unplugged, a device that stopped rendering), plays
+// on a null device standing in for that name, which keeps its clock; an output of a lost device is told
+// (Mixer::deviceLost) so that its owner ends what was playing. While outputs wait, the ALSA list is read
+// again every kProbeMs and the JACK link looks for its server; once the name is there again, the
+// device is opened and the outputs move onto it, with a line. The device lost is closed first (its
+// stream ended, its JACK client closed) so that it never stands beside the new one.
 
+#include "platform/audioengine/alsa_device.h"
+#include "platform/audioengine/alsa_list.h"
 #include "platform/audioengine/engine.h"
 #include "platform/audioengine/mixer.h"
 #include "platform/audioengine/null_device.h"
-#include "platform/audioengine/portaudio_device.h"
-#include "platform/audioengine/portaudio_library.h"
+#include "platform/audioengine/offline_device.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -21,29 +24,226 @@ namespace audioengine {
 
 namespace {
 
+constexpr int kNullDeviceChannels = 32; // a device of nothing gives whatever is asked
+
 int64_t steadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-// A lost device whose stream could not be ended may still be called back: it is kept for the
-// process's life.
-void keepForever(std::shared_ptr<Device> device) {
-    static auto* kept = new std::vector<std::shared_ptr<Device>>;
-    kept->push_back(std::move(device));
-}
-
-// Moves every output of `from` onto `to`, on the channels it had.
-void moveOutputs(Device& from, const std::shared_ptr<Device>& to) {
+// Moves every output of `from` onto `to`, on the channels it had; the names of the outputs moved.
+QStringList moveOutputs(Device& from, const std::shared_ptr<Device>& to) {
+    QStringList names;
     for (const auto& [mixer, first] : from.attachedOutputs()) {
         from.detach(mixer);
         to->attach(mixer, {}, first);
         mixer->holdDevice(to);
+        names << mixer->name();
     }
+    return names;
+}
+
+DeviceInfo nullInfo() {
+    DeviceInfo null;
+    null.kind = DeviceInfo::Null;
+    null.name = QStringLiteral("Null device (no sound card)");
+    null.channels = kNullDeviceChannels;
+    return null;
 }
 
 } // namespace
+
+// ------------------------------------------------------------------------------------------------
+// The lists
+
+QList<DeviceInfo> Engine::readOutputDevices(bool firstLook) {
+    QList<DeviceInfo> list;
+    if (options_.realDevices) {
+        list = ListAlsaDevices(false);
+        if (jack_ && jack_->session(firstLook)) {
+            DeviceInfo jack;
+            jack.kind = DeviceInfo::Jack;
+            jack.name = JackLink::deviceName();
+            list.append(jack);
+        }
+    }
+    list.append(nullInfo());
+    if (options_.offlineChannels > 0) {
+        DeviceInfo offline;
+        offline.kind = DeviceInfo::Offline;
+        offline.name = QStringLiteral("Offline device");
+        offline.channels = options_.offlineChannels;
+        list.append(offline);
+    }
+    return list;
+}
+
+QList<DeviceInfo> Engine::outputDevices() {
+    if (!deviceCacheValid_) {
+        // The first list waits a short while for the JACK link's first look, so that a server running
+        // at the start is in it.
+        deviceCache_ = readOutputDevices(!listedOnce_);
+        listedOnce_ = true;
+        deviceCacheValid_ = true;
+    }
+    return deviceCache_;
+}
+
+void Engine::refreshDevices() {
+    deviceCacheValid_ = false;
+    inputCacheValid_ = false;
+}
+
+int Engine::indexOf(const QList<DeviceInfo>& list, const QString& name) {
+    for (int i = 0; i < list.size(); ++i)
+        if (list.at(i).name == name) return i;
+    // Settings saved by an earlier version name a card by its number, which may have changed.
+    for (int i = 0; i < list.size(); ++i)
+        if (!list.at(i).earlierName.isEmpty() && name.startsWith(list.at(i).earlierName)) return i;
+    return -1;
+}
+
+int Engine::nullDeviceIndex() {
+    const QList<DeviceInfo> list = outputDevices();
+    for (int i = 0; i < list.size(); ++i)
+        if (list.at(i).kind == DeviceInfo::Null) return i;
+    return int(list.size()) - 1;
+}
+
+int Engine::outputDeviceIndex(const QString& name) {
+    return indexOf(outputDevices(), name);
+}
+
+QStringList Engine::waitingDevices() const {
+    QStringList names;
+    for (const Waiting& w : waiting_)
+        names << w.name;
+    return names;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Opening
+
+std::shared_ptr<Device> Engine::openedDevice(int listIndex) {
+    const QList<DeviceInfo> list = outputDevices();
+    if (listIndex < 0 || listIndex >= list.size()) return nullptr;
+    const auto it = devices_.find(list.at(listIndex).name);
+    return it == devices_.end() ? nullptr : it->second.lock();
+}
+
+std::shared_ptr<Device> Engine::openOutputDevice(int listIndex, QString* error, int channels) {
+    const QList<DeviceInfo> list = outputDevices();
+    if (listIndex < 0 || listIndex >= list.size()) {
+        if (error) *error = QStringLiteral("no device %1").arg(listIndex);
+        return nullptr;
+    }
+    return openInfo(list.at(listIndex), channels, error);
+}
+
+std::shared_ptr<Device> Engine::openNamedOutputDevice(const QString& name, QString* error, int channels,
+                                                      bool* standingIn) {
+    if (standingIn) *standingIn = false;
+    // The list as it stands now, not as it stood at the last listing: a device that came meanwhile
+    // is found.
+    const QList<DeviceInfo> now = readOutputDevices(!listedOnce_);
+    listedOnce_ = true;
+    const int at = indexOf(now, name);
+    // A device lost under its outputs, or missing, is stood in for until it is there: new outputs
+    // join those waiting.
+    const bool waited =
+        std::any_of(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.name == name; });
+    if (at >= 0 && !waited) return openInfo(now.at(at), channels, error);
+    if (standingIn) *standingIn = true;
+    return standInFor(name, channels, false);
+}
+
+std::shared_ptr<Device> Engine::openInfo(const DeviceInfo& info, int channels, QString* error, bool quiet) {
+    const int most = info.channels > 0 ? info.channels : kNullDeviceChannels;
+    const int wanted = std::clamp(channels, 1, most);
+    if (info.kind != DeviceInfo::Null && info.kind != DeviceInfo::Offline)
+        for (const Waiting& w : waiting_)
+            if (w.name == info.name) return w.standIn;
+    if (auto existing = devices_[info.name].lock()) {
+        QString why;
+        if (!existing->widen(wanted, &why))
+            log(LogLevel::Error, QStringLiteral("Audio device \"%1\" not reopened with %2 channels: %3")
+                                     .arg(info.name)
+                                     .arg(wanted)
+                                     .arg(why));
+        return existing;
+    }
+    std::shared_ptr<Device> device;
+    switch (info.kind) {
+    case DeviceInfo::Null:
+        device = std::make_shared<NullDevice>(*clock_, options_.sampleRate, options_.framesPerBuffer, wanted);
+        break;
+    case DeviceInfo::Offline:
+        device = std::make_shared<OfflineDevice>(*this, 128, wanted);
+        break;
+    case DeviceInfo::Jack:
+        device = jack_ ? jack_->session() : nullptr;
+        if (!device) {
+            if (error) *error = QStringLiteral("no JACK server answers");
+            if (!quiet)
+                log(LogLevel::Error,
+                    QStringLiteral("Audio device \"%1\" not opened: no JACK server answers").arg(info.name));
+            return nullptr;
+        }
+        break;
+    case DeviceInfo::Alsa:
+        device = std::make_shared<AlsaDevice>(info.name, info.pcm, wanted, options_.sampleRate,
+                                              options_.framesPerBuffer);
+        break;
+    }
+    QString why;
+    if (!device->start(&why)) {
+        if (error) *error = why;
+        if (!quiet)
+            log(LogLevel::Error, QStringLiteral("Audio device \"%1\" not opened: %2").arg(info.name, why));
+        return nullptr;
+    }
+    if (device->framesPerBuffer() != options_.framesPerBuffer && info.kind == DeviceInfo::Alsa)
+        log(LogLevel::Warning,
+            QStringLiteral("Audio device \"%1\" refused %2 frames per period: opened with %3")
+                .arg(info.name)
+                .arg(options_.framesPerBuffer)
+                .arg(device->framesPerBuffer()));
+    if (device->framesPerBuffer() != options_.framesPerBuffer && info.kind == DeviceInfo::Jack)
+        log(LogLevel::Warning,
+            QStringLiteral("Audio device \"%1\": the server runs %2 frames per period (the "
+                           "program asks for %3)")
+                .arg(info.name)
+                .arg(device->framesPerBuffer())
+                .arg(options_.framesPerBuffer));
+    devices_[info.name] = device;
+    reportedDeviceUnderruns_[info.name] = 0;
+    return device;
+}
+
+std::shared_ptr<Device> Engine::standInFor(const QString& name, int channels, bool lost) {
+    for (Waiting& w : waiting_) {
+        if (w.name != name) continue;
+        QString why;
+        w.standIn->widen(channels, &why);
+        w.channels = std::max(w.channels, channels);
+        return w.standIn;
+    }
+    auto standIn = std::make_shared<NullDevice>(*clock_, options_.sampleRate, options_.framesPerBuffer,
+                                                std::clamp(channels, 1, kNullDeviceChannels));
+    standIn->start(nullptr);
+    if (!lost)
+        log(LogLevel::Error,
+            QStringLiteral("Audio device \"%1\" is missing from the device list: its outputs "
+                           "play on the null device until it is there")
+                .arg(name));
+    waiting_.push_back({name, channels, standIn, lost});
+    if (probeTimer_ && !probeTimer_->isActive()) probeTimer_->start(kProbeMs);
+    return standIn;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Losses and returns
 
 void Engine::startWatchdog() {
     if (!options_.realDevices) return;
@@ -51,92 +251,109 @@ void Engine::startWatchdog() {
     connect(watchdog_, &QTimer::timeout, this, [this] { checkDevices(); });
     watchdog_->start(kWatchdogMs);
     probeTimer_ = new QTimer(this);
-    connect(probeTimer_, &QTimer::timeout, this, [this] { startProbe(); });
+    connect(probeTimer_, &QTimer::timeout, this, [this] { probe(); });
 }
 
-void Engine::stopWatchdog() {
-    if (probe_.joinable()) probe_.join();
-}
-
-void Engine::checkDevices(bool probe) {
+void Engine::checkDevices(bool probeNow) {
     const int64_t now = steadyMs();
-    for (auto& [index, weak] : devices_) {
+    std::vector<std::pair<QString, std::shared_ptr<Device>>> lost;
+    for (auto& [name, weak] : devices_) {
         auto device = weak.lock();
-        auto* pa = dynamic_cast<PortAudioDevice*>(device.get());
         QString why;
-        if (pa && pa->checkLost(now, &why)) deviceLost(index, device, why);
+        if (device && device->checkLost(now, &why)) {
+            lost.emplace_back(name, device);
+            log(LogLevel::Error,
+                QStringLiteral("Audio device \"%1\" lost: %2. Its outputs go on the null device "
+                               "until it is back")
+                    .arg(name, why));
+        }
     }
-    if (probe && !displaced_.empty()) startProbe();
+    for (const auto& [name, device] : lost)
+        deviceLost(name, device, {});
+    if (probeNow && !waiting_.empty()) probe();
 }
 
-void Engine::deviceLost(int listIndex, const std::shared_ptr<Device>& device, const QString& why) {
-    log(LogLevel::Error, QStringLiteral("Audio device \"%1\" lost: %2. Its outputs go on the null device "
-                                        "until it is back")
-                             .arg(device->name(), why));
-    auto standIn = std::make_shared<NullDevice>(*clock_, options_.sampleRate, device->framesPerBuffer(),
-                                                device->channels());
-    standIn->start(nullptr);
+void Engine::deviceLost(const QString& name, const std::shared_ptr<Device>& device, const QString&) {
+    devices_.erase(name);
+    auto standIn = std::static_pointer_cast<NullDevice>(standInFor(name, device->channels(), true));
     const auto outputs = device->attachedOutputs();
     moveOutputs(*device, standIn);
-    displaced_.push_back({listIndex, device->name(), device->channels(), standIn});
-    keepForever(device);
+    // Closed now (an ALSA stream ended, or left to end by itself when its driver hangs); a JACK
+    // session is closed by the link.
+    device->stop();
     for (const auto& [mixer, first] : outputs)
-        emit mixer->deviceLost(device->name());
-    if (!probeTimer_->isActive()) probeTimer_->start(kProbeMs);
+        emit mixer->deviceLost(name);
 }
 
-std::shared_ptr<Device> Engine::standInFor(int listIndex) const {
-    for (const Displaced& d : displaced_)
-        if (d.listIndex == listIndex) return d.standIn;
-    return nullptr;
-}
-
-void Engine::startProbe() {
-    if (displaced_.empty()) {
+void Engine::probe() {
+    if (waiting_.empty()) {
         probeTimer_->stop();
         return;
     }
-    if (probing_.exchange(true)) return;
-    if (probe_.joinable()) probe_.join();
-    probe_ = std::thread([this, name = clientName()] {
-        auto library = PortAudioLibrary::load(true, name, nullptr);
-        QMetaObject::invokeMethod(
-            this, [this, library] { probeDone(library); }, Qt::QueuedConnection);
-    });
+    const QList<DeviceInfo> now = readOutputDevices(false);
+    for (size_t k = 0; k < waiting_.size();) {
+        Waiting& w = waiting_[k];
+        const int at = indexOf(now, w.name);
+        if (at < 0) {
+            ++k;
+            continue;
+        }
+        const DeviceInfo info = now.at(at);
+        std::shared_ptr<Device> device;
+        // Opened as any device is, once the entry no longer stands in the way.
+        Waiting kept = std::move(w);
+        waiting_.erase(waiting_.begin() + std::ptrdiff_t(k));
+        QString why;
+        device = openInfo(info, kept.channels, &why, true);
+        if (!device) {
+            // Listed but refused (busy, or its earlier stream not ended yet): tried again each second,
+            // said once for each reason.
+            if (why != kept.refusal)
+                log(LogLevel::Warning,
+                    QStringLiteral("Audio device \"%1\" is listed again but not opened: %2")
+                        .arg(kept.name, why));
+            kept.refusal = why;
+            waiting_.insert(waiting_.begin() + std::ptrdiff_t(k), std::move(kept));
+            ++k;
+            continue;
+        }
+        join(kept, device);
+    }
+    if (waiting_.empty()) probeTimer_->stop();
 }
 
-void Engine::probeDone(std::shared_ptr<PortAudioLibrary> library) {
-    probing_ = false;
-    if (!library) return;
-    const QList<DeviceInfo> list = library->devices(false);
-    for (auto it = displaced_.begin(); it != displaced_.end();) {
-        const auto found = std::find_if(list.begin(), list.end(), [&](const DeviceInfo& i) {
-            return i.name == it->name && i.channels >= it->channels;
-        });
-        if (found == list.end()) {
-            ++it;
-            continue;
-        }
-        auto device = std::make_shared<PortAudioDevice>(library, found->paIndex, it->name, it->channels,
-                                                        options_.sampleRate, options_.framesPerBuffer);
-        QString why;
-        if (!device->start(&why)) {
-            log(LogLevel::Warning,
-                QStringLiteral("Audio device \"%1\" is listed again but not opened: %2").arg(it->name, why));
-            ++it;
-            continue;
-        }
-        moveOutputs(*it->standIn, device);
-        devices_[it->listIndex] = device;
-        log(LogLevel::Info,
-            QStringLiteral("Audio device \"%1\" is back: its outputs play on it again (period "
-                           "%2 frames, output latency %3 frames)")
-                .arg(it->name)
-                .arg(device->framesPerBuffer())
-                .arg(device->outputLatencyFrames()));
-        it = displaced_.erase(it);
-    }
-    if (displaced_.empty()) probeTimer_->stop();
+void Engine::join(Waiting& w, const std::shared_ptr<Device>& device) {
+    const QStringList outputs = moveOutputs(*w.standIn, device);
+    log(LogLevel::Info,
+        QStringLiteral("Audio device \"%1\" is %2: %3 on it now (period %4 frames, output "
+                       "latency %5 frames)")
+            .arg(w.name, w.lost ? QStringLiteral("back") : QStringLiteral("there"),
+                 outputs.isEmpty() ? QStringLiteral("its outputs play")
+                                   : outputs.join(QStringLiteral(", ")) + QStringLiteral(" play"))
+            .arg(device->framesPerBuffer())
+            .arg(device->outputLatencyFrames()));
+}
+
+void Engine::jackOpened(const std::shared_ptr<JackDevice>& device) {
+    if (device->lost()) return;
+    // The outputs waiting for JACK move onto it at once.
+    const auto it = std::find_if(waiting_.begin(), waiting_.end(),
+                                 [](const Waiting& w) { return w.name == JackLink::deviceName(); });
+    if (it == waiting_.end()) return;
+    Waiting kept = std::move(*it);
+    waiting_.erase(it);
+    QString why;
+    const DeviceInfo info = [] {
+        DeviceInfo jack;
+        jack.kind = DeviceInfo::Jack;
+        jack.name = JackLink::deviceName();
+        return jack;
+    }();
+    if (auto opened = openInfo(info, kept.channels, &why))
+        join(kept, opened);
+    else
+        waiting_.push_back(std::move(kept));
+    if (waiting_.empty() && probeTimer_) probeTimer_->stop();
 }
 
 } // namespace audioengine

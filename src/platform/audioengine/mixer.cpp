@@ -16,7 +16,8 @@ constexpr double kLevelRampMs = 10.0;
 constexpr int kHeldRetryMs = 2;
 } // namespace
 
-Mixer::Mixer(Engine& engine, int streams, const QString& name) : engine_(engine), name_(name) {
+Mixer::Mixer(Engine& engine, int streams, const QString& name)
+    : engine_(engine), name_(name), portName_(name.toLower().remove(QLatin1Char(' '))) {
     voices_.reserve(size_t(std::max(0, streams)));
     for (int i = 0; i < streams; ++i) {
         voices_.push_back(std::make_shared<Voice>(engine, *this, i));

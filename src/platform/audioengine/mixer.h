@@ -32,6 +32,10 @@ public:
 
     Engine& engine() { return engine_; }
     const QString& name() const { return name_; }
+    // What its JACK ports are named after ("pipe0": "pipe0_L" and "pipe0_R"); by default its name
+    // without blanks, in lower case.
+    const QString& portName() const { return portName_; }
+    void setPortName(const QString& name) { portName_ = name; }
     int streamCount() const { return int(voices_.size()); }
     Voice& stream(int index) { return *voices_.at(size_t(index)); }
     std::shared_ptr<Voice> streamPtr(int index) { return voices_.at(size_t(index)); }
@@ -63,7 +67,8 @@ public:
     // Posts a queued delivery of the event to the main thread (any thread).
     void deliverLater(const StreamEvent& event);
 
-    // Main thread (the engine): keeps the device this output was moved onto while it plays there.
+    // Main thread: keeps the device this output plays on (its owner's, or the one the engine moved
+    // it onto) while it plays there.
     void holdDevice(std::shared_ptr<Device> device) { heldDevice_ = std::move(device); }
 
 signals:
@@ -80,6 +85,7 @@ private:
 
     Engine& engine_;
     QString name_;
+    QString portName_;
     std::vector<std::shared_ptr<Voice>> voices_;
     SpscQueue<StreamEvent, 1024> events_;
     SpscQueue<VoiceCommand, kCommandQueue> commands_;

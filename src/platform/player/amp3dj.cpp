@@ -125,6 +125,8 @@ void Amp3dj::later(std::function<void()> raise) {
 
 int16_t Amp3dj::GetDeviceCount() {
     note(QStringLiteral("GetDeviceCount"), {});
+    // A set-up's listing begins here: the list as the machine has it now.
+    engine_.refreshDevices();
     return int16_t(engine_.outputDevices().size());
 }
 
@@ -134,20 +136,33 @@ QString Amp3dj::GetDeviceDescription(int16_t device) {
     return device >= 0 && device < list.size() ? list.at(device).name : QString();
 }
 
-int32_t Amp3dj::InitDJSystem(int16_t players, quintptr windowHandle, int16_t device0, int16_t device1,
-                             int16_t device2, int16_t device3) {
-    note(QStringLiteral("InitDJSystem"),
-         {num(players), num(double(windowHandle)), num(device0), num(device1), num(device2), num(device3)});
+int16_t Amp3dj::DeviceIndexOf(const QString& name) {
+    return int16_t(engine_.outputDeviceIndex(name));
+}
+
+int16_t Amp3dj::NullDeviceIndex() {
+    return int16_t(engine_.nullDeviceIndex());
+}
+
+bool Amp3dj::initAllowed(int16_t players) {
     int32_t code = 0;
     lastError_ = 0;
     if (injected(QStringLiteral("InitDJSystem"), code)) {
         lastError_ = code;
-        return 0;
+        return false;
     }
     if (players < 1 || players > 24) {
         lastError_ = CodesPlayer::ParametreHorsLimites;
-        return 0;
+        return false;
     }
+    return true;
+}
+
+int32_t Amp3dj::InitDJSystem(int16_t players, quintptr windowHandle, int16_t device0, int16_t device1,
+                             int16_t device2, int16_t device3) {
+    note(QStringLiteral("InitDJSystem"),
+         {num(players), num(double(windowHandle)), num(device0), num(device1), num(device2), num(device3)});
+    if (!initAllowed(players)) return 0;
     if (device0 < 0 || device0 >= engine_.outputDevices().size()) {
         lastError_ = CodesPlayer::PeripheriqueInvalide;
         return 0;
@@ -159,6 +174,24 @@ int32_t Amp3dj::InitDJSystem(int16_t players, quintptr windowHandle, int16_t dev
         return 0;
     }
     return bind(players, std::move(device), device0);
+}
+
+int32_t Amp3dj::InitDJSystemNamed(int16_t players, quintptr windowHandle, const QString& deviceName,
+                                  bool* standingIn) {
+    note(QStringLiteral("InitDJSystemNamed"), {num(players), num(double(windowHandle)), deviceName});
+    if (!initAllowed(players)) return 0;
+    QString why;
+    bool waiting = false;
+    std::shared_ptr<audioengine::Device> device =
+        engine_.openNamedOutputDevice(deviceName, &why, 2, &waiting);
+    if (standingIn) *standingIn = waiting;
+    if (!device) {
+        lastError_ = CodesPlayer::PiloteInvalide;
+        return 0;
+    }
+    // Standing in, it plays on the null device, and routes as the null device's.
+    const int index = waiting ? engine_.nullDeviceIndex() : engine_.outputDeviceIndex(deviceName);
+    return bind(players, std::move(device), int16_t(index));
 }
 
 int32_t Amp3dj::InitDJSystemOn(int16_t players, std::shared_ptr<audioengine::Device> device) {
@@ -173,14 +206,17 @@ int32_t Amp3dj::InitDJSystemOn(int16_t players, std::shared_ptr<audioengine::Dev
 
 int32_t Amp3dj::bind(int16_t players, std::shared_ptr<audioengine::Device> device, int16_t deviceIndex) {
     release();
-    device_ = std::move(device);
     mixer_ = std::make_unique<audioengine::Mixer>(engine_, players, QStringLiteral("Player %1").arg(index_));
-    if (!device_->attach(mixer_.get(), captureFile_)) {
+    // Its JACK ports say what it carries: "pipe0_L", "pipe0_R", or "prelisten_L"...
+    mixer_->setPortName(index_ == kPreListen ? QStringLiteral("prelisten")
+                                             : QStringLiteral("pipe%1").arg(index_));
+    if (!device->attach(mixer_.get(), captureFile_)) {
         mixer_.reset();
-        device_.reset();
         lastError_ = CodesPlayer::PiloteInvalide;
         return 0;
     }
+    // The output keeps the device it plays on, and the one the engine moves it onto when it is lost.
+    mixer_->holdDevice(std::move(device));
     deviceIndex_ = deviceIndex;
     streams_.assign(size_t(players), StreamState{});
     connect(mixer_.get(), &audioengine::Mixer::streamEvent, this, &Amp3dj::onEngineEvent);
@@ -213,10 +249,9 @@ void Amp3dj::release() {
     if (mixer_) {
         for (int s = 0; s < mixer_->streamCount(); ++s)
             mixer_->stream(s).close();
-        if (device_) device_->detach(mixer_.get());
     }
+    // The output leaves its device as it goes.
     mixer_.reset();
-    device_.reset();
     deviceIndex_ = -1;
 }
 
@@ -231,6 +266,14 @@ void Amp3dj::ResetControl(int16_t players, quintptr windowHandle, int16_t device
     const bool journal = journalOn_;
     journalOn_ = false;
     InitDJSystem(players, windowHandle, device0, device1, device2, device3);
+    journalOn_ = journal;
+}
+
+void Amp3dj::ResetControlNamed(int16_t players, quintptr windowHandle, const QString& deviceName) {
+    note(QStringLiteral("ResetControl"), {});
+    const bool journal = journalOn_;
+    journalOn_ = false;
+    InitDJSystemNamed(players, windowHandle, deviceName);
     journalOn_ = journal;
 }
 

@@ -65,7 +65,8 @@ class Amp3dj : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kTriggers = 6; // kinds 0 to 5
+    static constexpr int kTriggers = 6;      // kinds 0 to 5
+    static constexpr int16_t kPreListen = 4; // the pre-listen player's index
     static constexpr float kVolumeMaxDb = 12.0f;
     static constexpr float kTempoMaxPercent = 20.0f;
 
@@ -83,11 +84,20 @@ public:
     // --- Set-up -----------------------------------------------------------------------------------
     int16_t GetDeviceCount();
     QString GetDeviceDescription(int16_t device);
+    // The position of the device of that name in the list the last GetDeviceCount read (or of the
+    // card an earlier version named so), -1 when none; the null device's position.
+    int16_t DeviceIndexOf(const QString& name);
+    int16_t NullDeviceIndex();
     // Binds the instance to a device with `players` streams; answers `players` (above 0) when bound,
     // 0 when not (GetLastError then tells why). Binding again rebinds. The four device indexes are the
     // control's; the streams all play on the first.
     int32_t InitDJSystem(int16_t players, quintptr windowHandle, int16_t device0, int16_t device1,
                          int16_t device2, int16_t device3);
+    // The same on the device of that name, wherever the engine's list has it now. A name the list
+    // lacks binds it on the null device standing in for that device (`standingIn`), and the instance
+    // moves onto the device as soon as it is there.
+    int32_t InitDJSystemNamed(int16_t players, quintptr windowHandle, const QString& deviceName,
+                              bool* standingIn = nullptr);
     // The same on a device the caller made (the offline device of tests); the instance shares it.
     int32_t InitDJSystemOn(int16_t players, std::shared_ptr<audioengine::Device> device);
     int32_t GetLastError() const { return lastError_; }
@@ -101,6 +111,8 @@ public:
     // Binds again with the set-up's arguments, without a result.
     void ResetControl(int16_t players, quintptr windowHandle, int16_t device0, int16_t device1,
                       int16_t device2, int16_t device3);
+    // The same on the device of that name (InitDJSystemNamed).
+    void ResetControlNamed(int16_t players, quintptr windowHandle, const QString& deviceName);
     int32_t SetPlayerOutputDevice(int16_t stream, int16_t device);       // from version 5
     int32_t SetPlayerOutputDeviceLegacy(int16_t stream, int16_t device); // before 5
     // Buffer size in ms (the settings' 100 to 5000): how much of an internet stream is buffered
@@ -234,6 +246,9 @@ private:
     double ms(int64_t frames) const;
     void startFadeIn(int16_t stream, audioengine::Voice& v);
     void release();
+    // The set-up's checks of both forms: a refusal the tests inject, then the stream count; false
+    // with the last error set.
+    bool initAllowed(int16_t players);
     int32_t bind(int16_t players, std::shared_ptr<audioengine::Device> device, int16_t deviceIndex);
     void later(std::function<void()> raise);
     void onEngineEvent(const audioengine::StreamEvent& e);
@@ -241,7 +256,6 @@ private:
 
     const int16_t index_;
     audioengine::Engine& engine_;
-    std::shared_ptr<audioengine::Device> device_;
     std::unique_ptr<audioengine::Mixer> mixer_;
     int16_t deviceIndex_ = -1;
     std::vector<StreamState> streams_;

@@ -24,21 +24,27 @@ int CardProfile::outputPairs() const {
     return std::clamp((monoOutputs + 1) / 2, 0, 4);
 }
 
-int CardProfile::pairDevice(int pair) const {
-    const int own = entry(pairDevices, pair);
-    return own >= 0 ? own : std::max(-1, entry(pairDevices, 0));
+CardProfile::PairDevice CardProfile::pairDevice(int pair) const {
+    auto own = [this](int p) {
+        PairDevice d;
+        if (p >= 0 && p < int(pairDeviceNames.size())) d.name = pairDeviceNames[size_t(p)];
+        if (d.name.isEmpty()) d.position = std::max(-1, entry(pairDevices, p));
+        return d;
+    };
+    const PairDevice d = own(pair);
+    return d.none() ? own(0) : d;
 }
 
 int CardProfile::pairFirstChannel(int pair) const {
     if (const int own = entry(pairChannels, pair); own >= 0) return own;
-    const int device = pairDevice(pair);
+    const PairDevice device = pairDevice(pair);
     int before = 0;
     for (int p = 0; p < pair; ++p)
         before += pairDevice(p) == device;
     return 2 * before;
 }
 
-int CardProfile::channelsNeeded(int device) const {
+int CardProfile::channelsNeeded(const PairDevice& device) const {
     int needed = 0;
     for (int p = 0; p < outputPairs(); ++p)
         if (pairDevice(p) == device) needed = std::max(needed, pairFirstChannel(p) + 2);

@@ -73,6 +73,10 @@ struct CardProfile {
     // Output device (the engine's list position) of each stereo pair 0..3; -1: the pair plays on the
     // device of pair 0, or on the null device when pair 0 has none.
     std::vector<int> pairDevices = {-1, -1, -1, -1};
+    // The name of each pair's device, as the engine lists it; where one is given, the pair plays on
+    // the device of that name wherever the list has it (and on the null device while it lacks it),
+    // whatever its position.
+    std::vector<QString> pairDeviceNames = {{}, {}, {}, {}};
     // First channel (from 0) of each pair on its device; -1: after the pairs before it on the same
     // device, so that the pairs of one multichannel device take channels 0-1, 2-3, 4-5, 6-7 and a
     // device of its own gives its pair channels 0-1.
@@ -89,14 +93,21 @@ struct CardProfile {
     }
     int16_t monoCount(int16_t direction) const { return direction ? monoInputs : monoOutputs; }
 
+    // How a pair's device is found: by its name when one is given, else by its list position.
+    struct PairDevice {
+        QString name;
+        int position = -1;
+        bool none() const { return name.isEmpty() && position < 0; } // the null device
+        bool operator==(const PairDevice& o) const { return name == o.name && position == o.position; }
+    };
     // The output pairs the card has (at most 4).
     int outputPairs() const;
-    // The device of an output pair after the -1 rule; -1 for the null device.
-    int pairDevice(int pair) const;
+    // The device of an output pair after the -1 rule.
+    PairDevice pairDevice(int pair) const;
     // The first channel of an output pair on its device.
     int pairFirstChannel(int pair) const;
     // The channels a device must give for every pair that plays on it (0: none does).
-    int channelsNeeded(int device) const;
+    int channelsNeeded(const PairDevice& device) const;
 };
 
 // Eight mono outputs (four stereo pipes) and two mono inputs on one board of type 24, internal clock.

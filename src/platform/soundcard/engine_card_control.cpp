@@ -68,10 +68,14 @@ EngineCardTools::~EngineCardTools() {
 EngineCardTools::DeviceProvider EngineCardTools::engineDevices(audioengine::Engine& engine,
                                                                const CardProfile& profile) {
     return [&engine, profile](int pair, QString* error) {
-        const int device = profile.pairDevice(pair);
-        const int index = device >= 0 ? device : engine.nullDeviceIndex();
+        const CardProfile::PairDevice device = profile.pairDevice(pair);
+        const int channels = profile.channelsNeeded(device);
         PairOutput out;
-        out.device = engine.openOutputDevice(index, error, profile.channelsNeeded(device));
+        if (!device.name.isEmpty())
+            out.device = engine.openNamedOutputDevice(device.name, error, channels, &out.standingIn);
+        else
+            out.device = engine.openOutputDevice(device.none() ? engine.nullDeviceIndex() : device.position,
+                                                 error, channels);
         out.firstChannel = profile.pairFirstChannel(pair);
         return out;
     };

@@ -114,47 +114,60 @@ int16_t EngineCardTools::TOOLAllocatePipeEx(int16_t kind, int16_t& firstAudio, i
     if (direction == 0) {
         QString why;
         const PairOutput route = devices_(pair, &why);
-        pipe.device = route.device;
-        if (!pipe.device) {
+        const std::shared_ptr<audioengine::Device>& device = route.device;
+        if (!device) {
             noteError(QStringLiteral("Card pipe on pair %1: no output device (%2)").arg(pair).arg(why));
             return fail(CodesCarte::AucuneSortieLibre);
         }
-        if (!pipe.device->fitsOutputAt(route.firstChannel)) {
+        if (!device->fitsOutputAt(route.firstChannel)) {
             noteError(QStringLiteral("Card pipe on pair %1: the device %2 gives %3 channels, the pair needs "
                                      "channels %4 and %5")
                           .arg(pair)
-                          .arg(pipe.device->name())
-                          .arg(pipe.device->channels())
+                          .arg(device->name())
+                          .arg(device->channels())
                           .arg(route.firstChannel + 1)
                           .arg(route.firstChannel + 2));
             return fail(CodesCarte::AucuneSortieLibre);
         }
         pipe.mixer =
             std::make_unique<audioengine::Mixer>(engine_, streams, QStringLiteral("Card pair %1").arg(pair));
-        if (!pipe.device->attach(pipe.mixer.get(), {}, route.firstChannel)) {
+        // Its JACK ports say what it carries: "pair0_L", "pair0_R".
+        pipe.mixer->setPortName(QStringLiteral("pair%1").arg(pair));
+        if (!device->attach(pipe.mixer.get(), {}, route.firstChannel)) {
             noteError(QStringLiteral("Card pipe on pair %1: the device %2 takes no more outputs")
                           .arg(pair)
-                          .arg(pipe.device->name()));
+                          .arg(device->name()));
             return fail(CodesCarte::AucuneSortieLibre);
         }
+        // The output keeps the device it plays on, and the one the engine moves it onto when it is lost.
+        pipe.mixer->holdDevice(device);
         note(QStringLiteral("Card pair %1 plays on \"%2\", channels %3 and %4: period %5 frames, output "
                             "latency %6 frames")
                  .arg(pair)
-                 .arg(pipe.device->name())
+                 .arg(device->name())
                  .arg(route.firstChannel + 1)
                  .arg(route.firstChannel + 2)
-                 .arg(pipe.device->framesPerBuffer())
-                 .arg(pipe.device->outputLatencyFrames()));
-        // A device gone under the pair: what played there ends as a failed play, and the main timer's
-        // polling sees each stream finished.
+                 .arg(device->framesPerBuffer())
+                 .arg(device->outputLatencyFrames()));
+        // Never on whatever stands at a position now: on the null device until the named one is there.
+        if (route.standingIn)
+            noteError(
+                QStringLiteral("Err: card pair %1: its device \"%2\" is missing from the device list: it "
+                               "plays on \"%3\" until it is there")
+                    .arg(pair)
+                    .arg(profile_.pairDevice(pair).name, device->name()));
+        // A device gone under the pair: its owner ends what played there as a failed play ends, then
+        // what is left stops, so that the main timer's polling sees no sound that played to its end.
         audioengine::Mixer* mixer = pipe.mixer.get();
+        const int32_t handle = nextHandle_;
         QObject::connect(
-            mixer, &audioengine::Mixer::deviceLost, mixer, [this, mixer, pair](const QString& d) {
-                for (int s = 0; s < mixer->streamCount(); ++s)
-                    mixer->stream(s).stop(0);
+            mixer, &audioengine::Mixer::deviceLost, mixer, [this, mixer, pair, handle](const QString& d) {
                 noteError(QStringLiteral("Card pair %1: the audio device \"%2\" was lost; its streams ended")
                               .arg(pair)
                               .arg(d));
+                if (deviceLost_) deviceLost_(handle, pair, d);
+                for (int s = 0; s < mixer->streamCount(); ++s)
+                    mixer->stream(s).stop(0);
             });
         pipe.voices.resize(size_t(streams));
     } else {
@@ -179,10 +192,9 @@ void EngineCardTools::release(Pipe& pipe) {
     if (pipe.mixer) {
         for (int s = 0; s < pipe.mixer->streamCount(); ++s)
             pipe.mixer->stream(s).close();
-        if (pipe.device) pipe.device->detach(pipe.mixer.get());
     }
+    // The output leaves its device as it goes.
     pipe.mixer.reset();
-    pipe.device.reset();
     if (pipe.direction == 1) capture_.reset();
 }
 

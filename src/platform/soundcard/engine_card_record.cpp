@@ -359,9 +359,16 @@ bool EngineCardTools::openCapture(const Pipe& pipe) {
         note(QStringLiteral("Card record pipe %1: no input to record from").arg(pipe.handle));
         return false;
     }
-    const int index = engine_.inputDeviceIndex(name);
-    QString why = QStringLiteral("no such input device");
-    if (index >= 0) capture_ = engine_.openInputDevice(index, 2 * pipe.pair, &why);
+    // By its name, wherever the machine's list has it now; never another input at its old place.
+    QString why;
+    bool absente = false;
+    capture_ = engine_.openNamedInputDevice(name, 2 * pipe.pair, &why, &absente);
+    if (absente)
+        noteError(
+            QStringLiteral("Err: card record pipe %1: its input \"%2\" is missing from the input list: it "
+                           "records from \"%3\" until it is there")
+                .arg(pipe.handle)
+                .arg(name, capture_ ? capture_->name() : QString()));
     if (!capture_) {
         note(QStringLiteral("Card record pipe %1: input \"%2\" not opened: %3")
                  .arg(pipe.handle)

@@ -44,6 +44,7 @@ public:
     struct PairOutput {
         std::shared_ptr<audioengine::Device> device;
         int firstChannel = 0;
+        bool standingIn = false; // its named device is missing: the null device stands in for it
     };
     // The output of a stereo pair (pair 0 to 3).
     using DeviceProvider = std::function<PairOutput(int pair, QString* error)>;
@@ -52,12 +53,16 @@ public:
     using RecordSource = std::function<int(float* frames, int maxFrames)>;
     // The layer's own messages (pipes opened, clocks and routing accepted, files that fail).
     using Log = std::function<void(const QString& text)>;
+    // An output pipe's device went away under it (pipe handle, pair, the device's name): its owner
+    // ends what played there; the layer then stops what is left of its streams.
+    using DeviceLost = std::function<void(int32_t handle, int pair, const QString& device)>;
 
     EngineCardTools(audioengine::Engine& engine, CardProfile profile, DeviceProvider devices = {});
     ~EngineCardTools() override;
 
-    // The engine's devices for the profile's pairs (pairDevices; -1 follows pair 0, else the null
-    // device), each opened with the channels that all its pairs need.
+    // The engine's devices for the profile's pairs (by name where the profile names them, else by
+    // position; -1 follows pair 0, else the null device), each opened with the channels that all its
+    // pairs need.
     static DeviceProvider engineDevices(audioengine::Engine& engine, const CardProfile& profile);
 
     const CardProfile& profile() const { return profile_; }
@@ -68,6 +73,7 @@ public:
     // way keeps the input it opened; the next start of the record pipe opens this one.
     void setInputDevice(const QString& name);
     void setLog(Log log) { log_ = std::move(log); }
+    void setDeviceLost(DeviceLost lost) { deviceLost_ = std::move(lost); }
     void setRecordSource(RecordSource source) { recordSource_ = std::move(source); }
     // Takes what the record source has and writes it to the files recording; a timer calls it every
     // 20 ms while a recording runs (tests that drive the clock call it themselves).
@@ -236,7 +242,6 @@ private:
         int32_t recordRate = 48000;
         int16_t recordBitRate = 256;
         float peaks[2] = {0, 0};
-        std::shared_ptr<audioengine::Device> device;
         std::unique_ptr<audioengine::Mixer> mixer;
         std::vector<Stream> voices;
         std::vector<Recording> recordings;
@@ -292,6 +297,7 @@ private:
     CardProfile profile_;
     DeviceProvider devices_;
     Log log_;
+    DeviceLost deviceLost_;
     RecordSource recordSource_;
     std::shared_ptr<audioengine::CaptureDevice> capture_;
     uint64_t overrunsSeen_ = 0;

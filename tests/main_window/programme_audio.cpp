@@ -1,0 +1,134 @@
+#include "main_window/programme_audio.h"
+
+#include "fixtures/sons_test.h"
+#include "foundation/chemins.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "network/messages_udp.h"
+#include "station_demo.h"
+#include "support/doublures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+void ProgrammeAudioTest::Prepare(int secondes) {
+    secondes_ = secondes;
+    optionsDemo = {QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--secondes"),
+                   QString::number(secondes), QStringLiteral("--sans-banque")};
+    ProgrammeEnfantTest::SetUp();
+    Ecrit("PeripheriquesAudio", "PeripheriquesReels", "1");
+    Ecrit("PeripheriquesAudio", "OutilsCarte", "1");
+    // One stereo pair on the card: pipe 0's.
+    Ecrit("PeripheriquesAudio", "CarteSortiesMono", "2");
+    // A cart that is not linked plays to its end: what is heard is the whole sound.
+    Ecrit("General_Out", "PlayAll", "1");
+    // A wall column a pipe (the station's own layout: no older one to migrate).
+    Ecrit("General_Out", "NoStation", "1");
+    for (int p = 0; p < 4; ++p) {
+        Ecrit("General_Out", QStringLiteral("Pipe_%1_Nature").arg(p), p == 0 ? "2" : "1");
+        Ecrit("General_Out", QStringLiteral("Pipe_%1_NbTranches").arg(p), "1");
+    }
+    Ecrit("UDP_IN", "IP_0", "127.0.0.1");
+    Ecrit("UDP_IN", "Port_0", QString::number(port));
+    Ecrit("UDP_IN", "Actif_0", "1");
+    Ecrit("UDP_IN", "PostesAutorises_0", "127.0.0.2");
+    // The music's songs sound as the test's tone, as long as the demo made them.
+    QTemporaryDir temporaire;
+    const QString wav = temporaire.filePath(QStringLiteral("ton.wav"));
+    ASSERT_TRUE(sons_test::EcritWavFlottant(wav, sons_test::Sinus(1000, secondes, 0.5)));
+    for (int rang = 1; rang <= 2; ++rang) {
+        const auto natif = CheminNatif(StationDemo::DossierNature(0) + StationDemo::CodeMorceau(0, rang) +
+                                       QStringLiteral(".s48"));
+        ASSERT_TRUE(natif);
+        ASSERT_TRUE(sons_test::ConvertitFfmpeg(wav, *natif,
+                                               {"-c:a", "mp2", "-b:a", "256k", "-ar", "48000", "-f", "mp2"}));
+    }
+}
+
+void ProgrammeAudioTest::Ecrit(const QString& section, const QString& cle, const QString& valeur) {
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), section, cle, valeur));
+}
+
+void ProgrammeAudioTest::SortiesSur(const QString& nom, int position) {
+    Ecrit("PeripheriquesAudio", "CartePaireNom_0", nom);
+    for (int p = 0; p < 4; ++p) {
+        const QString section = QStringLiteral("DirectX_Player_0%1").arg(p);
+        Ecrit(section, "Device", QString::number(position));
+        Ecrit(section, "DeviceName", nom);
+    }
+    Ecrit("PreEcoute", "Device", QString::number(position));
+    Ecrit("PreEcoute", "DeviceName", nom);
+}
+
+bool ProgrammeAudioTest::AttendStatut(const QString& texte, qsizetype depuis) {
+    return Jusqua([&] { return statut.Textes().mid(depuis).contains(texte); }, 60000);
+}
+
+bool ProgrammeAudioTest::AttendLog(const QString& texte) {
+    return Jusqua([&] { return Log().contains(texte); }, 60000);
+}
+
+int ProgrammeAudioTest::NombreDansLeLog(const QString& texte) const {
+    return int(Log().count(texte));
+}
+
+bool ProgrammeAudioTest::Charge(const QString& cart, int rang) {
+    const qsizetype avant = statut.Textes().size();
+    station.Envoie(QStringLiteral("<Do:Load><Cart:%1><Song:%2>").arg(cart, StationDemo::CodeMorceau(0, rang)),
+                   port);
+    return AttendStatut(QStringLiteral("<Cart:%1><Status:Loaded>").arg(cart), avant);
+}
+
+bool ProgrammeAudioTest::Joue(const QString& cart) {
+    const qsizetype avant = statut.Textes().size();
+    station.Envoie(QStringLiteral("<Do:Play><Cart:%1>").arg(cart), port);
+    return AttendStatut(QStringLiteral("<Cart:%1><Status:Playing>").arg(cart), avant);
+}
+
+bool ProgrammeAudioTest::RepondSonde() {
+    const auto avant = station.octets.size();
+    station.Envoie(BalisesUDP::Test, port);
+    return Jusqua([&] { return station.octets.size() > avant; }, 60000) &&
+           station.Textes().constLast() == QStringLiteral("<Info:Ok>");
+}
+
+void ProgrammeAudioTest::EstLeSon(const std::vector<float>& lu, double secondes, int canaux) {
+    ASSERT_GT(lu.size(), size_t(canaux));
+    int64_t premier = -1, dernier = -1;
+    for (size_t i = 0; i < lu.size(); ++i)
+        if (std::fabs(lu[i]) > 1e-4f) {
+            if (premier < 0) premier = int64_t(i) / canaux;
+            dernier = int64_t(i) / canaux;
+        }
+    ASSERT_GE(premier, 0) << "nothing was heard";
+    const int64_t trames = dernier - premier + 1;
+    // Played to its end: its length is the sound's (a fade-in at its start, as its cue points say).
+    EXPECT_NEAR(double(trames) / 48000.0, secondes, 0.05 * secondes);
+    const int64_t milieu = premier + trames / 4;
+    EXPECT_NEAR(sons_test::Crete(lu, canaux, milieu, trames / 2), 0.5f, 0.03f);
+    // Within 1 %: a late cycle of a loaded machine's server may drop a period.
+    EXPECT_NEAR(sons_test::Frequence(lu, canaux, 48000, milieu, trames / 2), 1000.0, 10.0);
+}
+
+ProgrammeAudioTest::Ressources ProgrammeAudioTest::RessourcesDuProgramme() const {
+    const QString proc = QStringLiteral("/proc/%1/").arg(programme.processId());
+    Ressources r;
+    r.descripteurs =
+        int(QDir(proc + QStringLiteral("fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    r.fils =
+        int(QDir(proc + QStringLiteral("task")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    for (const QString& t :
+         QDir(proc + QStringLiteral("task")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
+        QFile c(proc + QStringLiteral("task/") + t + QStringLiteral("/comm"));
+        if (c.open(QIODevice::ReadOnly)) r.noms << QString::fromLocal8Bit(c.readAll()).trimmed();
+    }
+    r.noms.sort();
+    QFile maps(proc + QStringLiteral("maps"));
+    // Qt's font engine maps and unmaps the font files as it draws: they are no part of the count.
+    if (maps.open(QIODevice::ReadOnly))
+        for (const QByteArray& l : maps.readAll().split('\n'))
+            r.projections += !l.isEmpty() && !l.contains("/fonts/");
+    return r;
+}
