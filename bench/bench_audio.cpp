@@ -136,10 +136,11 @@ void LatenceDeDemarrage(benchmark::State& state) {
 BENCHMARK(LatenceDeDemarrage)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 300 starts of a loaded stream on the device, each after the block that played the one before (and,
-// `auHasard`, after a random part of a period more); the ms from each start to its first frame
-// rendered, sorted. `avant` runs before each.
+// `auHasard`, after a random part of a period more); the ms from each start to its first frame heard
+// (rendered, and past the device's output latency), sorted; with `rendu`, to its first frame
+// rendered. `avant` runs before each.
 std::vector<double> Demarrages(audioengine::Voice& flux, const audioengine::Device& device, bool auHasard,
-                               const std::function<void()>& avant) {
+                               const std::function<void()>& avant, bool rendu = false) {
     std::vector<double> delais;
     const int64_t periodeNs = int64_t(device.framesPerBuffer()) * 1000000000 / int64_t(device.sampleRate());
     std::mt19937 hasard(20261219);
@@ -159,7 +160,7 @@ std::vector<double> Demarrages(audioengine::Voice& flux, const audioengine::Devi
         t.start();
         flux.play(false);
         // The bound only ends a device that stopped rendering.
-        while (flux.position() == 0 && t.elapsed() < 5000)
+        while ((rendu ? flux.renderedPosition() : flux.position()) == 0 && t.elapsed() < 5000)
             std::this_thread::yield();
         delais.push_back(double(t.nsecsElapsed()) / 1e6);
     }
@@ -271,10 +272,19 @@ void LatenceAuHasardReelle(benchmark::State& state, bool jack) {
         state.SkipWithError("not loaded");
         return;
     }
-    std::vector<double> delais;
-    for (auto _ : state)
+    std::vector<double> delais, rendus;
+    for (auto _ : state) {
         delais = Demarrages(flux, *pile.device, true, [] {});
+        rendus = Demarrages(
+            flux, *pile.device, true, [] {}, true);
+    }
     pile.device->detach(&pipe);
+    // What the back-end itself takes (command to first frame rendered), apart from the latency the
+    // device declares after it (its buffer, or the JACK server's).
+    Note(nom + "_rendered_median", rendus[rendus.size() / 2], "ms", true);
+    Note(nom + "_rendered_worst", rendus.back(), "ms", true);
+    Note(nom + "_declared_output_latency", 1000.0 * double(pile.device->outputLatencyFrames()) / 48000.0,
+         "ms", true);
     const double periode =
         double(pile.device->framesPerBuffer()) * 1000.0 / double(pile.device->sampleRate());
     Note(nom + "_median", delais[delais.size() / 2], "ms", true);

@@ -190,10 +190,14 @@ void ActualiseListe(ControleCombo& liste, int16_t lecteur) {
 void ActualisePeripheriques() {
     Procedure p(QStringLiteral("FrmSetup:ActualisePeripheriques"));
     FrmSetup& s = Setup();
+    // The devices chosen stay the same: the settings are not marked as changed.
+    const bool chargement = s.SetupEnChargement;
+    s.SetupEnChargement = true;
     for (int16_t pipe = 0; pipe < NbPipesSortie; ++pipe)
         if (TypeSortiePipe[size_t(pipe)] == 1)
             p.Etape(10, [&] { ActualiseListe(s.ComboPeripherique[size_t(pipe)], pipe); });
     if (PreEcouteDisponible) p.Etape(20, [&] { ActualiseListe(s.ComboPipePreEcoute[1], IndexPreEcoute); });
+    s.SetupEnChargement = chargement;
 }
 
 bool PeripheriqueMarqueIndisponible(int device) {

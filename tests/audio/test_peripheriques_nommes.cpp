@@ -14,6 +14,7 @@
 #include "foundation/fichiers_settings.h"
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
+#include "settings/voisins_setup.h"
 #include "support/lignes_log.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,30 @@ TEST_F(PeripheriquesNommesTest, TheSaveWritesTheDevicesNameBesideItsPositionAndT
                   .size(),
               1)
         << TextesLog().join('\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The audio page shown reads the lists again: each keeps the device chosen, by its name, without
+// marking the settings as changed; a player still waiting for its device keeps waiting.
+TEST_F(PeripheriquesNommesTest, TheListsReadAgainKeepEachDeviceChosenAndEachWait) {
+    Natures({"1", "1", "0", "0"});
+    Ecrit(QStringLiteral("DirectX_Player_00"), QStringLiteral("Device"), QString::number(kHorsLigne));
+    Ecrit(QStringLiteral("DirectX_Player_01"), QStringLiteral("Device"), QString::number(kNul));
+    Ecrit(QStringLiteral("DirectX_Player_01"), QStringLiteral("DeviceName"),
+          QStringLiteral("JACK Audio Connection Kit: system"));
+    Charge();
+    FrmSetup& s = ::Setup();
+    s.SetupModifie = false;
+    Voisin<AudioSetup>().ActualisePeripheriques();
+    EXPECT_FALSE(s.SetupModifie);
+    EXPECT_EQ(s.ComboPeripherique[0].Texte(), QStringLiteral("Offline device"));
+    EXPECT_EQ(DirectXPlayer[0].NoPeripherique, kHorsLigne);
+    EXPECT_TRUE(DirectXPlayer[0].PeripheriqueAttendu.isEmpty());
+    EXPECT_EQ(s.ComboPeripherique[1].Texte(), QStringLiteral("Null device (no sound card)"));
+    EXPECT_EQ(DirectXPlayer[1].PeripheriqueAttendu, QStringLiteral("JACK Audio Connection Kit: system"));
 }
 
 } // namespace

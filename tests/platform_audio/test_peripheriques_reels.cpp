@@ -469,6 +469,23 @@ TEST_F(PeripheriquesJackTest, AServerThatStopsAnsweringIsLeftBehindAndNeverDoubl
     })) << serveur.Clients().join(' ').toStdString();
 }
 
+// The JACK entry of the lists follows the server, used or not: gone once it stops, there again once it
+// is started again (the lost session let go, the next one opened).
+TEST_F(PeripheriquesJackTest, TheListsJackEntryFollowsTheServerEvenWithNoOutputOnIt) {
+    Demarre();
+    auto liste = [&] {
+        engine->refreshDevices();
+        return Noms(engine->outputDevices());
+    };
+    ASSERT_TRUE(liste().contains(NomJack()));
+    serveur.Arrete();
+    ASSERT_TRUE(Jusqua([&] { return !liste().contains(NomJack()); }))
+        << journal.lignes.join('\n').toStdString();
+    ASSERT_TRUE(serveur.Demarre()) << serveur.Sortie().toStdString();
+    ASSERT_TRUE(Jusqua([&] { return liste().contains(NomJack()); }))
+        << journal.lignes.join('\n').toStdString();
+}
+
 // A recording's input pair on JACK: the program's own output connected into it, by name, carries the
 // tone played.
 TEST_F(PeripheriquesJackTest, ACaptureOnJackRecordsWhatItsPortsAreConnectedTo) {

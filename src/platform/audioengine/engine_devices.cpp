@@ -270,6 +270,15 @@ void Engine::checkDevices(bool probeNow) {
     }
     for (const auto& [name, device] : lost)
         deviceLost(name, device, {});
+    // A JACK session no output plays on is watched all the same, so that a server gone or hung is let
+    // go and the next one found.
+    if (auto session = jack_ ? jack_->session() : nullptr) {
+        const auto it = devices_.find(JackLink::deviceName());
+        QString why;
+        if ((it == devices_.end() || it->second.lock() != session) && session->checkLost(now, &why))
+            log(LogLevel::Warning, QStringLiteral("Audio device \"%1\" lost: %2 (no output played on it)")
+                                       .arg(JackLink::deviceName(), why));
+    }
     if (probeNow && !waiting_.empty()) probe();
 }
 

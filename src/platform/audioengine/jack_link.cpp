@@ -122,7 +122,9 @@ bool OpenSession(const std::shared_ptr<JackLink::State>& state) {
         jack_client_close(c);
         return false;
     }
-    device->setLatency(int64_t(jack_get_buffer_size(c)) + PlaybackLatency(c));
+    // What the server says its physical ports add (the program's ports, connected to them, add
+    // nothing), one period at least.
+    device->setLatency(std::max<int64_t>(PlaybackLatency(c), jack_get_buffer_size(c)));
     std::function<void(std::shared_ptr<JackDevice>)> opened;
     {
         std::lock_guard lock(state->mutex);

@@ -91,7 +91,7 @@ public:
     bool start(QString* error) override;
     void stop() override {}
     bool running() const override { return !lost(); }
-    int64_t outputLatencyFrames() const override { return latency_; }
+    int64_t outputLatencyFrames() const override { return latency_.load(std::memory_order_relaxed); }
     bool lost() const override { return gone_.load() || lostSeen_; }
     bool checkLost(int64_t nowMs, QString* why) override;
     // The client's name on the server ("ZQ3_Rotalier", or another the server gave).
@@ -107,7 +107,7 @@ public:
     void serverGone(const char* reason);
     void xrun() { underruns_.fetch_add(1, std::memory_order_relaxed); }
     // The link's thread, once the client is active: the latency the server's playback ports add.
-    void setLatency(int64_t frames) { latency_ = frames; }
+    void setLatency(int64_t frames) { latency_.store(frames, std::memory_order_relaxed); }
 
 protected:
     void outputAttached(int slot, Mixer* mixer, int firstChannel) override;
@@ -129,7 +129,7 @@ private:
     std::shared_ptr<JackLink::State> link_;
     jack_client_t* client_;
     QString clientName_;
-    int64_t latency_;
+    std::atomic<int64_t> latency_;
     std::atomic<bool> gone_{false};
     bool lostSeen_ = false; // main thread
     std::array<char, 256> goneReason_{};

@@ -125,6 +125,9 @@ public:
     StreamStatus status() const { return StreamStatus(status_.load(std::memory_order_acquire) & 0xff); }
     // The frame now heard: the render position less the output's latency, in file time.
     int64_t position() const;
+    // The frame the render has reached, before the output's latency (benchmarks: what the back-end
+    // itself takes to start a stream).
+    int64_t renderedPosition() const { return rawPosition(); }
     int64_t duration() const { return duration_.load(std::memory_order_relaxed); }
     QString path() const { return path_; }
     uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
