@@ -162,9 +162,10 @@ int16_t EngineCardTools::TOOLAllocatePipeEx(int16_t kind, int16_t& firstAudio, i
         const int32_t handle = nextHandle_;
         QObject::connect(
             mixer, &audioengine::Mixer::deviceLost, mixer, [this, mixer, pair, handle](const QString& d) {
-                noteError(QStringLiteral("Card pair %1: the audio device \"%2\" was lost; its streams ended")
-                              .arg(pair)
-                              .arg(d));
+                noteError(
+                    QStringLiteral("Err: card pair %1: its audio device \"%2\" was lost; its streams ended")
+                        .arg(pair)
+                        .arg(d));
                 if (deviceLost_) deviceLost_(handle, pair, d);
                 for (int s = 0; s < mixer->streamCount(); ++s)
                     mixer->stream(s).stop(0);
