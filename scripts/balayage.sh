@@ -99,7 +99,7 @@ for nom in sorted(os.listdir(out)):
         m = re.match(r'\[ RUN      \] (\S+)', l)
         if m:
             en_cours[m.group(1)] = i
-        m = re.match(r'\[  FAILED  \] (\S+) \(', l)
+        m = re.match(r'\[  FAILED  \] ([^ ,]+)(, where .*)? \(\d+ ms\)$', l)
         if m and m.group(1) in en_cours:
             texte = '\n'.join(lignes[en_cours[m.group(1)] + 1:i][-25:])
             echecs.setdefault(m.group(1), {}).setdefault(run, texte)
