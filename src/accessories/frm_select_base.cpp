@@ -1,5 +1,6 @@
 #include "accessories/frm_select_base.h"
 
+#include "foundation/arret_boites.h"
 #include "foundation/chargement_site.h"
 #include "foundation/config_site.h"
 #include "foundation/erreurs.h"
@@ -107,7 +108,8 @@ void FrmSelectBase::AfficheModal() {
         fermeParBouton_ = false;
         FeuillesPremierPlan(-1);
         const auto remet = qScopeGuard([] { FeuillesPremierPlan(0); });
-        exec();
+        // A stop signal abandons the choice, as "Abandonner" does: the start ends.
+        AttendDialogue(*this, [this] { CommandFermer_Click(1); });
     });
 }
 

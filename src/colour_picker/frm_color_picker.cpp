@@ -3,6 +3,7 @@
 #include "colour_picker/frm_color_picker.h"
 
 #include "colour_picker/cls_color_picker.h"
+#include "foundation/arret_boites.h"
 #include "foundation/cession.h"
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
@@ -279,7 +280,7 @@ bool FrmColorPicker::Init(int32_t initiale, int32_t& resultat, QWidget* propriet
     p.Etape(20, [&] {
         if (proprietaire) DefinitProprietaire(proprietaire);
         FeuillesPremierPlan(-1);
-        exec();
+        AttendDialogue(*this, [this] { reject(); });
         FeuillesPremierPlan(0);
     });
     resultat = Accepted ? Color() : depart;

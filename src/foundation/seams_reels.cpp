@@ -1,5 +1,6 @@
 #include "foundation/seams_reels.h"
 
+#include "foundation/arret_boites.h"
 #include "foundation/chemins.h"
 #include "foundation/log_lignes.h"
 #include "platform/session/session.h"
@@ -118,7 +119,12 @@ int DialoguesQt::MsgBox(const QString& texte, int style, const QString& titre) {
     const int rang = (style & BoutonsMsg::DefautBouton3) ? 2 : (style & BoutonsMsg::DefautBouton2) ? 1 : 0;
     if (rang < liste.size()) boite.setDefaultButton(liste[rang]);
     if (style & BoutonsMsg::PremierPlan) boite.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return ReponsePour(boite.exec());
+    bool arrete = false;
+    const int bouton = AttendDialogue(boite, [&] {
+        arrete = true;
+        boite.done(QMessageBox::Cancel);
+    });
+    return arrete ? ReponseArret(style) : ReponsePour(bouton);
 }
 
 std::optional<QString> DialoguesQt::InputBox(const QString& invite, const QString& titre,
@@ -130,7 +136,7 @@ std::optional<QString> DialoguesQt::InputBox(const QString& invite, const QStrin
     boite.setTextEchoMode(masque ? QLineEdit::Password : QLineEdit::Normal);
     boite.setTextValue(defaut);
     if (position) boite.move(*position);
-    if (boite.exec() != QDialog::Accepted) return std::nullopt;
+    if (AttendDialogue(boite, [&] { boite.reject(); }) != QDialog::Accepted) return std::nullopt;
     return boite.textValue();
 }
 
@@ -175,7 +181,7 @@ QStringList Choisit(const QString& titre, const QString& depart, const QString& 
     if (const QString choisi = filtre.split(QStringLiteral(";;")).value(indexFiltre - 1); !choisi.isEmpty())
         boite.selectNameFilter(choisi);
     ColonnesEntieres(boite);
-    if (boite.exec() != QDialog::Accepted) return {};
+    if (AttendDialogue(boite, [&] { boite.reject(); }) != QDialog::Accepted) return {};
     return boite.selectedFiles();
 }
 
