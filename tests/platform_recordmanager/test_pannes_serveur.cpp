@@ -83,8 +83,9 @@ TEST_F(SurServeur, AReadWhoseConnectionTheServerEndsIsAskedAgainOnceOnANewConnec
     EXPECT_EQ(CodeDe(f.donnees), CodeCent(58));
 }
 
-// A write whose connection is cut is reported and never sent again: had it been, it would go through
-// once the lock is let go.
+// A write whose connection is cut before its COMMIT: the server rolled it back, and it is sent again once
+// on a new connection, so that it goes through once the lock is let go; with the server away meanwhile,
+// it is reported and not made.
 struct CasEcritureCoupee {
     const char* nom;
     // The server stopped at once (and started again after): a stop that lets sessions end what they do
@@ -94,7 +95,7 @@ struct CasEcritureCoupee {
 
 class EcritureCoupee : public SurServeur, public ::testing::WithParamInterface<CasEcritureCoupee> {};
 
-TEST_P(EcritureCoupee, IsReportedAndNeverRepeated) {
+TEST_P(EcritureCoupee, IsSentAgainOnceOnANewConnectionWhenTheServerIsThere) {
     ASSERT_EQ(f.LitCode(CodeCent(57)), 0);
     FixeDelaiOccupationRM(120000);
     ServeurPgEssai& serveur = ServeurPgEssai::Partage();
@@ -108,17 +109,25 @@ TEST_P(EcritureCoupee, IsReportedAndNeverRepeated) {
                 TermineSession(pid);
         });
         ASSERT_TRUE(coupure.Verrouille());
-        statut = f.MetAJour(Enreg(CodeCent(57), "g", "n", "MUS", "jamais"));
+        statut = f.MetAJour(Enreg(CodeCent(57), "g", "n", "MUS", "une fois"));
         ASSERT_TRUE(coupure.Attend()) << "the update never waited for the lock";
     }
     if (arret) {
         ASSERT_TRUE(serveur.Redemarre());
     }
-    EXPECT_EQ(statut, StatutRM::ConnexionPerdue) << Journal();
+    EXPECT_EQ(statut, arret ? StatutRM::ConnexionPerdue : StatutRM::Succes) << Journal();
     FixeDelaiOccupationRM(100);
     ASSERT_EQ(f.LitCode(CodeCent(57)), 0) << Journal();
-    EXPECT_EQ(f.donnees, Enreg(CodeCent(57), "g", "n", "MUS")) << "the update was not made";
+    EXPECT_EQ(f.donnees, Enreg(CodeCent(57), "g", "n", "MUS", arret ? "" : "une fois"));
     EXPECT_EQ(LignesAvec("was lost"), 1) << Journal();
+    EXPECT_EQ(LignesAvec("info: Record manager: a write cut before its commit is sent again"), arret ? 0 : 1)
+        << Journal();
+    // Made once: the record's version went up by one.
+    ConnexionPgEssai admin(serveur.ConnexionSocket());
+    EXPECT_EQ(admin.Valeur("SELECT ver FROM " + dossier->Table("FRADA99.bt6") +
+                           " WHERE rtrim(convert_from(substring(img from 1 for 6), 'WIN1252')) = '" +
+                           CodeCent(57) + "'"),
+              arret ? "1" : "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, EcritureCoupee,
@@ -126,15 +135,16 @@ INSTANTIATE_TEST_SUITE_P(Cas, EcritureCoupee,
                                            CasEcritureCoupee{"ByTheEndOfItsSession", false}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
-TEST_F(SurServeur, ATransactionOpenWhenTheServerStopsKeepsNothingAndItsEndIsReported) {
+TEST_F(SurServeur, ATransactionOpenWhenTheServerStopsIsSentAgainOnceItIsBack) {
     ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
     ASSERT_EQ(f.Insere(Enreg("5000")), 0);
     ASSERT_TRUE(ServeurPgEssai::Partage().Arrete());
     ASSERT_TRUE(ServeurPgEssai::Partage().Redemarre());
-    EXPECT_EQ(f.Insere(Enreg("5001")), StatutRM::ConnexionPerdue);
-    EXPECT_EQ(f.Op(OperationRM::FinTransaction), StatutRM::ConnexionPerdue);
-    EXPECT_EQ(f.LitCode("5000"), StatutRM::CleIntrouvable);
-    EXPECT_EQ(f.LitCode("5001"), StatutRM::CleIntrouvable);
+    EXPECT_EQ(f.Insere(Enreg("5001")), 0) << Journal();
+    EXPECT_EQ(f.Op(OperationRM::FinTransaction), 0) << Journal();
+    EXPECT_EQ(f.LitCode("5000"), 0);
+    EXPECT_EQ(f.LitCode("5001"), 0);
+    EXPECT_EQ(Parcours(f, 0).size(), 102u) << "each once";
     EXPECT_EQ(LignesAvec("inside a transaction"), 1) << Journal();
 }
 
