@@ -164,9 +164,9 @@ Lecture LitEntree(Procedure& p, Entree& e) {
     return Lecture::Charge;
 }
 
-// No cart on the position: nothing loaded there, or emptied.
+// No cart on the position: nothing loaded there, emptied, or a load that failed.
 bool PositionVide(int index) {
-    return Val(Cellule(index, ColCart::Etat)) == 0 && TrimBlancs(LabelCartoucheCode(index)).isEmpty();
+    return Val(Cellule(index, ColCart::Etat)) == 0;
 }
 
 // The bank's positions loaded from its records (only those without a cart: `seulementVides`).
@@ -201,6 +201,9 @@ void Recharge(Procedure& p, int16_t banque, bool seulementVides = false) {
             const auto& [e, lecture] = *entree++;
             // A cart loaded since its entry was read (a load handled during a yield) stays.
             if (seulementVides && !PositionVide(index)) continue;
+            // A load that failed left its code in the mailbox, where the entry's would change nothing.
+            if (seulementVides && lecture == Lecture::Charge && !LabelCartoucheCode(index).isEmpty())
+                p.Etape(102, [&] { EcritLabelCartoucheCode(index, QString()); });
             if (lecture == Lecture::Charge)
                 ChargeEntree(p, index, e);
             else if (lecture == Lecture::Reinitialise && !seulementVides)

@@ -1,6 +1,7 @@
 // A catalogue server's faults as a station meets them: a restart for maintenance between two listings,
 // a connection the server ends in the middle of a read or of a write.
 
+#include "support/coupure_verrou.h"
 #include "support/serveur_pg.h"
 #include "sur_serveur.h"
 
@@ -19,57 +20,10 @@
 
 namespace {
 
-// Another program holds a lock that stops every read and write of the file until it lets go; on a
-// thread of its own, as soon as a session of this program waits for that lock, `coupe` ends that
-// session's connection (as a server's restart or a pooler's timeout ends it), then the lock is let go.
-class CoupureSousVerrou {
-public:
-    CoupureSousVerrou(const std::string& table, std::function<void(const std::string& pid)> coupe)
-        : tenant_(ServeurPgEssai::Partage().ConnexionSocket()) {
-        verrouille_ = tenant_.Execute("BEGIN; LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE").empty();
-        fil_ = std::thread([this, coupe] {
-            ConnexionPgEssai admin(ServeurPgEssai::Partage().ConnexionSocket());
-            // The minute only bounds a wait that never comes; the loop ends as soon as it does.
-            const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-            while (std::chrono::steady_clock::now() < limite) {
-                const std::string pid =
-                    admin.Valeur("SELECT pid FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND pid <> "
-                                 "pg_backend_pid()");
-                if (!pid.empty()) {
-                    coupe(pid);
-                    coupee_ = true;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            tenant_.Execute("ROLLBACK");
-        });
-    }
-    ~CoupureSousVerrou() { Attend(); }
-    bool Verrouille() const { return verrouille_; }
-    // True when a waiting session was cut.
-    bool Attend() {
-        if (fil_.joinable()) fil_.join();
-        return coupee_;
-    }
-
-private:
-    ConnexionPgEssai tenant_;
-    bool verrouille_ = false;
-    std::atomic<bool> coupee_{false};
-    std::thread fil_;
-};
-
-// Ends a session as the server ends every one at a restart for maintenance.
-void TermineSession(const std::string& pid) {
-    ConnexionPgEssai(ServeurPgEssai::Partage().ConnexionSocket())
-        .Execute("SELECT pg_terminate_backend(" + pid + ", 30000)");
-}
-
 TEST_F(SurServeur, AReadWhoseConnectionTheServerEndsIsAskedAgainOnceOnANewConnection) {
     // The read waits for the lock rather than answer "busy": the connection is ended under it.
     FixeDelaiOccupationRM(120000);
-    CoupureSousVerrou coupure(dossier->Table("FRADA99.bt6"), TermineSession);
+    CoupureSousVerrou coupure(dossier->Table("FRADA99.bt6"), TermineSessionPg);
     ASSERT_TRUE(coupure.Verrouille());
     const int16_t statut = f.LitCode(CodeCent(57));
     ASSERT_TRUE(coupure.Attend()) << "the read never waited for the lock";
@@ -106,7 +60,7 @@ TEST_P(EcritureCoupee, IsSentAgainOnceOnANewConnectionWhenTheServerIsThere) {
             if (arret)
                 serveur.ArreteNet();
             else
-                TermineSession(pid);
+                TermineSessionPg(pid);
         });
         ASSERT_TRUE(coupure.Verrouille());
         statut = f.MetAJour(Enreg(CodeCent(57), "g", "n", "MUS", "une fois"));
