@@ -92,6 +92,7 @@ struct SondeOuvertureBTr {
     bool enCours = false;
     bool faite = false;
     int64_t debut = 0;
+    QString dossier; // the base's data folder, native, as the probe under way asks for it
 };
 inline std::array<SondeOuvertureBTr, NombreBasesBTr> SondesOuvertureBTr{};
 

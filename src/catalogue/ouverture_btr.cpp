@@ -260,8 +260,9 @@ bool OuvreFichiersEnAttente(int16_t base) {
     rapportsSuspendus = true;
     p.Etape(10, [&] { ouverts = BTr_Ouverture(base, 0, QString(), -1); });
     const int16_t statut = AppelBTr.Statut;
+    // A server gone again meanwhile costs one wait, not two.
     p.Etape(20, [&] {
-        if (EntetesSpotsEnAttenteBTr[b]) OuvreFichierEntetesSpots(base);
+        if (ouverts && EntetesSpotsEnAttenteBTr[b]) OuvreFichierEntetesSpots(base);
     });
     rapportsSuspendus = false;
     if (ouverts) {
@@ -297,12 +298,14 @@ bool OuvertureDiffereeBTr(int16_t base) {
         // A clock that went back starts again.
         if (sonde.faite && maintenant >= sonde.debut && maintenant - sonde.debut < IntervalleSondeOuvertureMs)
             return false;
-        sonde = {true, true, maintenant};
+        sonde = {true, true, maintenant, {}};
+        Essaie([&] {
+            if (const auto natif = CheminNatif(RepertoireBase(base))) sonde.dossier = *natif;
+        });
     }
     int16_t reponse = StatutBTr::Succes;
     Essaie([&] {
-        const auto natif = CheminNatif(RepertoireBase(base));
-        if (natif && !natif->isEmpty()) reponse = SondeServeurRM(*natif);
+        if (!sonde.dossier.isEmpty()) reponse = SondeServeurRM(sonde.dossier);
     });
     if (reponse < 0) return false;
     sonde.enCours = false;

@@ -512,7 +512,7 @@ int16_t ConnexionServeur::Execute(const std::string& texte, const ParametresPg& 
         // pooler's or a firewall's idle timeout that the idle connection did not show), before any
         // COMMIT: nothing of it was kept. A read is asked again once; a statement of the client's
         // transaction, after the transaction sent again.
-        if (const int16_t s = Reconnecte()) return s == StatutRM::AccesRefuse ? s : StatutRM::ConnexionPerdue;
+        if (const int16_t s = Reconnecte()) return transaction ? StatutRM::ConnexionPerdue : s;
         if (transaction && !Rejoue()) return StatutRM::ConnexionPerdue;
         statut = Lance(nom, texte, p, resultat, surFichier, format);
     }
