@@ -247,10 +247,12 @@ protected:
         ASSERT_TRUE(Charge("A6", 2));
         EXPECT_EQ(Etat(5), 1);
         EXPECT_EQ(Code(5), StationDemo::CodeMorceau(0, 2));
-        // The server's return is news, not a fault.
+        // The server's return is news, not a fault (said by each connection of the program that met it
+        // away: the layer's own, and the calls' when an earlier run of this process made it).
         const QStringList retour = LignesJournal().filter(QStringLiteral("is reachable again"));
-        ASSERT_EQ(retour.size(), 1);
-        EXPECT_FALSE(retour[0].startsWith(QStringLiteral("Err:"))) << retour[0].toStdString();
+        ASSERT_FALSE(retour.isEmpty());
+        for (const QString& ligne : retour)
+            EXPECT_FALSE(ligne.startsWith(QStringLiteral("Err:"))) << ligne.toStdString();
         EXPECT_TRUE(TextesIncidents().filter(QStringLiteral("is reachable again")).isEmpty());
         EXPECT_TRUE(Dialogues_().questions.isEmpty());
         EXPECT_EQ(Processus_().redemarrages, 0);

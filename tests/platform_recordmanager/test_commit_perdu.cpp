@@ -119,4 +119,33 @@ INSTANTIATE_TEST_SUITE_P(Cas, CommitPerdu,
                                                           kAvant}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
+// A file is made on the server by one transaction of the layer's own statements: cut at its COMMIT
+// before the server had it, nothing of the file is left there, neither its description nor its table.
+TEST(CreationCoupee, AFileWhoseMakingIsCutBeforeItsCommitLeavesNothingOnTheServer) {
+    ASSERT_TRUE(ServeurPgPret());
+    RelaisPgEssai relais;
+    ASSERT_TRUE(relais.Pret());
+    QTemporaryDir dossier;
+    JournalEspion journal;
+    InstalleJournalRM(&journal);
+    const QString schema = SchemaServeurRM(dossier.path());
+    ASSERT_TRUE(DeclareServeurRM(dossier.path(), relais.Connexion(), schema));
+    ASSERT_EQ(CreeFichierRM(dossier.filePath("FRADA98.bt6"), DescriptionEssai()), 0);
+    relais.Arme(RelaisPgEssai::Coupure::AvantCommit);
+    EXPECT_EQ(CreeFichierRM(dossier.filePath("FRADA99.bt6"), DescriptionEssai()), StatutRM::ConnexionPerdue);
+    EXPECT_EQ(relais.Coupures(), 1);
+    ConnexionPgEssai admin(ServeurPgEssai::Partage().ConnexionSocket());
+    const std::string s = "\"" + schema.toStdString() + "\"";
+    EXPECT_EQ(admin.Valeur("SELECT string_agg(name, ' ' ORDER BY name) FROM " + s + ".rm_file"),
+              "frada98.bt6");
+    EXPECT_EQ(admin.Valeur("SELECT count(*) FROM pg_tables WHERE schemaname = '" + schema.toStdString() +
+                           "' AND tablename = 'frada99.bt6'"),
+              "0");
+    // Made again once the link is whole.
+    EXPECT_EQ(CreeFichierRM(dossier.filePath("FRADA99.bt6"), DescriptionEssai()), 0);
+    RetireServeurRM(dossier.path());
+    InstalleJournalRM(nullptr);
+    admin.Execute("DROP SCHEMA IF EXISTS " + s + " CASCADE");
+}
+
 } // namespace

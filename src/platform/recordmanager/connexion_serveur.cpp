@@ -503,7 +503,13 @@ int16_t ConnexionServeur::Execute(const std::string& texte, const ParametresPg& 
     // sent again first. One that could not be refuses its writes; reads go on outside it.
     if (perdue_ && !(!rejouee_ && Rejoue()) && ecriture) return StatutRM::ConnexionPerdue;
     const std::string& nom = NomDe(texte);
-    if (ecriture && !enTransaction_) return EcritSeule(nom, texte, p, resultat, surFichier, format);
+    if (ecriture && !enTransaction_) {
+        if (PQtransactionStatus(conn_) == PQTRANS_IDLE)
+            return EcritSeule(nom, texte, p, resultat, surFichier, format);
+        // Inside a transaction that the layer runs by its own statements (a file's creation): sent as it
+        // is, never again.
+        return Lance(nom, texte, p, resultat, surFichier, format);
+    }
     const bool transaction = enTransaction_;
     const uint64_t pertes = pertes_;
     int16_t statut = Lance(nom, texte, p, resultat, surFichier, format);
