@@ -7,6 +7,8 @@
 #include "support/serveur_pg.h"
 
 #include <QFile>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -168,5 +170,48 @@ INSTANTIATE_TEST_SUITE_P(Cas, LoginRefuseServeurArrete,
                          ::testing::Values(CasRefus{"AWrongPasswordWithTheServerStopped",
                                                     Refus::MauvaisMotDePasse, ""}),
                          [](const auto& info) { return std::string(info.param.nom); });
+
+// The probe of a folder's server answers at once, never holding its caller, and the attempt's outcome
+// once it has ended: what the late opening of a base asks every few seconds.
+int16_t IssueDeSonde(const QString& dossier) {
+    int16_t reponse = SondeServeurRM(dossier);
+    EXPECT_EQ(reponse, -1) << "an attempt under way";
+    // The bound only ends a failing test.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (reponse == -1 && std::chrono::steady_clock::now() < limite) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        reponse = SondeServeurRM(dossier);
+    }
+    return reponse;
+}
+
+TEST_P(MotDePasseRefuse, TheProbeOfAFoldersServerTellsTheLoginTakenRefusedOrTheServerAway) {
+    QTemporaryDir disque;
+    EXPECT_EQ(SondeServeurRM(disque.path()), 0) << "a folder on this machine's disk: at once";
+    ASSERT_TRUE(DeclareServeurRM(dossier.path(), Chaine(), "zq3_refus"));
+    EXPECT_EQ(IssueDeSonde(dossier.path()), StatutRM::AccesRefuse);
+    EXPECT_EQ(IssueDeSonde(dossier.path()), StatutRM::AccesRefuse);
+    EXPECT_EQ(LignesRefus().size(), 1) << "said once";
+    EXPECT_TRUE(LignesRefus()[0].contains(GetParam().raison)) << LignesRefus()[0].toStdString();
+    // Nothing listens on the port of a server that was stopped: away.
+    QTemporaryDir absent;
+    ASSERT_TRUE(
+        DeclareServeurRM(absent.path(), "host=127.0.0.1 port=1 dbname=postgres user=essai", "zq3_absent"));
+    EXPECT_EQ(IssueDeSonde(absent.path()), StatutRM::ServeurInjoignable);
+    RetireServeurRM(absent.path());
+    // The password file mended: taken.
+    QFile bon(qEnvironmentVariable("PGPASSFILE"));
+    ASSERT_TRUE(bon.open(QIODevice::ReadOnly));
+    QFile f(dossier.filePath("pgpass"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bon.readAll());
+    f.close();
+    EXPECT_EQ(IssueDeSonde(dossier.path()), StatutRM::Succes);
+    // A refused declaration answers at once.
+    QTemporaryDir refuse;
+    EXPECT_FALSE(DeclareServeurRM(refuse.path(), "host=127.0.0.1 password=secret", "zq3_refuse"));
+    EXPECT_EQ(SondeServeurRM(refuse.path()), StatutRM::AccesRefuse);
+    RetireServeurRM(refuse.path());
+}
 
 } // namespace

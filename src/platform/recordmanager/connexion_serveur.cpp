@@ -853,6 +853,7 @@ int16_t ConnexionServeur::Rejoint(const std::string& verrou) {
         enTransaction_ = false;
         delaiApplique_ = -1;
         gardees_.clear();
+        octetsGardes_ = 0;
         ExecuteTexte("ROLLBACK", true);
     }
     return s;
@@ -860,6 +861,16 @@ int16_t ConnexionServeur::Rejoint(const std::string& verrou) {
 
 void ConnexionServeur::Garde(const std::string& nom, const std::string& texte, const ParametresPg& p,
                              const ResultatPg& r, bool surFichier, int format) {
+    // Sent again already, or too long to keep: a later loss is not made good.
+    if (rejouee_) return;
+    for (int i = 0; i < p.Nombre(); ++i)
+        octetsGardes_ += static_cast<size_t>(p.Longueurs()[i]);
+    if (octetsGardes_ > kOctetsGardesMax) {
+        gardees_.clear();
+        gardees_.shrink_to_fit();
+        rejouee_ = true;
+        return;
+    }
     gardees_.push_back({nom, texte, p.Garde(), surFichier, format, r ? PQcmdTuples(r.get()) : ""});
 }
 
@@ -932,6 +943,7 @@ int16_t ConnexionServeur::Termine(bool valider) {
     enTransaction_ = perdue_ = rejouee_ = false;
     membres_ = 0;
     gardees_.clear();
+    octetsGardes_ = 0;
     transaction_ = {};
     // A file opened inside the transaction starts listening now: LISTEN only takes effect at a commit.
     ActiveEcoutes();

@@ -271,6 +271,10 @@ private:
         std::string lignes; // the records it wrote, as the server counted them
     };
     std::vector<Gardee> gardees_;
+    // What they hold. A transaction that writes more (a whole file copied in one) is not kept: cut, it
+    // answers ConnexionPerdue, as a copy's does, which is run again.
+    size_t octetsGardes_ = 0;
+    static constexpr size_t kOctetsGardesMax = 32u << 20;
     bool absentSignale_ = false; // the log says the server is away, until it is back
     bool panne_ = false;  // a call met the server away or its connection lost: the next connection says so
     uint64_t pertes_ = 0; // connections lost
