@@ -281,6 +281,10 @@ TEST_F(CatalogueRevenuTest, AServerAwayAtTheStartIsJoinedWhenItComesBack) {
     Redemarre();
     ASSERT_TRUE(AttendReprise()) << LignesJournal().join('\n').toStdString();
     ApresLeRetour();
+    // The Load that met the server away, sent again as a remote station repeats it: carried out.
+    ASSERT_TRUE(Charge("A5", 2));
+    EXPECT_EQ(Etat(4), 1);
+    EXPECT_EQ(Code(4), StationDemo::CodeMorceau(0, 2));
 }
 
 TEST_F(CatalogueRevenuTest, ALoginRefusedAtTheStartIsJoinedOnceThePasswordFileIsMended) {
