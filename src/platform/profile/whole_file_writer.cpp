@@ -12,12 +12,6 @@
 
 namespace profile {
 
-namespace {
-
-constexpr qint64 kSyncStep = qint64{1} << 20;
-
-} // namespace
-
 int WriteFully(int fd, const char* data, qint64 size) {
     qint64 done = 0;
     while (done < size) {
@@ -50,11 +44,7 @@ int WholeFileWriter::Open() {
 
 int WholeFileWriter::Write(const char* data, qint64 size) {
     if (fd_ < 0) return EBADF;
-    if (const int error = WriteFully(fd_, data, size)) return error;
-    unsynced_ += size;
-    if (unsynced_ < kSyncStep) return 0;
-    unsynced_ = 0;
-    return ::fdatasync(fd_) == 0 ? 0 : errno;
+    return WriteFully(fd_, data, size);
 }
 
 QIODevice& WholeFileWriter::Device() {
@@ -67,7 +57,6 @@ int WholeFileWriter::Close() {
     const bool deviceFailed = device_.isOpen() && device_.error() != QFileDevice::NoError;
     device_.close();
     const int fd = std::exchange(fd_, -1);
-    unsynced_ = 0;
     if (fd < 0) return EBADF;
     const int error = ::close(fd) == 0 ? 0 : errno;
     return error ? error : (deviceFailed ? EIO : 0);
