@@ -57,6 +57,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -366,12 +367,18 @@ void RechercheApresAffichage() {
     TexteTitre(StationDemo::PremierMotGrandCatalogue(17));
     ::Setup().ListeComportement.DefinitSelectionne(11, false);
     const int avant = PolicesEnAttente();
+    rusage usageAvant{}, usageApres{};
+    getrusage(RUSAGE_SELF, &usageAvant);
     const auto debut = std::chrono::steady_clock::now();
     Listes::RechercheTitreDansBase(9999, -1);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
+    getrusage(RUSAGE_SELF, &usageApres);
     std::printf("prefix_search_first_after_show_fonts_waiting: %d before, %d after\n", avant,
                 PolicesEnAttente());
+    // The catalogue's pages and the memory the search touches for the first time in the run.
+    std::printf("prefix_search_first_after_show_page_faults: %ld faults\n",
+                usageApres.ru_minflt - usageAvant.ru_minflt + usageApres.ru_majflt - usageAvant.ru_majflt);
     Ligne("prefix_search_first_after_show", ms, "ms", But(1, 20));
     // The fonts then load in the idle loop, before the figures below.
     QEventLoop boucle;

@@ -42,9 +42,24 @@ int WholeFileWriter::Open() {
     return fd_ < 0 ? errno : 0;
 }
 
+namespace {
+
+// Bytes written between two starts of their write-back.
+constexpr qint64 kWriteBackStep = qint64{1} << 20;
+
+} // namespace
+
 int WholeFileWriter::Write(const char* data, qint64 size) {
     if (fd_ < 0) return EBADF;
-    return WriteFully(fd_, data, size);
+    if (const int error = WriteFully(fd_, data, size)) return error;
+    written_ += size;
+    // The disk starts writing what came while the rest arrives, without being waited for: the one sync
+    // of Finish then has little left to wait for. A file system that cannot is left to its own pace.
+    if (written_ - writeBackFrom_ >= kWriteBackStep) {
+        (void)::sync_file_range(fd_, writeBackFrom_, written_ - writeBackFrom_, SYNC_FILE_RANGE_WRITE);
+        writeBackFrom_ = written_;
+    }
+    return 0;
 }
 
 QIODevice& WholeFileWriter::Device() {
@@ -57,6 +72,7 @@ int WholeFileWriter::Close() {
     const bool deviceFailed = device_.isOpen() && device_.error() != QFileDevice::NoError;
     device_.close();
     const int fd = std::exchange(fd_, -1);
+    written_ = writeBackFrom_ = 0;
     if (fd < 0) return EBADF;
     const int error = ::close(fd) == 0 ? 0 : errno;
     return error ? error : (deviceFailed ? EIO : 0);

@@ -24,8 +24,8 @@ public:
     // Creates the empty temporary (one that this process left is emptied). 0, or the errno.
     int Open();
     // Appends the bytes, unsynced: a temporary lost to a power cut is only a download to fetch again,
-    // and a sync every few blocks held the transfer to the disk's flushes. 0, or the errno (the file is
-    // then to be discarded).
+    // and a sync every few blocks held the transfer to the disk's flushes. Their write-back is started
+    // as they come, not waited for. 0, or the errno (the file is then to be discarded).
     int Write(const char* data, qint64 size);
     // The open temporary as a device, for a writer that takes one; what it writes is synced by Finish.
     QIODevice& Device();
@@ -44,6 +44,9 @@ private:
     QString temporary_;
     int fd_ = -1;
     QFile device_;
+    // The bytes written, and the start of those whose write-back is not started yet.
+    qint64 written_ = 0;
+    qint64 writeBackFrom_ = 0;
 };
 
 // Writes all the bytes to the descriptor, through interrupted and partial writes. 0, or the errno.
