@@ -7,6 +7,7 @@
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/liaisons.h"
 #include "foundation/vb.h"
 
 #include <QApplication>
@@ -103,9 +104,7 @@ void FrmSetupFTPUpload::ConstruitParametrage(QWidget* onglet) {
     TexteNoPort = Champ(QStringLiteral("TexteNoPort"), false, true);
     TxtUser = Champ(QStringLiteral("TxtUser"));
     TxtPassword = Champ(QStringLiteral("TxtPassword"));
-    TxtPassword->setEchoMode(QLineEdit::Password);
-    // Each character shown as "*".
-    TxtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    MasqueMotDePasse(TxtPassword);
     TextDossierFTP = Champ(QStringLiteral("TextDossierFTP"), true);
     TextFichierFTP = Champ(QStringLiteral("TextFichierFTP"), true);
     for (int i = 0; i < 2; ++i) {

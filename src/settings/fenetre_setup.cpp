@@ -66,7 +66,7 @@ void FenetreSetup::ConstruitPages() {
     } pages[] = {{"Général", PageGeneral},  {"Comportement", PageComportement},
                  {"Clavier", PageClavier},  {"Audio", PageAudio},
                  {"GPIO", PageGPIO},        {"Réseau", PageReseau},
-                 {"FTP", PageFTP},          {"Look", PageLook},
+                 {"Action", PageAction},    {"Look", PageLook},
                  {"Flux Web", PageFluxWeb}, {"Banques", PageBanques}};
     for (const auto& p : pages)
         AjouteOnglet(onglets_, p.page(setup_), QString::fromUtf8(p.titre));

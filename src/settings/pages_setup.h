@@ -25,7 +25,7 @@ QWidget* PageClavier(FrmSetup& s);
 QWidget* PageAudio(FrmSetup& s);
 QWidget* PageGPIO(FrmSetup& s);
 QWidget* PageReseau(FrmSetup& s);
-QWidget* PageFTP(FrmSetup& s);
+QWidget* PageAction(FrmSetup& s);
 QWidget* PageLook(FrmSetup& s);
 QWidget* PageFluxWeb(FrmSetup& s);
 QWidget* PageBanques(FrmSetup& s);

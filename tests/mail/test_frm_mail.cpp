@@ -2,19 +2,24 @@
 
 #include "fixture_mail.h"
 #include "foundation/clavier.h"
+#include "foundation/seams_reels.h"
 #include "foundation/vb.h"
 #include "foundation/version.h"
 #include "support/lignes_log.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -112,6 +117,27 @@ TEST_F(FenetreMail, AddedFilesComeOnceEachWithoutRegardToCase) {
     f->reset_btn_Click();
     EXPECT_EQ(f->attach_lst->count(), 0);
     EXPECT_EQ(TextesLog().constLast(), "Mail: Clear list");
+}
+
+// The real chooser the button opens: its one filter reads as the window names it, its pattern once.
+TEST_F(FenetreMail, TheAttachChoosersFilterShowsItsPatternOnce) {
+    FrmMail* f = FrmMail::Affiche();
+    DialoguesQt reels;
+    InstalleDialogues(&reels);
+    const auto remet = qScopeGuard([] { InstalleDialogues(&Dialogues_()); });
+    QStringList filtres;
+    QString choisi;
+    QTimer::singleShot(0, [&] {
+        auto* boite = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(boite, nullptr);
+        filtres = boite->nameFilters();
+        choisi = boite->selectedNameFilter();
+        boite->reject();
+    });
+    f->add_btn_Click();
+    EXPECT_EQ(filtres, QStringList{"Tous les fichiers (*.*)"});
+    EXPECT_EQ(choisi, "Tous les fichiers (*.*)");
+    EXPECT_EQ(f->attach_lst->count(), 0) << "cancelled";
 }
 
 TEST_F(FenetreMail, ADoubleClickedAttachmentIsOpenedAsADocument) {

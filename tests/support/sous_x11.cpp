@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -154,10 +155,21 @@ QList<quint32> PileX11() {
     return pile;
 }
 
+namespace {
+
+// The window's X11 window as it stands: a window whose flags changed while shown (kept on top, then
+// not) has a new one, which its widget's winId() does not follow.
+xcb_window_t FenetreX(const QWidget& fenetre) {
+    const QWindow* w = fenetre.windowHandle();
+    return static_cast<xcb_window_t>(w ? w->winId() : fenetre.winId());
+}
+
+} // namespace
+
 bool AuDessusX11(const QWidget& haut, const QWidget& bas) {
     const QList<quint32> pile = PileX11();
-    const qsizetype h = pile.indexOf(static_cast<quint32>(haut.winId()));
-    const qsizetype b = pile.indexOf(static_cast<quint32>(bas.winId()));
+    const qsizetype h = pile.indexOf(FenetreX(haut));
+    const qsizetype b = pile.indexOf(FenetreX(bas));
     return h >= 0 && b >= 0 && h > b;
 }
 
@@ -165,7 +177,7 @@ QRect CadreX11(const QWidget& fenetre) {
     xcb_connection_t* c = Connexion();
     if (!c) return {};
     // Up to the root's child that holds the window: the window manager's frame, or the window itself.
-    xcb_window_t w = static_cast<xcb_window_t>(fenetre.winId());
+    xcb_window_t w = FenetreX(fenetre);
     for (;;) {
         xcb_query_tree_reply_t* arbre = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
         if (!arbre) return {};
