@@ -118,6 +118,10 @@ WidgetsHistorique& CreeWidgetsHistorique(QWidget* colonne) {
     // Row 0 and column 0 are the grid's own fixed cells.
     w.MSFlexGridHisto->horizontalHeader()->hide();
     w.MSFlexGridHisto->verticalHeader()->hide();
+    // The layout's hour columns and day rows are narrower than a header's least section by default
+    // (a text's height): kept at that least, the seven days would not fit the frame.
+    w.MSFlexGridHisto->horizontalHeader()->setMinimumSectionSize(1);
+    w.MSFlexGridHisto->verticalHeader()->setMinimumSectionSize(1);
     w.LabelTitreHistoriquePassage = Colonne::Libelle(QStringLiteral("LabelTitreHistoriquePassage"),
                                                      w.FrameHistorique, QStringLiteral("-"));
     return w;
