@@ -105,8 +105,7 @@ protected:
 TEST_P(ColonnePanneauxTest, TheBlocksOfTheColumnNeverOverlap) {
     const Cas& c = GetParam();
     if (c.recorder) {
-        ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
-                                QStringLiteral("2")));
+        ASSERT_TRUE(EnregistreurSurCarte());
     }
     ASSERT_TRUE(Charge());
     ASSERT_EQ(RecorderVisible, c.recorder);

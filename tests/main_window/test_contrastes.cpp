@@ -86,8 +86,7 @@ TEST_F(ContrastesTest, TheDurationSearchsRowsReadOnTheirList) {
 // A station recording from the card's input: the panel's record, pause and stop glyphs at rest read on
 // what is behind them.
 TEST_F(ContrastesTest, TheRecorderPanelsGlyphsReadAtRest) {
-    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
-                            QStringLiteral("2")));
+    ASSERT_TRUE(EnregistreurSurCarte());
     ASSERT_TRUE(Charge());
     fenetre->show();
     QApplication::processEvents();

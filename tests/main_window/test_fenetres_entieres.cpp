@@ -75,8 +75,7 @@ TEST_F(FenetresEntieres, TheSettingsPagesControlsLieInsideTheirWindow) {
 // The recorder's panel in the main window's left column once the record input is the card's: its
 // captions under the level meter ("Eject", "ZQ3") whole beside the meter.
 TEST_F(FenetresEntieres, TheRecorderPanelShowsItsCaptionsWholeOnceItsInputIsSet) {
-    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
-                            QStringLiteral("2")));
+    ASSERT_TRUE(EnregistreurSurCarte());
     ASSERT_TRUE(Charge());
     fenetre->show();
     QApplication::processEvents();

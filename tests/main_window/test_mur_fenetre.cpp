@@ -128,8 +128,7 @@ TEST_F(ChargementStationTest, TheIncidentTabLaysTheIncidentListUnderTheWall) {
 // the web stream's title and chrono; a radio's title is shown as plain text.
 TEST_F(ChargementStationTest, ThePanelsShowTheirLitImagesTitleAndChrono) {
     // The recorder records from the card's input: its panel is in use.
-    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
-                            QStringLiteral("2")));
+    ASSERT_TRUE(EnregistreurSurCarte());
     ASSERT_TRUE(Charge());
     ASSERT_TRUE(RecorderVisible);
     fenetre->resize(1200, 900);
