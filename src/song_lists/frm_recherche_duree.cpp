@@ -14,6 +14,7 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
@@ -157,7 +158,9 @@ FrmRechercheDuree::FrmRechercheDuree(QWidget* proprietaire) : QWidget(proprietai
 
     // Form_Load
     Procedure p(QStringLiteral("FrmRechercheDuree:Form_Load"));
-    p.Etape(10, [&] { PositionFeuille(this, {}); });
+    // Its stored place, or, never placed, clear of the floating menu and the windows open (the
+    // screen's top left, where the place's keys default to, is the floating menu's).
+    p.Etape(10, [&] { PlaceFenetre(this, {}); });
     p.Etape(20, [&] { FeuillePremierPlan(this, -1); });
     p.Etape(30, [&] {
         const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
