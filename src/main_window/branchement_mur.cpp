@@ -143,7 +143,7 @@ void RemplitFenetreMur(const Frm_Main& fenetre) {
     f.Width = static_cast<float>(PixelsVersTwips(fenetre.width()) + BordsFenetre);
     f.Height = static_cast<float>(PixelsVersTwips(fenetre.height()) + f.MargeCadreFenetre);
     f.LargeurMenu = PvLLargeurMenu;
-    f.TagOngletData = fenetre.TagOngletData;
+    // The data tabs' tags are the wall's own (the tabs' handling writes them): a layout keeps them.
     if (const QScreen* ecran = fenetre.screen() ? fenetre.screen() : QGuiApplication::primaryScreen())
         LargeurEcranPixels = ecran->geometry().width();
 }

@@ -1,8 +1,8 @@
 // The left column's blocks as the operator sees them on the demo station: the source list, the song
 // list, the recorder panel (a station recording from the card's input) and the history frame share the
 // column's height and never lie over one another, with the history tab clicked open and closed again, at
-// every window size; the recorder's controls stay inside its panel and the history grid shows its seven
-// days whole.
+// every window size and through a resize; the recorder's controls stay inside its panel and the history
+// grid shows its seven days whole.
 
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -119,6 +119,11 @@ TEST_P(ColonnePanneauxTest, TheBlocksOfTheColumnNeverOverlap) {
     ASSERT_TRUE(HistoriqueVisible);
     ASSERT_TRUE(Vu(Conducteur::WidgetsHisto()->FrameHistorique)) << "the history shown";
     VerifieColonne("history open");
+    // The operator resizes the window: the tab stays open and the column is laid out anew.
+    fenetre->resize(c.taille - QSize(60, 80));
+    QApplication::processEvents();
+    ASSERT_TRUE(Vu(Conducteur::WidgetsHisto()->FrameHistorique)) << "the history shown after a resize";
+    VerifieColonne("history open, the window resized");
 
     Clique(fenetre->LabelOngletData[3]);
     ASSERT_FALSE(HistoriqueVisible);
