@@ -132,7 +132,14 @@ void FrmStart::CreeControles() {
     checkLoop_->setGeometry(Px(1560), Px(2700), Px(735), Px(195) + 3);
     checkHook_ = new QCheckBox(QStringLiteral("Hook"), this);
     checkHook_->setObjectName(QStringLiteral("CheckHook"));
-    checkHook_->setPalette(Palette(QColor(253, 152, 0)));
+    // The hook marker's orange reads at 2.8 : 1 on the window's blue: its caption lies on a deep navy of
+    // that blue, where it reads at 7.7 : 1 (the loop's cyan reads at 4.8 : 1 on the window's own, as it
+    // stands).
+    QPalette crochet = Palette(QColor(253, 152, 0));
+    crochet.setColor(QPalette::Window, QColor(12, 30, 50));
+    crochet.setColor(QPalette::Button, QColor(12, 30, 50));
+    checkHook_->setPalette(crochet);
+    checkHook_->setAutoFillBackground(true);
     checkHook_->setGeometry(Px(1560), Px(2940), Px(735), Px(195) + 3);
     connect(checkLoop_, &QCheckBox::toggled, this, [this] { CheckLoop_Click(0); });
     connect(checkHook_, &QCheckBox::toggled, this, [this] { CheckHook_Click(0); });

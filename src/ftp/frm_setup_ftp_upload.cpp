@@ -8,6 +8,7 @@
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/liaisons.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/vb.h"
 
 #include <QApplication>
@@ -259,7 +260,8 @@ void FrmSetupFTPUpload::ConstruitDownload(QWidget* onglet) {
 void FrmSetupFTPUpload::Form_Load() {
     Procedure p(QStringLiteral("FrmSetupFTPUpload:Form_Load"));
     p.Etape(10, [&] { SSTab1->setCurrentIndex(0); });
-    p.Etape(20, [&] { PositionFeuille(this); });
+    // Its stored place, or, never placed, clear of the floating menu and the windows open.
+    p.Etape(20, [&] { PlaceFenetre(this); });
     p.Etape(30, [&] { InitGeneral(); });
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/seams_reels.h"
 #include "foundation/vb.h"
 #include "foundation/version.h"
+#include "support/libelles_chevauchants.h"
 #include "support/lignes_log.h"
 
 #include <QApplication>
@@ -186,6 +187,21 @@ TEST_F(FenetreMail, TheFieldsAreCheckedInOrderBeforeAnythingElse) {
         EXPECT_TRUE(f->Send_btn->isEnabled());
         EXPECT_TRUE(QDir(racine.Natif("C:\\Logs")).entryList(QDir::Files).isEmpty());
     }
+}
+
+// Both pages as the operator reads them: no caption runs into a box, and no black band lies across the
+// send page between "Capturer" and "Abandonner" while no send runs.
+TEST_F(FenetreMail, ItsCaptionsStayOffTheBoxesAndNoBandLiesAcrossTheSendPageAtRest) {
+    FrmMail* f = FrmMail::Affiche();
+    ASSERT_NE(f, nullptr);
+    for (int page = 0; page < f->SftTabsMail->count(); ++page) {
+        f->SftTabsMail->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        const QStringList fautes = LibellesChevauchants(f);
+        EXPECT_TRUE(fautes.isEmpty())
+            << f->SftTabsMail->tabText(page).toStdString() << ": " << fautes.join(u'\n').toStdString();
+    }
+    EXPECT_FALSE(f->ShapeProgressBarOut->isVisibleTo(f));
 }
 
 TEST_F(FenetreMail, TheProgressBarFollowsThePercentageWithinItsFrame) {

@@ -21,10 +21,12 @@
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
 #include "main_window/menus_barre.h"
+#include "main_window/onglets_donnees.h"
 #include "main_window/station_chargement.h"
 #include "settings/fenetre_setup.h"
 #include "settings/setup.h"
 #include "song_lists/frm_liste_recherche.h"
+#include "song_lists/frm_recherche_duree.h"
 #include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
 #include "support/sous_x11.h"
@@ -296,6 +298,32 @@ TEST_F(FenetreX11, TheFTPWindowIsAboveTheSettingsWindowOnceItsSaveDialogIsAnswer
     EXPECT_TRUE(f->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "kept on top again";
     EXPECT_TRUE(reglages->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(AttendX11([&] { return QApplication::activeWindow() == f; })) << "the operator's window";
+// The floating menu at the screen's top left, where a window's place keys default to: "Recherche par
+// durée" from its data button and the FTP window from the settings' first FTP row open clear of it.
+TEST_F(FenetreX11, TheDurationSearchAndTheFTPWindowOpenClearOfTheFloatingMenu) {
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("General_Out"),
+                            QStringLiteral("AfficherMenuFlottant"), QStringLiteral("1")));
+    ASSERT_TRUE(Demarre());
+    ASSERT_TRUE(MenuAuDessus());
+    const FrmMenu* menu = FrmMenu::Chargee();
+    ASSERT_TRUE(Encadree(*menu));
+    const QRect cadreMenu = CadreX11(*menu);
+    FrmMain::ImageBtnMenuDonnees_Click(1);
+    QWidget* duree = RecherchesDuree::Fenetre();
+    ASSERT_NE(duree, nullptr);
+    ASSERT_TRUE(Encadree(*duree));
+    EXPECT_FALSE(CadreX11(*duree).intersects(cadreMenu))
+        << "the duration search " << Texte(CadreX11(*duree)) << " over the menu " << Texte(cadreMenu);
+    // "Fermer" hides it; the FTP window opens on its own.
+    FrmMain::ImageBtnMenuDonnees_Click(1);
+    ASSERT_TRUE(AttendX11([&] { return !duree->isVisible(); }));
+    FTPConnect(0, false, -1);
+    QWidget* ftp = FrmSetupFTPUploadChargee();
+    ASSERT_NE(ftp, nullptr);
+    ASSERT_TRUE(Encadree(*ftp));
+    EXPECT_FALSE(CadreX11(*ftp).intersects(cadreMenu))
+        << "the FTP window " << Texte(CadreX11(*ftp)) << " over the menu " << Texte(cadreMenu);
+    DechargeFrmSetupFTPUpload();
 }
 
 // Each test in a child of its own, so that the slices run them side by side.
@@ -314,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "TheFloatingMenuTickedAndSavedIsAboveTheMainWindowAtOnceAndAfterARestart",
                       "TheMainWindowsFrameIsInsideTheScreensAreaWithTheWallsLastRow",
                       "TheSmallWindowsOpenSideBySideClearOfTheMenuBar",
-                      "TheFTPWindowIsAboveTheSettingsWindowOnceItsSaveDialogIsAnswered"),
+                      "TheFTPWindowIsAboveTheSettingsWindowOnceItsSaveDialogIsAnswered",
+                      "TheDurationSearchAndTheFTPWindowOpenClearOfTheFloatingMenu"),
     [](const auto& info) { return std::string(info.param); });
 
 } // namespace
