@@ -298,6 +298,8 @@ TEST_F(FenetreX11, TheFTPWindowIsAboveTheSettingsWindowOnceItsSaveDialogIsAnswer
     EXPECT_TRUE(f->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "kept on top again";
     EXPECT_TRUE(reglages->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(AttendX11([&] { return QApplication::activeWindow() == f; })) << "the operator's window";
+}
+
 // The floating menu at the screen's top left, where a window's place keys default to: "Recherche par
 // durée" from its data button and the FTP window from the settings' first FTP row open clear of it.
 TEST_F(FenetreX11, TheDurationSearchAndTheFTPWindowOpenClearOfTheFloatingMenu) {
