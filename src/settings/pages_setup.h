@@ -30,6 +30,12 @@ QWidget* PageLook(FrmSetup& s);
 QWidget* PageFluxWeb(FrmSetup& s);
 QWidget* PageBanques(FrmSetup& s);
 
+// The audio page's level rows (pages_setup_niveaux.cpp): the output pipes' levels and digital outputs,
+// the recorder's lists, levels and digital input, and the record format list's label.
+QGroupBox* CadreNiveauxSorties(FrmSetup& s);
+QGroupBox* CadreNiveauxEntree(FrmSetup& s);
+QLabel* LibelleFormatEntree(FrmSetup& s);
+
 // "Nom" and, for an element of an array, "_" and its index.
 QString NomControle(const char* nom, int index = -1);
 

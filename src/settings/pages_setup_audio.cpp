@@ -84,7 +84,7 @@ QGroupBox* CadreEntreeEtPreEcoute(FrmSetup& s) {
     g->addWidget(Combo(s.ComboForcerCarteIn, NomControle("ComboForcerCarteIn")), 0, 3);
     g->addWidget(Combo(s.ComboClockNoBoardIn, NomControle("ComboClockNoBoardIn")), 0, 4);
     g->addWidget(Combo(s.ComboClockUERIn, NomControle("ComboClockUERIn")), 0, 5);
-    g->addWidget(Etiquette(QStringLiteral("Format")), 1, 0);
+    g->addWidget(LibelleFormatEntree(s), 1, 0);
     g->addWidget(Combo(s.ComboInputFormats, NomControle("ComboInputFormats")), 1, 1);
     const QList<QAbstractButton*> preEcoute =
         Options(s.OptionPreEcoute, "OptionPreEcoute",
@@ -375,7 +375,9 @@ QWidget* PageAudio(FrmSetup& s) {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     v->addWidget(CadrePipes(s));
+    v->addWidget(CadreNiveauxSorties(s));
     v->addWidget(CadreEntreeEtPreEcoute(s));
+    v->addWidget(CadreNiveauxEntree(s));
     v->addWidget(CadreFormats(s));
     v->addWidget(CadreRecorderCarte(s));
     v->addStretch();

@@ -1,0 +1,217 @@
+#include "main_window/recensement_fenetres.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
+#include <QMetaMethod>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QTreeWidget>
+
+namespace {
+
+// "0-3" or "5" as the indexes it names; nothing for a text that is not one.
+std::optional<QList<int>> Plage(const QString& texte) {
+    static const QRegularExpression forme(QStringLiteral(R"(^(\d+)(?:-(\d+))?$)"));
+    const auto m = forme.match(texte.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    const int debut = m.captured(1).toInt();
+    const int fin = m.captured(2).isEmpty() ? debut : m.captured(2).toInt();
+    QList<int> index;
+    for (int i = debut; i <= fin; ++i)
+        index << i;
+    return index;
+}
+
+std::optional<EtatAttendu> EtatNomme(const QString& mot) {
+    if (mot == u"actif") return EtatAttendu::Actif;
+    if (mot == u"inactif") return EtatAttendu::Inactif;
+    if (mot == u"cache") return EtatAttendu::Cache;
+    return std::nullopt;
+}
+
+// The signals an operator's action on a widget of that kind raises.
+QStringList SignauxOperateur(const QWidget* w) {
+    if (qobject_cast<const QComboBox*>(w))
+        return {QStringLiteral("activated(int)"), QStringLiteral("currentIndexChanged(int)"),
+                QStringLiteral("editTextChanged(QString)"), QStringLiteral("textActivated(QString)")};
+    if (qobject_cast<const QCheckBox*>(w))
+        return {QStringLiteral("stateChanged(int)"), QStringLiteral("clicked(bool)"),
+                QStringLiteral("toggled(bool)")};
+    if (qobject_cast<const QAbstractButton*>(w))
+        return {QStringLiteral("clicked(bool)"), QStringLiteral("toggled(bool)"), QStringLiteral("pressed()"),
+                QStringLiteral("released()")};
+    if (qobject_cast<const QLineEdit*>(w))
+        return {QStringLiteral("textEdited(QString)"), QStringLiteral("textChanged(QString)"),
+                QStringLiteral("editingFinished()"), QStringLiteral("returnPressed()")};
+    if (qobject_cast<const QAbstractSlider*>(w))
+        return {QStringLiteral("valueChanged(int)"), QStringLiteral("sliderReleased()"),
+                QStringLiteral("actionTriggered(int)")};
+    if (qobject_cast<const QListWidget*>(w))
+        return {QStringLiteral("itemChanged(QListWidgetItem*)"),
+                QStringLiteral("itemClicked(QListWidgetItem*)"), QStringLiteral("currentRowChanged(int)"),
+                QStringLiteral("itemSelectionChanged()"),
+                QStringLiteral("itemDoubleClicked(QListWidgetItem*)")};
+    if (qobject_cast<const QTreeWidget*>(w))
+        return {QStringLiteral("itemClicked(QTreeWidgetItem*,int)"), QStringLiteral("itemSelectionChanged()"),
+                QStringLiteral("itemDoubleClicked(QTreeWidgetItem*,int)"),
+                QStringLiteral("currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)"),
+                QStringLiteral("itemExpanded(QTreeWidgetItem*)")};
+    return {};
+}
+
+} // namespace
+
+bool LigneRecensement::LaisseDeCote() const {
+    return etat.startsWith(u"absent") || etat.startsWith(u"dessin");
+}
+
+QList<int> LigneRecensement::Index() const {
+    if (elements.trimmed().isEmpty()) return {-1};
+    return Plage(elements).value_or(QList<int>{});
+}
+
+QString LigneRecensement::NomObjet(int index) const {
+    return index < 0 ? controle : controle + u'_' + QString::number(index);
+}
+
+EtatAttendu LigneRecensement::Etat(int index) const {
+    if (const auto seul = EtatNomme(etat.trimmed())) return *seul;
+    // "0-1 actif, 2-3 inactif": the state of the part that names the element.
+    for (const QString& partie : etat.split(u',')) {
+        const QStringList mots = partie.trimmed().split(u' ', Qt::SkipEmptyParts);
+        if (mots.size() != 2) continue;
+        const auto plage = Plage(mots[0]);
+        const auto e = EtatNomme(mots[1]);
+        if (plage && e && plage->contains(index)) return *e;
+    }
+    return EtatAttendu::Actif;
+}
+
+GenreVerification LigneRecensement::Verification() const {
+    const QString mot = verification.section(u' ', 0, 0);
+    if (mot == u"signal") return GenreVerification::Signal;
+    if (mot == u"marque") return GenreVerification::Marque;
+    if (mot == u"trace") return GenreVerification::Trace;
+    if (mot == u"question") return GenreVerification::Question;
+    return GenreVerification::Aucune;
+}
+
+QString LigneRecensement::Argument() const {
+    return verification.section(u' ', 1).trimmed();
+}
+
+QList<LigneRecensement> LitRecensementFenetres(const QString& chemin, QStringList* fautes) {
+    QList<LigneRecensement> lignes;
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly)) {
+        if (fautes) *fautes << QStringLiteral("cannot read ") + chemin;
+        return lignes;
+    }
+    int numero = 0;
+    for (const QString& texte : QString::fromUtf8(fichier.readAll()).split(u'\n')) {
+        ++numero;
+        if (!texte.startsWith(u'|')) continue;
+        QStringList champs = texte.split(u'|');
+        // "| a | b |" splits into "", " a ", " b ", "".
+        champs = champs.mid(1, champs.size() - 2);
+        for (QString& c : champs)
+            c = c.trimmed().remove(u'`');
+        if (champs.size() != 6 || champs[0] == u"window" || champs[0].startsWith(u'-')) continue;
+        LigneRecensement l{champs[0], champs[1], champs[2], champs[3], champs[4], champs[5], numero};
+        const bool etatLu = l.LaisseDeCote() || EtatNomme(l.etat) || l.etat.contains(u' ');
+        if (fautes && (l.Index().isEmpty() || !etatLu))
+            *fautes << QStringLiteral("line %1: cannot read \"%2\"").arg(numero).arg(texte);
+        lignes << l;
+    }
+    return lignes;
+}
+
+QString Actionne(QWidget* w) {
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (combo->count() < 2) {
+            if (!combo->isEditable())
+                return QStringLiteral("a list of fewer than two items: nothing to choose");
+            const QString texte = combo->currentText() + u'1';
+            combo->setEditText(texte);
+            emit combo->editTextChanged(texte);
+            return {};
+        }
+        const int i = (combo->currentIndex() + 1) % combo->count();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+        return {};
+    }
+    if (auto* bouton = qobject_cast<QAbstractButton*>(w)) {
+        bouton->click();
+        return {};
+    }
+    if (auto* texte = qobject_cast<QLineEdit*>(w)) {
+        if (texte->isReadOnly()) return QStringLiteral("a read-only text");
+        const QString nouveau = texte->text() + u'1';
+        texte->setText(nouveau);
+        emit texte->textEdited(nouveau);
+        return {};
+    }
+    if (auto* curseur = qobject_cast<QAbstractSlider*>(w)) {
+        curseur->triggerAction(curseur->value() < curseur->maximum() ? QAbstractSlider::SliderSingleStepAdd
+                                                                     : QAbstractSlider::SliderSingleStepSub);
+        return {};
+    }
+    if (auto* liste = qobject_cast<QListWidget*>(w)) {
+        if (liste->count() == 0) return QStringLiteral("an empty list");
+        QListWidgetItem* item = liste->item(0);
+        if (item->flags() & Qt::ItemIsUserCheckable) {
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        } else {
+            liste->setCurrentItem(item);
+            emit liste->itemClicked(item);
+        }
+        return {};
+    }
+    return QStringLiteral("a widget of a kind the census cannot drive (") +
+           QString::fromLatin1(w->metaObject()->className()) + u')';
+}
+
+// QObject's question whether a signal has a receiver, which it keeps for its subclasses: its member
+// pointer taken through a class that makes it public is QObject's own.
+struct LecteurConnexions : QObject {
+    using QObject::isSignalConnected;
+};
+
+bool SignalConnecte(QWidget* w) {
+    const auto connecte = &LecteurConnexions::isSignalConnected;
+    const QMetaObject* meta = w->metaObject();
+    for (const QString& signature : SignauxOperateur(w)) {
+        const int index = meta->indexOfSignal(signature.toLatin1().constData());
+        if (index >= 0 && (w->*connecte)(meta->method(index))) return true;
+    }
+    return false;
+}
+
+void EcritWidgetsNommes(QWidget* fenetre, const QString& chemin) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    QTextStream sortie(&f);
+    for (QWidget* w : fenetre->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_")) continue;
+        QStringList titres;
+        for (QWidget* enfant = w; enfant && enfant != fenetre; enfant = enfant->parentWidget()) {
+            auto* pile = qobject_cast<QStackedWidget*>(enfant->parentWidget());
+            auto* onglets = pile ? qobject_cast<QTabWidget*>(pile->parentWidget()) : nullptr;
+            if (onglets) titres.prepend(onglets->tabText(onglets->indexOf(enfant)).remove(u'&'));
+        }
+        sortie << fenetre->objectName() << " | "
+               << (titres.isEmpty() ? QStringLiteral("-") : titres.join(" > ")) << " | " << w->objectName()
+               << " | " << w->metaObject()->className() << " | " << (w->isEnabled() ? "actif" : "inactif")
+               << " | " << (w->isVisibleTo(fenetre) ? "montre" : "cache") << " | "
+               << (SignalConnecte(w) ? "signal" : "-") << '\n';
+    }
+}
