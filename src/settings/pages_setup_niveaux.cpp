@@ -1,6 +1,6 @@
 // The audio page's level rows: each output pipe's two level sliders with its digital output and its
-// engine's re-initialisation, and the recorder's channel, quality and characteristics lists, its two
-// level sliders and the card's digital input.
+// engine's re-initialisation, and the recorder's channel list, its two level sliders and the card's
+// digital input; the recorder page's record format, quality and characteristics lists.
 
 #include "foundation/liaisons.h"
 #include "settings/liaisons_setup.h"
@@ -57,8 +57,20 @@ QPushButton* BoutonReInit(ControleBouton& c, const QString& nom) {
 
 } // namespace
 
-QLabel* LibelleFormatEntree(FrmSetup& s) {
-    return LibelleSuivi(s.LabelFormat[0], NomControle("LabelFormat", 0), QStringLiteral("Format"));
+QGroupBox* CadreFormatEnregistreur(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QStringLiteral("Record Format"), g);
+    g->addWidget(LibelleSuivi(s.LabelFormat[0], NomControle("LabelFormat", 0), QStringLiteral("Format")), 0,
+                 0);
+    g->addWidget(Combo(s.ComboInputFormats, NomControle("ComboInputFormats")), 0, 1);
+    g->addWidget(LibelleSuivi(s.LabelQualite, NomControle("LabelQualite"), QStringLiteral("Qualité")), 1, 0);
+    g->addWidget(Combo(s.ComboInputQuality, NomControle("ComboInputQuality")), 1, 1);
+    g->addWidget(LibelleSuivi(s.LabelCaracteristiques, NomControle("LabelCaracteristiques"),
+                              QStringLiteral("Caractéristiques")),
+                 2, 0);
+    g->addWidget(Combo(s.ComboFormatCaracteristiques, NomControle("ComboFormatCaracteristiques")), 2, 1);
+    g->setColumnStretch(1, 1);
+    return cadre;
 }
 
 QGroupBox* CadreNiveauxSorties(FrmSetup& s) {
@@ -88,15 +100,9 @@ QGroupBox* CadreNiveauxSorties(FrmSetup& s) {
 
 QGroupBox* CadreNiveauxEntree(FrmSetup& s) {
     QGridLayout* g;
-    QGroupBox* cadre = Cadre(QStringLiteral("Enregistreur: canal, qualité, niveaux et entrée numérique"), g);
+    QGroupBox* cadre = Cadre(QStringLiteral("Enregistreur: canal, niveaux et entrée numérique"), g);
     g->addWidget(LibelleSuivi(s.LabelCanal, NomControle("LabelCanal"), QStringLiteral("Canal")), 0, 0);
-    g->addWidget(Combo(s.ComboCanalIn, NomControle("ComboCanalIn")), 0, 1);
-    g->addWidget(LibelleSuivi(s.LabelQualite, NomControle("LabelQualite"), QStringLiteral("Qualité")), 0, 2);
-    g->addWidget(Combo(s.ComboInputQuality, NomControle("ComboInputQuality")), 0, 3);
-    g->addWidget(LibelleSuivi(s.LabelCaracteristiques, NomControle("LabelCaracteristiques"),
-                              QStringLiteral("Caractéristiques")),
-                 1, 2);
-    g->addWidget(Combo(s.ComboFormatCaracteristiques, NomControle("ComboFormatCaracteristiques")), 1, 3);
+    g->addWidget(Combo(s.ComboCanalIn, NomControle("ComboCanalIn")), 0, 1, 1, 3);
     g->addWidget(Etiquette(QStringLiteral("Niveau analogique")), 2, 0);
     g->addWidget(CurseurNiveau(s.SliderAnalogLevelIn, NomControle("SliderAnalogLevelIn")), 2, 1);
     g->addWidget(Etiquette(QStringLiteral("Niveau numérique")), 2, 2);

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QListWidget>
 #include <QMap>
 #include <QMetaMethod>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -17,16 +20,18 @@
 
 namespace {
 
-// "0-3" or "5" as the indexes it names; nothing for a text that is not one.
+// "0-3", "5" or "0-1,4,6-7" as the indexes it names; nothing for a text that is not one.
 std::optional<QList<int>> Plage(const QString& texte) {
     static const QRegularExpression forme(QStringLiteral(R"(^(\d+)(?:-(\d+))?$)"));
-    const auto m = forme.match(texte.trimmed());
-    if (!m.hasMatch()) return std::nullopt;
-    const int debut = m.captured(1).toInt();
-    const int fin = m.captured(2).isEmpty() ? debut : m.captured(2).toInt();
     QList<int> index;
-    for (int i = debut; i <= fin; ++i)
-        index << i;
+    for (const QString& morceau : texte.split(u',')) {
+        const auto m = forme.match(morceau.trimmed());
+        if (!m.hasMatch()) return std::nullopt;
+        const int debut = m.captured(1).toInt();
+        const int fin = m.captured(2).isEmpty() ? debut : m.captured(2).toInt();
+        for (int i = debut; i <= fin; ++i)
+            index << i;
+    }
     return index;
 }
 
@@ -84,8 +89,8 @@ QString LigneRecensement::NomObjet(int index) const {
 
 EtatAttendu LigneRecensement::Etat(int index) const {
     if (const auto seul = EtatNomme(etat.trimmed())) return *seul;
-    // "0-1 actif, 2-3 inactif": the state of the part that names the element.
-    for (const QString& partie : etat.split(u',')) {
+    // "0-1 actif; 2-3 inactif": the state of the part that names the element.
+    for (const QString& partie : etat.split(u';')) {
         const QStringList mots = partie.trimmed().split(u' ', Qt::SkipEmptyParts);
         if (mots.size() != 2) continue;
         const auto plage = Plage(mots[0]);
@@ -134,50 +139,84 @@ QList<LigneRecensement> LitRecensementFenetres(const QString& chemin, QStringLis
     return lignes;
 }
 
-QString Actionne(QWidget* w) {
+const QString SansAutreChoix = QStringLiteral("nothing else to choose");
+
+QWidget* ControleDeFenetre(QWidget* fenetre, const QString& nom) {
+    for (QWidget* w : fenetre->findChildren<QWidget*>(nom))
+        if (w->window() == fenetre) return w;
+    return nullptr;
+}
+
+namespace {
+
+// A character typed at the end of the text, as the operator's typing writes it; what takes it back.
+std::function<void()> Tape(const QString& avant, const std::function<void(const QString&)>& ecrit) {
+    ecrit(avant + u'1');
+    return [ecrit, avant] { ecrit(avant); };
+}
+
+} // namespace
+
+QString Actionne(QWidget* w, std::function<void()>* retour) {
+    std::function<void()> r;
+    if (retour) *retour = [] {};
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         if (combo->count() < 2) {
-            if (!combo->isEditable())
-                return QStringLiteral("a list of fewer than two items: nothing to choose");
-            const QString texte = combo->currentText() + u'1';
-            combo->setEditText(texte);
-            emit combo->editTextChanged(texte);
-            return {};
+            if (!combo->isEditable()) return SansAutreChoix;
+            r = Tape(combo->currentText(), [combo](const QString& t) {
+                combo->setEditText(t);
+                emit combo->editTextChanged(t);
+            });
+        } else {
+            const int avant = combo->currentIndex();
+            const int i = (avant + 1) % combo->count();
+            combo->setCurrentIndex(i);
+            emit combo->activated(i);
+            r = [combo, avant] {
+                if (avant < 0) return;
+                combo->setCurrentIndex(avant);
+                emit combo->activated(avant);
+            };
         }
-        const int i = (combo->currentIndex() + 1) % combo->count();
-        combo->setCurrentIndex(i);
-        emit combo->activated(i);
-        return {};
-    }
-    if (auto* bouton = qobject_cast<QAbstractButton*>(w)) {
+    } else if (auto* bouton = qobject_cast<QAbstractButton*>(w)) {
+        // An option already chosen: choosing it again changes nothing.
+        if (qobject_cast<QRadioButton*>(bouton) && bouton->isChecked()) return SansAutreChoix;
+        const bool coche = bouton->isCheckable() && !qobject_cast<QRadioButton*>(bouton);
         bouton->click();
-        return {};
-    }
-    if (auto* texte = qobject_cast<QLineEdit*>(w)) {
+        if (coche) r = [bouton] { bouton->click(); };
+    } else if (auto* texte = qobject_cast<QLineEdit*>(w)) {
         if (texte->isReadOnly()) return QStringLiteral("a read-only text");
-        const QString nouveau = texte->text() + u'1';
-        texte->setText(nouveau);
-        emit texte->textEdited(nouveau);
-        return {};
-    }
-    if (auto* curseur = qobject_cast<QAbstractSlider*>(w)) {
-        curseur->triggerAction(curseur->value() < curseur->maximum() ? QAbstractSlider::SliderSingleStepAdd
-                                                                     : QAbstractSlider::SliderSingleStepSub);
-        return {};
-    }
-    if (auto* liste = qobject_cast<QListWidget*>(w)) {
+        r = Tape(texte->text(), [texte](const QString& t) {
+            texte->setText(t);
+            emit texte->textEdited(t);
+        });
+    } else if (auto* curseur = qobject_cast<QAbstractSlider*>(w)) {
+        const bool monte = curseur->value() < curseur->maximum();
+        curseur->triggerAction(monte ? QAbstractSlider::SliderSingleStepAdd
+                                     : QAbstractSlider::SliderSingleStepSub);
+        r = [curseur, monte] {
+            curseur->triggerAction(monte ? QAbstractSlider::SliderSingleStepSub
+                                         : QAbstractSlider::SliderSingleStepAdd);
+        };
+    } else if (auto* liste = qobject_cast<QListWidget*>(w)) {
         if (liste->count() == 0) return QStringLiteral("an empty list");
         QListWidgetItem* item = liste->item(0);
         if (item->flags() & Qt::ItemIsUserCheckable) {
-            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            const auto bascule = [item] {
+                item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            };
+            bascule();
+            r = bascule;
         } else {
             liste->setCurrentItem(item);
             emit liste->itemClicked(item);
         }
-        return {};
+    } else {
+        return QStringLiteral("a widget of a kind the census cannot drive (") +
+               QString::fromLatin1(w->metaObject()->className()) + u')';
     }
-    return QStringLiteral("a widget of a kind the census cannot drive (") +
-           QString::fromLatin1(w->metaObject()->className()) + u')';
+    if (retour) *retour = r ? r : [] {};
+    return {};
 }
 
 // QObject's question whether a signal has a receiver, which it keeps for its subclasses: its member
@@ -188,12 +227,22 @@ struct LecteurConnexions : QObject {
 
 bool SignalConnecte(QWidget* w) {
     const auto connecte = &LecteurConnexions::isSignalConnected;
-    const QMetaObject* meta = w->metaObject();
-    for (const QString& signature : SignauxOperateur(w)) {
-        const int index = meta->indexOfSignal(signature.toLatin1().constData());
-        if (index >= 0 && (w->*connecte)(meta->method(index))) return true;
-    }
-    return false;
+    const auto ecoute = [&](QObject* o, const QStringList& signaux) {
+        const QMetaObject* meta = o->metaObject();
+        for (const QString& signature : signaux) {
+            const int index = meta->indexOfSignal(signature.toLatin1().constData());
+            if (index >= 0 && (o->*connecte)(meta->method(index))) return true;
+        }
+        return false;
+    };
+    if (ecoute(w, SignauxOperateur(w))) return true;
+    // An option of a group: the group's signals stand for its buttons'.
+    auto* bouton = qobject_cast<QAbstractButton*>(w);
+    return bouton && bouton->group() &&
+           ecoute(bouton->group(),
+                  {QStringLiteral("idClicked(int)"), QStringLiteral("buttonClicked(QAbstractButton*)"),
+                   QStringLiteral("idToggled(int,bool)"),
+                   QStringLiteral("buttonToggled(QAbstractButton*,bool)")});
 }
 
 void EcritWidgetsNommes(QWidget* fenetre, const QString& chemin) {
@@ -201,7 +250,8 @@ void EcritWidgetsNommes(QWidget* fenetre, const QString& chemin) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     QTextStream sortie(&f);
     for (QWidget* w : fenetre->findChildren<QWidget*>()) {
-        if (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_")) continue;
+        if (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_") || w->window() != fenetre)
+            continue;
         QStringList titres;
         for (QWidget* enfant = w; enfant && enfant != fenetre; enfant = enfant->parentWidget()) {
             auto* pile = qobject_cast<QStackedWidget*>(enfant->parentWidget());
@@ -211,7 +261,30 @@ void EcritWidgetsNommes(QWidget* fenetre, const QString& chemin) {
         sortie << fenetre->objectName() << " | "
                << (titres.isEmpty() ? QStringLiteral("-") : titres.join(" > ")) << " | " << w->objectName()
                << " | " << w->metaObject()->className() << " | " << (w->isEnabled() ? "actif" : "inactif")
-               << " | " << (w->isVisibleTo(fenetre) ? "montre" : "cache") << " | "
+               << " | " << (w->isHidden() ? "cache" : "montre") << " | "
                << (SignalConnecte(w) ? "signal" : "-") << '\n';
+    }
+}
+
+void CapturePages(QWidget* fenetre, const QString& dossier) {
+    int n = 0;
+    const auto prend = [&](const QString& titre) {
+        QApplication::processEvents();
+        fenetre->grab().save(
+            QStringLiteral("%1/%2_%3_%4.png").arg(dossier, fenetre->objectName()).arg(n++).arg(titre), "PNG");
+    };
+    prend(QStringLiteral("fenetre"));
+    for (QTabWidget* onglets : fenetre->findChildren<QTabWidget*>()) {
+        if (onglets->window() != fenetre) continue;
+        for (int i = 0; i < onglets->count(); ++i) {
+            // The tabs that hold this tab widget chosen first.
+            for (QWidget* w = onglets; w && w != fenetre; w = w->parentWidget()) {
+                auto* pile = qobject_cast<QStackedWidget*>(w->parentWidget());
+                if (auto* parent = pile ? qobject_cast<QTabWidget*>(pile->parentWidget()) : nullptr)
+                    parent->setCurrentWidget(w);
+            }
+            onglets->setCurrentIndex(i);
+            prend(onglets->tabText(i).remove(u'&').replace(u' ', u'_'));
+        }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -24,9 +25,9 @@ enum class GenreVerification {
 struct LigneRecensement {
     QString fenetre;
     QString controle;
-    QString elements; // "" for one control, "0-3" or "5" for the elements of an array
+    QString elements; // "" for one control, "0-3", "5" or "0-1,4" for the elements of an array
     QString page;     // "Audio", "GPIO > Axia"; "-" for a window without tabs
-    QString etat;     // "actif", "inactif", "cache", "0-1 actif, 2-3 inactif"; "absent: why"; "dessin: why"
+    QString etat;     // "actif", "inactif", "cache", "0-1 actif; 2-3 inactif"; "absent: why"; "dessin: why"
     QString verification; // "marque", "signal", "trace Text", "question Text", "-"
     int ligneTable = 0;
 
@@ -45,12 +46,23 @@ struct LigneRecensement {
 // The rows of the table; a row the census cannot read is returned with its fault in `faute`.
 QList<LigneRecensement> LitRecensementFenetres(const QString& chemin, QStringList* fautes = nullptr);
 
+// The widget of that name in the window itself (not in a window it owns), nullptr when none.
+QWidget* ControleDeFenetre(QWidget* fenetre, const QString& nom);
+
 // The widget driven once as the operator would: a button clicked, another item of a list chosen, a
 // character typed, a slider moved a step, an item of a check list ticked or cleared. Nothing when it
-// was driven, else why it could not be.
-QString Actionne(QWidget* w);
+// was driven, else why it could not be; `retour` then undoes it the same way (the previous item chosen
+// again, the character taken back, the box clicked again), so that the next controls are found as the
+// start left them.
+QString Actionne(QWidget* w, std::function<void()>* retour = nullptr);
+// Actionne's answer for a control that offers nothing else (a list of one item, the option already
+// chosen): it cannot change, so the census only asks whether a handler listens to it.
+extern const QString SansAutreChoix;
 // A handler listens to the widget's change signal.
 bool SignalConnecte(QWidget* w);
 
 // The window's named widgets, by page, one a line "page | name | class | enabled | shown".
 void EcritWidgetsNommes(QWidget* fenetre, const QString& chemin);
+// A picture of each page of the window's tabs (of the first tab widget, and of the tabs on its pages),
+// in the folder, named after the window and the page, for a person to look at.
+void CapturePages(QWidget* fenetre, const QString& dossier);

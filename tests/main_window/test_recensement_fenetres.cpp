@@ -8,6 +8,7 @@
 // question), its signal is connected. A control the table lists as left out must have no widget; a
 // control drawn by a view is the view's. Each window's count of controls checked is printed.
 
+#include "foundation/boites_messages.h"
 #include "foundation/log_lignes.h"
 #include "main_window/menus_barre.h"
 #include "main_window/recensement_fenetres.h"
@@ -85,9 +86,11 @@ protected:
         QApplication::processEvents();
     }
 
-    // Every control of the window's rows checked; the faults, one a line.
+    // Every control of the window's rows checked; the faults, one a line. First each control's place
+    // and state as the start left them, then, driving them, that each reaches its handler.
     QStringList Verifie(const QString& nom, QWidget* racine, const QList<LigneRecensement>& lignes);
     QString VerifieControle(QWidget* racine, const LigneRecensement& l, int index);
+    QString VerifieLiaison(QWidget* racine, const LigneRecensement& l, int index);
 
     std::unique_ptr<FenetreSetup> reglages;
     // Controls checked, by window.
@@ -97,10 +100,10 @@ protected:
 QString RecensementFenetres::VerifieControle(QWidget* racine, const LigneRecensement& l, int index) {
     const QString nom = l.NomObjet(index);
     const QString ou = l.fenetre + QStringLiteral(": ") + nom;
-    auto* w = racine->findChild<QWidget*>(nom);
+    QWidget* w = ControleDeFenetre(racine, nom);
     if (l.LaisseDeCote())
         return w ? ou + QStringLiteral(" has a widget, though the table leaves it out") : QString();
-    if (!w) return ou + QStringLiteral(" has no widget (page ") + l.page + QStringLiteral(")");
+    if (!w) return ou + QStringLiteral(" has no widget (page ") + l.page + u')';
     const auto chaine = OngletsDuControle(w, racine);
     if (PageDuControle(chaine) != l.page)
         return ou + QStringLiteral(" is on page ") + PageDuControle(chaine) + QStringLiteral(", not ") +
@@ -118,46 +121,59 @@ QString RecensementFenetres::VerifieControle(QWidget* racine, const LigneRecense
     if (w->isEnabled() != (attendu == EtatAttendu::Actif))
         return ou + (w->isEnabled() ? QStringLiteral(" is enabled, disabled expected")
                                     : QStringLiteral(" is disabled, enabled expected"));
-    switch (l.Verification()) {
-    case GenreVerification::Aucune:
-        return {};
-    case GenreVerification::Signal:
+    return {};
+}
+
+QString RecensementFenetres::VerifieLiaison(QWidget* racine, const LigneRecensement& l, int index) {
+    const QString ou = l.fenetre + QStringLiteral(": ") + l.NomObjet(index);
+    QWidget* w = ControleDeFenetre(racine, l.NomObjet(index));
+    const GenreVerification genre = l.Verification();
+    if (l.LaisseDeCote() || !w || genre == GenreVerification::Aucune) return {};
+    for (const auto& [onglets, i] : OngletsDuControle(w, racine))
+        onglets->setCurrentIndex(i);
+    QApplication::processEvents();
+    // A disabled control cannot be driven: a handler must listen to it all the same.
+    if (genre == GenreVerification::Signal || !w->isEnabled())
         return SignalConnecte(w) ? QString() : ou + QStringLiteral(": no handler is connected to it");
-    case GenreVerification::Marque: {
-        if (!w->isEnabled())
-            return SignalConnecte(w) ? QString() : ou + QStringLiteral(": no handler is connected to it");
-        EffaceMarquesRecense();
-        const QString faute = Actionne(w);
-        if (!faute.isEmpty()) return ou + QStringLiteral(": ") + faute;
-        QApplication::processEvents();
-        return UnReglageMarqueRecense()
-                   ? QString()
-                   : ou + QStringLiteral(": driven, its handler did not mark the settings changed");
+    EffaceMarquesRecense();
+    const qsizetype lignesAvant = ListeLog().Items().size();
+    const qsizetype questionsAvant = Dialogues_().questions.size();
+    // A question is answered No: the census sees that it is asked, the action does not go on.
+    if (genre == GenreVerification::Question) Dialogues_().reponsesMsg = {ReponseMsg::Non};
+    std::function<void()> retour;
+    const QString faute = Actionne(w, &retour);
+    if (faute == SansAutreChoix)
+        return SignalConnecte(w) ? QString() : ou + QStringLiteral(": no handler is connected to it");
+    if (!faute.isEmpty()) return ou + QStringLiteral(": ") + faute;
+    QApplication::processEvents();
+    bool atteint = false;
+    switch (genre) {
+    case GenreVerification::Marque:
+        atteint = UnReglageMarqueRecense();
+        break;
+    case GenreVerification::Trace:
+        for (const QString& ligne : ListeLog().Items().mid(lignesAvant))
+            atteint = atteint || ligne.contains(l.Argument());
+        break;
+    case GenreVerification::Question:
+        for (const auto& q : Dialogues_().questions.mid(questionsAvant))
+            atteint = atteint || q.texte.contains(l.Argument());
+        Dialogues_().reponsesMsg.clear();
+        break;
+    default:
+        break;
     }
-    case GenreVerification::Trace: {
-        if (!w->isEnabled())
-            return SignalConnecte(w) ? QString() : ou + QStringLiteral(": no handler is connected to it");
-        const qsizetype avant = ListeLog().Items().size();
-        const QString faute = Actionne(w);
-        if (!faute.isEmpty()) return ou + QStringLiteral(": ") + faute;
-        QApplication::processEvents();
-        for (const QString& ligne : ListeLog().Items().mid(avant))
-            if (ligne.contains(l.Argument())) return {};
+    retour();
+    QApplication::processEvents();
+    if (atteint) return {};
+    switch (genre) {
+    case GenreVerification::Marque:
+        return ou + QStringLiteral(": driven, its handler did not mark the settings changed");
+    case GenreVerification::Trace:
         return ou + QStringLiteral(": driven, the log does not show ") + l.Argument();
-    }
-    case GenreVerification::Question: {
-        if (!w->isEnabled())
-            return SignalConnecte(w) ? QString() : ou + QStringLiteral(": no handler is connected to it");
-        const qsizetype avant = Dialogues_().questions.size();
-        const QString faute = Actionne(w);
-        if (!faute.isEmpty()) return ou + QStringLiteral(": ") + faute;
-        QApplication::processEvents();
-        for (const auto& q : Dialogues_().questions.mid(avant))
-            if (q.texte.contains(l.Argument())) return {};
+    default:
         return ou + QStringLiteral(": driven, no question shows ") + l.Argument();
     }
-    }
-    return {};
 }
 
 QStringList RecensementFenetres::Verifie(const QString& nom, QWidget* racine,
@@ -169,6 +185,13 @@ QStringList RecensementFenetres::Verifie(const QString& nom, QWidget* racine,
         for (int i : l.Index()) {
             ++compte;
             const QString faute = VerifieControle(racine, l, i);
+            if (!faute.isEmpty()) fautes << faute;
+        }
+    }
+    for (const LigneRecensement& l : lignes) {
+        if (l.fenetre != nom) continue;
+        for (int i : l.Index()) {
+            const QString faute = VerifieLiaison(racine, l, i);
             if (!faute.isEmpty()) fautes << faute;
         }
     }
@@ -193,6 +216,8 @@ TEST_F(RecensementFenetres, EveryControlOfTheSettingsWindowIsThereReachableAndTi
     ASSERT_TRUE(s && s->isVisible());
     if (qEnvironmentVariableIsSet("ZQ3_RECENSEMENT_LISTE"))
         EcritWidgetsNommes(s, qEnvironmentVariable("ZQ3_RECENSEMENT_LISTE"));
+    if (qEnvironmentVariableIsSet("ZQ3_CAPTURE_RECENSEMENT"))
+        CapturePages(s, qEnvironmentVariable("ZQ3_CAPTURE_RECENSEMENT"));
     const QStringList fautes = Verifie(QStringLiteral("FrmSetup"), s, lignes);
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }

@@ -73,7 +73,7 @@ protected:
 
 TEST_F(Fenetre, OpensWithItsPagesAndOwnsThePickers) {
     EXPECT_TRUE(fenetre->isVisible());
-    EXPECT_EQ(fenetre->Onglets()->count(), 10);
+    EXPECT_EQ(fenetre->Onglets()->count(), 11);
     EXPECT_EQ(s().Fenetre, fenetre.get());
     fenetre.reset();
     EXPECT_EQ(s().Fenetre, nullptr);
