@@ -13,6 +13,7 @@
 #include "main_window/menus_barre.h"
 #include "main_window/recensement_fenetres.h"
 #include "main_window/station_chargement.h"
+#include "network/mode_fonctionnement.h"
 #include "settings/fenetre_setup.h"
 #include "settings/setup.h"
 #include "support/doublures.h"
@@ -29,7 +30,9 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -51,20 +54,78 @@ QString PageDuControle(const QList<QPair<QTabWidget*, int>>& chaine) {
     return titres.isEmpty() ? QStringLiteral("-") : titres.join(QStringLiteral(" > "));
 }
 
-// The window's store marks a change of its settings.
-bool UnReglageMarqueRecense() {
+// A window of the census: how the operator opens it, and its own mark of a change when it keeps one.
+struct FenetreRecensee {
+    const char* nom;
+    // Opens the window as the operator does; the window open (nullptr when it did not open).
+    std::function<QWidget*()> ouvre;
+    // The window's changed mark, and its clearing (the settings window's for those it does not keep).
+    std::function<bool()> marque;
+    std::function<void()> efface;
+};
+
+bool MarqueReglages() {
     const FrmSetup& s = ::Setup();
     return s.SetupModifie || s.LookModifie || s.FluxWebModifie || s.BanqueModifie || s.ConvertModifie ||
            s.RecorderModifie;
 }
 
-void EffaceMarquesRecense() {
+void EffaceReglages() {
     FrmSetup& s = ::Setup();
     s.SetupModifie = s.LookModifie = s.FluxWebModifie = s.BanqueModifie = s.ConvertModifie =
         s.RecorderModifie = false;
 }
 
-class RecensementFenetres : public ChargementStationTest {
+// The shown top window of that name.
+QWidget* FenetreMontree(const QString& nom) {
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == nom && w->isVisible()) return w;
+    return nullptr;
+}
+
+// A menu entry of the main window chosen; then the shown window of that name.
+QWidget* ParLeMenu(const char* entree, const char* fenetre) {
+    QAction* a = FrmMain::Menus().Entree(QString::fromLatin1(entree));
+    if (!a) return nullptr;
+    a->trigger();
+    return FenetreMontree(QString::fromLatin1(fenetre));
+}
+
+// A button of a shown window clicked; then the shown window of that name.
+QWidget* ParLeBouton(QWidget* depuis, const char* bouton, const char* fenetre) {
+    auto* b = depuis ? ControleDeFenetre(depuis, QString::fromLatin1(bouton)) : nullptr;
+    auto* clic = qobject_cast<QAbstractButton*>(b);
+    if (!clic) return nullptr;
+    clic->click();
+    return FenetreMontree(QString::fromLatin1(fenetre));
+}
+
+QWidget* OuvreReglages() {
+    return ParLeMenu("Mnu01_Options", "FrmSetup");
+}
+
+// The operating-mode window: pipe 0 set to "Maitre" on the audio page, then its "Options...".
+QWidget* OuvreModeFonctionnement() {
+    QWidget* reglages = OuvreReglages();
+    auto* mode = qobject_cast<QComboBox*>(
+        reglages ? ControleDeFenetre(reglages, QStringLiteral("ComboModeFonctionnement_0")) : nullptr);
+    if (!mode) return nullptr;
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    return ParLeBouton(reglages, "CmdModeFonctionnementSettings_0", "FrmSetupModeFonctionnement");
+}
+
+const FenetreRecensee kFenetres[] = {
+    {"FrmSetup", OuvreReglages, MarqueReglages, EffaceReglages},
+    {"FrmSetupModeFonctionnement", OuvreModeFonctionnement,
+     [] { return ModeFonctionnement() && ModeFonctionnement()->ModeFonctionnementModifie; },
+     [] {
+         if (ModeFonctionnement()) ModeFonctionnement()->ModeFonctionnementModifie = false;
+     }},
+};
+
+class RecensementFenetres : public ChargementStationTest, public ::testing::WithParamInterface<int> {
 protected:
     RecensementFenetres() {
         optionsDemo = {QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--secondes"),
@@ -93,8 +154,7 @@ protected:
     QString VerifieLiaison(QWidget* racine, const LigneRecensement& l, int index);
 
     std::unique_ptr<FenetreSetup> reglages;
-    // Controls checked, by window.
-    QMap<QString, int> comptes;
+    const FenetreRecensee* fenetre_ = nullptr;
 };
 
 QString RecensementFenetres::VerifieControle(QWidget* racine, const LigneRecensement& l, int index) {
@@ -135,7 +195,7 @@ QString RecensementFenetres::VerifieLiaison(QWidget* racine, const LigneRecensem
     // A disabled control cannot be driven: a handler must listen to it all the same.
     if (genre == GenreVerification::Signal || !w->isEnabled())
         return SignalConnecte(w) ? QString() : ou + QStringLiteral(": no handler is connected to it");
-    EffaceMarquesRecense();
+    fenetre_->efface();
     const qsizetype lignesAvant = ListeLog().Items().size();
     const qsizetype questionsAvant = Dialogues_().questions.size();
     // A question is answered No: the census sees that it is asked, the action does not go on.
@@ -149,7 +209,7 @@ QString RecensementFenetres::VerifieLiaison(QWidget* racine, const LigneRecensem
     bool atteint = false;
     switch (genre) {
     case GenreVerification::Marque:
-        atteint = UnReglageMarqueRecense();
+        atteint = fenetre_->marque();
         break;
     case GenreVerification::Trace:
         for (const QString& ligne : ListeLog().Items().mid(lignesAvant))
@@ -179,11 +239,11 @@ QString RecensementFenetres::VerifieLiaison(QWidget* racine, const LigneRecensem
 QStringList RecensementFenetres::Verifie(const QString& nom, QWidget* racine,
                                          const QList<LigneRecensement>& lignes) {
     QStringList fautes;
-    int compte = 0;
+    int compte = 0, deCote = 0;
     for (const LigneRecensement& l : lignes) {
         if (l.fenetre != nom) continue;
         for (int i : l.Index()) {
-            ++compte;
+            ++(l.LaisseDeCote() ? deCote : compte);
             const QString faute = VerifieControle(racine, l, i);
             if (!faute.isEmpty()) fautes << faute;
         }
@@ -195,29 +255,43 @@ QStringList RecensementFenetres::Verifie(const QString& nom, QWidget* racine,
             if (!faute.isEmpty()) fautes << faute;
         }
     }
-    comptes[nom] = compte;
-    std::printf("Census of %s: %d controls checked, %lld faults\n", qPrintable(nom), compte,
-                static_cast<long long>(fautes.size()));
+    std::printf("Census of %s: %d controls checked, %d left out with their reason, %lld faults\n",
+                qPrintable(nom), compte, deCote, static_cast<long long>(fautes.size()));
     return fautes;
 }
 
 } // namespace
 
-TEST_F(RecensementFenetres, EveryControlOfTheSettingsWindowIsThereReachableAndTied) {
-    const QList<LigneRecensement> lignes = LitRecensementFenetres(QStringLiteral(ZQ3_CONTROLES_FENETRES));
-    ASSERT_FALSE(lignes.isEmpty());
+TEST_P(RecensementFenetres, EveryControlTheDesignNamesIsThereReachableAndTied) {
+    fenetre_ = &kFenetres[GetParam()];
+    const QString nom = QString::fromLatin1(fenetre_->nom);
+    QStringList illisibles;
+    const QList<LigneRecensement> lignes =
+        LitRecensementFenetres(QStringLiteral(ZQ3_CONTROLES_FENETRES), &illisibles);
+    EXPECT_TRUE(illisibles.isEmpty()) << illisibles.join(u'\n').toStdString();
+    ASSERT_TRUE(std::any_of(lignes.begin(), lignes.end(), [&](const auto& l) { return l.fenetre == nom; }))
+        << "no row of the table names " << fenetre_->nom;
     ASSERT_NO_FATAL_FAILURE(Demarre());
-    // As the operator opens it: "Options..." of the menu.
-    QAction* options = FrmMain::Menus().Entree(QStringLiteral("Mnu01_Options"));
-    ASSERT_NE(options, nullptr);
-    options->trigger();
-    QApplication::processEvents();
-    QWidget* s = ::Setup().Fenetre;
-    ASSERT_TRUE(s && s->isVisible());
+    QWidget* f = fenetre_->ouvre();
+    ASSERT_NE(f, nullptr) << fenetre_->nom << " did not open as the operator opens it";
     if (qEnvironmentVariableIsSet("ZQ3_RECENSEMENT_LISTE"))
-        EcritWidgetsNommes(s, qEnvironmentVariable("ZQ3_RECENSEMENT_LISTE"));
+        EcritWidgetsNommes(f, qEnvironmentVariable("ZQ3_RECENSEMENT_LISTE"));
     if (qEnvironmentVariableIsSet("ZQ3_CAPTURE_RECENSEMENT"))
-        CapturePages(s, qEnvironmentVariable("ZQ3_CAPTURE_RECENSEMENT"));
-    const QStringList fautes = Verifie(QStringLiteral("FrmSetup"), s, lignes);
+        CapturePages(f, qEnvironmentVariable("ZQ3_CAPTURE_RECENSEMENT"));
+    const QStringList fautes = Verifie(nom, f, lignes);
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }
+
+// Every window the table names has its entry above.
+TEST(RecensementFenetresTable, EveryWindowOfTheTableIsCensused) {
+    QStringList connues;
+    for (const FenetreRecensee& f : kFenetres)
+        connues << QString::fromLatin1(f.nom);
+    QStringList inconnues;
+    for (const LigneRecensement& l : LitRecensementFenetres(QStringLiteral(ZQ3_CONTROLES_FENETRES)))
+        if (!connues.contains(l.fenetre) && !inconnues.contains(l.fenetre)) inconnues << l.fenetre;
+    EXPECT_TRUE(inconnues.isEmpty()) << inconnues.join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(, RecensementFenetres, ::testing::Range(0, int(std::size(kFenetres))),
+                         [](const auto& info) { return std::string(kFenetres[info.param].nom); });
