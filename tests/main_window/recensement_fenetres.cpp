@@ -1,16 +1,22 @@
 #include "main_window/recensement_fenetres.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSlider>
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
+#include <QMenu>
 #include <QMetaMethod>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -61,14 +67,21 @@ QStringList SignauxOperateur(const QWidget* w) {
                 QStringLiteral("actionTriggered(int)")};
     if (qobject_cast<const QListWidget*>(w))
         return {QStringLiteral("itemChanged(QListWidgetItem*)"),
-                QStringLiteral("itemClicked(QListWidgetItem*)"), QStringLiteral("currentRowChanged(int)"),
+                QStringLiteral("itemClicked(QListWidgetItem*)"),
+                QStringLiteral("currentRowChanged(int)"),
                 QStringLiteral("itemSelectionChanged()"),
-                QStringLiteral("itemDoubleClicked(QListWidgetItem*)")};
+                QStringLiteral("itemDoubleClicked(QListWidgetItem*)"),
+                QStringLiteral("itemActivated(QListWidgetItem*)")};
     if (qobject_cast<const QTreeWidget*>(w))
-        return {QStringLiteral("itemClicked(QTreeWidgetItem*,int)"), QStringLiteral("itemSelectionChanged()"),
+        return {QStringLiteral("itemClicked(QTreeWidgetItem*,int)"),
+                QStringLiteral("itemSelectionChanged()"),
                 QStringLiteral("itemDoubleClicked(QTreeWidgetItem*,int)"),
                 QStringLiteral("currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)"),
-                QStringLiteral("itemExpanded(QTreeWidgetItem*)")};
+                QStringLiteral("itemExpanded(QTreeWidgetItem*)"),
+                QStringLiteral("itemActivated(QTreeWidgetItem*,int)")};
+    if (qobject_cast<const QAbstractItemView*>(w))
+        return {QStringLiteral("clicked(QModelIndex)"), QStringLiteral("doubleClicked(QModelIndex)"),
+                QStringLiteral("activated(QModelIndex)"), QStringLiteral("pressed(QModelIndex)")};
     return {};
 }
 
@@ -142,8 +155,11 @@ QList<LigneRecensement> LitRecensementFenetres(const QString& chemin, QStringLis
 const QString SansAutreChoix = QStringLiteral("nothing else to choose");
 
 QWidget* ControleDeFenetre(QWidget* fenetre, const QString& nom) {
-    for (QWidget* w : fenetre->findChildren<QWidget*>(nom))
-        if (w->window() == fenetre) return w;
+    for (QWidget* w : fenetre->findChildren<QWidget*>(nom)) {
+        // A menu of the window is a pop-up window of its own, held by one of the window's widgets.
+        QWidget* porteur = qobject_cast<QMenu*>(w) ? w->parentWidget() : w;
+        if (porteur && porteur->window() == fenetre) return w;
+    }
     return nullptr;
 }
 
@@ -156,6 +172,19 @@ std::function<void()> Tape(const QString& avant, const std::function<void(const 
 }
 
 } // namespace
+
+QAction* EntreeDeMenu(QWidget* fenetre, const QString& nom, QString* menu) {
+    QList<QMenu*> menus = fenetre->findChildren<QMenu*>();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w)) menus << m << m->findChildren<QMenu*>();
+    for (QMenu* m : menus)
+        for (QAction* a : m->actions())
+            if (a->objectName() == nom) {
+                if (menu) *menu = m->objectName();
+                return a;
+            }
+    return nullptr;
+}
 
 QString Actionne(QWidget* w, std::function<void()>* retour) {
     std::function<void()> r;
@@ -211,6 +240,30 @@ QString Actionne(QWidget* w, std::function<void()>* retour) {
             liste->setCurrentItem(item);
             emit liste->itemClicked(item);
         }
+    } else if (auto* vue = qobject_cast<QAbstractItemView*>(w)) {
+        // A press and a release on the list's first row, or in its empty area.
+        const QRect ligne = vue->model() && vue->model()->rowCount() > 0
+                                ? vue->visualRect(vue->model()->index(0, 0))
+                                : vue->viewport()->rect();
+        const QPointF centre = QRectF(ligne).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, centre, vue->viewport()->mapToGlobal(centre), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(vue->viewport(), &e);
+        }
+    } else if (qobject_cast<QLabel*>(w) || QString::fromLatin1(w->metaObject()->className()) == u"QWidget") {
+        // A label or a picture that takes the operator's click: the same click again undoes it.
+        auto clic = [w] {
+            const QPointF centre(w->width() / 2.0, w->height() / 2.0);
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(type, centre, w->mapToGlobal(centre), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+                QApplication::sendEvent(w, &e);
+            }
+        };
+        clic();
+        r = clic;
     } else {
         return QStringLiteral("a widget of a kind the census cannot drive (") +
                QString::fromLatin1(w->metaObject()->className()) + u')';
@@ -223,7 +276,14 @@ QString Actionne(QWidget* w, std::function<void()>* retour) {
 // pointer taken through a class that makes it public is QObject's own.
 struct LecteurConnexions : QObject {
     using QObject::isSignalConnected;
+    using QObject::receivers;
 };
+
+bool ActionConnectee(QAction* a) {
+    // Each menu or bar that shows the entry listens to its choice itself: a handler is a receiver more.
+    const auto recepteurs = &LecteurConnexions::receivers;
+    return (a->*recepteurs)(SIGNAL(triggered(bool))) > a->associatedObjects().size() || a->menu() != nullptr;
+}
 
 bool SignalConnecte(QWidget* w) {
     const auto connecte = &LecteurConnexions::isSignalConnected;
@@ -245,12 +305,30 @@ bool SignalConnecte(QWidget* w) {
                    QStringLiteral("buttonToggled(QAbstractButton*,bool)")});
 }
 
+namespace {
+
+QString TexteDuControle(const QWidget* w) {
+    if (const auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    if (const auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+    if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (const auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
+    return {};
+}
+
+} // namespace
+
 void EcritWidgetsNommes(QWidget* fenetre, const QString& chemin) {
     QFile f(chemin);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     QTextStream sortie(&f);
     for (QWidget* w : fenetre->findChildren<QWidget*>()) {
-        if (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_") || w->window() != fenetre)
+        const bool tout = qEnvironmentVariableIsSet("ZQ3_RECENSEMENT_TOUT");
+        if ((w->objectName().isEmpty() && !tout) || w->objectName().startsWith(u"qt_") ||
+            w->window() != fenetre)
+            continue;
+        if (w->objectName().isEmpty() && (qobject_cast<QStackedWidget*>(w) ||
+                                          QString::fromLatin1(w->metaObject()->className()) == u"QWidget"))
             continue;
         QStringList titres;
         for (QWidget* enfant = w; enfant && enfant != fenetre; enfant = enfant->parentWidget()) {
@@ -262,8 +340,17 @@ void EcritWidgetsNommes(QWidget* fenetre, const QString& chemin) {
                << (titres.isEmpty() ? QStringLiteral("-") : titres.join(" > ")) << " | " << w->objectName()
                << " | " << w->metaObject()->className() << " | " << (w->isEnabled() ? "actif" : "inactif")
                << " | " << (w->isHidden() ? "cache" : "montre") << " | "
-               << (SignalConnecte(w) ? "signal" : "-") << '\n';
+               << (SignalConnecte(w) ? "signal" : "-") << " | " << TexteDuControle(w).left(40) << '\n';
     }
+    QList<QMenu*> menus = fenetre->findChildren<QMenu*>();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w)) menus << m << m->findChildren<QMenu*>();
+    for (QMenu* m : menus)
+        for (QAction* a : m->actions())
+            sortie << fenetre->objectName() << " | " << m->objectName() << " | " << a->objectName()
+                   << " | QAction | " << (a->isEnabled() ? "actif" : "inactif") << " | "
+                   << (a->isVisible() ? "montre" : "cache") << " | " << (ActionConnectee(a) ? "signal" : "-")
+                   << " | " << a->text().left(40) << '\n';
 }
 
 void CapturePages(QWidget* fenetre, const QString& dossier) {

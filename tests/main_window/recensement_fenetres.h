@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QWidget;
 
 // What the table expects of a control on the demo station after the start.
@@ -48,6 +49,12 @@ QList<LigneRecensement> LitRecensementFenetres(const QString& chemin, QStringLis
 
 // The widget of that name in the window itself (not in a window it owns), nullptr when none.
 QWidget* ControleDeFenetre(QWidget* fenetre, const QString& nom);
+
+// A menu entry of that name in a menu of the window, or in one of the program's pop-up menus; the
+// menu's name in `menu`. nullptr when none.
+QAction* EntreeDeMenu(QWidget* fenetre, const QString& nom, QString* menu);
+// A handler listens to the entry's choice.
+bool ActionConnectee(QAction* a);
 
 // The widget driven once as the operator would: a button clicked, another item of a list chosen, a
 // character typed, a slider moved a step, an item of a check list ticked or cleared. Nothing when it

@@ -10,6 +10,7 @@
 
 #include "foundation/boites_messages.h"
 #include "foundation/log_lignes.h"
+#include "main_window/entretien_timer.h"
 #include "main_window/menus_barre.h"
 #include "main_window/recensement_fenetres.h"
 #include "main_window/station_chargement.h"
@@ -17,6 +18,9 @@
 #include "settings/fenetre_setup.h"
 #include "settings/setup.h"
 #include "support/doublures.h"
+#include "wall/etat_mur.h"
+#include "wall/tuile_cartouche.h"
+#include "wall/vue_mur.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -24,8 +28,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -116,7 +123,112 @@ QWidget* OuvreModeFonctionnement() {
     return ParLeBouton(reglages, "CmdModeFonctionnementSettings_0", "FrmSetupModeFonctionnement");
 }
 
+// A mouse click (press and release) at the widget's centre, or at a point of it.
+void Clique(QWidget* w, std::optional<QPointF> point = std::nullopt) {
+    const QPointF ici = point.value_or(QPointF(w->width() / 2.0, w->height() / 2.0));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent clic(type, ici, w->mapToGlobal(ici), Qt::LeftButton,
+                         type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &clic);
+    }
+}
+
+QWidget* FenetrePrincipaleMontree() {
+    return FenetreMontree(QStringLiteral("Frm_Main"));
+}
+
+// A label of the main window clicked; then the shown window of that name.
+QWidget* ParLeLibelle(const char* libelle, const char* fenetre) {
+    QWidget* principale = FenetrePrincipaleMontree();
+    QWidget* l = principale ? ControleDeFenetre(principale, QString::fromLatin1(libelle)) : nullptr;
+    if (!l) return nullptr;
+    Clique(l);
+    return FenetreMontree(QString::fromLatin1(fenetre));
+}
+
+// The detail-data window: Ctrl+F1 on the main window.
+QWidget* OuvreDetailDonnees() {
+    QWidget* principale = FenetrePrincipaleMontree();
+    if (!principale) return nullptr;
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent touche(type, Qt::Key_F1, Qt::ControlModifier);
+        QApplication::sendEvent(principale, &touche);
+    }
+    return FenetreMontree(QStringLiteral("FrmDetailDonnees"));
+}
+
+// The cue editor: A1's "Edit" label clicked on the wall.
+QWidget* OuvreEditeur() {
+    QWidget* principale = FenetrePrincipaleMontree();
+    auto* vue = principale ? principale->findChild<VueMur*>() : nullptr;
+    if (!vue) return nullptr;
+    const TuileCartouche& t = Tuile(0);
+    const ControleTuile& edit = t.LabelStartCartouche;
+    // The label's centre in the wall's view, whose origin is the wall's left edge (in twips).
+    Clique(
+        vue,
+        QPointF((t.PictureCartouche.Left + edit.Left + edit.Width / 2 - (FenetreMur().LargeurMenu + 30)) / 15,
+                (t.PictureCartouche.Top + edit.Top + edit.Height / 2) / 15));
+    return FenetreMontree(QStringLiteral("FrmStart"));
+}
+
+// The running order's transfer window, from the running order's "Transfert...".
+QWidget* OuvreTransfert() {
+    return ParLeBouton(ParLeMenu("Mnu01_Conducteur", "FrmConducteur"), "CommandTranfert",
+                       "FrmConducteurTransfert");
+}
+
+// The monitoring window: the log options' "Mode Debug Ecran" ticked on the settings window.
+QWidget* OuvreMoniteur() {
+    QWidget* reglages = OuvreReglages();
+    auto* liste = qobject_cast<QListWidget*>(
+        reglages ? ControleDeFenetre(reglages, QStringLiteral("ListeOptionsLog")) : nullptr);
+    if (!liste || liste->count() < 2) return nullptr;
+    liste->item(1)->setCheckState(Qt::Checked);
+    return FenetreMontree(QStringLiteral("FrmDebugEcran"));
+}
+
+// The menu window: the behaviour option "Afficher le menu sous forme de menu flottant" ticked, then the
+// main timer's next tick.
+QWidget* OuvreMenuFlottant() {
+    QWidget* reglages = OuvreReglages();
+    auto* liste = qobject_cast<QListWidget*>(
+        reglages ? ControleDeFenetre(reglages, QStringLiteral("ListeComportement")) : nullptr);
+    if (!liste || liste->count() < 11) return nullptr;
+    liste->item(10)->setCheckState(Qt::Checked);
+    TimerMain_Timer();
+    QWidget* menu = FenetreMontree(QStringLiteral("FrmMenu"));
+    // Each menu of its bar as the operator opens it: its preparation runs first.
+    if (menu)
+        for (QMenu* m : menu->findChildren<QMenu*>())
+            emit m->aboutToShow();
+    return menu;
+}
+
 const FenetreRecensee kFenetres[] = {
+    {"Frm_Main", FenetrePrincipaleMontree, MarqueReglages, EffaceReglages},
+    {"FrmPitch", [] { return ParLeMenu("Mnu01_Pitch", "FrmPitch"); }, MarqueReglages, EffaceReglages},
+    {"FrmStartBox", [] { return ParLeMenu("Mnu01_StartBox", "FrmStartBox"); }, MarqueReglages,
+     EffaceReglages},
+    {"FrmConducteur", [] { return ParLeMenu("Mnu01_Conducteur", "FrmConducteur"); }, MarqueReglages,
+     EffaceReglages},
+    {"FrmConducteurTransfert", OuvreTransfert, MarqueReglages, EffaceReglages},
+    {"FrmMorceau", [] { return ParLeMenu("Mnu01_CreerMorceau", "FrmMorceau"); }, MarqueReglages,
+     EffaceReglages},
+    {"FrmListeRecherche", [] { return ParLeMenu("Mnu01_CreerListeRecherche", "FrmListeRecherche"); },
+     MarqueReglages, EffaceReglages},
+    {"FrmRechercheDuree", [] { return ParLeLibelle("ImageBtnMenuDonnees_1", "FrmRechercheDuree"); },
+     MarqueReglages, EffaceReglages},
+    {"FrmClock", [] { return ParLeMenu("Mnu01_Horloge", "FrmClock"); }, MarqueReglages, EffaceReglages},
+    {"FrmMail", [] { return ParLeMenu("Mnu01_Mail", "FrmMail"); }, MarqueReglages, EffaceReglages},
+    {"FrmAbout", [] { return ParLeMenu("Mnu05_APropos", "FrmAbout"); }, MarqueReglages, EffaceReglages},
+    {"FrmDetailDonnees", OuvreDetailDonnees, MarqueReglages, EffaceReglages},
+    {"FrmStart", OuvreEditeur, MarqueReglages, EffaceReglages},
+    {"FrmSetupFTPUpload",
+     [] { return ParLeBouton(OuvreReglages(), "CommandFTPUpload_0", "FrmSetupFTPUpload"); }, MarqueReglages,
+     EffaceReglages},
+    {"FrmDebugEcran", OuvreMoniteur, MarqueReglages, EffaceReglages},
+    {"FrmMenu", OuvreMenuFlottant, MarqueReglages, EffaceReglages},
     {"FrmSetup", OuvreReglages, MarqueReglages, EffaceReglages},
     {"FrmSetupModeFonctionnement", OuvreModeFonctionnement,
      [] { return ModeFonctionnement() && ModeFonctionnement()->ModeFonctionnementModifie; },
@@ -145,6 +257,10 @@ protected:
         ASSERT_TRUE(Charge());
         fenetre->show();
         QApplication::processEvents();
+        // The handlers' entry traces in the log, as the log option "Mode Debug Log" writes them; a
+        // pop-up menu opened by a click is not left open over the test.
+        TraceProcLog = true;
+        FrmMain::MontreMenu = [](QMenu&) {};
     }
 
     // Every control of the window's rows checked; the faults, one a line. First each control's place
@@ -157,12 +273,32 @@ protected:
     const FenetreRecensee* fenetre_ = nullptr;
 };
 
+// A menu entry of the row: it lies in a menu of that name, shown or hidden and enabled as the table
+// says, and a handler listens to its choice (none is chosen: each runs a command of the program).
+QString VerifieEntree(QAction* a, const QString& menu, const LigneRecensement& l, int index) {
+    const QString ou = l.fenetre + QStringLiteral(": ") + l.NomObjet(index);
+    if (menu != l.page) return ou + QStringLiteral(" is in menu ") + menu + QStringLiteral(", not ") + l.page;
+    const EtatAttendu attendu = l.Etat(index);
+    if (a->isVisible() != (attendu != EtatAttendu::Cache))
+        return ou +
+               (a->isVisible() ? QStringLiteral(" shows, hidden expected") : QStringLiteral(" is hidden"));
+    if (attendu != EtatAttendu::Cache && a->isEnabled() != (attendu == EtatAttendu::Actif))
+        return ou + (a->isEnabled() ? QStringLiteral(" is enabled, disabled expected")
+                                    : QStringLiteral(" is disabled, enabled expected"));
+    if (l.Verification() != GenreVerification::Aucune && !a->isSeparator() && !ActionConnectee(a))
+        return ou + QStringLiteral(": no handler is connected to it");
+    return {};
+}
+
 QString RecensementFenetres::VerifieControle(QWidget* racine, const LigneRecensement& l, int index) {
     const QString nom = l.NomObjet(index);
     const QString ou = l.fenetre + QStringLiteral(": ") + nom;
     QWidget* w = ControleDeFenetre(racine, nom);
+    QString menu;
+    QAction* entree = w ? nullptr : EntreeDeMenu(racine, nom, &menu);
     if (l.LaisseDeCote())
-        return w ? ou + QStringLiteral(" has a widget, though the table leaves it out") : QString();
+        return w || entree ? ou + QStringLiteral(" has a widget, though the table leaves it out") : QString();
+    if (entree) return VerifieEntree(entree, menu, l, index);
     if (!w) return ou + QStringLiteral(" has no widget (page ") + l.page + u')';
     const auto chaine = OngletsDuControle(w, racine);
     if (PageDuControle(chaine) != l.page)
@@ -196,7 +332,8 @@ QString RecensementFenetres::VerifieLiaison(QWidget* racine, const LigneRecensem
     if (genre == GenreVerification::Signal || !w->isEnabled())
         return SignalConnecte(w) ? QString() : ou + QStringLiteral(": no handler is connected to it");
     fenetre_->efface();
-    const qsizetype lignesAvant = ListeLog().Items().size();
+    // The log written so far is put aside: what the drive writes stays in the buffer.
+    ListeLog().Vide();
     const qsizetype questionsAvant = Dialogues_().questions.size();
     // A question is answered No: the census sees that it is asked, the action does not go on.
     if (genre == GenreVerification::Question) Dialogues_().reponsesMsg = {ReponseMsg::Non};
@@ -212,7 +349,7 @@ QString RecensementFenetres::VerifieLiaison(QWidget* racine, const LigneRecensem
         atteint = fenetre_->marque();
         break;
     case GenreVerification::Trace:
-        for (const QString& ligne : ListeLog().Items().mid(lignesAvant))
+        for (const QString& ligne : ListeLog().Items())
             atteint = atteint || ligne.contains(l.Argument());
         break;
     case GenreVerification::Question:
@@ -269,8 +406,6 @@ TEST_P(RecensementFenetres, EveryControlTheDesignNamesIsThereReachableAndTied) {
     const QList<LigneRecensement> lignes =
         LitRecensementFenetres(QStringLiteral(ZQ3_CONTROLES_FENETRES), &illisibles);
     EXPECT_TRUE(illisibles.isEmpty()) << illisibles.join(u'\n').toStdString();
-    ASSERT_TRUE(std::any_of(lignes.begin(), lignes.end(), [&](const auto& l) { return l.fenetre == nom; }))
-        << "no row of the table names " << fenetre_->nom;
     ASSERT_NO_FATAL_FAILURE(Demarre());
     QWidget* f = fenetre_->ouvre();
     ASSERT_NE(f, nullptr) << fenetre_->nom << " did not open as the operator opens it";
@@ -278,6 +413,8 @@ TEST_P(RecensementFenetres, EveryControlTheDesignNamesIsThereReachableAndTied) {
         EcritWidgetsNommes(f, qEnvironmentVariable("ZQ3_RECENSEMENT_LISTE"));
     if (qEnvironmentVariableIsSet("ZQ3_CAPTURE_RECENSEMENT"))
         CapturePages(f, qEnvironmentVariable("ZQ3_CAPTURE_RECENSEMENT"));
+    ASSERT_TRUE(std::any_of(lignes.begin(), lignes.end(), [&](const auto& l) { return l.fenetre == nom; }))
+        << "no row of the table names " << fenetre_->nom;
     const QStringList fautes = Verifie(nom, f, lignes);
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }
