@@ -223,6 +223,11 @@ QString Actionne(QWidget* w, std::function<void()>* retour) {
         const bool monte = curseur->value() < curseur->maximum();
         curseur->triggerAction(monte ? QAbstractSlider::SliderSingleStepAdd
                                      : QAbstractSlider::SliderSingleStepSub);
+        // The mouse let go over it, as at the end of the operator's move.
+        const QPointF centre(curseur->width() / 2.0, curseur->height() / 2.0);
+        QMouseEvent lache(QEvent::MouseButtonRelease, centre, curseur->mapToGlobal(centre), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(curseur, &lache);
         r = [curseur, monte] {
             curseur->triggerAction(monte ? QAbstractSlider::SliderSingleStepSub
                                          : QAbstractSlider::SliderSingleStepAdd);
@@ -342,10 +347,7 @@ void EcritWidgetsNommes(QWidget* fenetre, const QString& chemin) {
                << " | " << (w->isHidden() ? "cache" : "montre") << " | "
                << (SignalConnecte(w) ? "signal" : "-") << " | " << TexteDuControle(w).left(40) << '\n';
     }
-    QList<QMenu*> menus = fenetre->findChildren<QMenu*>();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<QMenu*>(w)) menus << m << m->findChildren<QMenu*>();
-    for (QMenu* m : menus)
+    for (QMenu* m : fenetre->findChildren<QMenu*>())
         for (QAction* a : m->actions())
             sortie << fenetre->objectName() << " | " << m->objectName() << " | " << a->objectName()
                    << " | QAction | " << (a->isEnabled() ? "actif" : "inactif") << " | "

@@ -8,7 +8,11 @@
 // question), its signal is connected. A control the table lists as left out must have no widget; a
 // control drawn by a view is the view's. Each window's count of controls checked is printed.
 
+#include "accessories/frm_msg.h"
+#include "accessories/frm_note.h"
 #include "foundation/boites_messages.h"
+#include "foundation/chemins.h"
+#include "foundation/choix_base.h"
 #include "foundation/log_lignes.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/menus_barre.h"
@@ -37,6 +41,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -61,16 +66,6 @@ QString PageDuControle(const QList<QPair<QTabWidget*, int>>& chaine) {
     return titres.isEmpty() ? QStringLiteral("-") : titres.join(QStringLiteral(" > "));
 }
 
-// A window of the census: how the operator opens it, and its own mark of a change when it keeps one.
-struct FenetreRecensee {
-    const char* nom;
-    // Opens the window as the operator does; the window open (nullptr when it did not open).
-    std::function<QWidget*()> ouvre;
-    // The window's changed mark, and its clearing (the settings window's for those it does not keep).
-    std::function<bool()> marque;
-    std::function<void()> efface;
-};
-
 bool MarqueReglages() {
     const FrmSetup& s = ::Setup();
     return s.SetupModifie || s.LookModifie || s.FluxWebModifie || s.BanqueModifie || s.ConvertModifie ||
@@ -82,6 +77,18 @@ void EffaceReglages() {
     s.SetupModifie = s.LookModifie = s.FluxWebModifie = s.BanqueModifie = s.ConvertModifie =
         s.RecorderModifie = false;
 }
+
+// A window of the census: how the operator opens it, and its own mark of a change when it keeps one.
+struct FenetreRecensee {
+    const char* nom;
+    // Opens the window as the operator does; the window open (nullptr when it did not open). A modal
+    // window's opening returns when it is closed: the census runs while it is open.
+    std::function<QWidget*()> ouvre;
+    // The window's changed mark, and its clearing (the settings window's for those it does not keep).
+    std::function<bool()> marque = MarqueReglages;
+    std::function<void()> efface = EffaceReglages;
+    bool modal = false;
+};
 
 // The shown top window of that name.
 QWidget* FenetreMontree(const QString& nom) {
@@ -205,7 +212,44 @@ QWidget* OuvreMenuFlottant() {
     return menu;
 }
 
+// The please-wait box as the main window's initialisation shows it, owned by the main window.
+QWidget* OuvreAttente() {
+    auto* boite = new FrmMsg(FenetreFrmMain());
+    boite->setAttribute(Qt::WA_DeleteOnClose);
+    boite->show();
+    return FenetreMontree(QStringLiteral("FrmMsg"));
+}
+
+// The base choice as the site's loading shows it, modally.
+QWidget* OuvreChoixBase() {
+    std::unique_ptr<FenetreChoixBase> choix = CreeFenetreChoixBase();
+    if (!choix) return nullptr;
+    choix->AfficheModal();
+    return nullptr;
+}
+
+// A note window as the cart menu's note entries open it, on a note file of the station.
+QWidget* OuvreNote() {
+    const QString fichier = QStringLiteral("C:\\Quenbrel\\recensement_note.rtf");
+    QFile f(CheminNatif(fichier).value_or(QString()));
+    if (!f.open(QIODevice::WriteOnly)) return nullptr;
+    f.write("{\\rtf1\\ansi Une note.}");
+    f.close();
+    FrmNote* note = AfficherNote(QStringLiteral("Note"), fichier);
+    return note ? FenetreMontree(QStringLiteral("FrmNote")) : nullptr;
+}
+
+// The colour picker, from a colour slot's button of the look page: modal.
+QWidget* OuvreSelecteurCouleur() {
+    ParLeBouton(OuvreReglages(), "BtnCouleur_12", "FrmColorPicker");
+    return nullptr;
+}
+
 const FenetreRecensee kFenetres[] = {
+    {"FrmMsg", OuvreAttente},
+    {"FrmSelectBase", OuvreChoixBase, MarqueReglages, EffaceReglages, true},
+    {"FrmNote", OuvreNote},
+    {"FrmColorPicker", OuvreSelecteurCouleur, MarqueReglages, EffaceReglages, true},
     {"Frm_Main", FenetrePrincipaleMontree, MarqueReglages, EffaceReglages},
     {"FrmPitch", [] { return ParLeMenu("Mnu01_Pitch", "FrmPitch"); }, MarqueReglages, EffaceReglages},
     {"FrmStartBox", [] { return ParLeMenu("Mnu01_StartBox", "FrmStartBox"); }, MarqueReglages,
@@ -407,16 +451,38 @@ TEST_P(RecensementFenetres, EveryControlTheDesignNamesIsThereReachableAndTied) {
         LitRecensementFenetres(QStringLiteral(ZQ3_CONTROLES_FENETRES), &illisibles);
     EXPECT_TRUE(illisibles.isEmpty()) << illisibles.join(u'\n').toStdString();
     ASSERT_NO_FATAL_FAILURE(Demarre());
-    QWidget* f = fenetre_->ouvre();
-    ASSERT_NE(f, nullptr) << fenetre_->nom << " did not open as the operator opens it";
-    if (qEnvironmentVariableIsSet("ZQ3_RECENSEMENT_LISTE"))
-        EcritWidgetsNommes(f, qEnvironmentVariable("ZQ3_RECENSEMENT_LISTE"));
-    if (qEnvironmentVariableIsSet("ZQ3_CAPTURE_RECENSEMENT"))
-        CapturePages(f, qEnvironmentVariable("ZQ3_CAPTURE_RECENSEMENT"));
-    ASSERT_TRUE(std::any_of(lignes.begin(), lignes.end(), [&](const auto& l) { return l.fenetre == nom; }))
+    bool recense = false;
+    const auto recensement = [&](QWidget* f) {
+        if (!f) return;
+        recense = true;
+        if (qEnvironmentVariableIsSet("ZQ3_RECENSEMENT_LISTE"))
+            EcritWidgetsNommes(f, qEnvironmentVariable("ZQ3_RECENSEMENT_LISTE"));
+        if (qEnvironmentVariableIsSet("ZQ3_CAPTURE_RECENSEMENT"))
+            CapturePages(f, qEnvironmentVariable("ZQ3_CAPTURE_RECENSEMENT"));
+        const QStringList fautes = Verifie(nom, f, lignes);
+        EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+    };
+    if (fenetre_->modal) {
+        // Its own loop runs once it is shown: the census then, and the window closed. The opening may
+        // let events run before it shows the window: each pass of the loop looks for it.
+        QTimer guet;
+        guet.setInterval(0);
+        QObject::connect(&guet, &QTimer::timeout, [&] {
+            QWidget* f = FenetreMontree(nom);
+            if (!f || !f->isModal() && !QApplication::activeModalWidget()) return;
+            guet.stop();
+            recensement(f);
+            f->close();
+        });
+        guet.start();
+        fenetre_->ouvre();
+        guet.stop();
+    } else {
+        recensement(fenetre_->ouvre());
+    }
+    EXPECT_TRUE(recense) << fenetre_->nom << " did not open as the operator opens it";
+    EXPECT_TRUE(std::any_of(lignes.begin(), lignes.end(), [&](const auto& l) { return l.fenetre == nom; }))
         << "no row of the table names " << fenetre_->nom;
-    const QStringList fautes = Verifie(nom, f, lignes);
-    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }
 
 // Every window the table names has its entry above.
@@ -424,9 +490,16 @@ TEST(RecensementFenetresTable, EveryWindowOfTheTableIsCensused) {
     QStringList connues;
     for (const FenetreRecensee& f : kFenetres)
         connues << QString::fromLatin1(f.nom);
+    // A window that is no window here (every row left out, with its reason) has nothing to open.
+    const QList<LigneRecensement> lignes = LitRecensementFenetres(QStringLiteral(ZQ3_CONTROLES_FENETRES));
+    const auto ouvrable = [&](const QString& f) {
+        return std::any_of(lignes.begin(), lignes.end(),
+                           [&](const LigneRecensement& l) { return l.fenetre == f && !l.LaisseDeCote(); });
+    };
     QStringList inconnues;
-    for (const LigneRecensement& l : LitRecensementFenetres(QStringLiteral(ZQ3_CONTROLES_FENETRES)))
-        if (!connues.contains(l.fenetre) && !inconnues.contains(l.fenetre)) inconnues << l.fenetre;
+    for (const LigneRecensement& l : lignes)
+        if (!connues.contains(l.fenetre) && !inconnues.contains(l.fenetre) && ouvrable(l.fenetre))
+            inconnues << l.fenetre;
     EXPECT_TRUE(inconnues.isEmpty()) << inconnues.join(u' ').toStdString();
 }
 
