@@ -49,6 +49,15 @@ QLabel* LibelleSuivi(Controle& c, const QString& nom, const QString& texte) {
     return l;
 }
 
+// A list that the set-up fills or refills at the load (the card's clocks, sources, the recorder
+// control's channels and qualities): its size follows its items as they now are, whenever the page
+// was made.
+QComboBox* ListeRemplie(ControleCombo& c, const QString& nom) {
+    QComboBox* liste = Combo(c, nom);
+    liste->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return liste;
+}
+
 QPushButton* BoutonReInit(ControleBouton& c, const QString& nom) {
     QPushButton* b = Bouton(c.Caption(), nom);
     Lie(b, c);
@@ -62,13 +71,14 @@ QGroupBox* CadreFormatEnregistreur(FrmSetup& s) {
     QGroupBox* cadre = Cadre(QStringLiteral("Record Format"), g);
     g->addWidget(LibelleSuivi(s.LabelFormat[0], NomControle("LabelFormat", 0), QStringLiteral("Format")), 0,
                  0);
-    g->addWidget(Combo(s.ComboInputFormats, NomControle("ComboInputFormats")), 0, 1);
+    g->addWidget(ListeRemplie(s.ComboInputFormats, NomControle("ComboInputFormats")), 0, 1);
     g->addWidget(LibelleSuivi(s.LabelQualite, NomControle("LabelQualite"), QStringLiteral("Qualité")), 1, 0);
-    g->addWidget(Combo(s.ComboInputQuality, NomControle("ComboInputQuality")), 1, 1);
+    g->addWidget(ListeRemplie(s.ComboInputQuality, NomControle("ComboInputQuality")), 1, 1);
     g->addWidget(LibelleSuivi(s.LabelCaracteristiques, NomControle("LabelCaracteristiques"),
                               QStringLiteral("Caractéristiques")),
                  2, 0);
-    g->addWidget(Combo(s.ComboFormatCaracteristiques, NomControle("ComboFormatCaracteristiques")), 2, 1);
+    g->addWidget(ListeRemplie(s.ComboFormatCaracteristiques, NomControle("ComboFormatCaracteristiques")), 2,
+                 1);
     g->setColumnStretch(1, 1);
     return cadre;
 }
@@ -89,8 +99,8 @@ QGroupBox* CadreNiveauxSorties(FrmSetup& s) {
         g->addWidget(
             Case(s.CheckSortieNumerique[p], NomControle("CheckSortieNumerique", p), QStringLiteral("Actif")),
             l, 3);
-        g->addWidget(Combo(s.ComboSortieNumeriqueClock[p], NomControle("ComboSortieNumeriqueClock", p)), l,
-                     4);
+        g->addWidget(
+            ListeRemplie(s.ComboSortieNumeriqueClock[p], NomControle("ComboSortieNumeriqueClock", p)), l, 4);
         g->addWidget(BoutonReInit(s.CommandReInitPipeOut[p], NomControle("CommandReInitPipeOut", p)), l, 5);
     }
     g->setColumnStretch(1, 1);
@@ -102,15 +112,15 @@ QGroupBox* CadreNiveauxEntree(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QStringLiteral("Enregistreur: canal, niveaux et entrée numérique"), g);
     g->addWidget(LibelleSuivi(s.LabelCanal, NomControle("LabelCanal"), QStringLiteral("Canal")), 0, 0);
-    g->addWidget(Combo(s.ComboCanalIn, NomControle("ComboCanalIn")), 0, 1, 1, 3);
+    g->addWidget(ListeRemplie(s.ComboCanalIn, NomControle("ComboCanalIn")), 0, 1, 1, 3);
     g->addWidget(Etiquette(QStringLiteral("Niveau analogique")), 2, 0);
     g->addWidget(CurseurNiveau(s.SliderAnalogLevelIn, NomControle("SliderAnalogLevelIn")), 2, 1);
     g->addWidget(Etiquette(QStringLiteral("Niveau numérique")), 2, 2);
     g->addWidget(CurseurNiveau(s.SliderDigitalLevelIn, NomControle("SliderDigitalLevelIn")), 2, 3);
     g->addWidget(Etiquette(QStringLiteral("Entrée numérique")), 3, 0);
     g->addWidget(Case(s.CheckNumeriqueIn, NomControle("CheckNumeriqueIn"), QStringLiteral("Actif")), 3, 1);
-    g->addWidget(Combo(s.ComboDigitalInputSource, NomControle("ComboDigitalInputSource")), 3, 2);
-    g->addWidget(Combo(s.ComboEntreeeNumeriqueClock, NomControle("ComboEntreeeNumeriqueClock")), 3, 3);
+    g->addWidget(ListeRemplie(s.ComboDigitalInputSource, NomControle("ComboDigitalInputSource")), 3, 2);
+    g->addWidget(ListeRemplie(s.ComboEntreeeNumeriqueClock, NomControle("ComboEntreeeNumeriqueClock")), 3, 3);
     g->addWidget(BoutonReInit(s.CommandReInitPipeIn, NomControle("CommandReInitPipeIn", 0)), 4, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);

@@ -78,11 +78,13 @@ QStringList SignauxOperateur(const QWidget* w) {
                 QStringLiteral("itemDoubleClicked(QTreeWidgetItem*,int)"),
                 QStringLiteral("currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)"),
                 QStringLiteral("itemExpanded(QTreeWidgetItem*)"),
-                QStringLiteral("itemActivated(QTreeWidgetItem*,int)")};
+                QStringLiteral("itemActivated(QTreeWidgetItem*,int)"),
+                QStringLiteral("itemChanged(QTreeWidgetItem*,int)")};
     if (qobject_cast<const QAbstractItemView*>(w))
         return {QStringLiteral("clicked(QModelIndex)"), QStringLiteral("doubleClicked(QModelIndex)"),
                 QStringLiteral("activated(QModelIndex)"), QStringLiteral("pressed(QModelIndex)")};
-    return {};
+    // A widget of the program's own that is clicked: its "Click" signal.
+    return {QStringLiteral("Click()")};
 }
 
 } // namespace

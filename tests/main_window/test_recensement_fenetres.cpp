@@ -157,9 +157,11 @@ QWidget* ParLeLibelle(const char* libelle, const char* fenetre) {
 QWidget* OuvreDetailDonnees() {
     QWidget* principale = FenetrePrincipaleMontree();
     if (!principale) return nullptr;
+    // Ctrl+F1 where the main window's keys go.
+    QWidget* cible = principale->focusWidget() ? principale->focusWidget() : principale;
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent touche(type, Qt::Key_F1, Qt::ControlModifier);
-        QApplication::sendEvent(principale, &touche);
+        QApplication::sendEvent(cible, &touche);
     }
     return FenetreMontree(QStringLiteral("FrmDetailDonnees"));
 }
