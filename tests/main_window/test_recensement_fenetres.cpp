@@ -98,10 +98,13 @@ QWidget* FenetreMontree(const QString& nom) {
     return nullptr;
 }
 
-// A menu entry of the main window chosen; then the shown window of that name.
+// A menu entry of the main window chosen; then the shown window of that name. An entry that opens or
+// closes its window, as the window was, is chosen again when it closed it.
 QWidget* ParLeMenu(const char* entree, const char* fenetre) {
     QAction* a = FrmMain::Menus().Entree(QString::fromLatin1(entree));
     if (!a) return nullptr;
+    a->trigger();
+    if (QWidget* f = FenetreMontree(QString::fromLatin1(fenetre))) return f;
     a->trigger();
     return FenetreMontree(QString::fromLatin1(fenetre));
 }
@@ -144,11 +147,14 @@ QWidget* FenetrePrincipaleMontree() {
     return FenetreMontree(QStringLiteral("Frm_Main"));
 }
 
-// A label of the main window clicked; then the shown window of that name.
+// A label of the main window clicked; then the shown window of that name (clicked again when the click
+// closed it).
 QWidget* ParLeLibelle(const char* libelle, const char* fenetre) {
     QWidget* principale = FenetrePrincipaleMontree();
     QWidget* l = principale ? ControleDeFenetre(principale, QString::fromLatin1(libelle)) : nullptr;
     if (!l) return nullptr;
+    Clique(l);
+    if (QWidget* f = FenetreMontree(QString::fromLatin1(fenetre))) return f;
     Clique(l);
     return FenetreMontree(QString::fromLatin1(fenetre));
 }
