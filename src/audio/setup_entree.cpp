@@ -359,9 +359,14 @@ void CommandReInitPipeIn_Click(int16_t index) {
             TitreSetup()) != ReponseMsg::Oui)
         return;
     TraceLog(-1, index, -1, QStringLiteral("ReInit Pipe |IN"), false, true);
-    int16_t libere = 0;
-    p.Etape(40, [&] { libere = HandleZEDOvuda->TOOLReleasePipe(0, PCXPipeIn[0].PipeHandle); });
+    // A record pipe the start did not allocate (the input was not on the card then) has nothing to
+    // give back: it is allocated at once, as the output pipes' re-initialisation does.
+    int16_t libere = PCXPipeIn[0].PipeAlloue ? 0 : 1;
+    if (PCXPipeIn[0].PipeAlloue)
+        p.Etape(40, [&] { libere = HandleZEDOvuda->TOOLReleasePipe(0, PCXPipeIn[0].PipeHandle); });
     if (libere != 0) {
+        PCXPipeIn[0].PipeAlloue = false;
+        PCXPipeIn[0].PipeHandle = 0;
         p.Etape(50, [&] {
             if (Page().InitGeneralZEDOvudaPipeIn) Page().InitGeneralZEDOvudaPipeIn(index);
         });

@@ -244,6 +244,7 @@ protected:
         ASSERT_NE(carte->TOOLRegister(0, QStringLiteral("ZQ3_ROTALIER"), 0, 0), 0);
         int16_t canal = 0;
         ASSERT_NE(carte->TOOLAllocatePipeEx(2, canal, 4, 1, 64, 0, 0, 0, 0, PCXPipeIn[0].PipeHandle), 0);
+        PCXPipeIn[0].PipeAlloue = true;
         HandleZEDOvuda = carte.get();
         ZEDOvudaDisponible = true;
         TypeEntreeRecorder[0] = 2;
@@ -263,6 +264,7 @@ protected:
 
 TEST_F(ReInitPipeTest, DeuxOuiLibereLePipeEtLeRallouent) {
     Dialogues_().reponsesMsg = {ReponseMsg::Oui, ReponseMsg::Oui};
+    const int32_t handle = PCXPipeIn[0].PipeHandle;
     CommandReInitPipeIn_Click(0);
     ASSERT_EQ(Dialogues_().questions.size(), 2);
     EXPECT_EQ(Dialogues_().questions[0].texte, QStringLiteral("Voulez-vous réinitialiser le pipe ?"));
@@ -271,10 +273,24 @@ TEST_F(ReInitPipeTest, DeuxOuiLibereLePipeEtLeRallouent) {
     EXPECT_EQ(Dialogues_().questions[0].style & 0xFF, BoutonsMsg::OuiNon | BoutonsMsg::Question);
     EXPECT_EQ(Dialogues_().questions[0].titre, QStringLiteral("Setup"));
     EXPECT_EQ(LignesAvec("ReInit Pipe |IN").size(), 1);
-    EXPECT_TRUE(carte->journal().join(' ').contains("TOOLReleasePipe(0, " +
-                                                    QString::number(PCXPipeIn[0].PipeHandle)));
+    EXPECT_TRUE(carte->journal().join(' ').contains("TOOLReleasePipe(0, " + QString::number(handle)));
+    EXPECT_FALSE(PCXPipeIn[0].PipeAlloue) << "given back, to be allocated again";
     EXPECT_EQ(appels, QStringList{"InitGeneralZEDOvudaPipeIn(0)"});
     EXPECT_FALSE(::Setup().SetupModifie);
+}
+
+// A record pipe that the start did not allocate (the input was set on the card afterwards): the
+// re-initialisation allocates it, with nothing to release.
+TEST_F(ReInitPipeTest, UnPipeJamaisAlloueEstAlloueSansLiberation) {
+    ASSERT_NE(carte->TOOLReleasePipe(0, PCXPipeIn[0].PipeHandle), 0);
+    PCXPipeIn[0] = {};
+    carte->clearJournal();
+    Dialogues_().reponsesMsg = {ReponseMsg::Oui, ReponseMsg::Oui};
+    CommandReInitPipeIn_Click(0);
+    EXPECT_FALSE(carte->journal().join(' ').contains("TOOLReleasePipe"))
+        << carte->journal().join(' ').toStdString();
+    EXPECT_EQ(appels, QStringList{"InitGeneralZEDOvudaPipeIn(0)"});
+    EXPECT_TRUE(IncidentsAvec("TOOLReleasePipe |IN").isEmpty());
 }
 
 TEST_F(ReInitPipeTest, UnNonArreteToutEtUnControleEnregistreurNeFaitRien) {
