@@ -15,7 +15,6 @@ protected:
         ControleCombo& formats = ::Setup().ComboInputFormats;
         for (const char* f : {"Mémoire", "wave", "mp3", "wma", "ogg vorbis", "aac"})
             formats.AjouteItem(QString::fromUtf8(f));
-        DirectXRecorder[0] = EnregDirectXRecorder{};
         DirectXRecorder[0].Format = 1;
     }
     ControlesEntree& Page() { return PageEntree(); }
