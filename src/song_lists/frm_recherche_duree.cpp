@@ -131,25 +131,32 @@ FrmRechercheDuree::FrmRechercheDuree(QWidget* proprietaire) : QWidget(proprietai
     setWindowTitle(QStringLiteral("Recherche par durée"));
     setAttribute(Qt::WA_DeleteOnClose);
     ComboPlage = new QComboBox(this);
+    ComboPlage->setObjectName(QStringLiteral("ComboPlage"));
     ComboPlage->addItems({QStringLiteral("Secondes"), QStringLiteral("Minutes")});
     ComboPlage->setGeometry(Px(60), Px(60), Px(1275), Px(315));
     for (size_t i = 0; i < 2; ++i) {
         TexteDuree[i] = new QLineEdit(i == 0 ? QStringLiteral("180") : QStringLiteral("240"), this);
+        TexteDuree[i]->setObjectName(QStringLiteral("TexteDuree_%1").arg(i));
         TexteDuree[i]->setAlignment(Qt::AlignRight);
         TexteDuree[i]->setGeometry(Px(i == 0 ? 1500 : 2190), Px(60), Px(495), Px(285));
     }
     label1_ = new QLabel(QStringLiteral("à"), this);
+    label1_->setObjectName(QStringLiteral("Label1_1"));
     label1_->move(Px(2040), Px(90));
     TreeViewRechercheParDuree = new QTreeWidget(this);
+    TreeViewRechercheParDuree->setObjectName(QStringLiteral("TreeViewRechercheParDuree"));
     TreeViewRechercheParDuree->setHeaderHidden(true);
     TreeViewRechercheParDuree->setGeometry(Px(GaucheArbre), Px(HautArbre), Px(LargeurArbre), Px(3255));
     CommandChercherDuree = new QPushButton(QStringLiteral("Chercher"), this);
+    CommandChercherDuree->setObjectName(QStringLiteral("CommandChercherDuree"));
     CommandChercherDuree->setGeometry(Px(1680), Px(3720), Px(LargeurBouton), Px(HauteurBoutonDuree));
     CommandFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    CommandFermer->setObjectName(QStringLiteral("CommandFermer"));
     CommandFermer->setDefault(true);
     CommandFermer->setGeometry(Px(11400), Px(6600), Px(LargeurBouton), Px(HauteurBoutonDuree));
     VueMorceaux = new QTreeView(this);
     CouleursResultats(VueMorceaux);
+    VueMorceaux->setObjectName(QStringLiteral("ListViewMorceaux_0"));
     liste_ = std::make_unique<ListeMorceaux>(VueMorceaux, 0, Colonnes(), *this, nullptr);
     connect(CommandChercherDuree, &QPushButton::clicked, this, [this] { CommandChercherDuree_Click(); });
     connect(CommandFermer, &QPushButton::clicked, this, [this] { CommandFermer_Click(); });

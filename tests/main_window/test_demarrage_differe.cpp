@@ -161,7 +161,7 @@ TEST_F(DemarrageDiffere, OpenedByOptionsAfterTheStartEveryPageShowsWhatTheWholeW
     for (qsizetype i = 0; i < attendu.widgets.size(); ++i)
         EXPECT_EQ(lu.widgets[i], attendu.widgets[i]) << i;
     ASSERT_EQ(lu.pages.size(), attendu.pages.size());
-    ASSERT_EQ(lu.pages.size(), 11) << "ten pages and the conversion's";
+    ASSERT_EQ(lu.pages.size(), 12) << "eleven pages and the conversion's";
     for (qsizetype i = 0; i < attendu.pages.size(); ++i)
         EXPECT_TRUE(lu.pages[i] == attendu.pages[i]) << "page " << i;
     // A value the store takes while the window is open shows at once, as in the whole window.
