@@ -3,9 +3,11 @@
 // files. Goals: 5 MB/s or more, and the event loop never held 100 ms or more during each (the waits
 // yield). Then through the FTP window's own procedures: its browser's "Connecter" on that folder, and
 // its batch download of a 20 MB file, printed beside curl's download of the same file from the same
-// server. Goals: the browser's longest hold of the event loop under 100 ms; the batch in under 2 s with
-// the same.
+// server, with the disk syncs the batch asked for. Goals: the browser's longest hold of the event loop
+// under 100 ms; the batch in under 2 s with the same, at 0.8 of curl's speed or better, and made durable
+// once, at its end (the file's sync and its folder's).
 
+#include "compte_syncs.h"
 #include "ecart_boucle.h"
 #include "foundation/fuseau_horaire.h"
 #include "ftp/cls_ftp.h"
@@ -137,9 +139,11 @@ int main(int argc, char** argv) {
     }
     int64_t listee = 0;
     ecart.Demarre();
+    const int64_t syncsAvant = NombreSyncs();
     duree.restart();
     const bool lot = fenetre.LancerTelecharger(true, listee);
     const double secondesLot = static_cast<double>(duree.nsecsElapsed()) / 1e9;
+    const int64_t syncsLot = NombreSyncs() - syncsAvant;
     const qint64 ecartLot = ecart.Arrete();
     const qint64 recuLot = QFileInfo(racine.path() + QStringLiteral("/C/Recu/lot.bin")).size();
     DechargeFrmSetupFTPUpload();
@@ -150,6 +154,7 @@ int main(int argc, char** argv) {
     std::printf("ftp_batch_20MB_time: %.3f s\n", secondesLot);
     std::printf("ftp_batch_20MB_speed: %.2f MB/s\n", static_cast<double>(tailleLot) / 1e6 / secondesLot);
     std::printf("ftp_batch_20MB_longest_event_loop_gap: %lld ms\n", static_cast<long long>(ecartLot));
+    std::printf("ftp_batch_20MB_syncs: %lld syncs\n", static_cast<long long>(syncsLot));
 
     // curl, the reference client, on the same file from the same server, written to a file of the same
     // disk as the batch writes its own.
@@ -172,5 +177,17 @@ int main(int argc, char** argv) {
     std::printf("ftp_curl_20MB_time: %.3f s\n", secondesCurl);
     if (secondesCurl > 0)
         std::printf("ftp_curl_20MB_speed: %.2f MB/s\n", static_cast<double>(tailleLot) / 1e6 / secondesCurl);
-    return 0;
+    // The batch's speed as a share of curl's: the same bytes, server and disk.
+    const double part = secondesLot > 0 ? secondesCurl / secondesLot : 0;
+    std::printf("ftp_batch_20MB_to_curl_speed: %.2f x\n", part);
+    bool tenus = true;
+    if (part < 0.8) {
+        std::printf("ftp_batch_20MB_to_curl_speed: below its goal of 0.8 x\n");
+        tenus = false;
+    }
+    if (syncsLot > 2) {
+        std::printf("ftp_batch_20MB_syncs: above its goal of 2 syncs (the file's and its folder's)\n");
+        tenus = false;
+    }
+    return tenus ? 0 : 1;
 }

@@ -2,7 +2,9 @@
 // category of 10 000, 3000 artists, varied titles), the program loaded as it starts. Each figure is
 // printed beside the same query run raw in the same run, through SQLite's C API on copies of the same
 // files (the connection tuned as the record manager tunes its own), and the ratio of the two:
-//  - a title search on Enter that lists about a hundred songs (goal 1 ms);
+//  - a title search on Enter that lists about a hundred songs, once right after the window shows (the
+//    work the start leaves for later still waiting: none of it may run in the search's yields), then
+//    as a median (goal 1 ms each);
 //  - the 10 000 songs of a category listed from the double click to the finished list, beside the raw
 //    query with its look-up of each song's sound record (goals 60 ms, and 4 times the raw query);
 //  - a search anywhere in the titles through the 100 000 songs, beside a raw scan with the same test
@@ -35,14 +37,17 @@
 #include "song_lists/recherche_titre.h"
 #include "station_bench.h"
 #include "station_demo.h"
+#include "wall/mesure_texte.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
@@ -52,6 +57,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -355,6 +361,36 @@ void TexteTitre(const QString& texte) {
     boite->setText(texte);
 }
 
+// The operator's first search, on Enter as soon as the window shows: the wall's fonts are still to
+// load, and they wait for the search to end.
+void RechercheApresAffichage() {
+    TexteTitre(StationDemo::PremierMotGrandCatalogue(17));
+    ::Setup().ListeComportement.DefinitSelectionne(11, false);
+    const int avant = PolicesEnAttente();
+    rusage usageAvant{}, usageApres{};
+    getrusage(RUSAGE_SELF, &usageAvant);
+    const auto debut = std::chrono::steady_clock::now();
+    Listes::RechercheTitreDansBase(9999, -1);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
+    getrusage(RUSAGE_SELF, &usageApres);
+    std::printf("prefix_search_first_after_show_fonts_waiting: %d before, %d after\n", avant,
+                PolicesEnAttente());
+    // The catalogue's pages and the memory the search touches for the first time in the run.
+    std::printf("prefix_search_first_after_show_page_faults: %ld faults\n",
+                usageApres.ru_minflt - usageAvant.ru_minflt + usageApres.ru_majflt - usageAvant.ru_majflt);
+    Ligne("prefix_search_first_after_show", ms, "ms", But(1, 20));
+    // The fonts then load in the idle loop, before the figures below.
+    QEventLoop boucle;
+    QTimer regard;
+    QObject::connect(&regard, &QTimer::timeout, &boucle, [&] {
+        if (PolicesEnAttente() == 0) boucle.quit();
+    });
+    regard.start(5);
+    QTimer::singleShot(60000, &boucle, &QEventLoop::quit);
+    boucle.exec();
+}
+
 void RecherchePrefixe() {
     const QString mot = StationDemo::PremierMotGrandCatalogue(17);
     TexteTitre(mot);
@@ -563,6 +599,7 @@ int main(int argc, char** argv) {
     }
     const auto listes = InstalleListesMorceaux();
     if (!OuvreFenetre(fenetre, services)) return 1;
+    RechercheApresAffichage();
     RecherchePrefixe();
     ListageCategorie();
     RechercheContient();

@@ -3,16 +3,17 @@
 # every test that failed at least once, with its failure text: a test that depends on timing or on the
 # machine's speed shows here long before it fails someone's landing.
 #
-#   scripts/balayage.sh [--idle N] [--loaded N] [--two-cores N] [--out FOLDER] TREE...
+#   scripts/balayage.sh [--idle N] [--loaded N] [--two-cores N] [-R REGEX] [--out FOLDER] TREE...
 #
 # Each TREE is a built tree (build-test, build-test-asan). Defaults: 10 idle runs, 5 loaded, 2 on two
-# cores. The load is one busy loop per core, started before each loaded run and stopped after it
-# (each bounded by a timeout, so that nothing is left behind whatever ends this script). Each run's
-# output is kept in FOLDER (default build-sweep/<date>/); the list goes to FOLDER/summary.txt and the screen.
+# cores; -R runs only the CTest entries it matches (-R 'tests_(audio|wall)/'). The load is one busy
+# loop per core, started before each loaded run and stopped after it (each bounded by a timeout, so
+# that nothing is left behind whatever ends this script). Each run's output is kept in FOLDER
+# (default build-sweep/<date>/); the list goes to FOLDER/summary.txt and the screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-idle=10 loaded=5 two=2 out=""
+idle=10 loaded=5 two=2 out="" filtre=()
 arbres=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -20,7 +21,8 @@ while [ $# -gt 0 ]; do
     --loaded) loaded=$2; shift 2 ;;
     --two-cores) two=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
-    -h | --help) sed -n '2,11p' "$0"; exit 0 ;;
+    -R) filtre=(-R "$2"); shift 2 ;;
+    -h | --help) sed -n '2,12p' "$0"; exit 0 ;;
     *) arbres+=("$1"); shift ;;
     esac
 done
@@ -62,7 +64,7 @@ passe() {
     avant=$(cut -d' ' -f1-3 /proc/loadavg)
     debut=$SECONDS
     local statut=0
-    (cd "$arbre" && "${prefixe[@]}" ctest --output-on-failure -j"$jobs") >"$journal" 2>&1 || statut=$?
+    (cd "$arbre" && "${prefixe[@]}" ctest --output-on-failure -j"$jobs" "${filtre[@]}") >"$journal" 2>&1 || statut=$?
     local apres
     apres=$(cut -d' ' -f1-3 /proc/loadavg)
     [ "$genre" = loaded ] && arrete_charge
@@ -97,7 +99,7 @@ for nom in sorted(os.listdir(out)):
         m = re.match(r'\[ RUN      \] (\S+)', l)
         if m:
             en_cours[m.group(1)] = i
-        m = re.match(r'\[  FAILED  \] (\S+) \(', l)
+        m = re.match(r'\[  FAILED  \] ([^ ,]+)(, where .*)? \(\d+ ms\)$', l)
         if m and m.group(1) in en_cours:
             texte = '\n'.join(lignes[en_cours[m.group(1)] + 1:i][-25:])
             echecs.setdefault(m.group(1), {}).setdefault(run, texte)

@@ -60,6 +60,8 @@ public:
         QTextStream(stderr) << ligne << Qt::endl;
         ++lignes;
     }
+    // A server that answers again marks nothing.
+    void Informe(const QString& ligne) override { QTextStream(stderr) << ligne << Qt::endl; }
     int lignes = 0;
 };
 

@@ -32,6 +32,7 @@ QLabel* Etiquette(QWidget* parent, const QString& texte, double points, bool gra
 } // namespace
 
 FrmMsg::FrmMsg(QWidget* proprietaire) : QWidget(proprietaire, Qt::Tool | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("FrmMsg"));
     setWindowTitle(QStringLiteral("Velmora"));
     setFixedSize(TwipsVersPixels(5400), TwipsVersPixels(1125));
 
@@ -41,7 +42,10 @@ FrmMsg::FrmMsg(QWidget* proprietaire) : QWidget(proprietaire, Qt::Tool | Qt::Fra
     LabelPatientez[1]->setGeometry(bandeau.translated(relief, relief));
     LabelPatientez[0] = Etiquette(this, QStringLiteral("Patientez S.V.P."), 27.75, true, Qt::white);
     LabelPatientez[0]->setGeometry(bandeau);
+    for (size_t i = 0; i < LabelPatientez.size(); ++i)
+        LabelPatientez[i]->setObjectName(QStringLiteral("LabelPatientez_%1").arg(i));
     LabelMsgInit = Etiquette(this, QStringLiteral("Velmora"), 8.25, false, Qt::white);
+    LabelMsgInit->setObjectName(QStringLiteral("LabelMsgInit"));
     LabelMsgInit->setGeometry(0, TwipsVersPixels(840), width(), TwipsVersPixels(225));
 
     Form_Load();

@@ -74,10 +74,11 @@ void FrmPitch::ActiveSelonColonnes() {
 }
 
 // Releasing the mouse applies the slider's value to its pipe at once; keyboard moves wait for a start.
+// The filter sees the events a disabled slider ignores: a pipe without columns gets no speed from it.
 bool FrmPitch::eventFilter(QObject* objet, QEvent* evenement) {
     if (evenement->type() == QEvent::MouseButtonRelease)
         for (int i = 0; i < 4; ++i)
-            if (objet == sliders_[size_t(i)]) {
+            if (objet == sliders_[size_t(i)] && sliders_[size_t(i)]->isEnabled()) {
                 const auto pipe = static_cast<int16_t>(i);
                 const float valeur = static_cast<float>(sliders_[size_t(i)]->value());
                 Tente([&] { GestionPitch(pipe, valeur); });

@@ -1,5 +1,6 @@
 #include "accessories/frm_select_base.h"
 
+#include "foundation/arret_boites.h"
 #include "foundation/chargement_site.h"
 #include "foundation/config_site.h"
 #include "foundation/erreurs.h"
@@ -61,6 +62,7 @@ QPushButton* Bouton(QWidget* parent, const QString& texte, const QRect& place) {
 
 FrmSelectBase::FrmSelectBase(QWidget* proprietaire)
     : QDialog(proprietaire, Qt::Dialog | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("FrmSelectBase"));
     setWindowTitle(QStringLiteral("Choix de la base"));
     setWindowIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
     setFixedSize(TwipsVersPixels(7560), TwipsVersPixels(5895));
@@ -72,7 +74,10 @@ FrmSelectBase::FrmSelectBase(QWidget* proprietaire)
                            Police({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}, 9.75),
                            960, 2160);
 
+    for (size_t i = 0; i < labels_.size(); ++i)
+        labels_[i]->setObjectName(QStringLiteral("Label_%1").arg(i));
     liste_ = new QComboBox(this);
+    liste_->setObjectName(QStringLiteral("ComboBase"));
     liste_->setEditable(false);
     liste_->setGeometry(Place(2220, 2580, 4335, 315));
     Lie(liste_, comboBase_);
@@ -82,8 +87,10 @@ FrmSelectBase::FrmSelectBase(QWidget* proprietaire)
     boutons_[1] = Bouton(this, QStringLiteral("Abandonner"), Place(5040, 5340, 1155, 375));
     boutons_[0]->setDefault(true);
     boutons_[1]->setAutoDefault(false);
-    for (int index = 0; index < 2; ++index)
+    for (int index = 0; index < 2; ++index) {
+        boutons_[index]->setObjectName(QStringLiteral("CommandFermer_%1").arg(index));
         connect(boutons_[index], &QPushButton::clicked, this, [this, index] { CommandFermer_Click(index); });
+    }
 
     Form_Load();
 }
@@ -107,7 +114,8 @@ void FrmSelectBase::AfficheModal() {
         fermeParBouton_ = false;
         FeuillesPremierPlan(-1);
         const auto remet = qScopeGuard([] { FeuillesPremierPlan(0); });
-        exec();
+        // A stop signal abandons the choice, as "Abandonner" does: the start ends.
+        AttendDialogue(*this, [this] { CommandFermer_Click(1); });
     });
 }
 

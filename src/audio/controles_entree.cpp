@@ -53,12 +53,14 @@ void BrancheEntree() {
     ControlesEntree& e = PageEntree();
     FrmSetup& s = Setup();
     s.ComboPeripheriqueIn.SurClick = [] { ComboPeripheriqueIn_Click(); };
-    e.ComboCanalIn.SurClick = [] { ComboCanalIn_Click(); };
-    e.ComboInputQuality.SurClick = [] { ComboInputQuality_Click(); };
-    e.ComboFormatCaracteristiques.SurClick = [] { ComboFormatCaracteristiques_Click(); };
+    s.ComboCanalIn.SurClick = [] { ComboCanalIn_Click(); };
+    s.ComboInputQuality.SurClick = [] { ComboInputQuality_Click(); };
+    s.ComboFormatCaracteristiques.SurClick = [] { ComboFormatCaracteristiques_Click(); };
     e.TimerFormat.SurTimer = [] { TimerFormat_Timer(); };
-    e.SliderAnalogLevelIn.SurScroll = [] { SliderAnalogLevelIn_Scroll(); };
     // These handlers mark the settings as changed themselves, as the store's own handler did.
+    s.SliderAnalogLevelIn.SurScroll = [] { SliderAnalogLevelIn_Scroll(); };
+    s.SliderDigitalLevelIn.SurClick = [] { SliderDigitalLevelIn_Click(); };
+    s.CommandReInitPipeIn.SurClick = [] { CommandReInitPipeIn_Click(0); };
     s.CheckNumeriqueIn.SurClick = [] { CheckNumeriqueIn_Click(); };
     s.ComboDigitalInputSource.SurClick = [] { ComboDigitalInputSource_Click(); };
     s.ComboEntreeeNumeriqueClock.SurClick = [] { ComboEntreeeNumeriqueClock_Click(); };

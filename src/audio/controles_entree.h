@@ -1,10 +1,10 @@
 #pragma once
-// The record input's controls of the settings window's recorder page that the settings store does
-// not hold: the channel, quality and characteristics lists with their labels, the quality retry timer
-// and the analogue input level. The store holds the rest (ComboNatureIn, ComboInputFormats, the device
-// list ComboPeripheriqueIn, the card's re-init button, the digital input level, box and lists, the
-// card's clock, board and forced-board lists): the card set-up and the recorder page work on those
-// same controls. One object for the run, like the store.
+// The record input's state of the settings window's recorder set-up that the settings store does not
+// hold: the quality retry timer and the card set-up's procedures. The store holds the controls
+// (ComboNatureIn, ComboInputFormats, the device list ComboPeripheriqueIn, the recorder control's
+// channel, quality and characteristics lists with their labels, the levels, the card's re-init
+// button, the digital input box and lists, the card's clock, board and forced-board lists): the card
+// set-up and the recorder page work on those same controls. One object for the run, like the store.
 
 #include "foundation/controles.h"
 #include "settings/controles_setup.h"
@@ -34,15 +34,7 @@ private:
 };
 
 struct ControlesEntree {
-    ControleCombo ComboCanalIn;
-    ControleCombo ComboInputQuality;
-    ControleCombo ComboFormatCaracteristiques;
-    Controle LabelCanal;
-    Controle LabelFormat;
-    Controle LabelQualite;
-    Controle LabelCaracteristiques;
     MinuterieControle TimerFormat{4000};
-    ControleCurseur SliderAnalogLevelIn{-100, 0};
 
     // The card set-up's procedures for the record input (tests replace them): lists the card's inputs
     // in the store's ComboPeripheriqueIn; enables or disables the card-only controls; allocates the

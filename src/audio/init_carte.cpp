@@ -22,6 +22,7 @@
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
+#include "settings/cles_setup.h"
 #include "settings/setup.h"
 #include "settings/valeurs_setup.h"
 
@@ -127,16 +128,11 @@ QString CheminSonInit() {
 }
 
 QStringList ListeHorlogesCarte() {
-    return {"Digital",  "Digital Synchro", "Word Clock", "Cobranet Clock", "No Clock",
-            "8000 Hz",  "11025 Hz",        "16000 Hz",   "22050 Hz",       "24000 Hz",
-            "32000 Hz", "44100 Hz",        "48000 Hz",   "64000 Hz",       "88200 Hz",
-            "96000 Hz", "176400 Hz",       "192000 Hz",  "Audio over IP"};
+    return cles_setup::HorlogesCarte;
 }
 
 QStringList ListeSourcesNumeriques() {
-    return {QString::fromUtf8("Data: entrée analogique"), QString::fromUtf8("Data/Clock: même entrée"),
-            QString::fromUtf8("Data/Clock: 2 entrées différentes"),
-            QString::fromUtf8("Data/Clock: connecteur de synchro"), QString::fromUtf8("Data: Audio over IP")};
+    return cles_setup::SourcesNumeriques;
 }
 
 int16_t InitGeneralZEDOvudaDetermineCanal(int16_t NoCarte) {

@@ -141,7 +141,7 @@ audioengine::JackConnections ConnexionsJack() {
     const QString absent = QStringLiteral("\x01");
     audioengine::JackConnections connexions;
     for (const QString& port : std::as_const(ports))
-        for (const QString cote : {QStringLiteral("_L"), QStringLiteral("_R")}) {
+        for (const QString& cote : {QStringLiteral("_L"), QStringLiteral("_R")}) {
             // Read only where present: a port without its key goes to the server's physical ports.
             const QString valeur = Lit(CleConnexionJack + port + cote, absent);
             if (valeur == absent) continue;

@@ -33,8 +33,8 @@ int32_t PresetMp3(int index) {
 // Writes the format of DirectXRecorder(recorder) into the control, by the table of format codes.
 void EcritFormat(Procedure& p, ActiveSoundRecorder& rec, int16_t recorder) {
     const int16_t format = DirectXRecorder[size_t(recorder)].Format;
-    const int caracteristique = PageEntree().ComboFormatCaracteristiques.ListIndex();
-    const double nombre = Val(PageEntree().ComboFormatCaracteristiques.Texte());
+    const int caracteristique = ::Setup().ComboFormatCaracteristiques.ListIndex();
+    const double nombre = Val(::Setup().ComboFormatCaracteristiques.Texte());
     const int32_t valeur = format >= 0 && format <= 4 ? format : format == 5 ? 6 : 1;
     const int32_t preset = PresetMp3(caracteristique);
     if (VersionControleRecorder >= 4.0f) {
@@ -122,7 +122,7 @@ bool DirectXInRecordFile(int16_t NoRecorder, int16_t NoStream, const QString& Fi
         if (!stockee.isEmpty()) analyse(stockee);
     });
     p.Etape(40, [&] {
-        const ControleCombo& qualites = PageEntree().ComboInputQuality;
+        const ControleCombo& qualites = ::Setup().ComboInputQuality;
         if (qualites.ListIndex() >= 0 && !qualites.Texte().trimmed().isEmpty())
             analyse(qualites.Texte().trimmed());
     });
@@ -138,7 +138,7 @@ bool DirectXInRecordFile(int16_t NoRecorder, int16_t NoStream, const QString& Fi
         if (!chemin) return CodesRecorder::CreationFichierEchouee;
         if (recente)
             return rec->StartFromDirectSoundDevice(int16_t(::Setup().ComboPeripheriqueIn.ListIndex()),
-                                                   int16_t(PageEntree().ComboCanalIn.ListIndex()), *chemin);
+                                                   int16_t(::Setup().ComboCanalIn.ListIndex()), *chemin);
         return rec->RecorderStartParam(frequence, canaux, bits, *chemin);
     });
     if (code == 0) {

@@ -21,7 +21,7 @@ void CreeRecorder(audioengine::Engine& engine) {
 void NiveauEntreeEnregistreur(int16_t recorder, int16_t niveau) {
     if (ActiveSoundRecorder* rec = ActiveSoundRecorder1(recorder))
         rec->SetInputDeviceChannelVolume(int16_t(::Setup().ComboPeripheriqueIn.ListIndex()),
-                                         int16_t(PageEntree().ComboCanalIn.ListIndex()), niveau);
+                                         int16_t(::Setup().ComboCanalIn.ListIndex()), niveau);
 }
 
 void LibereRecorder() {

@@ -6,6 +6,7 @@
 #include "audio/installation_audio.h"
 #include "audio/lecteurs.h"
 #include "audio/recorder_controle.h"
+#include "audio/setup_entree.h"
 #include "audio/tables_players.h"
 #include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
@@ -87,6 +88,9 @@ void InstalleServicesAudio() {
 void LieVoisinsAudio() {
     InstalleServicesAudio();
     LieReglagesAudio();
+    // The record input's handlers on the store that the load is about to fill, whatever the set-up
+    // first touches.
+    BrancheEntree();
 }
 
 void ReglagesAudioDepuisSetup() {

@@ -72,11 +72,10 @@ float VersionFichierControle(QString& dernier) {
 
 // Enables the recorder control's lists and their labels.
 void ActiveListesControle(bool actif) {
-    ControlesEntree& e = Page();
-    for (Controle* c :
-         std::initializer_list<Controle*>{&e.ComboCanalIn, &Setup().ComboInputFormats, &e.ComboInputQuality,
-                                          &e.ComboFormatCaracteristiques, &e.LabelCanal, &e.LabelFormat,
-                                          &e.LabelQualite, &e.LabelCaracteristiques})
+    FrmSetup& s = Setup();
+    for (Controle* c : std::initializer_list<Controle*>{
+             &s.ComboCanalIn, &s.ComboInputFormats, &s.ComboInputQuality, &s.ComboFormatCaracteristiques,
+             &s.LabelCanal, &s.LabelFormat[0], &s.LabelQualite, &s.LabelCaracteristiques})
         c->DefinitActive(actif);
 }
 
@@ -87,7 +86,7 @@ void AppelleGestionCartesPCXIn(bool actif) {
 // Adds the device's format descriptions to the quality list, each once: a description already held,
 // ignoring case, in the descriptions added so far (each followed by ",") is left out.
 void RemplitQualites(ActiveSoundRecorder& rec, int16_t device, int16_t nombre) {
-    ControleCombo& qualites = Page().ComboInputQuality;
+    ControleCombo& qualites = ::Setup().ComboInputQuality;
     QString dejaLa;
     for (int16_t i = 0; i < nombre; ++i) {
         const QString d = rec.GetInputDeviceFormatDesc(device, i);
@@ -211,7 +210,7 @@ void ComboPeripheriqueIn_Click() {
 void DirectXUpdateInputCombos(int16_t NoRecorder) {
     Procedure p(QStringLiteral("FrmSetup:DirectXUpdateInputCombos"));
     ActiveSoundRecorder* rec = ActiveSoundRecorder1(NoRecorder);
-    ControleCombo& canaux = Page().ComboCanalIn;
+    ControleCombo& canaux = ::Setup().ComboCanalIn;
     EnregDirectXRecorder& r = Reglage(NoRecorder);
     p.Etape(10, [&] { canaux.Vide(); });
     const auto device = int16_t(::Setup().ComboPeripheriqueIn.ListIndex());
@@ -247,7 +246,7 @@ void DirectXUpdateInputFormats(int16_t NoRecorder) {
     s.SetupEnChargement = true;
     ActiveSoundRecorder* rec = ActiveSoundRecorder1(NoRecorder);
     EnregDirectXRecorder& r = Reglage(NoRecorder);
-    ControleCombo& qualites = Page().ComboInputQuality;
+    ControleCombo& qualites = ::Setup().ComboInputQuality;
     const auto device = int16_t(::Setup().ComboPeripheriqueIn.ListIndex());
     int16_t nombre = 0;
     p.Etape(20, [&] { nombre = rec ? rec->GetInputDeviceFormatsCount(device) : int16_t(0); });
@@ -276,15 +275,16 @@ void DirectXUpdateInputFormats(int16_t NoRecorder) {
 void TimerFormat_Timer() {
     Procedure p(QStringLiteral("FrmSetup:TimerFormat_Timer"), Procedure::Trace::Aucune);
     ControlesEntree& e = Page();
-    if (!e.ComboInputQuality.Active()) {
+    const ControleCombo& qualites = ::Setup().ComboInputQuality;
+    if (!qualites.Active()) {
         TraceLog(-1, -1, -1, QStringLiteral("Trying to init available input formats"), false, true);
         p.Etape(10, [&] { DirectXUpdateInputFormats(0); });
         TraceLog(-1, -1, -1,
                  QStringLiteral("Available input formats: ") +
-                     (e.ComboInputQuality.Active() ? QStringLiteral("true") : QStringLiteral("false")),
+                     (qualites.Active() ? QStringLiteral("true") : QStringLiteral("false")),
                  false, true);
     }
-    if (e.ComboInputQuality.Active()) e.TimerFormat.DefinitEnabled(false);
+    if (qualites.Active()) e.TimerFormat.DefinitEnabled(false);
 }
 
 void ComboCanalIn_Click() {
@@ -292,7 +292,7 @@ void ComboCanalIn_Click() {
     if (enCours) return;
     enCours = true;
     Procedure p(QStringLiteral("FrmSetup:ComboCanalIn_Click"));
-    Reglage(0).Channel = int16_t(Page().ComboCanalIn.ListIndex());
+    Reglage(0).Channel = int16_t(::Setup().ComboCanalIn.ListIndex());
     p.Etape(20, [&] { DirectXUpdateInputCombos(0); });
     Marque();
     enCours = false;
@@ -301,7 +301,7 @@ void ComboCanalIn_Click() {
 void ComboInputFormats_Click() {
     Procedure p(QStringLiteral("FrmSetup:ComboInputFormats_Click"));
     const int format = Setup().ComboInputFormats.ListIndex();
-    ControleCombo& liste = Page().ComboFormatCaracteristiques;
+    ControleCombo& liste = ::Setup().ComboFormatCaracteristiques;
     Reglage(0).Format = int16_t(format);
     p.Etape(20, [&] {
         liste.Vide();
@@ -340,7 +340,7 @@ void ComboInputFormats_Click() {
 }
 
 void ComboInputQuality_Click() {
-    const ControleCombo& qualites = Page().ComboInputQuality;
+    const ControleCombo& qualites = ::Setup().ComboInputQuality;
     const QString texte = qualites.Texte();
     if (texte == kAucun || texte == kEnumeration) return;
     Reglage(0).Quality = int16_t(qualites.ListIndex());
@@ -349,7 +349,7 @@ void ComboInputQuality_Click() {
 }
 
 void ComboFormatCaracteristiques_Click() {
-    Reglage(0).Characteristic = int16_t(Page().ComboFormatCaracteristiques.ListIndex());
+    Reglage(0).Characteristic = int16_t(::Setup().ComboFormatCaracteristiques.ListIndex());
     Marque();
 }
 
@@ -365,9 +365,14 @@ void CommandReInitPipeIn_Click(int16_t index) {
             TitreSetup()) != ReponseMsg::Oui)
         return;
     TraceLog(-1, index, -1, QStringLiteral("ReInit Pipe |IN"), false, true);
-    int16_t libere = 0;
-    p.Etape(40, [&] { libere = HandleZEDOvuda->TOOLReleasePipe(0, PCXPipeIn[0].PipeHandle); });
+    // A record pipe the start did not allocate (the input was not on the card then) has nothing to
+    // give back: it is allocated at once, as the output pipes' re-initialisation does.
+    int16_t libere = PCXPipeIn[0].PipeAlloue ? 0 : 1;
+    if (PCXPipeIn[0].PipeAlloue)
+        p.Etape(40, [&] { libere = HandleZEDOvuda->TOOLReleasePipe(0, PCXPipeIn[0].PipeHandle); });
     if (libere != 0) {
+        PCXPipeIn[0].PipeAlloue = false;
+        PCXPipeIn[0].PipeHandle = 0;
         p.Etape(50, [&] {
             if (Page().InitGeneralZEDOvudaPipeIn) Page().InitGeneralZEDOvudaPipeIn(index);
         });

@@ -20,7 +20,7 @@ void SliderAnalogLevelIn_Scroll() {
     Procedure p(QStringLiteral("FrmSetup:SliderAnalogLevelIn_Scroll"), Procedure::Trace::Aucune);
     auto& n = NiveauxPipe[0].Entree;
     p.Etape(10, [&] {
-        n[AnalogiqueGauche] = n[AnalogiqueDroite] = float(PageEntree().SliderAnalogLevelIn.Valeur());
+        n[AnalogiqueGauche] = n[AnalogiqueDroite] = float(::Setup().SliderAnalogLevelIn.Valeur());
     });
     p.Etape(20, [&] {
         if (TypeEntreeRecorder[0] == 1)

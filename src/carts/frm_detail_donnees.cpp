@@ -35,6 +35,7 @@ FrmDetailDonnees::FrmDetailDonnees(QWidget* parent) : QWidget(parent, Qt::Window
     setFixedSize(TwipsVersPixels(LargeurTwips), TwipsVersPixels(HauteurTwips));
 
     onglets_ = new QTabWidget(this);
+    onglets_->setObjectName(QStringLiteral("SSTab1"));
     auto* cadre = new QVBoxLayout(this);
     cadre->setContentsMargins(0, 0, 0, 0);
     cadre->addWidget(onglets_);

@@ -26,10 +26,6 @@ bool DemandeRestauration(int16_t statut) {
            (statut == StatutBTr::CleIntrouvable && AppelBTr.Operation == OperationBTr::Suppression);
 }
 
-bool EstErreurReseau(int16_t statut) {
-    return statut == StatutBTr::FichierNonOuvert || (statut >= 3000 && statut <= 3132);
-}
-
 QString NomFichier(int16_t base, int16_t fichier) {
     if (base < 0 || base >= NombreBasesBTr || fichier < 0 || fichier >= NombreFichiersBTr) return {};
     return NomsFichiersBase[static_cast<size_t>(base)][static_cast<size_t>(fichier)];
@@ -125,7 +121,7 @@ bool BTrErreur(int16_t base, int16_t fichier, const QString& cle, const QString&
     p.Etape(20, [&] { texte = TexteRapport(base, fichier, cle); });
     if (statut == StatutBTr::Conflit) return false;
     bool redemarrage = false;
-    if (EstErreurReseau(statut)) {
+    if (StatutReseauBTr(statut)) {
         p.Etape(70, [&] {
             const int64_t inactivite = GetTickCount64() - TickDernierMouvementSouris;
             if (inactivite > InactiviteRedemarrageMs) {

@@ -4,6 +4,7 @@
 #include "catalogue/controle_cle.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/historique_btr.h"
+#include "catalogue/ouverture_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/boites_messages.h"
 #include "foundation/cp1252.h"
@@ -84,6 +85,7 @@ int16_t Transmet(int16_t fichier, int16_t operation, QByteArray& bloc, int32_t& 
 
 // A file that this program has not opened for the station: the record manager is never handed a
 // position block that no open returned. One line in the log per call, one message per file and run.
+// A file whose open waits for its catalogue server is opened first when the server answers again.
 bool FichierDisponible(int16_t base, int16_t fichier, int32_t station, const QString& appelant) {
     if (!IndicesBTrValides(base, fichier, station)) {
         TraceLog(-1, -1, -1,
@@ -98,6 +100,13 @@ bool FichierDisponible(int16_t base, int16_t fichier, int32_t station, const QSt
     const auto b = static_cast<size_t>(base), f = static_cast<size_t>(fichier),
                s = static_cast<size_t>(station);
     if (FichierOuvertBTr(base, fichier, station)) return true;
+    if (FichiersAOuvrir[b][f][s] && OuvertureEnAttenteBTr[b] != 0) {
+        // The caller's call block is its own: the opening's calls leave it as it was.
+        const EnregAppelBTr appel = AppelBTr;
+        OuvertureDiffereeBTr(base);
+        AppelBTr = appel;
+        if (FichierOuvertBTr(base, fichier, station)) return true;
+    }
     const QString nom = NomAffiche(base, fichier);
     TraceLog(-1, -1, -1,
              QStringLiteral("Err: BTRieve: File %1 Station:%2 not open (%3)%4")

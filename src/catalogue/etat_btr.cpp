@@ -25,6 +25,14 @@ bool FichierOuvertBTr(int base, int fichier, int station) {
     return FichiersAOuvrir[b][f][s] && FichiersOuverts[b][f][s];
 }
 
+bool StatutReseauBTr(int16_t statut) {
+    return statut == StatutBTr::FichierNonOuvert || (statut >= 3000 && statut <= 3132);
+}
+
+bool StatutPassagerBTr(int16_t statut) {
+    return StatutReseauBTr(statut) || statut == StatutBTr::AccesRefuse;
+}
+
 void InstalleRecordManagerBTr(FonctionRecordManager fonction) {
     RecordManagerInstalle() = fonction ? std::move(fonction) : FonctionRecordManager(&BTRCALL);
 }
@@ -46,6 +54,10 @@ void RemetEtatBTrAZero() {
     PositionCourante.clear();
     OuverturesBTr = {};
     BlocsParcoursLibres = {};
+    OuvertureEnAttenteBTr = {};
+    EntetesSpotsEnAttenteBTr = {};
+    OuverturesDiffereesBTr = {};
+    SondesOuvertureBTr = {};
     ++GenerationEtatBTr;
     VideTamponsBTr();
 }

@@ -77,11 +77,36 @@ inline ParFichierStation<OuvertureBTr> OuverturesBTr{};
 inline ParFichierStation<std::vector<QByteArray>> BlocsParcoursLibres{};
 inline uint64_t GenerationEtatBTr = 0;
 
+// The status that stopped a base's opening when it may pass by itself, a catalogue server away (3,
+// 3000 to 3132) or refusing the login (46): the files not opened then are opened once the server takes
+// the login again (OuvertureDiffereeBTr). 0 when nothing waits.
+inline std::array<int16_t, NombreBasesBTr> OuvertureEnAttenteBTr{};
+// The advert headers file's open, which the base's opening tries on its own, waits likewise.
+inline std::array<bool, NombreBasesBTr> EntetesSpotsEnAttenteBTr{};
+// How many times a base's opening that waited was completed: the start's loads that failed for it are
+// then done again.
+inline std::array<uint64_t, NombreBasesBTr> OuverturesDiffereesBTr{};
+// The probe of each base's server for that opening: whether one is under way, and when the last began
+// (the program's tick).
+struct SondeOuvertureBTr {
+    bool enCours = false;
+    bool faite = false;
+    int64_t debut = 0;
+    QString dossier; // the base's data folder, native, as the probe under way asks for it
+};
+inline std::array<SondeOuvertureBTr, NombreBasesBTr> SondesOuvertureBTr{};
+
 // True when base, file and station lie inside the tables.
 bool IndicesBTrValides(int base, int fichier, int station);
 
 // True when the file is open for the station of the base (marked for opening and its open succeeded).
 bool FichierOuvertBTr(int base, int fichier, int station);
+
+// The network statuses of a record manager's server away or lost: 3, and 3000 to 3132.
+bool StatutReseauBTr(int16_t statut);
+// A status that a file's open may meet and that passes by itself: a network status, or 46, a login the
+// catalogue server refuses until it is mended.
+bool StatutPassagerBTr(int16_t statut);
 
 // The record manager the layer calls: BTRCALL unless another is installed (nullptr puts it back).
 using FonctionRecordManager =

@@ -14,6 +14,7 @@
 #include "foundation/partages.h"
 #include "foundation/reseau.h"
 #include "foundation/seams.h"
+#include "foundation/systeme_info.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "platform/recordmanager/record_manager.h"
@@ -24,9 +25,14 @@
 namespace {
 
 const QString NomOuvrirFichier = QStringLiteral("Lib_Data_Pervasive:OpenPervasiveFile");
+const QString NomOuvertureDifferee = QStringLiteral("Lib_Data_Pervasive:OuvertureDiffereeBTr");
 constexpr int16_t SelecteurFichierZero = -999;
 constexpr int NombreStations = 10;
 constexpr int16_t FichierEntetesSpots = 6;
+
+// While set, a failed open reports through no box: the late opening of a base that waited for its
+// server, which the start has reported already and whose failure answers the calls as they were.
+bool rapportsSuspendus = false;
 
 // The base's system file; its configuration folder is worked out when still unknown.
 QString SystemeBase(int16_t base) {
@@ -126,7 +132,7 @@ bool OpenPervasiveFile(int16_t base, int16_t fichier, const QString& chemin, int
         return false;
     }
     if (OuvreSansRapport(base, fichier, chemin, longueur, station, mode)) return true;
-    Essaie([&] { NoteEchecOuverture(base, fichier, chemin, station); });
+    if (!rapportsSuspendus) Essaie([&] { NoteEchecOuverture(base, fichier, chemin, station); });
     return false;
 }
 
@@ -162,11 +168,17 @@ bool BTr_Ouverture(int16_t base, int16_t fichier, const QString& dossier, int16_
             const QString chemin = repertoire + nom + QStringLiteral(".bt6 ");
             resultat =
                 OpenPervasiveFile(base, static_cast<int16_t>(f), chemin, entree.longueurEnregistrement, s, 0);
-            if (!resultat) break;
+            if (!resultat) {
+                // A server away or refusing the login comes back by itself: the files left are then
+                // opened late.
+                OuvertureEnAttenteBTr[b] = StatutPassagerBTr(AppelBTr.Statut) ? AppelBTr.Statut : 0;
+                break;
+            }
             FichiersOuverts[b][fi][si] = true;
         }
         if (!resultat) return false;
     }
+    if (resultat) OuvertureEnAttenteBTr[b] = 0;
     return resultat;
 }
 
@@ -204,6 +216,7 @@ void OuvreFichierEntetesSpots(int16_t base) {
     Procedure p(QStringLiteral("Lib_Data_Pervasive:OuvreFichierEntetesSpots"));
     if (base < 0 || base >= NombreBasesBTr) return;
     const auto b = static_cast<size_t>(base), f = static_cast<size_t>(FichierEntetesSpots);
+    EntetesSpotsEnAttenteBTr[b] = false;
     QStringList echecs;
     p.Etape(10, [&] {
         const QString repertoire = RepertoireBase(base);
@@ -219,8 +232,10 @@ void OuvreFichierEntetesSpots(int16_t base) {
                 FichiersAOuvrir[b][f][si] = FichiersOuverts[b][f][si] = true;
                 continue;
             }
-            // Left unmarked, so that no later opening of the base reports it again.
+            // Left unmarked, so that no later opening of the base reports it again; a server away is
+            // asked again with the base's other files.
             FichiersAOuvrir[b][f][si] = false;
+            if (!nom.isEmpty() && StatutPassagerBTr(AppelBTr.Statut)) EntetesSpotsEnAttenteBTr[b] = true;
             echecs << QStringLiteral("%1 (%2%3.bt6, status %4)")
                           .arg(s)
                           .arg(repertoire, nom)
@@ -233,4 +248,67 @@ void OuvreFichierEntetesSpots(int16_t base) {
                                 "durations are not kept there")
                      .arg(echecs.join(QStringLiteral(", "))),
                  true, true);
+}
+
+namespace {
+
+// The files that waited for their server, opened now that it answers.
+bool OuvreFichiersEnAttente(int16_t base) {
+    Procedure p(NomOuvertureDifferee);
+    const auto b = static_cast<size_t>(base);
+    bool ouverts = false;
+    rapportsSuspendus = true;
+    p.Etape(10, [&] { ouverts = BTr_Ouverture(base, 0, QString(), -1); });
+    const int16_t statut = AppelBTr.Statut;
+    // A server gone again meanwhile costs one wait, not two.
+    p.Etape(20, [&] {
+        if (ouverts && EntetesSpotsEnAttenteBTr[b]) OuvreFichierEntetesSpots(base);
+    });
+    rapportsSuspendus = false;
+    if (ouverts) {
+        ++OuverturesDiffereesBTr[b];
+        TraceLog(-1, -1, -1,
+                 QStringLiteral("BTr_Ouverture: the catalogue server answers again: the files of the base "
+                                "that were not open are open now (%1)")
+                     .arg(DossierData[b]),
+                 false, true);
+        return true;
+    }
+    // Any other refusal is the file's own: the start reported its kind already, and it is not asked again.
+    if (!StatutPassagerBTr(statut)) {
+        OuvertureEnAttenteBTr[b] = 0;
+        TraceLog(-1, -1, -1,
+                 QStringLiteral("Err: BTr_Ouverture: the catalogue server answers again, but a file of the "
+                                "base could still not be opened (status %1): the files not open stay so")
+                     .arg(statut),
+                 true, true);
+    }
+    return false;
+}
+
+} // namespace
+
+bool OuvertureDiffereeBTr(int16_t base) {
+    if (base < 0 || base >= NombreBasesBTr || rapportsSuspendus || EnTransaction) return false;
+    const auto b = static_cast<size_t>(base);
+    if (OuvertureEnAttenteBTr[b] == 0) return false;
+    SondeOuvertureBTr& sonde = SondesOuvertureBTr[b];
+    if (!sonde.enCours) {
+        const int64_t maintenant = GetTickCount64();
+        // A clock that went back starts again.
+        if (sonde.faite && maintenant >= sonde.debut && maintenant - sonde.debut < IntervalleSondeOuvertureMs)
+            return false;
+        sonde = {true, true, maintenant, {}};
+        Essaie([&] {
+            if (const auto natif = CheminNatif(RepertoireBase(base))) sonde.dossier = *natif;
+        });
+    }
+    int16_t reponse = StatutBTr::Succes;
+    Essaie([&] {
+        if (!sonde.dossier.isEmpty()) reponse = SondeServeurRM(sonde.dossier);
+    });
+    if (reponse < 0) return false;
+    sonde.enCours = false;
+    if (reponse != StatutBTr::Succes) return false;
+    return OuvreFichiersEnAttente(base);
 }

@@ -30,6 +30,14 @@ inline constexpr int16_t FichiersUtilisesBase[] = {0, 20, 21, 22, 23, 24, 26, 28
 // file of FichiersUtilisesBase opened.
 bool OuvreBaseDonnees(int16_t base);
 
+// A base whose opening stopped at a catalogue server away or refusing the login (OuvertureEnAttenteBTr):
+// the server is asked again, at most every IntervalleSondeOuvertureMs and on a thread of the record
+// manager's own, so that this call never holds the program; once it takes the login, the files not yet
+// open are opened, without a box (the start has shown its own), and OuverturesDiffereesBTr counts it.
+// True when this call opened them all. Called by a call on such a file and by the main timer.
+bool OuvertureDiffereeBTr(int16_t base);
+inline constexpr int64_t IntervalleSondeOuvertureMs = 5000;
+
 // The advert headers file (6), which only the duration of an advert uses, opened for the stations of
 // the base on its own after the others: a station without it gets one log line and goes on; the
 // advert step is then left out for that station.

@@ -3,6 +3,7 @@
 #include "colour_picker/frm_color_picker.h"
 
 #include "colour_picker/cls_color_picker.h"
+#include "foundation/arret_boites.h"
 #include "foundation/cession.h"
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
@@ -25,6 +26,11 @@ namespace {
 
 constexpr int32_t kFaceBouton = static_cast<int32_t>(0x8000000F);
 constexpr int32_t kMagenta = 0xFF00FF;
+// The hue, saturation and brightness options with their boxes and units: designed 1080 twips wide for the
+// old system face, in which "Luminosité" and "Saturation" ran into their boxes; the boxes and units stand
+// 120 twips further right, still clear of the red, green and blue options at 1920.
+constexpr int DecalageHSB = 120;
+constexpr int LargeurOptionHSB = 1080 + DecalageHSB;
 
 // The dialog's fonts as drawn: the old system sans serif, here its metric-compatible stand-in.
 QFont Police(const QString& famille, double points, bool gras = false) {
@@ -144,9 +150,12 @@ void FrmColorPicker::CreeControles() {
         const char* nom;
         const char* texte;
         int gauche, haut, largeur;
-    } options[] = {{"optHue", "&Teinte", 0, 0, 1080},       {"optSat", "&Saturation", 0, 360, 1080},
-                   {"optBri", "&Luminosité", 0, 720, 1080}, {"optRed", "&Rouge", 1920, 0, 855},
-                   {"optGreen", "&Vert", 1920, 360, 855},   {"optBlue", "&Bleu", 1920, 720, 855}};
+    } options[] = {{"optHue", "&Teinte", 0, 0, LargeurOptionHSB},
+                   {"optSat", "&Saturation", 0, 360, LargeurOptionHSB},
+                   {"optBri", "&Luminosité", 0, 720, LargeurOptionHSB},
+                   {"optRed", "&Rouge", 1920, 0, 855},
+                   {"optGreen", "&Vert", 1920, 360, 855},
+                   {"optBlue", "&Bleu", 1920, 720, 855}};
     for (size_t i = 0; i < options_.size(); ++i) {
         const auto& o = options[i];
         options_[i] = Controle<QRadioButton>(picOptions, o.nom, Twips(o.gauche, o.haut, o.largeur, 252));
@@ -155,17 +164,17 @@ void FrmColorPicker::CreeControles() {
     options_[0]->setChecked(true);
     for (QRadioButton* option : options_)
         connect(option, &QRadioButton::toggled, this, [this](bool choisi) { ModeChange(choisi); });
-    txtHue_ = Boite(picOptions, "txtHue", Twips(1080, 0, 432, 285), 6);
-    txtSat_ = Boite(picOptions, "txtSat", Twips(1080, 360, 432, 285), 6);
-    txtBri_ = Boite(picOptions, "txtBri", Twips(1080, 720, 432, 285), 6);
+    txtHue_ = Boite(picOptions, "txtHue", Twips(LargeurOptionHSB, 0, 432, 285), 6);
+    txtSat_ = Boite(picOptions, "txtSat", Twips(LargeurOptionHSB, 360, 432, 285), 6);
+    txtBri_ = Boite(picOptions, "txtBri", Twips(LargeurOptionHSB, 720, 432, 285), 6);
     txtRed_ = Boite(picOptions, "txtRed", Twips(2820, 0, 432, 285), 6);
     txtGreen_ = Boite(picOptions, "txtGreen", Twips(2820, 360, 432, 285), 6);
     txtBlue_ = Boite(picOptions, "txtBlue", Twips(2820, 720, 432, 285), 6);
-    QLabel* lblH = Libelle(picOptions, "lblH", QStringLiteral("°"), 1560, 0);
+    QLabel* lblH = Libelle(picOptions, "lblH", QStringLiteral("°"), 1560 + DecalageHSB, 0);
     lblH->setFont(Police(QStringLiteral("Arial"), 9.75));
     lblH->adjustSize();
-    Libelle(picOptions, "Label1", QStringLiteral("%"), 1530, 360);
-    Libelle(picOptions, "Label2", QStringLiteral("%"), 1530, 720);
+    Libelle(picOptions, "Label1", QStringLiteral("%"), 1530 + DecalageHSB, 360);
+    Libelle(picOptions, "Label2", QStringLiteral("%"), 1530 + DecalageHSB, 720);
     const std::pair<QLineEdit*, const char*> changes[] = {
         {txtRed_, "TxtRed_Change"}, {txtGreen_, "TxtGreen_Change"}, {txtBlue_, "TxtBlue_Change"},
         {txtHue_, "TxtHue_Change"}, {txtSat_, "TxtSat_Change"},     {txtBri_, "TxtBri_Change"}};
@@ -279,7 +288,7 @@ bool FrmColorPicker::Init(int32_t initiale, int32_t& resultat, QWidget* propriet
     p.Etape(20, [&] {
         if (proprietaire) DefinitProprietaire(proprietaire);
         FeuillesPremierPlan(-1);
-        exec();
+        AttendDialogue(*this, [this] { reject(); });
         FeuillesPremierPlan(0);
     });
     resultat = Accepted ? Color() : depart;

@@ -51,7 +51,7 @@ int EtatShiftSouris(Qt::KeyboardModifiers modificateurs) {
 }
 
 VueFormeOnde::VueFormeOnde(FrmStart& fenetre) : QWidget(&fenetre), fenetre_(fenetre) {
-    setObjectName(QStringLiteral("PictureBMPTravail"));
+    setObjectName(QStringLiteral("PictureBMPTravail_0"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -117,16 +117,16 @@ void FrmMorceau::CreeControles() {
     Libelle(this, QStringLiteral("Label1_3"), QStringLiteral("Artiste"), 120, 2760);
     Libelle(this, QStringLiteral("Label1_4"), QStringLiteral("Sonorités et Voix"), 120, 4560);
     ComboNature = Place(new QComboBox(this), QStringLiteral("ComboNature"), 1080, 60, 3675, 315);
-    ComboCategorie = Place(new QComboBox(this), QStringLiteral("ComboCategorie"), 1080, 480, 3675, 315);
-    ListeTitre = Place(new QListWidget(this), QStringLiteral("ListeTitre"), 1080, 960, 3675, 1410);
+    ComboCategorie = Place(new QComboBox(this), QStringLiteral("ComboCategorie_0"), 1080, 480, 3675, 315);
+    ListeTitre = Place(new QListWidget(this), QStringLiteral("ListeTitre_0"), 1080, 960, 3675, 1410);
     TexteTitre = Place(new QLineEdit(this), QStringLiteral("TexteTitre"), 1080, 2400, 3675, 285);
     TexteTitre->setToolTip(QStringLiteral("Recherche de titres dans la base"));
-    ListeArtiste = Place(new QListWidget(this), QStringLiteral("ListeArtiste"), 1080, 2760, 3675, 1410);
+    ListeArtiste = Place(new QListWidget(this), QStringLiteral("ListeArtiste_0"), 1080, 2760, 3675, 1410);
     TexteRechercheArtiste =
         Place(new QLineEdit(this), QStringLiteral("TexteRechercheArtiste"), 1080, 4200, 3675, 285);
     TexteRechercheArtiste->setToolTip(QStringLiteral("Recherche des artiste dans la liste"));
-    ListeSonorite = Place(new QListWidget(this), QStringLiteral("ListeSonorite"), 1080, 4560, 1815, 1410);
-    ListeVoix = Place(new QListWidget(this), QStringLiteral("ListeVoix"), 2940, 4560, 1815, 1410);
+    ListeSonorite = Place(new QListWidget(this), QStringLiteral("ListeSonorite_0"), 1080, 4560, 1815, 1410);
+    ListeVoix = Place(new QListWidget(this), QStringLiteral("ListeVoix_0"), 2940, 4560, 1815, 1410);
     // On two lines in a box wide enough for the caption, short of the save button in either mode.
     CheckDeleteSourceFile = Place(new QCheckBox(QStringLiteral("Détruire le son\nd'origine"), this),
                                   QStringLiteral("CheckDeleteSourceFile"), 60, 6060, 1600, 375);

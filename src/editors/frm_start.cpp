@@ -112,12 +112,14 @@ void FrmStart::CreeControles() {
     vue_ = new VueFormeOnde(*this);
     vue_->setGeometry(0, Px(HautPicture), Px(LargeurPicture), Px(HauteurPicture));
     labelsPosDuree_[0] = Libelle(this, QStringLiteral("0:00"));
-    labelsPosDuree_[0]->setObjectName(QStringLiteral("LabelPosDuree0"));
+    labelsPosDuree_[0]->setObjectName(QStringLiteral("LabelPosDuree_0"));
     // Play and stop images: start, end, loop or hook.
     const int x[] = {30, 11940, 840};
     for (int k = 0; k < 3; ++k) {
         imagesGris_[size_t(k)] = new ImageBouton(false, this);
         imagesJaunes_[size_t(k)] = new ImageBouton(true, this);
+        imagesGris_[size_t(k)]->setObjectName(QStringLiteral("ImagePlayGris_%1").arg(k));
+        imagesJaunes_[size_t(k)]->setObjectName(QStringLiteral("ImagePlayJaune_%1").arg(k));
         for (ImageBouton* i : {imagesGris_[size_t(k)], imagesJaunes_[size_t(k)]})
             i->move(Px(x[k]), Px(2670));
         imagesJaunes_[size_t(k)]->hide();
@@ -127,12 +129,19 @@ void FrmStart::CreeControles() {
                 [this, k] { ImagePlayJaune_Click(int16_t(k)); });
     }
     checkLoop_ = new QCheckBox(QStringLiteral("Loop"), this);
-    checkLoop_->setObjectName(QStringLiteral("CheckLoop"));
+    checkLoop_->setObjectName(QStringLiteral("CheckLoop_0"));
     checkLoop_->setPalette(Palette(QColor(0, 255, 255)));
     checkLoop_->setGeometry(Px(1560), Px(2700), Px(735), Px(195) + 3);
     checkHook_ = new QCheckBox(QStringLiteral("Hook"), this);
-    checkHook_->setObjectName(QStringLiteral("CheckHook"));
-    checkHook_->setPalette(Palette(QColor(253, 152, 0)));
+    checkHook_->setObjectName(QStringLiteral("CheckHook_0"));
+    // The hook marker's orange reads at 2.8 : 1 on the window's blue: its caption lies on a deep navy of
+    // that blue, where it reads at 7.7 : 1 (the loop's cyan reads at 4.8 : 1 on the window's own, as it
+    // stands).
+    QPalette crochet = Palette(QColor(253, 152, 0));
+    crochet.setColor(QPalette::Window, QColor(12, 30, 50));
+    crochet.setColor(QPalette::Button, QColor(12, 30, 50));
+    checkHook_->setPalette(crochet);
+    checkHook_->setAutoFillBackground(true);
     checkHook_->setGeometry(Px(1560), Px(2940), Px(735), Px(195) + 3);
     connect(checkLoop_, &QCheckBox::toggled, this, [this] { CheckLoop_Click(0); });
     connect(checkHook_, &QCheckBox::toggled, this, [this] { CheckHook_Click(0); });
@@ -151,10 +160,11 @@ void FrmStart::CreeControles() {
     const int colonnes[] = {120, 1680, 3240, 4800, 6360, 7920};
     for (int k = 0; k < 6; ++k) {
         labels1_[size_t(k)] = Libelle(frame1_, captions[k]);
+        labels1_[size_t(k)]->setObjectName(QStringLiteral("Label1_%1").arg(k));
         labels1_[size_t(k)]->move(Px(colonnes[k]), Px(180));
         labels1_[size_t(k)]->hide();
         auto* combo = new QComboBox(frame1_);
-        combo->setObjectName(QStringLiteral("ComboPtx%1").arg(k));
+        combo->setObjectName(QStringLiteral("ComboPtx_%1").arg(k));
         combo->setGeometry(Px(colonnes[k]), Px(420), Px(1515), Px(315));
         // A narrow face, so that "01:23:45 02:50" fits the list as it did in the window's design.
         QFont liste(QStringLiteral("Liberation Sans Narrow"));
@@ -208,7 +218,7 @@ void FrmStart::CreationDesObjets() {
         p.Etape(10 + k, [&] {
             if (k > 0 && !labelsPosDuree_[size_t(k)]) {
                 labelsPosDuree_[size_t(k)] = Libelle(this, QStringLiteral("0:00"));
-                labelsPosDuree_[size_t(k)]->setObjectName(QStringLiteral("LabelPosDuree%1").arg(k));
+                labelsPosDuree_[size_t(k)]->setObjectName(QStringLiteral("LabelPosDuree_%1").arg(k));
                 labelsPosDuree_[size_t(k)]->setAlignment(k == 10 ? Qt::AlignRight : Qt::AlignHCenter);
             }
             lignesPosDuree_[size_t(k)] = Px(k == 10 ? LargeurPicture - 60 : k * pas);

@@ -1,5 +1,6 @@
 #include "foundation/attente.h"
 
+#include "foundation/arret_boites.h"
 #include "foundation/cession.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -25,7 +26,7 @@ void WaitOnDuration(int32_t millisecondes) {
     Procedure p(QStringLiteral("Lib_Systeme:WaitOnDuration"), Procedure::Trace::Aucune);
     p.Etape(10, [&] {
         const int64_t debut = GetTickCount64();
-        while (!ApplicationEnFermeture && !Depasse(debut, millisecondes))
+        while (!ApplicationEnFermeture && !ArretDemande() && !Depasse(debut, millisecondes))
             CedeJusqua(debut + millisecondes + 1);
     });
 }

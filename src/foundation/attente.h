@@ -10,7 +10,7 @@ constexpr int32_t CodeProcessusActif = 259;
 constexpr int32_t CodeProcessusInconnu = -1;
 
 // Waits until more than the duration has passed by the tick count, or at once while the program is
-// closing. A negative duration returns at once.
+// closing or once a stop signal has come (arret_boites.h). A negative duration returns at once.
 void WaitOnDuration(int32_t millisecondes);
 
 // Waits for a program started through ProcessusCourant().Lance to end and returns its exit code;

@@ -1,8 +1,10 @@
 #include "foundation/boites_messages.h"
 
+#include "foundation/arret_boites.h"
 #include "foundation/boites_sans_operateur.h"
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
+#include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/version.h"
@@ -35,6 +37,12 @@ bool SourceEnLigne(const QString& source) {
     return source.mid(1, 7).compare(u"Source:", Qt::CaseInsensitive) == 0;
 }
 
+// A box that a stop signal answered: what it asked stays in the log.
+int RepondueParArret(const QString& invite, int boutons, const QString& comment) {
+    TraceLog(-1, -1, -1, comment + TexteEchappe(invite.trimmed()), false, true);
+    return ReponseArret(boutons);
+}
+
 } // namespace
 
 QString TitreErreurMessage() {
@@ -42,6 +50,8 @@ QString TitreErreurMessage() {
 }
 
 int MessageBoiteSimple(const QString& invite, int boutons, const QString& titre) {
+    if (ArretDemande())
+        return RepondueParArret(invite, boutons, QStringLiteral("Box not shown, the program is stopping: "));
     if (BoiteSansAttente(boutons))
         return AfficheBoiteSansAttente(invite, boutons | BoutonsMsg::PremierPlan, titre);
     FeuillesPremierPlan(-1);
@@ -51,6 +61,8 @@ int MessageBoiteSimple(const QString& invite, int boutons, const QString& titre)
             DialoguesCourants().MsgBox(invite.trimmed(), boutons | BoutonsMsg::PremierPlan, titre.trimmed());
     });
     FeuillesPremierPlan(0);
+    if (ArretDemande())
+        return RepondueParArret(invite, boutons, QStringLiteral("Box closed by a stop signal: "));
     return reponse;
 }
 

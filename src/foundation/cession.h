@@ -29,3 +29,10 @@ void ExecuteBattement();
 
 // The tick count the heartbeat is timed with (GetTickCount64).
 int64_t TickCession();
+
+// Work the program leaves for when it is idle (the wall's fonts after its first paint): one piece a
+// turn of the event loop, in the order given, and only from a turn that no operation is waiting in. A
+// piece due while an operation yields (a search, a start's spacing, a transfer) or waits in a loop of
+// its own (a message box, a menu, a drag) waits until the operation is over and the main loop is idle
+// again: nothing the operator asked for waits on work he did not.
+void AuRepos(std::function<void()> travail);

@@ -15,6 +15,8 @@ struct Registre {
     QPointer<QWidget> principale;
     QPointer<QWidget> derniereActive;
     QList<QPointer<QWidget>> fenetres;
+    // The window the operator was in when the windows on top stepped back: it comes back above them.
+    QPointer<QWidget> devant;
     bool suiviFocus = false;
 };
 
@@ -149,8 +151,13 @@ void FeuillePremierPlan(QWidget* fenetre, int16_t drapeau) {
 
 void FeuillesPremierPlan(int16_t drapeau) {
     OublieDetruites();
+    Registre& r = Etat();
+    QWidget* courante = drapeau == -1 ? FenetreCourante() : nullptr;
     // A copy: putting a window on top may run events that load or close windows.
-    const QList<QPointer<QWidget>> fenetres = Etat().fenetres;
+    QList<QPointer<QWidget>> fenetres = r.fenetres;
+    // Each window put back on top comes above those put back before it: the one the operator was in
+    // comes back last, above the others (the settings window under the FTP window it opened).
+    if (drapeau != -1 && r.devant && fenetres.removeAll(r.devant) > 0) fenetres.prepend(r.devant);
     for (auto it = fenetres.crbegin(); it != fenetres.crend(); ++it) {
         QWidget* f = *it;
         if (!f) continue;
@@ -159,9 +166,16 @@ void FeuillesPremierPlan(int16_t drapeau) {
             if (marque == u"1" && f->isVisible()) {
                 FeuillePremierPlan(f, 0);
                 f->setProperty(ProprieteMarque, QStringLiteral("-1"));
+                if (f == courante) r.devant = f;
             }
         } else if (marque == u"-1") {
             FeuillePremierPlan(f, -1);
         }
     }
+    if (drapeau == -1) return;
+    if (QWidget* devant = r.devant.data(); devant && devant->isVisible()) {
+        devant->raise();
+        devant->activateWindow();
+    }
+    r.devant = nullptr;
 }

@@ -1,7 +1,6 @@
 #include "foundation/journal_record_manager.h"
 
 #include "foundation/log_lignes.h"
-#include "foundation/systeme_info.h"
 #include "platform/recordmanager/journal_rm.h"
 
 namespace {
@@ -11,8 +10,7 @@ public:
     void Ecrit(const QString& ligne) override {
         TraceLog(-1, -1, -1, QStringLiteral("Err: ") + TexteEchappe(ligne), true, true);
     }
-    // The program's tick count, which its tests control.
-    int64_t Tick() override { return GetTickCount64(); }
+    void Informe(const QString& ligne) override { TraceLog(-1, -1, -1, TexteEchappe(ligne), false, true); }
 };
 
 } // namespace

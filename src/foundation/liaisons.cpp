@@ -58,10 +58,17 @@ void Lie(QCheckBox* widget, ControleCase& controle) {
     });
 }
 
+void MasqueMotDePasse(QLineEdit* widget, bool masque) {
+    if (!widget) return;
+    widget->setEchoMode(masque ? QLineEdit::Password : QLineEdit::Normal);
+    const QString etoiles = QStringLiteral("QLineEdit { lineedit-password-character: 42; }");
+    if (masque && widget->styleSheet() != etoiles) widget->setStyleSheet(etoiles);
+}
+
 void Lie(QLineEdit* widget, ControleTexte& controle) {
     auto montre = [widget, &controle] {
         QSignalBlocker bloque(widget);
-        widget->setEchoMode(controle.Masque ? QLineEdit::Password : QLineEdit::Normal);
+        MasqueMotDePasse(widget, controle.Masque);
         if (widget->text() != controle.Texte()) widget->setText(controle.Texte());
         SuitEtat(widget, controle);
     };

@@ -13,6 +13,9 @@ class QLineEdit;
 class QListWidget;
 class QAbstractButton;
 
+// A password box: each character shown as "*" (the window system's own mask is a dot), or plain text.
+void MasqueMotDePasse(QLineEdit* widget, bool masque = true);
+
 void Lie(QCheckBox* widget, ControleCase& controle);
 void Lie(QLineEdit* widget, ControleTexte& controle);
 void Lie(QComboBox* widget, ControleCombo& controle);

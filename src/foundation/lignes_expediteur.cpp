@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -30,8 +31,15 @@ struct Seconde {
     bool incident = false; // a line left out was meant for the incident list too
 };
 
+// A sender's allowance over the seconds; a sender without one has it whole.
+struct Reserve {
+    double octets = ReserveOctetsExpediteur;
+    int64_t tick = 0; // when it was last brought up to date
+};
+
 struct Etat {
     QHash<QString, Seconde> secondes; // by sender's address
+    QHash<QString, Reserve> reserves; // by the same keys, while not whole
     const PorteeExpediteur* courante = nullptr;
     bool resumeEnCours = false; // a summary's own line is never counted
 };
@@ -62,6 +70,25 @@ void EcritResume(const QString& adresse, Seconde& s) {
     s = Seconde{};
 }
 
+// The allowance grown back since it was last used, never beyond its whole.
+void RemetAJour(Reserve& r, int64_t maintenant) {
+    const double repousse =
+        double(maintenant - r.tick) * double(OctetsSoutenusExpediteur) / double(SecondeMs);
+    r.octets = std::min<double>(double(ReserveOctetsExpediteur), r.octets + std::max(repousse, 0.0));
+    r.tick = maintenant;
+}
+
+// A line left out: counted, by kind, for the second's summary.
+void Omet(Seconde& s, const QString& genre, bool versIncidents) {
+    ++s.omises;
+    s.incident = s.incident || versIncidents;
+    if (s.genres.contains(genre)) return;
+    if (s.genres.size() < GenresNommes)
+        s.genres << genre;
+    else
+        ++s.autresGenres;
+}
+
 Seconde& SecondeDe(const QString& adresse, QString& cle) {
     QHash<QString, Seconde>& secondes = E().secondes;
     cle = adresse;
@@ -88,7 +115,7 @@ PorteeExpediteur::Suspension::~Suspension() {
     E().courante = avant_;
 }
 
-bool AdmetLigneExpediteur(const QString& texte, bool versIncidents) {
+bool AdmetLigneExpediteur(const QString& texte, bool versIncidents, bool trace) {
     Etat& e = E();
     if (!e.courante || e.resumeEnCours) return true;
     QString cle;
@@ -99,27 +126,30 @@ bool AdmetLigneExpediteur(const QString& texte, bool versIncidents) {
         EcritResume(cle, s);
         s.debut = maintenant;
     }
+    // What the engineer turned the traces on to see: a message's traces go with its own lines.
+    if (trace) {
+        if (s.omises == 0) return true;
+        Omet(s, QStringLiteral("Debug"), versIncidents);
+        return false;
+    }
     const int64_t octets = texte.size() + OctetsAutourLigne;
     if (s.lignes < LignesParSecondeExpediteur && s.octets + octets <= OctetsParSecondeExpediteur) {
-        ++s.lignes;
-        s.octets += octets;
-        return true;
+        Reserve& r = e.reserves[cle];
+        RemetAJour(r, maintenant);
+        if (r.octets >= double(octets)) {
+            r.octets -= double(octets);
+            ++s.lignes;
+            s.octets += octets;
+            return true;
+        }
     }
-    ++s.omises;
-    s.incident = s.incident || versIncidents;
-    const QString genre = GenreLigneLog(texte);
-    if (!s.genres.contains(genre)) {
-        if (s.genres.size() < GenresNommes)
-            s.genres << genre;
-        else
-            ++s.autresGenres;
-    }
+    Omet(s, GenreLigneLog(texte), versIncidents);
     return false;
 }
 
 void ResumeExpediteurs() {
     Etat& e = E();
-    if (e.secondes.isEmpty()) return;
+    if (e.secondes.isEmpty() && e.reserves.isEmpty()) return;
     const int64_t maintenant = GetTickCount64();
     QStringList finies;
     for (auto it = e.secondes.cbegin(); it != e.secondes.cend(); ++it)
@@ -128,6 +158,11 @@ void ResumeExpediteurs() {
     for (const QString& cle : finies) {
         Seconde s = e.secondes.take(cle);
         EcritResume(cle, s);
+    }
+    // An allowance grown back whole is the same as none.
+    for (auto it = e.reserves.begin(); it != e.reserves.end();) {
+        RemetAJour(*it, maintenant);
+        it = it->octets >= double(ReserveOctetsExpediteur) ? e.reserves.erase(it) : std::next(it);
     }
 }
 

@@ -6,9 +6,14 @@
 // While a message of a sender is handled, a PorteeExpediteur names that sender. Every line logged
 // meanwhile counts against the sender's second: its first LignesParSecondeExpediteur lines (and no more
 // than OctetsParSecondeExpediteur bytes) are written as always; the rest of that second is only counted,
-// by kind. Once the second is over, one line says how many were left out and of which kinds: with the
-// sender's next line, or at the log's next tick when the sender has stopped. What a yield lets run in
-// the middle of the handling (the heartbeat, the operator's clicks) is nobody's and is never counted.
+// by kind. A sender that keeps at it second after second also draws on an allowance of
+// ReserveOctetsExpediteur that grows back by OctetsSoutenusExpediteur a second, so that a peer stuck in a
+// loop writes under 1 MB of log in any minute. Once the second is over, one line says how many were left
+// out and of which kinds: with the sender's next line, or at the log's next tick when the sender has
+// stopped. What a yield lets run in the middle of the handling (the heartbeat, the operator's clicks) is
+// nobody's and is never counted. The program's own entry traces (the log option "DebugLog") while it
+// carries out a sender's message are not the sender's lines: they are written whole while the sender's
+// lines are, and left out with them (counted as "Debug") once the sender's second is over its bound.
 
 #include <QString>
 #include <cstdint>
@@ -17,6 +22,10 @@
 constexpr int LignesParSecondeExpediteur = 200;
 // ... and their bytes, whatever the lines' lengths.
 constexpr int64_t OctetsParSecondeExpediteur = 24 * 1024;
+// The sender's allowance over the seconds: its bytes at most, and how fast it grows back. Any minute
+// then holds at most 96 + 60 x 12 KiB of a sender's lines, with one summary line a second.
+constexpr int64_t ReserveOctetsExpediteur = 96 * 1024;
+constexpr int64_t OctetsSoutenusExpediteur = 12 * 1024;
 
 // Names the sender ("address" or "address:port"; the address is the sender) of the lines logged while
 // the object lives. Scopes nest: the innermost names the sender. An empty sender names nobody.
@@ -41,12 +50,13 @@ public:
 private:
     QString adresse_;
     const PorteeExpediteur* englobante_;
-    friend bool AdmetLigneExpediteur(const QString&, bool);
+    friend bool AdmetLigneExpediteur(const QString&, bool, bool);
 };
 
 // TraceLog's question for each line: false when the line is left out (counted against the sender named
-// now). Always true while no sender is named.
-bool AdmetLigneExpediteur(const QString& texte, bool versIncidents);
+// now). Always true while no sender is named. An entry trace (trace) is never counted against the
+// sender: it goes with the sender's lines.
+bool AdmetLigneExpediteur(const QString& texte, bool versIncidents, bool trace = false);
 
 // The summary lines of the senders whose second is over; the log's tick calls it.
 void ResumeExpediteurs();

@@ -21,6 +21,11 @@ QString Champ12(int16_t v) {
     return v < 0 ? QStringLiteral(" :") : QString::number(v) + u':';
 }
 
+// An entry trace's line (TraceLogDebug): "Debug:" in place of its tag fields.
+bool EstLigneDebug(int16_t champ2, int16_t champ3) {
+    return champ2 == -2 && champ3 == -2;
+}
+
 QString Champ3(int16_t v) {
     if (v < 0) return QStringLiteral(" :");
     if (v <= 9) return QString::number(v) + u':';
@@ -63,7 +68,7 @@ QString TimingMilliSec() {
 
 QString LigneLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& texte) {
     QString ligne = TimingMilliSec() + QStringLiteral(" :");
-    if (champ2 == -2 && champ3 == -2)
+    if (EstLigneDebug(champ2, champ3))
         ligne += QStringLiteral("Debug:");
     else
         ligne += Champ12(champ1) + Champ12(champ2) + Champ3(champ3);
@@ -72,7 +77,7 @@ QString LigneLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& 
 
 bool TraceLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& texte, bool versIncidents,
               bool peutEcrire) {
-    if (!AdmetLigneExpediteur(texte, versIncidents)) return false;
+    if (!AdmetLigneExpediteur(texte, versIncidents, EstLigneDebug(champ2, champ3))) return false;
     const QString ligne = LigneLog(champ1, champ2, champ3, texte);
     if (versIncidents) {
         ListeTextes& incidents = ListeIncidents();

@@ -213,6 +213,37 @@ private:
     QPointer<QWidget> fenetre_;
 };
 
+// Keeps the window system's reports of a window's size and place (each a resize or a move of its
+// QWindow) from a widget not shown yet, then goes at its show: the widget's own are shown.
+class GeometrieTenue final : public QObject {
+public:
+    static constexpr char kNom[] = "GeometrieTenue";
+    GeometrieTenue(QWidget* fenetre, QWindow* fenetreSysteme)
+        : QObject(fenetreSysteme), fenetre_(fenetre), systeme_(fenetreSysteme) {
+        setObjectName(QLatin1String(kNom));
+        fenetre->installEventFilter(this);
+        fenetreSysteme->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (objet == fenetre_ && evenement->type() == QEvent::Show) {
+            // Sent before the window is put on the screen at the widget's size and place.
+            fenetre_->removeEventFilter(this);
+            if (systeme_) systeme_->removeEventFilter(this);
+            setObjectName({});
+            deleteLater();
+            return false;
+        }
+        return objet == systeme_ && fenetre_ && !fenetre_->isVisible() &&
+               (evenement->type() == QEvent::Resize || evenement->type() == QEvent::Move);
+    }
+
+private:
+    QPointer<QWidget> fenetre_;
+    QPointer<QWindow> systeme_;
+};
+
 } // namespace
 
 QPoint RameneSurEcran(const QRect& cadre, const QList<QRect>& zones) {
@@ -304,6 +335,15 @@ void GardeDansEcran(QWidget* fenetre) {
         fenetre->findChild<QObject*>(QLatin1String(GardienEcran::kNom), Qt::FindDirectChildrenOnly))
         return;
     new GardienEcran(fenetre);
+}
+
+void GardeGeometrieJusquALAffichage(QWidget* fenetre) {
+    if (!fenetre || fenetre->isVisible()) return;
+    QWindow* w = fenetre->windowHandle();
+    if (!w || !w->handle() ||
+        w->findChild<QObject*>(QLatin1String(GeometrieTenue::kNom), Qt::FindDirectChildrenOnly))
+        return;
+    new GeometrieTenue(fenetre, w);
 }
 
 void PlaceFenetre(QWidget* fenetre, const QString& prefixe, SansPlace sansPlace) {

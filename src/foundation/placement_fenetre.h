@@ -47,6 +47,14 @@ bool BarreMenusDefinie();
 // is left alone. A maximised, minimised or full-screen window is left to the window manager.
 void GardeDansEcran(QWidget* fenetre);
 
+// A window given its size and place while hidden keeps them until its show. Qt shows a window at its
+// widget's geometry; but a window already on the window system (a window it owns was shown before it:
+// the please-wait box over the main window) stands there at the size it was made at, and the window
+// system's next report of it (a raise, a change of its owned windows) would bring that size back over
+// the one given. Those reports are kept from the widget until its show. Nothing for a window shown, or
+// not yet on the window system.
+void GardeGeometrieJusquALAffichage(QWidget* fenetre);
+
 // A window's frame kept inside the area: no larger than the area, moved no further than needed.
 QRect CadreDansZone(const QRect& cadre, const QRect& zone);
 

@@ -1,5 +1,6 @@
 #include "foundation/seams_reels.h"
 
+#include "foundation/arret_boites.h"
 #include "foundation/chemins.h"
 #include "foundation/log_lignes.h"
 #include "platform/session/session.h"
@@ -16,6 +17,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTranslator>
 #include <QTreeView>
@@ -77,13 +79,38 @@ int ReponsePour(int bouton) {
     }
 }
 
-// "Libellé|*.a;*.b|Autre|*.c" becomes Qt's "Libellé (*.a *.b);;Autre (*.c)".
+// The patterns of a filter's text ("*.wav; *.wave;", "*.a *.b"), without the empty ones.
+QStringList Motifs(const QString& texte) {
+    static const QRegularExpression separateurs(QStringLiteral("[;,\\s]+"));
+    return texte.split(separateurs, Qt::SkipEmptyParts);
+}
+
+// "Libellé|*.a;*.b|Autre|*.c" becomes Qt's "Libellé (*.a *.b);;Autre (*.c)". A label that already ends
+// with its patterns in brackets ("Tous les fichiers (*.*)|*.*") shows them once: Qt reads a filter's
+// patterns from its last brackets, and the operator read them twice.
 QString FiltreQt(const QString& filtre) {
+    static const QRegularExpression crochets(QStringLiteral("\\s*\\(([^()]*)\\)\\s*$"));
     const QStringList parts = filtre.split(u'|');
     QStringList sortie;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        sortie << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QStringList motifs = Motifs(parts[i + 1]);
+        QString libelle = parts[i];
+        // A label that is its patterns ("*.*|*.*") is shown as them alone, which Qt reads as patterns.
+        if (Motifs(libelle) == motifs) {
+            sortie << motifs.join(u' ');
+            continue;
+        }
+        if (const auto fin = crochets.match(libelle); fin.hasMatch() && Motifs(fin.captured(1)) == motifs)
+            libelle.truncate(fin.capturedStart());
+        sortie << libelle + QStringLiteral(" (") + motifs.join(u' ') + u')';
+    }
     return sortie.join(QStringLiteral(";;"));
+}
+
+// The native folder a chooser opens on; none asked for is no fault to log (the window system's choice).
+QString DossierDepart(const QString& dossierInitial) {
+    if (dossierInitial.trimmed().isEmpty()) return QString();
+    return CheminNatif(dossierInitial).value_or(QString());
 }
 
 // A file name without a folder, proposed in the initial folder.
@@ -118,7 +145,12 @@ int DialoguesQt::MsgBox(const QString& texte, int style, const QString& titre) {
     const int rang = (style & BoutonsMsg::DefautBouton3) ? 2 : (style & BoutonsMsg::DefautBouton2) ? 1 : 0;
     if (rang < liste.size()) boite.setDefaultButton(liste[rang]);
     if (style & BoutonsMsg::PremierPlan) boite.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return ReponsePour(boite.exec());
+    bool arrete = false;
+    const int bouton = AttendDialogue(boite, [&] {
+        arrete = true;
+        boite.done(QMessageBox::Cancel);
+    });
+    return arrete ? ReponseArret(style) : ReponsePour(bouton);
 }
 
 std::optional<QString> DialoguesQt::InputBox(const QString& invite, const QString& titre,
@@ -130,7 +162,7 @@ std::optional<QString> DialoguesQt::InputBox(const QString& invite, const QStrin
     boite.setTextEchoMode(masque ? QLineEdit::Password : QLineEdit::Normal);
     boite.setTextValue(defaut);
     if (position) boite.move(*position);
-    if (boite.exec() != QDialog::Accepted) return std::nullopt;
+    if (AttendDialogue(boite, [&] { boite.reject(); }) != QDialog::Accepted) return std::nullopt;
     return boite.textValue();
 }
 
@@ -175,14 +207,14 @@ QStringList Choisit(const QString& titre, const QString& depart, const QString& 
     if (const QString choisi = filtre.split(QStringLiteral(";;")).value(indexFiltre - 1); !choisi.isEmpty())
         boite.selectNameFilter(choisi);
     ColonnesEntieres(boite);
-    if (boite.exec() != QDialog::Accepted) return {};
+    if (AttendDialogue(boite, [&] { boite.reject(); }) != QDialog::Accepted) return {};
     return boite.selectedFiles();
 }
 
 } // namespace
 
 std::optional<QString> DialoguesQt::ChoixFichier(const DemandeFichier& demande) {
-    const QString dossier = CheminNatif(demande.dossierInitial).value_or(QString());
+    const QString dossier = DossierDepart(demande.dossierInitial);
     QString depart = dossier;
     if (EstNomSeul(demande.fichierPropose))
         depart = QDir(dossier).filePath(demande.fichierPropose);
@@ -198,8 +230,8 @@ std::optional<QString> DialoguesQt::ChoixFichier(const DemandeFichier& demande) 
 
 std::optional<QStringList> DialoguesQt::ChoixFichiers(const DemandeFichier& demande) {
     const QStringList natifs =
-        Choisit(demande.titre, CheminNatif(demande.dossierInitial).value_or(QString()),
-                FiltreQt(demande.filtre), demande.indexFiltre, QFileDialog::ExistingFiles, false);
+        Choisit(demande.titre, DossierDepart(demande.dossierInitial), FiltreQt(demande.filtre),
+                demande.indexFiltre, QFileDialog::ExistingFiles, false);
     if (natifs.isEmpty()) return std::nullopt;
     QStringList textes;
     for (const QString& natif : natifs)
@@ -208,9 +240,8 @@ std::optional<QStringList> DialoguesQt::ChoixFichiers(const DemandeFichier& dema
 }
 
 std::optional<QString> DialoguesQt::ChoixDossier(const QString& titre, const QString& dossierInitial) {
-    const QString natif = Choisit(titre, CheminNatif(dossierInitial).value_or(QString()), QString(), 0,
-                                  QFileDialog::Directory, false)
-                              .value(0);
+    const QString natif =
+        Choisit(titre, DossierDepart(dossierInitial), QString(), 0, QFileDialog::Directory, false).value(0);
     if (natif.isEmpty()) return std::nullopt;
     return TexteDepuisNatif(natif);
 }

@@ -7,6 +7,8 @@
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/liaisons.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/vb.h"
 
 #include <QApplication>
@@ -103,9 +105,7 @@ void FrmSetupFTPUpload::ConstruitParametrage(QWidget* onglet) {
     TexteNoPort = Champ(QStringLiteral("TexteNoPort"), false, true);
     TxtUser = Champ(QStringLiteral("TxtUser"));
     TxtPassword = Champ(QStringLiteral("TxtPassword"));
-    TxtPassword->setEchoMode(QLineEdit::Password);
-    // Each character shown as "*".
-    TxtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    MasqueMotDePasse(TxtPassword);
     TextDossierFTP = Champ(QStringLiteral("TextDossierFTP"), true);
     TextFichierFTP = Champ(QStringLiteral("TextFichierFTP"), true);
     for (int i = 0; i < 2; ++i) {
@@ -260,7 +260,8 @@ void FrmSetupFTPUpload::ConstruitDownload(QWidget* onglet) {
 void FrmSetupFTPUpload::Form_Load() {
     Procedure p(QStringLiteral("FrmSetupFTPUpload:Form_Load"));
     p.Etape(10, [&] { SSTab1->setCurrentIndex(0); });
-    p.Etape(20, [&] { PositionFeuille(this); });
+    // Its stored place, or, never placed, clear of the floating menu and the windows open.
+    p.Etape(20, [&] { PlaceFenetre(this); });
     p.Etape(30, [&] { InitGeneral(); });
 }
 

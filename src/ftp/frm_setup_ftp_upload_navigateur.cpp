@@ -11,6 +11,7 @@
 #include "ftp/dates_ftp.h"
 #include "ftp/frm_setup_ftp_upload.h"
 #include "ftp/journal_ftp.h"
+#include "ftp/telechargement_ftp.h"
 #include "settings/setup.h"
 
 #include <QApplication>
@@ -164,7 +165,9 @@ void FrmSetupFTPUpload::CommandeDownloader() {
         TransfertVersCartouche(cartouche, nom);
         return;
     }
+    // The save dialog opens on the station's download folder, where the window's own downloads go.
     DemandeFichier demande;
+    demande.dossierInitial = DossierDownload[0];
     demande.fichierPropose = nom;
     demande.enregistrer = true;
     FeuillesPremierPlan(-1);

@@ -8,6 +8,7 @@
 #include "foundation/cp1252.h"
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
+#include "foundation/lignes_expediteur.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
@@ -167,6 +168,7 @@ void ConsoleRAMI::SocketConnect() {
     LogRami(QStringLiteral("RAMI: CART: Connected"));
     connecte_ = true;
     reste_.clear();
+    pair_ = tcp_.RemoteHostIP();
     p.Etape(30, [&] { Setup().CheckComportement[0].DefinitValeur(1); });
     // The lamps follow the carts as they stand: a connection starts and stops no cart, whatever the
     // lamps showed when the link went down.
@@ -273,8 +275,10 @@ void ConsoleRAMI::Data_Recepted(int16_t premier, int16_t second) {
 
 void ConsoleRAMI::Bouton(int16_t premier, int16_t second) {
     if (!connecte_) return;
-    // A console button is no click on the program: a box it meets must not wait for one.
+    // A console button is no click on the program: a box it meets must not wait for one. A console in
+    // a loop must not fill the disk: the lines a button causes count against the console.
     SansOperateur console;
+    const PorteeExpediteur portee(pair_);
     const auto colonne = static_cast<int16_t>(premier & 0x0F);
     const auto ligne = static_cast<int16_t>((second & 0xF0) / 16);
     Change_Button(colonne, ligne);

@@ -82,6 +82,8 @@ private:
     bool lectureEnCours_ = false;
     // The first byte of a button event whose second byte has not come yet.
     QByteArray reste_;
+    // The console's address as the connection has it: the log lines its buttons cause count against it.
+    QString pair_;
 };
 
 } // namespace Gpio

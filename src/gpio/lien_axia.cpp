@@ -2,6 +2,7 @@
 
 #include "foundation/cession.h"
 #include "foundation/erreurs.h"
+#include "foundation/lignes_expediteur.h"
 #include "foundation/log_lignes.h"
 #include "gpio/contacts.h"
 #include "settings/setup.h"
@@ -117,6 +118,7 @@ void LienAxia::SocketConnect() {
     FrmSetup& s = Setup();
     bloc_ = false;
     reste_.clear();
+    pair_ = socket_.RemoteHostIP();
     lot_.Termine();
     s.LabelEtatGPIOAxia.Definit(QStringLiteral("Connecté"), kNoir);
     Log(QStringLiteral("GPIO Axia: Connected"));
@@ -176,9 +178,12 @@ bool LienAxia::LitAttente(qint64 octets) {
 void LienAxia::Traite(Recu& recu) {
     Procedure p(QStringLiteral("FrmSetup:SocketGPIOAxia_DataArrival"), Procedure::Trace::Aucune);
     switch (recu.genre) {
-    case Recu::Genre::Ligne:
+    case Recu::Genre::Ligne: {
+        // A node in a loop must not fill the disk: the lines a line causes count against the node.
+        const PorteeExpediteur portee(pair_);
         p.Etape(30, [&] { LitLigne(recu.ligne, recu.numero, recu.dernier); });
         break;
+    }
     case Recu::Genre::FinLecture:
         p.Etape(20, [&] { FinLecture(); });
         break;

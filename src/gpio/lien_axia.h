@@ -68,6 +68,8 @@ private:
     // connection.
     bool bloc_ = false;
     QString reste_;
+    // The node's address as the connection has it: the log lines its lines cause count against it.
+    QString pair_;
     // The log lines of the lines received: a block's, or else a read's.
     JournalBorne lot_;
     FileTranches<Recu> recues_;

@@ -2,6 +2,7 @@
 
 #include "foundation/cession.h"
 #include "foundation/erreurs.h"
+#include "foundation/lignes_expediteur.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
@@ -188,7 +189,8 @@ void LienWheatstone::EtatChange(Etat etat) {
     case Connecte:
         connecte_ = true;
         reste_.clear();
-        message = QStringLiteral("Status changed: Connected to ") + socket_.RemoteHostIP();
+        pair_ = socket_.RemoteHostIP();
+        message = QStringLiteral("Status changed: Connected to ") + pair_;
         break;
     case Fermeture:
         connecte_ = false;
@@ -256,9 +258,12 @@ bool LienWheatstone::LitAttente() {
 void LienWheatstone::Traite(Recu& recu) {
     Procedure p(QStringLiteral("FrmSetup:TelnetWheatstone_Receive"), Procedure::Trace::Aucune);
     switch (recu.genre) {
-    case Recu::Genre::Message:
+    case Recu::Genre::Message: {
+        // A desk in a loop must not fill the disk: the lines an event causes count against the desk.
+        const PorteeExpediteur portee(pair_);
         p.Etape(20, [&] { LitMessage(recu.texte); });
         break;
+    }
     case Recu::Genre::FinLecture:
         if (!recu.texte.isEmpty()) AjouteListe(QStringLiteral("Receive: ") + TexteEchappe(recu.texte));
         break;

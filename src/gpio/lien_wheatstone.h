@@ -73,6 +73,8 @@ private:
     QString compteSignale_;
     // A message still arriving: it is read once its ">" has come.
     QString reste_;
+    // The desk's address as the connection has it: the log lines its messages cause count against it.
+    QString pair_;
     FileTranches<Recu> recus_;
 };
 

@@ -1,5 +1,6 @@
 #include "mail/frm_mail.h"
 
+#include "foundation/aides_fenetres.h"
 #include "foundation/boites_messages.h"
 #include "foundation/cession.h"
 #include "foundation/clavier.h"
@@ -98,10 +99,9 @@ FrmMail::FrmMail(QWidget* proprietaire)
     setWindowTitle(QStringLiteral("Envoi de mails"));
     setModal(false);
     setFixedSize(TwipsVersPixels(6390), TwipsVersPixels(6780));
-    // The places are those of an 8-point type.
-    QFont police = font();
-    police.setPointSizeF(8);
-    setFont(police);
+    // The places are those of the design's 8-point face: in the desktop's wider one the Options page's
+    // longest caption ("Nom d'utilisateur de la messagerie") ran into its box.
+    PoliceDeDessin(this);
     SftTabsMail = Nomme(new QTabWidget(this), "SftTabsMail");
     SftTabsMail->setGeometry(0, 0, TwipsVersPixels(6375), TwipsVersPixels(6285));
     auto* envoi = new QWidget;
@@ -160,6 +160,8 @@ void FrmMail::ConstruitEnvoi(QWidget* page) {
     ShapeProgressBarIn->setStyleSheet(
         QStringLiteral("background: rgb(205, 92, 92); border: 1px solid white"));
     Place(ShapeProgressBarIn, 60, 5550, 0, 195);
+    // The frame shows with its progress, during a send: at rest it was a black band across the page.
+    ShapeProgressBarOut->hide();
     ShapeProgressBarIn->hide();
     abort_btn = Bouton(page, "abort_btn", QStringLiteral("Abandonner"), 4080, 5850, kLargeurBouton);
     Send_btn = Bouton(page, "Send_btn", QStringLiteral("Envoyer"), 5220, 5850, kLargeurBouton);

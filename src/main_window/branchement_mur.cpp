@@ -59,9 +59,11 @@ public:
 // What the cart table and the cart loading ask of the main window.
 class FenetrePourCartouches final : public FenetreCartouches {
 public:
-    // A drop from the desktop leaves another window active: the import's messages come in front.
+    // A drop from the desktop leaves another window active: the import's messages come in front. The
+    // start's bank load imports its outside sounds before the window shows: a raise of the hidden
+    // window would only have the window system report the size it was made at over the stored one.
     void ActiveFenetrePrincipale() override {
-        if (Frm_Main* f = FenetreFrmMain()) {
+        if (Frm_Main* f = FenetreFrmMain(); f && f->isVisible()) {
             f->raise();
             f->activateWindow();
         }
@@ -141,7 +143,7 @@ void RemplitFenetreMur(const Frm_Main& fenetre) {
     f.Width = static_cast<float>(PixelsVersTwips(fenetre.width()) + BordsFenetre);
     f.Height = static_cast<float>(PixelsVersTwips(fenetre.height()) + f.MargeCadreFenetre);
     f.LargeurMenu = PvLLargeurMenu;
-    f.TagOngletData = fenetre.TagOngletData;
+    // The data tabs' tags are the wall's own (the tabs' handling writes them): a layout keeps them.
     if (const QScreen* ecran = fenetre.screen() ? fenetre.screen() : QGuiApplication::primaryScreen())
         LargeurEcranPixels = ecran->geometry().width();
 }

@@ -90,6 +90,9 @@ void Frm_Main::ChargeGeometrie() {
     // The stored place and size, or the screen's whole area by default, are then kept inside the screen's
     // area once the window manager has put its frame and title bar around the window.
     p.Etape(145, [&] { GardeDansEcran(this); });
+    // The please-wait box, owned by this window, has put it on the window system at its default size
+    // before the stored one was read: what the window system reports until the show is kept out.
+    p.Etape(146, [&] { GardeGeometrieJusquALAffichage(this); });
 }
 
 // Setting the selector's position runs its change; nothing selected afterwards selects the first entry.

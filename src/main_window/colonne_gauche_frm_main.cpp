@@ -208,6 +208,13 @@ void MontreColonneGauche() {
     Frm_Main* fenetre = Proprietaire();
     if (!c || !fenetre) return;
     const ColonneGaucheMur& g = ColonneGauche();
+    // A data tab switched or the menu floated lays the column out without a resize: the lists and the
+    // history grid take their new heights then, or the panels below would be drawn under the lists.
+    if (c->DispositionPlacee != DispositionsColonneGauche) {
+        c->DispositionPlacee = DispositionsColonneGauche;
+        PlacePanneauListes(g);
+        Conducteur::DimensionneWidgetsHistorique(g);
+    }
     PlaceBarres(*c, *fenetre, g);
     PlaceFluxWeb(*c, g);
     MontreWidgetsEnregistreur(g);
@@ -218,8 +225,6 @@ void MontreColonneGauche() {
 void PlaceColonneGauche(Frm_Main& fenetre) {
     ControlesColonneGauche* c = ControlesColonne();
     if (!c || Proprietaire() != &fenetre) return;
-    const ColonneGaucheMur& g = ColonneGauche();
-    PlacePanneauListes(g);
-    Conducteur::DimensionneWidgetsHistorique(g);
+    c->DispositionPlacee.reset();
     MontreColonneGauche();
 }

@@ -8,6 +8,8 @@
 // column found (twips; ColonneGauche()).
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 class Frm_Main;
 class QComboBox;
@@ -30,6 +32,9 @@ struct ControlesColonneGauche {
     QWidget* PictureDirectXFluxWebLevel = nullptr;
     // The incident list, laid under the wall while its data tab is open.
     QListView* ListeIncidents = nullptr;
+    // The column's layout (DispositionsColonneGauche) that the lists and the history grid were last
+    // placed and sized for.
+    std::optional<uint64_t> DispositionPlacee;
 };
 
 // Makes the column's widgets in the window (once; the window owns them).

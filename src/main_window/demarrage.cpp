@@ -1,6 +1,9 @@
 #include "main_window/demarrage.h"
 
+#include "catalogue/etat_btr.h"
+#include "catalogue/ouverture_btr.h"
 #include "foundation/boites_messages.h"
+#include "foundation/boites_sans_operateur.h"
 #include "foundation/cession.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -11,10 +14,18 @@
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
 #include "foundation/version.h"
+#include "main_window/frm_main.h"
+#include "main_window/initialisation_generale.h"
+#include "song_lists/chargement_listes.h"
+#include "song_lists/selecteur_nature.h"
+#include "station/donnees_station.h"
+#include "station/etat_fenetre_principale.h"
+#include "wall/banques_mur.h"
 #include "wall/etat_mur.h"
 
 #include <QDesktopServices>
 #include <QStandardPaths>
+#include <QTimer>
 #include <limits>
 
 namespace {
@@ -39,6 +50,10 @@ std::optional<int32_t> NombreApresCle(const QString& ligne, int position, int lo
 void Trace(const QString& texte) {
     TraceLog(-1, -1, -1, texte, false, true);
 }
+
+// The base's late openings whose loads were done again, and whether those loads wait for the tick's end.
+uint64_t ouverturesReprises = 0;
+bool repriseAttendue = false;
 
 } // namespace
 
@@ -132,7 +147,42 @@ QString CaptionApplication() {
     return QStringLiteral("Velmora: Rotalier - ") + VersionApplication();
 }
 
+void RejointCatalogue() {
+    if (!DemarrageTermine || ApplicationEnFermeture) return;
+    const int16_t base = NoStationCourante;
+    if (base < 0 || base >= NombreBasesBTr) return;
+    OuvertureDiffereeBTr(base);
+    const uint64_t ouvertures = OuverturesDiffereesBTr[static_cast<size_t>(base)];
+    if (ouvertures == ouverturesReprises || repriseAttendue) return;
+    ouverturesReprises = ouvertures;
+    // After the tick: the loads yield, and the heartbeat's own tick runs in their yields.
+    Frm_Main* fenetre = FenetreFrmMain();
+    if (!fenetre) return ReprendChargementsDemarrage();
+    repriseAttendue = true;
+    QTimer::singleShot(0, fenetre, [] {
+        repriseAttendue = false;
+        ReprendChargementsDemarrage();
+    });
+}
+
+void ReprendChargementsDemarrage() {
+    Procedure p(QStringLiteral("FrmMain:ReprendChargementsDemarrage"));
+    if (ApplicationEnFermeture) return;
+    // No one asked for them: a box they meet does not wait.
+    const SansOperateur reprise;
+    p.Etape(10, [] { BaseOuverte = BTr_Ouverture(NoStationCourante, 0, QString(), -1); });
+    if (!BaseOuverte) return;
+    Trace(QStringLiteral("Catalogue server: back after the start: the start's loads are done again: the "
+                         "saved bank's carts on the wall's empty positions, the lists"));
+    p.Etape(20, [] { CompleteBanque(); });
+    p.Etape(30, [] { Listes::ReInitData(QStringLiteral("FrmMain:ReprendChargementsDemarrage")); });
+    p.Etape(40, [] { Listes::ComboNature_Click(); });
+    Trace(QStringLiteral("Catalogue server: back after the start: the start's loads are done"));
+}
+
 void ReinitialiseDemarrage() {
+    ouverturesReprises = 0;
+    repriseAttendue = false;
     ComposantsManquants = false;
     PbBSendInfoOnAirPulsaires = false;
     NiveauxVisibles = false;

@@ -43,5 +43,13 @@ void TraceTiming(const QString& etape, int64_t tickDepart);
 // The main window's caption: "Velmora: Rotalier - " and the version text.
 QString CaptionApplication();
 
+// A catalogue server away at the start, or refusing its login, is joined when it comes back: the main
+// timer's tick asks for the base's late opening (which never holds it), and once the base's files are
+// open the start's loads that failed for them are done again, right after the tick.
+void RejointCatalogue();
+// Those loads, said in the log: the saved bank's carts on the wall's empty positions, the lists (the
+// categories, artists and search lists, then the nature's list).
+void ReprendChargementsDemarrage();
+
 // Back to the values of a program that has just started: used by tests.
 void ReinitialiseDemarrage();

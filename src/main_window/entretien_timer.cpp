@@ -14,6 +14,7 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "main_window/colonne_gauche_frm_main.h"
+#include "main_window/demarrage.h"
 #include "main_window/entretien_audio.h"
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
@@ -201,6 +202,7 @@ void TimerMain_Timer() {
     p.Etape(140, [] { FinConversion(); });
     p.Etape(150, [] { HeurePoste(); });
     Lecteurs(p);
+    p.Etape(160, [] { RejointCatalogue(); });
     // Whatever this tick changed in the left column's model reaches its widgets now.
     p.Etape(170, [] { MontreColonneGauche(); });
     // Last, so that what this tick logged goes with the lines that have waited long enough.

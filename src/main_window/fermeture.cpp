@@ -15,6 +15,7 @@
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "editors/frm_morceau.h"
+#include "foundation/arret_boites.h"
 #include "foundation/boites_messages.h"
 #include "foundation/cession.h"
 #include "foundation/chemins.h"
@@ -42,6 +43,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -256,7 +258,8 @@ void Quitter() {
     bool oui = false;
     p.Etape(10, [&] { oui = Confirme(); });
     if (!oui) {
-        QuitterDemande = false;
+        // A stop signal that came while the question was open still ends the run.
+        if (!QuitterSansOperateur) QuitterDemande = false;
         return;
     }
     p.Etape(20, [] { Trace(QStringLiteral("Application closed by human action (Menu action)")); });
@@ -265,12 +268,16 @@ void Quitter() {
 
 void QuitterSurSignal(int numero) {
     Procedure p(QStringLiteral("FrmMain:QuitterSurSignal"), Procedure::Trace::Aucune);
-    p.Etape(10, [&] {
-        TraceLogEncadre(-1, -1, -1, QStringLiteral("Application closed by signal ") + NomSignal(numero),
-                        QStringLiteral("*"), false);
-    });
+    const QString texte = QStringLiteral("Application closed by signal ") + NomSignal(numero);
+    p.Etape(10, [&] { TraceLogEncadre(-1, -1, -1, texte, QStringLiteral("*"), false); });
+    // Before the start has found its log folder (a second copy, the base's choice) the line would reach
+    // no file: a service manager keeps the error output.
+    if (!LogActif || DossierLog.isEmpty()) std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
     QuitterSansOperateur = true;
     QuitterDemande = true;
+    // A box that waits would hold the end: each is closed with its cancelling answer, and the code that
+    // asked goes on as after that answer (an early end of the start ends it, with its own code).
+    p.Etape(20, [] { ArreteBoites(); });
 }
 
 void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) {
@@ -279,6 +286,9 @@ void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) {
         if (QuitterDemande) return;
         bool oui = false;
         p.Etape(10, [&] { oui = Confirme(); });
+        // A stop signal that came while the question was open: the window closes, as for any quit
+        // already asked.
+        if (QuitterSansOperateur) return;
         if (!oui) {
             QuitterDemande = false;
             Cancel = 1;

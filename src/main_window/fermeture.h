@@ -16,7 +16,8 @@ inline const QString NomOutilsKill = QStringLiteral("ZQ3_Tools_Kill");
 void Quitter();
 
 // The same end as Quitter answered Yes, for a stop signal (arret_signaux.h): no question, and the log
-// line names the signal.
+// line names the signal. A box that waits meanwhile is closed with its cancelling answer (a question
+// about quitting answered so does not keep the run going); one of the start's early ends then ends it.
 void QuitterSurSignal(int numero);
 
 // The close query. UnloadMode: 0 the close box, 1 closed by the program, 2 the session ends, 3 the task

@@ -77,8 +77,6 @@ public:
     std::array<QLabel*, 2> ImageBtnMenuDonnees{};
     std::array<QLabel*, 4> LabelOngletData{}; // inside the data tabs PictureOngletData
     std::array<QWidget*, 4> PictureOngletData{};
-    // The data tabs' tags: "ON" while a tab is open (the wall's layout reads them).
-    std::array<QString, 4> TagOngletData;
     QComboBox* WidgetComboBanque = nullptr;
     QTimer* TimerMain = nullptr;
     QTimer* TimerReinitListe = nullptr;

@@ -56,12 +56,20 @@ void TaillesMur(Procedure& p) {
     });
 }
 
-// The pipes' local copies' folders: the temporaries of killed conversions and of killed copies.
-void NettoieDossiersLocaux() {
-    NettoieTemporairesConversion(QStringList(DossierSonLocal.begin(), DossierSonLocal.end()));
-    for (const QString& dossier : DossierSonLocal)
+// A folder's temporaries that this machine's killed writers left.
+void NettoieDossiers(const std::array<QString, 4>& dossiers) {
+    for (const QString& dossier : dossiers)
         if (const auto natif = CheminNatif(dossier); natif && !dossier.trimmed().isEmpty())
             NettoieTemporairesAbandonnes(*natif);
+}
+
+// The pipes' local copies' folders: the temporaries of killed conversions and of killed copies; the
+// download folders: those of killed FTP imports, which may be hundreds of megabytes and would otherwise
+// wait for the next download into the folder.
+void NettoieDossiersLocaux() {
+    NettoieTemporairesConversion(QStringList(DossierSonLocal.begin(), DossierSonLocal.end()));
+    NettoieDossiers(DossierSonLocal);
+    NettoieDossiers(DossiersDownload);
 }
 
 void Tables(Frm_Main& fenetre, Procedure& p, int64_t tick) {

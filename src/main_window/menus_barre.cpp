@@ -53,75 +53,84 @@ namespace FrmMain {
 namespace {
 
 struct Entree {
-    const char* nom;
-    const char* texte; // after a tab, the shortcut text the menu displays
+    const char* nom;      // the command, "<menu>_<nom>"
+    const char* controle; // the entry's name in the menu window's design
+    const char* texte;    // after a tab, the shortcut text the menu displays
     bool cochable;
 };
 
 // The menus' entries as the menu window defines them; "-" is a separator line.
 const Entree EntreesMnu01[] = {
-    {"Pitch", "Pitch...", true},
-    {"Niveaux", "Niveau des cartouches", true},
-    {"StartBox", "Start Box...", true},
-    {"Sep09", "-", false},
-    {"RefreshDonnees", "Refresh des données\tCtrl+F5", false},
-    {"RefreshCartouches", "Refresh des cartouches affichées\tCtrl+F6", false},
-    {"ViderBanque", "Vider la banque\tCtrl+X", false},
-    {"Conducteur", "Conducteur...\tCtrl+F3", true},
-    {"Sep07", "-", false},
-    {"CreerMorceau", "Créer une fiche morceau...\tCtrl+N", false},
-    {"CreerListeRecherche", "Créer une liste de recherche...\tCtrl+R", true},
-    {"Sep08", "-", false},
-    {"Horloge", "Horloge", true},
-    {"Sep03", "-", false},
-    {"Options", "Options...\tCtrl+O", true},
-    {"Sep01", "-", false},
-    {"LogTechnique", "Log technique...\tF2", false},
-    {"Sep02", "-", false},
-    {"Mail", "Envoyer un Mail", false},
-    {"Sep11", "-", false},
-    {"InfosOnAir", "Envoyer les informations On Air au Pulsaire", true},
-    {"Sep10", "-", false},
-    {"VerrouillerStation", "Verrouiller la station de travail", false},
-    {"Sep12", "-", false},
-    {"Veille", "Mettre en veille", false},
-    {"Sep13", "-", false},
-    {"Quitter", "Quitter", false},
+    {"Pitch", "MnuPitch", "Pitch...", true},
+    {"Niveaux", "Mnulevel", "Niveau des cartouches", true},
+    {"StartBox", "MnuStartBox", "Start Box...", true},
+    {"Sep09", "MnuSep09", "-", false},
+    {"RefreshDonnees", "MnuRefresh", "Refresh des données\tCtrl+F5", false},
+    {"RefreshCartouches", "MnuRefreshCartouches", "Refresh des cartouches affichées\tCtrl+F6", false},
+    {"ViderBanque", "MnuViderBanque", "Vider la banque\tCtrl+X", false},
+    {"Conducteur", "MnuAfficherConducteur", "Conducteur...\tCtrl+F3", true},
+    {"Sep07", "MnuSep07", "-", false},
+    {"CreerMorceau", "MnuCreerFicheMorceau", "Créer une fiche morceau...\tCtrl+N", false},
+    {"CreerListeRecherche", "MnuListeRecherche", "Créer une liste de recherche...\tCtrl+R", true},
+    {"Sep08", "MnuSep08", "-", false},
+    {"Horloge", "MnuHorloge", "Horloge", true},
+    {"Sep03", "MnuSep03", "-", false},
+    {"Options", "MnuConfig", "Options...\tCtrl+O", true},
+    {"Sep01", "MnuSep01", "-", false},
+    {"LogTechnique", "MnuLog", "Log technique...\tF2", false},
+    {"Sep02", "MnuSep02", "-", false},
+    {"Mail", "Mnu01Mail", "Envoyer un Mail", false},
+    {"Sep11", "MnuSep11", "-", false},
+    {"InfosOnAir", "Mnu01EnvoiPulsaires", "Envoyer les informations On Air au Pulsaire", true},
+    {"Sep10", "MnuSep10", "-", false},
+    {"VerrouillerStation", "Mnu01Lock", "Verrouiller la station de travail", false},
+    {"Sep12", "MnuSep12", "-", false},
+    {"Veille", "Mnu01SysTray", "Mettre en veille", false},
+    {"Sep13", "MnuSep13", "-", false},
+    {"Quitter", "MnuQuitter", "Quitter", false},
 };
 const Entree EntreesMnU09[] = {
-    {"VerrouOptions", "Verrouiller les Options...", true},
-    {"VerrouImports", "Verrouiller les imports de sons...", true},
-    {"VerrouBanque", "Verouiller la banque en cours...", true},
+    {"VerrouOptions", "MnU09Lock_0", "Verrouiller les Options...", true},
+    {"VerrouImports", "MnU09Lock_1", "Verrouiller les imports de sons...", true},
+    {"VerrouBanque", "MnU09Lock_2", "Verouiller la banque en cours...", true},
 };
 const Entree EntreesMnu05[] = {
-    {"Aide", "Aide en ligne...\tF1", false},
-    {"Sep10", "-", false},
-    {"RevisionsEnCours", "Historique des révisions (version en cours)...", false},
-    {"RevisionsDerniere", "Historique des révisions (dernière version)...", false},
-    {"Sep90", "-", false},
-    {"APropos", "A propos du rotalier...", false},
+    {"Aide", "MnuAide", "Aide en ligne...\tF1", false},
+    {"Sep10", "Mnu05Sep10", "-", false},
+    {"RevisionsEnCours", "Mnu05WhatNews_0", "Historique des révisions (version en cours)...", false},
+    {"RevisionsDerniere", "Mnu05WhatNews_1", "Historique des révisions (dernière version)...", false},
+    {"Sep90", "Mnu05Sep90", "-", false},
+    {"APropos", "MnuAbout", "A propos du rotalier...", false},
 };
-const Entree EntreesMnu03[] = {{"ModifierListe", "Modifier la liste de recherche...", false}};
+const Entree EntreesMnu03[] = {
+    {"ModifierListe", "MnuModifierListe", "Modifier la liste de recherche...", false}};
 const Entree EntreesMnu04[] = {
-    {"NotesArtiste", "Notes sur l'artiste...", false},
-    {"NotesTitre", "Notes sur le titre...", false},
-    {"Sep0401", "-", false},
-    {"InsererVide", "Insérer une cartouche vide", false},
-    {"Sep0402", "-", false},
-    {"Ejecter", "Ejecter la cartouche", false},
-    {"Sep0405", "-", false},
-    {"Theo", "Théo", false},
-    {"Historique", "Historique", false},
-    {"Sep0403", "-", false},
-    {"Pause", "Pause", false},
-    {"Resume", "Resume", false},
-    {"Sep0404", "-", false},
+    {"NotesArtiste", "MnuNotesArtiste", "Notes sur l'artiste...", false},
+    {"NotesTitre", "MnuNotesTitre", "Notes sur le titre...", false},
+    {"Sep0401", "MnuSep0401", "-", false},
+    {"InsererVide", "MnuInsertCartoucheVide", "Insérer une cartouche vide", false},
+    {"Sep0402", "MnuSep0402", "-", false},
+    {"Ejecter", "Mnu04Ejecter", "Ejecter la cartouche", false},
+    {"Sep0405", "MnuSep0405", "-", false},
+    {"Theo", "MnuHeureTheo", "Théo", false},
+    {"Historique", "MnuHistoriqueCartouche", "Historique", false},
+    {"Sep0403", "MnuSep0403", "-", false},
+    {"Pause", "Mnu04Pause", "Pause", false},
+    {"Resume", "Mnu04Resume", "Resume", false},
+    {"Sep0404", "MnuSep0404", "-", false},
 };
-const Entree EntreesMnU07[] = {{"ViderListeIncidents", "Vider la liste des incidents", false}};
+const Entree EntreesMnU07[] = {
+    {"ViderListeIncidents", "MnU07ViderListeIncidents", "Vider la liste des incidents", false}};
 
-QAction* Ajoute(QMenu* menu, const QString& nom, const QString& texte, bool cochable) {
+// An entry is named as the menu window's design names it; the command it runs ("Mnu01_Pitch") is
+// its property "commande", by which the program finds it.
+const char* const kCommande = "commande";
+
+QAction* Ajoute(QMenu* menu, const QString& nom, const QString& controle, const QString& texte,
+                bool cochable) {
     QAction* a = menu->addAction(texte);
-    a->setObjectName(nom);
+    a->setObjectName(controle);
+    a->setProperty(kCommande, nom);
     a->setCheckable(cochable);
     QObject::connect(a, &QAction::triggered, a, [nom] { CommandeMenu(nom); });
     return a;
@@ -132,10 +141,13 @@ template <size_t N> QMenu* Cree(const QString& nom, const QString& titre, const 
     menu->setObjectName(nom);
     for (const Entree& e : entrees) {
         const QString nomEntree = nom + QLatin1Char('_') + QLatin1String(e.nom);
-        if (qstrcmp(e.texte, "-") == 0)
-            menu->addSeparator()->setObjectName(nomEntree);
-        else
-            Ajoute(menu, nomEntree, QString::fromUtf8(e.texte), e.cochable);
+        if (qstrcmp(e.texte, "-") == 0) {
+            QAction* ligne = menu->addSeparator();
+            ligne->setObjectName(QLatin1String(e.controle));
+            ligne->setProperty(kCommande, nomEntree);
+        } else {
+            Ajoute(menu, nomEntree, QLatin1String(e.controle), QString::fromUtf8(e.texte), e.cochable);
+        }
     }
     return menu;
 }
@@ -213,7 +225,7 @@ QAction* MenusFenetrePrincipale::Entree(const QString& nom) const {
     for (QMenu* menu : {Mnu01, Mnu02, MnU09, Mnu05, Mnu03, Mnu04, Mnu04ImportFTP, MnU07})
         if (menu)
             for (QAction* a : menu->actions())
-                if (a->objectName() == nom) return a;
+                if (a->property(kCommande).toString() == nom) return a;
     return nullptr;
 }
 
@@ -225,16 +237,18 @@ MenusFenetrePrincipale& Menus() {
     m->Mnu02 = new QMenu(QStringLiteral("Dossiers"));
     m->Mnu02->setObjectName(QStringLiteral("Mnu02"));
     for (int i = 0; i < 10; ++i)
-        Ajoute(m->Mnu02, QStringLiteral("Mnu02_Dossier%1").arg(i),
+        Ajoute(m->Mnu02, QStringLiteral("Mnu02_Dossier%1").arg(i), QStringLiteral("MnuDossier_%1").arg(i),
                QStringLiteral("Dossier %1").arg(i, 2, 10, QLatin1Char('0')), false);
     m->MnU09 = Cree(QStringLiteral("MnU09"), QStringLiteral("Outils"), EntreesMnU09);
     m->Mnu05 = Cree(QStringLiteral("Mnu05"), QStringLiteral("?"), EntreesMnu05);
     m->Mnu03 = Cree(QStringLiteral("Mnu03"), QString(), EntreesMnu03);
     m->Mnu04 = Cree(QStringLiteral("Mnu04"), QString(), EntreesMnu04);
     m->Mnu04ImportFTP = m->Mnu04->addMenu(QStringLiteral("Import FTP"));
-    m->Mnu04ImportFTP->setObjectName(QStringLiteral("Mnu04_ImportFTP"));
+    m->Mnu04ImportFTP->setObjectName(QStringLiteral("MnuFTP"));
+    m->Mnu04ImportFTP->menuAction()->setObjectName(QStringLiteral("MnuFTP"));
     for (int i = 0; i < 4; ++i)
         Ajoute(m->Mnu04ImportFTP, QStringLiteral("Mnu04_ImportFTP_%1").arg(i),
+               QStringLiteral("MnuFTPImport_%1").arg(i),
                QStringLiteral("FTP %1").arg(i + 1, 2, 10, QLatin1Char('0')), false);
     m->MnU07 = Cree(QStringLiteral("MnU07"), QString(), EntreesMnU07);
     return *m;

@@ -106,7 +106,14 @@ void Charge(Procedure& p, const Message& m) {
         return;
     }
     CommandesReseau& c = Commandes();
-    p.Etape(81, [&] { c.EcritLabelCartoucheCode(m.cartouche, code); });
+    p.Etape(81, [&] {
+        // An empty cart whose mailbox still holds this code (its load failed, the catalogue's server
+        // away) takes it again only through a change of text: "*", which does nothing, goes first, so
+        // that a Load repeated once the catalogue answers is carried out.
+        if (!Blanc(code) && Cadrer(::LabelCartoucheCode(m.cartouche), {}, 8) == code)
+            c.EcritLabelCartoucheCode(m.cartouche, QStringLiteral("*"));
+        c.EcritLabelCartoucheCode(m.cartouche, code);
+    });
     p.Etape(82, [&] { c.AfficherSpectreSpecifique(m.cartouche, true); });
 }
 

@@ -118,8 +118,8 @@ void MontreWidgetsEnregistreur(const ColonneGaucheMur& g) {
     }
     Montre(w->LabelRecordEject, g.LabelRecordEject, affiche && (entree == 1 || entree == 2));
     Texte(w->LabelRecordEject, g.LabelRecordEject);
-    Geometrie(w->ShapeRecordCartoucheIn, r.ShapeRecordCartoucheIn);
-    if (!Place(r.ShapeRecordCartoucheIn)) w->ShapeRecordCartoucheIn->hide();
+    // Lit while a cart of the wall holds the recorder's song.
+    Montre(w->ShapeRecordCartoucheIn, r.ShapeRecordCartoucheIn, affiche);
     Montre(w->LabelRecord2ZQ3, g.LabelRecord2ZQ3, affiche);
     Texte(w->LabelRecord2ZQ3, g.LabelRecord2ZQ3);
 }

@@ -1,5 +1,6 @@
 #include "running_order/grille_historique.h"
 
+#include "foundation/aides_fenetres.h"
 #include "foundation/erreurs.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
@@ -118,6 +119,12 @@ WidgetsHistorique& CreeWidgetsHistorique(QWidget* colonne) {
     // Row 0 and column 0 are the grid's own fixed cells.
     w.MSFlexGridHisto->horizontalHeader()->hide();
     w.MSFlexGridHisto->verticalHeader()->hide();
+    // The layout's hour columns and day rows are narrower than a header's least section by default
+    // (a text's height): kept at that least, the seven days would not fit the frame.
+    w.MSFlexGridHisto->horizontalHeader()->setMinimumSectionSize(1);
+    w.MSFlexGridHisto->verticalHeader()->setMinimumSectionSize(1);
+    // The day labels and hour blocks in the design's face: in the desktop's wider one they were cut.
+    PoliceDeDessin(w.MSFlexGridHisto);
     w.LabelTitreHistoriquePassage = Colonne::Libelle(QStringLiteral("LabelTitreHistoriquePassage"),
                                                      w.FrameHistorique, QStringLiteral("-"));
     return w;

@@ -56,29 +56,16 @@ inline constexpr std::array<const char*, 4> Windows{"MAJTimingInternet", "Masque
 inline constexpr std::array<const char*, 3> ServeurHeure{"MAJTimingInternetAdresse", "MAJTimingInternetNom",
                                                          "MAJTimingInternetPort"};
 
-// The sound card's clock sources and digital input sources, in the order of the card's lists.
-inline const QStringList HorlogesCarte{"CLOCK_DIGITAL",
-                                       "CLOCK_DIGITAL_SYNCHRO",
-                                       "CLOCK_WORD_CLOCK",
-                                       "CLOCK_COBRANET_CLOCK",
-                                       "CLOCK_NO",
-                                       "8000",
-                                       "11025",
-                                       "16000",
-                                       "22050",
-                                       "24000",
-                                       "32000",
-                                       "44100",
-                                       "48000",
-                                       "64000",
-                                       "88200",
-                                       "96000",
-                                       "176400",
-                                       "192000",
-                                       "CLOCK_IP_CLOCK"};
-inline const QStringList SourcesNumeriques{"DATA_FROM_ANALOG", "DATA_FROM_DIGITAL_SYNCHRO",
-                                           "DATA_FROM_DIGITAL_DATA", "DATA_FROM_SYNC_CONNECTOR",
-                                           "DATA_FROM_AUDIO_OVER_IP"};
+// The sound card's clock sources and digital input sources, as their lists show them: the stored
+// setting is the position (the card set-up fills the lists again with these same texts).
+inline const QStringList HorlogesCarte{
+    "Digital",  "Digital Synchro", "Word Clock", "Cobranet Clock", "No Clock",     "8000 Hz",  "11025 Hz",
+    "16000 Hz", "22050 Hz",        "24000 Hz",   "32000 Hz",       "44100 Hz",     "48000 Hz", "64000 Hz",
+    "88200 Hz", "96000 Hz",        "176400 Hz",  "192000 Hz",      "Audio over IP"};
+inline const QStringList SourcesNumeriques{
+    QString::fromUtf8("Data: entrée analogique"), QString::fromUtf8("Data/Clock: même entrée"),
+    QString::fromUtf8("Data/Clock: 2 entrées différentes"),
+    QString::fromUtf8("Data/Clock: connecteur de synchro"), QString::fromUtf8("Data: Audio over IP")};
 
 // A key in the two-digit form appended to a section name: "LevelOut_" + "03".
 inline QString Section2(const char* nom, int index) {

@@ -16,6 +16,10 @@ void ControleCurseur::DefinitValeur(int valeur) {
     if (SurScroll) SurScroll();
 }
 
+void ControleCurseur::Clique() {
+    if (Active() && SurClick) SurClick();
+}
+
 void ControleCurseur::DefinitTexte(const QString& texte) {
     if (texte == texte_) return;
     texte_ = texte;

@@ -18,7 +18,9 @@ private:
     int32_t couleur_ = 0;
 };
 
-// A slider: a whole value within its range and the text shown beside it. Its event is the scroll.
+// A slider: a whole value within its range and the text shown beside it. Its events are the scroll
+// (each new value, also while the thumb is dragged) and the click (the operator let the slider go at
+// its new value).
 class ControleCurseur : public Controle {
     Q_OBJECT
 public:
@@ -30,7 +32,10 @@ public:
     void DefinitValeur(int valeur);
     const QString& Texte() const { return texte_; }
     void DefinitTexte(const QString& texte);
+    // The operator's movement ended at the present value: runs the click while the slider is enabled.
+    void Clique();
     std::function<void()> SurScroll;
+    std::function<void()> SurClick;
 
 private:
     int minimum_;

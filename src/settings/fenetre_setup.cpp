@@ -63,11 +63,12 @@ void FenetreSetup::ConstruitPages() {
     const struct {
         const char* titre;
         QWidget* (*page)(FrmSetup&);
-    } pages[] = {{"Général", PageGeneral},  {"Comportement", PageComportement},
-                 {"Clavier", PageClavier},  {"Audio", PageAudio},
-                 {"GPIO", PageGPIO},        {"Réseau", PageReseau},
-                 {"FTP", PageFTP},          {"Look", PageLook},
-                 {"Flux Web", PageFluxWeb}, {"Banques", PageBanques}};
+    } pages[] = {{"Général", PageGeneral},   {"Comportement", PageComportement},
+                 {"Clavier", PageClavier},   {"Audio", PageAudio},
+                 {"Recorder", PageRecorder}, {"GPIO", PageGPIO},
+                 {"Réseau", PageReseau},     {"Action", PageAction},
+                 {"Look", PageLook},         {"Flux Web", PageFluxWeb},
+                 {"Banques", PageBanques}};
     for (const auto& p : pages)
         AjouteOnglet(onglets_, p.page(setup_), QString::fromUtf8(p.titre));
     if (QWidget* convert = Voisin<ConversionSetup>().PageConvert())

@@ -46,9 +46,16 @@ void Lie(QSlider* curseur, QLabel* texte, ControleCurseur& controle) {
     montre();
     Suit(curseur, controle);
     QObject::connect(&controle, &Controle::EtatChange, curseur, montre);
-    QObject::connect(curseur, &QSlider::valueChanged, &controle, [&controle](int valeur) {
+    QObject::connect(curseur, &QSlider::valueChanged, &controle, [curseur, &controle](int valeur) {
         Procedure p(QStringLiteral("Liaisons:Curseur"), Procedure::Trace::Aucune);
         p.Etape(10, [&] { controle.DefinitValeur(valeur); });
+        // A step of a key or of a click on the track is a whole movement: it ends at once. A drag
+        // ends when the thumb is let go.
+        if (!curseur->isSliderDown()) p.Etape(20, [&] { controle.Clique(); });
+    });
+    QObject::connect(curseur, &QSlider::sliderReleased, &controle, [&controle] {
+        Procedure p(QStringLiteral("Liaisons:Curseur"), Procedure::Trace::Aucune);
+        p.Etape(10, [&] { controle.Clique(); });
     });
 }
 

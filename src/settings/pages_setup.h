@@ -3,6 +3,7 @@
 // widgets they share. Every widget is named after its control ("Nom" or "Nom_index").
 
 #include <QString>
+#include <initializer_list>
 
 class ControleCase;
 class ControleCombo;
@@ -23,12 +24,20 @@ QWidget* PageGeneral(FrmSetup& s);
 QWidget* PageComportement(FrmSetup& s);
 QWidget* PageClavier(FrmSetup& s);
 QWidget* PageAudio(FrmSetup& s);
+QWidget* PageRecorder(FrmSetup& s);
 QWidget* PageGPIO(FrmSetup& s);
 QWidget* PageReseau(FrmSetup& s);
-QWidget* PageFTP(FrmSetup& s);
+QWidget* PageAction(FrmSetup& s);
 QWidget* PageLook(FrmSetup& s);
 QWidget* PageFluxWeb(FrmSetup& s);
 QWidget* PageBanques(FrmSetup& s);
+
+// The audio page's level rows (pages_setup_niveaux.cpp): the output pipes' levels and digital outputs,
+// the recorder's channel, levels and digital input; and the recorder control's format, quality and
+// characteristics lists of the recorder page.
+QGroupBox* CadreNiveauxSorties(FrmSetup& s);
+QGroupBox* CadreNiveauxEntree(FrmSetup& s);
+QGroupBox* CadreFormatEnregistreur(FrmSetup& s);
 
 // "Nom" and, for an element of an array, "_" and its index.
 QString NomControle(const char* nom, int index = -1);
@@ -45,3 +54,5 @@ QPushButton* BoutonPoints(const QString& nom);
 QLabel* Etiquette(const QString& texte);
 // A framed group with a grid inside.
 QGroupBox* Cadre(const QString& titre, QGridLayout*& grille);
+// The frames one under the other at the top of a tab's page, the room left below them.
+QWidget* Colonne(std::initializer_list<QWidget*> cadres);

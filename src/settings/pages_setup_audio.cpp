@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <tuple>
 
@@ -86,8 +87,6 @@ QGroupBox* CadreEntreeEtPreEcoute(FrmSetup& s) {
     g->addWidget(Combo(s.ComboForcerCarteIn, NomControle("ComboForcerCarteIn")), 0, 3);
     g->addWidget(Combo(s.ComboClockNoBoardIn, NomControle("ComboClockNoBoardIn")), 0, 4);
     g->addWidget(Combo(s.ComboClockUERIn, NomControle("ComboClockUERIn")), 0, 5);
-    g->addWidget(Etiquette(QStringLiteral("Format")), 1, 0);
-    g->addWidget(Combo(s.ComboInputFormats, NomControle("ComboInputFormats")), 1, 1);
     const QList<QAbstractButton*> preEcoute =
         Options(s.OptionPreEcoute, "OptionPreEcoute",
                 {QString::fromUtf8("Ecoute sur le même pipe que la cartouche sélectionnée"),
@@ -128,10 +127,12 @@ QLabel* Libelle5(FrmSetup& s, int i) {
     return l;
 }
 
-// A box of milliseconds with its unit.
-void Millisecondes(QGridLayout* g, ControleTexte& texte, const char* nom, int ligne, int colonne) {
+// A box of milliseconds with its unit, an element of the unit labels' array.
+void Millisecondes(QGridLayout* g, ControleTexte& texte, const char* nom, int unite, int ligne, int colonne) {
     g->addWidget(Texte(texte, NomControle(nom)), ligne, colonne);
-    g->addWidget(Etiquette(QStringLiteral("ms")), ligne, colonne + 1);
+    QLabel* ms = Etiquette(QStringLiteral("ms"));
+    ms->setObjectName(NomControle("Label2", unite));
+    g->addWidget(ms, ligne, colonne + 1);
 }
 
 QGroupBox* FormatCarte(FrmSetup& s) {
@@ -183,7 +184,7 @@ QWidget* DepartCarte(FrmSetup& s) {
         g->addWidget(Libelle5(s, libelle), ligne, 0);
         g->addWidget(Combo(*combo, NomControle(nomCombo)), ligne, 1);
         g->addWidget(Libelle5(s, duree), ligne, 2);
-        Millisecondes(g, *texte, nomTexte, ligne, 3);
+        Millisecondes(g, *texte, nomTexte, 11 + ligne - 4, ligne, 3);
         ++ligne;
     }
     return zone;
@@ -201,11 +202,11 @@ QWidget* EcrasementCarte(FrmSetup& s) {
          QString::fromUtf8("Enregistrer à partir d'un point du fichier existant et supprimer le reste")},
         5, g);
     g->addWidget(Libelle5(s, 4), 6, 0);
-    Millisecondes(g, s.TexteRecorderStartPos, "TexteRecorderStartPos", 6, 1);
+    Millisecondes(g, s.TexteRecorderStartPos, "TexteRecorderStartPos", 13, 6, 1);
     g->addWidget(Libelle5(s, 5), 6, 3);
-    Millisecondes(g, s.TexteRecorderEndPos, "TexteRecorderEndPos", 6, 4);
+    Millisecondes(g, s.TexteRecorderEndPos, "TexteRecorderEndPos", 14, 6, 4);
     g->addWidget(Libelle5(s, 6), 7, 0);
-    Millisecondes(g, s.TexteRecorderStartPosCut, "TexteRecorderStartPosCut", 7, 1);
+    Millisecondes(g, s.TexteRecorderStartPosCut, "TexteRecorderStartPosCut", 15, 7, 1);
     return zone;
 }
 
@@ -219,39 +220,24 @@ QGroupBox* CadreRecorderCarte(FrmSetup& s) {
     return cadre;
 }
 
-// Each device's contacts under its name, one device under the other: its mode, its pulse boxes, then
-// the three inputs of each pipe.
-QGroupBox* CadreContacts(FrmSetup& s) {
+// One device's contacts: its mode, its pulse boxes, then the three inputs of each pipe. The six
+// mode buttons are one group, two a device (f: 0 the card, 1 Axia, 2 Wheatstone).
+QGroupBox* CadreContacts(FrmSetup& s, const QList<QAbstractButton*>& modes, int f) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QStringLiteral("Contacts"), g);
-    const QList<QAbstractButton*> modes = Options(
-        s.OptionModeContact, "OptionModeContact",
-        {"Contact continu", "Impulsion", "Contact continu", "Impulsion", "Contact continu", "Impulsion"});
-    const char* const familles[] = {"P8R8", "Axia", "Wheatstone"};
     const char* const impulsions[] = {"Start", "Stop"};
-    for (int f = 0; f < 3; ++f) {
-        // A blank row before each device after the first, and its name in bold.
-        const int haut = 8 * f;
-        if (f > 0) g->setRowMinimumHeight(haut - 1, 12);
-        QLabel* nom = Etiquette(QString::fromLatin1(familles[f]));
-        QFont gras = nom->font();
-        gras.setBold(true);
-        nom->setFont(gras);
-        g->addWidget(nom, haut, 0);
-        g->addWidget(modes[2 * f], haut + 1, 1);
-        g->addWidget(modes[2 * f + 1], haut + 1, 2);
-        for (int i = 0; i < 2; ++i)
-            g->addWidget(Case(s.CheckPeriphContactImpulsion[2 * f + i],
-                              NomControle("CheckPeriphContactImpulsion", 2 * f + i),
-                              QString::fromLatin1(impulsions[i])),
-                         haut + 2, 1 + i);
-        for (int p = 0; p < 4; ++p) {
-            g->addWidget(Etiquette(QStringLiteral("Pipe %1").arg(p)), haut + 3 + p, 0);
-            for (int m = 0; m < 3; ++m) {
-                const int k = 12 * f + 3 * p + m;
-                g->addWidget(Combo(s.ComboPeriphGPIO[k], NomControle("ComboPeriphGPIO", k)), haut + 3 + p,
-                             1 + m);
-            }
+    g->addWidget(modes[2 * f], 0, 1);
+    g->addWidget(modes[2 * f + 1], 0, 2);
+    for (int i = 0; i < 2; ++i)
+        g->addWidget(Case(s.CheckPeriphContactImpulsion[2 * f + i],
+                          NomControle("CheckPeriphContactImpulsion", 2 * f + i),
+                          QString::fromLatin1(impulsions[i])),
+                     1, 1 + i);
+    for (int p = 0; p < 4; ++p) {
+        g->addWidget(Etiquette(QStringLiteral("Pipe %1").arg(p)), 2 + p, 0);
+        for (int m = 0; m < 3; ++m) {
+            const int k = 12 * f + 3 * p + m;
+            g->addWidget(Combo(s.ComboPeriphGPIO[k], NomControle("ComboPeriphGPIO", k)), 2 + p, 1 + m);
         }
     }
     return cadre;
@@ -265,6 +251,12 @@ QGroupBox* CadreBoites(const QString& titre, Controle& etat, std::array<Controle
     for (int i = 0; i < 16; ++i)
         g->addWidget(Case(boites[i], NomControle(nom, i), QString::number(i)), i / 8, i % 8);
     Suit(cadre, etat);
+    return cadre;
+}
+
+// The card's frames, each an element of the frames' array.
+QGroupBox* CadreP8R8(QGroupBox* cadre, int numero) {
+    cadre->setObjectName(NomControle("FrameP8R8", numero));
     return cadre;
 }
 
@@ -284,12 +276,14 @@ QGroupBox* CadreCarte(FrmSetup& s) {
     g->addWidget(Etiquette(QStringLiteral("Port In")), 1, 2);
     g->addWidget(Combo(s.ComboP8R8Port[1], NomControle("ComboP8R8Port", 1)), 1, 3);
     QGridLayout* etat;
-    QGroupBox* connecteurs = Cadre(QStringLiteral("Etat des connecteurs"), etat);
+    QGroupBox* connecteurs = CadreP8R8(Cadre(QStringLiteral("Etat des connecteurs"), etat), 0);
     Suit(connecteurs, s.FrameP8R8[0]);
-    etat->addWidget(CadreBoites(QStringLiteral("Out"), s.FrameP8R8[1], s.ChckBoxP8R8Out, "ChckBoxP8R8Out"), 0,
-                    0);
-    etat->addWidget(CadreBoites(QStringLiteral("In"), s.FrameP8R8[2], s.ChckBoxP8R8In, "ChckBoxP8R8In"), 1,
-                    0);
+    etat->addWidget(
+        CadreP8R8(CadreBoites(QStringLiteral("Out"), s.FrameP8R8[1], s.ChckBoxP8R8Out, "ChckBoxP8R8Out"), 1),
+        0, 0);
+    etat->addWidget(
+        CadreP8R8(CadreBoites(QStringLiteral("In"), s.FrameP8R8[2], s.ChckBoxP8R8In, "ChckBoxP8R8In"), 2), 1,
+        0);
     g->addWidget(connecteurs, 2, 0, 1, 4);
     return cadre;
 }
@@ -316,7 +310,7 @@ template <std::size_t N, std::size_t B>
 QGroupBox* CadreLien(const QString& titre, ControleCase& actif, const char* nomActif,
                      std::array<ControleTexte, N>& textes, const char* nomTextes,
                      std::array<Controle, B>& boutons, const char* nomBouton, const QStringList& libelles,
-                     std::function<void(int)> clic, ControleLibelle* etat = nullptr,
+                     std::function<void(int)> clic, ControleLibelle* etat = nullptr, int numeroEtat = -1,
                      ControleListe* liste = nullptr, const char* nomListe = "") {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(titre, g);
@@ -335,7 +329,7 @@ QGroupBox* CadreLien(const QString& titre, ControleCase& actif, const char* nomA
     }
     if (etat) {
         auto* libelle = new QLabel;
-        libelle->setObjectName(QStringLiteral("LabelEtat") + QString::fromLatin1(nomActif).mid(5));
+        libelle->setObjectName(NomControle("Label3", numeroEtat));
         Lie(libelle, *etat);
         g->addWidget(libelle, 1, 3);
     }
@@ -394,40 +388,69 @@ QWidget* PageAudio(FrmSetup& s) {
     page->installEventFilter(new ListesPeripheriquesAJour(page));
     auto* v = new QVBoxLayout(page);
     v->addWidget(CadrePipes(s));
+    v->addWidget(CadreNiveauxSorties(s));
     v->addWidget(CadreEntreeEtPreEcoute(s));
+    v->addWidget(CadreNiveauxEntree(s));
     v->addWidget(CadreFormats(s));
-    v->addWidget(CadreRecorderCarte(s));
     v->addStretch();
     return page;
 }
 
+// The recorder's formats: on the recorder control ("DirectX") and on the card's record pipe.
+QWidget* PageRecorder(FrmSetup& s) {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* onglets = new QTabWidget;
+    onglets->setObjectName(QStringLiteral("SSTabRecorder"));
+    onglets->addTab(Colonne({CadreFormatEnregistreur(s)}), QStringLiteral("DirectX"));
+    onglets->addTab(Colonne({CadreRecorderCarte(s)}), QStringLiteral("ZEDOvuda"));
+    v->addWidget(onglets);
+    v->addStretch();
+    return page;
+}
+
+// The GPIO page's tabs, one a device: the card with its contacts, the Axia node and the Wheatstone
+// desk each with its contacts and its link, the RAMI console; under them the pipes' on-air outputs.
 QWidget* PageGPIO(FrmSetup& s) {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
-    v->addWidget(CadreCarte(s));
-    v->addWidget(CadreContacts(s));
+    const QList<QAbstractButton*> modes = Options(
+        s.OptionModeContact, "OptionModeContact",
+        {"Contact continu", "Impulsion", "Contact continu", "Impulsion", "Contact continu", "Impulsion"});
     const QStringList boutons{QStringLiteral("Connecter"), QStringLiteral("Envoyer"),
                               QString::fromUtf8("Déconnecter")};
-    v->addWidget(CadreLien(
-        QStringLiteral("GPIO Axia"), s.CheckGPIOAxia[0], "CheckGPIOAxia", s.TexteGPIOAxia, "TexteGPIOAxia",
-        s.CommandGPIOAxia, "CommandGPIOAxia", boutons, [&s](int i) { s.CommandGPIOAxia_Click(i); },
-        &s.LabelEtatGPIOAxia, &s.ListeGPIOAxia, "ListeGPIOAxia"));
-    v->addWidget(CadreLignes(QStringLiteral("Input"), s.CheckGPIOAxiaIn, "CheckGPIOAxiaIn", 5,
-                             QStringLiteral("Port %1")));
-    v->addWidget(CadreLignes(QStringLiteral("Output"), s.CheckGPIOAxiaOut, "CheckGPIOAxiaOut", 5,
-                             QStringLiteral("Port %1")));
-    v->addWidget(CadreLien(
-        QStringLiteral("GPIO Wheatstone"), s.CheckGPIOWheatstone[0], "CheckGPIOWheatstone",
-        s.TexteGPIOWheatstone, "TexteGPIOWheatstone", s.CommandGPIOWheatstone, "CommandGPIOWheatstone",
-        boutons, [&s](int i) { s.CommandGPIOWheatstone_Click(i); }, &s.LabelEtatWheatstone,
-        &s.ListeWheatstone, "ListeWheatstone"));
-    v->addWidget(
-        CadreLignes(QStringLiteral("SLIO"), s.CheckGPIOInOutWheatstone, "CheckGPIOInOutWheatstone", 16));
-    v->addWidget(CadreLien(QStringLiteral("Cartridge II RAMI"), s.CheckRAMICART[0], "CheckRAMICART",
-                           s.TexteRAMICartII, "TexteRAMICartII", s.CommandRAMICartII, "CommandRAMICartII",
-                           {QStringLiteral("Connecter"), QString::fromUtf8("Déconnecter")},
-                           [&s](int i) { s.CommandRAMICartII_Click(i); }));
-    v->addWidget(CadreBoutonsRAMI(s));
+    auto* onglets = new QTabWidget;
+    onglets->setObjectName(QStringLiteral("SSTabGPIO"));
+    auto onglet = [onglets](const QString& titre, std::initializer_list<QWidget*> cadres) {
+        onglets->addTab(Colonne(cadres), titre);
+    };
+    onglet(QStringLiteral("P8R8"), {CadreCarte(s), CadreContacts(s, modes, 0)});
+    onglet(QStringLiteral("Axia"),
+           {CadreContacts(s, modes, 1),
+            CadreLien(
+                QStringLiteral("GPIO Axia"), s.CheckGPIOAxia[0], "CheckGPIOAxia", s.TexteGPIOAxia,
+                "TexteGPIOAxia", s.CommandGPIOAxia, "CommandGPIOAxia", boutons,
+                [&s](int i) { s.CommandGPIOAxia_Click(i); }, &s.LabelEtatGPIOAxia, 68, &s.ListeGPIOAxia,
+                "ListeGPIOAxia"),
+            CadreLignes(QStringLiteral("Input"), s.CheckGPIOAxiaIn, "CheckGPIOAxiaIn", 5,
+                        QStringLiteral("Port %1")),
+            CadreLignes(QStringLiteral("Output"), s.CheckGPIOAxiaOut, "CheckGPIOAxiaOut", 5,
+                        QStringLiteral("Port %1"))});
+    onglet(QStringLiteral("Wheatstone"),
+           {CadreContacts(s, modes, 2),
+            CadreLien(
+                QStringLiteral("GPIO Wheatstone"), s.CheckGPIOWheatstone[0], "CheckGPIOWheatstone",
+                s.TexteGPIOWheatstone, "TexteGPIOWheatstone", s.CommandGPIOWheatstone,
+                "CommandGPIOWheatstone", boutons, [&s](int i) { s.CommandGPIOWheatstone_Click(i); },
+                &s.LabelEtatWheatstone, 70, &s.ListeWheatstone, "ListeWheatstone"),
+            CadreLignes(QStringLiteral("SLIO"), s.CheckGPIOInOutWheatstone, "CheckGPIOInOutWheatstone", 16)});
+    onglet(QStringLiteral("Cartridge II"),
+           {CadreLien(QStringLiteral("Cartridge II RAMI"), s.CheckRAMICART[0], "CheckRAMICART",
+                      s.TexteRAMICartII, "TexteRAMICartII", s.CommandRAMICartII, "CommandRAMICartII",
+                      {QStringLiteral("Connecter"), QString::fromUtf8("Déconnecter")},
+                      [&s](int i) { s.CommandRAMICartII_Click(i); }),
+            CadreBoutonsRAMI(s)});
+    v->addWidget(onglets);
     v->addWidget(CadreSortiesOnAir(s));
     v->addStretch();
     return page;

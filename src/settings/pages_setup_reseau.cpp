@@ -156,8 +156,9 @@ QWidget* PageReseau(FrmSetup& s) {
     return page;
 }
 
-// The password fields are masked: a password is never shown.
-QWidget* PageFTP(FrmSetup& s) {
+// The tab "Action": the manual FTP imports' rows, whose password fields are masked, each character
+// shown as "*".
+QWidget* PageAction(FrmSetup& s) {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     QGridLayout* g;

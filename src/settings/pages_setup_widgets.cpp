@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -92,4 +93,13 @@ QGroupBox* Cadre(const QString& titre, QGridLayout*& grille) {
     auto* cadre = new QGroupBox(titre);
     grille = new QGridLayout(cadre);
     return cadre;
+}
+
+QWidget* Colonne(std::initializer_list<QWidget*> cadres) {
+    auto* zone = new QWidget;
+    auto* colonne = new QVBoxLayout(zone);
+    for (QWidget* c : cadres)
+        colonne->addWidget(c);
+    colonne->addStretch();
+    return zone;
 }

@@ -72,8 +72,11 @@ FrmSetup::FrmSetup() {
     TexteLogNbMaxlignes.DefinitTexte(QStringLiteral("200"));
     LabelIdCartouche[0] = QStringLiteral("A1");
     SliderVolumeFluxWeb[0].DefinitValeur(30);
-    for (int p = 0; p < 4; ++p)
+    for (int p = 0; p < 4; ++p) {
         CmdModeFonctionnementSettings[p].DefinitActive(false);
+        CommandReInitPipeOut[p].DefinitCaption(QStringLiteral("Re-Init carte son"));
+    }
+    CommandReInitPipeIn.DefinitCaption(QStringLiteral("Re-Init carte PCX"));
     // The card's run button waits for the card's start.
     CheckP8R8Active.DefinitCaption(QStringLiteral("Active"));
     CheckP8R8Active.DefinitActive(false);
@@ -193,6 +196,7 @@ void FrmSetup::BrancheEvenements() {
         Sur(ComboPeripherique[p], [this, p] { ComboPeripherique_Click(p); });
         SliderAnalogLevelOut[p].SurScroll = [this, p] { SliderAnalogLevelOut_Scroll(p); };
         SliderDigitalLevelOut[p].SurScroll = [this, p] { SliderDigitalLevelOut_Scroll(p); };
+        CommandReInitPipeOut[p].SurClick = [this, p] { CommandReInitPipeOut_Click(p); };
     }
     Sur(ComboPipePreEcoute, marque);
     Sur(ComboForcerCarteOut, marque);

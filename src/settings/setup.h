@@ -100,11 +100,23 @@ public:
     // and source lists above and loads them at start.
     std::array<ControleCurseur, 4> SliderAnalogLevelOut{{{-100, 0}, {-100, 0}, {-100, 0}, {-100, 0}}};
     std::array<ControleCurseur, 4> SliderDigitalLevelOut{{{-110, 18}, {-110, 18}, {-110, 18}, {-110, 18}}};
-    std::array<Controle, 4> CommandReInitPipeOut; // "Re-Init carte son" (enabled state)
-    ControleCombo ComboPeripheriqueIn;            // the record input's device
+    std::array<ControleBouton, 4> CommandReInitPipeOut; // "Re-Init carte son"
+    ControleCombo ComboPeripheriqueIn;                  // the record input's device
+    // The record levels: the analog one acts while it moves (its scroll), the digital one when the
+    // operator lets it go (its click).
     ControleCurseur SliderAnalogLevelIn{-100, 0};
     ControleCurseur SliderDigitalLevelIn{-110, 18};
-    Controle CommandReInitPipeIn; // "Re-Init carte PCX" (enabled state)
+    ControleBouton CommandReInitPipeIn; // "Re-Init carte PCX"
+    // The recorder control's lists for the chosen input device, which the audio set-up fills and ties:
+    // its channels, its qualities for the chosen format and the format's characteristics, with their
+    // labels (enabled state) and the format list's label.
+    ControleCombo ComboCanalIn;
+    ControleCombo ComboInputQuality;
+    ControleCombo ComboFormatCaracteristiques;
+    Controle LabelCanal;
+    std::array<Controle, 1> LabelFormat;
+    Controle LabelQualite;
+    Controle LabelCaracteristiques;
 
     // ---- Behaviour ---------------------------------------------------------------------------------
     ControleListe ListeComportement;               // the 14 behaviour options

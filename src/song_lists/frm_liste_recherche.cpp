@@ -186,6 +186,38 @@ void FrmListeRecherche::CreeControles() {
     connect(CommandSave, &QPushButton::clicked, this, [this] { CommandSave_Click(); });
     connect(CommandFermer, &QPushButton::clicked, this, [this] { CommandFermer_Click(); });
     setFixedWidth(PxRecherche(LargeurFenetre));
+    label1->setObjectName(QStringLiteral("Label1"));
+    bande->setObjectName(QStringLiteral("Shape1"));
+    NommeControles();
+}
+
+// Each control under its design name, an element of an array as "Name_index".
+void FrmListeRecherche::NommeControles() {
+    const auto nomme = [](QWidget* w, const char* nom, int index = -1) {
+        w->setObjectName(index < 0 ? QString::fromLatin1(nom)
+                                   : QStringLiteral("%1_%2").arg(QLatin1String(nom)).arg(index));
+    };
+    nomme(TexteNomListe, "TexteNomListe");
+    nomme(ComboReponses, "ComboReponses");
+    for (size_t i = 0; i < CheckNature.size(); ++i)
+        nomme(CheckNature[i], "CheckNature", int(i));
+    nomme(FrameRegles, "FrameRegles");
+    for (int i = 0; i < NbLignesRegles; ++i) {
+        const auto k = static_cast<size_t>(i);
+        nomme(ComboCritere[k], "ComboCritere", i);
+        nomme(ComboOperation[k], "ComboOperation", i);
+        nomme(TexteValeur[k], "TexteValeur", i);
+        nomme(Label2[k], "Label2", i);
+        nomme(TexteValeurSup[k], "TexteValeurSup", i);
+        nomme(ImagePlus[k], "ImagePlus", i);
+        nomme(ImageMoins[k], "ImageMoins", i);
+    }
+    nomme(CommandTester, "CommandTester");
+    nomme(CommandStopper, "CommandStopper");
+    nomme(CommandNew, "CommandNew");
+    nomme(CommandDelete, "CommandDelete");
+    nomme(CommandSave, "CommandSave");
+    nomme(CommandFermer, "CommandFermer");
 }
 
 bool FrmListeRecherche::eventFilter(QObject* objet, QEvent* evenement) {

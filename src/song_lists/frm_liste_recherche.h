@@ -103,6 +103,7 @@ protected:
 
 private:
     void CreeControles();
+    void NommeControles();
     void LabelCodeListe_Change();
     // Evaluation steps (frm_liste_recherche_evaluation.cpp).
     bool Arret() const;

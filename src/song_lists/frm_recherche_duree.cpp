@@ -14,6 +14,7 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
@@ -30,6 +31,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeView>
@@ -102,6 +104,21 @@ int64_t Borne(const QString& texte, bool minutes) {
     return std::clamp<int64_t>(static_cast<int64_t>(valeur), 0, 99999);
 }
 
+// The rows take fixed colours of their nature (salmon, amber, steel blue, green), legible on a dark
+// ground only: on white the salmon reads at 2.5 : 1. On this one the four read at 4.7 : 1 or better,
+// the rows of no nature in light grey, and a chosen row white on a deep blue.
+void CouleursResultats(QTreeView* vue) {
+    QPalette palette = vue->palette();
+    for (const QPalette::ColorGroup groupe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(groupe, QPalette::Base, QColor(10, 10, 14));
+        palette.setColor(groupe, QPalette::AlternateBase, QColor(10, 10, 14));
+        palette.setColor(groupe, QPalette::Text, QColor(220, 220, 220));
+        palette.setColor(groupe, QPalette::Highlight, QColor(40, 90, 160));
+        palette.setColor(groupe, QPalette::HighlightedText, Qt::white);
+    }
+    vue->setPalette(palette);
+}
+
 QPointer<FrmRechercheDuree>& InstanceDuree() {
     static QPointer<FrmRechercheDuree> fenetre;
     return fenetre;
@@ -114,24 +131,32 @@ FrmRechercheDuree::FrmRechercheDuree(QWidget* proprietaire) : QWidget(proprietai
     setWindowTitle(QStringLiteral("Recherche par durée"));
     setAttribute(Qt::WA_DeleteOnClose);
     ComboPlage = new QComboBox(this);
+    ComboPlage->setObjectName(QStringLiteral("ComboPlage"));
     ComboPlage->addItems({QStringLiteral("Secondes"), QStringLiteral("Minutes")});
     ComboPlage->setGeometry(Px(60), Px(60), Px(1275), Px(315));
     for (size_t i = 0; i < 2; ++i) {
         TexteDuree[i] = new QLineEdit(i == 0 ? QStringLiteral("180") : QStringLiteral("240"), this);
+        TexteDuree[i]->setObjectName(QStringLiteral("TexteDuree_%1").arg(i));
         TexteDuree[i]->setAlignment(Qt::AlignRight);
         TexteDuree[i]->setGeometry(Px(i == 0 ? 1500 : 2190), Px(60), Px(495), Px(285));
     }
     label1_ = new QLabel(QStringLiteral("à"), this);
+    label1_->setObjectName(QStringLiteral("Label1_1"));
     label1_->move(Px(2040), Px(90));
     TreeViewRechercheParDuree = new QTreeWidget(this);
+    TreeViewRechercheParDuree->setObjectName(QStringLiteral("TreeViewRechercheParDuree"));
     TreeViewRechercheParDuree->setHeaderHidden(true);
     TreeViewRechercheParDuree->setGeometry(Px(GaucheArbre), Px(HautArbre), Px(LargeurArbre), Px(3255));
     CommandChercherDuree = new QPushButton(QStringLiteral("Chercher"), this);
+    CommandChercherDuree->setObjectName(QStringLiteral("CommandChercherDuree"));
     CommandChercherDuree->setGeometry(Px(1680), Px(3720), Px(LargeurBouton), Px(HauteurBoutonDuree));
     CommandFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    CommandFermer->setObjectName(QStringLiteral("CommandFermer"));
     CommandFermer->setDefault(true);
     CommandFermer->setGeometry(Px(11400), Px(6600), Px(LargeurBouton), Px(HauteurBoutonDuree));
     VueMorceaux = new QTreeView(this);
+    CouleursResultats(VueMorceaux);
+    VueMorceaux->setObjectName(QStringLiteral("ListViewMorceaux_0"));
     liste_ = std::make_unique<ListeMorceaux>(VueMorceaux, 0, Colonnes(), *this, nullptr);
     connect(CommandChercherDuree, &QPushButton::clicked, this, [this] { CommandChercherDuree_Click(); });
     connect(CommandFermer, &QPushButton::clicked, this, [this] { CommandFermer_Click(); });
@@ -140,7 +165,9 @@ FrmRechercheDuree::FrmRechercheDuree(QWidget* proprietaire) : QWidget(proprietai
 
     // Form_Load
     Procedure p(QStringLiteral("FrmRechercheDuree:Form_Load"));
-    p.Etape(10, [&] { PositionFeuille(this, {}); });
+    // Its stored place, or, never placed, clear of the floating menu and the windows open (the
+    // screen's top left, where the place's keys default to, is the floating menu's).
+    p.Etape(10, [&] { PlaceFenetre(this, {}); });
     p.Etape(20, [&] { FeuillePremierPlan(this, -1); });
     p.Etape(30, [&] {
         const QString positions = NomFichierSettings(QStringLiteral("_Positions"));

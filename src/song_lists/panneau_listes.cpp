@@ -97,7 +97,7 @@ void PanneauListes::CreeBoitesRecherche() {
     TextRechercheDansLaBase = new QLineEdit(colonne);
     TextRechercheDansLaBase->setObjectName(QStringLiteral("TextRechercheDansLaBase"));
     TexteRechercheArtiste = new QLineEdit(colonne);
-    TexteRechercheArtiste->setObjectName(QStringLiteral("TexteRechercheArtiste"));
+    TexteRechercheArtiste->setObjectName(QStringLiteral("TexteRechercheArtiste_0"));
     TexteRechercheArtiste->hide();
     connect(TextRechercheDansLaBase, &QLineEdit::textChanged, this,
             [] { Listes::TextRechercheDansLaBase_Change(); });

@@ -9,6 +9,7 @@
 #include "foundation/eclate_chemin.h"
 #include "foundation/erreurs.h"
 #include "foundation/existence_fichier.h"
+#include "foundation/fenetres.h"
 #include "foundation/informations_fichier.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
@@ -67,6 +68,19 @@ void ArreteEtFerme(Amp3dj& a) {
     if (fermeture != 0) Erreur(fermeture, QStringLiteral("CloseSound"));
 }
 
+// A player that could not tell a file's duration is set up again on its device, as the pre-listen
+// set-up binds it; the file is loaded again on stream 0, which the new set-up emptied, for the
+// stream's own duration query that follows.
+void RelanceApresEchec(Amp3dj& a, const QString& natif, int16_t device) {
+    const int32_t r = a.InitDJSystem(2, quintptr(FenetrePrincipale()), device, device, device, device);
+    if (r <= 0) {
+        Erreur(a.GetLastError(), QStringLiteral("GetSoundFileDuration"));
+        return;
+    }
+    const int32_t charge = a.LoadSoundFast(0, natif);
+    if (charge != 0) Erreur(charge, QStringLiteral("LoadSoundFast"));
+}
+
 // The pre-listen player's answer: the file is loaded on its stream 0, asked, then stopped and closed
 // in every case so that it is not kept open and busy until the next pre-listen.
 int32_t DureeParPlayer(const QString& natif, const QString& fichier) {
@@ -92,7 +106,10 @@ int32_t DureeParPlayer(const QString& natif, const QString& fichier) {
     const float version = VersionControleDirectX;
     if (version >= 4.0f) {
         duree = a->GetSoundFileDuration(natif);
-        if (duree < 0) Erreur(duree, QStringLiteral("GetSoundFileDuration"));
+        if (duree < 0) {
+            Erreur(duree, QStringLiteral("GetSoundFileDuration"));
+            RelanceApresEchec(*a, natif, device);
+        }
     }
     if (duree <= 0) {
         if (version >= 7.0f) {

@@ -164,7 +164,13 @@ Lecture LitEntree(Procedure& p, Entree& e) {
     return Lecture::Charge;
 }
 
-void Recharge(Procedure& p, int16_t banque) {
+// No cart on the position: nothing loaded there, emptied, or a load that failed.
+bool PositionVide(int index) {
+    return Val(Cellule(index, ColCart::Etat)) == 0;
+}
+
+// The bank's positions loaded from its records (only those without a cart: `seulementVides`).
+void Recharge(Procedure& p, int16_t banque, bool seulementVides = false) {
     // Every position's entry is read first, then what the carts' loads will read is announced for all of
     // them at once: on a catalogue server the bank's loads then share one round trip, not one each.
     std::vector<std::pair<Entree, Lecture>> entrees;
@@ -177,7 +183,8 @@ void Recharge(Procedure& p, int16_t banque) {
         for (int ligne = 0; ligne < NbCartouchesParTranche && ligne < 8; ++ligne) {
             Entree e{{}, {}, banque, ligne, colonne};
             Lecture lecture = Lecture::Rien;
-            p.Etape(100, [&] { lecture = LitEntree(p, e); });
+            if (!seulementVides || PositionVide(8 * colonne + ligne))
+                p.Etape(100, [&] { lecture = LitEntree(p, e); });
             if (lecture == Lecture::Charge && !TrimBlancs(e.code).isEmpty() && TrimBlancs(e.code) != u"*")
                 codes << Cadrer(e.code, {}, 8);
             entrees.emplace_back(std::move(e), lecture);
@@ -188,13 +195,18 @@ void Recharge(Procedure& p, int16_t banque) {
         for (int ligne = 0; ligne < 8; ++ligne) {
             const int index = 8 * colonne + ligne;
             if (ligne >= NbCartouchesParTranche) {
-                p.Etape(90, [&] { RemetAZero(index); });
+                if (!seulementVides) p.Etape(90, [&] { RemetAZero(index); });
                 continue;
             }
             const auto& [e, lecture] = *entree++;
+            // A cart loaded since its entry was read (a load handled during a yield) stays.
+            if (seulementVides && !PositionVide(index)) continue;
+            // A load that failed left its code in the mailbox, where the entry's would change nothing.
+            if (seulementVides && lecture == Lecture::Charge && !LabelCartoucheCode(index).isEmpty())
+                p.Etape(102, [&] { EcritLabelCartoucheCode(index, QString()); });
             if (lecture == Lecture::Charge)
                 ChargeEntree(p, index, e);
-            else if (lecture == Lecture::Reinitialise)
+            else if (lecture == Lecture::Reinitialise && !seulementVides)
                 p.Etape(101, [&] { RemetAZero(index); });
         }
     }
@@ -249,6 +261,23 @@ void ComboBanque_Click() {
     }
     changementEnCours = false;
     Voisin<FrmMainMur>().SetFocusOnList();
+}
+
+void CompleteBanque() {
+    Procedure p(QStringLiteral("FrmMain:CompleteBanque"));
+    if (ApplicationEnFermeture || MiseAJourListeBanques || ComboBanqueEnMAJ || changementEnCours) return;
+    changementEnCours = true;
+    {
+        RetenueTuiles retenue;
+        PorteeMemoFichiers memo;
+        // The entries come from the bank's records: the loads do not store them back.
+        ChargementBanqueEnCours = true;
+        BanqueEnChargement = true;
+        Recharge(p, BanqueCourante, true);
+        ChargementBanqueEnCours = false;
+        BanqueEnChargement = false;
+    }
+    changementEnCours = false;
 }
 
 void ViderBanque() {

@@ -11,5 +11,10 @@ bool CartoucheEnJeu();
 void ComboBanque_Click();
 // Empties the bank shown, after the operator's confirmation; carts on air stay.
 void ViderBanque();
+// The bank shown completed from its records: each position the wall holds no cart on is loaded as the
+// bank's switch loads it, and the carts there stay as they are (a catalogue that answers only after
+// the start: what the operator or a remote station loaded meanwhile is kept). Nothing while the bank
+// changes.
+void CompleteBanque();
 
 void ReinitialiseBanquesMur();

@@ -408,6 +408,7 @@ void AfficherMurColonneGauche(int32_t largeur) {
     Procedure p(QStringLiteral("FrmMain:AfficherMurColonneGauche"), Procedure::Trace::Aucune);
     if (TraceProcLog) TraceLogDebug(QStringLiteral("FrmMain:AfficherMurColonneGauche"));
     if (ApplicationEnFermeture) return;
+    ++DispositionsColonneGauche;
     ColonneGaucheMur& g = ColonneGauche();
     const bool flottant = Setup().ListeComportement.Selectionne(OptionMenuFlottant);
     g.FrmMenuCharge = flottant;

@@ -57,6 +57,10 @@ inline bool RecorderVisible = false;
 inline bool HistoriqueVisible = false;
 // The screen's width in pixels (menu fonts shrink on screens of 1024 pixels or less).
 inline int LargeurEcranPixels = 1920;
+// Counts the column's layouts of the run: the widgets that a layout alone sizes (the lists and their
+// columns, the history grid) follow each new one, whichever caller ran it (a resize, a data tab, the
+// floating menu), and keep what the operator gives them in between.
+inline uint64_t DispositionsColonneGauche = 0;
 
 namespace Mur {
 // Lays the left column out for the width given (twips), then its panels.

@@ -1,15 +1,14 @@
 #include "wall/mesure_texte.h"
 
+#include "foundation/cession.h"
 #include "foundation/erreurs.h"
 #include "foundation/vb.h"
 
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QSet>
-#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -140,13 +139,14 @@ void ChargeTaille(const Prechargement::Taille& t) {
         peintre.drawText(QPointF(x, 24), echantillon);
 }
 
-// One size a turn of the event loop: whatever comes in the meantime (a click, a contact, a command)
-// waits for one size at most.
+// One size a turn of the idle event loop: whatever comes in the meantime (a click, a contact, a
+// command) waits for one size at most, and an operation that yields meanwhile (a search just after the
+// start) never runs them in its own yields.
 void ProgrammeTaille() {
     Prechargement& e = EtatPrechargement();
-    if (!e.lance || e.programme || e.enAttente.isEmpty() || !qApp) return;
+    if (!e.lance || e.programme || e.enAttente.isEmpty()) return;
     e.programme = true;
-    QTimer::singleShot(0, qApp, [] {
+    AuRepos([] {
         Prechargement& etat = EtatPrechargement();
         etat.programme = false;
         // A reset in the meantime (a new wall) waits for its own first paint again.

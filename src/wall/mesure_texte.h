@@ -41,7 +41,8 @@ float DetermineFontSize(float tailleMax, float tailleMin, const QString& texte, 
 // of titles and names (their widths measured, drawn once), so that a later fit and paint in that label
 // find them loaded. Once a run for each font and range; nothing before the first layout (tailleMax 0)
 // nor with a measurer of the tests'. The sizes are loaded once the wall has been drawn (they were a
-// third of the start's work), one a turn of the event loop.
+// third of the start's work), one a turn of the idle event loop (AuRepos), never inside the yields of
+// an operation.
 void PrechargePolices(const ControleTuile& label, float tailleMax, float tailleMin);
 // The wall is drawn: the sizes asked for load from now on.
 void LancePrechargePolices();

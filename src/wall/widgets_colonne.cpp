@@ -80,8 +80,12 @@ void Images(std::array<QLabel*, 6>& images, const QString& prefixe, QWidget* par
     for (size_t k = 0; k < images.size(); ++k) {
         images[k] = Libelle(prefixe + QString::fromLatin1(noms[k]), parent, QString::fromUtf8(signes[k]));
         images[k]->setAlignment(Qt::AlignCenter);
-        images[k]->setStyleSheet(k % 2 == 0 ? QStringLiteral("color:#909090")
-                                            : QStringLiteral("color:#F0D020"));
+        // Each image is a key of its own, dark whatever the panel's colour (the recorder's is the look
+        // page's, a mid blue by default, on which a grey glyph read at 1.15 : 1): the idle glyph in light
+        // grey on it reads at 8.8 : 1, the lit one in yellow at 9.7 : 1.
+        images[k]->setStyleSheet(
+            QStringLiteral("background-color:#282828;border-radius:4px;border:1px solid %1;color:%1")
+                .arg(k % 2 == 0 ? QStringLiteral("#C8C8C8") : QStringLiteral("#F0D020")));
         // The lit images show only while their action runs.
         if (k % 2 == 1) images[k]->hide();
     }

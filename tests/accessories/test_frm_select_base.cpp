@@ -1,5 +1,6 @@
 #include "accessories/frm_msg.h"
 #include "accessories/frm_select_base.h"
+#include "foundation/arret_boites.h"
 #include "foundation/chargement_site.h"
 #include "foundation/fenetres.h"
 #include "foundation/instance_unique.h"
@@ -116,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                    3},
         CasReponse{"Abandonner", [](FrmSelectBase& f) { f.CommandFermer(1)->click(); }, -1},
         CasReponse{"Escape", [](FrmSelectBase& f) { ToucheSelect(&f, Qt::Key_Escape); }, -1},
-        CasReponse{"ClosedByTheWindowSystem", [](FrmSelectBase& f) { f.close(); }, -1}),
+        CasReponse{"ClosedByTheWindowSystem", [](FrmSelectBase& f) { f.close(); }, -1},
+        // A stop signal while the window waits abandons the choice: the start ends.
+        CasReponse{"AStopSignal", [](FrmSelectBase&) { ArreteBoites(); }, -1}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(FrmSelectBaseTest, PointingAtALineNamesItsBase) {

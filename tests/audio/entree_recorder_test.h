@@ -19,6 +19,8 @@ class EntreeRecorderTest : public AudioTest {
 protected:
     void SetUp() override {
         AudioTest::SetUp();
+        // The recorder's stored set-up is a global too: a quality a test stored must not reach the next.
+        DirectXRecorder = {};
         ActiveSoundRecorder::SetReportedVersion(3.5f);
         CreeRecorder(*engine);
         InstalleServicesAudio();

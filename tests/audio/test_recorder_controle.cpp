@@ -159,7 +159,7 @@ TEST_F(RecorderControleTest, SansQualiteLAncienDepartRecoit44100StereoSeizeBits)
 
 TEST_F(RecorderControleTest, LaQualiteDeLaListeLEmporteSurCelleEnregistreeEtLEnregistrementSuit) {
     DirectXRecorder[0].LibQuality = QStringLiteral("22050 Hz, 8 bits, mono");
-    ControleCombo& qualites = PageEntree().ComboInputQuality;
+    ControleCombo& qualites = ::Setup().ComboInputQuality;
     qualites.AjouteItem(QStringLiteral("48000 Hz, 16 bits, stereo"));
     qualites.DefinitListIndex(0);
     Format(1, 0);
@@ -194,8 +194,8 @@ TEST_F(RecorderControleTest, DepuisLaVersionQuatreLeDepartPrendLePeripheriqueEtL
     Version(4.02f);
     ::Setup().ComboPeripheriqueIn.AjouteItem(QStringLiteral("x"));
     ::Setup().ComboPeripheriqueIn.DefinitListIndex(0);
-    PageEntree().ComboCanalIn.AjouteItem(QStringLiteral("y"));
-    PageEntree().ComboCanalIn.DefinitListIndex(0);
+    ::Setup().ComboCanalIn.AjouteItem(QStringLiteral("y"));
+    ::Setup().ComboCanalIn.DefinitListIndex(0);
     Rec().ClearJournal();
     Rec().InjectFailure("StartFromDirectSoundDevice", -51);
     EXPECT_FALSE(DirectXInRecordFile(0, 0, QStringLiteral("C:\\x.wav")));

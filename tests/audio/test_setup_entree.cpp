@@ -15,7 +15,6 @@ protected:
         ControleCombo& formats = ::Setup().ComboInputFormats;
         for (const char* f : {"Mémoire", "wave", "mp3", "wma", "ogg vorbis", "aac"})
             formats.AjouteItem(QString::fromUtf8(f));
-        DirectXRecorder[0] = EnregDirectXRecorder{};
         DirectXRecorder[0].Format = 1;
     }
     ControlesEntree& Page() { return PageEntree(); }
@@ -34,14 +33,14 @@ TEST_F(SetupEntreeTest, LeChoixDuControleLeMetEnPlaceEtRemplitToutesLesListes) {
     // The stored device is brought into the list; the chain follows.
     EXPECT_EQ(DirectXRecorder[0].Device, 0);
     EXPECT_EQ(::Setup().ComboPeripheriqueIn.Texte(), QStringLiteral("Null input (test tone)"));
-    EXPECT_EQ(Page().ComboCanalIn.Texte(), QStringLiteral("Inputs 1-2"));
+    EXPECT_EQ(::Setup().ComboCanalIn.Texte(), QStringLiteral("Inputs 1-2"));
     EXPECT_TRUE(Rec().Journal().contains("SetInputDeviceChannelDefault(0, 0)"));
     EXPECT_EQ(::Setup().ComboInputFormats.Texte(), QStringLiteral("wave"));
-    EXPECT_FALSE(Page().ComboFormatCaracteristiques.Active());
-    EXPECT_EQ(Page().ComboFormatCaracteristiques.NbItems(), 0);
-    EXPECT_TRUE(Page().ComboInputQuality.Active());
-    EXPECT_EQ(Page().ComboInputQuality.ListIndex(), 0);
-    EXPECT_EQ(DirectXRecorder[0].LibQuality, Page().ComboInputQuality.Item(0));
+    EXPECT_FALSE(::Setup().ComboFormatCaracteristiques.Active());
+    EXPECT_EQ(::Setup().ComboFormatCaracteristiques.NbItems(), 0);
+    EXPECT_TRUE(::Setup().ComboInputQuality.Active());
+    EXPECT_EQ(::Setup().ComboInputQuality.ListIndex(), 0);
+    EXPECT_EQ(DirectXRecorder[0].LibQuality, ::Setup().ComboInputQuality.Item(0));
     EXPECT_TRUE(Page().TimerFormat.Enabled());
     EXPECT_FALSE(::Setup().CommandReInitPipeIn.Active());
     EXPECT_TRUE(appels.contains("GestionCartesPCXIn(0)"));
@@ -53,15 +52,15 @@ TEST_F(SetupEntreeTest, LaQualiteEnregistreeEstRetrouveeParSonTexteSinonParSonIn
     DirectXRecorder[0].LibQuality = voulue;
     DirectXRecorder[0].Quality = 1;
     ChoisitControle();
-    EXPECT_EQ(Page().ComboInputQuality.Texte(), voulue);
+    EXPECT_EQ(::Setup().ComboInputQuality.Texte(), voulue);
     DirectXRecorder[0].LibQuality = QStringLiteral("96000 Hz, 24 bits, stereo");
     DirectXRecorder[0].Quality = 1;
     DirectXUpdateInputFormats(0);
-    EXPECT_EQ(Page().ComboInputQuality.ListIndex(), 1);
+    EXPECT_EQ(::Setup().ComboInputQuality.ListIndex(), 1);
     DirectXRecorder[0].LibQuality.clear();
     DirectXRecorder[0].Quality = 99;
     DirectXUpdateInputFormats(0);
-    EXPECT_EQ(Page().ComboInputQuality.ListIndex(), 0);
+    EXPECT_EQ(::Setup().ComboInputQuality.ListIndex(), 0);
     EXPECT_EQ(DirectXRecorder[0].Quality, 0);
 }
 
@@ -70,7 +69,7 @@ TEST_F(SetupEntreeTest, LesDescriptionsDejaContenuesNeSontAjouteesQuUneFois) {
                                  "22050 Hz, 8 bits, mono", "stereo,22050"});
     ChoisitControle();
     // The third is inside the first; the last spans the end of the first and the next text, through ",".
-    EXPECT_EQ(Page().ComboInputQuality.Items(),
+    EXPECT_EQ(::Setup().ComboInputQuality.Items(),
               (QStringList{"44100 Hz, 16 bits, stereo", "22050 Hz, 8 bits, mono"}));
 }
 
@@ -90,7 +89,7 @@ TEST_P(CaracteristiquesTest, LaListeSuitLeFormatEtUnIndexHorsListePrendLeDernier
     DirectXRecorder[0].Format = c.format;
     DirectXRecorder[0].Characteristic = c.stockee;
     ChoisitControle();
-    const ControleCombo& l = Page().ComboFormatCaracteristiques;
+    const ControleCombo& l = ::Setup().ComboFormatCaracteristiques;
     EXPECT_EQ(l.NbItems(), c.nombre);
     EXPECT_EQ(l.Texte(), QString::fromLatin1(c.texte));
     EXPECT_EQ(DirectXRecorder[0].Characteristic, c.retenue);
@@ -110,7 +109,7 @@ TEST_F(SetupEntreeTest, PendantLEnumerationLaQualiteAttendEtLaMinuterieReessaieT
     DirectXRecorder[0].LibQuality = QStringLiteral("22050 Hz, 8 bits, mono");
     Rec().HoldEnumeration(true);
     ChoisitControle();
-    ControleCombo& q = Page().ComboInputQuality;
+    ControleCombo& q = ::Setup().ComboInputQuality;
     EXPECT_EQ(q.Items(), QStringList{"Enumerating..."});
     EXPECT_FALSE(q.Active());
     EXPECT_EQ(DirectXRecorder[0].Quality, 0);
@@ -143,7 +142,7 @@ TEST_F(SetupEntreeTest, SansFormatLaListeMontreLeTiretEtSonChoixNeStockeRien) {
     DirectXRecorder[0].LibQuality = QStringLiteral("garde");
     DirectXRecorder[0].Quality = 3;
     ChoisitControle();
-    ControleCombo& q = Page().ComboInputQuality;
+    ControleCombo& q = ::Setup().ComboInputQuality;
     EXPECT_EQ(q.Items(), QStringList{"_"});
     EXPECT_FALSE(q.Active());
     EXPECT_EQ(DirectXRecorder[0].Quality, 0);
@@ -179,8 +178,8 @@ TEST_F(SetupEntreeTest, LesAutresChoixArretentLaMinuterieEtPassentALaCarteOuANeR
     ChoisitControle();
     ::Setup().ComboNatureIn.DefinitListIndex(2);
     EXPECT_FALSE(Page().TimerFormat.Enabled());
-    EXPECT_FALSE(Page().ComboCanalIn.Active());
-    EXPECT_FALSE(Page().LabelQualite.Active());
+    EXPECT_FALSE(::Setup().ComboCanalIn.Active());
+    EXPECT_FALSE(::Setup().LabelQualite.Active());
     EXPECT_TRUE(appels.contains("InitZEDOvudaIn"));
     EXPECT_TRUE(::Setup().SetupModifie);
     // A card input chosen in the device list is stored as the card's.
@@ -214,20 +213,20 @@ TEST_F(SetupEntreeTest, UnCanalParDefautRefuseEstSignaleAvecLePeripheriqueEtLeCa
     ChoisitControle();
     EXPECT_EQ(IncidentsAvec("SetInputDeviceChannelDefault |NoDeviceIn: 0 ComboCanalIn: 0").size(), 1);
     // The formats are listed all the same.
-    EXPECT_TRUE(Page().ComboInputQuality.Active());
+    EXPECT_TRUE(::Setup().ComboInputQuality.Active());
 }
 
 TEST_F(SetupEntreeTest, LeChoixDUnCanalDUneQualiteEtDUneCaracteristiqueEstNoteEtMarque) {
     ChoisitControle();
-    Page().ComboInputQuality.DefinitListIndex(2);
+    ::Setup().ComboInputQuality.DefinitListIndex(2);
     EXPECT_EQ(DirectXRecorder[0].Quality, 2);
-    EXPECT_EQ(DirectXRecorder[0].LibQuality, Page().ComboInputQuality.Item(2));
+    EXPECT_EQ(DirectXRecorder[0].LibQuality, ::Setup().ComboInputQuality.Item(2));
     EXPECT_TRUE(::Setup().SetupModifie);
     ::Setup().SetupModifie = false;
     ::Setup().ComboInputFormats.DefinitListIndex(2);
     EXPECT_EQ(DirectXRecorder[0].Format, 2);
     EXPECT_TRUE(::Setup().SetupModifie);
-    Page().ComboFormatCaracteristiques.DefinitListIndex(2);
+    ::Setup().ComboFormatCaracteristiques.DefinitListIndex(2);
     EXPECT_EQ(DirectXRecorder[0].Characteristic, 2);
     Rec().ClearJournal();
     DirectXRecorder[0].Channel = 5;
@@ -244,6 +243,7 @@ protected:
         ASSERT_NE(carte->TOOLRegister(0, QStringLiteral("ZQ3_ROTALIER"), 0, 0), 0);
         int16_t canal = 0;
         ASSERT_NE(carte->TOOLAllocatePipeEx(2, canal, 4, 1, 64, 0, 0, 0, 0, PCXPipeIn[0].PipeHandle), 0);
+        PCXPipeIn[0].PipeAlloue = true;
         HandleZEDOvuda = carte.get();
         ZEDOvudaDisponible = true;
         TypeEntreeRecorder[0] = 2;
@@ -263,6 +263,7 @@ protected:
 
 TEST_F(ReInitPipeTest, DeuxOuiLibereLePipeEtLeRallouent) {
     Dialogues_().reponsesMsg = {ReponseMsg::Oui, ReponseMsg::Oui};
+    const int32_t handle = PCXPipeIn[0].PipeHandle;
     CommandReInitPipeIn_Click(0);
     ASSERT_EQ(Dialogues_().questions.size(), 2);
     EXPECT_EQ(Dialogues_().questions[0].texte, QStringLiteral("Voulez-vous réinitialiser le pipe ?"));
@@ -271,10 +272,24 @@ TEST_F(ReInitPipeTest, DeuxOuiLibereLePipeEtLeRallouent) {
     EXPECT_EQ(Dialogues_().questions[0].style & 0xFF, BoutonsMsg::OuiNon | BoutonsMsg::Question);
     EXPECT_EQ(Dialogues_().questions[0].titre, QStringLiteral("Setup"));
     EXPECT_EQ(LignesAvec("ReInit Pipe |IN").size(), 1);
-    EXPECT_TRUE(carte->journal().join(' ').contains("TOOLReleasePipe(0, " +
-                                                    QString::number(PCXPipeIn[0].PipeHandle)));
+    EXPECT_TRUE(carte->journal().join(' ').contains("TOOLReleasePipe(0, " + QString::number(handle)));
+    EXPECT_FALSE(PCXPipeIn[0].PipeAlloue) << "given back, to be allocated again";
     EXPECT_EQ(appels, QStringList{"InitGeneralZEDOvudaPipeIn(0)"});
     EXPECT_FALSE(::Setup().SetupModifie);
+}
+
+// A record pipe that the start did not allocate (the input was set on the card afterwards): the
+// re-initialisation allocates it, with nothing to release.
+TEST_F(ReInitPipeTest, UnPipeJamaisAlloueEstAlloueSansLiberation) {
+    ASSERT_NE(carte->TOOLReleasePipe(0, PCXPipeIn[0].PipeHandle), 0);
+    PCXPipeIn[0] = {};
+    carte->clearJournal();
+    Dialogues_().reponsesMsg = {ReponseMsg::Oui, ReponseMsg::Oui};
+    CommandReInitPipeIn_Click(0);
+    EXPECT_FALSE(carte->journal().join(' ').contains("TOOLReleasePipe"))
+        << carte->journal().join(' ').toStdString();
+    EXPECT_EQ(appels, QStringList{"InitGeneralZEDOvudaPipeIn(0)"});
+    EXPECT_TRUE(IncidentsAvec("TOOLReleasePipe |IN").isEmpty());
 }
 
 TEST_F(ReInitPipeTest, UnNonArreteToutEtUnControleEnregistreurNeFaitRien) {
@@ -301,8 +316,8 @@ TEST_F(ReInitPipeTest, UneLiberationRefuseeEstSignaleeEtLePipeNEstPasRealloue) {
 TEST_F(SetupEntreeTest, LeCurseurAnalogiqueDonneAuControleSonVolumeAChaqueMouvement) {
     ChoisitControle();
     for (const auto& [db, volume] : {std::pair{-100, 0}, {-30, 70}, {0, 100}}) {
-        Page().SliderAnalogLevelIn.DefinitValeur(-50);
-        Page().SliderAnalogLevelIn.DefinitValeur(db);
+        ::Setup().SliderAnalogLevelIn.DefinitValeur(-50);
+        ::Setup().SliderAnalogLevelIn.DefinitValeur(db);
         EXPECT_EQ(NiveauxPipe[0].Entree[AnalogiqueGauche], float(db));
         EXPECT_EQ(NiveauxPipe[0].Entree[AnalogiqueDroite], float(db));
         EXPECT_EQ(Rec().InputDeviceChannelVolume(0, 0), volume) << db;
@@ -311,7 +326,7 @@ TEST_F(SetupEntreeTest, LeCurseurAnalogiqueDonneAuControleSonVolumeAChaqueMouvem
 }
 
 TEST_F(SetupEntreeTest, SansEntreeLeNiveauEstSeulementNoteEtLeNumeriqueNEstPasPrisHorsCarte) {
-    Page().SliderAnalogLevelIn.DefinitValeur(-20);
+    ::Setup().SliderAnalogLevelIn.DefinitValeur(-20);
     EXPECT_EQ(NiveauxPipe[0].Entree[AnalogiqueGauche], -20.0f);
     EXPECT_EQ(Rec().InputDeviceChannelVolume(0, 0), 100);
     ::Setup().SetupModifie = false;

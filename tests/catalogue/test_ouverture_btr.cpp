@@ -35,6 +35,10 @@ protected:
         InstalleRecordManagerBTr([this](int16_t operation, char* bloc, char* donnees, int32_t& longueur,
                                         char* cle, int longueurCle, int16_t noCle) {
             ++appels;
+            if (operation == OperationBTr::Ouverture) {
+                ++ouvertures;
+                if (ouvertureRefusee) return ouvertureRefusee;
+            }
             return BTRCALL(operation, bloc, donnees, longueur, cle, longueurCle, noCle);
         });
     }
@@ -64,7 +68,22 @@ protected:
         ASSERT_EQ(AppelBTr.Statut, 0);
     }
 
+    // Station 1's base, whose opening the record manager refuses with the status.
+    void OuvertureRefusee(int16_t statut) {
+        LogActif = true;
+        DossierData[0] = Donnees;
+        CreeBase(QStringLiteral("1"));
+        MarqueFichiersAOuvrir(0, 1, 1);
+        ouvertureRefusee = statut;
+        Dialogues_().reponsesMsg = {ReponseMsg::Ignorer};
+        EXPECT_FALSE(BTr_Ouverture(0, 0, QString(), -1));
+    }
+
     int appels = 0;
+    int ouvertures = 0;
+    // The status the record manager answers every open with, as a catalogue server away would (0: it
+    // opens).
+    int16_t ouvertureRefusee = 0;
 };
 
 QString Integrite(const QString& cheminNatif) {
@@ -466,6 +485,64 @@ TEST_F(OuvertureSurServeur, ACatalogueLineWithAPasswordIsRefusedAndNoFileOfTheFo
     RechargeCarteLecteurs();
     EXPECT_TRUE(BTr_Ouverture(0, 0, QString(), -1));
     EXPECT_TRUE(Ouvert(22, 1));
+}
+
+// The base's opening met its server away: the files not opened are opened at a call once the server
+// answers again, tried once every five seconds at most and never with a box, the call answering as it
+// did meanwhile.
+TEST_F(OuvertureBTr, AnOpeningThatMetItsServerAwayIsMadeAtALaterCallOnceItAnswers) {
+    OuvertureRefusee(StatutRM::ServeurInjoignable);
+    EXPECT_EQ(OuvertureEnAttenteBTr[0], StatutRM::ServeurInjoignable);
+    EXPECT_EQ(ouvertures, 1) << "the first failure stops it";
+    const auto lit = [] {
+        QString cle = QStringLiteral("00012345");
+        BTRieve(0, 5, cle, 0, 22, 1, QStringLiteral("Essai:Lit"));
+        return AppelBTr.Statut;
+    };
+    // Still away: the open is tried again at the first call, then not before five seconds. The call
+    // answers as it did, its "not open" message shown once.
+    EXPECT_EQ(lit(), StatutBTr::FichierNonOuvertProgramme);
+    EXPECT_EQ(ouvertures, 2);
+    const qsizetype boites = Dialogues_().questions.size();
+    EXPECT_EQ(lit(), StatutBTr::FichierNonOuvertProgramme);
+    Horloge_().Avance(4999);
+    EXPECT_EQ(lit(), StatutBTr::FichierNonOuvertProgramme);
+    EXPECT_EQ(ouvertures, 2);
+    EXPECT_EQ(Dialogues_().questions.size(), boites) << "no box for the late attempts";
+    // Back: the call that comes next opens every file and is answered.
+    ouvertureRefusee = 0;
+    Horloge_().Avance(1);
+    EXPECT_EQ(lit(), StatutBTr::CleIntrouvable);
+    for (int16_t f : FichiersUtilisesBase)
+        EXPECT_TRUE(Ouvert(f, 1)) << f;
+    EXPECT_EQ(OuvertureEnAttenteBTr[0], 0);
+    EXPECT_EQ(OuverturesDiffereesBTr[0], 1u);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("the files of the base that were not open are open now")).size(),
+              1);
+    EXPECT_EQ(Dialogues_().questions.size(), boites);
+    const int apres = ouvertures;
+    EXPECT_EQ(lit(), StatutBTr::CleIntrouvable);
+    EXPECT_EQ(ouvertures, apres);
+}
+
+// A late attempt that the server answers but a file refuses for a reason of its own (missing there):
+// said once, and not tried again; a failure that only a server away or a refused login causes waits.
+TEST_F(OuvertureBTr, ALateOpeningRefusedForAnotherReasonIsSaidOnceAndNotTriedAgain) {
+    OuvertureRefusee(StatutRM::AccesRefuse);
+    EXPECT_EQ(OuvertureEnAttenteBTr[0], StatutRM::AccesRefuse) << "a refused login waits too";
+    ouvertureRefusee = 0;
+    ASSERT_TRUE(QFile::remove(racine.Natif(Donnees + QStringLiteral("FRADA22.bt6"))));
+    QString cle = QStringLiteral("00012345");
+    BTRieve(0, 5, cle, 0, 20, 1, QStringLiteral("Essai:Lit"));
+    EXPECT_EQ(AppelBTr.Statut, StatutBTr::CleIntrouvable) << "file 20 opened before the missing one";
+    EXPECT_FALSE(Ouvert(22, 1));
+    EXPECT_EQ(OuvertureEnAttenteBTr[0], 0);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("could still not be opened (status 12)")).size(), 1);
+    Horloge_().Avance(10000);
+    const int avant = ouvertures;
+    BTRieve(0, 5, cle, 0, 22, 1, QStringLiteral("Essai:Lit"));
+    EXPECT_EQ(AppelBTr.Statut, StatutBTr::FichierNonOuvertProgramme);
+    EXPECT_EQ(ouvertures, avant);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
 #include "platform/ole/colour.h"
+#include "support/libelles_chevauchants.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 
@@ -72,6 +73,16 @@ TEST_F(Dialogue, TheWindowAsDrawn) {
     EXPECT_EQ(reference.pixel(84, 74), qRgb(0, 0, 0));
     EXPECT_EQ(reference.pixel(0, 0), QGuiApplication::palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(reference.pixel(85, 75), QGuiApplication::palette().color(QPalette::Light).rgb());
+}
+
+// Open, as the operator reads it: no option's caption ("Luminosité", "Saturation") runs into the box
+// beside it, nor any label into a box.
+TEST_F(Dialogue, ItsCaptionsStayOffTheBoxesBesideThem) {
+    FrmColorPicker f;
+    int32_t resultat = 0;
+    QStringList fautes{QStringLiteral("not opened")};
+    Ouvre(f, 0x336699, resultat, [&](FrmColorPicker& d) { fautes = LibellesChevauchants(&d); });
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }
 
 TEST_F(Dialogue, MinusOneIsBlackAndAnnulerGivesItBack) {

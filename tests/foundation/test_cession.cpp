@@ -1,5 +1,7 @@
 // The yield of a wait for a time or an event: the rest it asks for (until its time, the heartbeat's
-// next tick or an event), and, on the real clock, a main thread that sleeps while it waits.
+// next tick or an event), and, on the real clock, a main thread that sleeps while it waits. The work left
+// for when the program is idle: never run inside an operation's yields nor in a loop of its own, one
+// piece a turn of the idle loop, and no turning of a wait while it waits.
 
 #include "foundation/cession.h"
 #include "foundation/seams_reels.h"
@@ -7,11 +9,14 @@
 #include "support/doublures.h"
 #include "support/racine_temporaire.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <unistd.h>
@@ -143,6 +148,117 @@ TEST_F(CessionTest, SurLHorlogeReelleUneAttenteFinitASonHeureEnPeuDePasses) {
     // A turning loop passes thousands of times in 30 ms; a sleeping one once, or a few times when
     // an event of the application came meanwhile.
     EXPECT_LE(passes, 10);
+}
+
+// The event loop of the program's main, run until the work quits it; a bound ends a failing test.
+bool TourneBoucle(QEventLoop& boucle) {
+    bool borne = false;
+    QTimer garde;
+    garde.setSingleShot(true);
+    QObject::connect(&garde, &QTimer::timeout, &boucle, [&] {
+        borne = true;
+        boucle.quit();
+    });
+    garde.start(30000);
+    boucle.exec();
+    return !borne;
+}
+
+TEST_F(CessionTest, IdleWorkWaitsForTheOperationsYieldsToEndThenRunsInTheIdleLoop) {
+    QStringList faits;
+    AuRepos([&] { faits << "1"; });
+    // An operation that yields, as a search or a start's spacing does: the other events run there,
+    // the idle work does not.
+    bool evenement = false;
+    QObject cible;
+    QMetaObject::invokeMethod(
+        &cible, [&] { evenement = true; }, Qt::QueuedConnection);
+    for (int i = 0; i < 20; ++i) {
+        Cede();
+        CedeJusqua(TickCession() + 50);
+    }
+    EXPECT_TRUE(evenement);
+    EXPECT_TRUE(faits.isEmpty()) << "run inside the operation's yields";
+    // Work given inside a yield waits the same.
+    QMetaObject::invokeMethod(
+        &cible, [&] { AuRepos([&] { faits << "2"; }); }, Qt::QueuedConnection);
+    Cede();
+    Cede();
+    EXPECT_TRUE(faits.isEmpty());
+
+    // The operation over, the main loop idle: each piece in turn.
+    QEventLoop boucle;
+    AuRepos([&] {
+        faits << "3";
+        boucle.quit();
+    });
+    ASSERT_TRUE(TourneBoucle(boucle)) << faits.join(u',').toStdString();
+    EXPECT_EQ(faits, QStringList({"1", "2", "3"}));
+}
+
+TEST_F(CessionTest, IdleWorkRunsOnePieceATurnWithTheEventsThatCameBetween) {
+    QStringList faits;
+    QObject cible;
+    AuRepos([&] {
+        faits << "premier";
+        QMetaObject::invokeMethod(
+            &cible, [&] { faits << "evenement"; }, Qt::QueuedConnection);
+    });
+    AuRepos([&] { faits << "second"; });
+    for (int i = 0; i < 20 && faits.size() < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(faits, QStringList({"premier", "evenement", "second"}));
+}
+
+// A message box, a menu or a drag runs a loop of its own inside the main loop: the operator is at work.
+TEST_F(CessionTest, IdleWorkWaitsWhileALoopOfItsOwnRunsInsideTheMainLoop) {
+    QEventLoop principale;
+    QStringList faits;
+    QObject cible;
+    // In the main loop: a box's loop, which ends after many turns of its own.
+    QMetaObject::invokeMethod(
+        &cible,
+        [&] {
+            AuRepos([&] {
+                faits << "repos";
+                principale.quit();
+            });
+            QEventLoop boite;
+            int tours = 0;
+            std::function<void()> tour = [&] {
+                if (++tours == 50) {
+                    faits << "boite fermee";
+                    boite.quit();
+                    return;
+                }
+                QMetaObject::invokeMethod(&cible, tour, Qt::QueuedConnection);
+            };
+            QMetaObject::invokeMethod(&cible, tour, Qt::QueuedConnection);
+            boite.exec();
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(TourneBoucle(principale)) << faits.join(u',').toStdString();
+    EXPECT_EQ(faits, QStringList({"boite fermee", "repos"}));
+}
+
+// Idle work pending never turns a wait into a spin: the wait still sleeps until its time.
+TEST_F(CessionTest, IdleWorkPendingLeavesAWaitOnTheRealClockAtAFewPasses) {
+    HorlogeSysteme reelle;
+    InstalleHorloge(&reelle);
+    bool fait = false;
+    AuRepos([&] { fait = true; });
+    const int64_t fin = GetTickCount64() + 30;
+    int passes = 0;
+    while (GetTickCount64() < fin && passes < 1000000) {
+        CedeJusqua(fin);
+        ++passes;
+    }
+    EXPECT_LE(passes, 10);
+    EXPECT_FALSE(fait);
+    QEventLoop boucle;
+    AuRepos([&] { boucle.quit(); });
+    ASSERT_TRUE(TourneBoucle(boucle));
+    EXPECT_TRUE(fait);
 }
 
 } // namespace

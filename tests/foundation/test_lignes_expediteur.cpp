@@ -12,7 +12,11 @@
 #include "support/racine_temporaire.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
+#include <iostream>
+#include <vector>
 
 namespace {
 
@@ -72,6 +76,98 @@ TEST_F(LignesExpediteur, AFloodKeepsEachSecondsFirstLinesAndSumsUpTheRestOnceASe
     Envoie("127.0.0.2:6000", 10, Datagramme);
     TraceLogEnAttente();
     EXPECT_EQ(ListeLog().NbItems(), 10);
+}
+
+// 10 000 lines a second for three minutes of the program's clock: in any minute, under 1 MB of log
+// with the summaries, which come once a second all through.
+TEST_F(LignesExpediteur, AFloodWritesUnderOneMegabyteInAnyMinute) {
+    // Lines long enough for a second's bytes to be spent before its line count.
+    const QString titre = QStringLiteral("<Title:") + QString(80, u't') + u'>';
+    const QStringList flot = {"UDP: <From:127.0.0.2:5000><Do:Load><Cart:A1><Song:00000001>" + titre,
+                              "UDP: Receipt: <Do:Load><Cart:A1><Song:00000001>" + titre,
+                              "Err:6 (Overflow) Source:FrmSetup:X:70"};
+    constexpr int Secondes = 180;
+    std::vector<qsizetype> parSeconde;
+    int resumes = 0;
+    for (int seconde = 0; seconde < Secondes; ++seconde) {
+        for (int dixieme = 0; dixieme < 10; ++dixieme) {
+            Envoie("127.0.0.2:5000", 1000, flot);
+            Horloge_().Avance(100);
+            ResumeExpediteurs();
+        }
+        qsizetype octets = 0;
+        for (const QString& l : ListeLog().Items())
+            octets += l.size() + 2;
+        resumes += static_cast<int>(Resumes().size());
+        parSeconde.push_back(octets);
+        ListeLog().Vide();
+    }
+    EXPECT_EQ(resumes, Secondes);
+    qsizetype pire = 0;
+    for (size_t debut = 0; debut + 60 <= parSeconde.size(); ++debut) {
+        qsizetype minute = 0;
+        for (size_t s = debut; s < debut + 60; ++s)
+            minute += parSeconde[s];
+        pire = std::max(pire, minute);
+    }
+    std::cout << "a flood of 10 000 lines a second: at most " << pire << " bytes of log in a minute\n";
+    EXPECT_LT(pire, 1000000);
+    // Once the allowance is spent, each second writes what grew back.
+    EXPECT_LT(parSeconde.back(), OctetsSoutenusExpediteur + 512);
+    EXPECT_GT(parSeconde.back(), OctetsSoutenusExpediteur - 512);
+}
+
+// A sender that goes quiet gets its whole allowance back, and is then forgotten.
+TEST_F(LignesExpediteur, AQuietSenderGetsItsAllowanceBack) {
+    for (int seconde = 0; seconde < 20; ++seconde) {
+        Envoie("127.0.0.2", 1000, Datagramme);
+        Horloge_().Avance(1000);
+        ResumeExpediteurs();
+    }
+    ListeLog().Vide();
+    Horloge_().Avance(ReserveOctetsExpediteur * 1000 / OctetsSoutenusExpediteur);
+    ResumeExpediteurs();
+    Envoie("127.0.0.2", 1000, Datagramme);
+    Horloge_().Avance(1000);
+    ResumeExpediteurs();
+    EXPECT_EQ(ListeLog().NbItems(), LignesParSecondeExpediteur + 1) << "a whole second's lines again";
+}
+
+// With the entry traces on, a remote command's traces are the program's, not the sender's: written
+// whole, however many, while the sender's own lines are within its bound.
+TEST_F(LignesExpediteur, ACommandsTracesAreWrittenWholeAndNotCounted) {
+    {
+        const PorteeExpediteur portee(QStringLiteral("127.0.0.2:5000"));
+        for (int commande = 0; commande < 3; ++commande) {
+            TraceLog(-1, -1, -1, Datagramme[0], false, true);
+            for (int i = 0; i < 150; ++i)
+                TraceLogDebug(QStringLiteral("FrmMain:Procedure%1").arg(i));
+            TraceLog(-1, -1, -1, Datagramme[1], false, true);
+        }
+    }
+    Horloge_().Avance(1000);
+    ResumeExpediteurs();
+    EXPECT_EQ(ListeLog().NbItems(), 3 * 152);
+    EXPECT_TRUE(Resumes().isEmpty());
+}
+
+// Past the sender's bound its messages' traces are left out with its lines, counted as "Debug".
+TEST_F(LignesExpediteur, PastTheBoundTracesAreLeftOutWithTheSendersLines) {
+    {
+        const PorteeExpediteur portee(QStringLiteral("127.0.0.2:5000"));
+        for (int commande = 0; commande < 300; ++commande) {
+            TraceLog(-1, -1, -1, Datagramme[1], false, true);
+            TraceLogDebug(QStringLiteral("FrmMain:ClickBtnPlayGris"));
+        }
+    }
+    Horloge_().Avance(1000);
+    ResumeExpediteurs();
+    EXPECT_EQ(TextesLog().filter(QRegularExpression("^UDP: Receipt:")).size(), LignesParSecondeExpediteur);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("FrmMain:ClickBtnPlayGris")).size(), LignesParSecondeExpediteur)
+        << "the traces of the commands whose lines were written";
+    EXPECT_EQ(Resumes(),
+              QStringList{
+                  "Log: 200 more lines from 127.0.0.2 not logged in one second: UDP: Receipt: <Do:, Debug"});
 }
 
 TEST_F(LignesExpediteur, LongLinesAreBoundByTheirBytes) {

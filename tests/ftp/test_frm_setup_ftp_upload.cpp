@@ -377,6 +377,8 @@ TEST_F(FenetreFTP, ClosingWhileConnectedClosesTheConnectionsAndSavesThePlace) {
     Remplit();
     f->CommandFTP_Click(0);
     ASSERT_TRUE(f->PvTFTP->IsOpenConnection());
+    // Shown, as the settings' rows show it (a window never shown keeps no place).
+    f->show();
     f->move(123, 45);
     f->CommandFermer->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

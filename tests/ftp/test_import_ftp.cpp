@@ -71,7 +71,7 @@ TEST_F(ImportFTP, TheRowsButtonOpensTheWindowOnTheRowWithoutConnecting) {
     EXPECT_EQ(FrmSetupFTPUploadChargee(), nullptr);
     InstalleFTP();
     // The page's "..." button of row 2, beside the frame whose columns end with "Connexion", "Dossier".
-    std::unique_ptr<QWidget> page(PageFTP(s));
+    std::unique_ptr<QWidget> page(PageAction(s));
     auto* bouton = page->findChild<QPushButton*>("CommandFTPUpload_2");
     ASSERT_NE(bouton, nullptr);
     EXPECT_EQ(bouton->text(), "...");

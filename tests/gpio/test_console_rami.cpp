@@ -5,6 +5,8 @@
 #include "carts/tableur_cartouches.h"
 #include "fixture_contacts.h"
 #include "foundation/erreurs.h"
+#include "foundation/lignes_expediteur.h"
+#include "foundation/log_fichier.h"
 #include "gpio/console_rami.h"
 #include "gpio/contacts.h"
 #include "main_window/fermeture_console.h"
@@ -17,9 +19,11 @@
 #include "state_machine/commandes_start_stop.h"
 #include "state_machine/demarrage_antenne.h"
 #include "station/etat_fenetre_principale.h"
+#include "support/lignes_log.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <iostream>
 #include <memory>
 #include <random>
 
@@ -195,6 +199,34 @@ TEST_F(ConsoleRAMITest, UneLampeAllumeeSurUnCartQuiNeJouePasSEteint) {
     EXPECT_EQ(console->recu.toHex(' '), QByteArray("81 30 21"));
     EXPECT_EQ(Etat(2), 1);
     EXPECT_EQ(LogAvec("RAMI: Cart"), QStringList{"RAMI: Cart A3 not On Air"});
+}
+
+// A console stuck in a loop: 20 000 presses of C3, which holds no cart, in two bursts a second of the
+// program's clock apart. The lines they cause count against the console as a UDP peer's do: in each
+// second its first lines, then one summary; every press is still answered.
+TEST_F(ConsoleRAMITest, VingtMillePressionsNAjoutentQueQuelquesKiloOctetsAuLog) {
+    Connecte();
+    horloge.pasParCession = 0;
+    console->recu.clear();
+    ListeLog().Vide();
+    constexpr int Rafales = 2, ParRafale = 10000;
+    for (int rafale = 0; rafale < Rafales; ++rafale) {
+        QByteArray texte;
+        for (int i = 0; i < ParRafale; ++i)
+            texte += QByteArray::fromHex("833021");
+        console->Envoie(texte);
+        // Each press lights the lamp, then puts it out: two frames.
+        AttendFrames(qsizetype(rafale + 1) * ParRafale * 6);
+        horloge.Avance(1000);
+    }
+    TraceLogEnAttente();
+    const qsizetype octets = OctetsLignesLog();
+    std::cout << Rafales * ParRafale << " console presses: log growth " << octets << " bytes in "
+              << ListeLog().NbItems() << " lines\n";
+    EXPECT_EQ(LogAvec("RAMI: Cart C3 empty").size(), Rafales * LignesParSecondeExpediteur);
+    EXPECT_EQ(
+        LogAvec("Log: "),
+        QStringList(Rafales, "Log: 9 800 more lines from 127.0.0.2 not logged in one second: RAMI: Cart C"));
 }
 
 TEST_F(ConsoleRAMITest, UnBoutonAllumeSansCartEnOnAirSEteint) {

@@ -3,11 +3,14 @@
 // line split across writes, and the output commands sent back to the node.
 
 #include "fixture_contacts.h"
+#include "foundation/lignes_expediteur.h"
+#include "foundation/log_fichier.h"
 #include "gpio/lien_axia.h"
 #include "gpio/sorties_on_air.h"
 #include "pair_tcp.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "support/lignes_log.h"
 
 #include <QTimer>
 #include <iostream>
@@ -288,6 +291,38 @@ TEST_F(LienAxiaTest, UnBlocDeCinquanteMilleLignesLaisseTournerLaBoucleEtFinitCom
     std::cout << "Axia block of 50 000 lines: log growth " << octets << " bytes in " << ListeLog().NbItems()
               << " lines, " << tours << " turns of the event loop\n";
     EXPECT_LT(octets, 64 * 1024);
+}
+
+// A node stuck in a loop: 20 000 input lines that each close or open port 2's five contacts, in two
+// bursts a second of the program's clock apart. The lines they cause count against the node as a UDP
+// peer's do: in each second its first lines, then one summary.
+TEST_F(LienAxiaTest, VingtMilleLignesDEntreesNAjoutentQueQuelquesKiloOctetsAuLog) {
+    Connecte();
+    horloge.pasParCession = 0;
+    ListeLog().Vide();
+    constexpr int Rafales = 2, ParRafale = 10000;
+    for (int rafale = 0; rafale < Rafales; ++rafale) {
+        QByteArray texte;
+        for (int i = 0; i < ParRafale; ++i)
+            texte += i % 2 == 0 ? "GPO 2 lllll\r\n" : "GPO 2 hhhhh\r\n";
+        // The burst's last line, which the link's list shows once it is read.
+        const QByteArray fin = "VER fin " + QByteArray::number(rafale);
+        texte += fin + "\r\n";
+        for (qsizetype debut = 0; debut < texte.size(); debut += 64 * 1024)
+            noeud->Envoie(texte.mid(debut, 64 * 1024));
+        ASSERT_TRUE(JusquaTcp([&] {
+            const ControleListe& liste = ::Setup().ListeGPIOAxia;
+            return liste.NbItems() > 0 && liste.Item(liste.NbItems() - 1).endsWith(QString::fromLatin1(fin));
+        }));
+        horloge.Avance(1000);
+    }
+    TraceLogEnAttente();
+    const qsizetype octets = OctetsLignesLog();
+    std::cout << Rafales * ParRafale << " node lines: log growth " << octets << " bytes in "
+              << ListeLog().NbItems() << " lines\n";
+    const QStringList resumes = LogAvec("more lines from 127.0.0.2 not logged in one second");
+    EXPECT_EQ(resumes.size(), Rafales) << resumes.join('\n').toStdString();
+    EXPECT_LT(octets, Rafales * (OctetsParSecondeExpediteur + 1024));
 }
 
 // The node closes the connection right behind a long run of lines: its closing is handled after them.

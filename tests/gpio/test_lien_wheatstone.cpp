@@ -3,15 +3,22 @@
 // event in two writes, the time-out, and the keep-alive reopening a dropped connection.
 
 #include "fixture_contacts.h"
+#include "foundation/lignes_expediteur.h"
+#include "foundation/log_fichier.h"
+#include "foundation/log_lignes.h"
+#include "foundation/systeme_info.h"
 #include "gpio/lien_wheatstone.h"
 #include "pair_tcp.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "support/lignes_log.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <netinet/in.h>
@@ -236,6 +243,45 @@ TEST_F(LienWheatstoneTest, CinquanteMilleEvenementsLaissentTournerLaBoucleEtFini
     EXPECT_EQ(LogAvec("Receipt on peripheral").size(), 16);
     EXPECT_GE(tours, 50) << "250 slices of 200 messages, the loop turning between them";
     EXPECT_TRUE(Liste().last().startsWith(QStringLiteral("Receive: ")));
+}
+
+// A desk stuck in a loop: 40 000 events that each change a line, in two bursts a second of the
+// program's clock apart. The lines they cause count against the desk as a UDP peer's do: in each second
+// its first lines, then one summary; the log grows by kilobytes, not by a line an event.
+TEST_F(LienWheatstoneTest, QuaranteMilleEvenementsNAjoutentQueQuelquesKiloOctetsAuLog) {
+    Connecte();
+    ASSERT_TRUE(pupitre->AttendRecu("<SLIOSUB:4|LVL:1>\r\n"));
+    ListeLog().Vide();
+    constexpr int Rafales = 2, ParRafale = 20000;
+    for (int rafale = 0; rafale < Rafales; ++rafale) {
+        QByteArray texte;
+        for (int i = 0; i < ParRafale; ++i) {
+            const int ligne = i % 32 + 1;
+            const int niveau = (i / 32 + rafale) % 2 == 0 ? 1 : 0;
+            texte += "<SLIOEVENT:" + QByteArray::number(ligne) + "|LVL:" + QByteArray::number(niveau) + ">";
+        }
+        // The count answer marks the burst's end.
+        const int marque = 5 + rafale;
+        texte += "<SYS|SLIO:" + QByteArray::number(marque) + ">\r\n";
+        pupitre->Envoie(texte);
+        ASSERT_TRUE(
+            JusquaTcp([&] { return Lien().NbLignesSLIO() == marque && Lien().MessagesEnAttente() == 0; }));
+        horloge.Avance(1000);
+    }
+    TraceLogEnAttente();
+    const qsizetype octets = OctetsLignesLog();
+    std::cout << Rafales * ParRafale << " desk events: log growth " << octets << " bytes in "
+              << ListeLog().NbItems() << " lines\n";
+    EXPECT_EQ(Log().filter(QRegularExpression("^Wheatstone: Receipt on peripheral")).size(),
+              Rafales * LignesParSecondeExpediteur);
+    const QStringList resumes = LogAvec("Log: ");
+    ASSERT_EQ(resumes.size(), Rafales);
+    for (const QString& r : resumes)
+        EXPECT_TRUE(
+            r.endsWith(QStringLiteral("Log: 19 800 more lines from 127.0.0.2 not logged in one second: "
+                                      "Wheatstone: Receipt on peripheral:")))
+            << r.toStdString();
+    EXPECT_LT(octets, Rafales * (OctetsParSecondeExpediteur + 512));
 }
 
 TEST_F(LienWheatstoneTest, LeTexteRecuEstEchappeDansLaListe) {

@@ -2,19 +2,25 @@
 
 #include "fixture_mail.h"
 #include "foundation/clavier.h"
+#include "foundation/seams_reels.h"
 #include "foundation/vb.h"
 #include "foundation/version.h"
+#include "support/libelles_chevauchants.h"
 #include "support/lignes_log.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -114,6 +120,27 @@ TEST_F(FenetreMail, AddedFilesComeOnceEachWithoutRegardToCase) {
     EXPECT_EQ(TextesLog().constLast(), "Mail: Clear list");
 }
 
+// The real chooser the button opens: its one filter reads as the window names it, its pattern once.
+TEST_F(FenetreMail, TheAttachChoosersFilterShowsItsPatternOnce) {
+    FrmMail* f = FrmMail::Affiche();
+    DialoguesQt reels;
+    InstalleDialogues(&reels);
+    const auto remet = qScopeGuard([] { InstalleDialogues(&Dialogues_()); });
+    QStringList filtres;
+    QString choisi;
+    QTimer::singleShot(0, [&] {
+        auto* boite = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(boite, nullptr);
+        filtres = boite->nameFilters();
+        choisi = boite->selectedNameFilter();
+        boite->reject();
+    });
+    f->add_btn_Click();
+    EXPECT_EQ(filtres, QStringList{"Tous les fichiers (*.*)"});
+    EXPECT_EQ(choisi, "Tous les fichiers (*.*)");
+    EXPECT_EQ(f->attach_lst->count(), 0) << "cancelled";
+}
+
 TEST_F(FenetreMail, ADoubleClickedAttachmentIsOpenedAsADocument) {
     racine.EcritFichier("C:\\Docs\\a.txt", "a");
     FrmMail* f = FrmMail::Affiche();
@@ -160,6 +187,21 @@ TEST_F(FenetreMail, TheFieldsAreCheckedInOrderBeforeAnythingElse) {
         EXPECT_TRUE(f->Send_btn->isEnabled());
         EXPECT_TRUE(QDir(racine.Natif("C:\\Logs")).entryList(QDir::Files).isEmpty());
     }
+}
+
+// Both pages as the operator reads them: no caption runs into a box, and no black band lies across the
+// send page between "Capturer" and "Abandonner" while no send runs.
+TEST_F(FenetreMail, ItsCaptionsStayOffTheBoxesAndNoBandLiesAcrossTheSendPageAtRest) {
+    FrmMail* f = FrmMail::Affiche();
+    ASSERT_NE(f, nullptr);
+    for (int page = 0; page < f->SftTabsMail->count(); ++page) {
+        f->SftTabsMail->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        const QStringList fautes = LibellesChevauchants(f);
+        EXPECT_TRUE(fautes.isEmpty())
+            << f->SftTabsMail->tabText(page).toStdString() << ": " << fautes.join(u'\n').toStdString();
+    }
+    EXPECT_FALSE(f->ShapeProgressBarOut->isVisibleTo(f));
 }
 
 TEST_F(FenetreMail, TheProgressBarFollowsThePercentageWithinItsFrame) {

@@ -15,8 +15,7 @@ protected:
     // The program loaded with the card's record pipe as its recorder ("[In] Nature=2"). As the
     // program's main: the recorder answers the wall and the main window before the load.
     void ChargeAvecCarte() {
-        ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
-                                QStringLiteral("2")));
+        ASSERT_TRUE(EnregistreurSurCarte());
         // As the program's main: every subsystem answers its neighbours before the load.
         InstalleLeProgramme();
         ASSERT_TRUE(Charge());

@@ -91,6 +91,11 @@ void StationA1EnJeuTest::Termine(bool signal) {
     ASSERT_EQ(fins, 1) << "the run ended";
 }
 
+bool ChargementStationTest::EnregistreurSurCarte() const {
+    return EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
+                       QStringLiteral("2"));
+}
+
 bool ChargementStationTest::Charge(const QString& ligne) {
     audioengine::EngineOptions moteur = optionsMoteur;
     moteur.clock = &horloge;

@@ -21,6 +21,9 @@ protected:
     // The program started again on the same site: fresh state, same files, every subsystem installed
     // again when the test had them installed.
     void Relance();
+    // The station's recorder records from the card's input ("[In] Nature=2"): its panel is in use from
+    // the start; false when the setting could not be written.
+    bool EnregistreurSurCarte() const;
     // Every subsystem's answers installed as the program's start installs them, for the test's run
     // (given back after the window).
     void InstalleLeProgramme() { sousSystemes = InstalleSousSystemes(); }

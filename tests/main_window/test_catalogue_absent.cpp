@@ -2,9 +2,12 @@
 // server is away: at the start, on a machine up for an hour, and while a remote station sends Loads.
 // The computer is restarted only after five minutes of this program's own run without a pointer
 // movement; the call entry's box met by the start-up or a remote command does not wait for a click,
-// so the program keeps answering probes and carries out the Loads once the server is back.
+// so the program keeps answering probes and carries out the Loads once the server is back. A server
+// away at the start, or refusing the login then, is joined when it comes back: the base's files open
+// late and the start's loads are done again.
 
 #include "carts/tableur_cartouches.h"
+#include "catalogue/etat_btr.h"
 #include "foundation/chemins.h"
 #include "foundation/cp1252.h"
 #include "foundation/etat_programme.h"
@@ -21,12 +24,17 @@
 #include "platform/recordmanager/record_manager.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
+#include "song_lists/panneau_listes.h"
+#include "station/donnees_station.h"
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "support/ecran_sans_attente.h"
 #include "support/journaux_test.h"
 #include "support/lignes_log.h"
 #include "support/serveur_pg.h"
+
+#include <QFile>
+#include <QTreeWidget>
 
 namespace {
 
@@ -38,13 +46,10 @@ class CatalogueAbsentTest : public ChargementStationTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(ServeurPgPret());
-        optionsDemo = {"--morceaux",
-                       "2",
-                       "--secondes",
-                       "2",
-                       "--sans-banque",
-                       "--catalogue-serveur",
-                       ServeurPgEssai::Partage().ConnexionTcp()};
+        optionsDemo = {"--morceaux",          "2",
+                       "--secondes",          "2",
+                       "--catalogue-serveur", ServeurPgEssai::Partage().ConnexionTcp()};
+        if (!avecBanque) optionsDemo << "--sans-banque";
         ChargementStationTest::SetUp();
         PrepareLiens();
         Horloge_().tick = TickAuDemarrage;
@@ -104,6 +109,8 @@ protected:
     using ChargementStationTest::Charge;
     static int Lignes(const QString& texte) { return LignesJournal().filter(texte).size(); }
 
+    // The demo tool's first bank on the wall: the wall's test.
+    bool avecBanque = false;
     const int port = PortLibre();
     PairUdp station{QStringLiteral("127.0.0.2")};
     EcranSansAttenteTemoin ecran;
@@ -192,6 +199,127 @@ TEST_F(CatalogueAbsentTest, TheRestartComesAfterFiveMinutesOfThisProgramsRunWith
     ASSERT_TRUE(Charge("A3", 1));
     EXPECT_EQ(Processus_().redemarrages, 1);
     EXPECT_EQ(Lignes("Reboot the Computer due to Pervasive |Err: 3106"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The demo station with its first bank (A1 to A4 songs, B1 and B2 jingles, C1 a liner, D1 an information),
+// whose server is away or refuses the login at the start, and comes back.
+class CatalogueRevenuTest : public CatalogueAbsentTest {
+protected:
+    CatalogueRevenuTest() { avecBanque = true; }
+
+    // The main timer's ticks, with the events between them, until the start's loads are done again.
+    bool AttendReprise() {
+        return Jusqua(
+            [&] {
+                TimerMain_Timer();
+                for (const QString& l : suivies.Prend())
+                    repris |= l.contains(QStringLiteral("the start's loads are done"));
+                return repris;
+            },
+            60000);
+    }
+    static QString Code(int cartouche) {
+        return Tableur().TextMatrix(TableurCartouches::Ligne(cartouche), ColCart::Morceau).trimmed();
+    }
+    // The bank as the demo tool stored it is on the wall.
+    void BanqueAuMur() {
+        EXPECT_EQ(Code(0), StationDemo::CodeMorceau(0, 1));
+        EXPECT_EQ(Code(3), StationDemo::CodeMorceau(0, 2));
+        EXPECT_EQ(Code(8), StationDemo::CodeMorceau(1, 1));
+        EXPECT_EQ(Code(16), StationDemo::CodeMorceau(2, 1));
+        EXPECT_EQ(Code(24), StationDemo::CodeMorceau(4, 1));
+        EXPECT_EQ(Etat(0), 1);
+    }
+    // What the start's loads filled is there: the wall's bank, the nature's list.
+    void ApresLeRetour() {
+        BanqueAuMur();
+        EXPECT_GT(PanneauDesListes()->ListViewNature->topLevelItemCount(), 0) << "the nature's list";
+        EXPECT_TRUE(BaseOuverte);
+        EXPECT_FALSE(LignesJournal()
+                         .filter(QStringLiteral("Re-InitData: End |Sub: "
+                                                "FrmMain:ReprendChargementsDemarrage"))
+                         .isEmpty());
+        // A Load of a remote station is carried out.
+        ASSERT_TRUE(Charge("A6", 2));
+        EXPECT_EQ(Etat(5), 1);
+        EXPECT_EQ(Code(5), StationDemo::CodeMorceau(0, 2));
+        // The server's return is news, not a fault (said by each connection of the program that met it
+        // away: the layer's own, and the calls' when an earlier run of this process made it).
+        const QStringList retour = LignesJournal().filter(QStringLiteral("is reachable again"));
+        ASSERT_FALSE(retour.isEmpty());
+        for (const QString& ligne : retour)
+            EXPECT_FALSE(ligne.startsWith(QStringLiteral("Err:"))) << ligne.toStdString();
+        EXPECT_TRUE(TextesIncidents().filter(QStringLiteral("is reachable again")).isEmpty());
+        EXPECT_TRUE(Dialogues_().questions.isEmpty());
+        EXPECT_EQ(Processus_().redemarrages, 0);
+        EXPECT_EQ(Processus_().fins, QList<int32_t>{});
+    }
+
+    LignesSuivies suivies;
+    bool repris = false;
+};
+
+TEST_F(CatalogueRevenuTest, AServerAwayAtTheStartIsJoinedWhenItComesBack) {
+    Arrete();
+    ASSERT_TRUE(Charge());
+    EXPECT_GE(Lignes("cannot be reached"), 1);
+    EXPECT_TRUE(Code(0).isEmpty()) << "nothing to load the bank from";
+    EXPECT_FALSE(BaseOuverte);
+    // While it is away, a Load answers as it did: the cart stays empty. One on a position of the saved
+    // bank, whose failed load leaves the song's code in the cart's mailbox.
+    ASSERT_TRUE(Charge("A5", 2));
+    EXPECT_EQ(Etat(4), 0);
+    ASSERT_TRUE(Charge("A1", 1));
+    EXPECT_EQ(Etat(0), 0);
+    EXPECT_GE(Lignes("not open"), 1);
+    // Five seconds into the run, the server starts.
+    Horloge_().Avance(5000);
+    Redemarre();
+    ASSERT_TRUE(AttendReprise()) << LignesJournal().join('\n').toStdString();
+    ApresLeRetour();
+    // The Load that met the server away, sent again as a remote station repeats it: carried out.
+    ASSERT_TRUE(Charge("A5", 2));
+    EXPECT_EQ(Etat(4), 1);
+    EXPECT_EQ(Code(4), StationDemo::CodeMorceau(0, 2));
+}
+
+TEST_F(CatalogueRevenuTest, ALoginRefusedAtTheStartIsJoinedOnceThePasswordFileIsMended) {
+    // The station's line names a password file of its own, holding a password the server does not take.
+    const QString chaine = ServeurPgEssai::Partage().ConnexionTcp();
+    const QString fichier = racine.Natif(QStringLiteral("C:\\pgpass-station"));
+    racine.EcritFichier(
+        QStringLiteral("C:\\pgpass-station"),
+        QStringLiteral("127.0.0.1:%1:*:essai:faux-8Kq\n").arg(ServeurPgEssai::Partage().Port()).toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(fichier, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QString lecteurs = QString::fromUtf8(racine.LitFichier(QStringLiteral("Lecteurs.ini")));
+    ASSERT_TRUE(lecteurs.contains(chaine));
+    racine.EcritFichier(QStringLiteral("Lecteurs.ini"),
+                        lecteurs.replace(chaine, chaine + QStringLiteral(" passfile=") + fichier).toUtf8());
+    RechargeCarteLecteurs();
+    ASSERT_TRUE(Charge());
+    EXPECT_TRUE(Code(0).isEmpty());
+    // The probes of the night meet the same refusal: it is said once.
+    for (int i = 0; i < 3; ++i) {
+        Horloge_().Avance(5000);
+        ASSERT_TRUE(Jusqua([&] {
+            TimerMain_Timer();
+            return SondesOuvertureBTr[0].faite && !SondesOuvertureBTr[0].enCours;
+        }));
+    }
+    EXPECT_EQ(Lignes("refused this station's login"), 1);
+    EXPECT_FALSE(LignesJournal().filter("refused this station's login")[0].contains("faux-8Kq"));
+    // Mended: the tests' own password file's line.
+    QFile bon(qEnvironmentVariable("PGPASSFILE"));
+    ASSERT_TRUE(bon.open(QIODevice::ReadOnly));
+    racine.EcritFichier(QStringLiteral("C:\\pgpass-station"), bon.readAll());
+    Horloge_().Avance(5000);
+    ASSERT_TRUE(AttendReprise()) << LignesJournal().join('\n').toStdString();
+    ApresLeRetour();
+    EXPECT_EQ(Lignes("refused this station's login"), 1);
 }
 
 } // namespace

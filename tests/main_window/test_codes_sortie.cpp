@@ -10,6 +10,7 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/instance_unique.h"
 #include "main_window/pointeur_factice.h"
+#include "main_window/programme_x11.h"
 #include "main_window/station_chargement.h"
 #include "main_window/timer_listes.h"
 #include "network/pair_udp.h"
@@ -54,114 +55,24 @@ private:
 
 // ---- The real program on an X11 screen -------------------------------------------------------------
 
-class ProgrammeX11 : public ChargementStationTest {
+class ProgrammeX11 : public ProgrammeSousX11 {
 protected:
     void SetUp() override {
-        if (!EnfantSousX11()) GTEST_SKIP() << "run on its own X11 screen by CodesSortieX11";
-        enfant = true;
-        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            << "scripts/installe.sh installs xdotool";
-        if (QString(::testing::UnitTest::GetInstance()->current_test_info()->name()).contains("Abort")) {
+        if (EnfantSousX11() &&
+            QString(::testing::UnitTest::GetInstance()->current_test_info()->name()).contains("Abort")) {
             ASSERT_TRUE(ServeurPgPret());
             optionsDemo << QStringLiteral("--catalogue-serveur") << ServeurPgEssai::Partage().ConnexionTcp();
         }
-        ChargementStationTest::SetUp();
-        gestionnaire = std::make_unique<GestionnaireFenetresX11>();
-        ASSERT_TRUE(gestionnaire->Pret()) << "openbox manages the screen";
-        // The ports of the network links stay closed: nothing here needs them.
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(EcritureIni(NomFichierSettings(), "UDP_IN", QStringLiteral("Actif_%1").arg(i), "0"));
+        ProgrammeSousX11::SetUp();
     }
     void TearDown() override {
-        if (!enfant) return;
-        if (programme.state() != QProcess::NotRunning) {
-            programme.kill();
-            programme.waitForFinished(60000);
-        }
         if (arrete) {
             EXPECT_TRUE(ServeurPgEssai::Partage().Redemarre());
         }
-        gestionnaire.reset();
-        ChargementStationTest::TearDown();
-    }
-    void Lance() {
-        programme.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        programme.setStandardOutputFile(QProcess::nullDevice());
-        programme.start(QStringLiteral(ZQ3_ROTALIER), {});
-        ASSERT_TRUE(programme.waitForStarted(60000));
-    }
-    QString Log() const { return JournauxSous(racine.Racine()); }
-    bool AttendLog(const QString& texte) {
-        return Jusqua([&] { return Log().contains(texte); }, 120000);
-    }
-    // xdotool's answer, trimmed; nothing when it failed.
-    static std::optional<QString> Xdotool(const QStringList& arguments) {
-        QProcess x;
-        x.start(QStringLiteral("xdotool"), arguments);
-        if (!x.waitForFinished(60000) || x.exitStatus() != QProcess::NormalExit || x.exitCode() != 0)
-            return std::nullopt;
-        return QString::fromLatin1(x.readAllStandardOutput()).trimmed();
-    }
-    // The program's windows on the screen titled with its caption (the main window and its boxes; not
-    // the please-wait box of the start).
-    QStringList Fenetres() const {
-        return Xdotool({"search", "--onlyvisible", "--pid", QString::number(programme.processId()), "--name",
-                        "Rotalier"})
-            .value_or(QString())
-            .split(u'\n', Qt::SkipEmptyParts);
-    }
-    // Waits for the program's box over the window it came from (the main window, or the one the start
-    // has made so far), the newest of the two, brings it to the front and presses the key.
-    bool RepondBoite(const QString& touche) {
-        QString boite;
-        if (!Jusqua(
-                [&] {
-                    const QStringList f = Fenetres();
-                    if (f.size() < 2) return false;
-                    boite = *std::max_element(f.begin(), f.end(), [](const QString& a, const QString& b) {
-                        return a.toULongLong() < b.toULongLong();
-                    });
-                    return true;
-                },
-                120000))
-            return false;
-        // A key that reaches the box before the window manager has given it the focus is lost, and on a
-        // busy machine that happens: the key is pressed again while the box is still there.
-        for (int essai = 0; essai < 10; ++essai) {
-            if (!Fenetres().contains(boite)) return true;
-            if (!Xdotool({"windowactivate", "--sync", boite})) {
-                Jusqua([&] { return !Fenetres().contains(boite); }, 2000);
-                continue;
-            }
-            if (!Xdotool({"key", "--clearmodifiers", touche})) return false;
-            if (Jusqua([&] { return !Fenetres().contains(boite); }, 15000)) return true;
-        }
-        return false;
-    }
-    // The main window, once the start is over, in front with the keyboard's focus.
-    QString Principale() {
-        if (!AttendLog(QStringLiteral("Form_Load: End"))) return {};
-        QString principale;
-        Jusqua(
-            [&] {
-                const QStringList f = Fenetres();
-                if (f.size() == 1) principale = f.first();
-                return !principale.isEmpty();
-            },
-            120000);
-        if (!principale.isEmpty()) Xdotool({"windowactivate", "--sync", principale});
-        return principale;
-    }
-    // The code of the program's end, -1 when it crashed or did not end.
-    int Fin() {
-        if (!programme.waitForFinished(120000)) return -1;
-        return programme.exitStatus() == QProcess::NormalExit ? programme.exitCode() : -1;
+        ProgrammeSousX11::TearDown();
     }
 
-    bool enfant = false;
     bool arrete = false;
-    std::unique_ptr<GestionnaireFenetresX11> gestionnaire;
-    QProcess programme;
 };
 
 TEST_F(ProgrammeX11, QuitterAnsweredYesEndsWithZero) {

@@ -9,27 +9,37 @@
 // that page is made.
 //
 // The faces' fonts: the wall's layout asks for every size a fit may try; they load once the window
-// has been drawn, from the next turns of the event loop.
+// has been drawn, from the next turns of the idle event loop, and never inside the yields of what the
+// operator does meanwhile (a search right after the start).
 
 #include "conversion/reglages_conversion.h"
+#include "foundation/cession.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/vb.h"
 #include "main_window/station_chargement.h"
 #include "settings/fenetre_setup.h"
 #include "settings/setup.h"
+#include "song_lists/liste_morceaux.h"
+#include "song_lists/panneau_listes.h"
+#include "song_lists/recherche_titre.h"
 #include "wall/mesure_texte.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -151,7 +161,7 @@ TEST_F(DemarrageDiffere, OpenedByOptionsAfterTheStartEveryPageShowsWhatTheWholeW
     for (qsizetype i = 0; i < attendu.widgets.size(); ++i)
         EXPECT_EQ(lu.widgets[i], attendu.widgets[i]) << i;
     ASSERT_EQ(lu.pages.size(), attendu.pages.size());
-    ASSERT_EQ(lu.pages.size(), 11) << "ten pages and the conversion's";
+    ASSERT_EQ(lu.pages.size(), 12) << "eleven pages and the conversion's";
     for (qsizetype i = 0; i < attendu.pages.size(); ++i)
         EXPECT_TRUE(lu.pages[i] == attendu.pages[i]) << "page " << i;
     // A value the store takes while the window is open shows at once, as in the whole window.
@@ -200,6 +210,91 @@ TEST_F(DemarrageDiffere, TheFacesFontsLoadOnceTheWindowIsDrawn) {
     fenetre->show();
     for (int i = 0; i < 10 * demandees && PolicesEnAttente() > 0; ++i)
         QApplication::processEvents();
+    EXPECT_EQ(PolicesEnAttente(), 0);
+}
+
+// "Options..." after the start: the manual FTP imports' four rows on the tab "Action", each password
+// shown as "*".
+TEST_F(DemarrageDiffere, TheFTPRowsStandOnTheTabActionWithTheirPasswordsShownAsStars) {
+    FenetreSetup differee(::Setup(), nullptr, FenetreSetup::Pages::AuPremierAffichage);
+    ASSERT_TRUE(Charge());
+    ::Setup().TexteFTPPW[1].DefinitTexte(QStringLiteral("secret"));
+    fenetre->SwapAffichageFrmSetup();
+    ASSERT_TRUE(differee.isVisible());
+    QTabWidget* onglets = differee.Onglets();
+    QStringList titres;
+    for (int i = 0; i < onglets->count(); ++i)
+        titres << onglets->tabText(i);
+    const int action = static_cast<int>(titres.indexOf(QStringLiteral("Action")));
+    ASSERT_GE(action, 0) << titres.join(u',').toStdString();
+    EXPECT_FALSE(titres.contains(QStringLiteral("FTP")));
+    QWidget* page = onglets->widget(action);
+    const auto* cadre = page->findChild<QGroupBox*>();
+    ASSERT_NE(cadre, nullptr);
+    EXPECT_EQ(cadre->title(), QStringLiteral("FTP: Imports manuels"));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        for (const char* nom : {"TexteFTPServeur", "TexteFTPNoPort", "TexteFTPUser", "TexteFTPDossier"})
+            EXPECT_NE(cadre->findChild<QLineEdit*>(QStringLiteral("%1_%2").arg(nom).arg(i)), nullptr) << nom;
+        EXPECT_NE(cadre->findChild<QComboBox*>(QStringLiteral("ComboFTPCnx_%1").arg(i)), nullptr);
+        EXPECT_NE(page->findChild<QAbstractButton*>(QStringLiteral("CommandFTPUpload_%1").arg(i)), nullptr);
+        auto* motDePasse = cadre->findChild<QLineEdit*>(QStringLiteral("TexteFTPPW_%1").arg(i));
+        ASSERT_NE(motDePasse, nullptr);
+        EXPECT_EQ(motDePasse->echoMode(), QLineEdit::Password);
+    }
+    auto* motDePasse = cadre->findChild<QLineEdit*>(QStringLiteral("TexteFTPPW_1"));
+    EXPECT_EQ(motDePasse->text(), QStringLiteral("secret"));
+    EXPECT_EQ(motDePasse->displayText(), QStringLiteral("******"));
+    // As the operator types it.
+    auto* vide = cadre->findChild<QLineEdit*>(QStringLiteral("TexteFTPPW_2"));
+    vide->setFocus();
+    for (const char c : {'a', 'b', 'c'}) {
+        QKeyEvent touche(QEvent::KeyPress, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+        QApplication::sendEvent(vide, &touche);
+    }
+    EXPECT_EQ(vide->displayText(), QStringLiteral("***"));
+    EXPECT_EQ(::Setup().TexteFTPPW[2].Texte(), QStringLiteral("abc"));
+    fenetre->SwapAffichageFrmSetup();
+}
+
+// The operator's search on Enter right after the window shows: it yields to the window as it reads
+// the catalogue, and the fonts wait for it to end; the idle loop loads them afterwards.
+class RechercheApresDemarrage : public DemarrageDiffere {
+protected:
+    // Thirty songs of each nature: the search reads enough records to yield several times.
+    RechercheApresDemarrage() {
+        optionsDemo = {QStringLiteral("--morceaux"), QStringLiteral("30"), QStringLiteral("--sans-sons"),
+                       QStringLiteral("--sans-banque")};
+    }
+};
+
+TEST_F(RechercheApresDemarrage, ASearchRightAfterTheWindowShowsLoadsNoFontInItsYields) {
+    ASSERT_TRUE(Charge());
+    fenetre->show();
+    // The window's first paint, the wall's among it.
+    fenetre->grab();
+    const int demandees = PolicesEnAttente();
+    ASSERT_GT(demandees, 10);
+
+    ::Setup().ListeComportement.DefinitSelectionne(11, true);
+    PanneauDesListes()->TextRechercheDansLaBase->setText(QStringLiteral("e"));
+    const int64_t cessions = NombreCessions();
+    Listes::RechercheTitreDansBase(9999, 0);
+    ASSERT_GT(NombreCessions(), cessions + 3) << "the search yields as it reads";
+    EXPECT_GT(PanneauDesListes()->Liste(0).Modele().NbLignes(), 0);
+    EXPECT_EQ(PolicesEnAttente(), demandees) << "fonts loaded inside the search's yields";
+
+    // The idle loop: a look once each size has had its turn, until none is left.
+    QEventLoop boucle;
+    std::function<void()> regarde = [&] {
+        if (PolicesEnAttente() == 0)
+            boucle.quit();
+        else
+            AuRepos(regarde);
+    };
+    AuRepos(regarde);
+    QTimer::singleShot(60000, &boucle, &QEventLoop::quit);
+    boucle.exec();
     EXPECT_EQ(PolicesEnAttente(), 0);
 }
 

@@ -2,8 +2,9 @@
 // shows it: the floating menu "Menu Rotalier" on the screen and above the main window from the moment
 // its option is saved, at every start and when the main window is raised; the main window's frame, title
 // bar included, inside the screen's available area, the wall's last row in it; the small windows opened
-// one after the other lying side by side, clear of the menu bar. Each test runs in a child of this
-// program under xvfb-run (1024 x 768), started by the launcher at the end.
+// one after the other lying side by side, clear of the menu bar; the FTP window opened from a settings
+// row above the settings window again once its save dialog is answered. Each test runs in a child of
+// this program under xvfb-run (1024 x 768), started by the launcher at the end.
 
 #include "accessories/frm_clock.h"
 #include "accessories/frm_menu.h"
@@ -14,14 +15,20 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/vb.h"
+#include "ftp/frm_setup_ftp_upload.h"
+#include "ftp/serveur_ftp.h"
+#include "ftp/telechargement_ftp.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
 #include "main_window/menus_barre.h"
+#include "main_window/onglets_donnees.h"
 #include "main_window/station_chargement.h"
 #include "settings/fenetre_setup.h"
 #include "settings/setup.h"
 #include "song_lists/frm_liste_recherche.h"
+#include "song_lists/frm_recherche_duree.h"
 #include "station/etat_fenetre_principale.h"
+#include "support/doublures.h"
 #include "support/sous_x11.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
@@ -31,7 +38,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTreeWidget>
 #include <QWindow>
 
 namespace {
@@ -240,6 +249,85 @@ TEST_F(FenetreX11, TheSmallWindowsOpenSideBySideClearOfTheMenuBar) {
         "Mnu01_Options", [] { return ::Setup().Fenetre; }, false);
 }
 
+// A settings row's "..." opens the FTP window above the settings window; "Downloader" asks where to save
+// the file, which steps the windows kept on top back while the dialog is open. Once it is answered, the
+// FTP window the operator works in is above the settings window again, and his.
+TEST_F(FenetreX11, TheFTPWindowIsAboveTheSettingsWindowOnceItsSaveDialogIsAnswered) {
+    ServeurFTP serveur;
+    serveur.EcritFichier("Jingles/jingle.wav", QByteArray(5000, 'j'));
+    const auto decharge = qScopeGuard([] {
+        DechargeFrmSetupFTPUpload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    ASSERT_TRUE(Demarre());
+    FrmSetup& s = ::Setup();
+    s.TexteFTPServeur[0].DefinitTexte("127.0.0.1");
+    s.TexteFTPNoPort[0].DefinitTexte(serveur.TextePort());
+    s.TexteFTPUser[0].DefinitTexte("station");
+    s.TexteFTPPW[0].DefinitTexte("secret");
+    s.ComboFTPCnx[0].DefinitListIndex(1);
+    s.TexteFTPDossier[0].DefinitTexte("/Jingles");
+    fenetre->SwapAffichageFrmSetup();
+    ASSERT_TRUE(Encadree(*reglages)) << "\"Options...\"";
+    s.CommandFTPUpload_Click(0);
+    FrmSetupFTPUpload* f = FrmSetupFTPUploadChargee();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(AttendX11([&] { return f->isVisible() && AuDessusX11(*f, *reglages); }))
+        << "opened above the settings window";
+    f->activateWindow();
+    ASSERT_TRUE(AttendX11([&] { return QApplication::activeWindow() == f; }));
+    f->CommandFTP_Click(0);
+    ASSERT_TRUE(f->PvTFTP->IsOpenConnection());
+    const auto lignes = f->lv->findItems(QStringLiteral("jingle.wav"), Qt::MatchExactly, 0);
+    ASSERT_FALSE(lignes.isEmpty());
+    f->lv->clearSelection();
+    lignes.first()->setSelected(true);
+
+    Dialogues_().reponsesTexte = {DossierDownload[0] + QStringLiteral("jingle.wav")};
+    f->CommandFTP_Click(3);
+    ASSERT_EQ(Dialogues_().demandesFichier.size(), 1) << "the save dialog";
+    // Every request sent meanwhile handled by openbox: a window kept on top, mapped after them, is
+    // above both.
+    {
+        QWidget sonde(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        sonde.setGeometry(900, 700, 40, 30);
+        sonde.show();
+        ASSERT_TRUE(AttendX11([&] { return AuDessusX11(sonde, *f) && AuDessusX11(sonde, *reglages); }));
+    }
+    EXPECT_TRUE(AuDessusX11(*f, *reglages)) << "the settings window came back above the FTP window";
+    EXPECT_TRUE(f->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "kept on top again";
+    EXPECT_TRUE(reglages->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(AttendX11([&] { return QApplication::activeWindow() == f; })) << "the operator's window";
+}
+
+// The floating menu at the screen's top left, where a window's place keys default to: "Recherche par
+// durée" from its data button and the FTP window from the settings' first FTP row open clear of it.
+TEST_F(FenetreX11, TheDurationSearchAndTheFTPWindowOpenClearOfTheFloatingMenu) {
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("General_Out"),
+                            QStringLiteral("AfficherMenuFlottant"), QStringLiteral("1")));
+    ASSERT_TRUE(Demarre());
+    ASSERT_TRUE(MenuAuDessus());
+    const FrmMenu* menu = FrmMenu::Chargee();
+    ASSERT_TRUE(Encadree(*menu));
+    const QRect cadreMenu = CadreX11(*menu);
+    FrmMain::ImageBtnMenuDonnees_Click(1);
+    QWidget* duree = RecherchesDuree::Fenetre();
+    ASSERT_NE(duree, nullptr);
+    ASSERT_TRUE(Encadree(*duree));
+    EXPECT_FALSE(CadreX11(*duree).intersects(cadreMenu))
+        << "the duration search " << Texte(CadreX11(*duree)) << " over the menu " << Texte(cadreMenu);
+    // "Fermer" hides it; the FTP window opens on its own.
+    FrmMain::ImageBtnMenuDonnees_Click(1);
+    ASSERT_TRUE(AttendX11([&] { return !duree->isVisible(); }));
+    FTPConnect(0, false, -1);
+    QWidget* ftp = FrmSetupFTPUploadChargee();
+    ASSERT_NE(ftp, nullptr);
+    ASSERT_TRUE(Encadree(*ftp));
+    EXPECT_FALSE(CadreX11(*ftp).intersects(cadreMenu))
+        << "the FTP window " << Texte(CadreX11(*ftp)) << " over the menu " << Texte(cadreMenu);
+    DechargeFrmSetupFTPUpload();
+}
+
 // Each test in a child of its own, so that the slices run them side by side.
 class FenetreSousGestionnaire : public ::testing::TestWithParam<const char*> {};
 
@@ -255,7 +343,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values("TheFloatingMenuSavedIsAboveTheMainWindowAtStartAndWhenTheMainWindowIsRaised",
                       "TheFloatingMenuTickedAndSavedIsAboveTheMainWindowAtOnceAndAfterARestart",
                       "TheMainWindowsFrameIsInsideTheScreensAreaWithTheWallsLastRow",
-                      "TheSmallWindowsOpenSideBySideClearOfTheMenuBar"),
+                      "TheSmallWindowsOpenSideBySideClearOfTheMenuBar",
+                      "TheFTPWindowIsAboveTheSettingsWindowOnceItsSaveDialogIsAnswered",
+                      "TheDurationSearchAndTheFTPWindowOpenClearOfTheFloatingMenu"),
     [](const auto& info) { return std::string(info.param); });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "recorder/widgets_enregistreur.h"
 #include "settings/fenetre_setup.h"
 #include "settings/setup.h"
+#include "support/contraste.h"
 #include "support/controles_coupes.h"
 
 #include <QAbstractItemView>
@@ -23,18 +24,6 @@
 
 namespace {
 
-// A colour's relative luminance as the accessibility guidelines define it, and the contrast of two.
-double Luminance(const QColor& c) {
-    auto lineaire = [](int composante) {
-        const double v = composante / 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lineaire(c.red()) + 0.7152 * lineaire(c.green()) + 0.0722 * lineaire(c.blue());
-}
-double Contraste(const QColor& a, const QColor& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 // A colour as the settings keep it, red in the low byte.
 QColor CouleurReglage(int32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
@@ -86,8 +75,7 @@ TEST_F(FenetresEntieres, TheSettingsPagesControlsLieInsideTheirWindow) {
 // The recorder's panel in the main window's left column once the record input is the card's: its
 // captions under the level meter ("Eject", "ZQ3") whole beside the meter.
 TEST_F(FenetresEntieres, TheRecorderPanelShowsItsCaptionsWholeOnceItsInputIsSet) {
-    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
-                            QStringLiteral("2")));
+    ASSERT_TRUE(EnregistreurSurCarte());
     ASSERT_TRUE(Charge());
     fenetre->show();
     QApplication::processEvents();

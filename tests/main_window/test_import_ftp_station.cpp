@@ -4,6 +4,7 @@
 
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "foundation/seams_reels.h"
 #include "foundation/verrous.h"
 #include "ftp/frm_setup_ftp_upload.h"
 #include "ftp/serveur_ftp.h"
@@ -17,9 +18,13 @@
 #include "wall/souris_mur.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtEndian>
 
@@ -158,4 +163,39 @@ TEST_F(ImportFTPStation, AServerThatRefusesTheConnectionLeavesTheWindowOpenAndTh
     EXPECT_EQ(Dialogues_().questions[0].texte, "Connexion impossible");
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(Fichier(5).isEmpty());
+}
+
+// A row's "..." opens the window without a cart: "Downloader" on a file asks where to save it, in the
+// real chooser, which opens on the station's download folder; the file goes where it is saved.
+TEST_F(ImportFTPStation, DownloaderWithoutACartSavesWhereTheChooserOpenedOnTheDownloadFolder) {
+    ASSERT_TRUE(Charge());
+    Rangee(serveur->TextePort());
+    ::Setup().CommandFTPUpload_Click(0);
+    FrmSetupFTPUpload* f = FrmSetupFTPUploadChargee();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->LabelNocartouche->text(), "-1");
+    f->CommandFTP_Click(0);
+    ASSERT_TRUE(f->PvTFTP->IsOpenConnection());
+    Choisit(f, "jingle.wav");
+    DialoguesQt reels;
+    InstalleDialogues(&reels);
+    const auto remet = qScopeGuard([] { InstalleDialogues(&Dialogues_()); });
+    const QString dossier = racine.Natif(DossierDownload[0]);
+    QString ouvert, propose;
+    QTimer::singleShot(0, [&] {
+        auto* boite = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(boite, nullptr);
+        ouvert = boite->directory().absolutePath();
+        propose = boite->selectedFiles().value(0);
+        boite->selectFile(QDir(dossier).filePath("jingle.wav"));
+        static_cast<QDialog*>(boite)->accept(); // QFileDialog keeps its own accept protected
+    });
+    ListeLog().Vide();
+    f->CommandFTP_Click(3);
+    EXPECT_EQ(ouvert, QDir(dossier).absolutePath());
+    EXPECT_EQ(propose, QDir(dossier).filePath("jingle.wav")) << "the remote name proposed there";
+    EXPECT_EQ(racine.LitFichier(DossierDownload[0] + "jingle.wav"), Wav());
+    EXPECT_EQ(TextesLogAvec("jingle.wav: download in: ").size(), 1) << TextesLog().join('\n').toStdString();
+    EXPECT_TRUE(TextesLogAvec("cannot be placed").isEmpty()) << TextesLog().join('\n').toStdString();
+    EXPECT_EQ(FrmSetupFTPUploadChargee(), f) << "the window stays open";
 }

@@ -113,6 +113,9 @@ QStringList DemarrageEtFin(const QString& journal, const QStringList& dates) {
     const QStringList lignes = ReglesParForme(journal.split(QStringLiteral("\r\n")));
     static const QRegularExpression moteur(
         QStringLiteral("^[0-9:]+ :[^:]*:[^:]*:[^:]*:Audio (device|underrun) "));
+    static const QRegularExpression ecrivain(QStringLiteral("^[0-9:]+ :Debug:\\s*Lib_Public:TraceLogForce$"));
+    static const QRegularExpression ecrivainFichier(
+        QStringLiteral("^[0-9:]+ :Debug:\\s*Lib_Public:CheckFreeFile$"));
     QStringList sortie;
     bool dedans = false;
     for (int i = 0; i < lignes.size(); ++i) {
@@ -122,6 +125,13 @@ QStringList DemarrageEtFin(const QString& journal, const QStringList& dates) {
         if (i + 1 < lignes.size() &&
             lignes[i + 1].endsWith(QStringLiteral("Application closed by signal SIGTERM")))
             dedans = true;
+        // The log writer's own entry traces say when the buffer was written out, which a timer decides
+        // as often as the buffer's size: where they fall among the start's lines follows the machine's
+        // speed.
+        if (ecrivain.match(l).hasMatch()) {
+            if (i + 1 < lignes.size() && ecrivainFichier.match(lignes[i + 1]).hasMatch()) ++i;
+            continue;
+        }
         if (dedans && !moteur.match(l).hasMatch() && !l.isEmpty()) sortie << Masque(l, dates);
         // The load's last line is the frame under its duration.
         if (i > 0 && lignes[i - 1].contains(QStringLiteral("Form_Load: End: Duration:"))) dedans = false;
@@ -199,19 +209,25 @@ TEST_P(ComparaisonJournal, TheMaskedLogMatchesTheReferenceOnlyWhenItsLinesAndOrd
 
 INSTANTIATE_TEST_SUITE_P(
     Journaux, ComparaisonJournal,
-    ::testing::Values(CasComparaison{"Unchanged", true, [](QStringList&) {}},
-                      CasComparaison{"OneLineMoved", false, [](QStringList& l) { l.move(100, 101); }},
-                      CasComparaison{"OneLineMissing", false, [](QStringList& l) { l.removeAt(150); }},
-                      CasComparaison{
-                          "OneLineAdded", false,
-                          [](QStringList& l) { l.insert(200, QStringLiteral("09:41:07:215 : : : :Extra")); }},
-                      // The load's end frame one "=" short of its text.
-                      CasComparaison{"AFrameOneShort", false,
-                                     [](QStringList& l) {
-                                         for (qsizetype i = 1; i < l.size(); ++i)
-                                             if (l[i].contains(QStringLiteral("Form_Load: End: Duration:")))
-                                                 l[i - 1].chop(1);
-                                     }}),
+    ::testing::Values(
+        CasComparaison{"Unchanged", true, [](QStringList&) {}},
+        CasComparaison{"OneLineMoved", false, [](QStringList& l) { l.move(100, 101); }},
+        CasComparaison{"OneLineMissing", false, [](QStringList& l) { l.removeAt(150); }},
+        CasComparaison{"OneLineAdded", false,
+                       [](QStringList& l) { l.insert(200, QStringLiteral("09:41:07:215 : : : :Extra")); }},
+        // The log writer's flush, which a timer may start anywhere.
+        CasComparaison{"AWriterFlushAnywhere", true,
+                       [](QStringList& l) {
+                           l.insert(120, QStringLiteral("09:41:07:215 :Debug:     Lib_Public:CheckFreeFile"));
+                           l.insert(120, QStringLiteral("09:41:07:215 :Debug:     Lib_Public:TraceLogForce"));
+                       }},
+        // The load's end frame one "=" short of its text.
+        CasComparaison{"AFrameOneShort", false,
+                       [](QStringList& l) {
+                           for (qsizetype i = 1; i < l.size(); ++i)
+                               if (l[i].contains(QStringLiteral("Form_Load: End: Duration:")))
+                                   l[i - 1].chop(1);
+                       }}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 class JournalDemarrage : public ChargementStationTest, public ::testing::WithParamInterface<CasJournal> {

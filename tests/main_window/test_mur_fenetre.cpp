@@ -116,7 +116,7 @@ TEST_F(ChargementStationTest, TheIncidentTabLaysTheIncidentListUnderTheWall) {
     EXPECT_FALSE(c->ListeIncidents->isVisible());
     const int32_t hauteur = HauteurCartouche;
 
-    fenetre->TagOngletData[2] = QStringLiteral("ON");
+    FenetreMur().TagOngletData[2] = QStringLiteral("ON");
     fenetre->Form_Resize();
     EXPECT_TRUE(c->ListeIncidents->isVisible());
     EXPECT_EQ(c->ListeIncidents->geometry(), Pixels(FenetreMur().ListeIncidents));
@@ -128,15 +128,14 @@ TEST_F(ChargementStationTest, TheIncidentTabLaysTheIncidentListUnderTheWall) {
 // the web stream's title and chrono; a radio's title is shown as plain text.
 TEST_F(ChargementStationTest, ThePanelsShowTheirLitImagesTitleAndChrono) {
     // The recorder records from the card's input: its panel is in use.
-    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
-                            QStringLiteral("2")));
+    ASSERT_TRUE(EnregistreurSurCarte());
     ASSERT_TRUE(Charge());
     ASSERT_TRUE(RecorderVisible);
     fenetre->resize(1200, 900);
     fenetre->show();
     ::Setup().CheckFluxWebActif.DefinitValeur(1);
-    fenetre->TagOngletData[0] = QStringLiteral("ON");
-    fenetre->TagOngletData[1] = QStringLiteral("ON");
+    FenetreMur().TagOngletData[0] = QStringLiteral("ON");
+    FenetreMur().TagOngletData[1] = QStringLiteral("ON");
     fenetre->Form_Resize();
     QApplication::processEvents();
     ControlesColonneGauche* c = ControlesColonne();
@@ -183,7 +182,7 @@ TEST_F(ChargementStationTest, TheWebStreamPanelFollowsItsDataTab) {
     ControlesColonneGauche* c = ControlesColonne();
     ASSERT_NE(c, nullptr);
     for (const char* tag : {"ON", "OFF", "ON"}) {
-        fenetre->TagOngletData[0] = QString::fromLatin1(tag);
+        FenetreMur().TagOngletData[0] = QString::fromLatin1(tag);
         fenetre->Form_Resize();
         QApplication::processEvents();
         EXPECT_EQ(c->ShapeFluxWeb->isVisible(), QLatin1String(tag) == QLatin1String("ON")) << tag;

@@ -29,7 +29,9 @@ protected:
         Prepare(secondes);
         // After the station's set-up, which gives this process (and so the server) its runtime folder.
         serveur = std::make_unique<ServeurJack>();
-        if (serveurAuDebut) ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
+        if (serveurAuDebut) {
+            ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
+        }
         SortiesSur(kJack);
         // Pipe 1 patched by name, its sides crossed: the settings' destinations, not the default ones.
         Ecrit("PeripheriquesAudio", "ConnexionJack_pipe1_L", "system:playback_2");

@@ -1,12 +1,14 @@
 // The start on the demo station clears what killed writers of this machine left in the folders the
-// program converts and copies into: the songs' sound folders (a recording's conversion writes there) and
-// the pipes' local copies' folders; a live writer's files and the sounds are kept.
+// program converts, copies and downloads into: the songs' sound folders (a recording's conversion writes
+// there), the pipes' local copies' folders and their download folders (a killed FTP import); a live
+// writer's files, another studio's in a shared folder and the sounds are kept.
 
 #include "carts/services_cartouches.h"
 #include "foundation/etat_programme.h"
 #include "main_window/lignes_demarrage.h"
 #include "main_window/station_chargement.h"
 #include "platform/profile/whole_file.h"
+#include "station/dossiers_station.h"
 #include "station_demo.h"
 #include "support/processus_enfant.h"
 
@@ -17,6 +19,8 @@ namespace {
 
 // The folder of the first pipe's local copies on the demo station.
 const QString kLocal = QStringLiteral("C:\\Velmora\\Local\\Serveur_Sons\\Rotalier\\00\\");
+// Its download folder, where the FTP imports write.
+const QString kDownload = kLocal + QStringLiteral("Download\\");
 
 bool DossierDeSons(const QString& dossier) {
     for (const auto& station : DossiersSonsStation)
@@ -26,9 +30,12 @@ bool DossierDeSons(const QString& dossier) {
     return false;
 }
 
-TEST_F(ChargementStationTest, TheStartRemovesWhatKilledConversionsLeftInTheFoldersItConvertsInto) {
+TEST_F(ChargementStationTest, TheStartRemovesWhatKilledWritersLeftInTheFoldersItWritesInto) {
     const QString vivant = profile::WriterMark();
     const QString mort = vivant.section(u'-', 0, -2) + u'-' + QString::number(ProcessusTermine());
+    // The same dead process's number on another machine that shares the folder.
+    const QString autre =
+        vivant.section(u'-', 0, -2) + QStringLiteral("autre-") + QString::number(ProcessusTermine());
     const QString sons = StationDemo::DossierNature(0);
     struct Cas {
         QString chemin;
@@ -44,8 +51,14 @@ TEST_F(ChargementStationTest, TheStartRemovesWhatKilledConversionsLeftInTheFolde
         {kLocal + ".Chanson.mp2." + mort + ".Zz9yX8.tmp", false},
         // A sound's local copy, killed while it was written.
         {kLocal + ".Jingle.s48." + mort + ".zq3tmp", false},
-        // A live writer's (this very process), a finished copy and a song's sound: kept.
+        // An FTP import killed in the middle of its download.
+        {kDownload + ".spot.mp2." + mort + ".zq3tmp", false},
+        // A live writer's (this very process), another studio's, a finished copy and a song's sound:
+        // kept.
         {kLocal + ".Chanson.mp2." + vivant + ".Aa1Bb2.tmp", true},
+        {kDownload + ".spot.mp2." + vivant + ".zq3tmp", true},
+        {kDownload + ".spot.mp2." + autre + ".zq3tmp", true},
+        {kDownload + "spot.mp2", true},
         {kLocal + "Chanson.mp2", true},
         {sons + "00000001.s48", true},
     };
@@ -54,12 +67,13 @@ TEST_F(ChargementStationTest, TheStartRemovesWhatKilledConversionsLeftInTheFolde
     ASSERT_TRUE(Charge());
     ASSERT_TRUE(DossierDeSons(sons)) << "the demo's music folder is a sound folder of the station";
     ASSERT_EQ(DossierSonLocal[0], kLocal);
+    ASSERT_EQ(DossiersDownload[0], kDownload);
     for (const Cas& c : cas)
         EXPECT_EQ(racine.Existe(c.chemin), c.garde) << c.chemin.toStdString();
     int lignes = 0;
     for (const QString& t : LignesJournal())
         lignes += t.contains(QStringLiteral("removed: ")) && t.contains(mort);
-    EXPECT_EQ(lignes, 6) << LignesJournal().join(u'\n').toStdString();
+    EXPECT_EQ(lignes, 7) << LignesJournal().join(u'\n').toStdString();
 }
 
 } // namespace

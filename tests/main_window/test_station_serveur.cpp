@@ -2,7 +2,8 @@
 // server: the program's start with its installers, the wall loaded from the server's bank, a song list
 // listed, a song saved by the song editor's save and read back by another program from the server's
 // table with plain SQL, as a planning program reads the catalogue; a restart of the server between two
-// listings.
+// listings. A cart's broadcast recorded whatever the link to the server does in the middle of the write:
+// its session ended while the write waits, or the link cut while COMMIT's answer is awaited.
 
 #include "carts/banque_base.h"
 #include "carts/tableur_cartouches.h"
@@ -26,9 +27,13 @@
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "song_lists/panneau_listes.h"
 #include "song_lists/selecteur_nature.h"
+#include "state_machine/machine_etats.h"
 #include "station_demo.h"
+#include "support/coupure_verrou.h"
 #include "support/doublures.h"
+#include "support/journaux_test.h"
 #include "support/lignes_log.h"
+#include "support/relais_pg.h"
 #include "support/serveur_pg.h"
 #include "wall/etat_mur.h"
 
@@ -245,5 +250,114 @@ TEST_F(StationSurServeur, AWrongPasswordAtTheStartSaysTheServersReasonInTheLog) 
     EXPECT_TRUE(boites[0].contains(QStringLiteral("46: Access to the requested file is denied")))
         << boites[0].toStdString();
 }
+
+// The demo station with its sounds and its bank on the tests' server, A1 (a song) playing on pipe 0.
+class DiffusionSurServeur : public StationA1EnJeuTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ServeurPgPret());
+        optionsDemo << QStringLiteral("--catalogue-serveur") << ServeurPgEssai::Partage().ConnexionTcp();
+        StationA1EnJeuTest::SetUp();
+    }
+    void TearDown() override {
+        FixeDelaiOccupationRM(100);
+        StationA1EnJeuTest::TearDown();
+        ConnexionPgEssai(ServeurPgEssai::Instance().ConnexionSocket())
+            .Execute("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+    }
+    std::string Table(const char* nom) const { return schema + ".\"" + nom + "\""; }
+    // Another program's reading of station A's broadcast records of A1's song, and of the song's
+    // record's version (one more at each write of it).
+    std::string Diffusions() const {
+        return ConnexionPgEssai(ServeurPgEssai::Partage().ConnexionSocket())
+            .Valeur("SELECT count(*) FROM " + Table("frada28.bt6") + " WHERE k1 = convert_to('" + code +
+                    "', 'WIN1252')");
+    }
+    std::string VersionMorceau() const {
+        return ConnexionPgEssai(ServeurPgEssai::Partage().ConnexionSocket())
+            .Valeur("SELECT ver FROM " + Table("frada22.bt6") + " WHERE k0 = convert_to('" + code +
+                    "', 'WIN1252')");
+    }
+    // The operator's stop of A1, which records its broadcast.
+    static void ArreteA1() {
+        ASSERT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Etat), QStringLiteral("3"));
+        Voisin<MachineEtats>().ClickBtnPlayJaune(0);
+        ASSERT_NE(Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Etat), QStringLiteral("3"));
+    }
+    // Nothing the operator or an advertiser would miss: every broadcast said, no write reported cut.
+    void SansPerte(int diffusions) {
+        const QStringList lignes = LignesJournal();
+        EXPECT_EQ(lignes.filter(QStringLiteral("Historization: Timing:")).size(), diffusions)
+            << lignes.join(u'\n').toStdString();
+        EXPECT_TRUE(lignes.filter(QStringLiteral("Err: 3110")).isEmpty()) << lignes.join(u'\n').toStdString();
+        EXPECT_TRUE(lignes.filter(QStringLiteral("Network Pervasive")).isEmpty());
+        EXPECT_TRUE(Dialogues_().questions.isEmpty());
+    }
+
+    const std::string schema = "\"" + SchemaServeurRM(StationDemo::DossierDonnees).toStdString() + "\"";
+    const std::string code = StationDemo::CodeMorceau(0, 1).toStdString();
+};
+
+// Another program holds the broadcast file's lock, so that the station's write of the record waits;
+// the write's session is ended meanwhile, three times in a row: each broadcast is there once.
+TEST_F(DiffusionSurServeur, ABroadcastWriteWhoseSessionEndsWhileItWaitsIsRecordedOnce) {
+    DemarreAvecA1EnJeu();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Morceau).trimmed(),
+              QString::fromStdString(code));
+    // The write waits for the lock rather than answer "busy": its session is ended under it.
+    FixeDelaiOccupationRM(120000);
+    for (int fois = 1; fois <= 3; ++fois) {
+        SCOPED_TRACE(fois);
+        if (fois > 1) {
+            Horloge_().Avance(1000);
+            Voisin<MachineEtats>().ClickBtnPlayGris(0);
+            horloge.advanceMs(300);
+            QApplication::processEvents();
+        }
+        CoupureSousVerrou coupure(Table("frada28.bt6"), TermineSessionPg, "SHARE");
+        ASSERT_TRUE(coupure.Verrouille());
+        ArreteA1();
+        ASSERT_TRUE(coupure.Attend()) << "the record's write never waited for the lock";
+    }
+    EXPECT_EQ(Diffusions(), "3");
+    SansPerte(3);
+}
+
+// The link cut at the record's COMMIT: after the server kept it (the answer lost), or before the COMMIT
+// reached the server (rolled back). The station asks the server what became of it: the record is there
+// once, never twice, and the song's record written once after it.
+class DiffusionCommitPerdu : public DiffusionSurServeur,
+                             public ::testing::WithParamInterface<RelaisPgEssai::Coupure> {};
+
+TEST_P(DiffusionCommitPerdu, TheBroadcastIsRecordedOnceNeverTwice) {
+    RelaisPgEssai relais;
+    ASSERT_TRUE(relais.Pret());
+    const QString chaine = ServeurPgEssai::Partage().ConnexionTcp();
+    QString lecteurs = QString::fromUtf8(racine.LitFichier(QStringLiteral("Lecteurs.ini")));
+    ASSERT_TRUE(lecteurs.contains(chaine));
+    racine.EcritFichier(QStringLiteral("Lecteurs.ini"),
+                        lecteurs.replace(chaine, relais.Connexion()).toUtf8());
+    RechargeCarteLecteurs();
+    DemarreAvecA1EnJeu();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Diffusions(), "0");
+    const int version = std::stoi(VersionMorceau());
+    relais.Arme(GetParam());
+    ArreteA1();
+    EXPECT_EQ(relais.Coupures(), 1);
+    EXPECT_EQ(Diffusions(), "1");
+    EXPECT_EQ(VersionMorceau(), std::to_string(version + 1)) << "the song's count written once";
+    SansPerte(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Coupures, DiffusionCommitPerdu,
+                         ::testing::Values(RelaisPgEssai::Coupure::ApresCommit,
+                                           RelaisPgEssai::Coupure::AvantCommit),
+                         [](const auto& info) {
+                             return info.param == RelaisPgEssai::Coupure::ApresCommit
+                                        ? "AfterTheServerKeptIt"
+                                        : "BeforeItReachedTheServer";
+                         });
 
 } // namespace

@@ -3,8 +3,9 @@
 // addresses is followed for a bounded number of them. A listed peer's datagrams, with the log written to
 // its daily file: at a station's pace every line is kept; a peer stuck in a loop at 10 000 datagrams a
 // second of the program's clock adds under 2 MB of log a minute while all its commands are carried out,
-// and the file is moved aside at its size limit in the middle of the flood as at any other time. Each
-// test prints the log's growth.
+// and the file is moved aside at its size limit in the middle of the flood as at any other time; kept up
+// for minutes of the program's clock, the loop adds under 1 MB to the file in each of them. Each test
+// prints the log's growth.
 
 #include "carts/tableur_cartouches.h"
 #include "foundation/log_fichier.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -199,6 +201,18 @@ protected:
             doublure.appels.filter(QRegularExpression("^" + QRegularExpression::escape(debut))).size());
     }
     QString FichierAujourdhui() const { return racine.Natif(Logs + Aujourdhui); }
+    // The loop's datagrams, read: two plays of A1 for every bank change out of range (an error report).
+    void Rafale(int datagrammes) {
+        for (int i = 0; i < datagrammes; ++i, ++envoyes) {
+            if (envoyes % 3 == 2) {
+                station.Envoie("<Do:Change><Bank:99999999>", port);
+            } else {
+                station.Envoie("<Do:Play><Cart:A1>", port);
+                ++plays;
+            }
+        }
+        Synchronise();
+    }
     // The lines of today's file that hold the text.
     int LignesFichier(const QByteArray& texte) const {
         QFile f(FichierAujourdhui());
@@ -208,6 +222,8 @@ protected:
             n += l.contains(texte) ? 1 : 0;
         return n;
     }
+
+    int plays = 0, envoyes = 0;
 };
 
 // Twenty datagrams a second for half a minute: every line the receiver and the interpreter write.
@@ -244,17 +260,8 @@ TEST_F(PairEnBoucle, APeerInALoopAddsUnderTwoMegabytesOfLogAMinuteAndTheFileStil
     const qint64 avant = OctetsLog();
     constexpr int ParRafale = 100;
     constexpr int Rafales = 400; // 4 seconds of the program's clock
-    int plays = 0, envoyes = 0;
     for (int r = 0; r < Rafales; ++r) {
-        for (int i = 0; i < ParRafale; ++i, ++envoyes) {
-            if (envoyes % 3 == 2) {
-                station.Envoie("<Do:Change><Bank:99999999>", port);
-            } else {
-                station.Envoie("<Do:Play><Cart:A1>", port);
-                ++plays;
-            }
-        }
-        Synchronise();
+        Rafale(ParRafale);
         Horloge_().Avance(10);
         if (r % 10 == 9) TraceLogEnAttente();
         if (r == Rafales / 2) {
@@ -284,6 +291,31 @@ TEST_F(PairEnBoucle, APeerInALoopAddsUnderTwoMegabytesOfLogAMinuteAndTheFileStil
     EXPECT_TRUE(contenu.contains("UDP: <From:127.0.0.2:"));
     EXPECT_TRUE(contenu.contains("more lines from 127.0.0.2 not logged in one second: "));
     EXPECT_TRUE(contenu.contains("Err:6 (Overflow)"));
+}
+
+// 1 000 datagrams a second for three minutes of the program's clock, a third of them error reports:
+// each minute adds under 1 MB to the log file, its first as the others, and every command is carried
+// out.
+TEST_F(PairEnBoucle, APeerInALoopAddsUnderOneMegabyteToTheFileInEachMinute) {
+    constexpr int Minutes = 3, ParRafale = 100, RafalesParSeconde = 10;
+    std::vector<qint64> croissances;
+    for (int minute = 0; minute < Minutes; ++minute) {
+        const qint64 avant = OctetsLog();
+        for (int seconde = 0; seconde < 60; ++seconde)
+            for (int r = 0; r < RafalesParSeconde; ++r) {
+                Rafale(ParRafale);
+                Horloge_().Avance(1000 / RafalesParSeconde);
+                TraceLogEnAttente();
+            }
+        Ecrit();
+        croissances.push_back(OctetsLog() - avant);
+        std::cout << "listed peer in a loop, minute " << minute + 1
+                  << " of the program's clock: " << croissances.back() << " bytes of log\n";
+    }
+    EXPECT_EQ(Appels("ClickBtnPlayGris"), plays) << "every command carried out";
+    for (const qint64 c : croissances)
+        EXPECT_LT(c, 1000000);
+    EXPECT_EQ(LignesFichier("more lines from 127.0.0.2 not logged in one second"), Minutes * 60);
 }
 
 } // namespace

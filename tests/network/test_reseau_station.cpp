@@ -9,6 +9,7 @@
 #include "foundation/chemins.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/lignes_expediteur.h"
 #include "foundation/log_lignes.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
@@ -24,6 +25,7 @@
 #include "support/lignes_log.h"
 
 #include <QProcess>
+#include <iostream>
 
 namespace {
 
@@ -201,6 +203,31 @@ TEST_F(ReseauStationTest, TwoCommandsOnTwoLinksDuringAStartsWaitAreBothCarriedOu
     EXPECT_EQ(TextesLog().filter("UDP: Receipt:"),
               QStringList({"UDP: Receipt: <Do:Play><Cart:A2>", "UDP: Receipt: <Do:Stop><Cart:A1>",
                            "UDP: Receipt: <Do:UnLoad><Cart:A3>"}));
+}
+
+// "Mode Debug Log" saved on: three remote loads within a second write every entry trace of their runs,
+// far more lines than the peer's bound lets through in a second, which counts the datagrams' own lines
+// alone.
+TEST_F(ReseauStationTest, WithTheTracesOnRemoteLoadsLogTheirOwnTracesWhole) {
+    Ecrit("General_Out", "DebugLog", "True");
+    ChargeStation();
+    ASSERT_TRUE(TraceProcLog);
+    ListeLog().Vide();
+    const uint32_t debut = Horloge_().tick;
+    for (int c = 0; c < 3; ++c)
+        station.Envoie(
+            QStringLiteral("<Do:Load><Cart:A%1><Song:%2>").arg(c + 1).arg(StationDemo::CodeMorceau(0, 1)),
+            ports[0]);
+    ASSERT_TRUE(Jusqua([] { return Etat(0) == 1 && Etat(1) == 1 && Etat(2) == 1; }));
+    Vide();
+    ASSERT_LT(Horloge_().tick - debut, 1000u) << "within one second of the program's clock";
+    const QStringList lignes = ListeLog().Items();
+    const int traces = static_cast<int>(lignes.filter(QStringLiteral(" :Debug:")).size());
+    std::cout << "three remote loads with the traces on: " << lignes.size() << " lines, " << traces
+              << " traces\n";
+    EXPECT_GT(traces, LignesParSecondeExpediteur);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("UDP: Receipt: <Do:Load>")).size(), 3);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("not logged")), QStringList{});
 }
 
 TEST_F(ReseauStationTest, TheShutdownAnnouncesEveryCartEmpty) {

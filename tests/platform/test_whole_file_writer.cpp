@@ -1,7 +1,9 @@
-// A file written in pieces: it takes its name only once whole, a writer given up or failed leaves the
+// A file written in pieces: it takes its name only once whole and made durable once then (never as the
+// pieces come, which held a download to the disk's flushes), a writer given up or failed leaves the
 // file as it was and nothing beside it, and a writer killed in the middle leaves only a temporary that
 // the next clearing of the folder removes.
 
+#include "compte_syncs.h"
 #include "platform/profile/whole_file.h"
 #include "platform/profile/whole_file_writer.h"
 #include "support/enfants_tues.h"
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -21,7 +24,7 @@ QStringList FichiersDuDossier(const QString& dossier) {
                                    QDir::Name);
 }
 
-// Bytes that tell one piece from another, more than a MiB in all so that the syncs as it comes run.
+// Bytes that tell one piece from another, more than a MiB in five.
 QByteArray Piece(int i) {
     return QByteArray(300000, static_cast<char>('a' + i));
 }
@@ -51,6 +54,23 @@ TEST_F(EcrivainEntier, ThePiecesTakeTheFilesNameOnlyOnceWhole) {
     ASSERT_EQ(ecrivain.Finish(), 0);
     EXPECT_EQ(Lit(Chemin("son.mp2")), attendu);
     EXPECT_EQ(FichiersDuDossier(dossier.path()), QStringList{"son.mp2"});
+}
+
+// 20 MB in pieces: no sync while they come; at the end the file's sync and its folder's, once.
+TEST_F(EcrivainEntier, TheFileIsSyncedOnceAtItsEndNotAsThePiecesCome) {
+    profile::WholeFileWriter ecrivain(Chemin("gros.mp2"));
+    ASSERT_EQ(ecrivain.Open(), 0);
+    const int64_t avant = NombreSyncs();
+    qint64 ecrits = 0;
+    for (int i = 0; ecrits < 20 * 1000 * 1000; ++i) {
+        const QByteArray piece = Piece(i % 26);
+        ASSERT_EQ(ecrivain.Write(piece.constData(), piece.size()), 0);
+        ecrits += piece.size();
+    }
+    EXPECT_EQ(NombreSyncs(), avant) << "synced as the pieces came";
+    ASSERT_EQ(ecrivain.Finish(), 0);
+    EXPECT_EQ(NombreSyncs(), avant + 2) << "the file, then its folder once renamed";
+    EXPECT_EQ(QFileInfo(Chemin("gros.mp2")).size(), ecrits);
 }
 
 TEST_F(EcrivainEntier, AWriterThatTakesADeviceEndsTheSameWay) {

@@ -199,6 +199,24 @@ TEST_F(RecorderTest, LeVolumeDEntreeVaDuSilenceASonNiveauEtLesCretesLeSuivent) {
     }
 }
 
+// The input's volume changed during a recording: what comes in from then on takes the new level, the
+// part recorded before keeps the old one; another input's volume leaves the take alone.
+TEST_F(RecorderTest, LeVolumeChangePendantLEnregistrementSAppliqueALaSuite) {
+    rec->SetInputDeviceChannelVolume(0, 0, 100);
+    const QString f = Fichier(QStringLiteral("change.wav"));
+    ASSERT_EQ(rec->RecorderStartParam(48000, 2, 16, f), 0);
+    Laisse(300);
+    rec->SetInputDeviceChannelVolume(0, 1, 0);
+    Laisse(300);
+    rec->SetInputDeviceChannelVolume(0, 0, 80);
+    Laisse(300);
+    ASSERT_EQ(rec->Stop(), 0);
+    const auto lu = sons_test::DecodeFfmpeg(f);
+    const int64_t seconde = 48000;
+    EXPECT_NEAR(sons_test::Crete(lu.samples, 2, seconde / 20, seconde / 2), 0.5f, 0.01f) << "before";
+    EXPECT_NEAR(sons_test::Crete(lu.samples, 2, seconde * 7 / 10, seconde / 10), 0.05f, 0.01f) << "after";
+}
+
 TEST_F(RecorderTest, LesMembresDeLInterfaceRecenteSuiventLaVersion) {
     const QString f = Fichier("recent.ogg");
     EXPECT_EQ(rec->StartFromDirectSoundDevice(0, 0, f), CodesRecorder::NonPrisEnCharge);

@@ -29,13 +29,12 @@ std::string Enreg(const std::string& code, const std::string& groupe = "", const
 // The code (positions 1-6) of an image, blanks dropped.
 std::string CodeDe(const std::string& image);
 
-// The record manager's log lines, kept for the test to read, on a tick the test moves.
+// The record manager's log lines, kept for the test to read: its faults, and its news marked "info: ".
 class JournalEspion final : public JournalRM {
 public:
     void Ecrit(const QString& ligne) override { lignes << ligne; }
-    int64_t Tick() override { return tick; }
+    void Informe(const QString& ligne) override { lignes << QStringLiteral("info: ") + ligne; }
     QStringList lignes;
-    int64_t tick = 0;
 };
 
 enum class MoteurRM { Sqlite, Serveur };

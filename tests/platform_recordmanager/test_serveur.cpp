@@ -171,7 +171,9 @@ int CoupeTransactions() {
     return n.empty() ? -1 : std::stoi(n);
 }
 
-TEST_F(SurServeur, ATransactionCutByALostConnectionKeepsNothingInAnyFileAndIsReported) {
+// The server rolled back the transaction that the lost connection cut before its COMMIT: it is sent
+// again once on a new connection, and the station's writes after the loss go on in it.
+TEST_F(SurServeur, ATransactionCutByALostConnectionIsSentAgainOnceOnANewConnection) {
     QTemporaryDir disque; // a file of the same transaction on this machine's disk
     const QString cheminDisque = disque.filePath("FRADA98.bt6");
     ASSERT_EQ(CreeFichierRM(cheminDisque, DescriptionEssai()), 0);
@@ -180,22 +182,60 @@ TEST_F(SurServeur, ATransactionCutByALostConnectionKeepsNothingInAnyFileAndIsRep
     ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
     ASSERT_EQ(f.Insere(Enreg("5000")), 0);
     ASSERT_EQ(d.Insere(Enreg("5000")), 0);
+    ASSERT_EQ(f.LitCode(CodeCent(3)), 0);
+    ASSERT_EQ(f.MetAJour(Enreg(CodeCent(3), "g", "n", "MUS", "v2")), 0);
     ASSERT_EQ(CoupeTransactions(), 1);
-    EXPECT_EQ(f.Insere(Enreg("5001")), StatutRM::ConnexionPerdue);
-    EXPECT_EQ(f.LitCode(CodeCent(3)), 0) << "reads go on, on a new connection";
-    EXPECT_EQ(f.Insere(Enreg("5002")), StatutRM::ConnexionPerdue) << "nothing of the transaction outside it";
+    EXPECT_EQ(f.Insere(Enreg("5001")), 0) << Journal();
+    EXPECT_EQ(f.LitCode("5000"), 0) << "the transaction's own write, sent again";
     EXPECT_EQ(d.Insere(Enreg("5003")), 0);
-    EXPECT_EQ(f.Op(OperationRM::FinTransaction), StatutRM::ConnexionPerdue);
-    for (const char* code : {"5000", "5001", "5002"})
-        EXPECT_EQ(f.LitCode(code), StatutRM::CleIntrouvable) << code;
-    EXPECT_EQ(Parcours(d, 0), std::vector<std::string>{}) << "the disk's part is rolled back too";
+    EXPECT_EQ(f.Op(OperationRM::FinTransaction), 0) << Journal();
     EXPECT_EQ(LignesAvec("inside a transaction"), 1) << Journal();
+    EXPECT_EQ(LignesAvec("info: Record manager: the transaction that the lost connection cut was sent again"),
+              1)
+        << Journal();
+    // Another program sees each record once.
+    ClientRM autre;
+    Poignee g(autre);
+    ASSERT_EQ(g.Ouvre(chemin), 0);
+    EXPECT_EQ(Parcours(g, 0).size(), 102u);
+    ASSERT_EQ(g.LitCode(CodeCent(3)), 0);
+    EXPECT_EQ(g.donnees, Enreg(CodeCent(3), "g", "n", "MUS", "v2"));
+    EXPECT_EQ(Parcours(d, 0), (std::vector<std::string>{"5000", "5003"}));
+    EXPECT_EQ(Integrite(), "ok");
+}
+
+// Sent again, the transaction must do what it did: a record it had changed, changed by another program
+// since the loss, stops it, and nothing of it is kept in any file.
+TEST_F(SurServeur, ACutTransactionThatCannotDoAgainWhatItDidKeepsNothingInAnyFile) {
+    QTemporaryDir disque;
+    const QString cheminDisque = disque.filePath("FRADA98.bt6");
+    ASSERT_EQ(CreeFichierRM(cheminDisque, DescriptionEssai()), 0);
+    Poignee d(client);
+    ASSERT_EQ(d.Ouvre(cheminDisque), 0);
+    ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
+    ASSERT_EQ(f.LitCode(CodeCent(3)), 0);
+    ASSERT_EQ(f.MetAJour(Enreg(CodeCent(3), "g", "n", "MUS", "station")), 0);
+    ASSERT_EQ(d.Insere(Enreg("5000")), 0);
+    ASSERT_EQ(CoupeTransactions(), 1);
+    AutreProgramme autre(*dossier, "FRADA99.bt6");
+    ASSERT_EQ(
+        autre.Remplace(Enreg(CodeCent(3), "g", "n", "MUS"), Enreg(CodeCent(3), "g", "n", "MUS", "autre")), 1);
+    EXPECT_EQ(f.Insere(Enreg("5001")), StatutRM::ConnexionPerdue);
+    EXPECT_EQ(f.LitCode(CodeCent(5)), 0) << "reads go on, on a new connection";
+    EXPECT_EQ(f.Insere(Enreg("5002")), StatutRM::ConnexionPerdue) << "nothing of the transaction outside it";
+    EXPECT_EQ(f.Op(OperationRM::FinTransaction), StatutRM::ConnexionPerdue);
+    for (const char* code : {"5001", "5002"})
+        EXPECT_EQ(f.LitCode(code), StatutRM::CleIntrouvable) << code;
+    ASSERT_EQ(f.LitCode(CodeCent(3)), 0);
+    EXPECT_EQ(f.donnees, Enreg(CodeCent(3), "g", "n", "MUS", "autre"));
+    EXPECT_EQ(Parcours(d, 0), std::vector<std::string>{}) << "the disk's part is rolled back too";
+    EXPECT_EQ(LignesAvec("could not be sent again"), 1) << Journal();
     // The next transaction is whole.
     ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
     ASSERT_EQ(f.Insere(Enreg("5004")), 0);
     ASSERT_EQ(f.Op(OperationRM::FinTransaction), 0);
-    ClientRM autre;
-    Poignee g(autre);
+    ClientRM autreClient;
+    Poignee g(autreClient);
     ASSERT_EQ(g.Ouvre(chemin), 0);
     EXPECT_EQ(g.LitCode("5004"), 0);
 }

@@ -73,7 +73,7 @@ protected:
 
 TEST_F(Fenetre, OpensWithItsPagesAndOwnsThePickers) {
     EXPECT_TRUE(fenetre->isVisible());
-    EXPECT_EQ(fenetre->Onglets()->count(), 10);
+    EXPECT_EQ(fenetre->Onglets()->count(), 11);
     EXPECT_EQ(s().Fenetre, fenetre.get());
     fenetre.reset();
     EXPECT_EQ(s().Fenetre, nullptr);
@@ -188,6 +188,39 @@ TEST_F(Fenetre, TheCardRecordersTabShowsEveryControlOfItsPage) {
     EXPECT_EQ(TexteLigne("TexteRecorderEndPos"), "2500");
     W_<QRadioButton>("OptionRecorderStartCondition_0")->click();
     EXPECT_EQ(s().OptionRecorderStartCondition.Choisi(), 0);
+}
+
+// A level slider of the audio page in whole dB, a dB a step and ten a page, with its value beside it.
+// Its scroll runs at each new value, also while the thumb is dragged; its click when the operator lets
+// it go, or at once after a step of a key or of a click on its track.
+TEST_F(Fenetre, TheLevelSlidersScrollWhileTheyMoveAndClickWhenLetGo) {
+    QSlider* w = W_<QSlider>("SliderDigitalLevelIn");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->minimum(), -110);
+    EXPECT_EQ(w->maximum(), 18);
+    EXPECT_EQ(w->singleStep(), 1);
+    EXPECT_EQ(w->pageStep(), 10);
+    ControleCurseur& c = s().SliderDigitalLevelIn;
+    const auto scroll = c.SurScroll, clic = c.SurClick;
+    QStringList evenements;
+    c.SurScroll = [&] { evenements << QStringLiteral("scroll %1").arg(c.Valeur()); };
+    c.SurClick = [&] { evenements << QStringLiteral("click %1").arg(c.Valeur()); };
+    c.DefinitValeur(0);
+    evenements.clear();
+    w->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(evenements, (QStringList{"scroll -10", "click -10"}));
+    evenements.clear();
+    w->setSliderDown(true);
+    w->setSliderPosition(-12);
+    w->setSliderPosition(-15);
+    EXPECT_EQ(evenements, (QStringList{"scroll -12", "scroll -15"})) << "dragged: no click yet";
+    w->setSliderDown(false);
+    EXPECT_EQ(evenements.last(), "click -15") << "let go";
+    const auto* valeur = w->parentWidget()->findChild<QLabel*>();
+    ASSERT_NE(valeur, nullptr);
+    EXPECT_EQ(valeur->text(), "-15 dB");
+    c.SurScroll = scroll;
+    c.SurClick = clic;
 }
 
 TEST_F(Fenetre, TheNetworkAndFTPPagesShowTheStoreWithThePasswordMasked) {

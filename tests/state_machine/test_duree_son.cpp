@@ -123,3 +123,32 @@ TEST_F(DureeSonTest, LesOutilsDeLaCarteRepondentSansEtreRetenus) {
     EXPECT_TRUE(CacheDureeSon.Fichier.isEmpty());
     EXPECT_TRUE(AppelsPreEcoute().isEmpty());
 }
+
+// A duration the player's file query cannot tell sets the player up again on its device; set up again,
+// the file is loaded again on its stream, whose own query then tells the duration. A set-up that fails
+// too is reported under the query, and the file, still loaded, is asked all the same.
+TEST_F(DureeSonTest, UneDureeDeFichierNegativeRelanceLePlayer) {
+    const QString son = Son(QStringLiteral("a.wav"), sons_test::Constant(0.2f, 1.5));
+    for (const bool relanceEchoue : {false, true}) {
+        SCOPED_TRACE(relanceEchoue);
+        CacheDureeSon = {};
+        ListeLog().Vide();
+        Player(4).ClearJournal();
+        Player(4).InjectFailure(QStringLiteral("GetSoundFileDuration"), -48);
+        if (relanceEchoue) Player(4).InjectFailure(QStringLiteral("InitDJSystem"), -22);
+        int32_t f = 0;
+        EXPECT_EQ(Machine::VerificationDureeSon(son, f), 1500);
+        const QStringList j = AppelsPreEcoute();
+        ASSERT_GE(j.size(), 3) << j.join('\n').toStdString();
+        EXPECT_TRUE(j[1].startsWith(QStringLiteral("GetSoundFileDuration(")));
+        EXPECT_TRUE(j[2].startsWith(QStringLiteral("InitDJSystem(2, "))) << j.join('\n').toStdString();
+        EXPECT_EQ(j.filter(QStringLiteral("LoadSoundFast(0, ")).size(), relanceEchoue ? 1 : 2)
+            << j.join('\n').toStdString();
+        EXPECT_EQ(j.mid(j.size() - 2),
+                  (QStringList{QStringLiteral("StopSound(0, -1)"), QStringLiteral("CloseSound(0)")}));
+        const QStringList rapports = TextesLog().filter(QStringLiteral("GetSoundFileDuration"));
+        EXPECT_EQ(rapports.filter(QStringLiteral("FrmMain:VerificationDureeSon")).size(),
+                  relanceEchoue ? 2 : 1)
+            << TextesLog().join('\n').toStdString();
+    }
+}

@@ -15,6 +15,14 @@ inline QStringList TextesLog() {
     return sortie;
 }
 
+// The bytes the buffered log lines take in the file, each with its CR LF.
+inline qsizetype OctetsLignesLog() {
+    qsizetype octets = 0;
+    for (const QString& l : ListeLog().Items())
+        octets += l.size() + 2;
+    return octets;
+}
+
 // A log line's text after its stamp and its three tag fields, whatever the fields hold.
 inline QString TexteLigneLog(const QString& ligne) {
     // "HH:MM:SS:mmm :" then three tag fields each closed by ":".

@@ -1,5 +1,6 @@
 #include "support/racine_temporaire.h"
 
+#include "foundation/arret_boites.h"
 #include "foundation/chargement_site.h"
 #include "foundation/chemins.h"
 #include "foundation/choix_base.h"
@@ -85,6 +86,7 @@ void RemetEtatAZero() {
     DerniereTailleFichier = 0;
     EtatErreurLog = EtatLogFichier{};
     RemetExpediteursAZero();
+    RemetArretBoites();
     AdresseReseauReglee.clear();
     DefinitSourceAdresseOrdinateur(nullptr);
     DefinitRemiseCouleurOngletIncidents(nullptr);

@@ -2,11 +2,17 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,10 +38,20 @@ ServeurJack::ServeurJack(bool synchrone) : synchrone_(synchrone) {
 
 ServeurJack::~ServeurJack() {
     Arrete();
+    if (verrou_ >= 0) ::close(verrou_); // the lock goes with its descriptor
 }
 
 bool ServeurJack::Demarre() {
     Arrete();
+    if (verrou_ < 0) {
+        // Waits for the test that holds JACK now: its end, or its process's, releases the lock.
+        verrou_ = ::open("/tmp/zq3-serveurs-jack.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (verrou_ < 0 || ::flock(verrou_, LOCK_EX) != 0) {
+            sortie_ = QStringLiteral("the machine's JACK lock cannot be taken: ") +
+                      QString::fromLocal8Bit(strerror(errno));
+            return false;
+        }
+    }
     // Synchronous: each cycle waits for every client, so that a loaded machine makes a cycle late but
     // never drops a client's period from what the others receive.
     QStringList arguments{QStringLiteral("--no-realtime"), QStringLiteral("-n"), nom_};
@@ -47,15 +63,23 @@ bool ServeurJack::Demarre() {
         sortie_ = jackd_.errorString();
         return false;
     }
-    // jack_wait returns once the server takes clients; its bound only ends a failing test.
-    QProcess attente;
-    attente.setProcessEnvironment(Environnement(nom_));
-    attente.start(QStringLiteral("jack_wait"), {QStringLiteral("-s"), nom_, QStringLiteral("-w"),
-                                                QStringLiteral("-t"), QStringLiteral("60")});
-    const bool pret =
-        attente.waitForFinished(90000) && attente.exitCode() == 0 && jackd_.state() == QProcess::Running;
-    sortie_ = QString::fromLocal8Bit(attente.readAll());
-    return pret;
+    // The server takes clients once a check opens one: "jack_wait -w" is not used, since it gives up
+    // with a failure when it meets the server between its socket's creation and its first client.
+    // The bound only ends a failing test.
+    QElapsedTimer depuis;
+    depuis.start();
+    while (jackd_.state() == QProcess::Running && depuis.elapsed() < 90000) {
+        QProcess verification;
+        verification.setProcessEnvironment(Environnement(nom_));
+        verification.start(QStringLiteral("jack_wait"), {QStringLiteral("-s"), nom_, QStringLiteral("-c")});
+        verification.waitForFinished(60000);
+        sortie_ = QString::fromLocal8Bit(verification.readAllStandardOutput()).trimmed();
+        if (sortie_ == QStringLiteral("running")) return true;
+        jackd_.waitForFinished(50);
+    }
+    sortie_ += QStringLiteral("\njackd: ") +
+               (jackd_.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"));
+    return false;
 }
 
 void ServeurJack::Suspend() {

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -154,18 +155,38 @@ QList<quint32> PileX11() {
     return pile;
 }
 
+namespace {
+
+// The window's X11 window as it stands: a window whose flags changed while shown (kept on top, then
+// not) has a new one, which its widget's winId() does not follow.
+xcb_window_t FenetreX(const QWidget& fenetre) {
+    const QWindow* w = fenetre.windowHandle();
+    return static_cast<xcb_window_t>(w ? w->winId() : fenetre.winId());
+}
+
+} // namespace
+
 bool AuDessusX11(const QWidget& haut, const QWidget& bas) {
     const QList<quint32> pile = PileX11();
-    const qsizetype h = pile.indexOf(static_cast<quint32>(haut.winId()));
-    const qsizetype b = pile.indexOf(static_cast<quint32>(bas.winId()));
+    const qsizetype h = pile.indexOf(FenetreX(haut));
+    const qsizetype b = pile.indexOf(FenetreX(bas));
     return h >= 0 && b >= 0 && h > b;
 }
 
-QRect CadreX11(const QWidget& fenetre) {
-    xcb_connection_t* c = Connexion();
-    if (!c) return {};
-    // Up to the root's child that holds the window: the window manager's frame, or the window itself.
-    xcb_window_t w = static_cast<xcb_window_t>(fenetre.winId());
+namespace {
+
+// The rectangle of a window as the X server has it (in its parent).
+QRect GeometrieX11(xcb_connection_t* c, xcb_window_t w) {
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    if (!g) return {};
+    const QRect r(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    std::free(g);
+    return r;
+}
+
+// The frame of a window: up to the root's child that holds it, the window manager's frame or the window
+// itself.
+QRect CadreX11(xcb_connection_t* c, xcb_window_t w) {
     for (;;) {
         xcb_query_tree_reply_t* arbre = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
         if (!arbre) return {};
@@ -174,11 +195,36 @@ QRect CadreX11(const QWidget& fenetre) {
         if (parent == racine || parent == XCB_WINDOW_NONE) break;
         w = parent;
     }
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-    if (!g) return {};
-    const QRect cadre(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
-    std::free(g);
-    return cadre;
+    return GeometrieX11(c, w);
+}
+
+// The window's _NET_WM_NAME.
+QString TitreX11(xcb_connection_t* c, xcb_window_t w) {
+    xcb_get_property_reply_t* valeur = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, Atome(c, "_NET_WM_NAME"), Atome(c, "UTF8_STRING"), 0, 1024), nullptr);
+    QString titre;
+    if (valeur && xcb_get_property_value_length(valeur) > 0)
+        titre = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(valeur)),
+                                  xcb_get_property_value_length(valeur));
+    std::free(valeur);
+    return titre;
+}
+
+} // namespace
+
+QRect CadreX11(const QWidget& fenetre) {
+    xcb_connection_t* c = Connexion();
+    if (!c) return {};
+    return CadreX11(c, FenetreX(fenetre));
+}
+
+std::optional<FenetreX11Autre> FenetreX11Titree(const QString& debutDuTitre) {
+    xcb_connection_t* c = Connexion();
+    if (!c) return std::nullopt;
+    for (const quint32 w : PileX11())
+        if (TitreX11(c, w).startsWith(debutDuTitre))
+            return FenetreX11Autre{CadreX11(c, w), GeometrieX11(c, w).size()};
+    return std::nullopt;
 }
 
 bool AttendX11(const std::function<bool()>& condition) {

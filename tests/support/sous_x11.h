@@ -6,6 +6,7 @@
 #include <QList>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -49,6 +50,15 @@ bool AuDessusX11(const QWidget& haut, const QWidget& bas);
 // In the child: the rectangle on the screen of the window manager's frame around the window (the
 // window's own when it has none), as the X server has it.
 QRect CadreX11(const QWidget& fenetre);
+
+// In the child: another program's window that the window manager manages, by the beginning of its title
+// (_NET_WM_NAME): its frame on the screen and the size of its inside, as the X server has them; nothing
+// while no such window is managed.
+struct FenetreX11Autre {
+    QRect cadre;
+    QSize dedans;
+};
+std::optional<FenetreX11Autre> FenetreX11Titree(const QString& debutDuTitre);
 
 // In the child: lets the events run until the condition holds, at most about ten seconds; the result is
 // the condition's last value.

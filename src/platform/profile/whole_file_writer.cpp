@@ -12,12 +12,6 @@
 
 namespace profile {
 
-namespace {
-
-constexpr qint64 kSyncStep = qint64{1} << 20;
-
-} // namespace
-
 int WriteFully(int fd, const char* data, qint64 size) {
     qint64 done = 0;
     while (done < size) {
@@ -48,13 +42,24 @@ int WholeFileWriter::Open() {
     return fd_ < 0 ? errno : 0;
 }
 
+namespace {
+
+// Bytes written between two starts of their write-back.
+constexpr qint64 kWriteBackStep = qint64{1} << 20;
+
+} // namespace
+
 int WholeFileWriter::Write(const char* data, qint64 size) {
     if (fd_ < 0) return EBADF;
     if (const int error = WriteFully(fd_, data, size)) return error;
-    unsynced_ += size;
-    if (unsynced_ < kSyncStep) return 0;
-    unsynced_ = 0;
-    return ::fdatasync(fd_) == 0 ? 0 : errno;
+    written_ += size;
+    // The disk starts writing what came while the rest arrives, without being waited for: the one sync
+    // of Finish then has little left to wait for. A file system that cannot is left to its own pace.
+    if (written_ - writeBackFrom_ >= kWriteBackStep) {
+        (void)::sync_file_range(fd_, writeBackFrom_, written_ - writeBackFrom_, SYNC_FILE_RANGE_WRITE);
+        writeBackFrom_ = written_;
+    }
+    return 0;
 }
 
 QIODevice& WholeFileWriter::Device() {
@@ -67,7 +72,7 @@ int WholeFileWriter::Close() {
     const bool deviceFailed = device_.isOpen() && device_.error() != QFileDevice::NoError;
     device_.close();
     const int fd = std::exchange(fd_, -1);
-    unsynced_ = 0;
+    written_ = writeBackFrom_ = 0;
     if (fd < 0) return EBADF;
     const int error = ::close(fd) == 0 ? 0 : errno;
     return error ? error : (deviceFailed ? EIO : 0);

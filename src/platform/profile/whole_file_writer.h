@@ -2,9 +2,10 @@
 // Writing a file that arrives in pieces (a download) so that a kill or a power cut at any moment leaves
 // it whole, old or new, and nothing that a later start cannot clear: the pieces go to the temporary
 // that ReplaceWhole uses beside the file (its name tells this machine and this process, so that
-// RemoveAbandonedTemporaries removes it once the process is gone, and never while it writes), are
-// synced as they come, and the finished temporary is put in the file's place by PlaceFinishedFile. A
-// writer given up, failed or destroyed unfinished removes its temporary.
+// RemoveAbandonedTemporaries removes it once the process is gone, and never while it writes), and the
+// finished temporary is made durable once, then put in the file's place by PlaceFinishedFile (file
+// synced, renamed, folder synced), as every whole-file write of the program is. A writer given up,
+// failed or destroyed unfinished removes its temporary.
 
 #include <QFile>
 #include <QString>
@@ -22,8 +23,9 @@ public:
 
     // Creates the empty temporary (one that this process left is emptied). 0, or the errno.
     int Open();
-    // Appends the bytes; every MiB is synced as it comes, so that Finish's sync, which its caller waits
-    // for, stays short whatever the file's size. 0, or the errno (the file is then to be discarded).
+    // Appends the bytes, unsynced: a temporary lost to a power cut is only a download to fetch again,
+    // and a sync every few blocks held the transfer to the disk's flushes. Their write-back is started
+    // as they come, not waited for. 0, or the errno (the file is then to be discarded).
     int Write(const char* data, qint64 size);
     // The open temporary as a device, for a writer that takes one; what it writes is synced by Finish.
     QIODevice& Device();
@@ -42,7 +44,9 @@ private:
     QString temporary_;
     int fd_ = -1;
     QFile device_;
-    qint64 unsynced_ = 0;
+    // The bytes written, and the start of those whose write-back is not started yet.
+    qint64 written_ = 0;
+    qint64 writeBackFrom_ = 0;
 };
 
 // Writes all the bytes to the descriptor, through interrupted and partial writes. 0, or the errno.

@@ -13,6 +13,12 @@ float reportedVersion = 3.5f;
 constexpr int kPumpFrames = 2048;
 constexpr int kPumpMs = 20;
 
+// A volume of 0 to 100 as the gain applied to the input: 100 leaves it as it is, each step less is
+// a dB less, 0 is silence.
+float gainOf(int volume) {
+    return volume <= 0 ? 0.0f : std::pow(10.0f, float(volume - 100) / 20.0f);
+}
+
 struct FormatDesc {
     int rate;
     int bits;
@@ -199,6 +205,7 @@ void ActiveSoundRecorder::SetInputDeviceChannelVolume(int16_t device, int16_t ch
               {QString::number(device), QString::number(channel), QString::number(volume)}, code))
         return;
     volumes_[device * 64 + channel] = std::clamp<int16_t>(volume, 0, 100);
+    if (status_ != 0 && device * 64 + channel == volumeKey_) gain_ = gainOf(volumes_[volumeKey_]);
 }
 
 int16_t ActiveSoundRecorder::InputDeviceChannelVolume(int16_t device, int16_t channel) const {
@@ -309,9 +316,8 @@ int32_t ActiveSoundRecorder::start(int16_t device, int16_t channel, int frequenc
     memoryChannels_ = t.settings.channels;
     file_ = std::move(file);
     input_ = std::move(input);
-    gain_ = [v = InputDeviceChannelVolume(device, channel)] {
-        return v <= 0 ? 0.0f : std::pow(10.0f, float(v - 100) / 20.0f);
-    }();
+    volumeKey_ = device * 64 + channel;
+    gain_ = gainOf(InputDeviceChannelVolume(device, channel));
     inputFrames_ = 0;
     status_ = 1;
     if (pumpOn_) pump_.start();

@@ -230,6 +230,9 @@ private:
     int memoryRate_ = 44100;
     int memoryChannels_ = 2;
     int64_t inputFrames_ = 0; // frames of the engine's rate written
+    // The input's volume as its device and channel have it: a change of that volume during the
+    // recording applies to what comes in from then on.
+    int volumeKey_ = -1;
     float gain_ = 1.0f;
     float peaks_[2] = {0, 0};
     std::vector<float> buffer_;

@@ -23,6 +23,10 @@ namespace {
 uint64_t pauses = 0;
 uint64_t allersRetours = 0;
 
+// What names a transaction of the server once it has begun: its id, which the server's log of commits
+// keeps, and the session that runs it.
+constexpr const char* kIdentiteTransaction = "SELECT pg_current_xact_id()::text, pg_backend_pid()::text";
+
 // The server's error code of a failed statement ("23505"), empty when it has none.
 std::string EtatSql(const PGresult* r) {
     const char* etat = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
@@ -107,6 +111,28 @@ void ParametresPg::Texte(const std::string& texte) {
     formats_.push_back(0);
 }
 
+ParametresGardes ParametresPg::Garde() const {
+    ParametresGardes g;
+    for (size_t i = 0; i < valeurs_.size(); ++i) {
+        // A text goes NUL-ended, its length unsaid; bytes go with their length.
+        g.valeurs_.push_back(formats_[i] == 0 ? std::string(valeurs_[i])
+                                              : std::string(valeurs_[i], static_cast<size_t>(longueurs_[i])));
+        g.formats_.push_back(formats_[i]);
+    }
+    return g;
+}
+
+ParametresPg ParametresGardes::Pg() const {
+    ParametresPg p;
+    for (size_t i = 0; i < valeurs_.size(); ++i) {
+        if (formats_[i] == 0)
+            p.Texte(valeurs_[i]);
+        else
+            p.Octets(valeurs_[i]);
+    }
+    return p;
+}
+
 std::string TableauOctetsPg(const std::vector<std::string>& valeurs) {
     std::string tableau;
     const auto mot = [&tableau](uint32_t v) {
@@ -152,9 +178,10 @@ ConnexionServeur::~ConnexionServeur() {
 namespace {
 
 // libpq's message of a failed connection for one log line: the server's code stays ("FATAL:  28P01:
-// password authentication failed ..."), the place in the server's source it adds is left out.
+// password authentication failed ..."), the place in the server's source it adds is left out. A probe's
+// thread reads messages too: each thread has its own expressions.
 QString MessageConnexion(PGconn* conn) {
-    static const QRegularExpression lieu(QStringLiteral("^[^\\s:]+:  \\w+, [\\w.]+:\\d+$"));
+    static thread_local const QRegularExpression lieu(QStringLiteral("^[^\\s:]+:  \\w+, [\\w.]+:\\d+$"));
     QStringList lignes = MessageServeur(conn, false).split(u'\n', Qt::SkipEmptyParts);
     lignes.removeIf([](const QString& l) { return lieu.match(l.trimmed()).hasMatch(); });
     return lignes.join(u' ').simplified();
@@ -167,7 +194,7 @@ QString MessageConnexion(PGconn* conn) {
 // clients (53300), is away for the while.
 bool LoginRefuse(PGconn* conn, const QString& message) {
     if (conn && PQconnectionNeedsPassword(conn)) return true;
-    static const QRegularExpression code(QStringLiteral(":\\s+([0-9A-Z]{5})(?=: )"));
+    static thread_local const QRegularExpression code(QStringLiteral(":\\s+([0-9A-Z]{5})(?=: )"));
     for (auto trouve = code.globalMatch(message); trouve.hasNext();) {
         const QString etat = trouve.next().captured(1);
         if (etat.startsWith(QLatin1String("28")) || etat == u"3D000" || etat == u"42501") return true;
@@ -187,20 +214,33 @@ int DelaiConnexion(PGconn* conn) {
     return secondes <= 0 ? 0 : std::max(secondes, 2);
 }
 
-// A refused login is said at every failed connection, once a minute at most for a server, whichever
-// of the program's connections meets it. A clock that went back (another journal) starts again.
-bool RefusADire(const std::string& connexion) {
-    static std::map<std::string, int64_t> dits;
-    const int64_t maintenant = JournalDuRM().Tick();
-    const auto [dit, nouveau] = dits.try_emplace(connexion, maintenant);
-    if (!nouveau && maintenant >= dit->second && maintenant - dit->second < 60000) return false;
-    dit->second = maintenant;
-    return true;
+// The reason last said of each server's refused login, by connection string.
+std::map<std::string, QString>& RefusDits() {
+    static std::map<std::string, QString> dits;
+    return dits;
 }
 
 } // namespace
 
-int16_t ConnexionServeur::Tente(Instant limite, QString& pourquoi) {
+void SignaleRefusLogin(const std::string& connexion, const QString& serveur, const QString& pourquoi) {
+    auto [dit, nouveau] = RefusDits().try_emplace(connexion, pourquoi);
+    if (!nouveau && dit->second == pourquoi) return;
+    dit->second = pourquoi;
+    JournalDuRM().Ecrit(
+        QStringLiteral("Record manager: the catalogue server (%1) refused this station's login: %2; "
+                       "its files answer status %3 (access denied) until the login is mended (the "
+                       "password in libpq's password file, the role, the database, the server's "
+                       "pg_hba.conf)")
+            .arg(serveur, pourquoi)
+            .arg(StatutRM::AccesRefuse));
+}
+
+void OublieRefusLogin(const std::string& connexion) {
+    RefusDits().erase(connexion);
+}
+
+PGconn* TenteConnexionPg(const std::string& connexion, std::chrono::steady_clock::time_point limite,
+                         int16_t& statut, QString& pourquoi, const std::atomic<bool>* abandon) {
     // The server's list of sessions names the program each comes from.
     static const std::string application = program_invocation_short_name;
     // Our defaults stand before the station's string, which overrides them: a server that does not
@@ -216,41 +256,49 @@ int16_t ConnexionServeur::Tente(Instant limite, QString& pourquoi) {
                                    "3",
                                    "10000",
                                    application.empty() ? "zq3" : application.c_str(),
-                                   connexion_.c_str(),
+                                   connexion.c_str(),
                                    nullptr};
-    conn_ = PQconnectStartParams(mots, valeurs, 1);
+    PGconn* conn = PQconnectStartParams(mots, valeurs, 1);
     PostgresPollingStatusType etat = PGRES_POLLING_FAILED;
-    if (conn_ && PQstatus(conn_) != CONNECTION_BAD) {
+    if (conn && PQstatus(conn) != CONNECTION_BAD) {
         etat = PGRES_POLLING_WRITING;
         // The server's error code in its messages: what tells a refused login.
-        PQsetErrorVerbosity(conn_, PQERRORS_VERBOSE);
-        if (const int secondes = DelaiConnexion(conn_))
+        PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+        if (const int secondes = DelaiConnexion(conn))
             limite = std::min(limite, std::chrono::steady_clock::now() + std::chrono::seconds(secondes));
     }
     bool expire = false;
     while (etat == PGRES_POLLING_READING || etat == PGRES_POLLING_WRITING) {
         using namespace std::chrono;
         const auto reste = duration_cast<milliseconds>(limite - steady_clock::now()).count();
-        if (reste <= 0) {
+        if (reste <= 0 || (abandon && *abandon)) {
             expire = true;
             break;
         }
-        const int socket = PQsocket(conn_);
+        const int socket = PQsocket(conn);
         if (socket < 0) break;
         pollfd attente{socket, static_cast<short>(etat == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        const int pret = poll(&attente, 1, static_cast<int>(std::min<int64_t>(reste, 60000)));
+        // A probe looks at its abandon a few times a second.
+        const int64_t tranche = abandon ? 100 : 60000;
+        const int pret = poll(&attente, 1, static_cast<int>(std::min<int64_t>(reste, tranche)));
         if (pret < 0 && errno != EINTR) break;
-        if (pret > 0) etat = PQconnectPoll(conn_);
+        if (pret > 0) etat = PQconnectPoll(conn);
     }
     if (etat == PGRES_POLLING_OK) {
-        PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
-        return StatutRM::Succes;
+        PQsetErrorVerbosity(conn, PQERRORS_DEFAULT);
+        statut = StatutRM::Succes;
+        return conn;
     }
-    pourquoi = expire ? QStringLiteral("no answer in time") : MessageConnexion(conn_);
-    const bool refuse = !expire && LoginRefuse(conn_, pourquoi);
-    if (conn_) PQfinish(conn_);
-    conn_ = nullptr;
-    return refuse ? StatutRM::AccesRefuse : StatutRM::ServeurInjoignable;
+    pourquoi = expire ? QStringLiteral("no answer in time") : MessageConnexion(conn);
+    statut = !expire && LoginRefuse(conn, pourquoi) ? StatutRM::AccesRefuse : StatutRM::ServeurInjoignable;
+    if (conn) PQfinish(conn);
+    return nullptr;
+}
+
+int16_t ConnexionServeur::Tente(Instant limite, QString& pourquoi) {
+    int16_t statut = StatutRM::ServeurInjoignable;
+    conn_ = TenteConnexionPg(connexion_, limite, statut, pourquoi);
+    return statut;
 }
 
 int16_t ConnexionServeur::Connecte(Instant limite, bool insiste) {
@@ -264,14 +312,9 @@ int16_t ConnexionServeur::Connecte(Instant limite, bool insiste) {
         statut = Tente(limite, pourquoi);
     }
     if (statut == StatutRM::AccesRefuse) {
-        if (RefusADire(connexion_))
-            JournalDuRM().Ecrit(
-                QStringLiteral("Record manager: the catalogue server (%1) refused this station's login: %2; "
-                               "its files answer status %3 (access denied) until the login is mended (the "
-                               "password in libpq's password file, the role, the database, the server's "
-                               "pg_hba.conf)")
-                    .arg(serveur_, pourquoi)
-                    .arg(StatutRM::AccesRefuse));
+        SignaleRefusLogin(connexion_, serveur_, pourquoi);
+        // The login taken at last is said as the server's return.
+        panne_ = true;
         return statut;
     }
     if (statut != StatutRM::Succes) {
@@ -289,8 +332,9 @@ int16_t ConnexionServeur::Connecte(Instant limite, bool insiste) {
     finAnnoncee_ = false;
     ++numeroConnexion_;
     if (panne_)
-        JournalDuRM().Ecrit(
+        JournalDuRM().Informe(
             QStringLiteral("Record manager: the catalogue server (%1) is reachable again").arg(serveur_));
+    OublieRefusLogin(connexion_);
     absentSignale_ = false;
     panne_ = false;
     if (const int16_t s = AppliqueDelai()) return s;
@@ -403,8 +447,8 @@ int16_t ConnexionServeur::Perte(const QString& pourquoi) {
         perdue_ = true;
         JournalDuRM().Ecrit(
             QStringLiteral("Record manager: the connection to the catalogue server (%1) was lost "
-                           "inside a transaction (%2): the server rolled the transaction back, "
-                           "and its end answers status %3")
+                           "inside a transaction (%2): the server rolled the transaction back; it is "
+                           "sent again once on a new connection, or its end answers status %3")
                 .arg(serveur_, pourquoi)
                 .arg(StatutRM::ConnexionPerdue));
     } else {
@@ -413,8 +457,8 @@ int16_t ConnexionServeur::Perte(const QString& pourquoi) {
                            "(%2)")
                 .arg(serveur_, pourquoi));
     }
+    // The files that joined the client's transaction stay in it: it may be sent again.
     enTransaction_ = false;
-    membres_ = 0;
     ++pertes_;
     panne_ = true;
     enRoute_ = 0;
@@ -455,17 +499,113 @@ int16_t ConnexionServeur::Execute(const std::string& texte, const ParametresPg& 
     resultat.reset();
     EnvoieDifferees();
     if (const int16_t s = Pret()) return s;
-    // Nothing of a cut transaction may go on outside it, in autocommit on the new connection.
-    if (ecriture && perdue_) return StatutRM::ConnexionPerdue;
+    // Nothing of a cut transaction may go on outside it, in autocommit on the new connection: it is
+    // sent again first. One that could not be refuses its writes; reads go on outside it.
+    if (perdue_ && !(!rejouee_ && Rejoue()) && ecriture) return StatutRM::ConnexionPerdue;
     const std::string& nom = NomDe(texte);
-    const bool repetable = !ecriture && !enTransaction_;
+    if (ecriture && !enTransaction_) {
+        if (PQtransactionStatus(conn_) == PQTRANS_IDLE)
+            return EcritSeule(nom, texte, p, resultat, surFichier, format);
+        // Inside a transaction that the layer runs by its own statements (a file's creation): sent as it
+        // is, never again.
+        return Lance(nom, texte, p, resultat, surFichier, format);
+    }
+    const bool transaction = enTransaction_;
     const uint64_t pertes = pertes_;
-    const int16_t statut = Lance(nom, texte, p, resultat, surFichier, format);
-    if (statut != StatutRM::ConnexionPerdue || !repetable || pertes_ == pertes) return statut;
-    // The server closed the connection under a read (a restart, a pooler's or a firewall's idle
-    // timeout that the idle connection did not show): nothing was written, it is asked again once.
-    if (const int16_t s = Reconnecte()) return s;
-    return Lance(nom, texte, p, resultat, surFichier, format);
+    int16_t statut = Lance(nom, texte, p, resultat, surFichier, format);
+    if (statut == StatutRM::ConnexionPerdue && pertes_ != pertes) {
+        // The server closed the connection under the statement (a restart, a terminated session, a
+        // pooler's or a firewall's idle timeout that the idle connection did not show), before any
+        // COMMIT: nothing of it was kept. A read is asked again once; a statement of the client's
+        // transaction, after the transaction sent again.
+        if (const int16_t s = Reconnecte()) return transaction ? StatutRM::ConnexionPerdue : s;
+        if (transaction && !Rejoue()) return StatutRM::ConnexionPerdue;
+        statut = Lance(nom, texte, p, resultat, surFichier, format);
+    }
+    if (statut == StatutRM::Succes && ecriture) Garde(nom, texte, p, resultat, surFichier, format);
+    return statut;
+}
+
+int16_t ConnexionServeur::EcritSeule(const std::string& nom, const std::string& texte, const ParametresPg& p,
+                                     ResultatPg& resultat, bool surFichier, int format) {
+    for (bool repetee = false;; repetee = true) {
+        IdentiteTransaction t;
+        const uint64_t pertes = pertes_;
+        int16_t statut =
+            EnPipeline(nom, texte, p, resultat, surFichier, format, Cadre::TransactionPropre, &t);
+        if (statut == StatutRM::ConnexionPerdue && pertes_ != pertes) {
+            // Cut before its COMMIT was sent: the server rolled it back, so sending it again cannot
+            // write it twice.
+            if (repetee) return statut;
+            if (const int16_t s = Reconnecte())
+                return s == StatutRM::AccesRefuse ? s : StatutRM::ConnexionPerdue;
+            JournalDuRM().Informe(
+                QStringLiteral("Record manager: a write cut before its commit is sent again to the "
+                               "catalogue server (%1)")
+                    .arg(serveur_));
+            continue;
+        }
+        if (statut != StatutRM::Succes) return statut;
+        statut = ExecuteTexte("COMMIT", surFichier);
+        if (statut != StatutRM::ConnexionPerdue || pertes_ == pertes) {
+            // A commit the server refused ends the transaction all the same, rolled back.
+            if (statut != StatutRM::Succes && conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+                ExecuteTexte("ROLLBACK", surFichier);
+            return statut;
+        }
+        const Issue issue = IssueDe(t);
+        if (issue == Issue::Gardee) return StatutRM::Succes;
+        if (issue == Issue::Inconnue || repetee) return StatutRM::ConnexionPerdue;
+        JournalDuRM().Informe(
+            QStringLiteral("Record manager: a write whose commit the catalogue server (%1) rolled back "
+                           "is sent again")
+                .arg(serveur_));
+    }
+}
+
+ConnexionServeur::Issue ConnexionServeur::IssueDe(const IdentiteTransaction& t) {
+    if (t.xid.empty() || Reconnecte() != StatutRM::Succes) {
+        JournalDuRM().Ecrit(
+            QStringLiteral("Record manager: the catalogue server (%1) could not be asked whether a "
+                           "commit whose answer the lost connection took was kept; the write answers "
+                           "status %2")
+                .arg(serveur_)
+                .arg(StatutRM::ConnexionPerdue));
+        return Issue::Inconnue;
+    }
+    // The transaction's id in the server's log of commits; a session the server has not yet seen go
+    // (a link cut on the way) is ended first, so that its transaction ends one way or the other.
+    const uint64_t xid = std::strtoull(t.xid.c_str(), nullptr, 10);
+    const std::string xid32 = std::to_string(xid & 0xFFFFFFFFu);
+    bool terminee = false;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    do {
+        ParametresPg p;
+        p.Texte(t.xid);
+        ResultatPg r;
+        if (Execute("SELECT pg_xact_status($1::xid8)", p, r, false, false, 0) != StatutRM::Succes) break;
+        const std::string etat = PQntuples(r.get()) == 1 ? PQgetvalue(r.get(), 0, 0) : "";
+        if (etat == "committed") return Issue::Gardee;
+        if (etat == "aborted") return Issue::Annulee;
+        if (etat != "in progress") break;
+        if (!terminee && !t.pid.empty()) {
+            ParametresPg q;
+            q.Texte(t.pid);
+            q.Texte(xid32);
+            ResultatPg fin;
+            Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = $1::int AND "
+                    "backend_xid::text = $2",
+                    q, fin, false, false, 0);
+            terminee = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < limite);
+    JournalDuRM().Ecrit(QStringLiteral("Record manager: the catalogue server (%1) cannot say whether a "
+                                       "commit whose answer the lost connection took was kept; the write "
+                                       "answers status %2")
+                            .arg(serveur_)
+                            .arg(StatutRM::ConnexionPerdue));
+    return Issue::Inconnue;
 }
 
 int16_t ConnexionServeur::Lance(const std::string& nom, const std::string& texte, const ParametresPg& p,
@@ -477,7 +617,8 @@ int16_t ConnexionServeur::Lance(const std::string& nom, const std::string& texte
             PQexecPrepared(conn_, nom.c_str(), p.Nombre(), p.Valeurs(), p.Longueurs(), p.Formats(), format));
         return Statut(resultat.get(), surFichier);
     }
-    return EnPipeline(nom, texte, p, resultat, surFichier, format);
+    return EnPipeline(nom, texte, p, resultat, surFichier, format,
+                      enTransaction_ ? Cadre::PointDeSauvegarde : Cadre::Aucun);
 }
 
 const std::string& ConnexionServeur::NomDe(const std::string& texte) {
@@ -597,15 +738,22 @@ void ConnexionServeur::Oublie(uint64_t ticket) {
 }
 
 int16_t ConnexionServeur::EnPipeline(const std::string& nom, const std::string& texte, const ParametresPg& p,
-                                     ResultatPg& resultat, bool surFichier, int format) {
-    const bool protege = enTransaction_;
+                                     ResultatPg& resultat, bool surFichier, int format, Cadre cadre,
+                                     IdentiteTransaction* identite) {
     const bool prepare = prepares_.count(nom) == 0;
+    const char* avant = cadre == Cadre::PointDeSauvegarde   ? "SAVEPOINT rm"
+                        : cadre == Cadre::TransactionPropre ? "BEGIN"
+                                                            : nullptr;
+    const char* apres = cadre == Cadre::PointDeSauvegarde   ? "RELEASE SAVEPOINT rm"
+                        : cadre == Cadre::TransactionPropre ? kIdentiteTransaction
+                                                            : nullptr;
     if (!PQenterPipelineMode(conn_)) return Statut(nullptr, surFichier);
-    // Each command's place in the answers: the savepoint, the preparation, the statement, the release.
+    // Each command's place in the answers: what opens the frame, the preparation, the statement, what
+    // closes the frame.
     std::vector<int> ordre;
     bool envoye = true;
-    if (protege) {
-        envoye &= PQsendQueryParams(conn_, "SAVEPOINT rm", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    if (avant) {
+        envoye &= PQsendQueryParams(conn_, avant, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         ordre.push_back(0);
     }
     if (prepare) {
@@ -615,9 +763,8 @@ int16_t ConnexionServeur::EnPipeline(const std::string& nom, const std::string& 
     envoye &= PQsendQueryPrepared(conn_, nom.c_str(), p.Nombre(), p.Valeurs(), p.Longueurs(), p.Formats(),
                                   format) == 1;
     ordre.push_back(2);
-    if (protege) {
-        envoye &=
-            PQsendQueryParams(conn_, "RELEASE SAVEPOINT rm", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    if (apres) {
+        envoye &= PQsendQueryParams(conn_, apres, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         ordre.push_back(3);
     }
     envoye &= PQpipelineSync(conn_) == 1;
@@ -647,14 +794,17 @@ int16_t ConnexionServeur::EnPipeline(const std::string& nom, const std::string& 
         }
     if (echec < 0) {
         resultat = std::move(reponses[2]);
+        if (identite) IdentiteDe(reponses[3].get(), *identite);
         return StatutRM::Succes;
     }
     const int16_t statut = Statut(reponses[static_cast<size_t>(echec)].get(), surFichier);
-    // The failed statement is undone alone: the transaction goes on as it stood before it.
-    if (protege && echec > 0 && conn_) {
+    // The failed statement is undone alone: a transaction of the client's goes on as it stood before
+    // it; one of its own ends.
+    if (cadre == Cadre::PointDeSauvegarde && echec > 0 && conn_) {
         const int16_t s = ExecuteTexte("ROLLBACK TO SAVEPOINT rm; RELEASE SAVEPOINT rm", surFichier);
         if (s != StatutRM::Succes) return s;
     }
+    if (cadre == Cadre::TransactionPropre && echec > 0 && conn_) ExecuteTexte("ROLLBACK", surFichier);
     return statut;
 }
 
@@ -669,12 +819,30 @@ int16_t ConnexionServeur::ExecuteTexte(const std::string& sql, bool surFichier, 
     return s;
 }
 
+void ConnexionServeur::IdentiteDe(const PGresult* r, IdentiteTransaction& identite) {
+    identite = {};
+    if (!r || PQntuples(r) != 1 || PQnfields(r) != 2) return;
+    identite.xid = PQgetvalue(r, 0, 0);
+    identite.pid = PQgetvalue(r, 0, 1);
+}
+
+int16_t ConnexionServeur::Commence() {
+    ResultatPg r;
+    const std::string texte = std::string("BEGIN; ") + kIdentiteTransaction;
+    int16_t s = ExecuteTexte(texte, true, &r);
+    // Nothing of the transaction was sent yet: begun again on a new connection.
+    if (s == StatutRM::ConnexionPerdue && Reconnecte() == StatutRM::Succes) s = ExecuteTexte(texte, true, &r);
+    if (s != StatutRM::Succes) return s;
+    enTransaction_ = true;
+    IdentiteDe(r.get(), transaction_);
+    return StatutRM::Succes;
+}
+
 int16_t ConnexionServeur::Rejoint(const std::string& verrou) {
-    if (perdue_) return StatutRM::ConnexionPerdue;
     if (const int16_t s = Pret()) return s;
+    if (perdue_ && !Rejoue()) return StatutRM::ConnexionPerdue;
     if (!enTransaction_) {
-        if (const int16_t s = ExecuteTexte("BEGIN", true)) return s;
-        enTransaction_ = true;
+        if (const int16_t s = Commence()) return s;
     }
     ResultatPg r;
     const int16_t s = Execute(verrou, ParametresPg{}, r, true, true);
@@ -684,26 +852,99 @@ int16_t ConnexionServeur::Rejoint(const std::string& verrou) {
         // No file is in the transaction yet: the server's is not left open behind the refusal.
         enTransaction_ = false;
         delaiApplique_ = -1;
+        gardees_.clear();
+        octetsGardes_ = 0;
         ExecuteTexte("ROLLBACK", true);
     }
     return s;
 }
 
-int16_t ConnexionServeur::Termine(bool valider) {
-    if (perdue_) {
-        perdue_ = false;
-        return valider ? StatutRM::ConnexionPerdue : StatutRM::Succes;
+void ConnexionServeur::Garde(const std::string& nom, const std::string& texte, const ParametresPg& p,
+                             const ResultatPg& r, bool surFichier, int format) {
+    // Sent again already, or too long to keep: a later loss is not made good.
+    if (rejouee_) return;
+    for (int i = 0; i < p.Nombre(); ++i)
+        octetsGardes_ += static_cast<size_t>(p.Longueurs()[i]);
+    if (octetsGardes_ > kOctetsGardesMax) {
+        gardees_.clear();
+        gardees_.shrink_to_fit();
+        rejouee_ = true;
+        return;
     }
-    if (!enTransaction_) return StatutRM::Succes;
-    enTransaction_ = false;
-    membres_ = 0;
-    // A rollback also undoes a change of the busy delay made inside the transaction.
-    if (!valider) delaiApplique_ = -1;
-    const int16_t s = ExecuteTexte(valider ? "COMMIT" : "ROLLBACK", true);
-    // A commit the server refused ends the transaction all the same, rolled back.
-    if (s != StatutRM::Succes && conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+    gardees_.push_back({nom, texte, p.Garde(), surFichier, format, r ? PQcmdTuples(r.get()) : ""});
+}
+
+bool ConnexionServeur::Rejoue() {
+    if (rejouee_) return false;
+    rejouee_ = true;
+    if ((!conn_ && Reconnecte() != StatutRM::Succes) || Commence() != StatutRM::Succes) return false;
+    for (const Gardee& g : gardees_) {
+        const ParametresPg p = g.parametres.Pg();
+        ResultatPg r;
+        const uint64_t pertes = pertes_;
+        const int16_t s = Lance(g.nom, g.texte, p, r, g.surFichier, g.format);
+        if (s == StatutRM::Succes && PQcmdTuples(r.get()) == g.lignes) continue;
+        // What it did the first time it does not do now (a record another station changed since): the
+        // transaction is not kept in part.
+        JournalDuRM().Ecrit(
+            QStringLiteral("Record manager: the transaction that the lost connection to the "
+                           "catalogue server (%1) cut could not be sent again (status %2, "
+                           "%3 records where it wrote %4): nothing of it is kept")
+                .arg(serveur_)
+                .arg(s)
+                .arg(QString::fromUtf8(r ? PQcmdTuples(r.get()) : ""), QString::fromStdString(g.lignes)));
+        if (pertes_ == pertes && conn_) {
+            enTransaction_ = false;
+            ExecuteTexte("ROLLBACK", true);
+        }
+        enTransaction_ = false;
+        perdue_ = true;
+        return false;
+    }
+    perdue_ = false;
+    JournalDuRM().Informe(QStringLiteral("Record manager: the transaction that the lost connection cut was "
+                                         "sent again to the catalogue server (%1)")
+                              .arg(serveur_));
+    return true;
+}
+
+int16_t ConnexionServeur::Valide() {
+    for (;;) {
+        if (perdue_ && (Pret() != StatutRM::Succes || !Rejoue())) return StatutRM::ConnexionPerdue;
+        const IdentiteTransaction t = transaction_;
+        const uint64_t pertes = pertes_;
+        enTransaction_ = false;
+        const int16_t s = ExecuteTexte("COMMIT", true);
+        if (s == StatutRM::Succes) return s;
+        if (s != StatutRM::ConnexionPerdue || pertes_ == pertes) {
+            // A commit the server refused ends the transaction all the same, rolled back.
+            if (conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE) ExecuteTexte("ROLLBACK", true);
+            return s;
+        }
+        const Issue issue = IssueDe(t);
+        if (issue == Issue::Gardee) return StatutRM::Succes;
+        if (issue == Issue::Inconnue || rejouee_) return StatutRM::ConnexionPerdue;
+        // Rolled back with the lost connection: the transaction is sent again once.
+        perdue_ = true;
+    }
+}
+
+int16_t ConnexionServeur::Termine(bool valider) {
+    if (!enTransaction_ && !perdue_) return StatutRM::Succes;
+    int16_t s = StatutRM::Succes;
+    if (valider) {
+        s = Valide();
+    } else if (enTransaction_) {
+        enTransaction_ = false;
         ExecuteTexte("ROLLBACK", true);
-    if (s != StatutRM::Succes) delaiApplique_ = -1;
+    }
+    // A rollback also undoes a change of the busy delay made inside the transaction.
+    if (!valider || s != StatutRM::Succes) delaiApplique_ = -1;
+    enTransaction_ = perdue_ = rejouee_ = false;
+    membres_ = 0;
+    gardees_.clear();
+    octetsGardes_ = 0;
+    transaction_ = {};
     // A file opened inside the transaction starts listening now: LISTEN only takes effect at a commit.
     ActiveEcoutes();
     return s;

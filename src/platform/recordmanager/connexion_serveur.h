@@ -1,11 +1,14 @@
 #pragma once
 // One client's connection to a PostgreSQL server holding record-manager files (libpq). The files of
 // the client on that server share it: its prepared statements, and one server transaction for the
-// client's transaction. A connection found lost is made again by the next call; a transaction it cut
-// was rolled back by the server, and the client's transaction cannot keep anything of it.
+// client's transaction. A connection found lost is made again by the next call. What the loss cut
+// before its COMMIT was sent, the server rolled back: a write, or the client's transaction, is sent
+// again once on the new connection. A loss while COMMIT's answer is awaited is the one case where the
+// station cannot know: the transaction's id, read before COMMIT was sent, is asked of the server.
 
 #include <QString>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -25,6 +28,8 @@ using ResultatPg = std::unique_ptr<PGresult, LibereResultatPg>;
 
 // The parameters of one statement. Byte strings go as bytea and integers as int8, both in binary: a
 // key's or a record's bytes never pass through a text form.
+class ParametresGardes;
+
 class ParametresPg {
 public:
     void Octets(const void* octets, size_t longueur);
@@ -36,12 +41,25 @@ public:
     const char* const* Valeurs() const { return valeurs_.data(); }
     const int* Longueurs() const { return longueurs_.data(); }
     const int* Formats() const { return formats_.data(); }
+    // The values copied, for the statement sent again after the caller's buffers have changed.
+    ParametresGardes Garde() const;
 
 private:
     std::vector<const char*> valeurs_;
     std::vector<int> longueurs_;
     std::vector<int> formats_;
     std::deque<std::array<char, 8>> entiers_; // a deque: the values' addresses stay put
+};
+
+class ParametresGardes {
+public:
+    // The parameters as they were given, on these copies (which must outlive them).
+    ParametresPg Pg() const;
+
+private:
+    friend class ParametresPg;
+    std::vector<std::string> valeurs_;
+    std::vector<int> formats_;
 };
 
 // An int8 in the server's binary form (8 bytes, most significant first).
@@ -55,6 +73,21 @@ int64_t EntierPg(const PGresult* r, int ligne, int colonne);
 void OctetsPg(const PGresult* r, int ligne, int colonne, std::string& sortie);
 
 class QSocketNotifier;
+
+// One connection attempt to the server of a libpq connection string, with the layer's defaults before
+// the string's own (a server that does not answer costs 5 s; keepalives find a vanished one), driven
+// to its end without libpq's own blocking wait, which knows no bound of ours: the connection, or null
+// with ServeurInjoignable or AccesRefuse (a login the server refuses: its password, role, database, the
+// client's address) in `statut` and libpq's message in `pourquoi`. `abandon`, when given, ends the
+// attempt as soon as it is set (a probe on a thread of its own, at the program's end).
+PGconn* TenteConnexionPg(const std::string& connexion, std::chrono::steady_clock::time_point limite,
+                         int16_t& statut, QString& pourquoi, const std::atomic<bool>* abandon = nullptr);
+
+// A login that the server refused, said in the log once, and again only when its reason changes or
+// after a login it took (OublieRefusLogin): a station left with a wrong password says it at its start,
+// not at every attempt of the night.
+void SignaleRefusLogin(const std::string& connexion, const QString& serveur, const QString& pourquoi);
+void OublieRefusLogin(const std::string& connexion);
 
 class ConnexionServeur {
 public:
@@ -106,10 +139,11 @@ public:
     // then `verrou` (the file's lock statement) runs under a savepoint. 0 or the status that refused it.
     int16_t Rejoint(const std::string& verrou);
     // The client's transaction ends; nothing when it never began here. A transaction that the lost
-    // connection cut answers ConnexionPerdue when it was to be kept.
+    // connection cut, and that could not be sent again, answers ConnexionPerdue when it was to be kept.
     int16_t Termine(bool valider);
     bool EnTransaction() const { return enTransaction_; }
-    bool TransactionPerdue() const { return perdue_; }
+    // Cut by a lost connection and not to be sent again: nothing of it can be kept.
+    bool TransactionPerdue() const { return perdue_ && rejouee_; }
 
     // A name of ours quoted for the server; empty when the connection is not up.
     std::string Identifiant(const std::string& nom) const;
@@ -148,8 +182,7 @@ private:
     // restarted) is asked again until `limite`. Its failure logged: away once until it is back, a
     // refused login once a minute.
     int16_t Connecte(Instant limite, bool insiste);
-    // One attempt, driven to its end without libpq's own blocking wait (which knows no bound of ours):
-    // 0, ServeurInjoignable or AccesRefuse, with libpq's message in `pourquoi`.
+    // One attempt (TenteConnexionPg), kept as the connection when it succeeded.
     int16_t Tente(Instant limite, QString& pourquoi);
     // A connection the server closed, made again within 2 s.
     int16_t Reconnecte();
@@ -172,9 +205,39 @@ private:
     // The status of a finished statement; 0 when it succeeded.
     int16_t Statut(const PGresult* r, bool surFichier);
     int16_t AppliqueDelai();
-    // The statement under a savepoint, and its preparation at first use, in one round trip.
+    // What a transaction of the server is known by, read before its COMMIT is sent: its id, and the
+    // session that runs it.
+    struct IdentiteTransaction {
+        std::string xid, pid;
+    };
+    // From the answer to kIdentiteTransaction; empty when it is not one.
+    static void IdentiteDe(const PGresult* r, IdentiteTransaction& identite);
+    // What frames a statement in its pipeline: nothing; a savepoint inside the client's transaction, so
+    // that its failure leaves the transaction as it was; or a transaction of its own (a write outside
+    // the client's), whose identity `identite` takes and whose COMMIT goes apart.
+    enum class Cadre { Aucun, PointDeSauvegarde, TransactionPropre };
+    // The statement in its frame, and its preparation at first use, in one round trip.
     int16_t EnPipeline(const std::string& nom, const std::string& texte, const ParametresPg& p,
+                       ResultatPg& resultat, bool surFichier, int format, Cadre cadre,
+                       IdentiteTransaction* identite = nullptr);
+    // A write outside the client's transaction, in a transaction of its own: sent again once when the
+    // loss cut it before COMMIT, and settled by the transaction's id when the loss took COMMIT's answer.
+    int16_t EcritSeule(const std::string& nom, const std::string& texte, const ParametresPg& p,
                        ResultatPg& resultat, bool surFichier, int format);
+    // What became of a transaction whose COMMIT's answer the lost connection took, asked of the server on
+    // a new connection: kept, rolled back, or not to be known.
+    enum class Issue { Gardee, Annulee, Inconnue };
+    Issue IssueDe(const IdentiteTransaction& t);
+    // The server's transaction for the client's begins: BEGIN, and its identity read.
+    int16_t Commence();
+    // The client's transaction that the lost connection cut, sent again on the present connection: the
+    // files' locks and every write, each of which must do what it did the first time (the same number
+    // of records); once a transaction. False when it could not be: nothing of it is kept.
+    bool Rejoue();
+    int16_t Valide();
+    // A statement of the client's transaction that went through, kept to be sent again.
+    void Garde(const std::string& nom, const std::string& texte, const ParametresPg& p, const ResultatPg& r,
+               bool surFichier, int format);
 
     struct Differee {
         const void* auteur;
@@ -196,8 +259,22 @@ private:
     std::unordered_set<std::string> prepares_;          // the names prepared on the present connection
     int delaiApplique_ = -1;
     bool enTransaction_ = false;
-    int membres_ = 0; // the files that joined the transaction
-    bool perdue_ = false;
+    int membres_ = 0;      // the files that joined the transaction
+    bool perdue_ = false;  // the client's transaction was cut by a lost connection
+    bool rejouee_ = false; // it was sent again already (or could not be)
+    IdentiteTransaction transaction_;
+    struct Gardee {
+        std::string nom, texte;
+        ParametresGardes parametres;
+        bool surFichier;
+        int format;
+        std::string lignes; // the records it wrote, as the server counted them
+    };
+    std::vector<Gardee> gardees_;
+    // What they hold. A transaction that writes more (a whole file copied in one) is not kept: cut, it
+    // answers ConnexionPerdue, as a copy's does, which is run again.
+    size_t octetsGardes_ = 0;
+    static constexpr size_t kOctetsGardesMax = 32u << 20;
     bool absentSignale_ = false; // the log says the server is away, until it is back
     bool panne_ = false;  // a call met the server away or its connection lost: the next connection says so
     uint64_t pertes_ = 0; // connections lost

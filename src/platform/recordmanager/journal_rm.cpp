@@ -1,7 +1,6 @@
 #include "platform/recordmanager/journal_rm.h"
 
 #include <QtGlobal>
-#include <chrono>
 
 namespace {
 JournalRM parDefaut;
@@ -10,11 +9,6 @@ JournalRM* installe = &parDefaut;
 
 void JournalRM::Ecrit(const QString& ligne) {
     qWarning("%s", qUtf8Printable(ligne));
-}
-
-int64_t JournalRM::Tick() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void InstalleJournalRM(JournalRM* journal) {

@@ -4,15 +4,15 @@
 // until it does, they go to standard error.
 
 #include <QString>
-#include <cstdint>
 
 class JournalRM {
 public:
     virtual ~JournalRM() = default;
+    // A fault: the program's log writes it as an error and adds it to the incidents.
     virtual void Ecrit(const QString& ligne);
-    // Milliseconds of the clock that spaces the messages said again and again (a login the server
-    // refuses at every call): the program's tick count, which its tests control; a steady clock here.
-    virtual int64_t Tick();
+    // News that is no fault (a server that answers again): a plain line of the log. A journal that
+    // keeps only the faults gets it there.
+    virtual void Informe(const QString& ligne) { Ecrit(ligne); }
 };
 
 // Null puts the standard-error journal back.

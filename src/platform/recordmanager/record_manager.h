@@ -127,6 +127,14 @@ int16_t ListeFichiersServeurRM(const QString& dossierNatif, std::vector<std::str
 
 // The server a connection string names, as the log writes it: its service, host, port and database.
 QString ServeurNommeRM(const QString& connexion);
+// Whether the server that holds a native folder's files takes this station's login, asked on a thread
+// of the layer's own so that the caller is never held (a server that does not answer costs an attempt
+// its 5 s there): -1 while an attempt is under way (this call starts one when none is), then that
+// attempt's outcome, once: 0; 3106 when the server cannot be reached; 46 when it refuses the login
+// (its reason in the log as a connection's refusal is: once, and again when it changes). A folder on
+// this machine's disk answers 0 at once, one whose declaration was refused 46.
+int16_t SondeServeurRM(const QString& dossierNatif);
+
 // The folder's files are on disk again, a refused declaration withdrawn as well (files already open
 // stay where they are).
 void RetireServeurRM(const QString& dossierNatif);

@@ -1,0 +1,141 @@
+// The left column's blocks as the operator sees them on the demo station: the source list, the song
+// list, the recorder panel (a station recording from the card's input) and the history frame share the
+// column's height and never lie over one another, with the history tab clicked open and closed again, at
+// every window size and through a resize; the recorder's controls stay inside its panel and the history
+// grid shows its seven days whole.
+
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
+#include "main_window/station_chargement.h"
+#include "recorder/widgets_enregistreur.h"
+#include "running_order/grille_historique.h"
+#include "song_lists/panneau_listes.h"
+#include "wall/colonne_gauche.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace {
+
+struct Cas {
+    const char* nom;
+    bool recorder;
+    QSize taille;
+};
+void PrintTo(const Cas& c, std::ostream* os) {
+    *os << c.nom;
+}
+
+class ColonnePanneauxTest : public ChargementStationTest, public ::testing::WithParamInterface<Cas> {
+protected:
+    void TearDown() override {
+        RecorderVisible = HistoriqueVisible = false;
+        ChargementStationTest::TearDown();
+    }
+    // The operator's click on the widget.
+    static void Clique(QWidget* w) {
+        const QPointF centre(w->width() / 2.0, w->height() / 2.0);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, centre, w->mapToGlobal(centre), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        }
+        // What the click leaves to do once the event loop runs again.
+        QApplication::processEvents();
+    }
+    // The widget's rectangle in the window, when the operator sees it.
+    std::optional<QRect> Vu(const QWidget* w) const {
+        if (!w || !w->isVisibleTo(fenetre.get())) return std::nullopt;
+        return QRect(w->mapTo(fenetre.get(), QPoint(0, 0)), w->size());
+    }
+    // The column's blocks the operator sees, by name.
+    QList<std::pair<QString, QRect>> Blocs() const {
+        QList<std::pair<QString, QRect>> blocs;
+        const auto ajoute = [&](const QString& nom, const QWidget* w) {
+            if (const auto r = Vu(w)) blocs.append({nom, *r});
+        };
+        const PanneauListes* listes = PanneauDesListes();
+        ajoute(QStringLiteral("source list"), listes->ListViewNature);
+        ajoute(QStringLiteral("folder list"), listes->DirListe);
+        ajoute(QStringLiteral("song list"), listes->ListViewMorceaux[0]);
+        ajoute(QStringLiteral("file list"), listes->ListViewMorceaux[1]);
+        ajoute(QStringLiteral("recorder"), WidgetsPanneauEnregistreur()->ShapeRecorder);
+        ajoute(QStringLiteral("history"), Conducteur::WidgetsHisto()->FrameHistorique);
+        return blocs;
+    }
+    // No two blocks of the column over one another, the recorder's controls inside its panel, the
+    // history grid's day rows all within its view.
+    void VerifieColonne(const char* etat) const {
+        SCOPED_TRACE(etat);
+        const auto blocs = Blocs();
+        for (qsizetype i = 0; i < blocs.size(); ++i)
+            for (qsizetype j = i + 1; j < blocs.size(); ++j)
+                EXPECT_FALSE(blocs[i].second.intersects(blocs[j].second))
+                    << blocs[i].first.toStdString() << " and " << blocs[j].first.toStdString();
+        const WidgetsEnregistreur& r = *WidgetsPanneauEnregistreur();
+        if (const auto panneau = Vu(r.ShapeRecorder)) {
+            QList<const QWidget*> controles{r.LabelRecordArtiste, r.LabelRecordTitre, r.LabelRecordChrono,
+                                            r.LabelRecordEject,   r.LabelRecord2ZQ3,  r.ImageVuMetre[0],
+                                            r.ImageVuMetre[1]};
+            for (const QLabel* image : r.ImagesRecorder)
+                controles << image;
+            for (const QWidget* c : controles) {
+                if (const auto rc = Vu(c)) {
+                    EXPECT_TRUE(panneau->contains(*rc))
+                        << c->objectName().toStdString() << " outside the recorder panel";
+                }
+            }
+        }
+        const QTableWidget* grille = Conducteur::WidgetsHisto()->MSFlexGridHisto;
+        if (Vu(Conducteur::WidgetsHisto()->FrameHistorique)) {
+            const int derniere = grille->rowCount() - 1;
+            EXPECT_LE(grille->rowViewportPosition(derniere) + grille->rowHeight(derniere),
+                      grille->viewport()->height())
+                << "the history grid's last day row shown whole, in a view " << grille->viewport()->height()
+                << " pixels high";
+        }
+    }
+};
+
+TEST_P(ColonnePanneauxTest, TheBlocksOfTheColumnNeverOverlap) {
+    const Cas& c = GetParam();
+    if (c.recorder) {
+        ASSERT_TRUE(EnregistreurSurCarte());
+    }
+    ASSERT_TRUE(Charge());
+    ASSERT_EQ(RecorderVisible, c.recorder);
+    fenetre->resize(c.taille);
+    fenetre->show();
+    QApplication::processEvents();
+    ASSERT_EQ(Vu(WidgetsPanneauEnregistreur()->ShapeRecorder).has_value(), c.recorder);
+    VerifieColonne("history closed");
+
+    Clique(fenetre->LabelOngletData[3]);
+    ASSERT_TRUE(HistoriqueVisible);
+    ASSERT_TRUE(Vu(Conducteur::WidgetsHisto()->FrameHistorique)) << "the history shown";
+    VerifieColonne("history open");
+    // The operator resizes the window: the tab stays open and the column is laid out anew.
+    fenetre->resize(c.taille - QSize(60, 80));
+    QApplication::processEvents();
+    ASSERT_TRUE(Vu(Conducteur::WidgetsHisto()->FrameHistorique)) << "the history shown after a resize";
+    VerifieColonne("history open, the window resized");
+
+    Clique(fenetre->LabelOngletData[3]);
+    ASSERT_FALSE(HistoriqueVisible);
+    ASSERT_FALSE(Vu(Conducteur::WidgetsHisto()->FrameHistorique));
+    VerifieColonne("history closed again");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tailles, ColonnePanneauxTest,
+    ::testing::Values(Cas{"Recorder1600", true, {1580, 940}}, Cas{"Recorder1260", true, {1260, 720}},
+                      Cas{"Recorder1024", true, {1020, 700}}, Cas{"RecorderSmall", true, {800, 520}},
+                      Cas{"NoRecorder1260", false, {1260, 720}}, Cas{"NoRecorderSmall", false, {800, 520}}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+} // namespace
