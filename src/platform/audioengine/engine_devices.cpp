@@ -237,7 +237,7 @@ std::shared_ptr<Device> Engine::standInFor(const QString& name, int channels, bo
             QStringLiteral("Audio device \"%1\" is missing from the device list: its outputs "
                            "play on the null device until it is there")
                 .arg(name));
-    waiting_.push_back({name, channels, standIn, lost});
+    waiting_.push_back({name, channels, standIn, lost, {}});
     if (probeTimer_ && !probeTimer_->isActive()) probeTimer_->start(kProbeMs);
     return standIn;
 }
