@@ -47,6 +47,8 @@ QLineEdit* Texte(ControleTexte& c, const QString& nom);
 // A box at least wide enough to show the model text whole (an address, its placeholder).
 void LargeurPourTexte(QLineEdit* texte, const QString& modele);
 QComboBox* Combo(ControleCombo& c, const QString& nom, bool editable = false);
+// The record input's and pre-listen's device lists: as wide as the program's own device names.
+QComboBox* ComboPeripherique(ControleCombo& c, const QString& nom);
 QListWidget* Liste(ControleListe& c, const QString& nom);
 QPushButton* Bouton(const QString& libelle, const QString& nom);
 // A "..." button no wider than its caption needs, for a page whose rows stand several abreast.

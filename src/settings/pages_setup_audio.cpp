@@ -83,7 +83,7 @@ QGroupBox* CadreEntreeEtPreEcoute(FrmSetup& s) {
     QGroupBox* cadre = Cadre(QString::fromUtf8("Enregistrement et pré-écoute"), g);
     g->addWidget(Etiquette(QStringLiteral("Entrée")), 0, 0);
     g->addWidget(Combo(s.ComboNatureIn, NomControle("ComboNatureIn")), 0, 1);
-    g->addWidget(Combo(s.ComboPeripheriqueIn, NomControle("ComboPeripheriqueIn")), 0, 2);
+    g->addWidget(ComboPeripherique(s.ComboPeripheriqueIn, NomControle("ComboPeripheriqueIn")), 0, 2);
     g->addWidget(Combo(s.ComboForcerCarteIn, NomControle("ComboForcerCarteIn")), 0, 3);
     g->addWidget(Combo(s.ComboClockNoBoardIn, NomControle("ComboClockNoBoardIn")), 0, 4);
     g->addWidget(Combo(s.ComboClockUERIn, NomControle("ComboClockUERIn")), 0, 5);
@@ -95,7 +95,7 @@ QGroupBox* CadreEntreeEtPreEcoute(FrmSetup& s) {
     for (int i = 0; i < preEcoute.size(); ++i)
         g->addWidget(preEcoute[i], 2 + i, 0, 1, 4);
     g->addWidget(Combo(s.ComboPipePreEcoute[0], NomControle("ComboPipePreEcoute", 0)), 3, 4);
-    g->addWidget(Combo(s.ComboPipePreEcoute[1], NomControle("ComboPipePreEcoute", 1)), 4, 4);
+    g->addWidget(ComboPeripherique(s.ComboPipePreEcoute[1], NomControle("ComboPipePreEcoute", 1)), 4, 4);
     return cadre;
 }
 

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
@@ -62,6 +63,19 @@ QComboBox* Combo(ControleCombo& c, const QString& nom, bool editable) {
     w->setEditable(editable);
     Lie(w, c);
     return Place(w, c);
+}
+
+QComboBox* ComboPeripherique(ControleCombo& c, const QString& nom) {
+    QComboBox* w = Combo(c, nom);
+    // Wide enough for the longest of the program's own device names, so that a chosen device reads
+    // whole; a longer name of the machine's reads whole in the open list.
+    QStyleOptionComboBox option;
+    option.initFrom(w);
+    option.frame = true;
+    const QSize texte(w->fontMetrics().horizontalAdvance(QStringLiteral("JACK Audio Connection Kit: system")),
+                      w->fontMetrics().height());
+    w->setMinimumWidth(w->style()->sizeFromContents(QStyle::CT_ComboBox, &option, texte, w).width());
+    return w;
 }
 
 QListWidget* Liste(ControleListe& c, const QString& nom) {

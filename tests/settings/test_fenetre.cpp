@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 
 namespace {
@@ -148,6 +149,47 @@ TEST_F(Fenetre, TheRecordInputsDeviceListIsOnTheAudioPageAndChoosesInTheStore) {
     EXPECT_EQ(liste.ListIndex(), 1);
     EXPECT_EQ(choix, 1);
     liste.SurClick = avant;
+}
+
+// A device once chosen reads whole in its closed list, on the page as the window gives it: the null
+// device in each output's list (whose column the pipes' grid cannot widen), and the longest of the
+// program's own device names in pre-listen's and the record input's.
+TEST_F(Fenetre, EachDeviceListShowsItsChosenDeviceWhole) {
+    const QString nul = QStringLiteral("Null device (no sound card)");
+    const QString jack = QStringLiteral("JACK Audio Connection Kit: system");
+    const QString entree = QStringLiteral("Null input (test tone)");
+    std::vector<std::pair<ControleCombo*, QString>> listes;
+    for (int p = 0; p < 4; ++p)
+        listes.emplace_back(&s().ComboPeripherique[size_t(p)], QStringLiteral("ComboPeripherique_%1").arg(p));
+    listes.emplace_back(&s().ComboPipePreEcoute[1], QStringLiteral("ComboPipePreEcoute_1"));
+    listes.emplace_back(&s().ComboPeripheriqueIn, QStringLiteral("ComboPeripheriqueIn"));
+    for (const auto& [liste, nom] : listes) {
+        const bool enregistrement = nom == QStringLiteral("ComboPeripheriqueIn");
+        const bool sortie = nom.startsWith(QStringLiteral("ComboPeripherique_"));
+        const QStringList noms = enregistrement ? QStringList{entree, jack} : QStringList{nul, jack};
+        for (const QString& texte : sortie ? QStringList{nul} : noms) {
+            liste->Vide();
+            liste->AjouteItem(noms[0]);
+            liste->AjouteItem(noms[1]);
+            liste->DefinitListIndex(noms.indexOf(texte));
+            QTabWidget* onglets = fenetre->Onglets();
+            for (int i = 0; i < onglets->count(); ++i)
+                if (onglets->tabText(i) == QStringLiteral("Audio")) onglets->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            QComboBox* w = W_<QComboBox>(nom);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(w->isVisible()) << nom.toStdString();
+            QStyleOptionComboBox option;
+            option.initFrom(w);
+            option.rect = w->rect();
+            option.subControls = QStyle::SC_All;
+            option.frame = true;
+            const int champ =
+                w->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, w).width();
+            EXPECT_GE(champ, w->fontMetrics().horizontalAdvance(w->currentText()))
+                << nom.toStdString() << ": \"" << texte.toStdString() << "\" cut in a box of " << w->width() << " px";
+        }
+    }
 }
 
 // The card recorder's tab: the format lists, the start options with the trigger and the threshold
