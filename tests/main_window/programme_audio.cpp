@@ -128,7 +128,15 @@ ProgrammeAudioTest::Ressources ProgrammeAudioTest::RessourcesDuProgramme() const
     QFile maps(proc + QStringLiteral("maps"));
     // Qt's font engine maps and unmaps the font files as it draws: they are no part of the count.
     if (maps.open(QIODevice::ReadOnly))
-        for (const QByteArray& l : maps.readAll().split('\n'))
-            r.projections += !l.isEmpty() && !l.contains("/fonts/");
+        for (const QByteArray& l : maps.readAll().split('\n')) {
+            if (l.isEmpty() || l.contains("/fonts/")) continue;
+            // Address, permissions, offset, device, inode, then the path where there is one.
+            const QList<QByteArray> champs = l.simplified().split(' ');
+            if (champs.size() > 5)
+                r.projections << QString::fromLocal8Bit(champs.mid(5).join(' '));
+            else
+                ++r.anonymes;
+        }
+    r.projections.sort();
     return r;
 }

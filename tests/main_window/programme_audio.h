@@ -35,10 +35,13 @@ protected:
     // around it left out.
     static void EstLeSon(const std::vector<float>& lu, double secondes, int canaux = 2);
     // What the program holds of the system: its descriptors, mappings (those of fonts left out) and
-    // threads.
+    // threads. A mapping of a file (a library, a memory file, a sound server's shared segment) is kept
+    // by its path; the anonymous ones only counted, since the allocator maps and keeps regions of its
+    // own as it goes (new threads' arenas, the sanitizer's quarantine).
     struct Ressources {
         int descripteurs = 0;
-        int projections = 0;
+        QStringList projections; // the files mapped, one line a mapping, sorted
+        int anonymes = 0;
         int fils = 0;
         QStringList noms; // the threads' names, sorted
     };

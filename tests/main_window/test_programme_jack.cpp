@@ -159,6 +159,8 @@ TEST_F(ProgrammeJackTest, TwentyStopsAndStartsOfTheServerLeaveTheProgramAsItWas)
     const Ressources apres = RessourcesDuProgramme();
     EXPECT_EQ(apres.descripteurs, avant.descripteurs);
     EXPECT_EQ(apres.projections, avant.projections);
+    // A region kept per loss would be twenty more.
+    EXPECT_LT(apres.anonymes - avant.anonymes, 20) << avant.anonymes << " anonymous mappings before";
     EXPECT_EQ(apres.fils, avant.fils);
     EXPECT_EQ(apres.noms, avant.noms);
 
