@@ -88,6 +88,15 @@ protected:
                p.contains(QStringLiteral("ZQ3_Rotalier:pipe3_L")) &&
                p.contains(QStringLiteral("ZQ3_Rotalier:prelisten_L"));
     }
+    // Where each of the program's threads stands (gdb), for a wait that failed.
+    std::string PilesDuProgramme() const {
+        QProcess gdb;
+        gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-p"),
+                                          QString::number(programme.processId()), QStringLiteral("-ex"),
+                                          QStringLiteral("thread apply all bt 25")});
+        if (!gdb.waitForFinished(120000)) gdb.kill();
+        return QString::fromLocal8Bit(gdb.readAllStandardOutput()).toStdString();
+    }
     std::string DitPorts() const {
         QString t;
         const auto p = PortsDuProgramme();
@@ -153,7 +162,7 @@ TEST_F(ProgrammeJackTest, TwentyStopsAndStartsOfTheServerLeaveTheProgramAsItWas)
             << fois << Log().right(3000).toStdString();
         ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
         ASSERT_TRUE(Jusqua([&] { return NombreDansLeLog(retour) >= fois && PortsConnectes(); }, 60000))
-            << fois << DitPorts() << Log().right(3000).toStdString();
+            << fois << DitPorts() << Log().right(3000).toStdString() << PilesDuProgramme();
     }
     ASSERT_TRUE(Jusqua(auRepos, 120000));
     const Ressources apres = RessourcesDuProgramme();

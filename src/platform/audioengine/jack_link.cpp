@@ -8,6 +8,8 @@
 #include <cstring>
 #include <deque>
 #include <jack/jack.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace audioengine {
 
@@ -147,6 +149,9 @@ void CloseSession(const std::shared_ptr<JackLink::State>& state) {
         c = state->client;
         session = state->session;
     }
+    // A server gone: its end is JACK's threads' to finish first (a second at most; a thread still
+    // waiting for a period of a server that stopped answering is ended by the close).
+    if (c && session && session->serverGone()) session->waitForJacksThreads(JackDevice::kSettleMs);
     if (c) jack_client_close(c);
     std::lock_guard lock(state->mutex);
     state->client = nullptr;
@@ -289,7 +294,18 @@ bool JackDevice::checkLost(int64_t nowMs, QString* why) {
     return true;
 }
 
+void JackDevice::waitForJacksThreads(int boundMs) const {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    for (const int tid : {processThread_.load(), goneThread_.load()}) {
+        if (tid == 0 || tid == int(::syscall(SYS_gettid))) continue;
+        const QByteArray task = "/proc/self/task/" + QByteArray::number(tid);
+        while (::access(task.constData(), F_OK) == 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 void JackDevice::serverGone(const char* reason) {
+    goneThread_.store(int(::syscall(SYS_gettid)));
     if (reason) {
         std::strncpy(goneReason_.data(), reason, goneReason_.size() - 1);
         goneReason_.back() = '\0';
@@ -299,6 +315,8 @@ void JackDevice::serverGone(const char* reason) {
 
 int JackDevice::process(uint32_t frames) {
     inProcess_.store(true);
+    if (processThread_.load(std::memory_order_relaxed) == 0)
+        processThread_.store(int(::syscall(SYS_gettid)), std::memory_order_relaxed);
     // The callback's thread is the server's: it asks once, on its first period.
     if (!priorityAsked_.exchange(true, std::memory_order_relaxed)) takeRenderPriority();
     frames_ = frames;

@@ -83,6 +83,8 @@ public:
     // Every output has ports of its own: any pair of channels fits (a card pair's channels choose only
     // which physical ports it goes to by default).
     static constexpr int kChannels = 64;
+    // How long a lost session's close waits for JACK's own threads to end.
+    static constexpr int kSettleMs = 1000;
 
     JackDevice(std::shared_ptr<JackLink::State> link, jack_client_t* client, int sampleRate, int period);
     ~JackDevice() override;
@@ -105,6 +107,13 @@ public:
     // JACK's threads.
     int process(uint32_t frames);
     void serverGone(const char* reason);
+    // Any thread: the server said it was gone (JACK's shutdown callback).
+    bool serverGone() const { return gone_.load(); }
+    // Link's thread, before the client of a server gone is closed: waits, `boundMs` at most, until the
+    // threads of JACK's library that met the server's end (the process thread, the one that said it
+    // was gone) have ended. They end the client's session on their own (deactivating it, calling the
+    // shutdown callback): a close made while they still do can hang inside the library for good.
+    void waitForJacksThreads(int boundMs) const;
     void xrun() { underruns_.fetch_add(1, std::memory_order_relaxed); }
     // The link's thread, once the client is active: the latency the server's playback ports add.
     void setLatency(int64_t frames) { latency_.store(frames, std::memory_order_relaxed); }
@@ -140,6 +149,8 @@ private:
     std::array<std::atomic<JackCapture*>, kMaxCaptures> captures_{};
     std::array<int, kMaxCaptures> captureFirst_{};
     std::atomic<bool> inProcess_{false};
+    std::atomic<int> processThread_{0}; // its kernel id, taken on its first period
+    std::atomic<int> goneThread_{0};    // the thread that said the server was gone
     std::atomic<uint64_t> processed_{0};
     std::atomic<bool> priorityAsked_{false};
     std::vector<float> captureScratch_;
