@@ -9,6 +9,7 @@
 #include "support/doublures.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -132,8 +133,14 @@ ProgrammeAudioTest::Ressources ProgrammeAudioTest::RessourcesDuProgramme() const
             if (l.isEmpty() || l.contains("/fonts/")) continue;
             // Address, permissions, offset, device, inode, then the path where there is one.
             const QList<QByteArray> champs = l.simplified().split(' ');
-            if (champs.size() > 5)
-                r.projections << QString::fromLocal8Bit(champs.mid(5).join(' '));
+            if (champs.size() > 5) {
+                QString chemin = QString::fromLocal8Bit(champs.mid(5).join(' '));
+                // A JACK server's segments are numbered by its registry, anew at each start: the same
+                // segment after a restart may carry another number.
+                static const QRegularExpression segment(QStringLiteral("^(/dev/shm/jack-\\d+-)\\d+"));
+                chemin.replace(segment, QStringLiteral("\\1#"));
+                r.projections << chemin;
+            }
             else
                 ++r.anonymes;
         }
