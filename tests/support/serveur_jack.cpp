@@ -1,15 +1,17 @@
 #include "support/serveur_jack.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
-#include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <jack/jack.h>
+#include <mutex>
 #include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -144,6 +146,10 @@ struct EnregistreurJack::Etat {
     std::vector<float> echantillons;
     std::atomic<size_t> trames{0};
     std::atomic<bool> enMarche{true};
+    // The library's notifications of connections made, for the constructor's wait.
+    std::mutex mutex;
+    std::condition_variable connecte;
+    int connexions = 0;
 };
 
 namespace {
@@ -164,6 +170,16 @@ int Enregistre(jack_nframes_t n, void* e) {
     return 0;
 }
 
+void Connexion(jack_port_id_t, jack_port_id_t, int faite, void* e) {
+    auto* etat = static_cast<EnregistreurJack::Etat*>(e);
+    if (!faite) return;
+    {
+        std::lock_guard verrou(etat->mutex);
+        ++etat->connexions;
+    }
+    etat->connecte.notify_all();
+}
+
 } // namespace
 
 EnregistreurJack::EnregistreurJack(const QStringList& ports, double secondes) : etat_(new Etat) {
@@ -176,17 +192,20 @@ EnregistreurJack::EnregistreurJack(const QStringList& ports, double secondes) : 
                                                   QStringLiteral("in_%1").arg(i).toUtf8().constData(),
                                                   JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0));
     jack_set_process_callback(etat_->client, &Enregistre, etat_);
+    jack_set_port_connect_callback(etat_->client, &Connexion, etat_);
     if (jack_activate(etat_->client) != 0) return;
     for (int i = 0; i < ports.size(); ++i)
         if (jack_connect(etat_->client, ports[i].toUtf8().constData(),
                          jack_port_name(etat_->ports[size_t(i)])) != 0)
             return;
-    // Recording from here on: everything the ports carry once connected.
-    QDeadlineTimer limite(60000);
-    for (jack_port_t* p : etat_->ports)
-        while (jack_port_connected(p) < 1 && !limite.hasExpired())
-            QThread::msleep(1);
-    pret_ = !limite.hasExpired();
+    // Recording from here on: everything the ports carry once the server says they are connected. The
+    // bound only ends a failing test.
+    const auto tousConnectes = [&] {
+        return std::all_of(etat_->ports.begin(), etat_->ports.end(),
+                           [](jack_port_t* p) { return jack_port_connected(p) >= 1; });
+    };
+    std::unique_lock verrou(etat_->mutex);
+    pret_ = etat_->connecte.wait_for(verrou, std::chrono::seconds(60), tousConnectes);
 }
 
 int64_t EnregistreurJack::Trames() const {
