@@ -54,6 +54,12 @@ suite() {
     (cd "$1" && ctest --output-on-failure -j"$jobs")
 }
 
+# Both trees take some 11 GB together (the sanitizer's test programs weigh some 300 MB each): say what
+# the disk has, so that a build stopped by a full disk says so at once.
+libre=$(df -Pk . | awk 'NR == 2 { print int($4 / 1048576) }')
+echo "== disk: ${libre} GB free here"
+[ "$libre" -ge 12 ] || echo "== warning: under 12 GB free; the sanitizer build may stop on a full disk"
+
 etape install ./scripts/installe.sh
 # The folders' floors from their includes: a cycle or an include up a floor fails before any build.
 etape floors ./scripts/etages.py
