@@ -359,6 +359,8 @@ void TexteTitre(const QString& texte) {
     QLineEdit* boite = PanneauDesListes()->TextRechercheDansLaBase;
     const QSignalBlocker silence(boite);
     boite->setText(texte);
+    // The operator sees the text typed before pressing Enter: its drawing is not the search's.
+    boite->repaint();
 }
 
 // The operator's first search, on Enter as soon as the window shows: the wall's fonts are still to

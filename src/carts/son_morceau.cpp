@@ -132,13 +132,13 @@ public:
         }
     }
     void Garde(const Cle& cle, const QString& nom) {
-        // Twice as many slots as names at the most: a probe soon meets an empty one.
-        if (cases_.empty()) cases_.resize(static_cast<size_t>(2 * NomsMax));
-        size_t i = Place(cle);
-        while (cases_[i].pleine && cases_[i].cle != cle)
-            i = (i + 1) & (cases_.size() - 1);
-        if (!cases_[i].pleine) ++nombre_;
-        cases_[i] = {cle, true, nom};
+        // Twice as many slots as names at the most: a probe soon meets an empty one. The table grows
+        // with the names, so that a first list of a few rows does not write the slots of thousands.
+        if (cases_.empty())
+            cases_.resize(CasesDepart);
+        else if (2 * (nombre_ + 1) > static_cast<qsizetype>(cases_.size()))
+            Agrandit();
+        cases_[Libre(cle)] = {cle, true, nom};
     }
 
 private:
@@ -147,14 +147,29 @@ private:
         bool pleine = false;
         QString nom;
     };
+    static constexpr size_t CasesDepart = 256;
+
+    // The slot that holds the key, or the empty one where it goes (counted as filled).
+    size_t Libre(const Cle& cle) {
+        size_t i = Place(cle);
+        while (cases_[i].pleine && cases_[i].cle != cle)
+            i = (i + 1) & (cases_.size() - 1);
+        if (!cases_[i].pleine) ++nombre_;
+        return i;
+    }
+    void Agrandit() {
+        std::vector<Case> anciennes(cases_.size() * 2);
+        anciennes.swap(cases_);
+        nombre_ = 0;
+        for (Case& c : anciennes)
+            if (c.pleine) cases_[Libre(c.cle)] = std::move(c);
+    }
     size_t Place(const Cle& cle) const {
         const uint64_t h = (cle.first * 0x9E3779B97F4A7C15ULL) ^ (cle.second * 0xC2B2AE3D27D4EB4FULL);
         return static_cast<size_t>(h >> 32) & (cases_.size() - 1);
     }
     void Vide() {
-        if (nombre_ == 0) return;
-        for (Case& c : cases_)
-            c = {};
+        cases_.clear();
         nombre_ = 0;
     }
 

@@ -162,4 +162,29 @@ TEST_F(NomArtisteTest, TheCodesBytesNameTheSameArtists) {
     compare("after the lists changed");
 }
 
+// Names kept for many more pairs than a first list holds, past the bound where the kept names are let
+// go: each pair is named right the first time, again from the names kept, and once the lists change.
+TEST_F(NomArtisteTest, ManyPairsOfCodesAreNamedRightAsTheKeptNamesGrowAndAreLetGo) {
+    constexpr int artistes = 3000, paires = 9000;
+    for (int i = 0; i < artistes; ++i) {
+        ListeArtisteCodeEtLibelle[0].Ajoute(QStringLiteral("Artiste %1").arg(i));
+        ListeArtisteCodeEtLibelle[1].Ajoute(QStringLiteral("B%1").arg(i, 4, 10, QChar(u'0')));
+    }
+    const auto code = [](int i) { return QStringLiteral("B%1").arg(i, 4, 10, QChar(u'0')).toLatin1(); };
+    const auto tour = [&](const char* quand) {
+        for (int i = 0; i < paires; ++i) {
+            const int premier = i % artistes, second = i / artistes;
+            ASSERT_EQ(NomArtisteOctets(code(premier), code(second)),
+                      QStringLiteral("Artiste %1 + Artiste %2").arg(premier).arg(second))
+                << quand << " " << i;
+        }
+    };
+    tour("first");
+    tour("again");
+    ListeArtisteCodeEtLibelle[0].Ajoute(QStringLiteral("Dernier"));
+    ListeArtisteCodeEtLibelle[1].Ajoute(QStringLiteral("Z9999"));
+    EXPECT_EQ(NomArtisteOctets("Z9999", "B0001"), "Dernier + Artiste 1") << "the lists changed";
+    tour("after the lists changed");
+}
+
 } // namespace
