@@ -5,7 +5,8 @@
 // its batch download of a 20 MB file, printed beside curl's download of the same file from the same
 // server, with the disk syncs the batch asked for. Goals: the browser's longest hold of the event loop
 // under 100 ms; the batch in under 2 s with the same, at 0.8 of curl's speed or better, and made durable
-// once, at its end (the file's sync and its folder's).
+// once, at its end (the file's sync and its folder's). Beside it, curl's download followed by a sync of
+// its file: the same durable work, whose time the disk sets as much as the network.
 
 #include "compte_syncs.h"
 #include "ecart_boucle.h"
@@ -29,6 +30,8 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     // As the program's start does: without it every listed entry's date reads the time-zone file again.
@@ -180,6 +183,20 @@ int main(int argc, char** argv) {
     // The batch's speed as a share of curl's: the same bytes, server and disk.
     const double part = secondesLot > 0 ? secondesCurl / secondesLot : 0;
     std::printf("ftp_batch_20MB_to_curl_speed: %.2f x\n", part);
+    // The same durable work as the batch's: curl's file then synced, as the batch syncs its own. On a
+    // disk that writes slower than the loopback brings the bytes, this is the bound of any import that
+    // keeps what it received.
+    QElapsedTimer dureeSync;
+    dureeSync.start();
+    const int fd = ::open(QFile::encodeName(copieCurl).constData(), O_RDONLY | O_CLOEXEC);
+    const bool synce = fd >= 0 && ::fdatasync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (synce) {
+        const double secondesDurable = secondesCurl + static_cast<double>(dureeSync.nsecsElapsed()) / 1e9;
+        std::printf("ftp_curl_20MB_then_sync_time: %.3f s\n", secondesDurable);
+        std::printf("ftp_batch_20MB_to_curl_then_sync_speed: %.2f x\n",
+                    secondesLot > 0 ? secondesDurable / secondesLot : 0);
+    }
     bool tenus = true;
     if (part < 0.8) {
         std::printf("ftp_batch_20MB_to_curl_speed: below its goal of 0.8 x\n");
