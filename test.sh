@@ -54,7 +54,7 @@ suite() {
     (cd "$1" && ctest --output-on-failure -j"$jobs")
 }
 
-# Both trees take some 11 GB together (the sanitizer's test programs weigh some 300 MB each): say what
+# Both trees take some 10 GB together (the sanitizer's test programs weigh some 300 MB each): say what
 # the disk has, so that a build stopped by a full disk says so at once.
 libre=$(df -Pk . | awk 'NR == 2 { print int($4 / 1048576) }')
 echo "== disk: ${libre} GB free here"
