@@ -95,7 +95,7 @@ bool ProgrammeAudioTest::RepondSonde() {
            station.Textes().constLast() == QStringLiteral("<Info:Ok>");
 }
 
-void ProgrammeAudioTest::EstLeSon(const std::vector<float>& lu, double secondes, int canaux) {
+void ProgrammeAudioTest::EstLeSon(const std::vector<float>& lu, double secondes, int canaux) const {
     ASSERT_GT(lu.size(), size_t(canaux));
     int64_t premier = -1, dernier = -1;
     for (size_t i = 0; i < lu.size(); ++i)
@@ -103,7 +103,9 @@ void ProgrammeAudioTest::EstLeSon(const std::vector<float>& lu, double secondes,
             if (premier < 0) premier = int64_t(i) / canaux;
             dernier = int64_t(i) / canaux;
         }
-    ASSERT_GE(premier, 0) << "nothing was heard";
+    // What the program said of its devices and carts meanwhile tells a silent output from a late one.
+    ASSERT_GE(premier, 0) << "nothing was heard in " << lu.size() / size_t(canaux) << " frames\n"
+                          << Log().right(4000).toStdString();
     const int64_t trames = dernier - premier + 1;
     // Played to its end: its length is the sound's (a fade-in at its start, as its cue points say).
     EXPECT_NEAR(double(trames) / 48000.0, secondes, 0.05 * secondes);

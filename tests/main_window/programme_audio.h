@@ -33,7 +33,7 @@ protected:
     double SecondesSon() const { return secondes_; }
     // A tone's length, level and frequency in what a device received (stereo, 48 kHz), the silence
     // around it left out.
-    static void EstLeSon(const std::vector<float>& lu, double secondes, int canaux = 2);
+    void EstLeSon(const std::vector<float>& lu, double secondes, int canaux = 2) const;
     // What the program holds of the system: its descriptors, mappings (those of fonts left out) and
     // threads. A mapping of a file (a library, a memory file, a sound server's shared segment) is kept
     // by its path; the anonymous ones only counted, since the allocator maps and keeps regions of its
