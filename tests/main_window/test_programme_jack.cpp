@@ -104,13 +104,16 @@ protected:
             t += it.key() + " -> " + it.value().join(',') + '\n';
         return t.toStdString();
     }
-    // What two of the program's ports carry while `cart` plays, from before its start to a second past
-    // its sound's length, recorded by a JACK client of the test.
+    // What two of the program's ports carry while `cart` plays, from before its start to half a second
+    // of the server's frames past its end, recorded by a JACK client of the test. The end is the cart's
+    // own status: a loaded server's frames run late, then catch up faster than the clock.
     std::vector<float> EnregistreLeJeu(const QString& cart, const QString& gauche, const QString& droite) {
         EnregistreurJack rec({gauche, droite}, secondes + 5);
         EXPECT_TRUE(rec.Pret());
+        const qsizetype avant = statut.Textes().size();
         EXPECT_TRUE(Joue(cart)) << statut.Textes().join('\n').toStdString();
-        const int64_t jusqua = int64_t(secondes + 1) * 48000;
+        EXPECT_TRUE(FinDuJeu(cart, avant)) << statut.Textes().join('\n').toStdString();
+        const int64_t jusqua = rec.Trames() + 24000;
         EXPECT_TRUE(Jusqua([&] { return rec.Trames() >= jusqua; }, 120000));
         return rec.Arrete();
     }

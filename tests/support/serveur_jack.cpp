@@ -145,7 +145,8 @@ struct EnregistreurJack::Etat {
     std::vector<jack_port_t*> ports;
     std::vector<float> echantillons;
     std::atomic<size_t> trames{0};
-    std::atomic<bool> enMarche{true};
+    // Off until the ports are connected: what came before is no part of the recording.
+    std::atomic<bool> enMarche{false};
     // The library's notifications of connections made, for the constructor's wait.
     std::mutex mutex;
     std::condition_variable connecte;
@@ -156,7 +157,7 @@ namespace {
 
 int Enregistre(jack_nframes_t n, void* e) {
     auto* etat = static_cast<EnregistreurJack::Etat*>(e);
-    if (!etat->enMarche.load()) return 0;
+    if (!etat->enMarche.load(std::memory_order_acquire)) return 0;
     const size_t canaux = etat->ports.size();
     const size_t debut = etat->trames.load(std::memory_order_relaxed);
     const size_t place = etat->echantillons.size() / canaux - debut;
@@ -206,6 +207,10 @@ EnregistreurJack::EnregistreurJack(const QStringList& ports, double secondes) : 
     };
     std::unique_lock verrou(etat_->mutex);
     pret_ = etat_->connecte.wait_for(verrou, std::chrono::seconds(60), tousConnectes);
+    // The process callback writes nothing while off, so the count starts again from here; the frames
+    // a loaded server ran while the connections were being made would otherwise fill the recording.
+    etat_->trames.store(0, std::memory_order_relaxed);
+    etat_->enMarche.store(pret_, std::memory_order_release);
 }
 
 int64_t EnregistreurJack::Trames() const {
