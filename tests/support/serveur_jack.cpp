@@ -150,7 +150,6 @@ struct EnregistreurJack::Etat {
     // The library's notifications of connections made, for the constructor's wait.
     std::mutex mutex;
     std::condition_variable connecte;
-    int connexions = 0;
 };
 
 namespace {
@@ -174,10 +173,8 @@ int Enregistre(jack_nframes_t n, void* e) {
 void Connexion(jack_port_id_t, jack_port_id_t, int faite, void* e) {
     auto* etat = static_cast<EnregistreurJack::Etat*>(e);
     if (!faite) return;
-    {
-        std::lock_guard verrou(etat->mutex);
-        ++etat->connexions;
-    }
+    // Taken, so that the notification cannot fall between the waiter's look and its sleep.
+    { const std::lock_guard verrou(etat->mutex); }
     etat->connecte.notify_all();
 }
 
@@ -207,9 +204,8 @@ EnregistreurJack::EnregistreurJack(const QStringList& ports, double secondes) : 
     };
     std::unique_lock verrou(etat_->mutex);
     pret_ = etat_->connecte.wait_for(verrou, std::chrono::seconds(60), tousConnectes);
-    // The process callback writes nothing while off, so the count starts again from here; the frames
-    // a loaded server ran while the connections were being made would otherwise fill the recording.
-    etat_->trames.store(0, std::memory_order_relaxed);
+    // Only now: the frames a loaded server ran while the connections were being made would otherwise
+    // fill the recording.
     etat_->enMarche.store(pret_, std::memory_order_release);
 }
 
