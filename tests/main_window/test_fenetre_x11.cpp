@@ -96,6 +96,34 @@ protected:
         return AttendX11(
             [&] { return w.isVisible() && Cadre(w) != w.geometry() && CadreX11(w) == Cadre(w); });
     }
+    // True once openbox has handled every request sent until now: it manages a window mapped after
+    // them only once it has handled those. Where openbox stacks that window, and whether it focuses it,
+    // follow its focus-stealing rules, whose times vary from run to run: the window takes no focus,
+    // and only its presence in the stacking is awaited.
+    static bool TraiteParOpenbox() {
+        QWidget sonde(nullptr, Qt::Window | Qt::WindowDoesNotAcceptFocus);
+        sonde.setGeometry(900, 700, 40, 30);
+        sonde.show();
+        const auto x = static_cast<quint32>(sonde.winId());
+        return AttendX11([&] { return PileX11().contains(x); });
+    }
+    // Where both windows stand in openbox's stacking, bottom first, and which window is active.
+    static std::string PileTexte(const QWidget& haut, const QWidget& bas) {
+        const QList<quint32> pile = PileX11();
+        const auto place = [&](const QWidget& w) {
+            return pile.indexOf(
+                static_cast<quint32>(w.windowHandle() ? w.windowHandle()->winId() : w.winId()));
+        };
+        const QWidget* active = QApplication::activeWindow();
+        return QStringLiteral("%1 at %2 and %3 at %4 of %5, active: %6")
+            .arg(haut.objectName())
+            .arg(place(haut))
+            .arg(bas.objectName())
+            .arg(place(bas))
+            .arg(pile.size())
+            .arg(active ? active->objectName() : QStringLiteral("none"))
+            .toStdString();
+    }
     // The window's frame as Qt's window has it (the widget keeps the one of its last move).
     static QRect Cadre(const QWidget& w) {
         return w.windowHandle() ? w.windowHandle()->frameGeometry() : QRect();
@@ -286,18 +314,18 @@ TEST_F(FenetreX11, TheFTPWindowIsAboveTheSettingsWindowOnceItsSaveDialogIsAnswer
     Dialogues_().reponsesTexte = {DossierDownload[0] + QStringLiteral("jingle.wav")};
     f->CommandFTP_Click(3);
     ASSERT_EQ(Dialogues_().demandesFichier.size(), 1) << "the save dialog";
-    // Every request sent meanwhile handled by openbox: a window kept on top, mapped after them, is
-    // above both.
-    {
-        QWidget sonde(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
-        sonde.setGeometry(900, 700, 40, 30);
-        sonde.show();
-        ASSERT_TRUE(AttendX11([&] { return AuDessusX11(sonde, *f) && AuDessusX11(sonde, *reglages); }));
-    }
-    EXPECT_TRUE(AuDessusX11(*f, *reglages)) << "the settings window came back above the FTP window";
+    // The windows come back once openbox has handled what the program asked, and Qt asks the FTP
+    // window's activation only once the window is mapped again: the end awaited, then held while openbox
+    // handles everything sent until then.
+    EXPECT_TRUE(AttendX11([&] { return AuDessusX11(*f, *reglages) && QApplication::activeWindow() == f; }))
+        << "the settings window came back above the FTP window, or the FTP window is not the active one: "
+        << PileTexte(*f, *reglages);
+    ASSERT_TRUE(TraiteParOpenbox());
+    EXPECT_TRUE(AuDessusX11(*f, *reglages))
+        << "the settings window came back above the FTP window: " << PileTexte(*f, *reglages);
+    EXPECT_EQ(QApplication::activeWindow(), f) << "the operator's window";
     EXPECT_TRUE(f->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "kept on top again";
     EXPECT_TRUE(reglages->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(AttendX11([&] { return QApplication::activeWindow() == f; })) << "the operator's window";
 }
 
 // The floating menu at the screen's top left, where a window's place keys default to: "Recherche par
