@@ -104,16 +104,12 @@ protected:
         QWidget sonde(nullptr, Qt::Window | Qt::WindowDoesNotAcceptFocus);
         sonde.setGeometry(900, 700, 40, 30);
         sonde.show();
-        const auto x = static_cast<quint32>(sonde.winId());
-        return AttendX11([&] { return PileX11().contains(x); });
+        return AttendX11([&] { return PileX11().contains(IdentifiantX11(sonde)); });
     }
     // Where both windows stand in openbox's stacking, bottom first, and which window is active.
     static std::string PileTexte(const QWidget& haut, const QWidget& bas) {
         const QList<quint32> pile = PileX11();
-        const auto place = [&](const QWidget& w) {
-            return pile.indexOf(
-                static_cast<quint32>(w.windowHandle() ? w.windowHandle()->winId() : w.winId()));
-        };
+        const auto place = [&](const QWidget& w) { return pile.indexOf(IdentifiantX11(w)); };
         const QWidget* active = QApplication::activeWindow();
         return QStringLiteral("%1 at %2 and %3 at %4 of %5, active: %6")
             .arg(haut.objectName())

@@ -155,21 +155,15 @@ QList<quint32> PileX11() {
     return pile;
 }
 
-namespace {
-
-// The window's X11 window as it stands: a window whose flags changed while shown (kept on top, then
-// not) has a new one, which its widget's winId() does not follow.
-xcb_window_t FenetreX(const QWidget& fenetre) {
+quint32 IdentifiantX11(const QWidget& fenetre) {
     const QWindow* w = fenetre.windowHandle();
-    return static_cast<xcb_window_t>(w ? w->winId() : fenetre.winId());
+    return static_cast<quint32>(w ? w->winId() : fenetre.winId());
 }
-
-} // namespace
 
 bool AuDessusX11(const QWidget& haut, const QWidget& bas) {
     const QList<quint32> pile = PileX11();
-    const qsizetype h = pile.indexOf(FenetreX(haut));
-    const qsizetype b = pile.indexOf(FenetreX(bas));
+    const qsizetype h = pile.indexOf(IdentifiantX11(haut));
+    const qsizetype b = pile.indexOf(IdentifiantX11(bas));
     return h >= 0 && b >= 0 && h > b;
 }
 
@@ -215,7 +209,7 @@ QString TitreX11(xcb_connection_t* c, xcb_window_t w) {
 QRect CadreX11(const QWidget& fenetre) {
     xcb_connection_t* c = Connexion();
     if (!c) return {};
-    return CadreX11(c, FenetreX(fenetre));
+    return CadreX11(c, IdentifiantX11(fenetre));
 }
 
 std::optional<FenetreX11Autre> FenetreX11Titree(const QString& debutDuTitre) {

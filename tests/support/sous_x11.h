@@ -45,6 +45,9 @@ private:
 // In the child: the windows the window manager manages, from the bottom of its stacking to its top
 // (_NET_CLIENT_LIST_STACKING of the root window).
 QList<quint32> PileX11();
+// The window's X11 window as it stands: a window whose flags changed while shown (kept on top, then
+// not) has a new one, which its widget's winId() does not follow.
+quint32 IdentifiantX11(const QWidget& fenetre);
 // In the child: both windows are in the window manager's stacking, the first above the second.
 bool AuDessusX11(const QWidget& haut, const QWidget& bas);
 // In the child: the rectangle on the screen of the window manager's frame around the window (the
