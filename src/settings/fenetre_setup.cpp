@@ -7,6 +7,8 @@
 #include "settings/setup.h"
 #include "settings/voisins_setup.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -114,6 +117,8 @@ bool FenetreSetup::eventFilter(QObject* objet, QEvent* evenement) {
             setup_.Form_KeyUp(code, shift);
         return false;
     }
+    case QEvent::Wheel:
+        return RenvoieMolette(widget, evenement);
     case QEvent::FocusIn:
         if (auto* texte = qobject_cast<QLineEdit*>(widget);
             texte && texte->objectName().startsWith(QStringLiteral("TexteLibBanque_")))
@@ -122,6 +127,22 @@ bool FenetreSetup::eventFilter(QObject* objet, QEvent* evenement) {
     default:
         return false;
     }
+}
+
+// A turn of the wheel to scroll a page must not change the list, slider or number box that happens to
+// pass under the mouse: such a control takes the wheel only once the operator has given it the focus,
+// and otherwise the page that holds it scrolls.
+bool FenetreSetup::RenvoieMolette(QWidget* widget, QEvent* evenement) {
+    // A page's own scroll bar is the one that scrolls.
+    const bool reglable = qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+                          (qobject_cast<QAbstractSlider*>(widget) && !qobject_cast<QScrollBar*>(widget));
+    if (!reglable || widget->hasFocus()) return false;
+    for (QWidget* parent = widget->parentWidget(); parent && parent != this; parent = parent->parentWidget())
+        if (auto* zone = qobject_cast<QScrollArea*>(parent)) {
+            QCoreApplication::sendEvent(zone->viewport(), evenement);
+            break;
+        }
+    return true;
 }
 
 void FenetreSetup::Restyle() {

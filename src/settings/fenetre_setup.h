@@ -43,6 +43,8 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
+    // The wheel over a list, slider or number box without the focus scrolls its page instead.
+    bool RenvoieMolette(QWidget* widget, QEvent* evenement);
     void ElargitPeripheriques();
 
     FrmSetup& setup_;

@@ -1,11 +1,12 @@
 // The program's windows on the demo station at their own sizes, as the operator reads them: every
 // control inside its window (a page may scroll down, never sideways) and every caption, value, title
-// and column shown whole.
+// and column shown whole; a wheel turn over a page scrolls it and changes no setting.
 
 #include "accessories/commandes_menu.h"
 #include "accessories/frm_clock.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "main_window/menus_barre.h"
 #include "main_window/station_chargement.h"
 #include "recorder/widgets_enregistreur.h"
 #include "settings/fenetre_setup.h"
@@ -14,12 +15,19 @@
 #include "support/controles_coupes.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAction>
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace {
@@ -139,5 +147,85 @@ TEST_F(FenetresEntieres, TheDemoStationsNatureColoursReadOnItsSongList) {
         EXPECT_GE(Contraste(texte, fond), 4.5) << nature << ": " << texte.name().toStdString();
     }
 }
+
+struct CasMolette {
+    const char* page;
+    const char* controle;
+};
+
+// The wheel over the settings window: a turn to scroll a page never changes the list, slider or number
+// box that passes under the mouse; once the operator gives one the focus, it takes the wheel as usual.
+class MoletteReglages : public FenetresEntieres, public ::testing::WithParamInterface<CasMolette> {
+protected:
+    // The settings window from "Options..." of the menu, on the page of that title.
+    bool OuvrePage(const QString& titre) {
+        QAction* options = FrmMain::Menus().Entree(QStringLiteral("Mnu01_Options"));
+        if (!options) return false;
+        options->trigger();
+        QApplication::processEvents();
+        if (!reglages->isVisible()) return false;
+        QTabWidget* onglets = reglages->Onglets();
+        for (int i = 0; i < onglets->count(); ++i)
+            if (onglets->tabText(i) == titre) onglets->setCurrentIndex(i);
+        QApplication::processEvents();
+        return onglets->tabText(onglets->currentIndex()) == titre;
+    }
+    // One notch of the wheel downwards over the control's middle, as the window system sends it.
+    static void TourDeMolette(QWidget* controle) {
+        const QPointF milieu = QRectF(controle->rect()).center();
+        QWheelEvent molette(milieu, controle->mapToGlobal(milieu), QPoint(), QPoint(0, -120), Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(controle, &molette);
+        QApplication::processEvents();
+    }
+    static int Valeur(QWidget* controle) {
+        if (auto* liste = qobject_cast<QComboBox*>(controle)) return liste->currentIndex();
+        if (auto* curseur = qobject_cast<QAbstractSlider*>(controle)) return curseur->value();
+        return -1;
+    }
+    static QScrollBar* Defilement(QWidget* controle) {
+        for (QWidget* parent = controle->parentWidget(); parent; parent = parent->parentWidget())
+            if (auto* zone = qobject_cast<QScrollArea*>(parent)) return zone->verticalScrollBar();
+        return nullptr;
+    }
+};
+
+TEST_P(MoletteReglages, AWheelTurnScrollsThePageAndLeavesAnUnfocusedControlAlone) {
+    ASSERT_TRUE(Charge());
+    ASSERT_TRUE(OuvrePage(QString::fromUtf8(GetParam().page)));
+    auto* controle = reglages->findChild<QWidget*>(QString::fromLatin1(GetParam().controle));
+    ASSERT_NE(controle, nullptr);
+    ASSERT_TRUE(controle->isEnabled());
+    QScrollBar* defilement = Defilement(controle);
+    ASSERT_NE(defilement, nullptr);
+    // Kept in the middle of its range, so that a turn either way would show.
+    if (auto* curseur = qobject_cast<QAbstractSlider*>(controle))
+        curseur->setValue((curseur->minimum() + curseur->maximum()) / 2);
+    const int avant = Valeur(controle);
+    const bool modifie = ::Setup().SetupModifie;
+    const int position = defilement->value();
+    ASSERT_FALSE(controle->hasFocus());
+
+    TourDeMolette(controle);
+    EXPECT_EQ(Valeur(controle), avant) << "the control under the mouse is unchanged";
+    EXPECT_EQ(::Setup().SetupModifie, modifie) << "nothing to save";
+    if (defilement->maximum() > position) {
+        EXPECT_GT(defilement->value(), position) << "the page scrolled instead";
+    }
+
+    // Given the focus by the operator, the control takes the wheel.
+    QApplication::setActiveWindow(reglages.get());
+    controle->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(controle->hasFocus());
+    TourDeMolette(controle);
+    EXPECT_NE(Valeur(controle), avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controles, MoletteReglages,
+                         ::testing::Values(CasMolette{"Audio", "ComboSortieNumeriqueFormat_0"},
+                                           CasMolette{"Audio", "SliderAnalogLevelOut_0"},
+                                           CasMolette{"Flux Web", "SliderVolumeFluxWeb_0"}),
+                         [](const auto& cas) { return std::string(cas.param.controle); });
 
 } // namespace
