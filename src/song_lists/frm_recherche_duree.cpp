@@ -279,8 +279,16 @@ void FrmRechercheDuree::InitGeneral() {
             natures[static_cast<size_t>(i)]->setCheckState(0, liste[i] == u'1' ? Qt::Checked : Qt::Unchecked);
     });
     p.Etape(50, [&] {
-        const QString categories =
-            LectureIni(NomFichierSettings(), Section, QStringLiteral("Categories"), {});
+        // Before the first search nothing stored says which categories go with the default natures:
+        // a nature ticked then has its categories ticked, as the operator's tick of it would, so that
+        // what the tree shows is what the search finds.
+        const QString jamais = QStringLiteral("\u0001");
+        QString categories = LectureIni(NomFichierSettings(), Section, QStringLiteral("Categories"), jamais);
+        if (categories == jamais) {
+            categories.clear();
+            for (QTreeWidgetItem* nature : natures)
+                if (nature->checkState(0) == Qt::Checked) CheckChildren(nature);
+        }
         const auto morceaux = static_cast<int>(std::lround(categories.size() / 5.0));
         for (int k = 0; k < morceaux; ++k) {
             const QString piece = categories.mid(5 * k, 5);
@@ -460,7 +468,9 @@ void FrmRechercheDuree::AjouteLigne(const QString&) {
     const QString categorie = e.Lit(EnregMorceau::CodeCategorie);
     for (const QString& item : Listes::ListeCategorie.Items())
         if (QStringView(item).mid(35, 5) == categorie) {
-            cellules[Categorie] = item.left(30);
+            // The label without the blanks that pad it in the list, which a narrow column would show
+            // as a cut text.
+            cellules[Categorie] = TrimBlancs(item.left(30));
             break;
         }
     const QString creation = e.Lit(EnregMorceau::DateCreation);

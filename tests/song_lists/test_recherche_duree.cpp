@@ -39,6 +39,11 @@ protected:
         Ajoute("JIN00001", "F jingle", 200, "JIN01");
         Ajoute("00000006", "G très long", 50000, "00001");
         Listes::ReInitData("FrmMain:InitGeneral");
+        // The ticks an earlier search left: the default nature without any of its categories.
+        if (dejaCherche) {
+            ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("RechercheDuree"),
+                                    QStringLiteral("Categories"), {}));
+        }
         RecherchesDuree::Affiche(true);
         f = RecherchesDuree::Fenetre();
         ASSERT_TRUE(f);
@@ -95,18 +100,54 @@ protected:
 
     FrmRechercheDuree* f = nullptr;
     std::unique_ptr<InstallationListes> installation;
+    bool dejaCherche = true;
 };
 
-TEST_F(RechercheDuree, WithTheDefaultsNothingIsTickedAndNothingIsRead) {
+// Ticks stored by an earlier search are shown as they were: a nature whose categories were all left
+// unticked selects nothing.
+TEST_F(RechercheDuree, AStoredNatureWithoutCategoriesSelectsNothing) {
     EXPECT_EQ(Noeud("Mus")->checkState(0), Qt::Checked);
-    EXPECT_EQ(f->TexteDuree[0]->text(), "180");
-    EXPECT_EQ(f->TexteDuree[1]->text(), "240");
+    EXPECT_EQ(Noeud("Mus00001")->checkState(0), Qt::Unchecked);
     f->CommandChercherDuree_Click();
     EXPECT_TRUE(Codes().isEmpty());
     EXPECT_EQ(EnteteTitre(), "Titre (0)");
     EXPECT_EQ(Reglage("Liste"), "00000");
     EXPECT_EQ(Reglage("Categories"), "");
     EXPECT_EQ(f->CochesOperateur, 0) << "the program's ticks raise no handler";
+}
+
+class PremiereOuverture : public RechercheDuree {
+protected:
+    PremiereOuverture() { dejaCherche = false; }
+};
+
+// The first opening, before any search: the default nature is ticked with its categories, and the
+// search finds what the tree shows; the category cells show the label alone.
+TEST_F(PremiereOuverture, TheDefaultNatureComesWithItsCategoriesAndItsSongsAreFound) {
+    EXPECT_EQ(f->TexteDuree[0]->text(), "180");
+    EXPECT_EQ(f->TexteDuree[1]->text(), "240");
+    EXPECT_EQ(Noeud("Mus")->checkState(0), Qt::Checked);
+    EXPECT_EQ(Noeud("Mus00001")->checkState(0), Qt::Checked);
+    EXPECT_EQ(Noeud("Mus00002")->checkState(0), Qt::Checked);
+    EXPECT_EQ(Noeud("Jin")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Noeud("JinJIN01")->checkState(0), Qt::Unchecked);
+    f->CommandChercherDuree_Click();
+    EXPECT_EQ(Codes(), (QStringList{"00000001", "00000002", "00000005"}));
+    EXPECT_EQ(Reglage("Liste"), "10000");
+    const ModeleListeMorceaux& m = f->ListViewMorceaux().Modele();
+    for (int l = 0; l < m.NbLignes(); ++l)
+        EXPECT_EQ(m.Texte(l, FrmRechercheDuree::Categorie), m.Texte(l, FrmRechercheDuree::Id) == u"00000005"
+                                                                ? QStringLiteral("pop")
+                                                                : QStringLiteral("Rock"));
+    EXPECT_EQ(f->CochesOperateur, 0) << "the program's ticks raise no handler";
+
+    // What that search stored comes back as stored, also when the operator then unticked everything.
+    Coche("Mus", false);
+    f->CommandChercherDuree_Click();
+    RecherchesDuree::Affiche(false);
+    RecherchesDuree::Affiche(true);
+    EXPECT_EQ(Noeud("Mus")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Noeud("Mus00001")->checkState(0), Qt::Unchecked);
 }
 
 struct CasCoches {
