@@ -18,6 +18,7 @@
 #include "main_window/entretien_audio.h"
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
+#include "main_window/gestion_clavier.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/timer_cartouches.h"
 #include "main_window/utilitaires_fenetre.h"
@@ -54,7 +55,8 @@ QDateTime Maintenant() {
 void PremierFocus() {
     const Frm_Main* f = FenetreFrmMain();
     if (PremierFocusDonne || !f || !f->isVisible()) return;
-    Listes::SetFocusOnList();
+    // The operator was quicker: the control they chose keeps the focus, and what they type there.
+    if (!FrmMain::FocusDonneParOperateur()) Listes::SetFocusOnList();
     PremierFocusDonne = true;
 }
 

@@ -10,6 +10,7 @@
 #include "main_window/gestion_clavier.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -46,6 +47,12 @@ ToucheTenue& Tenue() {
     return tenue;
 }
 
+// Set once the operator has put the focus on a control of the main window (a click, Tab, a shortcut).
+bool& FocusChoisi() {
+    static bool choisi = false;
+    return choisi;
+}
+
 class FiltreClavier : public QObject {
 public:
     explicit FiltreClavier(QWidget* fenetre) : fenetre_(fenetre) {}
@@ -53,6 +60,7 @@ public:
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override {
         const QEvent::Type type = evenement->type();
+        if (type == QEvent::FocusIn) NoteFocus(objet, *static_cast<QFocusEvent*>(evenement));
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
         const auto* touche = static_cast<QKeyEvent*>(evenement);
         // Every window's key, before its handlers hand it to the dispatcher through the hook.
@@ -71,6 +79,16 @@ protected:
     }
 
 private:
+    // A control of the window that the operator clicked or tabbed to keeps the focus the start would
+    // otherwise give to the source list: what they then type goes where they put it.
+    void NoteFocus(QObject* objet, const QFocusEvent& focus) const {
+        if (!fenetre_ || !objet->isWidgetType() || static_cast<QWidget*>(objet)->window() != fenetre_) return;
+        const Qt::FocusReason raison = focus.reason();
+        if (raison == Qt::MouseFocusReason || raison == Qt::TabFocusReason ||
+            raison == Qt::BacktabFocusReason || raison == Qt::ShortcutFocusReason)
+            FocusChoisi() = true;
+    }
+
     static void NoteTouche(QEvent::Type type, const QKeyEvent& touche) {
         if (type == QEvent::KeyRelease)
             NoteRelache(touche);
@@ -117,9 +135,14 @@ QPointer<FiltreClavier>& Filtre() {
 
 } // namespace
 
+bool FocusDonneParOperateur() {
+    return FocusChoisi();
+}
+
 void InstalleClavier(QObject* fenetre) {
     delete Filtre().data();
     Tenue() = {};
+    FocusChoisi() = false;
     OublieTouchesTenues();
     auto* w = qobject_cast<QWidget*>(fenetre);
     if (!w) {

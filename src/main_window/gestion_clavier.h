@@ -38,5 +38,7 @@ bool RejoueClavierReseau(const QString& chaine, const QString& expediteur, const
 // Installs the dispatcher: the foundation's hook for the other windows, and the filter through which
 // the main window (`fenetre`) sees its keys before its controls. Null removes both.
 void InstalleClavier(QObject* fenetre);
+// True once the operator has put the focus on a control of the main window since its keys were installed.
+bool FocusDonneParOperateur();
 
 } // namespace FrmMain

@@ -17,6 +17,7 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/vb.h"
+#include "main_window/entretien_timer.h"
 #include "main_window/station_chargement.h"
 #include "settings/fenetre_setup.h"
 #include "settings/setup.h"
@@ -296,6 +297,48 @@ TEST_F(RechercheApresDemarrage, ASearchRightAfterTheWindowShowsLoadsNoFontInItsY
     QTimer::singleShot(60000, &boucle, &QEventLoop::quit);
     boucle.exec();
     EXPECT_EQ(PolicesEnAttente(), 0);
+}
+
+// The operator clicks the title box as soon as the window shows, before the main timer's first tick
+// gives the focus to the source list, and types a title's first letter and Enter: the box keeps the focus,
+// what was typed is in it, and the search ran on it.
+TEST_F(RechercheApresDemarrage, WhatTheOperatorTypesRightAfterTheWindowShowsIsKeptAndSearched) {
+    ASSERT_TRUE(Charge());
+    fenetre->show();
+    QApplication::setActiveWindow(fenetre.get());
+    QApplication::processEvents();
+    QLineEdit* boite = PanneauDesListes()->TextRechercheDansLaBase;
+    ASSERT_TRUE(boite && boite->isVisible());
+    // The search on the title's first letters, as the operator types them.
+    ::Setup().ListeComportement.DefinitSelectionne(11, false);
+
+    // What the window system's click on the box does.
+    boite->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), boite) << "the click gave the box the focus";
+    TimerMain_Timer();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), boite)
+        << "the first tick left the focus where the operator put it";
+
+    // The keys go where the window system sends them: to the control that has the focus.
+    for (const auto& [touche, texte] :
+         {std::pair{Qt::Key_J, QStringLiteral("J")}, std::pair{Qt::Key_Return, QStringLiteral("\r")}}) {
+        QWidget* cible = QApplication::focusWidget();
+        ASSERT_NE(cible, nullptr);
+        QKeyEvent appui(QEvent::KeyPress, touche, Qt::NoModifier, texte);
+        QApplication::sendEvent(cible, &appui);
+        QKeyEvent relache(QEvent::KeyRelease, touche, Qt::NoModifier, texte);
+        QApplication::sendEvent(cible, &relache);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(boite->text(), QStringLiteral("J"));
+    const ModeleListeMorceaux& liste = PanneauDesListes()->Liste(0).Modele();
+    ASSERT_GT(liste.NbLignes(), 0) << "the search ran on the typed text";
+    EXPECT_TRUE(liste.Texte(0, 0).startsWith(u"Jingle")) << liste.Texte(0, 0).toStdString();
+
+    // Later ticks leave the focus alone too.
+    TimerMain_Timer();
+    EXPECT_EQ(QApplication::focusWidget(), boite);
 }
 
 } // namespace
