@@ -95,7 +95,11 @@ QString SelectionFichierSon(int16_t noLig, bool forcerLaVerificationSonDuServeur
     QDateTime dateFichier = dateLigne;
     if (forcerLaVerificationSonDuServeur && !TrimBlancs(serveur).isEmpty())
         dateFichier = DateDuServeur(serveur);
-    if (EcartSecondes(dateLigne, dateFichier) > EcartToleresSecondes) {
+    // A server file that is gone has not changed: the cart keeps the sound it has, its local copy
+    // where there is one, instead of being sent to a file that cannot be read.
+    if (EcartSecondes(dateLigne, dateFichier) > EcartToleresSecondes &&
+        (!forcerLaVerificationSonDuServeur ||
+         File_Exist(serveur, QStringLiteral("FrmMain:SelectionFichierSon")))) {
         relireDuree = true;
         return serveur;
     }

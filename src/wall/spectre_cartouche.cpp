@@ -14,6 +14,7 @@
 #include "wall/face_cartouche.h"
 #include "wall/tuile_cartouche.h"
 
+#include <array>
 #include <vector>
 
 namespace Mur {
@@ -34,15 +35,39 @@ bool LigneExiste(int ligne) {
     return ligne >= Tableur().FixedRows() && ligne < Tableur().Rows();
 }
 
+// The sound of each cart whose removal the operator refused: the question is not asked again about
+// it until the cart holds another sound.
+std::array<QString, NbTuiles>& SonsGardes() {
+    static std::array<QString, NbTuiles> sons;
+    return sons;
+}
+
+QString SonDeLaCartouche(int16_t cartouche) {
+    const int ligne = TableurCartouches::Ligne(cartouche);
+    if (!LigneExiste(ligne)) return {};
+    const TableurCartouches& t = Tableur();
+    return t.TextMatrix(ligne, ColCart::Morceau) + u'|' + t.TextMatrix(ligne, ColCart::Fichier) + u'|' +
+           t.TextMatrix(ligne, ColCart::FichierLocal) + u'|' + t.TextMatrix(ligne, ColCart::DateFichier);
+}
+
 void DemandeSuppression(int16_t cartouche) {
+    const QString son = SonDeLaCartouche(cartouche);
+    QString& garde = SonsGardes()[static_cast<size_t>(cartouche)];
+    if (!son.isEmpty() && garde == son) return;
+    garde.clear();
     const TuileCartouche& t = Tuile(cartouche);
     const QString question = QStringLiteral("Fichier son non trouvé pour la cartouche: ") +
                              t.LabelIdCartouche.Caption + QStringLiteral(": ") +
                              t.LabelCartoucheTitre.Caption + QStringLiteral("\r\n\r\n") +
                              QStringLiteral("Voulez-vous supprimer la cartouche ?");
+    // "Non", which keeps the cart, is the default: an Enter meant for the wall must not remove it.
     const int reponse =
-        MessageBoite(question, BoutonsMsg::OuiNon | BoutonsMsg::Exclamation, CaptionFenetrePrincipale);
-    if (reponse == ReponseMsg::Oui) Voisin<MachineEtats>().EjecterCartouche(cartouche);
+        MessageBoite(question, BoutonsMsg::OuiNon | BoutonsMsg::Exclamation | BoutonsMsg::DefautBouton2,
+                     CaptionFenetrePrincipale);
+    if (reponse == ReponseMsg::Oui)
+        Voisin<MachineEtats>().EjecterCartouche(cartouche);
+    else if (reponse == ReponseMsg::Non)
+        garde = son;
 }
 
 void Redessine(Procedure& p, int16_t cartouche) {

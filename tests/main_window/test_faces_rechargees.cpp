@@ -3,16 +3,23 @@
 // its sound (the song update reloads them), then with the take's levels.
 
 #include "audio/pipes_carte.h"
+#include "carts/selection_fichier_son.h"
 #include "carts/tableur_cartouches.h"
+#include "carts/voisins_cartouches.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
+#include "foundation/chemins.h"
 #include "foundation/log_lignes.h"
+#include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "main_window/enregistrement_carte_station.h"
+#include "main_window/entretien_timer.h"
 #include "main_window/lignes_demarrage.h"
 #include "recorder/panneau_enregistreur.h"
 #include "station_demo.h"
+#include "support/doublures.h"
+#include "wall/spectre_cartouche.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QApplication>
@@ -226,6 +233,78 @@ TEST_F(FacesApresEnregistrement, ATakeAsLongAsTheOldSoundIsDrawnWithItsOwnLevels
     const Face copie = FaceDe(cartouche);
     ASSERT_TRUE(copie.onde);
     EXPECT_EQ(BarresPleines(copie.image, 8), 8) << "the take's local copy, not the old copy's cache";
+}
+
+// A cart whose song's server file is gone while the station works from its local copies: it plays
+// from its copy, and its face, drawn from the file it plays, never asks whether to remove it.
+class SonServeurDisparu : public FacesRechargees {
+protected:
+    // The first catalogue cart of the wall that has its local copy; -1 none.
+    static int CartouchePourvueDeCopie() {
+        for (int i = 0; i < 32; ++i)
+            if (Cellule(i, ColCart::Etat) == u"1" && !Cellule(i, ColCart::Morceau).trimmed().isEmpty() &&
+                !Cellule(i, ColCart::FichierLocal).trimmed().isEmpty())
+                return i;
+        return -1;
+    }
+    static bool Supprime(const QString& chemin) {
+        const auto natif = CheminNatif(chemin);
+        return natif && QFile::remove(*natif);
+    }
+    int QuestionsSuppression() const {
+        int n = 0;
+        for (const auto& q : Dialogues_().questions)
+            if (q.texte.startsWith(u"Fichier son non trouvé pour la cartouche: ")) ++n;
+        return n;
+    }
+};
+
+TEST_F(SonServeurDisparu, ACartPlayingFromItsLocalCopyIsNeverAskedAbout) {
+    ASSERT_TRUE(Charge());
+    Montre();
+    const int c = CartouchePourvueDeCopie();
+    ASSERT_GE(c, 0) << "the demo station copies its sounds locally";
+    ASSERT_TRUE(Supprime(Cellule(c, ColCart::Fichier))) << "the server file gone";
+    const int avant = QuestionsSuppression();
+
+    Voisin<MachineCartouches>().ClickBtnPlayGris(static_cast<int16_t>(c));
+    ASSERT_EQ(Cellule(c, ColCart::Etat), QStringLiteral("3")) << "on air from its copy";
+    for (int k = 0; k < 20; ++k) {
+        horloge.advanceMs(100);
+        QApplication::processEvents();
+        TimerMain_Timer();
+    }
+    // Its face drawn again, as a change of its state or a refresh draws it.
+    Mur::AfficherSpectreSpecifique(static_cast<int16_t>(c), true);
+    EXPECT_EQ(QuestionsSuppression(), avant) << "no question about a cart that plays";
+    EXPECT_TRUE(FaceDe(c).onde) << "its waveform, read from its local copy";
+}
+
+// Without a copy the question comes, "Non" first; once answered "Non" it is not asked again about the
+// same sound, and comes again once the cart holds another.
+TEST_F(SonServeurDisparu, ANoHoldsForTheCartUntilItsSoundChanges) {
+    ASSERT_TRUE(Charge());
+    Montre();
+    const int c = CartouchePourvueDeCopie();
+    ASSERT_GE(c, 0);
+    ASSERT_TRUE(Supprime(Cellule(c, ColCart::Fichier)));
+    ASSERT_TRUE(Supprime(Cellule(c, ColCart::FichierLocal)));
+    const int avant = QuestionsSuppression();
+    Dialogues_().reponsesMsg = {ReponseMsg::Non};
+    Mur::AfficherSpectreSpecifique(static_cast<int16_t>(c), true);
+    ASSERT_EQ(QuestionsSuppression(), avant + 1);
+    EXPECT_TRUE(Dialogues_().questions.back().style & BoutonsMsg::DefautBouton2) << "Non is the default";
+    EXPECT_EQ(Cellule(c, ColCart::Etat), QStringLiteral("1")) << "kept";
+
+    Mur::AfficherSpectreSpecifique(static_cast<int16_t>(c), true);
+    EXPECT_EQ(QuestionsSuppression(), avant + 1) << "the same sound is not asked about again";
+
+    // Another sound in the cart (its file's date as a new load writes it).
+    Tableur().DefinitTextMatrix(TableurCartouches::Ligne(c), ColCart::DateFichier,
+                                TexteDateCartouche(QDateTime(QDate(2026, 12, 24), QTime(10, 0))));
+    Dialogues_().reponsesMsg = {ReponseMsg::Non};
+    Mur::AfficherSpectreSpecifique(static_cast<int16_t>(c), true);
+    EXPECT_EQ(QuestionsSuppression(), avant + 2);
 }
 
 } // namespace

@@ -136,8 +136,12 @@ TEST_F(SpectreCartouche, AMissingSoundFileAsksWhetherToRemoveTheCart) {
     TuileCartouche& t = Tuile(Cart);
     t.PictureBMPCartouche.Visible = true;
     Charge("C:\\Sons\\absent.s48", "2400", "1");
-    for (int reponse : {ReponseMsg::Non, ReponseMsg::Oui}) {
-        Dialogues_().reponsesMsg.push_back(reponse);
+    // "Non", then the same sound drawn again (no question: the answer holds), then another sound in
+    // the cart (its file's date changed) answered "Oui".
+    for (const auto& [reponse, autreSon] :
+         {std::pair{ReponseMsg::Non, false}, std::pair{0, false}, std::pair{ReponseMsg::Oui, true}}) {
+        if (reponse) Dialogues_().reponsesMsg.push_back(reponse);
+        if (autreSon) Tableur().DefinitTextMatrix(Cart + 1, ColCart::DateFichier, "24/12/2026 10:00:00");
         ProgressionAffichee[Cart] = 9;
         Mur::AfficherSpectreSpecifique(Cart, true);
         EXPECT_EQ(ProgressionAffichee[Cart], 0);
@@ -145,6 +149,7 @@ TEST_F(SpectreCartouche, AMissingSoundFileAsksWhetherToRemoveTheCart) {
         EXPECT_TRUE(t.PictureBMPCartouche.Image.isNull());
     }
     ASSERT_EQ(Dialogues_().questions.size(), 2);
+    EXPECT_TRUE(Dialogues_().questions[0].style & BoutonsMsg::DefautBouton2) << "Non, which keeps the cart";
     const auto& q = Dialogues_().questions[0];
     EXPECT_EQ(q.texte,
               "Fichier son non trouvé pour la cartouche: B2: Mon titre\r\n\r\nVoulez-vous supprimer la "
