@@ -121,6 +121,12 @@ QString Texte(const QByteArray& octets) {
     return DepuisCp1252(octets);
 }
 
+// A text field of the block that holds a byte other than a blank or NUL in its last place: its text
+// may have been cut there by the writer.
+bool ChampPlein(const QByteArray& champ) {
+    return champ.size() == 30 && champ.back() != '\0' && champ.back() != ' ';
+}
+
 bool ToutAscii(const QByteArray& octets) {
     return std::all_of(octets.begin(), octets.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
@@ -133,7 +139,7 @@ std::optional<QString> TexteUtf8(const QByteArray& champ) {
     while (octets.endsWith('\0'))
         octets.chop(1);
     if (ToutAscii(octets)) return std::nullopt;
-    const bool plein = champ.size() == 30 && champ.back() != '\0' && champ.back() != ' ';
+    const bool plein = ChampPlein(champ);
     // A lead byte among the last three whose sequence runs past the field's end: the writer's cut.
     for (qsizetype i = octets.size() - 1; plein && i >= 0 && i >= octets.size() - 3; --i) {
         const auto c = static_cast<uint8_t>(octets[i]);
@@ -226,12 +232,6 @@ void CompleteCoupe(QString& champV1, bool plein, const QString& champV2) {
         champV1 = champV2;
 }
 
-// Whether a text field of the block holds a byte other than a blank or NUL in its last place.
-bool ChampPlein(const QByteArray& bloc, qsizetype position) {
-    const char dernier = bloc.at(position + 29);
-    return dernier != '\0' && dernier != ' ';
-}
-
 EnregTagSon LitFichier(const QString& fichier) {
     EnregTagSon resultat;
     Procedure p(AppelantID3v1);
@@ -260,9 +260,9 @@ EnregTagSon LitFichier(const QString& fichier) {
     LitBloc(p, bloc, resultat);
     EnregTagSon v2;
     LitTagV2(p, f, longueur, v2);
-    CompleteCoupe(resultat.Titre, ChampPlein(bloc, 3), v2.Titre);
-    CompleteCoupe(resultat.Artiste, ChampPlein(bloc, 33), v2.Artiste);
-    CompleteCoupe(resultat.Album, ChampPlein(bloc, 63), v2.Album);
+    CompleteCoupe(resultat.Titre, ChampPlein(bloc.mid(3, 30)), v2.Titre);
+    CompleteCoupe(resultat.Artiste, ChampPlein(bloc.mid(33, 30)), v2.Artiste);
+    CompleteCoupe(resultat.Album, ChampPlein(bloc.mid(63, 30)), v2.Album);
     return resultat;
 }
 
