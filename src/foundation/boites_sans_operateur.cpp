@@ -1,11 +1,13 @@
 #include "foundation/boites_sans_operateur.h"
 
 #include "foundation/erreurs.h"
+#include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/seams_reels.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -26,16 +28,20 @@ constexpr qsizetype MaxBoitesOuvertes = 8;
 
 // The real screen: a box that closes and frees itself on its OK; none where nothing is displayed. A
 // server away for a minute fails every call meanwhile with the same report: one box shows it.
-class EcranReel final : public EcranSansAttente {
+// As a box that waits, the boxes left open step the windows kept on top back until the last of them
+// closes; a window kept on top that shows meanwhile (the main window, shown once its load is over)
+// steps back too, or it would cover them.
+class EcranReel final : public QObject, public EcranSansAttente {
 public:
     bool Affiche(const QString& texte, int style, const QString& titre) override {
         const QString plateforme = QGuiApplication::platformName();
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || plateforme == u"offscreen" ||
             plateforme == u"minimal")
             return false;
-        ouvertes_.removeIf([](const QPointer<QMessageBox>& b) { return b.isNull(); });
+        OublieFermees();
         for (const QPointer<QMessageBox>& b : ouvertes_)
             if (b->text() == texte && b->windowTitle() == titre) {
+                FeuillesPremierPlan(-1);
                 b->raise();
                 return true;
             }
@@ -44,13 +50,48 @@ public:
         boite->setAttribute(Qt::WA_DeleteOnClose);
         boite->setWindowModality(Qt::NonModal);
         if (style & BoutonsMsg::PremierPlan) boite->setWindowFlag(Qt::WindowStaysOnTopHint);
-        boite->show();
+        QObject::connect(
+            boite, &QMessageBox::finished, this, [this] { RemetSiToutesFermees(); }, Qt::QueuedConnection);
+        if (!recules_) qApp->installEventFilter(this);
+        recules_ = true;
         ouvertes_.append(boite);
+        FeuillesPremierPlan(-1);
+        boite->show();
         return true;
     }
 
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (evenement->type() == QEvent::Show && objet->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(objet);
+            // Queued: a window's stay-on-top change hides and shows it again.
+            if (w->isWindow() && MarquePremierPlan(w) != u"-1" && !qobject_cast<QMessageBox*>(w))
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        OublieFermees();
+                        if (!ouvertes_.isEmpty()) FeuillesPremierPlan(-1);
+                    },
+                    Qt::QueuedConnection);
+        }
+        return false;
+    }
+
 private:
+    void OublieFermees() {
+        ouvertes_.removeIf([](const QPointer<QMessageBox>& b) { return b.isNull() || !b->isVisible(); });
+    }
+    void RemetSiToutesFermees() {
+        OublieFermees();
+        if (!recules_ || !ouvertes_.isEmpty()) return;
+        recules_ = false;
+        qApp->removeEventFilter(this);
+        FeuillesPremierPlan(0);
+    }
+
     QList<QPointer<QMessageBox>> ouvertes_;
+    // The windows kept on top stand back for the boxes left open.
+    bool recules_ = false;
 };
 
 int Boutons(int style) {

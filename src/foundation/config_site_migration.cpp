@@ -40,11 +40,23 @@ QString WinIni() {
     return AjouteBackslash(GetWinDir()) + QStringLiteral("Win.ini");
 }
 
-// A flag selects the network form only when it reads exactly "ON" (its default is "0FF").
+// A flag selects the network form only when it reads exactly "ON" (its default is "0FF"); reseau, when
+// given, tells which form was read.
 QString SelonDrapeau(const QString& fichier, const QString& sectionDrapeau, const QString& sectionLocale,
-                     const QString& sectionReseau, const QString& cle, const QString& defaut) {
-    const bool reseau = LectureIni(fichier, sectionDrapeau, cle, QStringLiteral("0FF")) == u"ON";
-    return LectureIni(fichier, reseau ? sectionReseau : sectionLocale, cle, defaut);
+                     const QString& sectionReseau, const QString& cle, const QString& defaut,
+                     bool* reseau = nullptr) {
+    const bool unc = LectureIni(fichier, sectionDrapeau, cle, QStringLiteral("0FF")) == u"ON";
+    if (reseau) *reseau = unc;
+    return LectureIni(fichier, unc ? sectionReseau : sectionLocale, cle, defaut);
+}
+
+// A sound folder's cell as the site loading reads it: "1:" for a network folder or "0:", then the folder.
+// An old value whose two first characters are another mark ("O,C:\Sons\") gets the flag of the form
+// it was read from.
+QString CelluleSon(const QString& valeur, bool reseau) {
+    const QStringView drapeau = QStringView(valeur).left(2);
+    if (drapeau == u"0:" || drapeau == u"1:") return valeur;
+    return (reseau ? QStringLiteral("1:") : QStringLiteral("0:")) + valeur.mid(2);
 }
 
 void MigreDossiers(const QString& ancien, const QString& systeme, const QString& section) {
@@ -79,20 +91,22 @@ void MigreStations(const QString& ancien, const QString& systeme, int base, int 
     }
 }
 
-// Each old value carries its flag ("1:D:\Sons\Jin\"): the older sections get the folder alone, and the
-// section that the site loading reads gets the value as it stands, in slots 01 to 10.
+// Each old value carries a two-character mark ("1:D:\Sons\Jin\", "O,D:\Sons\Jin\"): the older sections
+// get the folder alone, and the section that the site loading reads gets it with its flag, in slots 01
+// to 10.
 void MigreSons(const QString& ancien, const QString& systeme, int base) {
     const QString bbb = Trois(base);
     for (const GenreAncien& g : GenresSons)
         for (int n = 0; n <= 9; ++n) {
             const QString cle = QString::fromUtf16(g.code) + u'_' + Deux(n);
+            bool reseau = false;
             const QString valeur = SelonDrapeau(
                 ancien, QStringLiteral("UNC_Actif") + bbb, QStringLiteral("Repertoire_Station_") + bbb,
-                QStringLiteral("Repertoire_Station_UNC_") + bbb, cle, QString());
+                QStringLiteral("Repertoire_Station_UNC_") + bbb, cle, QString(), &reseau);
             if (valeur.trimmed().isEmpty()) continue;
             EcritureIni(systeme, QString::fromUtf16(g.section), Deux(n), valeur.mid(2));
             EcritureIni(systeme, SectionBase(base) + QStringLiteral("_Sounds_Folders"),
-                        QString::fromUtf16(g.cle) + Deux(n + 1), valeur);
+                        QString::fromUtf16(g.cle) + Deux(n + 1), CelluleSon(valeur, reseau));
         }
 }
 

@@ -87,9 +87,8 @@ int32_t Reg_GetValue(uint32_t racine, const QString& cheminCle, const QString& n
     if (cheminCle.isEmpty()) return ErreurCleRegistre;
     const Registry registre(FichierRegistre());
     Key cle;
-    // A read never writes: a missing key reads as an absent value, and only a write creates it.
-    p.Etape(10, [&] { resultat = registre.RegOpenKeyExA(RacineEffective(racine), cheminCle, &cle); });
-    if (resultat == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+    // A read opens its key as a write does: a missing key is created, with no values, and reads empty.
+    p.Etape(10, [&] { resultat = registre.RegCreateKeyA(RacineEffective(racine), cheminCle, &cle); });
     if (resultat != ERROR_SUCCESS) return resultat;
     p.Etape(20, [&] {
         uint32_t type = REG_NONE;

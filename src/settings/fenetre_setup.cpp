@@ -35,6 +35,12 @@ void AjouteOnglet(QTabWidget* onglets, QWidget* page, const QString& titre) {
     zone->setWidget(page);
 }
 
+bool EstListePeripherique(const QComboBox* combo) {
+    for (int p = 0; p < 4; ++p)
+        if (combo->objectName() == NomControle("ComboPeripherique", p)) return true;
+    return false;
+}
+
 } // namespace
 
 FenetreSetup::FenetreSetup(FrmSetup& setup, QWidget* proprietaire, Pages pages)
@@ -119,6 +125,11 @@ bool FenetreSetup::eventFilter(QObject* objet, QEvent* evenement) {
     }
     case QEvent::Wheel:
         return RenvoieMolette(widget, evenement);
+    case QEvent::Resize:
+        // The pipes' device lists are widened from the width the layout gives them.
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && elargir_ && EstListePeripherique(combo))
+            ExpandCombo(combo, 0, 0);
+        return false;
     case QEvent::FocusIn:
         if (auto* texte = qobject_cast<QLineEdit*>(widget);
             texte && texte->objectName().startsWith(QStringLiteral("TexteLibBanque_")))
@@ -165,9 +176,11 @@ void FenetreSetup::ElargitListesPeripheriques() {
     if (pagesConstruites_) ElargitPeripheriques();
 }
 
+// A list not yet shown has no width of the layout yet: it is widened once it gets one (its resize).
 void FenetreSetup::ElargitPeripheriques() {
     for (int p = 0; p < 4; ++p)
-        if (auto* combo = findChild<QComboBox*>(NomControle("ComboPeripherique", p)))
+        if (auto* combo = findChild<QComboBox*>(NomControle("ComboPeripherique", p));
+            combo && combo->isVisible())
             ExpandCombo(combo, 0, 0);
 }
 

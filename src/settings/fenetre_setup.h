@@ -30,7 +30,8 @@ public:
     // border, bold Arial (the cue panel in large rounded letters); the first tab shown. One style sheet
     // on the window, which the pages take when they are made.
     void Restyle();
-    // The output device lists drop down wide enough to read their devices (once their pages are made).
+    // The output device lists drop down wide enough to read their devices, from the width that the
+    // window's layout gives them.
     void ElargitListesPeripheriques();
 
     // Shown for the first time, the window makes its pages.

@@ -102,6 +102,10 @@ TEST_F(ConfigSiteTest, AnOlderLayoutIsMovedOnce) {
     Ecrit(ancien, "UNC_Actif001", "LIN_00", "On"); // only "ON" selects the network form
     Ecrit(ancien, "Repertoire_Station_001", "LIN_00", "0:D:\\Sons\\Lin\\");
     Ecrit(ancien, "Repertoire_Station_UNC_001", "LIN_00", "1:\\\\Serveur\\Lin\\");
+    // The older marks of a folder in use: the flag comes from the form read.
+    Ecrit(ancien, "Repertoire_Station_001", "RUB_02", "O,D:\\Sons\\Rub\\");
+    Ecrit(ancien, "UNC_Actif001", "INF_00", "ON");
+    Ecrit(ancien, "Repertoire_Station_UNC_001", "INF_00", "O,\\\\Serveur\\Inf\\");
 
     EXPECT_EQ(DetermineDossierConfig(), FichierSite);
     EXPECT_EQ(Lit(FichierSite, "Site", "Lib"), QStringLiteral("Nom de la radio"));
@@ -131,6 +135,10 @@ TEST_F(ConfigSiteTest, AnOlderLayoutIsMovedOnce) {
     // The same values where the site loading reads them, flag kept, slots from 01.
     EXPECT_EQ(Lit(systeme, "Base_01_Sounds_Folders", "Jin_01"), QStringLiteral("1:D:\\Sons\\Jin\\"));
     EXPECT_EQ(Lit(systeme, "Base_01_Sounds_Folders", "Mus_04"), QStringLiteral("0:D:\\Sons\\Mus\\"));
+    EXPECT_EQ(Lit(systeme, "Dossiers_Sons_Rub", "02"), QStringLiteral("D:\\Sons\\Rub\\"));
+    EXPECT_EQ(Lit(systeme, "Base_01_Sounds_Folders", "Rub_03"), QStringLiteral("0:D:\\Sons\\Rub\\"));
+    EXPECT_EQ(Lit(systeme, "Dossiers_Sons_Inf", "00"), QStringLiteral("\\\\Serveur\\Inf\\"));
+    EXPECT_EQ(Lit(systeme, "Base_01_Sounds_Folders", "Inf_01"), QStringLiteral("1:\\\\Serveur\\Inf\\"));
 
     // Once the file exists nothing is moved again.
     Ecrit(FichierSite, "Site", "NbBase", "1 (à la main)");

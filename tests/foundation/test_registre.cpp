@@ -76,32 +76,38 @@ TEST_F(RegistreTest, MissingValuesAndKeysReadEmpty) {
     EXPECT_EQ(Reg_GetValue(HKEY_CURRENT_USER, kVelmora, "Absente", lu), 0);
     EXPECT_EQ(lu, "");
 
-    // A missing key reads as absent too.
+    // Reading under a missing key creates that key, with no values, and reads empty too.
     EXPECT_EQ(Reg_GetValue(HKEY_CURRENT_USER, "Software\\Nouvelle\\Cle", "PW", lu), 0);
     EXPECT_EQ(lu, "");
+    EXPECT_TRUE(Fichier().endsWith("[HKCU\\Software\\Nouvelle\\Cle]\r\n"));
 }
 
-TEST_F(RegistreTest, AReadOfAMissingKeyLeavesTheFileUntouched) {
+TEST_F(RegistreTest, AReadOfAnExistingKeyLeavesTheFileUntouched) {
     ASSERT_EQ(Reg_SetValue(HKEY_CURRENT_USER, kVelmora, "Autre", "x", REG_SZ), 0);
+    ASSERT_EQ(Reg_SetValue(HKEY_LOCAL_MACHINE, kVelmora, "Autre", "m", REG_SZ), 0);
     const QByteArray avant = Fichier();
     const QString natif = FichierRegistre();
     const QDateTime modifie = QFileInfo(natif).lastModified();
     const auto inode = QFileInfo(natif).fileTime(QFileDevice::FileMetadataChangeTime);
     QString lu = "avant";
-    EXPECT_EQ(Reg_GetValue(HKEY_CURRENT_USER, "Software\\Nouvelle\\Cle", "PW", lu), 0);
+    EXPECT_EQ(Reg_GetValue(HKEY_CURRENT_USER, kVelmora, "Absente", lu), 0);
     EXPECT_EQ(Reg_GetValue(HKEY_LOCAL_MACHINE, kVelmora, "Autre", lu), 0);
-    EXPECT_EQ(lu, "");
+    EXPECT_EQ(lu, "m");
     EXPECT_EQ(Fichier(), avant);
     EXPECT_EQ(QFileInfo(natif).lastModified(), modifie);
     EXPECT_EQ(QFileInfo(natif).fileTime(QFileDevice::FileMetadataChangeTime), inode);
     EXPECT_FALSE(QFileInfo::exists(natif + ".lock"));
+}
 
-    // With no file at all, a read creates none; the first write does, with its key.
+TEST_F(RegistreTest, AReadWithNoFileCreatesTheFileWithItsKey) {
+    const QString natif = FichierRegistre();
     QFile::remove(natif);
+    QString lu = "avant";
     EXPECT_EQ(Reg_GetValue(HKEY_CURRENT_USER, kVelmora, "Autre", lu), 0);
-    EXPECT_FALSE(QFileInfo::exists(natif));
-    ASSERT_EQ(Reg_SetValue(HKEY_CURRENT_USER, "Software\\Nouvelle\\Cle", "PW", "y", REG_SZ), 0);
-    EXPECT_EQ(Reg_GetValue(HKEY_CURRENT_USER, "Software\\Nouvelle\\Cle", "PW", lu), 0);
+    EXPECT_EQ(lu, "");
+    EXPECT_EQ(Fichier(), "[HKCU\\" + QByteArray(kVelmora) + "]\r\n");
+    ASSERT_EQ(Reg_SetValue(HKEY_CURRENT_USER, kVelmora, "Autre", "y", REG_SZ), 0);
+    EXPECT_EQ(Reg_GetValue(HKEY_CURRENT_USER, kVelmora, "Autre", lu), 0);
     EXPECT_EQ(lu, "y");
 }
 

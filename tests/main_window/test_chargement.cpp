@@ -220,6 +220,26 @@ TEST_F(ChargementStationTest, ACleanStartLogsNoErrorAndNoIncident) {
     EXPECT_TRUE(ListeIncidents().Items().isEmpty()) << ListeIncidents().Items().join(u'\n').toStdString();
 }
 
+// A site still in its older layout ("Win.ini", the base's "QB_SYS.ini" alone): the start moves it into
+// the site file and the base's system file, and the site loading reads each nature's sound folder from
+// what the move wrote.
+TEST_F(ChargementStationTest, AnOlderLayoutMovedAtTheStartGivesTheBasesSoundFolders) {
+    ASSERT_TRUE(
+        QFile::remove(racine.Natif(QStringLiteral("C:\\Quenbrel\\Velmora\\Settings\\ZQ3_Config.ini"))));
+    ASSERT_TRUE(QFile::remove(racine.Natif(StationDemo::DossierConfig + QStringLiteral("ZQ3_Systeme.ini"))));
+    racine.EcritFichier(QStringLiteral("C:\\Windows\\Win.ini"), "[Fenetres]\r\nA=1\r\n");
+    ASSERT_TRUE(Charge());
+    const QString systeme = StationDemo::DossierConfig + QStringLiteral("ZQ3_Systeme.ini");
+    EXPECT_EQ(
+        LectureIni(systeme, QStringLiteral("Base_01_Sounds_Folders"), QStringLiteral("Jin_01"), QString()),
+        QStringLiteral("0:") + StationDemo::DossierNature(1));
+    for (int n = 0; n < 5; ++n)
+        EXPECT_EQ(InfosBases[0].DossiersSons[0][static_cast<size_t>(n)].Dossier,
+                  StationDemo::DossierNature(n))
+            << "nature " << n;
+    EXPECT_FALSE(InfosBases[0].DossiersSons[0][0].UNC);
+}
+
 // A base whose song file is damaged or missing: the operator is told (the database error box, answered
 // Ignore) and the window opens all the same; a damaged file is named in the log by the record manager.
 struct CasBaseAbimee {

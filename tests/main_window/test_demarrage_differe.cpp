@@ -191,6 +191,42 @@ TEST_F(DemarrageDiffere, TheWindowStandsWhereItsPlaceWasStoredAndOnTopWhenItIsFi
     EXPECT_FALSE(differee.isVisible());
 }
 
+// "Options..." after the start, the tab "Audio" in front: each pipe's device list drops down half as
+// wide again as the layout made it, as in the window made whole before the load once shown.
+TEST_F(DemarrageDiffere, ThePipesDeviceListsDropDownFromTheWidthOfTheLayout) {
+    FenetreSetup entiere(::Setup());
+    entiere.ElargitListesPeripheriques();
+    FenetreSetup differee(::Setup(), nullptr, FenetreSetup::Pages::AuPremierAffichage);
+    ASSERT_TRUE(Charge());
+    fenetre->SwapAffichageFrmSetup();
+    ASSERT_TRUE(differee.isVisible());
+    entiere.show();
+    for (FenetreSetup* f : {&differee, &entiere}) {
+        QTabWidget* onglets = f->Onglets();
+        int audio = -1;
+        for (int i = 0; i < onglets->count(); ++i)
+            if (onglets->tabText(i) == QStringLiteral("Audio")) audio = i;
+        ASSERT_GE(audio, 0);
+        onglets->setCurrentIndex(audio);
+        QApplication::processEvents();
+        for (int p = 0; p < 4; ++p) {
+            auto* combo = f->findChild<QComboBox*>(QStringLiteral("ComboPeripherique_%1").arg(p));
+            ASSERT_NE(combo, nullptr) << p;
+            ASSERT_TRUE(combo->isVisible()) << p;
+            EXPECT_LT(combo->width(), 640) << p;
+            EXPECT_EQ(combo->view()->minimumWidth(), ArrondiEntier(combo->width() * 1.5))
+                << "pipe " << p << ", " << combo->width() << " px wide";
+        }
+        auto* combo = f->findChild<QComboBox*>(QStringLiteral("ComboPeripherique_0"));
+        combo->showPopup();
+        EXPECT_GE(combo->view()->width(), combo->view()->minimumWidth());
+        EXPECT_LT(combo->view()->width(), 640);
+        combo->hidePopup();
+    }
+    entiere.hide();
+    fenetre->SwapAffichageFrmSetup();
+}
+
 // The converter found at the start is asked for its version when the page that shows it is made.
 TEST_F(DemarrageDiffere, TheConvertersVersionIsAskedForWhenTheSettingsWindowFirstShows) {
     FenetreSetup differee(::Setup(), nullptr, FenetreSetup::Pages::AuPremierAffichage);

@@ -3,8 +3,9 @@
 // its option is saved, at every start and when the main window is raised; the main window's frame, title
 // bar included, inside the screen's available area, the wall's last row in it; the small windows opened
 // one after the other lying side by side, clear of the menu bar; the FTP window opened from a settings
-// row above the settings window again once its save dialog is answered. Each test runs in a child of
-// this program under xvfb-run (1024 x 768), started by the launcher at the end.
+// row above the settings window again once its save dialog is answered; with the main window kept on top,
+// the boxes that the start leaves open without waiting above it until they are closed. Each test runs in a
+// child of this program under xvfb-run (1024 x 768), started by the launcher at the end.
 
 #include "accessories/frm_clock.h"
 #include "accessories/frm_menu.h"
@@ -12,6 +13,7 @@
 #include "accessories/frm_start_box.h"
 #include "carts/services_cartouches.h"
 #include "foundation/etat_programme.h"
+#include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/vb.h"
@@ -28,6 +30,7 @@
 #include "song_lists/frm_liste_recherche.h"
 #include "song_lists/frm_recherche_duree.h"
 #include "station/etat_fenetre_principale.h"
+#include "station_demo.h"
 #include "support/doublures.h"
 #include "support/sous_x11.h"
 #include "wall/colonne_gauche.h"
@@ -36,8 +39,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTreeWidget>
@@ -352,6 +357,39 @@ TEST_F(FenetreX11, TheDurationSearchAndTheFTPWindowOpenClearOfTheFloatingMenu) {
     DechargeFrmSetupFTPUpload();
 }
 
+// The main window kept on top ("RotalierAuDessus") and the base's main file damaged: the record
+// manager's boxes that the start met are left open without waiting, and the main window, shown once its
+// load is over, stands back under them until the last is closed; then it is on top again.
+TEST_F(FenetreX11, TheBoxesTheStartLeftOpenAreAboveTheMainWindowKeptOnTopUntilClosed) {
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("General_Out"),
+                            QStringLiteral("RotalierAuDessus"), QStringLiteral("1")));
+    {
+        QFile base(racine.Natif(StationDemo::DossierDonnees + QStringLiteral("FRAD000.bt6")));
+        ASSERT_TRUE(base.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        base.write(QByteArray(8192, 'r'));
+    }
+    ASSERT_TRUE(Demarre());
+    QList<QMessageBox*> boites;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) boites << b;
+    ASSERT_FALSE(boites.isEmpty()) << "the start left no box open";
+    for (QMessageBox* b : boites)
+        EXPECT_TRUE(AttendX11([&] { return AuDessusX11(*b, *fenetre); }))
+            << b->text().toStdString() << ": " << PileTexte(*b, *fenetre);
+    ASSERT_TRUE(TraiteParOpenbox());
+    for (QMessageBox* b : boites)
+        EXPECT_TRUE(AuDessusX11(*b, *fenetre)) << b->text().toStdString() << ": " << PileTexte(*b, *fenetre);
+    EXPECT_EQ(MarquePremierPlan(fenetre.get()), QStringLiteral("-1"));
+    EXPECT_FALSE(fenetre->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "stepped back";
+
+    // The operator's OK on each: the main window is kept on top again.
+    for (QMessageBox* b : boites)
+        b->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(AttendX11([&] { return fenetre->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }));
+    EXPECT_EQ(MarquePremierPlan(fenetre.get()), QStringLiteral("1"));
+    EXPECT_TRUE(AttendX11([&] { return fenetre->isVisible(); }));
+}
+
 // Each test in a child of its own, so that the slices run them side by side.
 class FenetreSousGestionnaire : public ::testing::TestWithParam<const char*> {};
 
@@ -369,7 +407,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "TheMainWindowsFrameIsInsideTheScreensAreaWithTheWallsLastRow",
                       "TheSmallWindowsOpenSideBySideClearOfTheMenuBar",
                       "TheFTPWindowIsAboveTheSettingsWindowOnceItsSaveDialogIsAnswered",
-                      "TheDurationSearchAndTheFTPWindowOpenClearOfTheFloatingMenu"),
+                      "TheDurationSearchAndTheFTPWindowOpenClearOfTheFloatingMenu",
+                      "TheBoxesTheStartLeftOpenAreAboveTheMainWindowKeptOnTopUntilClosed"),
     [](const auto& info) { return std::string(info.param); });
 
 } // namespace

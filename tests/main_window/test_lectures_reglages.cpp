@@ -1,6 +1,7 @@
 // What the foundation reads from the settings in the running program: the program started on the demo
 // station as its main starts it, then the restart path's wait taken from the settings' "RebootTempo",
-// and the log header's address taken from the settings window's address box.
+// and the log header's address taken from the settings window's address box; the registry's keys that
+// the start reads.
 
 #include "foundation/dossiers.h"
 #include "foundation/fichiers_ini.h"
@@ -8,10 +9,14 @@
 #include "foundation/instance_unique.h"
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
+#include "foundation/registre.h"
 #include "foundation/reseau.h"
 #include "main_window/station_chargement.h"
+#include "platform/registry/registry.h"
 #include "settings/setup.h"
 #include "support/doublures.h"
+
+#include <QFile>
 
 namespace {
 
@@ -48,6 +53,26 @@ TEST_F(ChargementStationTest, TheLogHeaderShowsTheAddressOfTheSettingsWindow) {
     QString date;
     TraceLogForce(date);
     EXPECT_TRUE(entete(date).endsWith(QStringLiteral(" |192.0.2.44"))) << entete(date).toStdString();
+}
+
+TEST_F(ChargementStationTest, TheStartsRegistryReadsCreateTheirKey) {
+    // A machine whose registry holds nothing yet.
+    QFile::remove(FichierRegistre());
+    ASSERT_FALSE(QFile::exists(FichierRegistre()));
+    InstalleLeProgramme();
+    ASSERT_TRUE(Charge());
+    // The desktop theme's key, read by the log header, the configuration lookup and the start, is
+    // created by the first read, with no values.
+    const QByteArray registre = racine.LitFichier(QStringLiteral("Registre.ini"));
+    EXPECT_TRUE(registre.contains("[HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager]\r\n"))
+        << registre.toStdString();
+    EXPECT_FALSE(registre.contains("ThemeActive")) << registre.toStdString();
+    QString lu = QStringLiteral("avant");
+    EXPECT_EQ(Reg_GetValue(registry::HKEY_CURRENT_USER,
+                           QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager"),
+                           QStringLiteral("ThemeActive"), lu),
+              0);
+    EXPECT_EQ(lu, QString());
 }
 
 } // namespace
