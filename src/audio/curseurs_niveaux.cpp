@@ -3,6 +3,7 @@
 #include "foundation/vb.h"
 #include "settings/controles_setup.h"
 
+#include <algorithm>
 #include <utility>
 
 void PlaceCurseur(ControleCurseur& curseur, double niveau) {
@@ -13,4 +14,9 @@ void PlaceCurseur(ControleCurseur& curseur, double niveau) {
         ~Remet() { c.SurScroll = std::move(a); }
     } remet{curseur, action};
     curseur.DefinitValeur(int(ArrondiPair(niveau)));
+}
+
+void PlaceCurseurDansSaPlage(ControleCurseur& curseur, double niveau) {
+    PlaceCurseur(curseur,
+                 std::clamp(ArrondiPair(niveau), double(curseur.Minimum()), double(curseur.Maximum())));
 }

@@ -99,6 +99,13 @@ void SansCarte(FrmSetup& s, bool entree) {
     }
 }
 
+// A card pipe's slider shows the level the pipe plays at, which the card's limits hold, even where the
+// slider cannot reach it.
+void PlaceCurseurCarte(ControleCurseur& curseur, const std::array<float, 4>& niveaux, bool numerique) {
+    PlaceCurseurDansSaPlage(
+        curseur, NiveauBorneCarte(niveaux[numerique ? NumeriqueGauche : AnalogiqueGauche], numerique));
+}
+
 // The output pipes over the card's stereo outputs (mono 1, 3, 5, 7 within the count); a pipe on
 // another back-end keeps its number.
 void PipesDeSortie(Procedure& p) {
@@ -198,8 +205,8 @@ void InitGeneralZEDOvudaPipeIn(int16_t NoPipe) {
         }
     });
     const auto& niveaux = NiveauxPipe[size_t(NoPipe)].Entree;
-    p.Etape(40, [&] { PlaceCurseur(s.SliderDigitalLevelIn, niveaux[NumeriqueGauche]); });
-    p.Etape(41, [&] { PlaceCurseur(s.SliderAnalogLevelIn, niveaux[AnalogiqueGauche]); });
+    p.Etape(40, [&] { PlaceCurseurCarte(s.SliderDigitalLevelIn, niveaux, true); });
+    p.Etape(41, [&] { PlaceCurseurCarte(s.SliderAnalogLevelIn, niveaux, false); });
     p.Etape(50, [&] {
         ZEDOvudaPipeSetLevelIn(NoPipe, 1);
         if (!numerique) ZEDOvudaPipeSetLevelIn(NoPipe, 0);
@@ -223,8 +230,8 @@ void InitGeneralZEDOvudaPipeOut(int16_t NoPipe) {
                             int16_t(s.ComboClockUEROut[i].ListIndex()));
     });
     const auto& niveaux = NiveauxPipe[i].Sortie;
-    p.Etape(40, [&] { PlaceCurseur(s.SliderDigitalLevelOut[i], niveaux[NumeriqueGauche]); });
-    p.Etape(41, [&] { PlaceCurseur(s.SliderAnalogLevelOut[i], niveaux[AnalogiqueGauche]); });
+    p.Etape(40, [&] { PlaceCurseurCarte(s.SliderDigitalLevelOut[i], niveaux, true); });
+    p.Etape(41, [&] { PlaceCurseurCarte(s.SliderAnalogLevelOut[i], niveaux, false); });
     p.Etape(50, [&] {
         ZEDOvudaPipeSetLevelOut(NoPipe, 1);
         if (!numerique) {

@@ -20,11 +20,6 @@ constexpr float kPlafondNumerique = 18.1f;
 constexpr float kPlafondAnalogique = 0.0f;
 constexpr int16_t kNiveauMateriel = -23538;
 
-float Borne(float v, float plafond) {
-    if (!(v >= kPlancher)) return kPlancher; // below, or not comparable
-    return v > plafond ? plafond : v;
-}
-
 struct Variante {
     const char* ligne;
     const char* libelle;
@@ -47,9 +42,8 @@ void RegleNiveauCarte(int16_t NoPipe, int16_t TypeNiveau, bool entree) {
     const bool numerique = TypeNiveau == 1;
     auto& niveaux = entree ? NiveauxPipe[size_t(NoPipe)].Entree : NiveauxPipe[size_t(NoPipe)].Sortie;
     const size_t g = numerique ? NumeriqueGauche : AnalogiqueGauche;
-    const float plafond = numerique ? kPlafondNumerique : kPlafondAnalogique;
-    niveaux[g] = Borne(niveaux[g], plafond);
-    niveaux[g + 1] = Borne(niveaux[g + 1], plafond);
+    niveaux[g] = NiveauBorneCarte(niveaux[g], numerique);
+    niveaux[g + 1] = NiveauBorneCarte(niveaux[g + 1], numerique);
     const float decalage =
         DetermineOffsetGain(Carte.BoardInfoOut[size_t(FirstAudioOfPipe(entree ? 0 : NoPipe))].BoardType);
     const float gauche = niveaux[g] - decalage, droite = niveaux[g + 1] - decalage;
@@ -92,6 +86,12 @@ void RegleNiveauCarte(int16_t NoPipe, int16_t TypeNiveau, bool entree) {
 }
 
 } // namespace
+
+float NiveauBorneCarte(float niveau, bool numerique) {
+    const float plafond = numerique ? kPlafondNumerique : kPlafondAnalogique;
+    if (!(niveau >= kPlancher)) return kPlancher; // below, or not comparable
+    return niveau > plafond ? plafond : niveau;
+}
 
 float DetermineOffsetGain(int16_t BoardType) {
     switch (BoardType) {

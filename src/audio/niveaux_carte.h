@@ -8,6 +8,8 @@
 // gain offset.
 void ZEDOvudaPipeSetLevelOut(int16_t NoPipe, int16_t TypeNiveau);
 void ZEDOvudaPipeSetLevelIn(int16_t NoPipe, int16_t TypeNiveau);
+// The level a card pipe plays a level at: -220 dB at least, at most +18.1 dB digital and 0 dB analog.
+float NiveauBorneCarte(float niveau, bool numerique);
 // The analog output level as the volume of the pipe's player-control streams (plus each cart's level).
 void DirectXPipeSetLevelOut(int16_t NoPipe);
 // The analog input level as the recorder control's input level.

@@ -9,6 +9,7 @@
 #include "audio/voisins_carte.h"
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
+#include "settings/setup.h"
 
 #include <set>
 
@@ -38,6 +39,13 @@ bool SansCodecPC(int16_t type) {
         return s;
     }();
     return liste.count(type) > 0;
+}
+
+// The settings window's box itself is unticked, so that a save and every later copy of the audio
+// settings keep it so; the card's record follows it at once, also before the box's change is wired.
+void DecocheCodecsPC(int16_t pipe) {
+    Setup().CheckUsePCCodec[size_t(pipe)].DefinitValeur(0);
+    Reglages.CheckUsePCCodec[size_t(pipe)] = 0;
 }
 
 void Ligne(int16_t paire, const QString& texte) {
@@ -129,7 +137,7 @@ void InfosCarte(int16_t audio, bool entree) {
                             LibBusType(b.BusType) + ')');
     Ligne(Paire(audio), t + QStringLiteral("Input First/Nb  : ") + Nb(b.FirstInput) + '/' + Nb(b.NbInputs));
     Ligne(Paire(audio), t + QStringLiteral("Output First/Nb : ") + Nb(b.FirstOutput) + '/' + Nb(b.NbOutputs));
-    if (!entree && SansCodecPC(b.BoardType)) Reglages.CheckUsePCCodec[size_t(Paire(audio))] = 0;
+    if (!entree && SansCodecPC(b.BoardType)) DecocheCodecsPC(Paire(audio));
 }
 
 void Horloges(int16_t audio, bool entree) {

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QPalette>
 #include <QPointer>
 #include <memory>
 #include <optional>
@@ -140,6 +141,24 @@ void EtatFluxWeb(ControlesColonneGauche& c, const ColonneGaucheMur& g, bool affi
     if (c.LabeFluxWebChrono) c.LabeFluxWebChrono->setText(w.Chrono);
 }
 
+// A widget's own background (BGR), behind a list's text as well.
+void CouleurDeFond(QWidget* w, uint32_t bgr) {
+    if (!w) return;
+    const QColor couleur = CouleurQt(bgr);
+    QPalette palette = w->palette();
+    if (palette.color(QPalette::Window) == couleur && palette.color(QPalette::Button) == couleur) return;
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        palette.setColor(role, couleur);
+    w->setPalette(palette);
+    w->setAutoFillBackground(true);
+}
+
+// Black or white, whichever reads on the background (BGR).
+uint32_t TexteLisibleSur(uint32_t bgr) {
+    const QColor c = CouleurQt(bgr);
+    return 299 * c.red() + 587 * c.green() + 114 * c.blue() < 128000 ? 0xFFFFFFu : 0u;
+}
+
 void PlaceFluxWeb(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
     const bool affiche = Place(g.ShapeFluxWeb);
     Montre(c.ShapeFluxWeb, g.ShapeFluxWeb, affiche);
@@ -149,7 +168,13 @@ void PlaceFluxWeb(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
     Montre(c.LabeFluxWebChrono, g.LabeFluxWebChrono, affiche);
     Police(c.LabeFluxWebChrono, g.LabeFluxWebChrono);
     if (affiche) {
-        Feuille(c.LabeFluxWebTitre, FeuilleCouleurs(static_cast<uint32_t>(PanneauWeb.CouleurTitre)));
+        // The look page's colours of the panel: its background behind the list too, the title on a
+        // background of its own, the chrono's text.
+        const auto fond = static_cast<uint32_t>(PanneauWeb.CouleurFond);
+        const auto titre = static_cast<uint32_t>(PanneauWeb.CouleurTitre);
+        CouleurDeFond(c.ShapeFluxWeb, fond);
+        CouleurDeFond(c.ComboFluxWeb, fond);
+        Feuille(c.LabeFluxWebTitre, FeuilleCouleurs(TexteLisibleSur(titre), titre));
         Feuille(c.LabeFluxWebChrono, FeuilleCouleurs(static_cast<uint32_t>(PanneauWeb.CouleurChrono)));
     }
     const auto images = ImagesFluxWeb(g);
@@ -157,6 +182,12 @@ void PlaceFluxWeb(ControlesColonneGauche& c, const ColonneGaucheMur& g) {
         Geometrie(c.ImagesFluxWeb[k], *images[k]);
     EtatFluxWeb(c, g, affiche);
     Montre(c.PictureDirectXFluxWebLevel, g.PictureDirectXFluxWebLevel, affiche);
+    // The VU meter's picture as the stream's set-up gave it: its height and the meter's background.
+    if (affiche && c.PictureDirectXFluxWebLevel && PanneauWeb.VuHauteurTwips > 0) {
+        c.PictureDirectXFluxWebLevel->resize(c.PictureDirectXFluxWebLevel->width(),
+                                             PanneauWeb.VuHauteurTwips / TwipsParPixel);
+        CouleurDeFond(c.PictureDirectXFluxWebLevel, static_cast<uint32_t>(PanneauWeb.VuFond));
+    }
 }
 
 void PlaceIncidents(ControlesColonneGauche& c) {

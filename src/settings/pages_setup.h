@@ -47,6 +47,8 @@ QLineEdit* Texte(ControleTexte& c, const QString& nom);
 // A box at least wide enough to show the model text whole (an address, its placeholder).
 void LargeurPourTexte(QLineEdit* texte, const QString& modele);
 QComboBox* Combo(ControleCombo& c, const QString& nom, bool editable = false);
+// A list with the hint the operator reads when the pointer rests on it.
+QComboBox* ComboAvecInfo(ControleCombo& c, const QString& nom, const QString& info);
 // The record input's and pre-listen's device lists: as wide as the program's own device names.
 QComboBox* ComboPeripherique(ControleCombo& c, const QString& nom);
 QListWidget* Liste(ControleListe& c, const QString& nom);

@@ -23,6 +23,12 @@
 
 namespace {
 
+// The hints of the card lists, the same for the outputs and the record input.
+const QString kInfoForcerCarte = QString::fromUtf8("0= carte non forcée; 1-4= N° de la carte");
+const QString kInfoCarteHorloge = QString::fromUtf8("N° de Carte");
+const QString kInfoEntreeSynchro =
+    QString::fromUtf8("N° d'entrée synchro (0:entrée synchro; 1:1ère entrée numérique; ...)");
+
 // Option buttons bound to one group; each named after the group and its index.
 QList<QAbstractButton*> Options(ControleOptions& c, const char* nom, const QStringList& libelles) {
     QList<QAbstractButton*> boutons;
@@ -41,7 +47,8 @@ QList<QAbstractButton*> Options(ControleOptions& c, const char* nom, const QStri
 QGroupBox* CadrePipes(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QStringLiteral("Pipes"), g);
-    const char* const sorties[] = {"Pipe", "Colonnes", "Sortie", "Périphérique", "Streams", "Fonctionnement"};
+    const char* const sorties[] = {"Pipe",         "Colonnes",          "Sortie",
+                                   "Périphérique", "Streams autorisés", "Fonctionnement"};
     for (int c = 0; c < 6; ++c)
         g->addWidget(Etiquette(QString::fromUtf8(sorties[c])), 0, c);
     const char* const carte[] = {"Pipe", "Forcer carte", "Clock carte", "Clock UER", "Sortie numérique"};
@@ -69,9 +76,15 @@ QGroupBox* CadrePipes(FrmSetup& s) {
         g->addWidget(options, l, 6);
         const int k = l + 5;
         g->addWidget(Etiquette(QString::number(p)), k, 0);
-        g->addWidget(Combo(s.ComboForcerCarteOut[p], NomControle("ComboForcerCarteOut", p)), k, 1);
-        g->addWidget(Combo(s.ComboClockNoBoardOut[p], NomControle("ComboClockNoBoardOut", p)), k, 2);
-        g->addWidget(Combo(s.ComboClockUEROut[p], NomControle("ComboClockUEROut", p)), k, 3);
+        g->addWidget(
+            ComboAvecInfo(s.ComboForcerCarteOut[p], NomControle("ComboForcerCarteOut", p), kInfoForcerCarte),
+            k, 1);
+        g->addWidget(ComboAvecInfo(s.ComboClockNoBoardOut[p], NomControle("ComboClockNoBoardOut", p),
+                                   kInfoCarteHorloge),
+                     k, 2);
+        g->addWidget(
+            ComboAvecInfo(s.ComboClockUEROut[p], NomControle("ComboClockUEROut", p), kInfoEntreeSynchro), k,
+            3);
         g->addWidget(Combo(s.ComboSortieNumeriqueFormat[p], NomControle("ComboSortieNumeriqueFormat", p)), k,
                      4);
     }
@@ -84,9 +97,11 @@ QGroupBox* CadreEntreeEtPreEcoute(FrmSetup& s) {
     g->addWidget(Etiquette(QStringLiteral("Entrée")), 0, 0);
     g->addWidget(Combo(s.ComboNatureIn, NomControle("ComboNatureIn")), 0, 1);
     g->addWidget(ComboPeripherique(s.ComboPeripheriqueIn, NomControle("ComboPeripheriqueIn")), 0, 2);
-    g->addWidget(Combo(s.ComboForcerCarteIn, NomControle("ComboForcerCarteIn")), 0, 3);
-    g->addWidget(Combo(s.ComboClockNoBoardIn, NomControle("ComboClockNoBoardIn")), 0, 4);
-    g->addWidget(Combo(s.ComboClockUERIn, NomControle("ComboClockUERIn")), 0, 5);
+    g->addWidget(ComboAvecInfo(s.ComboForcerCarteIn, NomControle("ComboForcerCarteIn"), kInfoForcerCarte), 0,
+                 3);
+    g->addWidget(ComboAvecInfo(s.ComboClockNoBoardIn, NomControle("ComboClockNoBoardIn"), kInfoCarteHorloge),
+                 0, 4);
+    g->addWidget(ComboAvecInfo(s.ComboClockUERIn, NomControle("ComboClockUERIn"), kInfoEntreeSynchro), 0, 5);
     const QList<QAbstractButton*> preEcoute =
         Options(s.OptionPreEcoute, "OptionPreEcoute",
                 {QString::fromUtf8("Ecoute sur le même pipe que la cartouche sélectionnée"),
@@ -106,13 +121,14 @@ QGroupBox* CadreFormats(FrmSetup& s) {
     g->addWidget(Etiquette(QStringLiteral("Formats autorisés en sortie")), 0, 1);
     g->addWidget(Liste(s.ListeFormats[0], NomControle("ListeFormats", 0)), 1, 0);
     g->addWidget(Liste(s.ListeFormats[1], NomControle("ListeFormats", 1)), 1, 1);
-    auto* codecs = new QWidget;
-    auto* h = new QHBoxLayout(codecs);
+    QGridLayout* h;
+    QGroupBox* codecs = Cadre(QStringLiteral("ZEDOvuda: Utiliser les PC CODEC"), h);
     for (int p = 0; p < 4; ++p)
-        h->addWidget(Case(s.CheckUsePCCodec[p], NomControle("CheckUsePCCodec", p),
-                          QStringLiteral("Codecs PC %1").arg(p)));
+        h->addWidget(
+            Case(s.CheckUsePCCodec[p], NomControle("CheckUsePCCodec", p), QStringLiteral("Pipe %1").arg(p)),
+            0, p);
     g->addWidget(codecs, 2, 0, 1, 2);
-    g->addWidget(Etiquette(QStringLiteral("Taille du buffer (ms)")), 3, 0);
+    g->addWidget(Etiquette(QString::fromUtf8("Taille du buffer (de 100 à 5000)")), 3, 0);
     g->addWidget(Texte(s.TexteTailleBuffer, NomControle("TexteTailleBuffer")), 3, 1);
     g->addWidget(Etiquette(QString::fromUtf8("Période du moteur (trames)")), 4, 0);
     g->addWidget(Combo(s.ComboTramesParPeriode, NomControle("ComboTramesParPeriode")), 4, 1);
@@ -361,7 +377,9 @@ QGroupBox* CadreSortiesOnAir(FrmSetup& s) {
         g->addWidget(
             Case(s.CheckContactSurOnAir[p], NomControle("CheckContactSurOnAir", p), QStringLiteral("Actif")),
             p, 1);
-        g->addWidget(Combo(s.ComboContactOnAir[p], NomControle("ComboContactOnAir", p)), p, 2);
+        g->addWidget(ComboAvecInfo(s.ComboContactOnAir[p], NomControle("ComboContactOnAir", p),
+                                   QString::fromUtf8("Périphérique")),
+                     p, 2);
     }
     return cadre;
 }

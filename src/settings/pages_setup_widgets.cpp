@@ -65,6 +65,12 @@ QComboBox* Combo(ControleCombo& c, const QString& nom, bool editable) {
     return Place(w, c);
 }
 
+QComboBox* ComboAvecInfo(ControleCombo& c, const QString& nom, const QString& info) {
+    QComboBox* w = Combo(c, nom);
+    w->setToolTip(info);
+    return w;
+}
+
 QComboBox* ComboPeripherique(ControleCombo& c, const QString& nom) {
     QComboBox* w = Combo(c, nom);
     // Wide enough for the longest of the program's own device names, so that a chosen device reads

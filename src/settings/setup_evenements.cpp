@@ -36,7 +36,8 @@ void FrmSetup::ComboNatureTranche_Click(int pipe) {
 // The "Options..." button of a master or slave pipe.
 void FrmSetup::ComboModeFonctionnement_Click(int pipe) {
     const int mode = ComboModeFonctionnement[pipe].ListIndex();
-    CmdModeFonctionnementSettings[pipe].DefinitActive(mode == 1 || mode == 2);
+    // A list left without a choice leaves the button as it was.
+    if (mode >= 0 && mode <= 2) CmdModeFonctionnementSettings[pipe].DefinitActive(mode != 0);
     MarqueModifie();
 }
 

@@ -1,13 +1,14 @@
 // Registration of the card library, the configuration log blocks and the hardware survey, on
 // simulated cards of a few kinds.
 
-#include "audio/libelles_carte.h"
 #include "audio/fermeture_carte.h"
+#include "audio/libelles_carte.h"
 #include "audio/outils_carte.h"
 #include "audio/releve_carte.h"
 #include "carte_audio_test.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "settings/setup.h"
 #include "support/doublures.h"
 
 using soundcard::BoardSide;
@@ -142,6 +143,8 @@ TEST_F(CarteAudioTest, LeReleveBorneLesComptesEtNeLitQueLesPremieresAudiosDesPai
     ip.boardType = 93;
     ip.clocks = {10, 9};
     p.inputs[3] = ip;
+    for (ControleCase& c : ::Setup().CheckUsePCCodec)
+        c.DefinitValeur(1);
     Carte_(p);
     carte->SetLibraryVersion(5, 89);
     InitTools();
@@ -151,6 +154,9 @@ TEST_F(CarteAudioTest, LeReleveBorneLesComptesEtNeLitQueLesPremieresAudiosDesPai
     EXPECT_EQ(Carte.BoardInfoIn[3].BoardType, 93);
     EXPECT_EQ(Carte.BoardInfoIn[5].BoardType, 0);
     EXPECT_EQ(Reglages.CheckUsePCCodec, (std::array<int, 4>{1, 0, 1, 1}));
+    // The settings window's own boxes, which a save writes and every later copy of the settings reads.
+    for (int pipe = 0; pipe < 4; ++pipe)
+        EXPECT_EQ(::Setup().CheckUsePCCodec[size_t(pipe)].Valeur(), pipe == 1 ? 0 : 1) << pipe;
     // Board 93: only the audio-over-IP clock is asked, the external clock with 8.
     EXPECT_EQ(Appels(QStringLiteral("TOOLGetInputInfoClockCapabilities")).filter(QStringLiteral("(3,")),
               QStringList{QStringLiteral("TOOLGetInputInfoClockCapabilities(3, 10)")});

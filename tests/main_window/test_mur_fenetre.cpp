@@ -172,6 +172,40 @@ TEST_F(ChargementStationTest, ThePanelsShowTheirLitImagesTitleAndChrono) {
     RecorderVisible = false;
 }
 
+// The web stream's panel in the look page's colours: its background behind the stream list too, the
+// title on its own background in a text that reads there, the chrono's text; the VU meter's picture as
+// the stream's set-up gave it.
+TEST_F(ChargementStationTest, TheWebStreamPanelTakesTheLooksColours) {
+    InitFluxWebFaite = false;
+    ASSERT_TRUE(Charge());
+    fenetre->resize(1200, 900);
+    fenetre->show();
+    FrmSetup& s = ::Setup();
+    s.TexteCouleur[37].DefinitCouleur(0x336699);
+    s.TexteCouleur[38].DefinitCouleur(0x202020);
+    s.TexteCouleur[39].DefinitCouleur(0x00FFFF);
+    s.CheckFluxWebActif.DefinitValeur(1);
+    FenetreMur().TagOngletData[0] = QStringLiteral("ON");
+    fenetre->Form_Resize();
+    QApplication::processEvents();
+    ControlesColonneGauche* c = ControlesColonne();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->ShapeFluxWeb->isVisible());
+    EXPECT_EQ(c->ShapeFluxWeb->palette().color(QPalette::Window), CouleurQt(0x336699));
+    EXPECT_EQ(c->ComboFluxWeb->palette().color(QPalette::Button), CouleurQt(0x336699));
+    const QImage titre = c->LabeFluxWebTitre->grab().toImage();
+    ASSERT_FALSE(titre.isNull());
+    EXPECT_EQ(titre.pixelColor(1, 1), CouleurQt(0x202020)) << "the title's own background";
+    EXPECT_TRUE(c->LabeFluxWebTitre->styleSheet().contains(QStringLiteral("color:#ffffff")))
+        << c->LabeFluxWebTitre->styleSheet().toStdString();
+    EXPECT_TRUE(c->LabeFluxWebChrono->styleSheet().contains(CouleurQt(0x00FFFF).name()))
+        << c->LabeFluxWebChrono->styleSheet().toStdString();
+    EXPECT_EQ(PanneauWeb.VuHauteurTwips, 1455);
+    EXPECT_EQ(c->PictureDirectXFluxWebLevel->height(), 1455 / 15);
+    EXPECT_EQ(c->PictureDirectXFluxWebLevel->palette().color(QPalette::Window), QColor(28, 0, 0));
+    PanneauWeb = PanneauFluxWeb{};
+}
+
 // Where the web stream is one of the data tabs, its panel shows while that tab is open.
 TEST_F(ChargementStationTest, TheWebStreamPanelFollowsItsDataTab) {
     ASSERT_TRUE(Charge());

@@ -14,6 +14,7 @@
 #include "main_window/enregistrement_carte_station.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/menus_barre.h"
+#include "page_audio_reglages.h"
 #include "platform/audioengine/offline_device.h"
 #include "recorder/panneau_enregistreur.h"
 #include "settings/fenetre_setup.h"
@@ -36,20 +37,10 @@ constexpr int kHorsLigne = 1;
 // B1, the demo bank's first jingle, on pipe 0 as the whole wall is.
 constexpr int16_t kB1 = 8;
 
-// The settings window the program makes before its load, shown from "Options..." of the menu, on its
-// page "Audio"; the slider of that name there.
+// The slider of that name on the settings window's page "Audio".
 QSlider* CurseurDeLaPageAudio(const QString& nom) {
-    QAction* options = FrmMain::Menus().Entree(QStringLiteral("Mnu01_Options"));
-    if (!options) return nullptr;
-    options->trigger();
-    QApplication::processEvents();
-    auto* fenetre = qobject_cast<FenetreSetup*>(::Setup().Fenetre);
-    if (!fenetre || !fenetre->isVisible()) return nullptr;
-    QTabWidget* onglets = fenetre->Onglets();
-    for (int i = 0; i < onglets->count(); ++i)
-        if (onglets->tabText(i) == u"Audio") onglets->setCurrentIndex(i);
-    QApplication::processEvents();
-    return fenetre->findChild<QSlider*>(nom);
+    FenetreSetup* fenetre = AfficheLaPageAudio();
+    return fenetre ? fenetre->findChild<QSlider*>(nom) : nullptr;
 }
 
 // The operator takes the slider down to the level by the page-down key, ten dB a press.
@@ -92,8 +83,7 @@ protected:
         ASSERT_TRUE(EcritureIni(fichier, QStringLiteral("PeripheriquesAudio"), QStringLiteral("CartePaire_0"),
                                 QString::number(kHorsLigne)));
         InstalleLeProgramme();
-        reglages =
-            std::make_unique<FenetreSetup>(::Setup(), nullptr, FenetreSetup::Pages::AuPremierAffichage);
+        reglages = ReglagesAvantChargement();
         ASSERT_TRUE(Charge());
         sortie = dynamic_cast<audioengine::OfflineDevice*>(services->Moteur().openedDevice(kHorsLigne).get());
         ASSERT_NE(sortie, nullptr);
@@ -187,7 +177,7 @@ TEST_F(NiveauEntreeStation, TheRecordSliderMovedDuringATakeLowersItsRest) {
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), QStringLiteral("In"), QStringLiteral("Nature"),
                             QStringLiteral("2")));
     InstalleLeProgramme();
-    reglages = std::make_unique<FenetreSetup>(::Setup(), nullptr, FenetreSetup::Pages::AuPremierAffichage);
+    reglages = ReglagesAvantChargement();
     ASSERT_TRUE(Charge());
     ASSERT_NE(OutilsCarte(), nullptr);
     ASSERT_EQ(TypeEntreeRecorder[0], 2);

@@ -325,6 +325,20 @@ TEST_F(TestSetup, TheSameActionsAfterTheLoadMarkTheSettingsAsChanged) {
     EXPECT_TRUE(s().CmdModeFonctionnementSettings[1].Active());
 }
 
+// "Normal" disables the pipe's "Options..." button; a list left without a choice leaves it as it was.
+TEST_F(TestSetup, TheOperatingModeWithoutAChoiceLeavesItsOptionsButton) {
+    Charge();
+    ControleCombo& mode = s().ComboModeFonctionnement[1];
+    mode.DefinitListIndex(1);
+    ASSERT_TRUE(s().CmdModeFonctionnementSettings[1].Active());
+    mode.DefinitListIndex(-1);
+    EXPECT_TRUE(s().CmdModeFonctionnementSettings[1].Active());
+    mode.DefinitListIndex(0);
+    EXPECT_FALSE(s().CmdModeFonctionnementSettings[1].Active());
+    mode.DefinitListIndex(-1);
+    EXPECT_FALSE(s().CmdModeFonctionnementSettings[1].Active());
+}
+
 TEST_F(TestSetup, RefusedValuesAreReportedAndTheLoadGoesOn) {
     Ecrit("General_Out", "NoStation", "4");
     Ecrit("General_Out", "NbTranches", "9");

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +129,42 @@ TEST_F(Fenetre, TheAudioAndGPIOPagesShowTheStore) {
     EXPECT_EQ(TexteCombo("ComboContactOnAir_1"), "SLIO: 005");
 }
 
+// The card lists and the on-air output list tell the operator what their numbers mean.
+TEST_F(Fenetre, TheCardListsCarryTheirHints) {
+    const QString forcer = QString::fromUtf8("0= carte non forcée; 1-4= N° de la carte");
+    const QString carte = QString::fromUtf8("N° de Carte");
+    const QString synchro =
+        QString::fromUtf8("N° d'entrée synchro (0:entrée synchro; 1:1ère entrée numérique; ...)");
+    const std::pair<QString, QString> cas[] = {{"ComboForcerCarteIn", forcer},
+                                               {"ComboClockNoBoardIn", carte},
+                                               {"ComboClockUERIn", synchro},
+                                               {"ComboForcerCarteOut_2", forcer},
+                                               {"ComboClockNoBoardOut_2", carte},
+                                               {"ComboClockUEROut_2", synchro},
+                                               {"ComboContactOnAir_1", QString::fromUtf8("Périphérique")}};
+    for (const auto& [nom, info] : cas)
+        if (QComboBox* w = W_<QComboBox>(nom)) {
+            EXPECT_EQ(w->toolTip(), info) << nom.toStdString();
+        }
+}
+
+// The captions of the audio page that say what a row or a box is for.
+TEST_F(Fenetre, TheAudioPagesCaptionsSayWhatTheyAreFor) {
+    QStringList libelles;
+    for (const QLabel* l : fenetre->findChildren<QLabel*>())
+        libelles << l->text();
+    EXPECT_TRUE(libelles.contains(QString::fromUtf8("Streams autorisés")));
+    EXPECT_TRUE(libelles.contains(QString::fromUtf8("Taille du buffer (de 100 à 5000)")));
+    QStringList cadres;
+    for (const QGroupBox* g : fenetre->findChildren<QGroupBox*>())
+        cadres << g->title();
+    EXPECT_TRUE(cadres.contains(QStringLiteral("ZEDOvuda: Utiliser les PC CODEC")));
+    for (int p = 0; p < 4; ++p)
+        if (auto* c = W_<QCheckBox>(QStringLiteral("CheckUsePCCodec_%1").arg(p))) {
+            EXPECT_EQ(c->text(), QStringLiteral("Pipe %1").arg(p));
+        }
+}
+
 // The record input's device list stands beside its back-end: it shows the store's list, and the
 // operator's choice reaches the store (whose handler hands it to the back-end).
 TEST_F(Fenetre, TheRecordInputsDeviceListIsOnTheAudioPageAndChoosesInTheStore) {
@@ -185,9 +222,12 @@ TEST_F(Fenetre, EachDeviceListShowsItsChosenDeviceWhole) {
             option.subControls = QStyle::SC_All;
             option.frame = true;
             const int champ =
-                w->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, w).width();
+                w->style()
+                    ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, w)
+                    .width();
             EXPECT_GE(champ, w->fontMetrics().horizontalAdvance(w->currentText()))
-                << nom.toStdString() << ": \"" << texte.toStdString() << "\" cut in a box of " << w->width() << " px";
+                << nom.toStdString() << ": \"" << texte.toStdString() << "\" cut in a box of " << w->width()
+                << " px";
         }
     }
 }
