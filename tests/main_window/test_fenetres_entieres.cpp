@@ -72,6 +72,22 @@ TEST_F(FenetresEntieres, TheSettingsPagesControlsLieInsideTheirWindow) {
     }
 }
 
+// The console's address box on the "Cartridge II" tab says what it holds.
+TEST_F(FenetresEntieres, TheLinksAddressBoxesHaveTheirCaptions) {
+    ASSERT_TRUE(Charge());
+    reglages->show();
+    QApplication::processEvents();
+    for (const auto& [boite, attendue] :
+         {std::pair{"TexteRAMICartII_0", "IP Cartridge II"}, std::pair{"TexteRAMICartII_1", ""}}) {
+        const auto* texte = reglages->findChild<QLineEdit*>(QString::fromLatin1(boite));
+        ASSERT_NE(texte, nullptr) << boite;
+        QStringList legendes;
+        for (const QLabel* libelle : reglages->findChildren<QLabel*>())
+            if (libelle->buddy() == texte) legendes << libelle->text();
+        EXPECT_EQ(legendes.join(u'|'), QString::fromLatin1(attendue)) << boite;
+    }
+}
+
 // The recorder's panel in the main window's left column once the record input is the card's: its
 // captions under the level meter ("Eject", "ZQ3") whole beside the meter.
 TEST_F(FenetresEntieres, TheRecorderPanelShowsItsCaptionsWholeOnceItsInputIsSet) {
