@@ -437,11 +437,10 @@ QWidget* PageGPIO(FrmSetup& s) {
     onglet(QStringLiteral("P8R8"), {CadreCarte(s), CadreContacts(s, modes, 0)});
     onglet(QStringLiteral("Axia"),
            {CadreContacts(s, modes, 1),
-            CadreLien(
-                QStringLiteral("GPIO Axia"), s.CheckGPIOAxia[0], "CheckGPIOAxia", s.TexteGPIOAxia,
-                "TexteGPIOAxia", s.CommandGPIOAxia, "CommandGPIOAxia", boutons,
-                [&s](int i) { s.CommandGPIOAxia_Click(i); }, &s.LabelEtatGPIOAxia, 68, &s.ListeGPIOAxia,
-                "ListeGPIOAxia"),
+            CadreLien(QStringLiteral("GPIO Axia"), s.CheckGPIOAxia[0], "CheckGPIOAxia", s.TexteGPIOAxia,
+                      "TexteGPIOAxia", s.CommandGPIOAxia, "CommandGPIOAxia", boutons,
+                      [&s](int i) { s.CommandGPIOAxia_Click(i); }, &s.LabelEtatGPIOAxia, 68, &s.ListeGPIOAxia,
+                      "ListeGPIOAxia", {QStringLiteral("IP noeud"), QStringLiteral("Port")}),
             CadreLignes(QStringLiteral("Input"), s.CheckGPIOAxiaIn, "CheckGPIOAxiaIn", 5,
                         QStringLiteral("Port %1")),
             CadreLignes(QStringLiteral("Output"), s.CheckGPIOAxiaOut, "CheckGPIOAxiaOut", 5,

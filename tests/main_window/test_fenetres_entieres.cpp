@@ -72,13 +72,15 @@ TEST_F(FenetresEntieres, TheSettingsPagesControlsLieInsideTheirWindow) {
     }
 }
 
-// The console's address box on the "Cartridge II" tab says what it holds.
+// The links' address and port boxes say what they hold: the console's address on the "Cartridge II"
+// tab, the node's address and port on the "Axia" tab.
 TEST_F(FenetresEntieres, TheLinksAddressBoxesHaveTheirCaptions) {
     ASSERT_TRUE(Charge());
     reglages->show();
     QApplication::processEvents();
     for (const auto& [boite, attendue] :
-         {std::pair{"TexteRAMICartII_0", "IP Cartridge II"}, std::pair{"TexteRAMICartII_1", ""}}) {
+         {std::pair{"TexteRAMICartII_0", "IP Cartridge II"}, std::pair{"TexteRAMICartII_1", ""},
+          std::pair{"TexteGPIOAxia_0", "IP noeud"}, std::pair{"TexteGPIOAxia_1", "Port"}}) {
         const auto* texte = reglages->findChild<QLineEdit*>(QString::fromLatin1(boite));
         ASSERT_NE(texte, nullptr) << boite;
         QStringList legendes;
