@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColor>
 #include <QFile>
 #include <QFontDatabase>
@@ -88,6 +89,19 @@ TEST_F(FenetresEntieres, TheLinksAddressBoxesHaveTheirCaptions) {
             if (libelle->buddy() == texte) legendes << libelle->text();
         EXPECT_EQ(legendes.join(u'|'), QString::fromLatin1(attendue)) << boite;
     }
+}
+
+// The on-air notice boxes and their archive boxes each say the wall column they stand for.
+TEST_F(FenetresEntieres, TheOnAirNoticeAndArchiveBoxesNameTheirColumn) {
+    ASSERT_TRUE(Charge());
+    reglages->show();
+    QApplication::processEvents();
+    for (const char* nom : {"CheckInfosOnAirPulsaires", "CheckInfosOnAirPulsairesArchiver"})
+        for (int c = 0; c < 4; ++c) {
+            const auto* boite = reglages->findChild<QCheckBox*>(QStringLiteral("%1_%2").arg(nom).arg(c));
+            ASSERT_NE(boite, nullptr) << nom << c;
+            EXPECT_EQ(boite->text(), QStringLiteral("Col. ") + QChar(u'A' + c)) << nom << c;
+        }
 }
 
 // The recorder's panel in the main window's left column once the record input is the card's: its
