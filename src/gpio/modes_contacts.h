@@ -1,7 +1,7 @@
 #pragma once
 // The contact pages' rules: the start/stop mode list enables the contact controls of the device
 // family it uses, and a family's contact option offers either its continuous row or its two pulse rows.
-// The start/stop mode itself is derived from the list at each read (Machine::ModeStartStop).
+// The store's click then sets the start/stop mode that Machine::ModeStartStop reads.
 //
 // Families f: 0 the card, 1 Axia, 2 Wheatstone. Option items 2f "Contact continu" and 2f + 1
 // "Impulsion"; Start/Stop boxes 2f and 2f + 1; selectors 12f + 3p + r, pipe p, row r (0 continuous,

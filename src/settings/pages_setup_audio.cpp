@@ -320,24 +320,33 @@ QGroupBox* CadreLignes(const QString& titre, std::array<ControleCase, N>& boites
     return cadre;
 }
 
-// One link: its "Actif" box, address and port, its buttons, the text to send, its status and its
-// log list (the console has neither of the last three).
+// One link: its "Actif" box, address and port (each after its caption where it has one), its buttons,
+// the text to send, its status and its log list (the console has neither of the last three).
 template <std::size_t N, std::size_t B>
 QGroupBox* CadreLien(const QString& titre, ControleCase& actif, const char* nomActif,
                      std::array<ControleTexte, N>& textes, const char* nomTextes,
                      std::array<Controle, B>& boutons, const char* nomBouton, const QStringList& libelles,
                      std::function<void(int)> clic, ControleLibelle* etat = nullptr, int numeroEtat = -1,
-                     ControleListe* liste = nullptr, const char* nomListe = "") {
+                     ControleListe* liste = nullptr, const char* nomListe = "",
+                     const QStringList& legendes = {}) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(titre, g);
     g->addWidget(Case(actif, NomControle(nomActif, 0), QStringLiteral("Actif")), 0, 0);
-    g->addWidget(Texte(textes[0], NomControle(nomTextes, 0)), 0, 1);
-    g->addWidget(Texte(textes[1], NomControle(nomTextes, 1)), 0, 2);
+    int colonne = 1;
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit* boite = Texte(textes[static_cast<size_t>(i)], NomControle(nomTextes, i));
+        if (!legendes.value(i).isEmpty()) {
+            QLabel* legende = Etiquette(legendes[i]);
+            legende->setBuddy(boite);
+            g->addWidget(legende, 0, colonne++);
+        }
+        g->addWidget(boite, 0, colonne++);
+    }
     for (int i = 0; i < static_cast<int>(B); ++i) {
         QPushButton* bouton = Bouton(libelles.value(i), NomControle(nomBouton, i));
         Suit(bouton, boutons[i]);
         QObject::connect(bouton, &QPushButton::clicked, bouton, [clic, i] { clic(i); });
-        g->addWidget(bouton, 0, 3 + i);
+        g->addWidget(bouton, 0, colonne + i);
     }
     if (N > 2) {
         g->addWidget(Etiquette(QString::fromUtf8("Données à envoyer")), 1, 0);
@@ -349,7 +358,8 @@ QGroupBox* CadreLien(const QString& titre, ControleCase& actif, const char* nomA
         Lie(libelle, *etat);
         g->addWidget(libelle, 1, 3);
     }
-    if (liste) g->addWidget(Liste(*liste, QString::fromLatin1(nomListe)), 2, 0, 1, 3 + static_cast<int>(B));
+    if (liste)
+        g->addWidget(Liste(*liste, QString::fromLatin1(nomListe)), 2, 0, 1, colonne + static_cast<int>(B));
     return cadre;
 }
 
@@ -445,11 +455,10 @@ QWidget* PageGPIO(FrmSetup& s) {
     onglet(QStringLiteral("P8R8"), {CadreCarte(s), CadreContacts(s, modes, 0)});
     onglet(QStringLiteral("Axia"),
            {CadreContacts(s, modes, 1),
-            CadreLien(
-                QStringLiteral("GPIO Axia"), s.CheckGPIOAxia[0], "CheckGPIOAxia", s.TexteGPIOAxia,
-                "TexteGPIOAxia", s.CommandGPIOAxia, "CommandGPIOAxia", boutons,
-                [&s](int i) { s.CommandGPIOAxia_Click(i); }, &s.LabelEtatGPIOAxia, 68, &s.ListeGPIOAxia,
-                "ListeGPIOAxia"),
+            CadreLien(QStringLiteral("GPIO Axia"), s.CheckGPIOAxia[0], "CheckGPIOAxia", s.TexteGPIOAxia,
+                      "TexteGPIOAxia", s.CommandGPIOAxia, "CommandGPIOAxia", boutons,
+                      [&s](int i) { s.CommandGPIOAxia_Click(i); }, &s.LabelEtatGPIOAxia, 68, &s.ListeGPIOAxia,
+                      "ListeGPIOAxia", {QStringLiteral("IP noeud"), QStringLiteral("Port")}),
             CadreLignes(QStringLiteral("Input"), s.CheckGPIOAxiaIn, "CheckGPIOAxiaIn", 5,
                         QStringLiteral("Port %1")),
             CadreLignes(QStringLiteral("Output"), s.CheckGPIOAxiaOut, "CheckGPIOAxiaOut", 5,
@@ -466,7 +475,8 @@ QWidget* PageGPIO(FrmSetup& s) {
            {CadreLien(QStringLiteral("Cartridge II RAMI"), s.CheckRAMICART[0], "CheckRAMICART",
                       s.TexteRAMICartII, "TexteRAMICartII", s.CommandRAMICartII, "CommandRAMICartII",
                       {QStringLiteral("Connecter"), QString::fromUtf8("Déconnecter")},
-                      [&s](int i) { s.CommandRAMICartII_Click(i); }),
+                      [&s](int i) { s.CommandRAMICartII_Click(i); }, nullptr, -1, nullptr, "",
+                      {QStringLiteral("IP Cartridge II")}),
             CadreBoutonsRAMI(s)});
     v->addWidget(onglets);
     v->addWidget(CadreSortiesOnAir(s));

@@ -125,17 +125,18 @@ QWidget* OngletEmission(FrmSetup& s) {
     return Onglet(cadre);
 }
 
+// Both rows of boxes go by wall column; the second row's caption says it archives.
 QGroupBox* CadreInfosOnAir(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QStringLiteral("Infos On Air vers le Pulsaire"), g);
+    g->addWidget(Etiquette(QStringLiteral("Archiver dans la base")), 1, 0);
     for (int c = 0; c < 4; ++c) {
         const QString colonne = QStringLiteral("Col. ") + QChar(u'A' + c);
         g->addWidget(Case(s.CheckInfosOnAirPulsaires[c], NomControle("CheckInfosOnAirPulsaires", c), colonne),
-                     0, c);
+                     0, c + 1);
         g->addWidget(Case(s.CheckInfosOnAirPulsairesArchiver[c],
-                          NomControle("CheckInfosOnAirPulsairesArchiver", c),
-                          QStringLiteral("Archiver dans la base")),
-                     1, c);
+                          NomControle("CheckInfosOnAirPulsairesArchiver", c), colonne),
+                     1, c + 1);
     }
     return cadre;
 }

@@ -123,6 +123,9 @@ public:
     std::array<ControleCase, 3> CheckComportement; // start without arming, always armed, Enter/middle click
     ControleCombo ComboModeStart;                  // what starts and stops carts
     ControleCombo ComboModeLink;                   // order of linked carts
+    // The start/stop mode (0 to 7) the mode list's click sets from its item and the "start without
+    // arming" box; 0 until the first click, and kept at the box's later changes until the next click.
+    int16_t ModeStartStop = 0;
 
     // ---- Hot keys of the 32 carts and of arm-all (0) / disarm-all (1) ------------------------------
     std::array<QString, 32> LabelIdCartouche; // "A1" to "D8"

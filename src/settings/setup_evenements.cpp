@@ -5,6 +5,7 @@
 #include "foundation/raccourci_demarrage.h"
 #include "foundation/selection_dossier.h"
 #include "foundation/vb.h"
+#include "settings/modes_start_stop.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "settings/valeurs_setup.h"
@@ -189,6 +190,10 @@ void FrmSetup::CheckComportement_Click(int index) {
 
 void FrmSetup::ComboModeStart_Click() {
     Voisin<LiensGPIO>().ComboModeStart_Click();
+    // Set here only: the box's later changes wait for the next click on the list. A refused index
+    // runs no click, so a damaged file leaves the mode at its 0.
+    ModeStartStop =
+        ModeStartStopDeLaListe(ComboModeStart.ListIndex(), CheckComportement[0].Cochee(), ModeStartStop);
     MarqueModifie();
 }
 

@@ -49,9 +49,9 @@ const CasModes kCasModes[] = {
     {"LaConsoleCocheLeDepartSansArmer", "2", "0", "0", true, "", "000000", "000000", "cnn", 4, "", false},
     {"DeuxSelecteursPourUneEntree", "0", "1", "1", false, "1=4,11=4", "110000", "110000", "inn", 0, "0:3:3:3",
      false},
-    // A damaged file: the mode list keeps no choice and no control is enabled or disabled by it; the wall
-    // stays with the mouse.
-    {"ModeAbsentDeLaListe", "9", "0", "1", false, "14=3", "111111", "001111", "ctt", 4, "1:2:0:3", true},
+    // A damaged file: the mode list keeps no choice and no control is enabled or disabled by it; the mode
+    // stays at its 0, the card's contacts, where a click only arms.
+    {"ModeAbsentDeLaListe", "9", "0", "1", false, "14=3", "111111", "001111", "ctt", 0, "1:2:0:3", true},
     {"OptionAbsenteDuGroupe", "0", "7", "1", false, "1=4", "110000", "110000", "inn", 0, "0:3:0:2", true},
     {"SelecteurHorsDeSaListe", "0", "0", "1", false, "0=99,3=2", "110000", "000000", "cnn", 0, "0:1:1:1",
      true},
@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Fichiers, ModesContacts, ::testing::ValuesIn(kCasModes)
 
 class ModesApresChargement : public ModesFixture {};
 
-// After the load the operator's choices act on the page at once; the mode follows its list and its box
-// at once too. The contact tables do not change before the next start.
+// After the load the operator's choices act on the page at once; the mode follows its list at once, and
+// the box at the list's next click. The contact tables do not change before the next start.
 TEST_F(ModesApresChargement, LesChoixDeLOperateurAgissentSurLaPage) {
     Ecrit("Peripheriques", "OptionModeStartStop", "0");
     Ecrit("Peripheriques", "ComboPeriphGPIO_0", "1");
@@ -143,11 +143,16 @@ TEST_F(ModesApresChargement, LesChoixDeLOperateurAgissentSurLaPage) {
     EXPECT_EQ(Famille(0), 'n');
     EXPECT_EQ(Famille(1), 'i') << "Axia's option is not the chosen one";
     EXPECT_EQ(Machine::ModeStartStop(), Machine::START_STOP_GPIO_AXIA);
-    s().ComboModeStart.DefinitListIndex(1);
     s().CheckComportement[0].DefinitValeur(0);
+    EXPECT_EQ(Machine::ModeStartStop(), Machine::START_STOP_GPIO_AXIA) << "the box waits for the list";
+    s().ComboModeStart.DefinitListIndex(1);
     EXPECT_EQ(Machine::ModeStartStop(), Machine::START_STOP_CLAVIER);
     s().CheckComportement[0].DefinitValeur(1);
-    EXPECT_EQ(Machine::ModeStartStop(), Machine::START_STOP_CLAVIER_SANS_ARMER) << "the box acts at once";
+    EXPECT_EQ(Machine::ModeStartStop(), Machine::START_STOP_CLAVIER)
+        << "the box waits for the list's next click";
+    s().ComboModeStart.DefinitListIndex(2);
+    s().ComboModeStart.DefinitListIndex(1);
+    EXPECT_EQ(Machine::ModeStartStop(), Machine::START_STOP_CLAVIER_SANS_ARMER);
     EXPECT_EQ(EntreesGPIOP8R8[0].NoPipe, 0) << "the tables wait for the next start";
     EXPECT_EQ(EntreesGPIOP8R8[0].Mode, 1);
 }

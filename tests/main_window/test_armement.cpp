@@ -217,7 +217,7 @@ class DesarmeEnEnregistrement : public ArmementTest, public ::testing::WithParam
 TEST_P(DesarmeEnEnregistrement, ToutModeRendLeFlux) {
     for (const char* item : {"Axia", "RAMI", "SLIO"})
         ::Setup().ComboModeStart.AjouteItem(item);
-    ::Setup().ComboModeStart.DefinitListIndex(GetParam());
+    Mode(GetParam());
     for (const char* enregistrement : {"1", ""}) {
         Charge(0, "00000001", fichier, 3000);
         ASSERT_EQ(Arme(0), -1);

@@ -18,6 +18,7 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QFile>
@@ -78,6 +79,37 @@ TEST_F(FenetresEntieres, TheSettingsPagesControlsLieInsideTheirWindow) {
         ASSERT_NE(libelle, nullptr);
         EXPECT_EQ(libelle->text(), QString::fromLatin1(id));
     }
+}
+
+// The links' address and port boxes say what they hold: the console's address on the "Cartridge II"
+// tab, the node's address and port on the "Axia" tab.
+TEST_F(FenetresEntieres, TheLinksAddressBoxesHaveTheirCaptions) {
+    ASSERT_TRUE(Charge());
+    reglages->show();
+    QApplication::processEvents();
+    for (const auto& [boite, attendue] :
+         {std::pair{"TexteRAMICartII_0", "IP Cartridge II"}, std::pair{"TexteRAMICartII_1", ""},
+          std::pair{"TexteGPIOAxia_0", "IP noeud"}, std::pair{"TexteGPIOAxia_1", "Port"}}) {
+        const auto* texte = reglages->findChild<QLineEdit*>(QString::fromLatin1(boite));
+        ASSERT_NE(texte, nullptr) << boite;
+        QStringList legendes;
+        for (const QLabel* libelle : reglages->findChildren<QLabel*>())
+            if (libelle->buddy() == texte) legendes << libelle->text();
+        EXPECT_EQ(legendes.join(u'|'), QString::fromLatin1(attendue)) << boite;
+    }
+}
+
+// The on-air notice boxes and their archive boxes each say the wall column they stand for.
+TEST_F(FenetresEntieres, TheOnAirNoticeAndArchiveBoxesNameTheirColumn) {
+    ASSERT_TRUE(Charge());
+    reglages->show();
+    QApplication::processEvents();
+    for (const char* nom : {"CheckInfosOnAirPulsaires", "CheckInfosOnAirPulsairesArchiver"})
+        for (int c = 0; c < 4; ++c) {
+            const auto* boite = reglages->findChild<QCheckBox*>(QStringLiteral("%1_%2").arg(nom).arg(c));
+            ASSERT_NE(boite, nullptr) << nom << c;
+            EXPECT_EQ(boite->text(), QStringLiteral("Col. ") + QChar(u'A' + c)) << nom << c;
+        }
 }
 
 // The recorder's panel in the main window's left column once the record input is the card's: its

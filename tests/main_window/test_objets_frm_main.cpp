@@ -118,8 +118,8 @@ TEST_P(InfobullesParMode, ThePlayControlsTellWhatAClickDoesInTheMode) {
     FrmSetup& s = ::Setup();
     for (int i = 0; i < 8; ++i)
         s.ComboModeStart.AjouteItem(QString::number(i));
-    s.ComboModeStart.DefinitListIndex(GetParam().liste);
     s.CheckComportement[0].DefinitValeur(GetParam().sansArmer ? 1 : 0);
+    s.ComboModeStart.DefinitListIndex(GetParam().liste);
     ReinitialiseTuiles();
     Frm_Main f;
     f.CreationDesObjets();

@@ -128,6 +128,53 @@ TEST_F(ReseauStationTest, AFakeStationLoadsPlaysAndStopsACartAndThePeersHearIt) 
     EXPECT_EQ(::Setup().TexteUDPDonneeRecues[0].Texte(), "<Do:Stop><Cart:A1>");
 }
 
+// A start/stop mode that the list does not hold (a damaged file) is refused and leaves the mode at 0, the
+// card's contacts: a remote "Lock" then only arms the cart, as a click in that mode does.
+TEST_F(ReseauStationTest, ADamagedStartStopModeIsRefusedAndARemoteLockOnlyArms) {
+    Ecrit("Peripheriques", "OptionModeStartStop", "9");
+    ChargeStation();
+    EXPECT_EQ(::Setup().ComboModeStart.ListIndex(), -1);
+    EXPECT_EQ(::Setup().ModeStartStop, 0);
+    EXPECT_FALSE(TextesIncidents().filter(QStringLiteral("FrmSetup:InitSettings")).isEmpty());
+    int b5 = -1;
+    for (int c = 0; c < TableurCartouches::NombreCartouches && b5 < 0; ++c)
+        if (Tableur().Nombre(c + 1, ColCart::ColonneMur) == 2 &&
+            Tableur().Nombre(c + 1, ColCart::LigneMur) == 5)
+            b5 = c;
+    ASSERT_GE(b5, 0);
+    station.Envoie("<Do:Load><Cart:B5><Song:" + StationDemo::CodeMorceau(0, 1) + ">", ports[0]);
+    ASSERT_TRUE(Jusqua([&] { return Etat(b5) == 1; }));
+    ListeLog().Vide();
+    station.Envoie("<Do:Lock><Cart:B5>", ports[0]);
+    ASSERT_TRUE(Jusqua([&] { return Etat(b5) == 2; }));
+    ASSERT_TRUE(statut.Attend(2));
+    Vide();
+    EXPECT_EQ(Etat(b5), 2);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Cart ON AIR")), QStringList{});
+    EXPECT_EQ(statut.Textes(), QStringList({"<Cart:B5><Status:Loaded>", "<Cart:B5><Status:Locked>"}));
+}
+
+// The start/stop mode is the one the mode list's last click set: unticking "start without arming" leaves
+// a remote "Lock" starting the cart until the list is clicked again.
+TEST_F(ReseauStationTest, TheStartWithoutArmingBoxActsAtTheModeListsNextClick) {
+    ChargeStation();
+    ASSERT_EQ(::Setup().ComboModeStart.ListIndex(), 2);
+    ASSERT_EQ(::Setup().ModeStartStop, 4);
+    ASSERT_TRUE(Charge(0, StationDemo::CodeMorceau(0, 1)));
+    ASSERT_TRUE(Charge(1, StationDemo::CodeMorceau(0, 2)));
+    ::Setup().CheckComportement[0].DefinitValeur(0);
+    EXPECT_EQ(::Setup().ModeStartStop, 4);
+    station.Envoie("<Do:Lock><Cart:A1>", ports[0]);
+    ASSERT_TRUE(Jusqua([] { return Etat(0) == 3; })) << "still started without arming";
+    ::Setup().ComboModeStart.DefinitListIndex(1);
+    ::Setup().ComboModeStart.DefinitListIndex(2);
+    EXPECT_EQ(::Setup().ModeStartStop, 2);
+    station.Envoie("<Do:Lock><Cart:A2>", ports[0]);
+    ASSERT_TRUE(Jusqua([] { return Etat(1) == 2; }));
+    Vide();
+    EXPECT_EQ(Etat(1), 2) << "armed only, now that the list was clicked";
+}
+
 TEST_F(ReseauStationTest, AStrangerChangesNothingAndLeavesOneLine) {
     ChargeStation();
     PairUdp etranger("127.0.0.4");

@@ -101,8 +101,13 @@ void AntenneTest::EnregistrementDepuis(int secondes) {
 }
 
 void AntenneTest::Mode(int item, bool sansArmer) {
-    ::Setup().ComboModeStart.DefinitListIndex(item);
-    ::Setup().CheckComportement[0].DefinitValeur(sansArmer ? 1 : 0);
+    FrmSetup& s = ::Setup();
+    s.CheckComportement[0].DefinitValeur(sansArmer ? 1 : 0);
+    // The list's click sets the mode: it runs even when the list already shows the item.
+    if (s.ComboModeStart.ListIndex() == item)
+        s.ComboModeStart_Click();
+    else
+        s.ComboModeStart.DefinitListIndex(item);
 }
 
 QString AntenneTest::SonConstant() {

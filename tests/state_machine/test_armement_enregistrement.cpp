@@ -22,7 +22,7 @@ class ArmementEnregistrement : public AntenneTest, public ::testing::WithParamIn
 TEST_P(ArmementEnregistrement, UnSonEnCoursDEnregistrementSeLanceDesLArmementAuClavierEtALaSouris) {
     const CasEnregistrement c = GetParam();
     const QString fichier = Son("index.wav", sons_test::Constant(0.25f, 3.0));
-    ::Setup().ComboModeStart.DefinitListIndex(c.item);
+    Mode(c.item);
     voisins.codeEnregistreur = [] { return QStringLiteral("00007777"); };
     EcritLabelCartoucheCode(0, "00007777");
     Charge(0, "00007777", fichier, 3000);
