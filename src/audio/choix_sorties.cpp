@@ -79,18 +79,8 @@ void ReInitLecteur(Procedure& p, int16_t Index) {
     // device standing in for the one it waits for).
     for (int16_t i = 0; i < NbPipesSortie; ++i)
         p.Etape(80, [&] {
-            const EnregDirectXPlayer& x = DirectXPlayer[size_t(i)];
-            const QString nom = x.PeripheriqueAttendu.isEmpty()
-                                    ? Setup().ComboPeripherique[size_t(i)].Item(x.NoPeripherique)
-                                    : x.PeripheriqueAttendu;
-            const int16_t d = x.NoPeripherique;
-            if (TypeSortiePipe[size_t(i)] == 1 && x.Initialise)
-                if (Amp3dj* a = Amp3dj1(i)) {
-                    if (nom.isEmpty())
-                        a->ResetControl(4, fenetre, d, d, d, d);
-                    else
-                        a->ResetControlNamed(4, fenetre, nom);
-                }
+            if (TypeSortiePipe[size_t(i)] == 1 && DirectXPlayer[size_t(i)].Initialise)
+                if (Amp3dj* a = Amp3dj1(i)) RelieLecteur(*a, i, fenetre);
         });
     p.Etape(90, [&] {
         if (Amp3dj* a = Amp3dj1(IndexPreEcoute)) {

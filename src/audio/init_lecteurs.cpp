@@ -281,6 +281,18 @@ void InitDirectXOut(int16_t NoPipe, bool Forcer) {
         p.Etape(170, [&] { Lie_Echec(*lecteur, NoPipe, device, r); });
 }
 
+void RelieLecteur(Amp3dj& lecteur, int16_t pipe, quintptr fenetre) {
+    const EnregDirectXPlayer& x = DirectXPlayer[size_t(pipe)];
+    const QString nom = x.PeripheriqueAttendu.isEmpty()
+                            ? Setup().ComboPeripherique[size_t(pipe)].Item(x.NoPeripherique)
+                            : x.PeripheriqueAttendu;
+    const int16_t d = x.NoPeripherique;
+    if (nom.isEmpty())
+        lecteur.ResetControl(4, fenetre, d, d, d, d);
+    else
+        lecteur.ResetControlNamed(4, fenetre, nom);
+}
+
 void InitGeneralDirectX(bool Forcer) {
     Procedure p(QStringLiteral("FrmSetup:InitGeneralDirectX"));
     if (Differee(Forcer) || TypeEntreeRecorder[0] != 1) return;

@@ -5,6 +5,7 @@
 // activation the three do nothing at start (Forcer false) and run at the first use of a pipe.
 
 #include <QString>
+#include <QtGlobal>
 #include <array>
 #include <cstdint>
 
@@ -31,6 +32,9 @@ PeripheriqueNomme PositionPeripheriqueNommee(const QString& section, Amp3dj& lec
                                              int16_t pipe);
 
 void InitDirectXOut(int16_t NoPipe, bool Forcer);
+// A player-control pipe's instance bound again on the device its set-up chose, by that device's name
+// wherever the list has it now (or on the null device standing in for the one it waits for).
+void RelieLecteur(Amp3dj& lecteur, int16_t pipe, quintptr fenetre);
 // The audio page's device lists of the players read again as the machine has them now (a JACK server
 // started meanwhile is in them), each keeping the device chosen by its name; a player whose saved
 // device is there again stops waiting for it.

@@ -6,6 +6,7 @@
 #include "audio/fermeture_carte.h"
 #include "audio/flux_carte.h"
 #include "audio/flux_web.h"
+#include "audio/init_lecteurs.h"
 #include "audio/lecteurs.h"
 #include "audio/lib_directx.h"
 #include "audio/pipes_carte.h"
@@ -21,6 +22,7 @@
 #include "foundation/chemins.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
+#include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_fichier.h"
@@ -144,8 +146,12 @@ void ArretePipe(Procedure& p, int16_t pipe) {
         // A stop's event takes its cart off the air (its broadcast recorded) while the player still
         // stands: released, the player has no stream left for that cart's own stop.
         p.Etape(81, [&] { TraiteEvenementsLecteur(pipe); });
+        // The player is reset and bound again on its device, as its set-up left it.
         p.Etape(82, [&] {
-            if (Amp3dj* lecteur = Amp3dj1(pipe)) lecteur->ResetEngine();
+            if (Amp3dj* lecteur = Amp3dj1(pipe)) {
+                lecteur->ResetEngine();
+                RelieLecteur(*lecteur, pipe, quintptr(FenetrePrincipale()));
+            }
         });
     } else if (TypeSortiePipe[i] == 2 && PCXPipeOut[i].PipeAlloue) {
         Trace(QStringLiteral("Unload: Stop Sound"), pipe);

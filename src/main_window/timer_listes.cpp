@@ -2,6 +2,7 @@
 
 #include "foundation/boites_sans_operateur.h"
 #include "foundation/erreurs.h"
+#include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
@@ -16,7 +17,10 @@ constexpr int64_t kSecondesAvantRechargement = 3600;
 }
 
 void TimerReinitListe_Timer() {
-    Procedure p(QStringLiteral("FrmMain:TimerReinitListe_Timer"));
+    const QString nom = QStringLiteral("FrmMain:TimerReinitListe_Timer");
+    // Its entry goes to the log only, every 30 s.
+    Procedure p(nom, Procedure::Trace::Aucune);
+    if (TraceProcLog) TraceLogDebug(nom);
     // The hourly reload is no one's click: a box it meets does not hold the program.
     const SansOperateur rechargement;
     const QDateTime maintenant = HorlogeCourante().Maintenant();

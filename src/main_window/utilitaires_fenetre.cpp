@@ -7,6 +7,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
+#include "foundation/log_lignes.h"
 #include "foundation/vb.h"
 #include "main_window/frm_main.h"
 #include "platform/pointer/pointer.h"
@@ -83,7 +84,10 @@ void MiseEnVeilleForcee() {
 }
 
 void MettreFocusSurCartouche(int16_t NoCartouche) {
-    Procedure p(QStringLiteral("FrmMain:MettreFocusSurCartouche"), Procedure::Trace::Complete);
+    const QString nom = QStringLiteral("FrmMain:MettreFocusSurCartouche");
+    // Its entry goes to the log only: the keyboard and the mouse call it often.
+    Procedure p(nom, Procedure::Trace::Aucune);
+    if (TraceProcLog) TraceLogDebug(nom);
     if (NoCartouche < 0 || NoCartouche >= NbTuiles) return;
     p.Etape(10, [] {
         if (CartoucheFocus < 0 || CartoucheFocus >= NbTuiles) return;

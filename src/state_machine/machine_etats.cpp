@@ -25,6 +25,10 @@ int16_t MachineEtats::CartoucheDesarmer(int16_t NoLig, int16_t NoCartouche) {
     return Machine::CartoucheDesarmer(NoLig, NoCartouche);
 }
 
+int16_t MachineEtats::GestionArmementCartouche(int16_t NoLig, int16_t ForcerDesarmement, int16_t& NoStream) {
+    return Machine::GestionArmementCartouche(NoLig, ForcerDesarmement, NoStream);
+}
+
 void MachineEtats::GestionListeArmement(int16_t NoPipe, int16_t NoCartouche, bool Ajouter) {
     Machine::GestionListeArmement(NoPipe, NoCartouche, Ajouter);
 }

@@ -26,6 +26,9 @@ public:
     virtual int16_t CartoucheArmer(int16_t NoLig, int16_t NoCartouche, int16_t NoStream, bool ChangerLook);
     // Disarms an armed cart (loaded again, its stream given back), whatever the start/stop mode.
     virtual int16_t CartoucheDesarmer(int16_t NoLig, int16_t NoCartouche);
+    // What a start command does to the cart of row NoLig by its state and the start/stop mode; with
+    // ForcerDesarmement -1 an armed cart is disarmed (except under the Wheatstone contacts' mode).
+    virtual int16_t GestionArmementCartouche(int16_t NoLig, int16_t ForcerDesarmement, int16_t& NoStream);
     // Adds the cart to (true) or takes it out of (false) its pipe's armed queue.
     virtual void GestionListeArmement(int16_t NoPipe, int16_t NoCartouche, bool Ajouter);
     // The pipe's armed queue as a chain takes it: its head still armed, or nothing.

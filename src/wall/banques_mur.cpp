@@ -245,8 +245,14 @@ void ComboBanque_Click() {
         for (int i = 0; i < NbTuiles; ++i)
             if (Val(Cellule(i, ColCart::Etat)) == 2)
                 p.Etape(50, [&] {
-                    Voisin<MachineEtats>().CartoucheDesarmer(
-                        static_cast<int16_t>(TableurCartouches::Ligne(i)), static_cast<int16_t>(i));
+                    const auto ligne = static_cast<int16_t>(TableurCartouches::Ligne(i));
+                    int16_t flux = -1;
+                    MachineEtats& machine = Voisin<MachineEtats>();
+                    machine.GestionArmementCartouche(ligne, -1, flux);
+                    // The Wheatstone contacts' mode leaves an armed cart armed: the new bank is no
+                    // place for it, so it is disarmed all the same.
+                    if (Val(Cellule(i, ColCart::Etat)) == 2)
+                        machine.CartoucheDesarmer(ligne, static_cast<int16_t>(i));
                 });
         BanqueEnChargement = true;
         for (int i = 0; i < NbTuiles; ++i)

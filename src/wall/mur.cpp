@@ -258,9 +258,7 @@ void AfficherMurColonneCartouches(int32_t gauche) {
             cadre.Top = haut;
             cadre.Width = static_cast<float>(LargeurCartouche);
             cadre.Height = static_cast<float>(HauteurCartouche);
-            t.ImageCartouche.Left = t.ImageCartouche.Top = 0;
-            t.ImageCartouche.Width = cadre.Width;
-            t.ImageCartouche.Height = cadre.Height;
+            PictureCartouche_Resize(i);
             PremierePasse(p, t, i, e);
             cadre.Visible = true;
             haut = static_cast<float>(ArrondiEntier(cadre.Height + haut - 15));
@@ -281,6 +279,15 @@ void AfficherMurColonneCartouches(int32_t gauche) {
         for (const ControleTuile* l : {&t.LabelCartoucheChrono, &t.LabelNoCartoucheArmee})
             PrechargePolices(*l, l->FontSize, l->FontSize);
     });
+}
+
+void PictureCartouche_Resize(int16_t Index) {
+    if (Index < 0 || Index >= NbTuiles) return;
+    TuileCartouche& t = Tuile(Index);
+    t.ImageCartouche.Top = 0;
+    t.ImageCartouche.Left = 0;
+    t.ImageCartouche.Height = t.PictureCartouche.Height;
+    t.ImageCartouche.Width = t.PictureCartouche.Width;
 }
 
 void MenuFlottant() {

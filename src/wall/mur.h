@@ -14,6 +14,9 @@ void AfficherMur();
 // Lays out the wall with its first column at the given left edge (twips).
 void AfficherMurColonneCartouches(int32_t gauche);
 
+// A tile's size changed: its background picture covers the whole tile again.
+void PictureCartouche_Resize(int16_t Index);
+
 // Lays out the left column again.
 void MenuFlottant();
 

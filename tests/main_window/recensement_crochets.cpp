@@ -273,6 +273,7 @@ std::vector<Crochet> RecenseCrochets() {
     mo.Methode("CartoucheONAIR_Off", &MachineEtats::CartoucheONAIR_Off);
     mo.Methode("CartoucheArmer", &MachineEtats::CartoucheArmer);
     mo.Methode("CartoucheDesarmer", &MachineEtats::CartoucheDesarmer);
+    mo.Methode("GestionArmementCartouche", &MachineEtats::GestionArmementCartouche);
     mo.Methode("GestionListeArmement", &MachineEtats::GestionListeArmement);
     mo.Methode("ListeArmement", &MachineEtats::ListeArmement);
     mo.Methode("GestionEtatCartoucheLastOnAir", &MachineEtats::GestionEtatCartoucheLastOnAir);

@@ -2,6 +2,7 @@
 // saves its place, size, left column and import folders, announces every cart as empty, and a second
 // run of the program opens where the first one ended.
 
+#include "audio/lecteurs.h"
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
@@ -17,6 +18,7 @@
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
 #include "main_window/station_chargement.h"
+#include "platform/player/amp3dj.h"
 #include "settings/setup.h"
 #include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
@@ -139,6 +141,31 @@ TEST_P(FermetureLecteurTest, ACartPlayingOnAPlayerPipeLeavesTheAirBeforeItsPlaye
         EXPECT_FALSE(lignes[i].contains(QStringLiteral(" :0:")) &&
                      lignes[i].contains(QStringLiteral("Sound")))
             << "pipe 0's player after its release: " << lignes[i].toStdString();
+}
+
+// The end resets each player pipe's instance and binds it again on the device it played on, as its
+// set-up does, once its streams are stopped.
+TEST_P(FermetureLecteurTest, APlayerPipeIsResetAndBoundAgainOnItsDevice) {
+    DemarreAvecA1EnJeu();
+    Amp3dj* lecteur = Amp3dj1(0);
+    ASSERT_NE(lecteur, nullptr);
+    const QString peripherique = lecteur->BoundDeviceName();
+    ASSERT_FALSE(peripherique.isEmpty());
+    lecteur->ClearJournal();
+    lecteur->SetJournalEnabled(true);
+    Termine(GetParam());
+    const QStringList appels = lecteur->Journal();
+    const auto dernier = [&](const QString& debut) {
+        for (qsizetype i = appels.size() - 1; i >= 0; --i)
+            if (appels[i].startsWith(debut)) return i;
+        return qsizetype(-1);
+    };
+    const qsizetype reset = dernier(QStringLiteral("ResetEngine("));
+    const qsizetype liaison = dernier(QStringLiteral("ResetControl("));
+    ASSERT_GE(reset, 0) << appels.join(u' ').toStdString();
+    EXPECT_GT(reset, dernier(QStringLiteral("StopSound("))) << "reset once its streams are stopped";
+    EXPECT_EQ(liaison, reset + 1) << appels.join(u' ').toStdString();
+    EXPECT_EQ(lecteur->BoundDeviceName(), peripherique);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fins, FermetureLecteurTest, ::testing::Bool(),

@@ -8,10 +8,12 @@
 #include "carts/services_cartouches.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
+#include "foundation/log_lignes.h"
 #include "main_window/frm_main.h"
 #include "main_window/installation_accessoires.h"
 #include "main_window/installation_entretien.h"
 #include "main_window/plateau_factice.h"
+#include "main_window/timer_listes.h"
 #include "main_window/utilitaires_fenetre.h"
 #include "pointeur_factice.h"
 #include "settings/setup.h"
@@ -97,6 +99,19 @@ TEST_P(FocusTest, OneCartAtMostCarriesTheRedMark) {
                    GetParam().appels.end()) {
             EXPECT_EQ(bord, 0x808080u) << c;
         }
+    }
+}
+
+// The focus mark and the list timer run often: their entry goes to the log, never to the monitoring
+// window, whatever the monitoring trace says.
+TEST_F(UtilitairesTest, TheFocusMarkAndTheListTimerTraceTheirEntryToTheLogOnly) {
+    LogActif = true;
+    TraceProcLog = TraceProcEcran = true;
+    FrmMain::MettreFocusSurCartouche(3);
+    TimerReinitListe_Timer();
+    for (const char* nom : {"FrmMain:MettreFocusSurCartouche", "FrmMain:TimerReinitListe_Timer"}) {
+        EXPECT_FALSE(ListeLog().Items().filter(QLatin1String(nom)).isEmpty()) << nom;
+        EXPECT_TRUE(ListeDebug().Items().filter(QLatin1String(nom)).isEmpty()) << nom;
     }
 }
 

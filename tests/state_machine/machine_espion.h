@@ -20,6 +20,7 @@ public:
         surOff;
     std::function<int16_t(int16_t ligne, int16_t c, int16_t flux, bool look)> surArmer;
     std::function<int16_t(int16_t ligne, int16_t c)> surDesarmer;
+    std::function<int16_t(int16_t ligne, int16_t forcer, int16_t& flux)> surArmement;
     std::function<void(int16_t pipe, int16_t c, bool ajouter)> surListe;
     std::function<void(int16_t c)> surGris, surJaune, surLoop, surEjecter;
 
@@ -35,6 +36,9 @@ public:
     }
     int16_t CartoucheDesarmer(int16_t l, int16_t c) override {
         return surDesarmer ? surDesarmer(l, c) : int16_t(0);
+    }
+    int16_t GestionArmementCartouche(int16_t l, int16_t forcer, int16_t& f) override {
+        return surArmement ? surArmement(l, forcer, f) : int16_t(0);
     }
     void GestionListeArmement(int16_t p, int16_t c, bool ajouter) override {
         if (surListe) surListe(p, c, ajouter);

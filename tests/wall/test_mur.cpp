@@ -149,6 +149,30 @@ TEST_F(Mur_, OnlyTheConfiguredSlotsAreShown) {
     EXPECT_EQ(HauteurCartouche, 2595);
 }
 
+// The background picture covers its whole tile, at the top left corner, after every change of the
+// tile's size: a layout for a new window size, or a tile resized on its own.
+TEST_F(Mur_, TheBackgroundPictureCoversItsTile) {
+    Mur::AfficherMurColonneCartouches(4030);
+    Fenetre(20000, 12000);
+    Mur::AfficherMurColonneCartouches(4030);
+    for (int i : {0, 9, 31}) {
+        const TuileCartouche& t = Tuile(i);
+        EXPECT_EQ(t.ImageCartouche.Left, 0) << i;
+        EXPECT_EQ(t.ImageCartouche.Top, 0) << i;
+        EXPECT_EQ(t.ImageCartouche.Width, t.PictureCartouche.Width) << i;
+        EXPECT_EQ(t.ImageCartouche.Height, t.PictureCartouche.Height) << i;
+    }
+    TuileCartouche& t = Tuile(5);
+    t.ImageCartouche.Left = t.ImageCartouche.Top = 45;
+    t.PictureCartouche.Width = 3000;
+    t.PictureCartouche.Height = 1200;
+    Mur::PictureCartouche_Resize(5);
+    EXPECT_EQ(t.ImageCartouche.Left, 0);
+    EXPECT_EQ(t.ImageCartouche.Top, 0);
+    EXPECT_EQ(t.ImageCartouche.Width, 3000);
+    EXPECT_EQ(t.ImageCartouche.Height, 1200);
+}
+
 TEST_F(Mur_, TheDesignWidthIsTheBoldLimit) {
     NbTranches = 1;
     const struct {
