@@ -2,8 +2,11 @@
 
 #include "carts/services_cartouches.h"
 #include "foundation/chemins.h"
+#include "foundation/erreurs.h"
 #include "foundation/existence_fichier.h"
 #include "foundation/log_lignes.h"
+#include "foundation/numeros_fichiers.h"
+#include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "platform/richtext/rtf.h"
 
@@ -40,17 +43,22 @@ void FrmNote::resizeEvent(QResizeEvent* evenement) {
 }
 
 FrmNote* AfficherNote(const QString& Titre, const QString& Fichier) {
-    if (Fichier.trimmed().isEmpty() || !File_Exist(Fichier)) return nullptr;
-    const auto natif = CheminNatif(Fichier);
-    if (!natif) return nullptr;
-    QFile f(*natif);
-    if (!f.open(QIODevice::ReadOnly)) {
-        TraceLog(-1, -1, -1, QStringLiteral("Note illisible: ") + Fichier, false, true);
-        return nullptr;
-    }
+    const QString nom = QStringLiteral("FrmMain:AfficherNote");
+    Procedure p(nom);
+    if (!File_Exist(Fichier, nom)) return nullptr;
     auto* fenetre = new FrmNote;
     fenetre->setWindowTitle(Titre);
-    richtext::Fill(*fenetre->RTFData()->document(), richtext::Read(f.readAll()));
+    // A note that exists but cannot be read is reported; its window opens all the same, empty.
+    p.Etape(30, [&] {
+        const NumeroFichier place(CheckFreeFile(nom, true));
+        const auto natif = CheminNatif(Fichier);
+        QFile f(natif.value_or(QString()));
+        if (!natif) throw ErreurVB(NumErreur::CheminIntrouvable, Fichier);
+        if (const int32_t faute = FautesCourantes().Faute(*natif, OperationFichier::Lecture))
+            throw ErreurVB(faute, Fichier);
+        if (!f.open(QIODevice::ReadOnly)) throw ErreurVB(NumErreur::PermissionRefusee, Fichier);
+        richtext::Fill(*fenetre->RTFData()->document(), richtext::Read(f.readAll()));
+    });
     fenetre->show();
     return fenetre;
 }

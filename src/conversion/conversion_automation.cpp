@@ -7,11 +7,14 @@
 #include "foundation/eclate_chemin.h"
 #include "foundation/erreurs.h"
 #include "foundation/existence_fichier.h"
+#include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
 #include "foundation/operations_fichiers.h"
 #include "foundation/registre.h"
 #include "foundation/textes.h"
+#include "settings/setup.h"
 
+#include <QWidget>
 #include <memory>
 
 namespace {
@@ -83,6 +86,16 @@ bool EcritCodecsMp2(int32_t debit, int32_t frequence) {
     return true;
 }
 
+void RendFocusApresConversion(bool parSetup) {
+    const auto montre = [](const QWidget* w) { return w && w->isVisible(); };
+    if (QWidget* setup = Setup().Fenetre; parSetup && montre(setup)) {
+        if (!setup->isMinimized()) setup->activateWindow();
+        return;
+    }
+    QWidget* principale = FenetrePrincipale();
+    if (montre(principale) && !principale->isMinimized()) principale->activateWindow();
+}
+
 std::unique_ptr<ConvertisseurAutomation> PrepareConvertisseur(const QString& dossier, const QString& source) {
     auto convertisseur = FabriqueAutomationCourante().CreeConvertisseur();
     convertisseur->VolumeNormalize(false);
@@ -112,7 +125,9 @@ bool ConvertSonV09(int32_t frequence, const QString& source, QString& cible, boo
     if (!convertisseur) return false;
     etape(60, [&] { convertisseur->GoConversion(QStringLiteral("Mp2"), true, true, true, true); });
     if (etape.Arret()) return false;
+    etape(65, [] { RendFocusApresConversion(false); });
     produit += QStringLiteral(".mp2");
+    etape(75, [] { RendFocusApresConversion(false); });
     bool reussie = false;
     etape(80, [&] {
         if (!convertisseur->WasConvError()) {

@@ -54,6 +54,11 @@ private:
 // The Layer II codec values, in their order; none when the key cannot be written (false).
 bool EcritCodecsMp2(int32_t debit, int32_t frequence);
 
+// The converter's own window takes the focus while it converts; it goes back here: to the settings
+// window when parSetup and that window is shown (not when it is minimised), else to the main window
+// when it is shown and not minimised.
+void RendFocusApresConversion(bool parSetup);
+
 // The converter object made ready: no normalising, no tags, sources kept, the output into the folder
 // (with its closing ""), the source added.
 std::unique_ptr<ConvertisseurAutomation> PrepareConvertisseur(const QString& dossier, const QString& source);

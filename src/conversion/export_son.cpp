@@ -275,6 +275,7 @@ bool ConvertSonV09(const QString& source, QString& cible, bool attendre) {
         }
     });
     if (etape.Arret()) return false;
+    etape(50, [] { RendFocusApresConversion(true); });
     bool reussie = false;
     etape(60, [&] {
         if (!convertisseur->WasConvError()) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -120,10 +121,51 @@ QString Texte(const QByteArray& octets) {
     return DepuisCp1252(octets);
 }
 
+// A text field of the block that holds a byte other than a blank or NUL in its last place: its text
+// may have been cut there by the writer.
+bool ChampPlein(const QByteArray& champ) {
+    return champ.size() == 30 && champ.back() != '\0' && champ.back() != ' ';
+}
+
+bool ToutAscii(const QByteArray& octets) {
+    return std::all_of(octets.begin(), octets.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+}
+
+// The text of a field that is UTF-8 with at least one letter beyond ASCII, as writers such as ffmpeg
+// fill the block; in a field filled to its last byte, a character cut there is dropped. Nothing for any
+// other field, whose bytes stay Windows-1252 characters.
+std::optional<QString> TexteUtf8(const QByteArray& champ) {
+    QByteArray octets = TrimEspaces(champ);
+    while (octets.endsWith('\0'))
+        octets.chop(1);
+    if (ToutAscii(octets)) return std::nullopt;
+    const bool plein = ChampPlein(champ);
+    // A lead byte among the last three whose sequence runs past the field's end: the writer's cut.
+    for (qsizetype i = octets.size() - 1; plein && i >= 0 && i >= octets.size() - 3; --i) {
+        const auto c = static_cast<uint8_t>(octets[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        const qsizetype longueur = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (i + longueur > octets.size()) octets.truncate(i);
+        break;
+    }
+    if (ToutAscii(octets)) return std::nullopt;
+    QStringDecoder decodeur(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString texte = decodeur.decode(octets);
+    if (decodeur.hasError()) return std::nullopt;
+    return texte;
+}
+
+// One text field of the ID3v1 block, spaces trimmed and mended.
+QString ChampV1(const QByteArray& bloc, qsizetype position) {
+    const QByteArray champ = bloc.mid(position, 30);
+    if (const auto utf8 = TexteUtf8(champ)) return Texte(CorrigeTag(VersCp1252ParPoint(*utf8), true));
+    return Texte(CorrigeTag(TrimEspaces(champ)));
+}
+
 void LitBloc(Procedure& p, const QByteArray& bloc, EnregTagSon& tag) {
-    p.Etape(60, [&] { tag.Album = Texte(CorrigeTag(TrimEspaces(bloc.mid(63, 30)))); });
-    p.Etape(61, [&] { tag.Artiste = Texte(CorrigeTag(TrimEspaces(bloc.mid(33, 30)))); });
-    p.Etape(62, [&] { tag.Titre = Texte(CorrigeTag(TrimEspaces(bloc.mid(3, 30)))); });
+    p.Etape(60, [&] { tag.Album = ChampV1(bloc, 63); });
+    p.Etape(61, [&] { tag.Artiste = ChampV1(bloc, 33); });
+    p.Etape(62, [&] { tag.Titre = ChampV1(bloc, 3); });
     p.Etape(70, [&] { tag.Annee = AnneeV1(bloc.mid(93, 4)); });
     tag.Genre = static_cast<uint8_t>(bloc[127]);
     const QByteArray commentaire = bloc.mid(97, 30);
@@ -160,6 +202,36 @@ void LitTrames(Procedure& p, const QByteArray& tag, int version, uint8_t drapeau
     p.Etape(164, [&] { resultat.Titre = texte("TIT2", "TIT2", "TT2"); });
 }
 
+// The ID3v2 tag at the file's start, when it has one, into resultat.
+void LitTagV2(Procedure& p, QFile& f, qint64 longueur, EnregTagSon& resultat) {
+    QByteArray entete;
+    if (!p.Etape(110, [&] {
+            if (!f.seek(0)) throw ErreurVB(NumErreur::ErreurES);
+            entete = f.read(TailleEntete);
+        }))
+        return;
+    if (entete.size() < TailleEntete || entete[1] != 'D' || entete[2] != '3') return;
+    const int version = static_cast<uint8_t>(entete[3]);
+    auto octet = [&](int i) { return static_cast<qint64>(static_cast<uint8_t>(entete[i])); };
+    const qint64 taille = octet(6) * 2097152 + octet(7) * 16384 + octet(8) * 128 + octet(9);
+    if (taille > longueur) return;
+    // The size is bounded by the file's length, so this read takes at most what the file holds.
+    QByteArray tag;
+    p.Etape(140, [&] { tag = f.read(taille); });
+    if (version < 2 || version > 4) return;
+    LitTrames(p, tag, version, static_cast<uint8_t>(entete[5]), resultat);
+}
+
+// The block's 30 bytes cut a longer text: where the ID3v2 frame holds the same text whole, it is taken.
+// A field filled to its last byte may end in the first byte of a cut letter, read as a letter of its
+// own: the frame need only hold the rest.
+void CompleteCoupe(QString& champV1, bool plein, const QString& champV2) {
+    if (champV1.isEmpty() || champV2.size() <= champV1.size()) return;
+    if (champV2.startsWith(champV1) ||
+        (plein && champV1.size() > 1 && champV2.startsWith(champV1.chopped(1))))
+        champV1 = champV2;
+}
+
 EnregTagSon LitFichier(const QString& fichier) {
     EnregTagSon resultat;
     Procedure p(AppelantID3v1);
@@ -181,26 +253,16 @@ EnregTagSon LitFichier(const QString& fichier) {
             if (bloc.size() != TailleBloc) throw ErreurVB(NumErreur::ErreurES);
         }))
         return resultat;
-    if (bloc.startsWith("TAG")) {
-        LitBloc(p, bloc, resultat);
+    if (!bloc.startsWith("TAG")) {
+        LitTagV2(p, f, longueur, resultat);
         return resultat;
     }
-    QByteArray entete;
-    if (!p.Etape(110, [&] {
-            if (!f.seek(0)) throw ErreurVB(NumErreur::ErreurES);
-            entete = f.read(TailleEntete);
-        }))
-        return resultat;
-    if (entete.size() < TailleEntete || entete[1] != 'D' || entete[2] != '3') return resultat;
-    const int version = static_cast<uint8_t>(entete[3]);
-    auto octet = [&](int i) { return static_cast<qint64>(static_cast<uint8_t>(entete[i])); };
-    const qint64 taille = octet(6) * 2097152 + octet(7) * 16384 + octet(8) * 128 + octet(9);
-    if (taille > longueur) return resultat;
-    // The size is bounded by the file's length, so this read takes at most what the file holds.
-    QByteArray tag;
-    p.Etape(140, [&] { tag = f.read(taille); });
-    if (version < 2 || version > 4) return resultat;
-    LitTrames(p, tag, version, static_cast<uint8_t>(entete[5]), resultat);
+    LitBloc(p, bloc, resultat);
+    EnregTagSon v2;
+    LitTagV2(p, f, longueur, v2);
+    CompleteCoupe(resultat.Titre, ChampPlein(bloc.mid(3, 30)), v2.Titre);
+    CompleteCoupe(resultat.Artiste, ChampPlein(bloc.mid(33, 30)), v2.Artiste);
+    CompleteCoupe(resultat.Album, ChampPlein(bloc.mid(63, 30)), v2.Album);
     return resultat;
 }
 

@@ -2,9 +2,11 @@
 // The tags of a sound file from outside the catalogue, read for the cart that loads it. TagSon holds
 // what the last read gave; the cart loader takes its title and artist right after the call.
 // The MPEG reader reads the 128-byte ID3v1 block at the end of the file, or only when that block is
-// absent the ID3v2 tag at its start. The ID3v1 block's bytes are Windows-1252 characters; ID3v2 frames
-// are found by their headers and each text is decoded by its encoding byte into Windows-1252 bytes. The
-// rules below work on byte values and the result is turned into text at the end.
+// absent the ID3v2 tag at its start; with both, a title, artist or album that the block's 30 bytes cut
+// is taken whole from the ID3v2 tag. A field of the ID3v1 block that is UTF-8 is read as UTF-8, any
+// other as Windows-1252 characters; ID3v2 frames are found by their headers and each text is decoded by
+// its encoding byte into Windows-1252 bytes. The rules below work on byte values and the result is
+// turned into text at the end.
 
 #include <QByteArray>
 #include <QList>

@@ -80,7 +80,7 @@ bool ZEDOvudaInSetRecordFormat(int16_t index, int16_t flux) {
                                                          f.compression, f.typeFichier, f.layer, f.debit,
                                                          f.auxiliaire, 0, f.frequence, 24576, 0) != 0;
         if (ok)
-            Ligne(-1, index, QStringLiteral("Set Record Format |IN Ok"));
+            Ligne(index, -1, QStringLiteral("Set Record Format |IN Ok"));
         else
             Rapporte(index, nom, QStringLiteral("TOOLStreamSetRecordFormatEx |IN"));
     });
@@ -188,7 +188,7 @@ bool ZEDOvudaInPipeStart(int16_t pipe) {
     p.Etape(10, [&] {
         ok = HandleZEDOvuda && HandleZEDOvuda->TOOLPipeStart(0, Pipe(pipe).PipeHandle) != 0;
         if (ok)
-            Ligne(-1, pipe, QStringLiteral("Start Pipe |IN"));
+            Ligne(pipe, -1, QStringLiteral("Start Pipe |IN"));
         else
             Rapporte(pipe, nom, QStringLiteral("TOOLPipeStart |IN"));
     });
@@ -243,7 +243,7 @@ bool ZEDOvudaInStopPipe(int16_t pipe) {
     p.Etape(10, [&] {
         ok = HandleZEDOvuda && HandleZEDOvuda->TOOLPipeStop(0, Pipe(pipe).PipeHandle) != 0;
         if (ok)
-            Ligne(-1, pipe, QStringLiteral("Pipe |IN stopped"));
+            Ligne(pipe, -1, QStringLiteral("Pipe |IN stopped"));
         else
             Rapporte(pipe, nom, QStringLiteral("TOOLPipeStop |IN"));
     });

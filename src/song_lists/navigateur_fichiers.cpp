@@ -81,6 +81,11 @@ void DirListe_Ouvre(const QString& dossier) {
     FileListe_PathChange(chemin);
 }
 
+void DirListe_Change(const QString& dossier) {
+    Procedure p(QStringLiteral("FrmMain:DirListe_Change"));
+    p.Etape(10, [&] { DirListe_Ouvre(dossier); });
+}
+
 void FileListe_PathChange(const QString& dossier) {
     const QString appelant = QStringLiteral("FrmMain:FileListe_PathChange");
     Procedure p(appelant);

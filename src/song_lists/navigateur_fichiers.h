@@ -16,6 +16,9 @@ inline QString FileListePath;
 // be read raises its error number (68 the device is not there, 70 access refused, 71 the disk is not
 // ready, 76 the path is not found) and changes nothing.
 void DirListe_Ouvre(const QString& dossier);
+// The operator's choice of a folder in DirListe: the folder opened as above; one that cannot be read is
+// reported and the lists keep the previous folder's entries.
+void DirListe_Change(const QString& dossier);
 // FileListe on a folder: the outside files list filled with its sound files, by name, each with its
 // duration ("m:ss"): a station sound file's (".s48", named after its song code) from the catalogue,
 // any other's measured. Nothing is listed before the start-up has ended. The fill yields every 20

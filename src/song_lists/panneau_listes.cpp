@@ -69,7 +69,7 @@ PanneauListes::PanneauListes(QWidget* colonne) : QObject(colonne) {
     listes_[1] = std::make_unique<ListeMorceaux>(ListViewMorceaux[1], 1, ColonnesFichiers(), *this, nullptr);
     PrepareListeNature();
     connect(DirListe, &QListWidget::itemActivated, this, [](QListWidgetItem* item) {
-        if (item) Listes::DirListe_Ouvre(item->data(Qt::UserRole).toString());
+        if (item) Listes::DirListe_Change(item->data(Qt::UserRole).toString());
     });
 }
 

@@ -188,6 +188,21 @@ TEST_F(NotesTest, UneFenetreParDemandeLectureSeule) {
     EXPECT_EQ(restantes, 1);
 }
 
+TEST_F(NotesTest, UneNoteIllisibleEstSignaleeEtSaFenetreSOuvreVide) {
+    LogActif = true;
+    const QString fichier = QStringLiteral("C:\\Notes\\Disque\\Verrou.Rtf");
+    racine.EcritFichier(fichier, "{\\rtf1 texte\\par}");
+    Fautes_().Ajoute(racine.Natif(fichier), OperationFichier::Lecture, 70);
+    FrmNote* note = AfficherNote(QStringLiteral("Verrou"), fichier);
+    Fautes_().Vide();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->windowTitle(), QStringLiteral("Verrou"));
+    EXPECT_TRUE(note->RTFData()->toPlainText().isEmpty());
+    EXPECT_FALSE(TextesLogAvec(QStringLiteral("FrmMain:AfficherNote")).isEmpty());
+    note->close();
+}
+
 TEST_F(NotesTest, FichierAbsentOuCodeQuiSortDuDossier) {
     LogActif = true;
     EXPECT_EQ(AfficherNote(QStringLiteral("x"), QStringLiteral("C:\\Notes\\Artiste\\Absent.Rtf")), nullptr);

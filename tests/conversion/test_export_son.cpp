@@ -16,6 +16,7 @@
 #include "foundation/catalogue_messages.h"
 #include "foundation/convertisseur.h"
 #include "foundation/erreurs.h"
+#include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
 #include "foundation/registre.h"
 #include "foundation/seams_reels.h"
@@ -23,9 +24,11 @@
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QWidget>
 
 namespace {
 
@@ -258,6 +261,7 @@ TEST_F(Export, TheRealConverterEncodesTheFormatAndTheCopyIsRemoved) {
 struct ConvertisseurTemoin final : ConvertisseurAutomation {
     QStringList* appels;
     int32_t echec = 0;
+    QWidget* fenetre = nullptr; // the converter's own window, which takes the focus as it converts
     QStringList erreurs;
     QString dossier;
     QStringList fichiers;
@@ -287,9 +291,11 @@ struct FabriqueTemoin final : FabriqueAutomation {
     QStringList appels;
     int32_t echec = 0;   // thrown by GoConversion
     QStringList erreurs; // reported after the conversion
+    QWidget* fenetre = nullptr;
     std::unique_ptr<ConvertisseurAutomation> CreeConvertisseur() override {
         auto c = std::make_unique<ConvertisseurTemoin>(&appels);
         c->echec = echec;
+        c->fenetre = fenetre;
         c->erreurs = erreurs;
         return c;
     }
@@ -309,6 +315,10 @@ RacineTemporaire* RacineTemoin = nullptr;
 
 void ConvertisseurTemoin::GoConversion(const QString& codec, bool, bool, bool, bool) {
     *appels << "GoConversion=" + codec;
+    if (fenetre) {
+        fenetre->show();
+        fenetre->activateWindow();
+    }
     if (echec) throw ErreurVB(echec, QStringLiteral("automation"));
     if (!erreurs.isEmpty()) return;
     const QString ext = ExtensionCodecAutomation(codec);
@@ -434,6 +444,60 @@ TEST_F(ExportAutomation, AnImportThroughTheAutomationFormWritesItsCodecValuesAnd
               QStringList({tirets, "Err: Fichier illisible", tirets}));
     EXPECT_TRUE(TextesIncidents().contains("Err: Fichier illisible"));
     EXPECT_FALSE(racine.Existe(QStringLiteral("C:\\Export\\Autre.mp2")));
+}
+
+TEST_F(ExportAutomation, TheFocusGoesBackFromTheConvertersWindowToTheWindowShown) {
+    QWidget principale, setup, convertisseur;
+    principale.setObjectName(QStringLiteral("principale"));
+    setup.setObjectName(QStringLiteral("setup"));
+    convertisseur.setObjectName(QStringLiteral("convertisseur"));
+    QWidget* const setupAvant = ::Setup().Fenetre;
+    DefinitFenetrePrincipale(&principale);
+    ::Setup().Fenetre = &setup;
+    fabrique.fenetre = &convertisseur;
+    principale.show();
+    ExportCourant().ExportFormat = QStringLiteral("5");
+    const auto active = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QWidget* w = QApplication::activeWindow();
+        return w ? w->objectName() : QStringLiteral("(none)");
+    };
+    enum Etat { Cache, Montre, Reduit };
+    const struct {
+        bool exportation;
+        Etat etatSetup;
+        Etat etatPrincipale;
+        const char* attendue;
+    } cas[] = {{true, Montre, Montre, "setup"},       {true, Cache, Montre, "principale"},
+               {true, Reduit, Montre, nullptr},       {true, Cache, Reduit, nullptr},
+               {false, Montre, Montre, "principale"}, {false, Montre, Reduit, nullptr}};
+    const auto etat = [](QWidget& w, Etat e) {
+        if (e == Cache)
+            w.hide();
+        else if (e == Reduit)
+            w.showMinimized();
+        else
+            w.showNormal();
+    };
+    for (const auto& c : cas) {
+        etat(setup, c.etatSetup);
+        etat(principale, c.etatPrincipale);
+        convertisseur.hide();
+        if (c.exportation)
+            ExportSon(Code);
+        else
+            ConvertSon(44100, SourceSon, QStringLiteral("C:\\Export\\Import.mp2"), true, false);
+        // A minimised window is given nothing: the focus stays off the program's two windows.
+        const QString a = active();
+        if (c.attendue)
+            EXPECT_EQ(a, QString::fromLatin1(c.attendue)) << c.exportation << c.etatSetup << c.etatPrincipale;
+        else
+            EXPECT_TRUE(a != u"setup" && a != u"principale")
+                << a.toStdString() << c.exportation << c.etatSetup << c.etatPrincipale;
+    }
+    DefinitFenetrePrincipale(nullptr);
+    ::Setup().Fenetre = setupAvant;
 }
 
 TEST_F(Export, AnUnwaitedExportIsWatchedByTheSettingsWindowsTimerWhichRemovesAnEmptyErrorFile) {

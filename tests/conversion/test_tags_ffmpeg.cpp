@@ -6,6 +6,7 @@
 #include "fixtures/sons_test.h"
 #include "support/racine_temporaire.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -82,6 +83,23 @@ TEST_F(TagsFfmpeg, AnId3v1BlockOfUtf8BytesIsMendedToWhatTheOthersRead) {
     EXPECT_EQ(TagSon.Artiste, "François");
     EXPECT_EQ(TagSon.Artiste, probe["artist"].toString());
     EXPECT_EQ(TagSon.Artiste, mutagen["artist"].toString());
+}
+
+TEST_F(TagsFfmpeg, AnId3v1BlockOfUtf8IsReadAsUtf8AndAFieldItCutsIsTakenWholeFromId3v2) {
+    const QString mp3 =
+        Fait("v1v2.mp3", {"-metadata", "title=Émile Audit", "-metadata",
+                          "artist=Les Compagnons de la chanson à Paris", "-write_id3v1", "1"});
+    QFile f(racine.Natif(mp3));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray contenu = f.readAll();
+    ASSERT_TRUE(contenu.right(128).startsWith("TAG")) << "ffmpeg wrote its ID3v1 block";
+    ASSERT_TRUE(contenu.right(125).startsWith("\xC3\x89mile")) << "in UTF-8";
+    GetID3v1(mp3);
+    const QJsonObject probe = TagsFfprobe(racine.Natif(mp3));
+    EXPECT_EQ(TagSon.Titre, "Émile Audit");
+    EXPECT_EQ(TagSon.Titre, probe["title"].toString());
+    EXPECT_EQ(TagSon.Artiste, "Les Compagnons de la chanson à Paris");
+    EXPECT_EQ(TagSon.Artiste, probe["artist"].toString());
 }
 
 TEST_F(TagsFfmpeg, AWmaFileReadsAsFfprobeAndMutagenReadIt) {

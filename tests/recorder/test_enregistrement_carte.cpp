@@ -164,6 +164,34 @@ TEST_F(EnregistrementCarte, ASongsRecordingReplacesItsSoundAsTheCardsLayerTwoFil
     EXPECT_EQ(ListeLog().Items().filter(QStringLiteral(" updated")).size(), 2) << "both carts reloaded";
 }
 
+TEST_F(EnregistrementCarte, EachLineOfARecordingCarriesThePipeInTheSecondFieldAndTheStreamInTheThird) {
+    const QString son = PlaceMorceau();
+    ListeLog().Vide();
+    GestionBtnMur(0, 11);
+    GestionBtnMur(0, 14);
+    Joue(0.5);
+    GestionBtnMur(0, 15);
+    const QStringList log = ListeLog().Items();
+    // The tag fields after the time stamp ("HH:MM:SS:mmm :"), then the text.
+    auto champs = [&](const QString& texte) {
+        for (const QString& l : log)
+            if (l.mid(14).contains(texte)) return l.mid(14, l.indexOf(texte) - 14);
+        return QStringLiteral("(missing)");
+    };
+    const struct {
+        QString texte, champs;
+    } cas[] = {{QStringLiteral("Set Record Format |IN Ok"), QStringLiteral(" :0: :")},
+               {QStringLiteral("Record file active for: "), QStringLiteral(" :0:0:")},
+               {QStringLiteral("OverWriteMode: "), QStringLiteral(" :0:0:")},
+               {QStringLiteral("StartCondition: "), QStringLiteral(" :0:0:")},
+               {QStringLiteral("StartPosition: "), QStringLiteral(" :0:0:")},
+               {QStringLiteral("Start Pipe |IN"), QStringLiteral(" :0: :")},
+               {QStringLiteral("Start Recording: ") + son, QStringLiteral(" :0:0:")},
+               {QStringLiteral("Pipe |IN stopped"), QStringLiteral(" :0: :")}};
+    for (const auto& c : cas)
+        EXPECT_EQ(champs(c.texte), c.champs) << c.texte.toStdString() << '\n' << log.join('\n').toStdString();
+}
+
 TEST_F(EnregistrementCarte, EveryFailureKeepsTheSongsPreviousSoundAndAnnouncesNothing) {
     struct Cas {
         const char* nom;

@@ -12,7 +12,9 @@
 #include "song_lists/panneau_listes.h"
 #include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
@@ -101,6 +103,39 @@ TEST_F(Navigateur, NothingIsListedBeforeTheStartUpHasEnded) {
     racine.CreeDossier("D:\\Vide");
     DirListe_Ouvre("D:\\Vide");
     EXPECT_TRUE(Lignes().isEmpty());
+}
+
+TEST_F(Navigateur, AFolderChosenInTheListOpensAndOneGoneSinceIsReportedWithTheListsLeftAsTheyWere) {
+    LogActif = true;
+    racine.EcritFichier("D:\\Sons\\12345678.s48", QByteArray(10, '\0'));
+    racine.EcritFichier("D:\\Sons\\Sous\\COURT.s48", QByteArray(10, '\0'));
+    racine.CreeDossier("D:\\Sons\\Perdu");
+    DirListe_Ouvre("D:\\Sons");
+    QListWidget* dossiers = PanneauDesListes()->DirListe;
+    const auto entree = [&](const QString& texte) {
+        const QList<QListWidgetItem*> trouves = dossiers->findItems(texte, Qt::MatchExactly);
+        return trouves.isEmpty() ? nullptr : trouves.first();
+    };
+    const auto entrees = [&] {
+        QStringList textes;
+        for (int i = 0; i < dossiers->count(); ++i)
+            textes << dossiers->item(i)->text();
+        return textes;
+    };
+    ASSERT_NE(entree("  Perdu"), nullptr);
+    const QStringList avant = entrees();
+    // Gone between the listing and the operator's choice.
+    ASSERT_TRUE(QDir(racine.Natif("D:\\Sons\\Perdu")).removeRecursively());
+    ListeLog().Vide();
+    emit dossiers->itemActivated(entree("  Perdu"));
+    EXPECT_FALSE(TextesLogAvec("FrmMain:DirListe_Change").isEmpty());
+    EXPECT_EQ(entrees(), avant);
+    EXPECT_EQ(Lignes(), QStringList({"12345678.s48|  0:02|D:\\Sons\\12345678.s48||"}));
+    EXPECT_EQ(DirListePath, "D:\\Sons\\");
+    // A folder that is there opens in both lists.
+    emit dossiers->itemActivated(entree("  Sous"));
+    EXPECT_EQ(DirListePath, "D:\\Sons\\Sous\\");
+    EXPECT_EQ(Lignes(), QStringList({"COURT.s48|  3:25|D:\\Sons\\Sous\\COURT.s48||"}));
 }
 
 TEST_F(Navigateur, AFolderChosenWhileAFillYieldsEndsWithItsOwnRowsOnly) {
