@@ -10,6 +10,7 @@
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -17,10 +18,6 @@
 #include <tuple>
 
 namespace {
-
-// The piece of a window's top edge that must lie on a screen for the operator to grab its caption.
-constexpr int kHauteurPrise = 20;
-constexpr int kLargeurPrise = 40;
 
 // The areas of the screens that windows may use (the task bars left out).
 QList<QRect> ZonesEcrans() {
@@ -121,6 +118,11 @@ QRect ZoneDe(const QRect& cadre) {
     return zones.isEmpty() ? QRect() : ZoneLaPlusProche(cadre.center(), zones);
 }
 
+// The size the program's own code last gave a window while hidden: the one it keeps for a larger screen;
+// and the last size the fit below gave it, which is no size its code asked for (a hidden window hears of
+// it only at its show).
+constexpr char kTailleVoulue[] = "zq3TailleVoulue", kTailleAjustee[] = "zq3TailleAjustee";
+
 void Ajuste(QWidget& fenetre) {
     if (fenetre.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
     const QRect cadre = CadreActuel(fenetre);
@@ -129,8 +131,14 @@ void Ajuste(QWidget& fenetre) {
     const QRect ajuste = CadreDansZone(cadre, zone);
     if (ajuste == cadre) return;
     const QMargins bords = BordsActuels(fenetre);
+    fenetre.setProperty(kTailleAjustee, ajuste.size().shrunkBy(bords));
     fenetre.setGeometry(
         QRect(ajuste.topLeft() + QPoint(bords.left(), bords.top()), ajuste.size().shrunkBy(bords)));
+}
+
+void NoteTailleVoulue(QWidget& fenetre) {
+    if (!fenetre.isVisible() && fenetre.size() != fenetre.property(kTailleAjustee).toSize())
+        fenetre.setProperty(kTailleVoulue, fenetre.size());
 }
 
 // Keeps its window inside its screen's area: at once, then at each change of the frame the window manager
@@ -140,6 +148,7 @@ public:
     static constexpr char kNom[] = "GardienEcran";
     explicit GardienEcran(QWidget* fenetre) : QObject(fenetre), fenetre_(fenetre) {
         setObjectName(QLatin1String(kNom));
+        NoteTailleVoulue(*fenetre);
         fenetre->installEventFilter(this);
         for (QScreen* ecran : QGuiApplication::screens())
             Suit(ecran);
@@ -155,9 +164,12 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override {
         if (objet != fenetre_) return false;
         switch (evenement->type()) {
+        case QEvent::Resize:
+            if (!evenement->spontaneous()) NoteTailleVoulue(*fenetre_);
+            Verifie(false);
+            break;
         case QEvent::Show:
         case QEvent::Move:
-        case QEvent::Resize:
         case QEvent::WindowActivate:
         case QEvent::WindowStateChange:
             Verifie(false);
@@ -248,14 +260,19 @@ private:
 
 QPoint RameneSurEcran(const QRect& cadre, const QList<QRect>& zones) {
     if (zones.isEmpty()) return cadre.topLeft();
-    const QRect bandeau(cadre.left(), cadre.top(), cadre.width(), std::min(cadre.height(), kHauteurPrise));
-    const int largeur = std::min(cadre.width(), kLargeurPrise);
-    for (const QRect& zone : zones) {
-        const QRect prise = zone.intersected(bandeau);
-        if (!prise.isEmpty() && prise.width() >= largeur && prise.height() >= bandeau.height())
-            return cadre.topLeft();
+    // The area that holds most of the window; none holding any of it, the nearest.
+    QRect zone;
+    qint64 plusGrande = 0;
+    for (const QRect& z : zones) {
+        const QRect commun = z.intersected(cadre);
+        const qint64 aire = commun.isEmpty() ? 0 : qint64(commun.width()) * commun.height();
+        if (aire > plusGrande) {
+            plusGrande = aire;
+            zone = z;
+        }
     }
-    return DansZone(cadre.topLeft(), cadre.size(), ZoneLaPlusProche(cadre.center(), zones));
+    if (zone.isNull()) zone = ZoneLaPlusProche(cadre.center(), zones);
+    return DansZone(cadre.topLeft(), cadre.size(), zone);
 }
 
 QRect CadreDansZone(const QRect& cadre, const QRect& zone) {
@@ -346,6 +363,22 @@ void GardeGeometrieJusquALAffichage(QWidget* fenetre) {
     new GeometrieTenue(fenetre, w);
 }
 
+QSize TailleAEnregistrer(const QWidget* fenetre) {
+    if (!fenetre) return {};
+    const QVariant voulue = fenetre->property(kTailleVoulue);
+    if (!voulue.isValid() || fenetre->size() == voulue.toSize()) return fenetre->size();
+    // Still the size the fit to this screen gives the wanted one: the operator has not sized it since.
+    const QSize v = voulue.toSize();
+    const QMargins bords = BordsActuels(*fenetre);
+    const QRect zone = ZoneDe(CadreActuel(*fenetre));
+    if (zone.isEmpty()) return fenetre->size();
+    const QSize ajustee = CadreDansZone(QRect(zone.topLeft(), v.grownBy(bords)), zone)
+                              .size()
+                              .shrunkBy(bords)
+                              .expandedTo(fenetre->minimumSize());
+    return fenetre->size() == ajustee ? v : fenetre->size();
+}
+
 void PlaceFenetre(QWidget* fenetre, const QString& prefixe, SansPlace sansPlace) {
     Procedure p(QStringLiteral("Lib_Public:PlaceFenetre"), Procedure::Trace::Aucune);
     if (!fenetre) return;
@@ -358,4 +391,6 @@ void PlaceFenetre(QWidget* fenetre, const QString& prefixe, SansPlace sansPlace)
         else
             CentreSurFenetrePrincipale(fenetre);
     });
+    // Wholly on its screen, also once framed: sized down to it where it does not fit.
+    p.Etape(40, [&] { GardeDansEcran(fenetre); });
 }

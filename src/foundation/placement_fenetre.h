@@ -1,10 +1,11 @@
 #pragma once
 // Where a window of the program opens. A window the operator placed comes back where it was left, unless
-// that place lies off every screen (a screen since unplugged, a smaller desktop), when it comes back onto
-// the nearest screen. A window never placed opens over the main window, where the operator is looking:
-// centred on it, or as near its centre as it can without covering the main window's menu bar or another
-// of the program's windows already open (the clock, the start box, the pitch window opened one after the
-// other lie side by side, not piled up).
+// that place is not wholly on a screen (a screen since unplugged, a smaller desktop), when it comes back
+// wholly onto the screen that holds most of it, sized down to that screen where it does not fit. A window
+// never placed opens over the main window, where the operator is looking: centred on it, or as near its
+// centre as it can without covering the main window's menu bar or another of the program's windows already
+// open (the clock, the start box, the pitch window opened one after the other lie side by side, not piled
+// up).
 
 #include <QList>
 #include <QPoint>
@@ -23,8 +24,8 @@ bool PositionFeuilleStockee(const QWidget* fenetre, const QString& prefixe = {})
 // for the main window's menu bar.
 enum class SansPlace { Libre, EnHautAGauche };
 
-// Restores the window's stored place (PositionFeuille) and keeps it on a screen; with no stored place,
-// the window opens as the second argument says.
+// Restores the window's stored place (PositionFeuille) and keeps it wholly on a screen (GardeDansEcran);
+// with no stored place, the window opens as the second argument says.
 void PlaceFenetre(QWidget* fenetre, const QString& prefixe = {}, SansPlace sansPlace = SansPlace::Libre);
 
 // True while the window waits for its first show to be placed: PlaceFenetre found no stored place and it
@@ -47,6 +48,10 @@ bool BarreMenusDefinie();
 // is left alone. A maximised, minimised or full-screen window is left to the window manager.
 void GardeDansEcran(QWidget* fenetre);
 
+// The size to store for a window: the one it was given when the fit to its screen alone sized it down
+// (a larger screen gives it back), else its own.
+QSize TailleAEnregistrer(const QWidget* fenetre);
+
 // A window given its size and place while hidden keeps them until its show. Qt shows a window at its
 // widget's geometry; but a window already on the window system (a window it owns was shown before it:
 // the please-wait box over the main window) stands there at the size it was made at, and the window
@@ -64,8 +69,9 @@ QRect CadreDansZone(const QRect& cadre, const QRect& zone);
 QPoint PlaceLibre(const QSize& taille, const QRect& hote, const QList<QRect>& obstacles, const QRect& zone,
                   const QRect& barre = {});
 
-// The top-left corner that keeps a window of that frame reachable: unchanged while a piece of its caption
-// lies on one of the screens' areas, otherwise inside the area nearest to it.
+// The top-left corner that keeps a window of that frame wholly on a screen: unchanged while it lies
+// inside one of the screens' areas, otherwise moved no further than needed into the area that holds most
+// of it (the nearest when none holds any); a frame larger than the area keeps its top-left corner in it.
 QPoint RameneSurEcran(const QRect& cadre, const QList<QRect>& zones);
 
 // The top-left corner that centres a window of that size over the host's centre, kept inside the area of

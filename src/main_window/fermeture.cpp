@@ -27,6 +27,7 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "main_window/arret_signaux.h"
@@ -103,7 +104,7 @@ void SauveGeometrie(Procedure& p) {
     // A reduced or enlarged window keeps the size it will take back.
     const QSize taille = f->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)
                              ? f->normalGeometry().size()
-                             : f->size();
+                             : TailleAEnregistrer(f);
     p.Etape(41, [&] { ecrit("_Width", QString::number(PixelsVersTwips(taille.width()))); });
     p.Etape(42, [&] { ecrit("_Height", QString::number(PixelsVersTwips(taille.height()))); });
     p.Etape(43, [&] {

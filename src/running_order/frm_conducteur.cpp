@@ -317,7 +317,8 @@ void FrmConducteur::resizeEvent(QResizeEvent* e) {
 void FrmConducteur::SauvePosition() {
     PositionFeuilleSauvegarde(this);
     const int etat = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-    const QRect normale = etat == 0 ? geometry() : normalGeometry();
+    // Shown normally, the size it was given when only the fit to a smaller screen took it down.
+    const QRect normale = etat == 0 ? QRect(pos(), TailleAEnregistrer(this)) : normalGeometry();
     const QString fichier = NomFichierSettings(Positions);
     EcritureIniLot(fichier, {{QStringLiteral("FrmPos"), QStringLiteral("FrmConducteur_Width"),
                               QString::number(PixelsVersTwips(normale.width()))},

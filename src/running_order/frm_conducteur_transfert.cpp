@@ -9,6 +9,7 @@
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
@@ -124,7 +125,8 @@ FrmConducteurTransfert::FrmConducteurTransfert()
     connect(CommandTranfert, &QPushButton::clicked, this, [this] { CommandTranfert_Click(); });
     connect(CommandFermer, &QPushButton::clicked, this, [this] { close(); });
     EnregistreFenetre(this);
-    PositionFeuille(this);
+    // Where it was left, wholly on a screen; never placed, over the main window as the others open.
+    PlaceFenetre(this);
     RemplirListesTransfert();
 }
 

@@ -197,10 +197,12 @@ FrmRechercheDuree::~FrmRechercheDuree() {
     p.Etape(10, [&] { PositionFeuilleSauvegarde(this, {}); });
     p.Etape(20, [&] {
         const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
+        // The size it was given, when only the fit to a smaller screen took it down.
+        const QSize taille = TailleAEnregistrer(this);
         EcritureIni(positions, QStringLiteral("FrmPos"), QStringLiteral("FrmRechercheDuree_Width"),
-                    QString::number(LargeurTwips()));
+                    QString::number(PixelsVersTwips(taille.width())));
         EcritureIni(positions, QStringLiteral("FrmPos"), QStringLiteral("FrmRechercheDuree_Height"),
-                    QString::number(HauteurTwips()));
+                    QString::number(PixelsVersTwips(taille.height()) + FenetreMur().MargeCadreFenetre));
         const QString principal = NomFichierSettings();
         EcritureIni(principal, Section, QStringLiteral("Min"), TexteDuree[0]->text());
         EcritureIni(principal, Section, QStringLiteral("Max"), TexteDuree[1]->text());

@@ -38,24 +38,26 @@ TEST_P(RetourSurEcran, KeepsOrBringsTheWindowBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     DeuxEcrans, RetourSurEcran,
-    ::testing::Values(CasEcran{"on_the_first", QRect(100, 100, 300, 200), QPoint(100, 100)},
-                      CasEcran{"on_the_second", QRect(2500, 500, 300, 200), QPoint(2500, 500)},
-                      // Across the edge between the two: each holds a piece of the caption.
-                      CasEcran{"across_both", QRect(1800, 300, 300, 200), QPoint(1800, 300)},
-                      // Partly off but with a piece of its caption to grab: left alone.
-                      CasEcran{"mostly_off_the_right", QRect(3150, 600, 300, 200), QPoint(3150, 600)},
-                      CasEcran{"bottom_below_the_screen", QRect(200, 950, 300, 200), QPoint(200, 950)},
-                      // A screen gone from the right: onto the second one, its right edge at the screen's.
-                      CasEcran{"beyond_the_right", QRect(5000, 300, 300, 200), QPoint(3200 - 300, 300)},
-                      CasEcran{"beyond_the_left", QRect(-2500, 300, 300, 200), QPoint(0, 300)},
-                      // Its caption above the screen's top: brought down so that it can be grabbed.
-                      CasEcran{"caption_above_the_top", QRect(400, -150, 300, 200), QPoint(400, 0)},
-                      // In the corner under the second screen that the first one does not cover either.
-                      CasEcran{"below_the_second", QRect(2200, 1100, 300, 200), QPoint(2200, 1024 - 200)},
-                      CasEcran{"below_the_first", QRect(300, 1300, 300, 200), QPoint(300, 1040 - 200)},
-                      // A window larger than the nearest screen keeps its caption's corner on it.
-                      CasEcran{"larger_than_the_screen", QRect(6000, 100, 1500, 1200), QPoint(1920, 40)},
-                      CasEcran{"only_a_sliver_showing", QRect(-290, 300, 300, 200), QPoint(0, 300)}),
+    ::testing::Values(
+        CasEcran{"on_the_first", QRect(100, 100, 300, 200), QPoint(100, 100)},
+        CasEcran{"on_the_second", QRect(2500, 500, 300, 200), QPoint(2500, 500)},
+        // Across the edge between the two: wholly onto the one that holds most of it.
+        CasEcran{"across_both_mostly_on_the_second", QRect(1800, 300, 300, 200), QPoint(1920, 300)},
+        CasEcran{"across_both_mostly_on_the_first", QRect(1700, 300, 300, 200), QPoint(1920 - 300, 300)},
+        // Partly off: moved in no further than needed, never left cut.
+        CasEcran{"mostly_off_the_right", QRect(3150, 600, 300, 200), QPoint(3200 - 300, 600)},
+        CasEcran{"bottom_below_the_screen", QRect(200, 950, 300, 200), QPoint(200, 1040 - 200)},
+        // A screen gone from the right: onto the second one, its right edge at the screen's.
+        CasEcran{"beyond_the_right", QRect(5000, 300, 300, 200), QPoint(3200 - 300, 300)},
+        CasEcran{"beyond_the_left", QRect(-2500, 300, 300, 200), QPoint(0, 300)},
+        // Its caption above the screen's top: brought down so that it can be grabbed.
+        CasEcran{"caption_above_the_top", QRect(400, -150, 300, 200), QPoint(400, 0)},
+        // In the corner under the second screen that the first one does not cover either.
+        CasEcran{"below_the_second", QRect(2200, 1100, 300, 200), QPoint(2200, 1024 - 200)},
+        CasEcran{"below_the_first", QRect(300, 1300, 300, 200), QPoint(300, 1040 - 200)},
+        // A window larger than the nearest screen keeps its caption's corner on it.
+        CasEcran{"larger_than_the_screen", QRect(6000, 100, 1500, 1200), QPoint(1920, 40)},
+        CasEcran{"only_a_sliver_showing", QRect(-290, 300, 300, 200), QPoint(0, 300)}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(CentreSurHote, CentresAndKeepsInsideTheHostsScreen) {
@@ -225,6 +227,26 @@ TEST_F(PlacementTest, AWindowKeptInsideItsScreenFitsItAtOnce) {
     f->show();
     f->move(Ecran().left() + 200, Ecran().top() + 10);
     EXPECT_EQ(f->pos(), QPoint(Ecran().left() + 200, Ecran().top() + 10));
+}
+
+// A stored place and size from a larger screen: the window opens wholly on this one, sized down to it,
+// and keeps its own size to store, for the larger screen; once the operator sizes it, that size is kept.
+TEST_F(PlacementTest, AStoredPlaceFromALargerScreenOpensWhollyOnThisOneAndKeepsItsSizeToStore) {
+    auto f = Fenetre();
+    const QSize voulue(Ecran().width() + 300, Ecran().height() / 2);
+    f->resize(voulue);
+    f->move(Ecran().left() + 40, Ecran().top() + 40);
+    PositionFeuilleSauvegarde(f.get());
+    auto g = Fenetre();
+    g->resize(voulue);
+    PlaceFenetre(g.get());
+    g->show();
+    EXPECT_TRUE(Ecran().contains(g->frameGeometry())) << Texte(g->frameGeometry());
+    EXPECT_LE(g->frameGeometry().width(), Ecran().width());
+    EXPECT_EQ(TailleAEnregistrer(g.get()), voulue) << "the size it was given, for a larger screen";
+    // Sized by the operator: that size is the one to store.
+    g->resize(Ecran().width() / 2, Ecran().height() / 3);
+    EXPECT_EQ(TailleAEnregistrer(g.get()), QSize(Ecran().width() / 2, Ecran().height() / 3));
 }
 
 // A window loaded hidden and never shown (the pitch window, the settings window) keeps no place at its

@@ -49,7 +49,7 @@ TEST_F(CopieEcran, TheCaptureIsABmpOfTheScreenWithoutTheMailWindow) {
     EXPECT_TRUE(racine.LitFichier(kCopie).startsWith("BM"));
     const QImage image(racine.Natif(kCopie), "BMP");
     EXPECT_EQ(image.size(), QGuiApplication::primaryScreen()->size());
-    EXPECT_EQ(image.size(), QSize(800, 800));
+    EXPECT_EQ(image.size(), QSize(1600, 1000)) << "the tests' screen";
     EXPECT_EQ(Compte(image, qRgb(255, 0, 255)), 0);
     EXPECT_EQ(image.pixel(60, 60) & 0xffffff, qRgb(0, 160, 0) & 0xffffff);
     EXPECT_TRUE(f->isVisible());

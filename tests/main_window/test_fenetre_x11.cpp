@@ -4,8 +4,9 @@
 // bar included, inside the screen's available area, the wall's last row in it; the small windows opened
 // one after the other lying side by side, clear of the menu bar; the FTP window opened from a settings
 // row above the settings window again once its save dialog is answered; with the main window kept on top,
-// the boxes that the start leaves open without waiting above it until they are closed. Each test runs in a
-// child of this program under xvfb-run (1024 x 768), started by the launcher at the end.
+// the boxes that the start leaves open without waiting above it until they are closed; windows placed on
+// a larger screen wholly on this one, sized down to it where they do not fit. Each test runs in a child of
+// this program under xvfb-run (1024 x 768), started by the launcher at the end.
 
 #include "accessories/frm_clock.h"
 #include "accessories/frm_menu.h"
@@ -390,6 +391,53 @@ TEST_F(FenetreX11, TheBoxesTheStartLeftOpenAreAboveTheMainWindowKeptOnTopUntilCl
     EXPECT_TRUE(AttendX11([&] { return fenetre->isVisible(); }));
 }
 
+// Places and a size stored on a larger screen (1600 x 1000): on this one each window opens wholly on the
+// screen, the one too wide for it sized down to it; the size it was given is the one stored again.
+TEST_F(FenetreX11, WindowsPlacedOnALargerScreenOpenWhollyOnThisOne) {
+    const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
+    const char* const noms[] = {"FrmRechercheDuree", "FrmSetupFTPUpload", "FrmListeRecherche", "FrmClock"};
+    for (const char* nom : noms) {
+        ASSERT_TRUE(EcritureIni(positions, QStringLiteral("FrmPos"),
+                                QLatin1String(nom) + QStringLiteral("_Left"),
+                                QString::number(PixelsVersTwips(1100))));
+        ASSERT_TRUE(EcritureIni(positions, QStringLiteral("FrmPos"),
+                                QLatin1String(nom) + QStringLiteral("_Top"),
+                                QString::number(PixelsVersTwips(600))));
+    }
+    const QString large = QString::number(PixelsVersTwips(1300));
+    ASSERT_TRUE(
+        EcritureIni(positions, QStringLiteral("FrmPos"), QStringLiteral("FrmRechercheDuree_Width"), large));
+    const auto decharge = qScopeGuard([] {
+        DechargeFrmSetupFTPUpload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    ASSERT_TRUE(Demarre());
+    const auto entier = [&](QWidget* w, const char* nom) {
+        ASSERT_NE(w, nullptr) << nom;
+        ASSERT_TRUE(Encadree(*w)) << nom;
+        EXPECT_TRUE(Zone().contains(CadreX11(*w)))
+            << nom << " " << Texte(CadreX11(*w)) << " not wholly in " << Texte(Zone());
+    };
+    FrmMain::ImageBtnMenuDonnees_Click(1);
+    entier(RecherchesDuree::Fenetre(), "FrmRechercheDuree");
+    FTPConnect(0, false, -1);
+    entier(FrmSetupFTPUploadChargee(), "FrmSetupFTPUpload");
+    for (const auto& [entree, nom] : {std::pair{"Mnu01_CreerListeRecherche", "FrmListeRecherche"},
+                                      std::pair{"Mnu01_Horloge", "FrmClock"}}) {
+        QAction* action = FrmMain::Menus().Entree(QLatin1String(entree));
+        ASSERT_NE(action, nullptr) << entree;
+        action->trigger();
+        QWidget* w = nullptr;
+        for (QWidget* haut : QApplication::topLevelWidgets())
+            if (haut->objectName() == QLatin1String(nom) && haut->isVisible()) w = haut;
+        entier(w, nom);
+    }
+    // Unloaded, the duration search stores the width it was given, for the larger screen.
+    RecherchesDuree::Decharge();
+    EXPECT_EQ(LectureIni(positions, QStringLiteral("FrmPos"), QStringLiteral("FrmRechercheDuree_Width"), {}),
+              large);
+}
+
 // Each test in a child of its own, so that the slices run them side by side.
 class FenetreSousGestionnaire : public ::testing::TestWithParam<const char*> {};
 
@@ -408,7 +456,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "TheSmallWindowsOpenSideBySideClearOfTheMenuBar",
                       "TheFTPWindowIsAboveTheSettingsWindowOnceItsSaveDialogIsAnswered",
                       "TheDurationSearchAndTheFTPWindowOpenClearOfTheFloatingMenu",
-                      "TheBoxesTheStartLeftOpenAreAboveTheMainWindowKeptOnTopUntilClosed"),
+                      "TheBoxesTheStartLeftOpenAreAboveTheMainWindowKeptOnTopUntilClosed",
+                      "WindowsPlacedOnALargerScreenOpenWhollyOnThisOne"),
     [](const auto& info) { return std::string(info.param); });
 
 } // namespace

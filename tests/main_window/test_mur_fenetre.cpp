@@ -553,6 +553,11 @@ TEST_F(MurStationTest, AMissingSoundFilesQuestionAnsweredYesEjectsTheCart) {
     ASSERT_TRUE(Charge());
     ASSERT_EQ(Cellule(8, ColCart::Morceau).trimmed(), QStringLiteral("JIN00001"));
     ASSERT_TRUE(QFile::remove(racine.Natif(StationDemo::DossierNature(1) + QStringLiteral("JIN00001.s48"))));
+    // Its local copy gone too: the cart has no sound left to play.
+    const QString copie = Cellule(8, ColCart::FichierLocal).trimmed();
+    if (!copie.isEmpty()) {
+        ASSERT_TRUE(QFile::remove(racine.Natif(copie)));
+    }
     ASSERT_NE(VoisinInstalle<MurCartouches>(), nullptr);
     Voisin<MurCartouches>().AfficherSpectreSpecifique(8, true);
     QStringList questions;
