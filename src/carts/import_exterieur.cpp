@@ -13,7 +13,6 @@
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/existence_fichier.h"
-#include "foundation/fenetres.h"
 #include "foundation/informations_fichier.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
@@ -140,11 +139,8 @@ void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisse
         int32_t frequence = 0;
         duree = Voisin<MachineCartouches>().VerificationDureeSon(fichierSon, frequence);
         if (duree == 0) {
-            // In front of every window: the windows kept on top step back while it shows.
-            FeuillesPremierPlan(-1);
             MessageBoiteSimple(QStringLiteral("Fichier de durée nulle (%1)").arg(fichierSon), 0x10010,
                                CaptionFenetrePrincipale);
-            FeuillesPremierPlan(0);
             ActionBoutonCartouche(i, ActionEjectImport);
             return;
         }
