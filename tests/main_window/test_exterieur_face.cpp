@@ -7,6 +7,9 @@
 #include "main_window/station_chargement.h"
 #include "wall/tuile_cartouche.h"
 
+#include <QApplication>
+#include <QWidget>
+
 namespace {
 
 class ExterieurFace : public ChargementStationTest {
@@ -41,4 +44,24 @@ TEST_F(ExterieurFace, AnAmpersandOfAnOutsideSoundsNameShowsOnceOnTheFace) {
     ASSERT_EQ(Tableur().TextMatrix(ligne, ColCart::Fichier), fichier);
     EXPECT_EQ(Face(5), "Zoë & Co|Rock & Roll");
     EXPECT_EQ(Tableur().TextMatrix(ligne, ColCart::Titre), "Rock && Roll");
+}
+
+TEST_F(ExterieurFace, AnImportLeavesAMinimisedMainWindowAsItIs) {
+    InstalleLeProgramme();
+    ASSERT_TRUE(Charge());
+    fenetre->showMinimized();
+    QWidget autre;
+    autre.show();
+    autre.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &autre);
+    const QString fichier = QStringLiteral("C:\\Imports\\Jingle.wav");
+    racine.EcritFichier(fichier, {});
+    ASSERT_TRUE(sons_test::EcritWav16(racine.Natif(fichier), sons_test::Sinus(440, 1.0, 0.5, 44100)));
+    QString titre, artiste;
+    ImportFichierExterieur(2, fichier, true, titre, artiste, QStringLiteral("test"), true);
+    QApplication::processEvents();
+    EXPECT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(2), ColCart::Fichier), fichier);
+    EXPECT_TRUE(fenetre->isMinimized());
+    EXPECT_EQ(QApplication::activeWindow(), &autre);
 }
