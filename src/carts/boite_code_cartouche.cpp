@@ -69,7 +69,7 @@ bool MorceauAccepte(const QString& code) {
     if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceaux,
                     NoStationBase[static_cast<size_t>(BaseCourante)], Appelant) != StatutBTr::Succes)
         return false;
-    if (OuvrelleValidityDate(HorlogeCourante().Maintenant())) return true;
+    if (TestValiditeDuMorceau(HorlogeCourante().Maintenant())) return true;
     const EnregMorceau& m = MorceauBTr();
     const QString titre =
         TexteCleAffichage(m.Lit(EnregMorceau::TitreMorceau), m.Lit(EnregMorceau::VersionTitre)).trimmed();
@@ -188,6 +188,10 @@ void LabelCartoucheCode_Change(int indexCartouche) {
         Traite(indexCartouche);
     } while (b.aReprendre && !ApplicationEnFermeture);
     b.enCours = false;
+}
+
+bool TestValiditeDuMorceau(const QDateTime& dateReference) {
+    return RegleDateValidite(dateReference, QStringLiteral("FrmMain:OuvrelleValidityDate"));
 }
 
 void RemetBoitesCodeAZero() {

@@ -8,6 +8,7 @@
 // loop) is kept and handled once that run ends, so the row, the state, the bank entry and the mailbox
 // always end up describing the last code written.
 
+#include <QDateTime>
 #include <QString>
 
 // The text of cart i's mailbox (0 to 31).
@@ -16,5 +17,8 @@ QString LabelCartoucheCode(int indexCartouche);
 void EcritLabelCartoucheCode(int indexCartouche, const QString& texte);
 // The change handler, with the text the mailbox holds.
 void LabelCartoucheCode_Change(int indexCartouche);
+// True when the song in the song buffer is valid at the date (its two validity flags normalised on
+// the way), as the mailbox asks before it loads a song.
+bool TestValiditeDuMorceau(const QDateTime& dateReference);
 // Every mailbox empty and idle, as at start.
 void RemetBoitesCodeAZero();

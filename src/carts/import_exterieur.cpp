@@ -28,10 +28,6 @@ const QString AppelantImport = QStringLiteral("FrmMain:ImportFichierExterieur");
 const QString CodeExterieurImport = QStringLiteral("xxxxxxxx");
 constexpr int16_t ActionEjectImport = 8;
 
-QString Doubles(QString texte) {
-    return texte.replace(QStringLiteral(" & "), QStringLiteral(" && "));
-}
-
 // A tag's text as the cart may show and store it: no control character.
 QString Propre(QString texte) {
     texte.replace(QChar(0), u' ');
@@ -155,14 +151,14 @@ void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisse
     parts = EclateRepFicExt(fichierSon);
     TitreEtArtiste(parts, titre, artiste);
     TextesFace face;
-    face.titre = Doubles(titre);
-    face.artiste = Doubles(artiste);
+    face.titre = titre;
+    face.artiste = artiste;
     p.Etape(40, [&] { Voisin<MurCartouches>().AfficheFaceCartouche(i, face); });
     p.Etape(50, [&] {
         Ecrit(ligne, ColCart::Morceau, TrimBlancs(LabelCartoucheCode(i)));
         for (int c : {ColCart::Artiste, ColCart::NoteTitre, ColCart::NoteArtiste})
             Ecrit(ligne, c, QString());
-        Ecrit(ligne, ColCart::Titre, face.titre);
+        Ecrit(ligne, ColCart::Titre, TitreColonneCartouche(titre));
         Ecrit(ligne, ColCart::Fichier, fichierSon);
         Ecrit(ligne, ColCart::DateFichier, TexteDateCartouche(DateModificationFichier(fichierSon)));
         for (int c : {ColCart::ACopier, ColCart::FichierLocal, ColCart::DateLocal, ColCart::TailleLocal,

@@ -35,10 +35,6 @@ const QString CodeExterieurRemplissage = QStringLiteral("xxxxxxxx");
 constexpr int16_t FichierMorceauxRemplissage = 22;
 const QDateTime DateZeroRemplissage(QDate(1899, 12, 30), QTime(0, 0));
 
-QString Doubles(QString texte) {
-    return texte.replace(QStringLiteral(" & "), QStringLiteral(" && "));
-}
-
 // The song record in the buffer, read when the buffer holds another song; false when it cannot be.
 bool LitMorceau(const QString& code) {
     if (MorceauBTr().Lit(EnregMorceau::CodeMorceau) == code) return true;
@@ -152,9 +148,9 @@ void TableurUpdate(int16_t indexCartouche, const QString& codeMorceau, bool& err
         const int32_t secondes = m.DureeSecondes();
         TextesFace face;
         p.Etape(20, [&] {
-            face.titre = Doubles(titre);
-            face.artiste = Doubles(
-                QString(NomArtiste(artiste1, m.Lit(EnregMorceau::CodesArtistes, 1))).replace(u'-', u' '));
+            face.titre = titre;
+            face.artiste =
+                QString(NomArtiste(artiste1, m.Lit(EnregMorceau::CodesArtistes, 1))).replace(u'-', u' ');
             face.chrono = DureeSecTexte(secondes, 3).trimmed();
             face.couleur = Voisin<MurCartouches>().CouleurArtisteTitre(codeMorceau, 0);
             Voisin<MurCartouches>().AfficheFaceCartouche(indexCartouche, face);
@@ -164,7 +160,7 @@ void TableurUpdate(int16_t indexCartouche, const QString& codeMorceau, bool& err
             Ecrit(ligne, ColCart::Artiste, artiste1);
             Ecrit(ligne, ColCart::NoteTitre, QString());
             Ecrit(ligne, ColCart::NoteArtiste, QString());
-            Ecrit(ligne, ColCart::Titre, face.titre);
+            Ecrit(ligne, ColCart::Titre, TitreColonneCartouche(titre));
         });
         QString fichier;
         int32_t duree = 0;

@@ -1,5 +1,9 @@
 #include "carts/services_cartouches.h"
 
+QString TitreColonneCartouche(QString titre) {
+    return titre.replace(QStringLiteral(" & "), QStringLiteral(" && "));
+}
+
 QString LibelleEtatCartouche(int16_t etat) {
     switch (etat) {
     case 1:

@@ -46,6 +46,10 @@ struct TextesFace {
     uint32_t couleur = 0;
 };
 
+// The title as the cart table's column 18 keeps it, a lone " & " doubled, as the history, the logs and
+// the peers have always read it. The face draws its captions as they are and takes the plain text.
+QString TitreColonneCartouche(QString titre);
+
 // A note mark on the title (or artist) label: hand cursor, tool tip, italic, underline and colour.
 struct MarqueNote {
     bool titre = false;

@@ -79,7 +79,11 @@ bool TestValiditeZone(int32_t station) {
 }
 
 bool OuvrelleValidityDate(const QDateTime& date) {
-    Procedure p(QStringLiteral("Lib_Public:OuvrelleValidityDate"));
+    return RegleDateValidite(date, QStringLiteral("Lib_Public:OuvrelleValidityDate"));
+}
+
+bool RegleDateValidite(const QDateTime& date, const QString& source) {
+    Procedure p(source);
     EnregMorceau& m = MorceauBTr();
     bool resultat = true;
     p.Etape(10, [&] {

@@ -16,6 +16,8 @@ bool TestValiditeEtExclusion(int16_t base, const QDateTime& date, bool demander)
 
 // The date rule alone. Normalises the two validity flags of the song buffer first.
 bool OuvrelleValidityDate(const QDateTime& date);
+// The same rule, its errors reported under the source given.
+bool RegleDateValidite(const QDateTime& date, const QString& source);
 
 // ISO 8601 week number, 1 to 53.
 int16_t NumeroSemaine(const QDate& date);

@@ -61,9 +61,10 @@ class FenetrePourCartouches final : public FenetreCartouches {
 public:
     // A drop from the desktop leaves another window active: the import's messages come in front. The
     // start's bank load imports its outside sounds before the window shows: a raise of the hidden
-    // window would only have the window system report the size it was made at over the stored one.
+    // window would only have the window system report the size it was made at over the stored one. A
+    // minimised window stays as the operator left it.
     void ActiveFenetrePrincipale() override {
-        if (Frm_Main* f = FenetreFrmMain(); f && f->isVisible()) {
+        if (Frm_Main* f = FenetreFrmMain(); f && f->isVisible() && !f->isMinimized()) {
             f->raise();
             f->activateWindow();
         }

@@ -47,6 +47,10 @@ void FaceCartouche(int i, const TextesFace& textes) {
                 DetermineFontSize(TailleMaxPoliceArtiste, TailleMinPoliceArtiste, textes.artiste,
                                   t.LabelCartoucheArtiste, 1.5f, 0);
         });
+        // A song's duration may be longer to write than the caption the layout fitted; a face without
+        // one (an outside sound, whose chrono follows) keeps the chrono's place.
+        if (!textes.chrono.trimmed().isEmpty())
+            Essaie([&] { Mur::PlaceChronoCartouche(static_cast<int16_t>(i)); });
         SignaleTuileModifiee(i);
     });
 }

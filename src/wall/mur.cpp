@@ -132,6 +132,14 @@ void PlaceChrono(TuileCartouche& t, const Echelle& e) {
     }
 }
 
+// The scale of the tiles against the design tile.
+Echelle EchelleTuiles() {
+    Echelle e;
+    e.sx = static_cast<float>(static_cast<double>(LargeurCartouche) / LargeurDessin);
+    e.sy = static_cast<float>(static_cast<double>(HauteurCartouche) / HauteurDessin);
+    return e;
+}
+
 void PremierePasse(Procedure& p, TuileCartouche& t, int16_t i, const Echelle& e) {
     ControleTuile& artiste = t.LabelCartoucheArtiste;
     artiste.Left = e.sx * 60;
@@ -234,9 +242,7 @@ void AfficherMurColonneCartouches(int32_t gauche) {
     FenetreMur().ListeIncidents.Left = static_cast<float>(gauche);
     const int32_t bande = BandeIncidents();
     TailleTuile(bande);
-    Echelle e;
-    e.sx = static_cast<float>(static_cast<double>(LargeurCartouche) / LargeurDessin);
-    e.sy = static_cast<float>(static_cast<double>(HauteurCartouche) / HauteurDessin);
+    Echelle e = EchelleTuiles();
     e.gras = e.sx >= 1;
     TailleMaxPoliceArtiste = 14;
     TailleMaxPoliceTitre = 24;
@@ -315,6 +321,12 @@ void AfficherNiveauxCartouche(int16_t cartouche, int16_t etat) {
         t.PictureLevelBtn.Visible = visible;
         SignaleTuileModifiee(cartouche);
     });
+}
+
+void PlaceChronoCartouche(int16_t cartouche) {
+    // Before the first layout the tiles have no size to fit in.
+    if (LargeurCartouche <= 0 || HauteurCartouche <= 0) return;
+    PlaceChrono(Tuile(cartouche), EchelleTuiles());
 }
 
 int32_t LimiteHauteurTitre(float playTop, float haut) {

@@ -25,6 +25,10 @@ void MenuFlottant();
 void AfficherNiveaux();
 void AfficherNiveauxCartouche(int16_t cartouche, int16_t etat);
 
+// One tile's chrono fitted to the caption it holds, as the layout fits it: right-aligned in the
+// tile's top corner, its font the largest that fits, raised by half of what it overhangs the artist.
+void PlaceChronoCartouche(int16_t cartouche);
+
 // A level fader's track stands this far above the play row (twips); its knob is drawn this many
 // pixels higher than the track.
 inline constexpr int32_t EcartPisteNiveau = 90;

@@ -7,11 +7,14 @@
 #include "carts/import_exterieur.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/verrous.h"
 #include "settings/setup.h"
 #include "support/doublures.h"
+
+#include <QWidget>
 
 namespace {
 
@@ -129,7 +132,15 @@ TEST_F(ImportExterieur, ACardPipesDigitalOutputConvertsAFileWhoseRateDiffersFrom
 
 TEST_F(ImportExterieur, AFileWithoutDurationIsRefusedAndTheCartEjected) {
     CrochetsCartouches().VerificationDureeSon = [](const QString&, int32_t&) { return 0; };
+    // The message shows in front of a window kept on top, which steps back meanwhile.
+    QWidget dessus;
+    dessus.show();
+    FeuillePremierPlan(&dessus, -1);
+    QString marquePendant;
+    Dialogues_().pendantQuestion = [&](const auto&) { marquePendant = MarquePremierPlan(&dessus); };
     Importe(4, "C:\\Imports\\Empty.wav");
+    EXPECT_EQ(marquePendant, "-1");
+    EXPECT_EQ(MarquePremierPlan(&dessus), "1");
     ASSERT_EQ(Dialogues_().questions.size(), 1);
     EXPECT_EQ(Dialogues_().questions[0].texte, "Fichier de durée nulle (C:\\Imports\\Empty.wav)");
     EXPECT_EQ(Cellule(4, ColCart::Etat), "");

@@ -100,9 +100,13 @@ TEST_F(Remplissage, ASongWithoutSoundRecordKeepsNothingOfThePreviousSongAndIsNot
     Remplit(8);
     Ecrit(8, ColCart::Pipe, "1");
     EcritLabelCartoucheCode(31, "unused"); // another cart's mailbox
+    QString titreFace;
+    CrochetsCartouches().AfficheFaceCartouche = [&](int, const TextesFace& f) { titreFace = f.titre; };
     bool erreur = true;
     TableurUpdate(8, CodeRemplissage, erreur);
     EXPECT_FALSE(erreur);
+    // The face draws its caption as it is: one "&"; the row keeps it doubled.
+    EXPECT_EQ(titreFace, "A & B");
     EXPECT_EQ(Cellule(8, ColCart::Titre), "A && B");
     EXPECT_EQ(Cellule(8, ColCart::Artiste), "     ");
     for (int c = ColCart::Fichier; c <= ColCart::Courbe; ++c)

@@ -2,6 +2,7 @@
 // category tests and the small helpers of the same family.
 
 #include "base_cartouches.h"
+#include "carts/boite_code_cartouche.h"
 #include "catalogue/tampons_btr.h"
 #include "catalogue/validite_morceau.h"
 #include "foundation/seams.h"
@@ -71,6 +72,24 @@ TEST_F(Validite, BlankDatesLeaveOnlyTheWeeks) {
     EXPECT_FALSE(OuvrelleValidityDate(Le(2026, 6, 1)));
     Morceau().Ecrit(EnregMorceau::SemainesValidite, NumeroSemaine(QDate(2026, 6, 1)) - 1, "Y");
     EXPECT_TRUE(OuvrelleValidityDate(Le(2026, 6, 1)));
+}
+
+TEST_F(Validite, TheMailboxsTestIsTheDateRuleWithItsFlagsNormalised) {
+    const struct {
+        const char *permanent, *dates, *semaines;
+        QDateTime date;
+        bool valide;
+        const char *datesApres, *semainesApres;
+    } cas[] = {{"O", " ", "N", Le(2026, 12, 15), true, "O", "N"},
+               {"N", "O", "N", Le(2026, 12, 15), true, "O", "N"},
+               {"N", "O", "N", Le(2027, 1, 2), false, "O", "N"},
+               {"N", " ", " ", Le(2026, 6, 1), false, "N", "N"}};
+    for (const auto& c : cas) {
+        Periode(c.permanent, c.dates, c.semaines);
+        EXPECT_EQ(TestValiditeDuMorceau(c.date), c.valide) << c.permanent << c.dates << c.semaines;
+        EXPECT_EQ(Morceau().Lit(EnregMorceau::ValiditeParDates), c.datesApres);
+        EXPECT_EQ(Morceau().Lit(EnregMorceau::ValiditeParSemaines), c.semainesApres);
+    }
 }
 
 TEST_F(Validite, TheFlagTestsAreExactCapitals) {

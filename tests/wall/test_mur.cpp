@@ -9,8 +9,10 @@
 #include "support/racine_temporaire.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
+#include "wall/installation_mur.h"
 #include "wall/mesure_texte.h"
 #include "wall/mur.h"
+#include "wall/tuile_cartouche.h"
 
 namespace {
 
@@ -102,6 +104,24 @@ TEST_F(Mur_, FontsAreFittedToTheirLabels) {
     EXPECT_EQ(t.LabelIdCartouche.Width, 320);
     EXPECT_EQ(t.LabelIdCartouche.Left, 102); // 262.5 - 160, to the even
     EXPECT_EQ(t.LabelIdCartouche.Top, 1361 + 247.5f - 200);
+}
+
+TEST_F(Mur_, AFilledFaceFitsItsChronoToTheSongsDuration) {
+    InstalleMur();
+    Mur::AfficherMurColonneCartouches(4030);
+    const TuileCartouche& t = Tuile(0);
+    // 1635 sx x 0.96 = 1656 twips: seven characters fit at 29 points (1624), not at 30 (1680).
+    Voisin<MurCartouches>().AfficheFaceCartouche(0, TextesFace{"Titre", "Artiste", "1666:39", 0});
+    EXPECT_EQ(t.LabelCartoucheChrono.FontSize, 29);
+    EXPECT_EQ(t.LabelCartoucheChrono.Height, 580);
+    EXPECT_FLOAT_EQ(t.LabelCartoucheChrono.Left, 6078 - 1.0552083f * 1635);
+    Voisin<MurCartouches>().AfficheFaceCartouche(0, TextesFace{"Titre", "Artiste", "3:25", 0});
+    EXPECT_EQ(t.LabelCartoucheChrono.FontSize, 36);
+    EXPECT_EQ(t.LabelCartoucheChrono.Height, 720);
+    // A face without a duration leaves the chrono as it stands.
+    Voisin<MurCartouches>().AfficheFaceCartouche(0, TextesFace{"Conversion en cours...", "", "", 0});
+    EXPECT_EQ(t.LabelCartoucheChrono.FontSize, 36);
+    DesinstalleMur();
 }
 
 TEST_F(Mur_, NarrowTilesGetShortOptionCaptionsUntilTheWindowWidens) {
