@@ -257,6 +257,10 @@ FrmConducteur::FrmConducteur() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTo
     CommandFermer->setDefault(true);
     connect(CommandFermer, &QPushButton::clicked, this, [this] { close(); });
     connect(CommandTranfert, &QPushButton::clicked, this, [] { OuvreTransfertConducteur(); });
+    // The window sees its controls' key releases before them (a button takes Space's for itself).
+    for (QWidget* controle : {static_cast<QWidget*>(MSFlexGrid1), static_cast<QWidget*>(CommandTranfert),
+                              static_cast<QWidget*>(CommandFermer)})
+        controle->installEventFilter(this);
     EnregistreFenetre(this);
     PlaceFenetre(this);
     resize(TwipsVersPixels(Val(Position(QStringLiteral("_Width"), QStringLiteral("8445")))),
@@ -349,6 +353,26 @@ void FrmConducteur::keyPressEvent(QKeyEvent* e) {
         }
     }
     QWidget::keyPressEvent(e);
+}
+
+void FrmConducteur::Form_KeyUp(int KeyCode, int Shift) {
+    Q_UNUSED(KeyCode);
+    ToucheCtrl = (Shift & 2) != 0;
+    ToucheAlt = (Shift & 4) != 0;
+    ToucheShift = (Shift & 1) != 0;
+}
+
+void FrmConducteur::keyReleaseEvent(QKeyEvent* e) {
+    Form_KeyUp(CodeToucheWindows(*e), EtatShiftWindows(e->modifiers()));
+    QWidget::keyReleaseEvent(e);
+}
+
+bool FrmConducteur::eventFilter(QObject* objet, QEvent* e) {
+    if (e->type() == QEvent::KeyRelease) {
+        const auto* touche = static_cast<QKeyEvent*>(e);
+        Form_KeyUp(CodeToucheWindows(*touche), EtatShiftWindows(touche->modifiers()));
+    }
+    return QWidget::eventFilter(objet, e);
 }
 
 namespace Conducteur {
