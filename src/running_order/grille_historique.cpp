@@ -125,6 +125,12 @@ WidgetsHistorique& CreeWidgetsHistorique(QWidget* colonne) {
     w.MSFlexGridHisto->verticalHeader()->setMinimumSectionSize(1);
     // The day labels and hour blocks in the design's face: in the desktop's wider one they were cut.
     PoliceDeDessin(w.MSFlexGridHisto);
+    // The designed colours of the area beyond the cells and of the grid lines.
+    QPalette palette = w.MSFlexGridHisto->palette();
+    palette.setColor(QPalette::Base, CouleurQt(0xE7AE8C));
+    w.MSFlexGridHisto->setPalette(palette);
+    w.MSFlexGridHisto->setStyleSheet(
+        QStringLiteral("QTableView { gridline-color: %1; }").arg(CouleurQt(0xC0C0C0).name()));
     w.LabelTitreHistoriquePassage = Colonne::Libelle(QStringLiteral("LabelTitreHistoriquePassage"),
                                                      w.FrameHistorique, QStringLiteral("-"));
     return w;
