@@ -12,6 +12,7 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/grille.h"
+#include "foundation/habitude_fenetre.h"
 #include "foundation/placement_fenetre.h"
 #include "foundation/seams.h"
 #include "foundation/systeme_info.h"
@@ -257,10 +258,9 @@ FrmConducteur::FrmConducteur() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTo
     CommandFermer->setDefault(true);
     connect(CommandFermer, &QPushButton::clicked, this, [this] { close(); });
     connect(CommandTranfert, &QPushButton::clicked, this, [] { OuvreTransfertConducteur(); });
-    // The window sees its controls' key releases before them (a button takes Space's for itself).
-    for (QWidget* controle : {static_cast<QWidget*>(MSFlexGrid1), static_cast<QWidget*>(CommandTranfert),
-                              static_cast<QWidget*>(CommandFermer)})
-        controle->installEventFilter(this);
+    // The window sees the keys before its controls: a key down goes to the dispatcher, which may use it
+    // up, a key up sets the held modifiers. It places itself.
+    new HabitudeFenetre(this, {.position = false, .premierPlan = false});
     EnregistreFenetre(this);
     PlaceFenetre(this);
     resize(TwipsVersPixels(Val(Position(QStringLiteral("_Width"), QStringLiteral("8445")))),
@@ -342,37 +342,6 @@ void FrmConducteur::closeEvent(QCloseEvent* e) {
     // Closed from now on, though Qt deletes the window later.
     if (Fenetre() == this) Fenetre().clear();
     e->accept();
-}
-
-void FrmConducteur::keyPressEvent(QKeyEvent* e) {
-    if (GestionClavier) {
-        try {
-            if (GestionClavier(CodeToucheWindows(*e), EtatShiftWindows(e->modifiers()), false)) return;
-        } catch (...) {
-            // The window's handlers go on silently.
-        }
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void FrmConducteur::Form_KeyUp(int KeyCode, int Shift) {
-    Q_UNUSED(KeyCode);
-    ToucheCtrl = (Shift & 2) != 0;
-    ToucheAlt = (Shift & 4) != 0;
-    ToucheShift = (Shift & 1) != 0;
-}
-
-void FrmConducteur::keyReleaseEvent(QKeyEvent* e) {
-    Form_KeyUp(CodeToucheWindows(*e), EtatShiftWindows(e->modifiers()));
-    QWidget::keyReleaseEvent(e);
-}
-
-bool FrmConducteur::eventFilter(QObject* objet, QEvent* e) {
-    if (e->type() == QEvent::KeyRelease) {
-        const auto* touche = static_cast<QKeyEvent*>(e);
-        Form_KeyUp(CodeToucheWindows(*touche), EtatShiftWindows(touche->modifiers()));
-    }
-    return QWidget::eventFilter(objet, e);
 }
 
 namespace Conducteur {

@@ -38,15 +38,10 @@ public:
 
     // The grid's and buttons' places for the window's size.
     void Form_Resize();
-    // A key released: the held modifiers (shift bits 2 Ctrl, 4 Alt, 1 Shift) as it leaves them.
-    void Form_KeyUp(int KeyCode, int Shift);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* objet, QEvent* e) override;
 
 private:
     void SauvePosition();
