@@ -1,13 +1,15 @@
-// The keys in the running-order window, its transfer window and the search-list window on the demo
-// station, each opened as the operator opens it: the window sees the keys before its controls, a key
-// the dispatcher uses goes no further, and a key up sets the held modifiers.
+// The keys in the running-order window, its transfer window, the search-list window and the
+// duration-search window on the demo station, each opened as the operator opens it: the window sees the keys
+// before its controls, a key the dispatcher uses goes no further, and a key up sets the held modifiers.
 
 #include "foundation/clavier.h"
 #include "main_window/menus_barre.h"
+#include "main_window/onglets_donnees.h"
 #include "main_window/station_chargement.h"
 #include "running_order/frm_conducteur.h"
 #include "running_order/frm_conducteur_transfert.h"
 #include "song_lists/frm_liste_recherche.h"
+#include "song_lists/frm_recherche_duree.h"
 #include "support/doublures.h"
 
 #include <QAction>
@@ -139,6 +141,20 @@ TEST_F(ClavierFenetresStation, TheSearchListWindowSeesTheKeysBeforeItsControls) 
     f->TexteNomListe->selectAll();
     EXPECT_TRUE(CtrlX(*f->TexteNomListe));
     EXPECT_EQ(f->TexteNomListe->text(), QStringLiteral("Liste"));
+}
+
+// The duration-search window hands every key to the dispatcher and lets its controls have it too.
+TEST_F(ClavierFenetresStation, TheDurationSearchWindowHandsTheKeysToTheDispatcherFirst) {
+    ASSERT_TRUE(Demarre());
+    FrmMain::GestionMenuData(1, QStringLiteral("Essai"));
+    QApplication::processEvents();
+    FrmRechercheDuree* f = RecherchesDuree::Fenetre();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->isVisible());
+    f->TexteDuree[0]->setText(QStringLiteral("180"));
+    f->TexteDuree[0]->selectAll();
+    (void)CtrlX(*f->TexteDuree[0]);
+    EXPECT_EQ(f->TexteDuree[0]->text(), QString()) << "the box cut its text";
 }
 
 } // namespace
