@@ -1,13 +1,16 @@
-// The keys in the running-order window, its transfer window, the search-list window and the
-// duration-search window on the demo station, each opened as the operator opens it: the window sees the keys
-// before its controls, a key the dispatcher uses goes no further, and a key up sets the held modifiers.
+// The keys in the running-order window, its transfer window, the search-list window, the
+// duration-search window and the monitoring window on the demo station, each opened as the operator opens it:
+// the window sees the keys before its controls, a key the dispatcher uses goes no further, and a key up sets
+// the held modifiers.
 
+#include "accessories/frm_debug_ecran.h"
 #include "foundation/clavier.h"
 #include "main_window/menus_barre.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/station_chargement.h"
 #include "running_order/frm_conducteur.h"
 #include "running_order/frm_conducteur_transfert.h"
+#include "settings/setup.h"
 #include "song_lists/frm_liste_recherche.h"
 #include "song_lists/frm_recherche_duree.h"
 #include "support/doublures.h"
@@ -17,6 +20,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
@@ -155,6 +159,20 @@ TEST_F(ClavierFenetresStation, TheDurationSearchWindowHandsTheKeysToTheDispatche
     f->TexteDuree[0]->selectAll();
     (void)CtrlX(*f->TexteDuree[0]);
     EXPECT_EQ(f->TexteDuree[0]->text(), QString()) << "the box cut its text";
+}
+
+// The monitoring window, opened by its log option, hands the keys its list leaves to the dispatcher, and a
+// key up on it sets the held modifiers.
+TEST_F(ClavierFenetresStation, TheMonitoringWindowHandsOnTheKeysItsListLeaves) {
+    ASSERT_TRUE(Demarre());
+    ::Setup().ListeOptionsLog.DefinitSelectionne(1, true);
+    QApplication::processEvents();
+    FrmDebugEcran* f = FrmDebugEcran::Chargee();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->isVisible());
+    VerifieRelaches({f->ListeDebug()});
+    (void)CtrlX(*f->ListeDebug());
+    ::Setup().ListeOptionsLog.DefinitSelectionne(1, false);
 }
 
 } // namespace
