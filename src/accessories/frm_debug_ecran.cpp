@@ -1,5 +1,6 @@
 #include "accessories/frm_debug_ecran.h"
 
+#include "foundation/clavier.h"
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_settings.h"
@@ -11,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPointer>
 
@@ -64,6 +66,22 @@ void FrmDebugEcran::closeEvent(QCloseEvent* evenement) {
     Tente([] { Setup().ListeOptionsLog.DefinitSelectionne(1, false); });
     Tente([&] { PositionFeuilleSauvegarde(this); });
     evenement->accept();
+}
+
+void FrmDebugEcran::keyPressEvent(QKeyEvent* evenement) {
+    Tente([&] {
+        if (GestionClavier)
+            GestionClavier(CodeToucheWindows(*evenement), EtatShiftWindows(evenement->modifiers()), false);
+    });
+    QWidget::keyPressEvent(evenement);
+}
+
+void FrmDebugEcran::keyReleaseEvent(QKeyEvent* evenement) {
+    const int shift = EtatShiftWindows(evenement->modifiers());
+    ToucheCtrl = (shift & 2) != 0;
+    ToucheAlt = (shift & 4) != 0;
+    ToucheShift = (shift & 1) != 0;
+    QWidget::keyReleaseEvent(evenement);
 }
 
 void AccessoiresPourSetup::AfficheMoniteur(bool afficher) {

@@ -28,6 +28,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent* evenement) override;
     void closeEvent(QCloseEvent* evenement) override;
+    // The keys its list leaves go to the dispatcher, and the list keeps those it takes: this window does
+    // not see the keys before its controls. A key up sets the held modifiers.
+    void keyPressEvent(QKeyEvent* evenement) override;
+    void keyReleaseEvent(QKeyEvent* evenement) override;
 
 private:
     QListView* liste_ = nullptr;

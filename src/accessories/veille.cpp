@@ -190,6 +190,12 @@ void AfficherFeuille() {
     v.active = false;
 }
 
+void DechargeFrmSysTray() {
+    (void)Essaie([] {
+        if (!Etat().liste.isEmpty()) AfficherFeuille();
+    });
+}
+
 bool EnVeille() {
     return Etat().active;
 }

@@ -35,5 +35,8 @@ void SysTrayMouseEventHandler();
 // first (the earliest ends with the focus); a window closed meanwhile leaves its entry; the icon removed.
 void AfficherFeuille();
 bool EnVeille();
+// The tray window's unload at the program's end: while windows are still listed, stand-by is left first,
+// so that the icon goes before the program does. Its failures are ignored.
+void DechargeFrmSysTray();
 // The names of the windows hidden by stand-by, in the order they were hidden (ListeFrm).
 QStringList ListeFrm();

@@ -1,6 +1,7 @@
 #include "main_window/fermeture.h"
 
 #include "accessories/frm_pitch.h"
+#include "accessories/veille.h"
 #include "audio/carte_etat.h"
 #include "audio/erreurs_carte.h"
 #include "audio/fermeture_carte.h"
@@ -216,6 +217,8 @@ void FermeFenetres(Procedure& p) {
         [] { ListesRecherche::Decharge(); });
     Trace(QStringLiteral("---------- Form_Unload: End"));
     Decharge(p, 180, "FrmSetupModeFonctionnement", nullptr, [] { DechargeFrmSetupModeFonctionnement(); });
+    // The tray window goes with the others: a stand-by still on gives back its windows and its icon.
+    DechargeFrmSysTray();
 }
 
 void Fin(Procedure& p) {

@@ -446,7 +446,7 @@ void CommandeMenu(const QString& entree) {
         if (entree == u"Mnu01_Quitter")
             ::Quitter();
         else if (entree == u"Mnu01_CreerListeRecherche")
-            GestionMenuData(0, QStringLiteral("FrmMenu:Mnu01_Click"));
+            GestionMenuData(0, QStringLiteral("FrmMenu:MnuListeRecherche_Click"));
         else if (entree == u"Mnu03_ModifierListe")
             ListesRecherche::MnuModifierListe_Click();
         else if (entree == u"Mnu01_Veille")

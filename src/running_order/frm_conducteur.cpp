@@ -12,6 +12,7 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/grille.h"
+#include "foundation/habitude_fenetre.h"
 #include "foundation/placement_fenetre.h"
 #include "foundation/seams.h"
 #include "foundation/systeme_info.h"
@@ -257,6 +258,9 @@ FrmConducteur::FrmConducteur() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTo
     CommandFermer->setDefault(true);
     connect(CommandFermer, &QPushButton::clicked, this, [this] { close(); });
     connect(CommandTranfert, &QPushButton::clicked, this, [] { OuvreTransfertConducteur(); });
+    // The window sees the keys before its controls: a key down goes to the dispatcher, which may use it
+    // up, a key up sets the held modifiers. It places itself.
+    new HabitudeFenetre(this, {.position = false, .premierPlan = false});
     EnregistreFenetre(this);
     PlaceFenetre(this);
     resize(TwipsVersPixels(Val(Position(QStringLiteral("_Width"), QStringLiteral("8445")))),
@@ -339,17 +343,6 @@ void FrmConducteur::closeEvent(QCloseEvent* e) {
     // Closed from now on, though Qt deletes the window later.
     if (Fenetre() == this) Fenetre().clear();
     e->accept();
-}
-
-void FrmConducteur::keyPressEvent(QKeyEvent* e) {
-    if (GestionClavier) {
-        try {
-            if (GestionClavier(CodeToucheWindows(*e), EtatShiftWindows(e->modifiers()), false)) return;
-        } catch (...) {
-            // The window's handlers go on silently.
-        }
-    }
-    QWidget::keyPressEvent(e);
 }
 
 namespace Conducteur {

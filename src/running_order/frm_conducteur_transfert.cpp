@@ -9,6 +9,7 @@
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/habitude_fenetre.h"
 #include "foundation/placement_fenetre.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
@@ -68,6 +69,9 @@ FrmConducteurTransfert::FrmConducteurTransfert()
     setObjectName(QStringLiteral("FrmConducteurTransfert"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Transfert du conducteur"));
+    // The window sees the keys before its controls: a key down goes to the dispatcher, which may use it
+    // up, a key up sets the held modifiers. It places itself.
+    new HabitudeFenetre(this, {.position = false, .premierPlan = false});
     auto* mise = new QVBoxLayout(this);
     auto* source = new QGroupBox(QStringLiteral("Source: Conducteur"), this);
     QFont gras = source->font();
@@ -254,16 +258,6 @@ void FrmConducteurTransfert::closeEvent(QCloseEvent* e) {
     PositionFeuilleSauvegarde(this);
     if (OptionsModifiees) SauverOptionsTransfert();
     e->accept();
-}
-
-void FrmConducteurTransfert::keyPressEvent(QKeyEvent* e) {
-    if (GestionClavier) {
-        try {
-            if (GestionClavier(CodeToucheWindows(*e), EtatShiftWindows(e->modifiers()), false)) return;
-        } catch (...) {
-        }
-    }
-    QWidget::keyPressEvent(e);
 }
 
 void OuvreTransfertConducteur() {

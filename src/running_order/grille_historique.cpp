@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QTableWidget>
 
 namespace Conducteur {
@@ -45,6 +46,19 @@ void StyleFixe(QTableWidgetItem* item) {
     item->setForeground(QColor(Qt::white));
     item->setTextAlignment(Qt::AlignCenter);
 }
+
+// The application's style, with the grid lines in the designed light grey.
+class StyleGrilleHisto : public QProxyStyle {
+public:
+    explicit StyleGrilleHisto(QObject* parent) : QProxyStyle(QApplication::style()->name()) {
+        setParent(parent);
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* retour) const override {
+        if (hint == SH_Table_GridLineColor) return static_cast<int>(CouleurQt(0xC0C0C0).rgba());
+        return QProxyStyle::styleHint(hint, option, widget, retour);
+    }
+};
 
 QString LibelleBloc(int heure) {
     const int debut = heure / 4 * 4;
@@ -125,6 +139,11 @@ WidgetsHistorique& CreeWidgetsHistorique(QWidget* colonne) {
     w.MSFlexGridHisto->verticalHeader()->setMinimumSectionSize(1);
     // The day labels and hour blocks in the design's face: in the desktop's wider one they were cut.
     PoliceDeDessin(w.MSFlexGridHisto);
+    // The designed colours of the area beyond the cells and of the grid lines.
+    QPalette palette = w.MSFlexGridHisto->palette();
+    palette.setColor(QPalette::Base, CouleurQt(0xE7AE8C));
+    w.MSFlexGridHisto->setPalette(palette);
+    w.MSFlexGridHisto->setStyle(new StyleGrilleHisto(w.MSFlexGridHisto));
     w.LabelTitreHistoriquePassage = Colonne::Libelle(QStringLiteral("LabelTitreHistoriquePassage"),
                                                      w.FrameHistorique, QStringLiteral("-"));
     return w;

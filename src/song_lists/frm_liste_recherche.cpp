@@ -7,6 +7,7 @@
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/habitude_fenetre.h"
 #include "foundation/placement_fenetre.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
@@ -94,6 +95,9 @@ FrmListeRecherche::FrmListeRecherche(QWidget* proprietaire) : QWidget(proprietai
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     PoliceDeDessin(this);
     CreeControles();
+    // The window sees the keys before its controls: a key down goes to the dispatcher, which may use it
+    // up, a key up sets the held modifiers. It places itself.
+    new HabitudeFenetre(this, {.position = false, .premierPlan = false});
     // Form_Load
     Procedure p(QStringLiteral("FrmListeRecherche:Form_Load"));
     p.Etape(10, [&] { PlaceFenetre(this); });
@@ -354,27 +358,6 @@ void FrmListeRecherche::closeEvent(QCloseEvent* evenement) {
     p.Etape(10, [] {
         Voisin<FenetreListes>().GestionMenuData(0, QStringLiteral("FrmListeRecherche:Form_QueryUnload"));
     });
-}
-
-void FrmListeRecherche::keyPressEvent(QKeyEvent* evenement) {
-    Procedure p(QStringLiteral("FrmListeRecherche:Form_KeyDown"));
-    bool utilisee = false;
-    p.Etape(10, [&] {
-        utilisee = GestionClavier && GestionClavier(CodeToucheWindows(*evenement),
-                                                    EtatShiftWindows(evenement->modifiers()), false);
-    });
-    if (utilisee)
-        evenement->accept();
-    else
-        QWidget::keyPressEvent(evenement);
-}
-
-void FrmListeRecherche::keyReleaseEvent(QKeyEvent* evenement) {
-    const int shift = EtatShiftWindows(evenement->modifiers());
-    ToucheCtrl = (shift & 2) != 0;
-    ToucheAlt = (shift & 4) != 0;
-    ToucheShift = (shift & 1) != 0;
-    QWidget::keyReleaseEvent(evenement);
 }
 
 void FrmListeRecherche::DefinitLabelCodeListe(const QString& texte) {

@@ -98,8 +98,6 @@ public:
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
     void closeEvent(QCloseEvent* evenement) override;
-    void keyPressEvent(QKeyEvent* evenement) override;
-    void keyReleaseEvent(QKeyEvent* evenement) override;
 
 private:
     void CreeControles();

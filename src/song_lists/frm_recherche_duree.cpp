@@ -6,13 +6,13 @@
 #include "catalogue/tampons_btr.h"
 #include "foundation/aides_fenetres.h"
 #include "foundation/cession.h"
-#include "foundation/clavier.h"
 #include "foundation/cp1252.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/habitude_fenetre.h"
 #include "foundation/log_lignes.h"
 #include "foundation/placement_fenetre.h"
 #include "foundation/seams.h"
@@ -130,6 +130,9 @@ FrmRechercheDuree::FrmRechercheDuree(QWidget* proprietaire) : QWidget(proprietai
     setObjectName(QStringLiteral("FrmRechercheDuree"));
     setWindowTitle(QStringLiteral("Recherche par durée"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The window sees the keys before its controls and hands each one to the dispatcher, so that the
+    // cart keys work here; the controls get them too. It places itself.
+    new HabitudeFenetre(this, {.avaler = false, .position = false, .premierPlan = false});
     ComboPlage = new QComboBox(this);
     ComboPlage->setObjectName(QStringLiteral("ComboPlage"));
     ComboPlage->addItems({QStringLiteral("Secondes"), QStringLiteral("Minutes")});
@@ -341,12 +344,6 @@ void FrmRechercheDuree::closeEvent(QCloseEvent* evenement) {
             Voisin<FenetreListes>().GestionMenuData(1, QStringLiteral("FrmRechercheDuree:Form_QueryUnload"));
         });
     evenement->accept();
-}
-
-void FrmRechercheDuree::keyPressEvent(QKeyEvent* evenement) {
-    if (GestionClavier)
-        GestionClavier(CodeToucheWindows(*evenement), EtatShiftWindows(evenement->modifiers()), false);
-    QWidget::keyPressEvent(evenement);
 }
 
 void FrmRechercheDuree::resizeEvent(QResizeEvent* evenement) {

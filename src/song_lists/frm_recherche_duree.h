@@ -77,7 +77,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* evenement) override;
     void resizeEvent(QResizeEvent* evenement) override;
-    void keyPressEvent(QKeyEvent* evenement) override;
 
 private:
     void TreeViewRechercheParDuree_NodeCheck(QTreeWidgetItem* noeud);

@@ -22,10 +22,12 @@ public:
     void AjouteIcone(const QIcon&, const QString& infobulle) override {
         icones << (pendantAjout ? infobulle + u' ' + pendantAjout() : infobulle);
     }
-    void RetireIcone() override {}
+    void RetireIcone() override { ++retraits; }
     void MontreMenu(QMenu&) override {}
 
     // The tips of the icons shown, each followed by what pendantAjout said then (when set).
     QStringList icones;
     std::function<QString()> pendantAjout;
+    // How many times the icon was taken away.
+    int retraits = 0;
 };

@@ -17,6 +17,7 @@
 #include "main_window/demarrage.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
+#include "main_window/plateau_factice.h"
 #include "main_window/station_chargement.h"
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
@@ -71,6 +72,27 @@ TEST_F(FermetureStationTest, ASecondRunOpensWhereTheFirstEnded) {
     EXPECT_EQ(PvLLargeurMenu, 3300);
     EXPECT_EQ(DossiersImport[2], QStringLiteral("C:\\Imports\\Jingles\\"));
     EXPECT_FALSE(ApplicationEnFermeture);
+}
+
+// A program ended while in stand-by gives its windows back and takes its tray icon away before it ends.
+TEST_F(FermetureStationTest, AnEndInStandByTakesTheTrayIconAwayFirst) {
+    PlateauFactice plateau;
+    ASSERT_TRUE(Charge(QStringLiteral("/Veille=1")));
+    ASSERT_TRUE(EnVeille());
+    ASSERT_FALSE(ListeFrm().isEmpty());
+    ASSERT_EQ(plateau.retraits, 0);
+    bool enVeilleALaFin = true;
+    int retraitsALaFin = -1;
+    FinProgramme = [&](int32_t) {
+        enVeilleALaFin = EnVeille();
+        retraitsALaFin = plateau.retraits;
+    };
+    QuitterDemande = true;
+    TimerMain_Timer();
+    ASSERT_TRUE(ApplicationEnFermeture);
+    EXPECT_FALSE(enVeilleALaFin);
+    EXPECT_EQ(retraitsALaFin, 1);
+    EXPECT_TRUE(ListeFrm().isEmpty());
 }
 
 // Changed options not saved yet: the operator's quit asks whether to save them; a stop signal has no one

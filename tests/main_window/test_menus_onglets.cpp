@@ -250,7 +250,7 @@ TEST_F(MenusTest, LesCommandesVontAuxProceduresOuAuMenu) {
     E("Mnu05_APropos")->trigger();
     ASSERT_TRUE(FrmAbout::Chargee());
     EXPECT_TRUE(FrmAbout::Chargee()->isVisible());
-    EXPECT_EQ(ListeLog().Items().filter("GestionMenuData: From Sub: FrmMenu:Mnu01_Click").size(), 1);
+    EXPECT_EQ(ListeLog().Items().filter("GestionMenuData: From Sub: FrmMenu:MnuListeRecherche_Click").size(), 1);
 }
 
 // The entries whose procedures are built run them: the cart menu's pause and resume go to the button

@@ -68,6 +68,24 @@ TEST_F(GrilleHistorique_, ALongDateBeginningWithTheDayGivesItsDigits) {
     EXPECT_EQ(LibelleJourHisto(QDate(2026, 12, 14), QLocale(QLocale::French)), "Lu.");
 }
 
+// Drawn, the grid shows its lines in light grey and the area beyond its cells in the designed blue.
+TEST_F(GrilleHistorique_, TheGridLinesAndTheAreaBeyondTheCellsTakeTheDesignedColours) {
+    Horloge_().maintenant = QDateTime(QDate(2026, 12, 15), QTime(10, 0));
+    InitGeneralTableurHisto();
+    QTableWidget& g = G();
+    for (int c = 0; c < g.columnCount(); ++c)
+        g.setColumnWidth(c, 10);
+    for (int r = 0; r < g.rowCount(); ++r)
+        g.setRowHeight(r, 10);
+    g.resize(400, 200);
+    const QImage image = g.viewport()->grab().toImage();
+    // Cells of 10 pixels: the last pixel of each is its line.
+    EXPECT_EQ(image.pixelColor(30, 29), CouleurQt(0xC0C0C0)) << "a row's line";
+    EXPECT_EQ(image.pixelColor(29, 35), CouleurQt(0xC0C0C0)) << "a column's line";
+    EXPECT_EQ(image.pixelColor(image.width() - 5, image.height() - 5), CouleurQt(0xE7AE8C))
+        << "beyond the cells";
+}
+
 TEST_F(GrilleHistorique_, TheTitleLabelSitsInTheFramesTop200Twips) {
     ASSERT_NE(WidgetsHisto()->LabelTitreHistoriquePassage, nullptr);
     EXPECT_EQ(WidgetsHisto()->LabelTitreHistoriquePassage->parentWidget(), WidgetsHisto()->FrameHistorique);
