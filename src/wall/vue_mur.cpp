@@ -32,8 +32,9 @@ constexpr std::array<std::pair<uint32_t, uint32_t>, 6> FondsEtat{{{0x303030, 0x1
                                                                   {0xF0B48E, 0xD8946A},
                                                                   {0x8CBCC8, 0x6C9EAC}}};
 
-// What a text of a tile needs against what is drawn behind it.
-constexpr double ContrasteLisible = 4.6;
+// What a text of a tile needs against what is drawn behind it, with a margin for small sizes, whose
+// smoothed strokes never reach the text's full colour.
+constexpr double ContrasteLisible = 5;
 
 double LuminanceRelative(const QColor& c) {
     auto lineaire = [](int composante) {
@@ -92,12 +93,12 @@ QString CoupeAuMot(const QFontMetricsF& fm, const QRectF& boite, int drapeaux, c
         meilleur = debut + points;
     }
     if (!meilleur.isEmpty()) return meilleur;
-    return fm.elidedText(mots.value(0), Qt::ElideRight, boite.width());
+    return fm.elidedText(texte.simplified() + points, Qt::ElideRight, boite.width());
 }
 
 QColor CouleurTexte(const ControleTuile& l) {
-    // A label that is off shows in dark grey: its plate makes it read.
-    return l.Enabled ? CouleurQt(l.ForeColor) : QColor(0x50, 0x50, 0x50);
+    // A label that is off shows in dark grey, a plate behind it where the tile is too dark for it.
+    return l.Enabled ? CouleurQt(l.ForeColor) : QColor(0x30, 0x30, 0x30);
 }
 
 int Alignement(const ControleTuile& l) {
@@ -208,8 +209,15 @@ std::vector<TexteTuile> TextesTuile(const TuileCartouche& t) {
         {&t.LabelAutoArmerCartouche, "Auto"}, {&t.LabelIntroCartouche, "Intro"},
         {&t.LabelLoopCartouche, "Loop"},      {&t.LabelHookCartouche, "Hook"},
         {&t.LabelSoloCartouche, "Solo"},      {&t.LabelLinkCartouche, "Link"}};
-    for (const auto& [o, nom] : options)
-        ajoute(Dispose(t, *o, nom, Rect(*o), 0, o->FontSize));
+    // The option rows come closer than a label's height on a short tile: a caption of the top row keeps
+    // above the one under it.
+    for (size_t k = 0; k < std::size(options); ++k) {
+        const ControleTuile& o = *options[k].first;
+        QRectF boite = Rect(o);
+        if (k < 4 && options[k + 4].first->Visible)
+            boite.setBottom(std::min(boite.bottom(), static_cast<qreal>(options[k + 4].first->Top / Px)));
+        ajoute(Dispose(t, o, options[k].second, boite, 0, std::min(o.FontSize, 6.0f)));
+    }
     const std::optional<TexteTuile> chrono =
         Dispose(t, t.LabelCartoucheChrono, "Chrono", Rect(t.LabelCartoucheChrono), 0,
                 t.LabelCartoucheChrono.FontSize);
@@ -217,6 +225,10 @@ std::vector<TexteTuile> TextesTuile(const TuileCartouche& t) {
     // room, and stops short of the options and the chrono it then comes beside.
     const ControleTuile& l = t.LabelCartoucheTitre;
     QRectF titre = BoiteTitre(t);
+    const qreal sousTitre = t.PictureLevelFond.Visible
+                                ? t.PictureLevelBtn.Top / Px - Mur::PixelsBoutonNiveauAuDessus
+                                : t.PictureBMPCartouche.Top / Px;
+    titre.setBottom(std::min(titre.bottom(), sousTitre));
     const double ligne =
         QFontMetricsF(PoliceQt(l.FontName, std::min(l.FontSize, 10.0f), l.FontBold)).height();
     if (titre.height() < ligne) titre.setTop(std::max(0.0, titre.bottom() - ligne));

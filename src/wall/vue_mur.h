@@ -56,6 +56,8 @@ public:
     void MontreTuileModifiee(int indexCartouche);
     // How many times the view has been painted: what a bank switch costs on screen.
     int64_t Peintures() const { return peintures_; }
+    // Where a tile is painted in the view, in pixels.
+    QRect RectTuile(const TuileCartouche& tuile) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,7 +65,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QRect RectTuile(const TuileCartouche& tuile) const;
     float gauche_ = 0, haut_ = 0;
     std::array<QRect, NbTuiles> peintes_{};
     int64_t peintures_ = 0;
