@@ -209,14 +209,13 @@ std::vector<TexteTuile> TextesTuile(const TuileCartouche& t) {
         {&t.LabelAutoArmerCartouche, "Auto"}, {&t.LabelIntroCartouche, "Intro"},
         {&t.LabelLoopCartouche, "Loop"},      {&t.LabelHookCartouche, "Hook"},
         {&t.LabelSoloCartouche, "Solo"},      {&t.LabelLinkCartouche, "Link"}};
-    // The option rows come closer than a label's height on a short tile: a caption of the top row keeps
-    // above the one under it.
-    for (size_t k = 0; k < std::size(options); ++k) {
-        const ControleTuile& o = *options[k].first;
-        QRectF boite = Rect(o);
-        if (k < 4 && options[k + 4].first->Visible)
-            boite.setBottom(std::min(boite.bottom(), static_cast<qreal>(options[k + 4].first->Top / Px)));
-        ajoute(Dispose(t, o, options[k].second, boite, 0, std::min(o.FontSize, 6.0f)));
+    // The option rows come closer than a label's height on a short tile: the captions of both rows keep
+    // to the room between the rows' tops, so that they stay apart and of one size.
+    const qreal entreRangs = (t.LabelLoopCartouche.Top - t.LabelStartCartouche.Top) / Px;
+    for (const auto& [o, nom] : options) {
+        QRectF boite = Rect(*o);
+        boite.setHeight(std::min(boite.height(), entreRangs));
+        ajoute(Dispose(t, *o, nom, boite, 0, std::min(o->FontSize, 6.0f)));
     }
     const std::optional<TexteTuile> chrono =
         Dispose(t, t.LabelCartoucheChrono, "Chrono", Rect(t.LabelCartoucheChrono), 0,
