@@ -82,13 +82,16 @@ void OngletSelonPanneau(int16_t i, bool ouvert) {
     }
 }
 
-// The window's controls follow the tags: an open button or tab is shown sunken and lit.
+// The window's controls follow the tags: an open button or tab is shown sunken and lit. Closed, they
+// have a light ground of their own: the strip's gradient runs from mid to dark grey, on which no text
+// colour reads from end to end.
 void AfficheEtat(Frm_Main& f) {
     for (size_t i = 0; i < f.PictureOngletData.size(); ++i) {
         const bool ouvert = FenetreMur().TagOngletData[i] == On;
         if (QWidget* w = f.PictureOngletData[i]) {
             w->setProperty("Tag", FenetreMur().TagOngletData[i]);
-            w->setStyleSheet(ouvert ? QStringLiteral("background-color: #d8e4f8;") : QString());
+            w->setStyleSheet(ouvert ? QStringLiteral("background-color: #d8e4f8;")
+                                    : QStringLiteral("background-color: #d0d0d0;"));
         }
         if (QLabel* l = f.LabelOngletData[i]) {
             const uint32_t c = ColonneGauche().PictureOngletData[i].ForeColor;
@@ -103,6 +106,8 @@ void AfficheEtat(Frm_Main& f) {
             const bool ouvert = ColonneGauche().ImageBtnMenuDonnees[i].Tag == On;
             l->setProperty("Tag", ColonneGauche().ImageBtnMenuDonnees[i].Tag);
             l->setFrameStyle(ouvert ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+            l->setStyleSheet(ouvert ? QStringLiteral("background-color: #d8e4f8; color: #000000;")
+                                    : QStringLiteral("background-color: #d0d0d0; color: #000000;"));
         }
 }
 
@@ -182,6 +187,7 @@ void InstalleMenusOnglets(Frm_Main* fenetre) {
     OngletsModifies = [f] {
         if (f) AfficheEtat(*f);
     };
+    AfficheEtat(*fenetre);
     DefinitRemiseCouleurOngletIncidents([] {
         IncidentsEnNoir();
         Signale();

@@ -6,6 +6,7 @@
 #include "wall/mesure_texte.h"
 #include "wall/mur.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -13,6 +14,7 @@
 #include <QPainterPath>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr float Px = TwipsParPixel;
@@ -21,22 +23,123 @@ QRectF Rect(const ControleTuile& c) {
     return {c.Left / Px, c.Top / Px, c.Width / Px, c.Height / Px};
 }
 
-// The look of each state's background: a top and a bottom colour.
+// The look of each state's background: a top and a bottom colour, light enough that the dark texts of
+// a tile (black by default) read on them at 6 : 1 or better; light texts get a plate of their own.
 constexpr std::array<std::pair<uint32_t, uint32_t>, 6> FondsEtat{{{0x303030, 0x101010},
-                                                                  {0x404040, 0x202020},
-                                                                  {0x5A8A3A, 0x2E4A1C},
-                                                                  {0x2E6AC8, 0x173666},
-                                                                  {0xC89A3A, 0x5E4616},
-                                                                  {0x6A9AA6, 0x36505A}}};
+                                                                  {0xA8A8A8, 0x8A8A8A},
+                                                                  {0xA4D08C, 0x86B26C},
+                                                                  {0x60C0F0, 0x40A0D8},
+                                                                  {0xF0B48E, 0xD8946A},
+                                                                  {0x8CBCC8, 0x6C9EAC}}};
 
-void Texte(QPainter& p, const ControleTuile& l, int retour = Qt::TextWordWrap) {
-    if (!l.Visible || l.Caption.isEmpty()) return;
-    p.setFont(PoliceQt(l.FontName, l.FontSize, l.FontBold, l.FontItalic, l.FontUnderline));
-    p.setPen(l.Enabled ? CouleurQt(l.ForeColor) : QColor(0x80, 0x80, 0x80));
-    const int alignement = l.Alignment == 1   ? Qt::AlignRight
-                           : l.Alignment == 2 ? Qt::AlignHCenter
-                                              : Qt::AlignLeft;
-    p.drawText(Rect(l), alignement | Qt::AlignTop | retour, l.Caption);
+// What a text of a tile needs against what is drawn behind it, with a margin for small sizes, whose
+// smoothed strokes never reach the text's full colour.
+constexpr double ContrasteLisible = 5;
+
+double LuminanceRelative(const QColor& c) {
+    auto lineaire = [](int composante) {
+        const double v = composante / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lineaire(c.red()) + 0.7152 * lineaire(c.green()) + 0.0722 * lineaire(c.blue());
+}
+
+double ContrasteEntre(const QColor& a, const QColor& b) {
+    const double la = LuminanceRelative(a), lb = LuminanceRelative(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor Melange(const QColor& a, const QColor& b, double part) {
+    auto m = [part](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * part)); };
+    return {m(a.red(), b.red()), m(a.green(), b.green()), m(a.blue(), b.blue())};
+}
+
+// The tile's background at a height (pixels from the tile's top).
+QColor FondA(const TuileCartouche& t, double y) {
+    if (!t.ImageCartouche.Visible) return Qt::black;
+    const auto [haut, bas] = FondsEtat[static_cast<size_t>(std::clamp<int>(t.ImageCartouche.Picture, 0, 5))];
+    const double h = std::max(1.0, static_cast<double>(t.ImageCartouche.Height / Px));
+    return Melange(CouleurQt(haut), CouleurQt(bas), std::clamp(y / h, 0.0, 1.0));
+}
+
+// A plate behind a text that does not read on the tile: the tile's colour taken towards white (a dark
+// text) or black (a light one) until it does.
+std::optional<QColor> Plaque(const TuileCartouche& t, const QColor& couleur, const QRectF& place) {
+    const QColor haut = FondA(t, place.top()), bas = FondA(t, place.bottom());
+    if (std::min(ContrasteEntre(couleur, haut), ContrasteEntre(couleur, bas)) >= ContrasteLisible)
+        return std::nullopt;
+    const QColor fond = Melange(haut, bas, 0.5);
+    const QColor vers = LuminanceRelative(couleur) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+    for (int k = 1; k < 20; ++k)
+        if (const QColor c = Melange(fond, vers, k / 20.0); ContrasteEntre(couleur, c) >= ContrasteLisible)
+            return c;
+    return vers;
+}
+
+// The text cut after its last whole word that fits the box with "…"; a first word that does not fit
+// alone is cut where it must.
+QString CoupeAuMot(const QFontMetricsF& fm, const QRectF& boite, int drapeaux, const QString& texte) {
+    const QString points = QStringLiteral("\u2026");
+    auto tient = [&](const QString& s) {
+        const QRectF r = fm.boundingRect(QRectF(0, 0, boite.width(), 1e6), drapeaux, s);
+        return r.width() <= boite.width() + 0.01 && r.height() <= boite.height() + 0.01;
+    };
+    const QStringList mots = texte.simplified().split(u' ');
+    QString meilleur;
+    QString debut;
+    for (const QString& mot : mots) {
+        debut += (debut.isEmpty() ? QString() : QStringLiteral(" ")) + mot;
+        if (!tient(debut + points)) break;
+        meilleur = debut + points;
+    }
+    if (!meilleur.isEmpty()) return meilleur;
+    return fm.elidedText(texte.simplified() + points, Qt::ElideRight, boite.width());
+}
+
+QColor CouleurTexte(const ControleTuile& l) {
+    // A label that is off shows in dark grey, a plate behind it where the tile is too dark for it.
+    return l.Enabled ? CouleurQt(l.ForeColor) : QColor(0x30, 0x30, 0x30);
+}
+
+int Alignement(const ControleTuile& l) {
+    return l.Alignment == 1 ? Qt::AlignRight : l.Alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+// One label's text laid out in a box: at its own size when it fits, otherwise at the largest size down
+// to tailleMin that fits, otherwise cut at a word's end at that size.
+std::optional<TexteTuile> Dispose(const TuileCartouche& t, const ControleTuile& l, const char* nom,
+                                  QRectF boite, int retour, float tailleMin) {
+    if (!l.Visible || l.Caption.isEmpty() || boite.width() <= 0 || boite.height() <= 0) return std::nullopt;
+    const int drapeaux = Alignement(l) | Qt::AlignTop | retour;
+    TexteTuile r;
+    r.nom = QLatin1String(nom);
+    r.boite = boite;
+    r.drapeaux = drapeaux;
+    r.couleur = CouleurTexte(l);
+    r.texte = l.Caption;
+    for (float taille = l.FontSize;; taille -= 1) {
+        r.police = PoliceQt(l.FontName, taille, l.FontBold, l.FontItalic, l.FontUnderline);
+        const QFontMetricsF fm(r.police);
+        const QRectF place = fm.boundingRect(boite, drapeaux, l.Caption);
+        if (place.width() <= boite.width() + 0.01 && place.height() <= boite.height() + 0.01) break;
+        if (taille - 1 < tailleMin || taille - 1 < 1) {
+            r.texte = CoupeAuMot(fm, boite, drapeaux, l.Caption);
+            break;
+        }
+    }
+    r.place = QFontMetricsF(r.police).boundingRect(boite, drapeaux, r.texte).intersected(boite);
+    r.place =
+        r.place.intersected(QRectF(0, 0, t.PictureCartouche.Width / Px, t.PictureCartouche.Height / Px));
+    if (r.place.isEmpty()) return std::nullopt;
+    r.plaque = Plaque(t, r.couleur, r.place);
+    return r;
+}
+
+void Dessine(QPainter& p, const TexteTuile& texte) {
+    if (texte.plaque) p.fillRect(texte.place, *texte.plaque);
+    p.setFont(texte.police);
+    p.setPen(texte.couleur);
+    p.drawText(texte.boite, texte.drapeaux, texte.texte);
 }
 
 void ImagePlay(QPainter& p, const ControleTuile& image, QColor couleur) {
@@ -91,8 +194,66 @@ void Fader(QPainter& p, const TuileCartouche& t) {
 
 QRectF BoiteTitre(const TuileCartouche& t) {
     const ControleTuile& titre = t.LabelCartoucheTitre;
+    // Down to the fader's knob (the room its font was fitted to), even when the label reaches lower.
     const float place = static_cast<float>(Mur::LimiteHauteurTitre(t.ImagePlayGris.Top, titre.Top));
-    return {titre.Left / Px, titre.Top / Px, titre.Width / Px, std::max(titre.Height, place) / Px};
+    return {titre.Left / Px, titre.Top / Px, titre.Width / Px, (place > 0 ? place : titre.Height) / Px};
+}
+
+std::vector<TexteTuile> TextesTuile(const TuileCartouche& t) {
+    std::vector<TexteTuile> textes;
+    auto ajoute = [&](std::optional<TexteTuile> texte) {
+        if (texte) textes.push_back(std::move(*texte));
+    };
+    const std::pair<const ControleTuile*, const char*> options[] = {
+        {&t.LabelStartCartouche, "Edit"},     {&t.LabelEjectCartouche, "Eject"},
+        {&t.LabelAutoArmerCartouche, "Auto"}, {&t.LabelIntroCartouche, "Intro"},
+        {&t.LabelLoopCartouche, "Loop"},      {&t.LabelHookCartouche, "Hook"},
+        {&t.LabelSoloCartouche, "Solo"},      {&t.LabelLinkCartouche, "Link"}};
+    // The option rows come closer than a label's height on a short tile: the captions of both rows keep
+    // to the room between the rows' tops, so that they stay apart and of one size.
+    const qreal entreRangs = (t.LabelLoopCartouche.Top - t.LabelStartCartouche.Top) / Px;
+    for (const auto& [o, nom] : options) {
+        QRectF boite = Rect(*o);
+        boite.setHeight(std::min(boite.height(), entreRangs));
+        ajoute(Dispose(t, *o, nom, boite, 0, std::min(o->FontSize, 6.0f)));
+    }
+    const std::optional<TexteTuile> chrono =
+        Dispose(t, t.LabelCartoucheChrono, "Chrono", Rect(t.LabelCartoucheChrono), 0,
+                t.LabelCartoucheChrono.FontSize);
+    // The title keeps at least one line at its smallest size: on a short tile it rises into the artist's
+    // room, and stops short of the options and the chrono it then comes beside.
+    const ControleTuile& l = t.LabelCartoucheTitre;
+    QRectF titre = BoiteTitre(t);
+    const qreal sousTitre = t.PictureLevelFond.Visible
+                                ? t.PictureLevelBtn.Top / Px - Mur::PixelsBoutonNiveauAuDessus
+                                : t.PictureBMPCartouche.Top / Px;
+    titre.setBottom(std::min(titre.bottom(), sousTitre));
+    const double ligne =
+        QFontMetricsF(PoliceQt(l.FontName, std::min(l.FontSize, 10.0f), l.FontBold)).height();
+    if (titre.height() < ligne) titre.setTop(std::max(0.0, titre.bottom() - ligne));
+    std::vector<QRectF> voisins;
+    for (const TexteTuile& texte : textes)
+        voisins.push_back(texte.place);
+    if (chrono) voisins.push_back(chrono->place);
+    for (const QRectF& v : voisins)
+        if (v.bottom() > titre.top() && v.top() < titre.bottom() && v.left() > titre.left())
+            titre.setRight(std::min(titre.right(), v.left() - 4));
+    ajoute(Dispose(t, l, "Titre", titre, Qt::TextWordWrap, 10));
+    QRectF artiste = Rect(t.LabelCartoucheArtiste);
+    if (t.LabelCartoucheTitre.Visible && !t.LabelCartoucheTitre.Caption.isEmpty())
+        artiste.setBottom(std::min(artiste.bottom(), titre.top() - 1));
+    ajoute(Dispose(t, t.LabelCartoucheArtiste, "Artiste", artiste, Qt::TextWordWrap, 8));
+    ajoute(Dispose(t, t.LabelNoCartoucheArmee, "NoArmee", Rect(t.LabelNoCartoucheArmee), 0,
+                   t.LabelNoCartoucheArmee.FontSize));
+    ajoute(chrono);
+    ControleTuile id = t.LabelIdCartouche;
+    // Sized to its text: its box is the text's own.
+    const QFontMetricsF fm(PoliceQt(id.FontName, id.FontSize, id.FontBold, id.FontItalic, id.FontUnderline));
+    QRectF boiteId = Rect(id);
+    boiteId.setWidth(std::max(boiteId.width(), fm.horizontalAdvance(id.Caption) + 1));
+    boiteId.setHeight(std::max(boiteId.height(), fm.height()));
+    ajoute(Dispose(t, id, "Id", boiteId, 0, id.FontSize));
+    return textes;
 }
 
 QImage ImageFondCartouche(int index, QSize taille) {
@@ -120,14 +281,13 @@ void DessineTuile(QPainter& p, const TuileCartouche& t) {
     if (t.ImageCartouche.Visible)
         p.drawImage(Rect(t.ImageCartouche).topLeft(),
                     ImageFondCartouche(t.ImageCartouche.Picture, Rect(t.ImageCartouche).size().toSize()));
-    Texte(p, t.LabelCartoucheArtiste);
-    ControleTuile titre = t.LabelCartoucheTitre;
-    titre.Height = static_cast<float>(BoiteTitre(t).height() * Px);
-    Texte(p, titre);
-    for (const ControleTuile* o :
-         {&t.LabelStartCartouche, &t.LabelEjectCartouche, &t.LabelAutoArmerCartouche, &t.LabelIntroCartouche,
-          &t.LabelLoopCartouche, &t.LabelHookCartouche, &t.LabelSoloCartouche, &t.LabelLinkCartouche})
-        Texte(p, *o, 0);
+    const std::vector<TexteTuile> textes = TextesTuile(t);
+    // The texts over the waveform's row (the armed order, the chrono, the id) are drawn last.
+    auto dessus = [](const TexteTuile& texte) {
+        return texte.nom == u"NoArmee" || texte.nom == u"Chrono" || texte.nom == u"Id";
+    };
+    for (const TexteTuile& texte : textes)
+        if (!dessus(texte)) Dessine(p, texte);
     if (t.ShapeRecordCartouche.Visible) {
         p.setBrush(CouleurQt(t.ShapeRecordCartouche.BackColor));
         p.setPen(Qt::NoPen);
@@ -142,11 +302,8 @@ void DessineTuile(QPainter& p, const TuileCartouche& t) {
     }
     ImagePlay(p, t.ImagePlayGris, QColor(0x90, 0x90, 0x90));
     ImagePlay(p, t.ImagePlayJaune, QColor(0xF0, 0xD0, 0x20));
-    Texte(p, t.LabelNoCartoucheArmee, 0);
-    Texte(p, t.LabelCartoucheChrono, 0);
-    ControleTuile id = t.LabelIdCartouche;
-    id.Width = std::max(id.Width, 1.0f);
-    Texte(p, id, Qt::TextDontClip);
+    for (const TexteTuile& texte : textes)
+        if (dessus(texte)) Dessine(p, texte);
 }
 
 VueMur::VueMur(QWidget* parent) : QWidget(parent) {

@@ -1,8 +1,10 @@
 // Texts and glyphs the operator must read at a glance, as the program draws them on the demo station: a
 // contrast of 4.5 : 1 at least against what lies behind them, measured on the drawn widgets. The
 // duration search's rows (each nature in its fixed colour), the recorder panel's record, pause and stop
-// glyphs at rest, and the cue editor's "Loop" and "Hook" check boxes (in their markers' colours).
+// glyphs at rest, the cue editor's "Loop" and "Hook" check boxes (in their markers' colours), the cart
+// tiles' texts at the window sizes an operator's desk has, and the left column's data buttons and tabs.
 
+#include "carts/tableur_cartouches.h"
 #include "carts/voisins_cartouches.h"
 #include "editors/editeur_cue.h"
 #include "editors/frm_start.h"
@@ -14,6 +16,11 @@
 #include "song_lists/frm_recherche_duree.h"
 #include "song_lists/nature_morceau.h"
 #include "support/contraste.h"
+#include "wall/etat_mur.h"
+#include "wall/gestion_boutons.h"
+#include "wall/mur.h"
+#include "wall/tuile_cartouche.h"
+#include "wall/vue_mur.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +31,9 @@
 #include <QStyleOptionButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <iostream>
+#include <limits>
+#include <map>
 #include <set>
 
 namespace {
@@ -120,6 +130,116 @@ TEST_F(ContrastesTest, TheCueEditorsLoopAndHookCaptionsRead) {
         const Lecture l = LectureDe(*caseACocher, legende);
         EXPECT_GE(l.contraste, Lisible) << caseACocher->text().toStdString() << " " << Texte(l);
     }
+}
+
+// The tiles' texts at each size a desk's screen gives the window: 1600 x 1000, 1280 x 800 and 1024 x 768
+// (also what a window of 1024 x 768 is to the program on a screen scaled by 1.5), with the level faders
+// shown and the incidents list open or not. Each text reads on what is drawn behind it, no text of a tile is
+// drawn over another, none runs out of its tile, into the fader or the waveform, or under the incidents list,
+// and a text cut short ends with "…" after a whole word.
+TEST_F(ContrastesTest, EveryTextOfATileReadsAndNoneIsDrawnOverAnother) {
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), "General_Out", "AfficherNiveaux", "True"));
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(), "General_Out", "Pipe_0_Nature", "1"));
+    ASSERT_TRUE(Charge());
+    ASSERT_TRUE(NiveauxVisibles);
+    fenetre->show();
+    // A1 on air, and A2's Loop switched on: its caption in the option-on colour.
+    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    ASSERT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Etat), QStringLiteral("3"));
+    Voisin<MurCartouches>().GestionBtn(1, 4);
+    ASSERT_EQ(Tuile(1).LabelLoopCartouche.ForeColor, CouleurOptionActive());
+    horloge.advanceMs(300);
+    VueMur* vue = fenetre->findChild<VueMur*>();
+    ASSERT_NE(vue, nullptr);
+    std::map<QString, double> pires;
+    int textes = 0, coupes = 0;
+    for (const bool incidents : {false, true}) {
+        if (incidents) {
+            FrmMain::GestionOngletData(2);
+            ASSERT_EQ(FenetreMur().TagOngletData[2], QStringLiteral("ON"));
+        }
+        for (const QSize taille : {QSize(1600, 1000), QSize(1280, 800), QSize(1024, 768)}) {
+            fenetre->resize(taille);
+            QApplication::processEvents();
+            const std::string ici = QStringLiteral("%1 x %2%3")
+                                        .arg(taille.width())
+                                        .arg(taille.height())
+                                        .arg(incidents ? QStringLiteral(", incidents open") : QString())
+                                        .toStdString();
+            // The incidents list's top in the view (whose top is the window's), in pixels.
+            const ControleTuile& liste = FenetreMur().ListeIncidents;
+            const double basMur = incidents ? liste.Top / 15.0 : std::numeric_limits<double>::max();
+            int tuilesChargees = 0;
+            for (int i = 0; i < NbTuiles; ++i) {
+                const TuileCartouche& t = Tuile(i);
+                if (!t.PictureCartouche.Visible) continue;
+                const QRect tuile = vue->RectTuile(t);
+                const std::vector<TexteTuile> dessines = TextesTuile(t);
+                if (!t.LabelCartoucheTitre.Caption.isEmpty()) ++tuilesChargees;
+                for (size_t a = 0; a < dessines.size(); ++a) {
+                    const TexteTuile& x = dessines[a];
+                    const std::string nom = ici + ", " + t.LabelIdCartouche.Caption.toStdString() + " " +
+                                            x.nom.toStdString() + " \"" + x.texte.toStdString() + "\"";
+                    ++textes;
+                    EXPECT_TRUE(QRectF(0, 0, tuile.width(), tuile.height()).contains(x.place)) << nom;
+                    for (size_t b = a + 1; b < dessines.size(); ++b)
+                        EXPECT_FALSE(x.place.intersects(dessines[b].place))
+                            << nom << " over " << dessines[b].nom.toStdString();
+                    if (x.nom == u"Titre" || x.nom == u"Artiste") {
+                        const double fader = (t.PictureLevelBtn.Top) / 15.0 - Mur::PixelsBoutonNiveauAuDessus;
+                        if (t.PictureLevelFond.Visible) {
+                            EXPECT_LE(x.place.bottom(), fader) << nom;
+                        }
+                        EXPECT_LE(x.place.bottom(), t.PictureBMPCartouche.Top / 15.0) << nom;
+                    }
+                    EXPECT_LE(x.place.translated(tuile.topLeft()).bottom(), basMur) << nom;
+                    const QString caption = x.nom == u"Titre"     ? t.LabelCartoucheTitre.Caption
+                                            : x.nom == u"Artiste" ? t.LabelCartoucheArtiste.Caption
+                                                                  : x.texte;
+                    if (x.texte != caption) {
+                        ++coupes;
+                        ASSERT_TRUE(x.texte.endsWith(QChar(0x2026))) << nom;
+                        const QString debut = x.texte.chopped(1);
+                        // After a whole word, unless even the first word does not fit with "…".
+                        EXPECT_TRUE(caption.startsWith(debut) &&
+                                    (caption.at(debut.size()) == u' ' || !debut.contains(u' ')))
+                            << nom;
+                    }
+                    const QRect zone = x.place.translated(tuile.topLeft()).toRect().intersected(tuile);
+                    const Lecture l = LectureDe(*vue, zone);
+                    EXPECT_GE(l.contraste, Lisible) << nom << " " << Texte(l);
+                    auto [it, nouveau] = pires.emplace(x.nom, l.contraste);
+                    if (!nouveau) it->second = std::min(it->second, l.contraste);
+                }
+            }
+            EXPECT_GE(tuilesChargees, 4) << ici;
+        }
+    }
+    EXPECT_GT(textes, 0);
+    EXPECT_GT(coupes, 0) << "the smaller windows cut the longer artists";
+    for (const auto& [nom, contraste] : pires)
+        std::cout << "  " << nom.toStdString() << ": " << contraste << " : 1 at worst\n";
+}
+
+// The left column's data buttons and tabs read on the strip's grey gradient, closed and open.
+TEST_F(ContrastesTest, TheLeftColumnsDataButtonsAndTabsRead) {
+    ASSERT_TRUE(Charge());
+    fenetre->show();
+    QApplication::processEvents();
+    auto verifie = [&](const char* quand) {
+        QApplication::processEvents();
+        for (QLabel* l : {fenetre->ImageBtnMenuDonnees[0], fenetre->ImageBtnMenuDonnees[1],
+                          fenetre->LabelOngletData[2], fenetre->LabelOngletData[3]}) {
+            ASSERT_TRUE(l->isVisible()) << l->objectName().toStdString();
+            const Lecture lecture = LectureDe(*l);
+            EXPECT_GE(lecture.contraste, Lisible)
+                << quand << " " << l->text().toStdString() << " " << Texte(lecture);
+        }
+    };
+    verifie("closed");
+    FrmMain::GestionOngletData(2);
+    FrmMain::GestionOngletData(3);
+    verifie("open");
 }
 
 } // namespace
