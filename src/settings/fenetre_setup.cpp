@@ -82,6 +82,10 @@ void FenetreSetup::ConstruitPages() {
         AjouteOnglet(onglets_, p.page(setup_), QString::fromUtf8(p.titre));
     if (QWidget* convert = Voisin<ConversionSetup>().PageConvert())
         AjouteOnglet(onglets_, convert, QStringLiteral("Convert"));
+    // The window system gives a control that takes the wheel the focus with the wheel's first turn:
+    // these take it from a click or Tab only, so that a turn over them scrolls their page.
+    for (QWidget* w : onglets_->findChildren<QWidget*>())
+        if (w->focusPolicy() == Qt::WheelFocus && Reglable(w)) w->setFocusPolicy(Qt::StrongFocus);
     if (elargir_) ElargitPeripheriques();
 }
 
@@ -140,14 +144,17 @@ bool FenetreSetup::eventFilter(QObject* objet, QEvent* evenement) {
     }
 }
 
+// A list, slider or number box; a page's own scroll bar is the one that scrolls, not one of them.
+bool FenetreSetup::Reglable(const QWidget* widget) {
+    return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           (qobject_cast<const QAbstractSlider*>(widget) && !qobject_cast<const QScrollBar*>(widget));
+}
+
 // A turn of the wheel to scroll a page must not change the list, slider or number box that happens to
 // pass under the mouse: such a control takes the wheel only once the operator has given it the focus,
 // and otherwise the page that holds it scrolls.
 bool FenetreSetup::RenvoieMolette(QWidget* widget, QEvent* evenement) {
-    // A page's own scroll bar is the one that scrolls.
-    const bool reglable = qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
-                          (qobject_cast<QAbstractSlider*>(widget) && !qobject_cast<QScrollBar*>(widget));
-    if (!reglable || widget->hasFocus()) return false;
+    if (!Reglable(widget) || widget->hasFocus()) return false;
     for (QWidget* parent = widget->parentWidget(); parent && parent != this; parent = parent->parentWidget())
         if (auto* zone = qobject_cast<QScrollArea*>(parent)) {
             QCoreApplication::sendEvent(zone->viewport(), evenement);

@@ -46,6 +46,7 @@ protected:
 private:
     // The wheel over a list, slider or number box without the focus scrolls its page instead.
     bool RenvoieMolette(QWidget* widget, QEvent* evenement);
+    static bool Reglable(const QWidget* widget);
     void ElargitPeripheriques();
 
     FrmSetup& setup_;

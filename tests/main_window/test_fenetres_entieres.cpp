@@ -237,6 +237,8 @@ TEST_P(MoletteReglages, AWheelTurnScrollsThePageAndLeavesAnUnfocusedControlAlone
     const bool modifie = ::Setup().SetupModifie;
     const int position = defilement->value();
     ASSERT_FALSE(controle->hasFocus());
+    // The window system gives the focus with the wheel to a control that asks for it: none does.
+    EXPECT_NE(controle->focusPolicy(), Qt::WheelFocus);
 
     TourDeMolette(controle);
     EXPECT_EQ(Valeur(controle), avant) << "the control under the mouse is unchanged";
