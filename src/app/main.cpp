@@ -19,6 +19,7 @@ QString LigneCommande(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    IgnoreTubesRompus();
     FixeFuseauHoraire();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZQ3_Rotalier"));

@@ -6,6 +6,7 @@
 #include "audio/flux_carte.h"
 #include "audio/horloges_carte.h"
 #include "audio/pipes_carte.h"
+#include "audio/son_tronque.h"
 #include "audio/voisins_carte.h"
 #include "foundation/boites_messages.h"
 #include "foundation/chemins.h"
@@ -126,6 +127,10 @@ int16_t ZEDOvudaOutLoadSound(int16_t NoLig, int16_t NoPipe, int16_t NoStream, co
                                            : QStringLiteral("Sound loaded: ");
         ligne(debut + FichierSon + ' ' + titre);
         resultat = -1;
+        // A file still being recorded is short of nothing yet.
+        if (!PlayOnRecord)
+            SignaleSonTronque(NoLig, NoPipe, NoStream, FichierSon,
+                              HandleZEDOvuda->loadedLengths(pipe.PipeHandle, masque));
     } else {
         GestionErreurZEDOvuda(NoPipe, kAppelant,
                               PlayOnRecord ? QStringLiteral("TOOLPlayFileRecording")

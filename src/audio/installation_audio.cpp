@@ -175,6 +175,9 @@ void NommePairesCarte(soundcard::CardProfile& profil, audioengine::Engine& engin
         if (!nom.isEmpty() || position < 0) continue;
         const QList<audioengine::DeviceInfo> liste = engine.outputDevices();
         if (position >= liste.size()) continue;
+        // The null device stands at a position only while no real device does (a program started
+        // before its sound server): taken as the pair's name it would keep the pair on it for good.
+        if (liste.at(position).kind == audioengine::DeviceInfo::Null) continue;
         // Kept by name from now on, so that the pair finds its device wherever the list has it next.
         nom = liste.at(position).name;
         EcritureIni(NomFichierSettings(), SectionPeripheriquesAudio,

@@ -99,9 +99,7 @@ void FinCartesPeripheriquePerdu(int16_t pipe, int16_t flux, const QString& devic
         const QString statut = CelluleCarte(lig, ColCart::Statut);
         const bool enOnde = Val(CelluleCarte(lig, ColCart::Etat)) == 3;
         if (!enOnde && statut != u"13" && statut != u"3" && statut != u"15") continue;
-        // Named as the wall names it ("A1").
-        const QString cartouche = QChar(0x40 + int(Val(CelluleCarte(lig, ColCart::ColonneMur)))) +
-                                  CelluleCarte(lig, ColCart::LigneMur);
+        const QString cartouche = NomCartouche(lig);
         TraceLog(
             -1, pipe, f,
             QStringLiteral("Err: cart %1 ended: its audio device \"%2\" was lost").arg(cartouche, device),

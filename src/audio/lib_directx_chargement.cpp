@@ -4,6 +4,7 @@
 #include "audio/erreurs_player.h"
 #include "audio/lib_directx.h"
 #include "audio/lib_directx_commun.h"
+#include "audio/son_tronque.h"
 #include "audio/tables_players.h"
 #include "audio/voisins_carte.h"
 #include "foundation/chemins.h"
@@ -79,6 +80,10 @@ bool DirectXOutLoadSound(int16_t NoLig, int16_t NoPipe, int16_t NoStream, const 
     }
     Log(NoPipe, NoStream,
         QStringLiteral("Sound loaded: ") + FichierSon + QLatin1Char(' ') + TexteChanson(NoLig));
+    // A cart's file cut short is said now, before it plays as if whole (pre-listen only listens).
+    if (NoPipe < NbPipesSortie)
+        if (Amp3dj* a = Amp3dj1(NoPipe))
+            SignaleSonTronque(NoLig, NoPipe, NoStream, FichierSon, a->LoadedLengths(NoStream));
 
     if (StartPos >= 1) {
         int32_t position = StartPos;

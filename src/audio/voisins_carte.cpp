@@ -1,5 +1,7 @@
 #include "audio/voisins_carte.h"
 
+#include "foundation/vb.h"
+
 #include <algorithm>
 
 QString CelluleCarte(int lig, int col) {
@@ -19,6 +21,11 @@ int LigneDuFlux(int16_t pipe, int16_t flux) {
     for (int lig = 1; lig <= LignesCarte(); ++lig)
         if (CelluleCarte(lig, ColCart::Pipe) == p && CelluleCarte(lig, ColCart::Stream) == s) return lig;
     return 0;
+}
+
+QString NomCartouche(int lig) {
+    return QChar(0x40 + int(Val(CelluleCarte(lig, ColCart::ColonneMur)))) +
+           CelluleCarte(lig, ColCart::LigneMur);
 }
 
 QString TitreCartouche(int lig) {

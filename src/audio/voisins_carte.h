@@ -48,5 +48,7 @@ void EcritCelluleCarte(int lig, int col, const QString& texte);
 int LignesCarte();
 // "code:title" of a cart row (Morceau and Titre, each trimmed).
 QString TitreCartouche(int lig);
+// A cart row's cart as the wall names it ("A1").
+QString NomCartouche(int lig);
 // The first data row holding the stream (Pipe and Stream equal to the numbers as text), 0 when none.
 int LigneDuFlux(int16_t pipe, int16_t flux);

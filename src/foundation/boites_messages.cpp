@@ -4,6 +4,7 @@
 #include "foundation/boites_sans_operateur.h"
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
+#include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
@@ -39,7 +40,9 @@ bool SourceEnLigne(const QString& source) {
 
 // A box that a stop signal answered: what it asked stays in the log.
 int RepondueParArret(const QString& invite, int boutons, const QString& comment) {
-    TraceLog(-1, -1, -1, comment + TexteEchappe(invite.trimmed()), false, true);
+    const QString texte = comment + TexteEchappe(invite.trimmed());
+    TraceLog(-1, -1, -1, texte, false, true);
+    AussiSurErreurStandard(texte);
     return ReponseArret(boutons);
 }
 

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -248,6 +249,18 @@ bool EstNomFichierLog(const QString& nom) {
     static const QRegularExpression motif(QStringLiteral("^[0-9]{8}(_[0-9]{2}H[0-9]{2}M[0-9]{2}S)?\\.Log$"),
                                           QRegularExpression::CaseInsensitiveOption);
     return motif.match(nom).hasMatch();
+}
+
+bool LogOuvert() {
+    const EtatLogFichier& e = EtatErreurLog;
+    return LogActif && !DossierLog.trimmed().isEmpty() && !e.jourDernierEntete.isEmpty() &&
+           !e.tickDernierEchec;
+}
+
+void AussiSurErreurStandard(const QString& texte) {
+    if (LogOuvert()) return;
+    std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 void TraceLogForce(QString& nomDate) {

@@ -51,6 +51,14 @@ void TraceLogForce(QString& nomDate);
 // The summaries of the flooding senders whose second is over are logged first (lignes_expediteur.h).
 void TraceLogEnAttente();
 
+// True once today's file took a write this run and no write failed since: a line logged now reaches a
+// file. Before the log folder is known, or while it cannot be written (a site with nothing laid out),
+// it is not open.
+bool LogOuvert();
+// A line the end of the run must not lose: also written to standard error, where a terminal or a
+// service manager keeps it, while the log is not open.
+void AussiSurErreurStandard(const QString& texte);
+
 // Waits until the writer thread has appended every block handed to it (tests; TraceLogForce waits
 // itself).
 void AttendEcrituresLog();

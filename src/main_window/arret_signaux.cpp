@@ -51,6 +51,15 @@ QString NomSignal(int numero) {
     }
 }
 
+void IgnoreTubesRompus() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    if (::sigaction(SIGPIPE, &action, nullptr) != 0)
+        TraceArret(QStringLiteral("Err: SIGPIPE not ignored: ") +
+                   QString::fromLocal8Bit(std::strerror(errno)));
+}
+
 ArretSurSignaux::ArretSurSignaux() {
     if (::pipe2(tube_.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
         TraceArret(QStringLiteral("Err: Stop signals not handled: no pipe: ") +

@@ -35,5 +35,10 @@ private:
     std::array<bool, SignauxArret.size()> installes_{};
 };
 
+// A write to a pipe or socket whose reader is gone fails with EPIPE instead of ending the program: such
+// a write costs the device or link that made it (an ALSA PCM feeding a program's pipe, a closed TCP
+// peer), never the whole run. Called first thing in the program, for every thread of it.
+void IgnoreTubesRompus();
+
 // The signal's name as the log writes it ("SIGTERM"), or its number.
 QString NomSignal(int numero);

@@ -280,9 +280,9 @@ void QuitterSurSignal(int numero) {
     Procedure p(QStringLiteral("FrmMain:QuitterSurSignal"), Procedure::Trace::Aucune);
     const QString texte = QStringLiteral("Application closed by signal ") + NomSignal(numero);
     p.Etape(10, [&] { TraceLogEncadre(-1, -1, -1, texte, QStringLiteral("*"), false); });
-    // Before the start has found its log folder (a second copy, the base's choice) the line would reach
-    // no file: a service manager keeps the error output.
-    if (!LogActif || DossierLog.isEmpty()) std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
+    // Before the start has found its log folder (a second copy, the base's choice), or while it cannot
+    // be written (a site with nothing laid out), the line would reach no file.
+    AussiSurErreurStandard(texte);
     QuitterSansOperateur = true;
     QuitterDemande = true;
     // A box that waits would hold the end: each is closed with its cancelling answer, and the code that

@@ -10,6 +10,7 @@
 #include "support/doublures.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 using sons_test::IndexDe;
 
@@ -284,6 +285,23 @@ TEST_F(FluxCarteTest, UnChargementRefuseEstDitEtRegleQuandMemeLHorloge) {
     EXPECT_TRUE(TextesIncidents().contains(
         QStringLiteral("Err: ZEDOvuda Error (TOOLPlayFile)(Sub: FrmMain:ZEDOvudaOutLoadSound)")));
     EXPECT_EQ(PCXPipeOut[0].Frequency, 44100);
+}
+
+// A 4 s song whose file was cut to 3 000 B: named at its load with both lengths, and played all the same.
+TEST_F(FluxCarteTest, UnFichierCoupeEstNommeASonChargement) {
+    Son(sons_test::Constant(0.5f, 4.0));
+    ASSERT_TRUE(QFile::resize(Natif(), 3000));
+    Cartouche(1, 0, 0);
+    cellules[{1, 1}] = QStringLiteral("2");
+    cellules[{1, 2}] = QStringLiteral("5");
+    cellules[{1, 40}] = QStringLiteral("4000");
+    EXPECT_EQ(Charge(1, 0, 0), -1);
+    const QStringList lignes = TextesLog().filter(QStringLiteral("is damaged"));
+    ASSERT_EQ(lignes.size(), 1) << TextesLog().join('\n').toStdString();
+    EXPECT_EQ(lignes[0],
+              QStringLiteral("Err: cart B5: its sound file C:\\Sons\\son.wav is damaged: it holds 8 ms "
+                             "of sound, its header gives 8 ms and the song's duration is 4000 ms"));
+    EXPECT_TRUE(TextesIncidents().contains(lignes[0]));
 }
 
 TEST_F(FluxCarteTest, LesDeclencheursSontSuivisToutesLesCentMillisecondesEtLaFinEnchaine) {

@@ -1,5 +1,5 @@
-// The engine the program makes writes its messages to the station's log: a late period of the null
-// device reaches the day's log file, and so does a message given on another thread, once the main
+// The engine the program makes writes its messages to the station's log: a period the null device
+// rendered late reaches the day's log file, and so does a message given on another thread, once the main
 // thread's event loop turns.
 
 #include "audio/installation_audio.h"
@@ -11,6 +11,7 @@
 #include "platform/audioengine/engine.h"
 #include "support/attente_fil.h"
 #include "support/dossier_log.h"
+#include "support/horloge_rendu_lent.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -25,7 +26,7 @@ class JournalMoteurTest : public TestAvecDossierLog {};
 TEST_F(JournalMoteurTest, LesMessagesDuMoteurArriventDansLeLogDeLaStation) {
     ASSERT_TRUE(EcritureIni(NomFichierSettings(), SectionPeripheriquesAudio,
                             QStringLiteral("PeripheriquesReels"), QStringLiteral("0")));
-    audioengine::ManualClock horloge;
+    HorlogeRenduLent horloge;
     audioengine::EngineOptions base;
     base.clock = &horloge;
     const audioengine::EngineOptions o = OptionsMoteurAudio(base);
@@ -34,10 +35,14 @@ TEST_F(JournalMoteurTest, LesMessagesDuMoteurArriventDansLeLogDeLaStation) {
     auto device = engine.openOutputDevice(engine.nullDeviceIndex(), nullptr);
     ASSERT_TRUE(device);
     ASSERT_TRUE(AttendFil([&] { return device->framesRendered() >= o.framesPerBuffer; }));
-    // The clock jumps four periods at once: the periods rendered late count as the card's underruns.
-    horloge.advanceNs(int64_t(std::ceil(4 * o.framesPerBuffer * 1e9 / o.sampleRate)));
-    ASSERT_TRUE(AttendFil([&] { return device->framesRendered() >= 5 * o.framesPerBuffer; }));
-    ASSERT_GT(device->underruns(), 0u);
+    // Every render now lasts two periods: each counts as the card's underrun.
+    const int64_t periodeNs = int64_t(std::ceil(o.framesPerBuffer * 1e9 / o.sampleRate));
+    horloge.Pas(2 * periodeNs);
+    ASSERT_TRUE(AttendFil([&] { return device->underruns() > 0; }));
+    horloge.Pas(0);
+    // The render under way when the step went ends before what the clock now owes is rendered.
+    const int64_t rendues = device->framesRendered();
+    ASSERT_TRUE(AttendFil([&] { return device->framesRendered() >= rendues + 2 * o.framesPerBuffer; }));
     engine.reportUnderruns();
     std::thread autre(
         [&] { engine.log(audioengine::LogLevel::Warning, QStringLiteral("from a decoder thread")); });

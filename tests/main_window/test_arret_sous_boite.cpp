@@ -4,7 +4,8 @@
 // screen that openbox manages, its boxes found with xdotool: a second copy in its box "Application
 // encore chargée en mémoire.", a start whose database is missing in its question, and a running
 // program in its quit question each end at a SIGTERM with their status (1 for the start that had
-// failed, 0 after the run's own end with its lines in the log). Each prints how long the end took.
+// failed, 0 after the run's own end with its lines in the log); a site with nothing laid out, whose log
+// no file takes, says the signal and its box on its error output. Each prints how long the end took.
 
 #include "foundation/arret_boites.h"
 #include "foundation/instance_unique.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -134,6 +136,23 @@ TEST_F(ArretSousBoiteX11, AStartInItsMissingDatabaseQuestionEndsWithOne) {
     EXPECT_FALSE(log.contains(QStringLiteral("Form_Load: End")));
 }
 
+// A site with nothing laid out: its log folder cannot be made, so that no file takes the lines. The
+// start in its question ends with one, and says why on its error output: the signal and the box.
+TEST_F(ArretSousBoiteX11, AnEmptySiteInItsQuestionSaysWhyOnItsErrorOutput) {
+    ASSERT_TRUE(QDir(racine.Racine()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(racine.Racine()));
+    Lance(programme, true);
+    ASSERT_FALSE(AttendBoite(programme, 2).isEmpty());
+    EXPECT_EQ(TermineParSignal(programme, "empty site's question"), CodeSortieEchec);
+    const QString erreurs = QString::fromLocal8Bit(programme.readAllStandardError());
+    EXPECT_TRUE(erreurs.contains(QStringLiteral("Application closed by signal SIGTERM")))
+        << erreurs.toStdString();
+    EXPECT_TRUE(erreurs.contains(
+        QStringLiteral("Box closed by a stop signal: Impossible de trouver la base de données")))
+        << erreurs.toStdString();
+    EXPECT_EQ(Log(), QString()) << "no log file was written";
+}
+
 TEST_F(ArretSousBoiteX11, ARunInItsQuitQuestionEndsWithZeroAndItsEndsLines) {
     Lance();
     ASSERT_FALSE(Principale().isEmpty()) << Log().right(3000).toStdString();
@@ -153,7 +172,7 @@ TEST(ArretSousBoite, TheRealProgramEndsAtASignalInItsBoxes) {
     const std::optional<ResultatX11> resultat = LanceSousX11(QStringLiteral("ArretSousBoiteX11.*"));
     ASSERT_TRUE(resultat) << "xvfb-run is not installed: scripts/installe.sh installs xvfb";
     EXPECT_TRUE(resultat->Reussi()) << resultat->sortie.toStdString();
-    EXPECT_EQ(resultat->sortie.count(QStringLiteral("[       OK ]")), 3) << resultat->sortie.toStdString();
+    EXPECT_EQ(resultat->sortie.count(QStringLiteral("[       OK ]")), 4) << resultat->sortie.toStdString();
     std::cout << resultat->sortie.toStdString();
 }
 

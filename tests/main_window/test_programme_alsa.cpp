@@ -4,7 +4,8 @@
 // pair and one on a player pipe are heard there; the PCM moved in the list is found by every output
 // (nothing plays on what stands at the saved position now); a PCM the list lacks puts every output on
 // the null device, each with its line, until it is listed; a card unplugged under a cart ends it,
-// named with the device, and is joined again once plugged back. Each wait is for a condition, under a
+// named with the device, and is joined again once plugged back; a PCM feeding a pipe whose reader ends
+// is lost as that card is, and the program goes on. Each wait is for a condition, under a
 // bound that only ends a failing test.
 
 #include "fixtures/sons_test.h"
@@ -13,7 +14,13 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
+#include <QSocketNotifier>
 #include <cstring>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -166,6 +173,47 @@ TEST_F(ProgrammeAlsaLongTest, AnUnpluggedCardEndsItsCartNamingItAndIsJoinedOnceP
     ASSERT_GT(entendu.size(), 2u);
     EXPECT_NEAR(sons_test::Crete(entendu, 2, int64_t(entendu.size() / 4), int64_t(entendu.size() / 4)), 0.5f,
                 0.03f);
+}
+
+// The studio's PCM feeds a pipe that the test reads, as a PCM feeding another program does. The reader
+// gone under the card pair's cart, the writes fail: that device is lost as an unplugged card is (its
+// cart ended, named with it), and the program goes on: it answers, and a stop signal still ends it with
+// every cart announced "Empty".
+TEST_F(ProgrammeAlsaLongTest, ADeadReaderOfItsPipeEndsTheDeviceNotTheProgram) {
+    const QByteArray tube = QFile::encodeName(Brut(QStringLiteral("zq3studio")));
+    ASSERT_EQ(::mkfifo(tube.constData(), 0600), 0) << std::strerror(errno);
+    int lecteur = ::open(tube.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(lecteur, 0) << std::strerror(errno);
+    auto lit = std::make_unique<QSocketNotifier>(lecteur, QSocketNotifier::Read);
+    QObject::connect(lit.get(), &QSocketNotifier::activated, [lecteur] {
+        char octets[1 << 16];
+        while (::read(lecteur, octets, sizeof octets) > 0) {
+        }
+    });
+    Configure({QStringLiteral("zq3autre"), QStringLiteral("zq3studio")});
+    ASSERT_NO_FATAL_FAILURE(LanceSurAlsa());
+    ASSERT_TRUE(Charge(QStringLiteral("A1"), 1));
+    ASSERT_TRUE(Joue(QStringLiteral("A1")));
+    const qsizetype avant = statut.Textes().size();
+    lit.reset();
+    ::close(lecteur);
+    ASSERT_TRUE(AttendStatut(QStringLiteral("<Cart:A1><Status:Loaded>"), avant))
+        << statut.Textes().join('\n').toStdString() << Log().right(3000).toStdString();
+    EXPECT_TRUE(
+        AttendLog(QStringLiteral("Err: cart A1 ended: its audio device \"%1\" was lost").arg(kStudio)))
+        << Log().right(3000).toStdString();
+    EXPECT_TRUE(RepondSonde());
+
+    const qsizetype avantFin = statut.Textes().size();
+    ASSERT_EQ(::kill(static_cast<pid_t>(programme.processId()), SIGTERM), 0);
+    ASSERT_TRUE(Fini());
+    EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(programme.exitCode(), 0);
+    ASSERT_TRUE(statut.Attend(int(avantFin) + 32));
+    QStringList autres;
+    const QStringList cartes = CartesVides(statut.Textes().mid(avantFin), &autres);
+    EXPECT_EQ(QSet<QString>(cartes.begin(), cartes.end()).size(), 32) << autres.join('\n').toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("Unload_FrmSetup: End")));
 }
 
 } // namespace

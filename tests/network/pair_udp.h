@@ -1,16 +1,26 @@
 #pragma once
 // What the network tests share: a bounded wait that drives the event loop until a condition holds (the
 // bound is only there so that a failing test ends; a passing one never reaches it), and a peer station
-// made of a plain Qt UDP socket on a loopback address, which records what it receives.
+// made of a plain Qt UDP socket on a loopback address, which records what it receives, and the ports a
+// test hands the program.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QStringList>
 #include <QUdpSocket>
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 // Drives the event loop until the condition holds; false when the bound passed first.
 inline bool Jusqua(const std::function<bool()>& condition, int borneMs = 20000) {
@@ -72,10 +82,46 @@ private:
     std::unique_ptr<QUdpSocket> socket_;
 };
 
-// A free UDP port on the address, as the system gives one out (the port is free again when this
-// returns, for the program to bind).
+// The lock files of the ports this process gave out, held for its life.
+inline std::vector<int>& VerrousPortsLibres() {
+    static std::vector<int> verrous;
+    return verrous;
+}
+
+// A UDP port free on every address, for the program to bind, that nobody else takes between this look
+// and that bind: below the range the system hands out to sockets bound to port 0 (so that no other
+// program of the machine gets it unasked), and kept from the other tests running at the same time by a
+// lock file this process holds until it ends. `adresse` is looked at too.
 inline int PortLibre(const QString& adresse = QStringLiteral("127.0.0.1")) {
-    QUdpSocket s;
-    s.bind(QHostAddress(adresse), 0);
-    return s.localPort();
+    int bas = 32768;
+    if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+        if (std::fscanf(f, "%d", &bas) != 1) bas = 32768;
+        std::fclose(f);
+    }
+    const int premier = std::max(1024, bas - 12000);
+    const int etendue = bas - premier;
+    const QByteArray dossier = QDir::tempPath().toUtf8() + "/zq3-ports-udp";
+    ::mkdir(dossier.constData(), 0777);
+    const int depart = int(std::random_device{}() % unsigned(std::max(1, etendue)));
+    for (int k = 0; k < etendue; ++k) {
+        const int port = premier + (depart + k) % etendue;
+        const QByteArray chemin = dossier + '/' + QByteArray::number(port);
+        const int verrou = ::open(chemin.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        if (verrou < 0) continue;
+        if (::flock(verrou, LOCK_EX | LOCK_NB) != 0) {
+            ::close(verrou);
+            continue;
+        }
+        const auto libre = [port](const QHostAddress& a) {
+            QUdpSocket essai;
+            return essai.bind(a, quint16(port), QAbstractSocket::DontShareAddress);
+        };
+        if (!libre(QHostAddress(QHostAddress::AnyIPv4)) || !libre(QHostAddress(adresse))) {
+            ::close(verrou);
+            continue;
+        }
+        VerrousPortsLibres().push_back(verrou);
+        return port;
+    }
+    return 0;
 }

@@ -52,6 +52,19 @@ public:
     std::vector<Arrivee> arrivees;
 };
 
+// A UDP socket, closed, on its own local port.
+void UdpSurLePort(Winsock& s, int port) {
+    s.DefinitProtocol(Protocole::UDP);
+    s.DefinitLocalPort(port);
+}
+
+// One datagram to the peer, as a link sends it.
+void EnvoieA(Winsock& s, const PairUdp& pair, const QString& texte) {
+    s.DefinitRemoteHost(pair.Adresse());
+    s.DefinitRemotePort(pair.Port());
+    s.SendData(texte);
+}
+
 TEST(Winsock, EveryByteValueCrossesUdpBothWays) {
     Winsock s;
     s.DefinitProtocol(Protocole::UDP);
@@ -173,6 +186,49 @@ TEST(Winsock, ASendOnAClosedUdpSocketOpensItOnItsLocalPort) {
     ASSERT_TRUE(pair.Attend(1));
     EXPECT_EQ(pair.expediteurs.first().section(':', -1).toInt(), port);
     ASSERT_TRUE(Jusqua([&] { return completes == 1; })) << "a send-complete event follows the send";
+}
+
+// A socket opened by a send is bound to the one address its target is reached from: its peer's
+// answer comes back, a datagram sent to the same port on another of the machine's addresses does not.
+TEST(Winsock, ASocketASendOpensHearsNothingOnTheMachinesOtherAddresses) {
+    Winsock s;
+    const int port = PortLibre();
+    UdpSurLePort(s, port);
+    Ecouteur ecoute(s);
+    PairUdp pair;
+    EnvoieA(s, pair, "hello");
+    ASSERT_TRUE(pair.Attend(1));
+    EXPECT_EQ(pair.expediteurs.first(), QStringLiteral("127.0.0.1:%1").arg(port));
+    PairUdp autre(QStringLiteral("127.0.0.4"));
+    autre.Envoie("to another address", port, QStringLiteral("127.0.0.5"));
+    pair.Envoie("answer", port, QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(Jusqua([&] { return !ecoute.arrivees.empty(); }));
+    Vide();
+    ASSERT_EQ(ecoute.arrivees.size(), 1u);
+    EXPECT_EQ(ecoute.arrivees[0].texte, QStringLiteral("answer"));
+    EXPECT_EQ(s.LocalPort(), port);
+}
+
+// A link sent on to a target on another route (here an address of one of the machine's interfaces) is
+// opened again there, on the same port: the datagram still leaves.
+TEST(Winsock, ASendToATargetOnAnotherRouteOpensTheSocketAgainThere) {
+    QHostAddress machine;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) machine = a;
+    Winsock s;
+    const int port = PortLibre();
+    UdpSurLePort(s, port);
+    PairUdp pair;
+    EnvoieA(s, pair, "first");
+    ASSERT_TRUE(pair.Attend(1));
+    // Without an interface other than loopback, a second loopback target stands in: the same route.
+    PairUdp loin(machine.isNull() ? QStringLiteral("127.0.0.6") : machine.toString());
+    ASSERT_TRUE(loin.Lie());
+    EnvoieA(s, loin, "second");
+    ASSERT_TRUE(loin.Attend(1));
+    EXPECT_EQ(loin.Textes(), QStringList{QStringLiteral("second")});
+    EXPECT_EQ(loin.expediteurs.first().section(':', -1).toInt(), port);
+    EXPECT_EQ(s.State(), EtatSocket::Ouvert);
 }
 
 TEST(Winsock, ABindToAnAddressNoInterfaceHoldsIsError10049) {

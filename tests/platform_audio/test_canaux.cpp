@@ -1,5 +1,6 @@
 // Multichannel devices: each output on its own pair of channels, the one-channel device, widening an
-// open device, and the offline device listed by the engine for tests.
+// open device, and the offline device listed by the engine for tests. A mono sound plays at its own
+// level on both sides.
 
 #include "fixtures/sons_test.h"
 #include "platform/audioengine/engine.h"
@@ -7,6 +8,7 @@
 #include "platform/audioengine/offline_device.h"
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -150,3 +152,47 @@ TEST_F(CanauxTest, LeMoteurListeLePeripheriqueHorsLigneApresLeNulEtLOuvreAvecLes
     EXPECT_EQ(engine->openOutputDevice(1, &erreur, 2), d);
     EXPECT_EQ(d->channels(), 6);
 }
+
+namespace {
+
+// Root mean square of a channel over its middle half, in dBFS.
+double NiveauEfficaceDb(const std::vector<float>& v) {
+    double somme = 0;
+    const size_t debut = v.size() / 4, fin = v.size() * 3 / 4;
+    for (size_t i = debut; i < fin; ++i)
+        somme += double(v[i]) * double(v[i]);
+    return 10.0 * std::log10(somme / double(fin - debut));
+}
+
+struct CasMono {
+    const char* nom;
+    int frequenceEchantillons;
+    bool seize; // 16-bit PCM, else 32-bit float
+};
+
+class MonoTest : public CanauxTest, public ::testing::WithParamInterface<CasMono> {};
+
+} // namespace
+
+// The file's own level on each side: a tone at half scale (-9.03 dBFS RMS), not 3 dB under it.
+TEST_P(MonoTest, UnSonMonoSEntendASonNiveauDesDeuxCotes) {
+    const CasMono cas = GetParam();
+    const sons_test::Signal s = sons_test::Sinus(440, 1.0, 0.5, cas.frequenceEchantillons, 1);
+    const QString nom = QStringLiteral("mono.wav");
+    ASSERT_TRUE(cas.seize ? sons_test::EcritWav16(Fichier(nom), s)
+                          : sons_test::EcritWavFlottant(Fichier(nom), s));
+    const double attendu = 20.0 * std::log10(0.5 / std::sqrt(2.0));
+    OfflineDevice d(*engine, 128, 2);
+    d.setRecording(true);
+    auto a = Sortie(nom);
+    ASSERT_TRUE(d.attach(a.get(), {}, 0));
+    d.renderMs(800);
+    EXPECT_NEAR(NiveauEfficaceDb(d.recordedChannel(0)), attendu, 0.1);
+    EXPECT_NEAR(NiveauEfficaceDb(d.recordedChannel(1)), attendu, 0.1);
+    d.detach(a.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fichiers, MonoTest,
+                         ::testing::Values(CasMono{"Flottant48k", 48000, false},
+                                           CasMono{"Pcm16a8k", 8000, true}),
+                         [](const ::testing::TestParamInfo<CasMono>& i) { return std::string(i.param.nom); });

@@ -5,6 +5,7 @@
 #include "platform/audioengine/engine.h"
 #include "platform/audioengine/mixer.h"
 #include "support/attente_fil.h"
+#include "support/horloge_rendu_lent.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -85,10 +86,11 @@ struct JournalMoteur final : LogSink {
 };
 } // namespace
 
-// A period rendered a whole period after its start (here the clock jumps five periods at once) is
-// counted as a card counts an underrun, and logged once by the engine; a period on time is not.
-TEST(Peripheriques, LePeripheriqueNulCompteEtRapporteSesPeriodesEnRetard) {
-    ManualClock horloge;
+// A period that only started late (here the clock jumps five periods at once, as a loaded machine runs
+// the thread late) is caught up and nobody's underrun; a period whose own render takes a period or
+// more is the program's, counted as a card counts an underrun and logged once by the engine.
+TEST(Peripheriques, LePeripheriqueNulNeCompteQueLesRendusPlusLongsQueLeurPeriode) {
+    HorlogeRenduLent horloge;
     JournalMoteur journal;
     EngineOptions o;
     o.realDevices = false;
@@ -96,26 +98,36 @@ TEST(Peripheriques, LePeripheriqueNulCompteEtRapporteSesPeriodesEnRetard) {
     o.framesPerBuffer = 128;
     o.log = &journal;
     Engine engine(o);
-    const double periodeNs = 128 * 1e9 / 48000.0;
-    auto jusquA = [&](int periodes) {
-        horloge.advanceNs(int64_t(std::ceil(periodes * periodeNs)) - horloge.nowNs());
-    };
+    const int64_t periodeNs = int64_t(std::ceil(128 * 1e9 / 48000.0));
     auto device = engine.openOutputDevice(engine.outputDevices().size() - 1, nullptr);
     ASSERT_TRUE(device);
     ASSERT_TRUE(AttendFil([&] { return device->framesRendered() >= 128; }));
-    jusquA(1);
-    ASSERT_TRUE(AttendFil([&] { return device->framesRendered() >= 128 * 2; }));
-    EXPECT_EQ(device->underruns(), 0u);
-    jusquA(5);
+    horloge.Avance(5 * periodeNs);
     ASSERT_TRUE(AttendFil([&] { return device->framesRendered() >= 128 * 6; }));
-    EXPECT_EQ(device->underruns(), 3u) << "periods 2, 3 and 4 were late; 5 was on time";
+    EXPECT_EQ(device->underruns(), 0u) << "periods started late, rendered at once";
+    engine.reportUnderruns();
+    EXPECT_TRUE(journal.lignes.isEmpty());
+
+    // Each reading of the clock now moves it a period and a half: every render lasts that long.
+    const int64_t rendues = device->framesRendered();
+    horloge.Pas(periodeNs * 3 / 2);
+    ASSERT_TRUE(AttendFil([&] { return device->framesRendered() >= rendues + 128 * 3; }));
+    horloge.Pas(0);
+    // The render under way when the step went ends before what the clock now owes is rendered.
+    const int64_t apres = device->framesRendered();
+    ASSERT_TRUE(AttendFil([&] { return device->framesRendered() >= apres + 128 * 2; }));
+    EXPECT_GE(device->underruns(), 2u);
     engine.reportUnderruns();
     engine.reportUnderruns();
     QStringList textes;
     for (const auto& ligne : journal.lignes)
         textes << ligne.second;
-    EXPECT_EQ(textes.filter(QStringLiteral("underrun")),
-              QStringList({QStringLiteral("Audio underrun on device \"%1\": 3 so far").arg(device->name())}));
+    const QStringList lignes = textes.filter(QStringLiteral("underrun"));
+    ASSERT_EQ(lignes.size(), 1) << textes.join('\n').toStdString();
+    EXPECT_TRUE(
+        lignes[0].startsWith(QStringLiteral("Audio underrun on device \"%1\": ").arg(device->name())));
+    EXPECT_TRUE(textes.filter(QStringLiteral("xruns")).isEmpty())
+        << "no server stands behind the null device";
 }
 
 // On the real clock the null device's thread asks for real-time priority, and the engine says once

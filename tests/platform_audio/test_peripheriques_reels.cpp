@@ -5,8 +5,8 @@
 // a device missing or lost puts its outputs on the null device and they go back onto it once it is
 // there; the JACK client takes the program's name, its ports say what they carry and are connected by
 // name, again after a restart of the server; a server that stops answering is left behind and never
-// doubled. No assertion on how long anything took: each wait is for a condition, under a bound that
-// only ends a failing test.
+// doubled; the server's xruns are said apart from the program's own late periods. No assertion on how
+// long anything took: each wait is for a condition, under a bound that only ends a failing test.
 
 #include "fixtures/sons_test.h"
 #include "platform/audioengine/capture.h"
@@ -21,9 +21,13 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <thread>
 
 using namespace audioengine;
 
@@ -321,6 +325,7 @@ QString NomJack() {
 // The engine on the JACK server of the test: the ALSA configuration above lists nothing of JACK's.
 class PeripheriquesJackTest : public PeripheriquesReelsTest {
 protected:
+    explicit PeripheriquesJackTest(bool synchrone = true) : serveur(synchrone) {}
     void SetUp() override {
         PeripheriquesReelsTest::SetUp();
         ASSERT_TRUE(serveur.Demarre()) << serveur.Sortie().toStdString();
@@ -522,6 +527,55 @@ TEST_F(PeripheriquesJackTest, ACaptureOnJackRecordsWhatItsPortsAreConnectedTo) {
     EXPECT_NEAR(sons_test::Crete(lu, 2, 0, 48000), 0.4f, 0.01f);
     EXPECT_NEAR(sons_test::Frequence(lu, 2, 48000, 0, 48000), 1000.0, 2.0);
     capture.reset();
+    jack->detach(pipe.get());
+}
+
+// A server in its own default mode, where a late client's period is dropped and every client is told of
+// the xrun.
+class PeripheriquesJackAsynchroneTest : public PeripheriquesJackTest {
+protected:
+    PeripheriquesJackAsynchroneTest() : PeripheriquesJackTest(false) {}
+};
+
+// Another client of the server late for a few periods: the server's xruns reach the program, which
+// says them apart from its own late periods; the line of its own underruns counts none of them.
+TEST_F(PeripheriquesJackAsynchroneTest, TheServersXrunsAreSaidApartFromTheProgramsOwnLatePeriods) {
+    Demarre(1);
+    auto jack = Ouvre(NomJack());
+    ASSERT_TRUE(jack);
+    ASSERT_TRUE(jack->attach(pipe.get()));
+    struct Lent {
+        jack_client_t* client = nullptr;
+        std::atomic<int> enRetard{0};
+    } lent;
+    jack_status_t statut{};
+    lent.client = jack_client_open("zq3lent", JackNoStartServer, &statut);
+    ASSERT_NE(lent.client, nullptr);
+    jack_set_process_callback(
+        lent.client,
+        [](jack_nframes_t, void* l) {
+            // Ten milliseconds in a period of under three: the server's cycle is late.
+            if (static_cast<Lent*>(l)->enRetard.fetch_sub(1) > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return 0;
+        },
+        &lent);
+    ASSERT_EQ(jack_activate(lent.client), 0);
+    lent.enRetard = 5;
+    const bool vus = AttendFil([&] { return jack->serverXruns() > 0 && lent.enRetard.load() <= 0; });
+    jack_client_close(lent.client);
+    ASSERT_TRUE(vus) << "no xrun came from the server";
+    engine->reportUnderruns();
+    const QStringList serveurDit =
+        journal.Avec(QStringLiteral("Sound server of device \"%1\": ").arg(NomJack()));
+    ASSERT_EQ(serveurDit.size(), 1) << journal.lignes.join('\n').toStdString();
+    EXPECT_TRUE(serveurDit[0].endsWith(QStringLiteral(" xruns so far (of any of its clients)")));
+    // The program's own count is its own: what the server said does not add to it.
+    const QStringList propres =
+        journal.Avec(QStringLiteral("Audio underrun on device \"%1\"").arg(NomJack()));
+    if (jack->underruns() == 0) {
+        EXPECT_EQ(propres, QStringList{}) << propres.join('\n').toStdString();
+    }
     jack->detach(pipe.get());
 }
 

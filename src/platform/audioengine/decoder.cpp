@@ -185,8 +185,17 @@ bool Decoder::configureResampler() {
                                 frame_->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&in);
     if (r < 0 || !swr_) return false;
-    // A mono sound plays at full level on both sides, as on the studio's desks.
+    // A mono sound plays at full level on both sides, as on the studio's desks. The centre mix level
+    // only counts where the source has sides of its own: a mono source is spread at -3 dB unless its
+    // matrix is given.
     av_opt_set_double(swr_, "center_mix_level", 1.0, 0);
+    if (frame_->ch_layout.nb_channels == 1) {
+        const double pleinNiveau[2] = {1.0, 1.0};
+        if (swr_set_matrix(swr_, pleinNiveau, 1) < 0) {
+            swr_free(&swr_);
+            return false;
+        }
+    }
     if (swr_init(swr_) < 0) {
         swr_free(&swr_);
         return false;

@@ -65,7 +65,10 @@ public:
     // Main thread: the outputs attached, with the first channel of each.
     std::vector<std::pair<Mixer*, int>> attachedOutputs() const;
 
+    // The periods the program itself rendered late (a card's underruns).
     uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+    // The xruns the device's sound server reported, of whichever of its clients (0 without a server).
+    virtual uint64_t serverXruns() const { return 0; }
     int64_t framesRendered() const { return framesRendered_.load(std::memory_order_acquire); }
     // What the render thread got when it asked for real-time priority, and the system's refusal.
     RenderPriority renderPriority() const {

@@ -201,6 +201,16 @@ void Engine::reportUnderruns() {
                 QStringLiteral("Audio underrun on device \"%1\": %2 so far").arg(d->name()).arg(n));
             reported = n;
         }
+        // Said apart: the server's count holds every client's lateness, and its own.
+        const uint64_t x = d->serverXruns();
+        uint64_t& dit = reportedServerXruns_[name];
+        if (x > dit) {
+            log(LogLevel::Warning,
+                QStringLiteral("Sound server of device \"%1\": %2 xruns so far (of any of its clients)")
+                    .arg(d->name())
+                    .arg(x));
+            dit = x;
+        }
     }
 }
 

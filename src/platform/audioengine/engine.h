@@ -181,6 +181,7 @@ private:
 
     std::map<QString, std::weak_ptr<Device>> devices_; // by name
     std::map<QString, uint64_t> reportedDeviceUnderruns_;
+    std::map<QString, uint64_t> reportedServerXruns_;
     std::map<QString, bool> reportedPriority_;
     std::vector<Waiting> waiting_;
     QTimer* watchdog_ = nullptr;

@@ -218,6 +218,7 @@ std::shared_ptr<Device> Engine::openInfo(const DeviceInfo& info, int channels, Q
                 .arg(options_.framesPerBuffer));
     devices_[info.name] = device;
     reportedDeviceUnderruns_[info.name] = 0;
+    reportedServerXruns_[info.name] = 0;
     return device;
 }
 

@@ -320,6 +320,7 @@ int JackDevice::process(uint32_t frames) {
     // The callback's thread is the server's: it asks once, on its first period.
     if (!priorityAsked_.exchange(true, std::memory_order_relaxed)) takeRenderPriority();
     frames_ = frames;
+    const jack_time_t debut = jack_get_time();
     // A port whose output renders nothing this period (just detached, or its ports just made) is silent.
     for (const Ports& p : outputPorts_)
         for (jack_port_t* port :
@@ -344,6 +345,9 @@ int JackDevice::process(uint32_t frames) {
             done += n;
         }
     }
+    // The program's own late period: its render took the whole period the server gave it.
+    if (double(jack_get_time() - debut) * double(sampleRate()) >= double(frames) * 1e6)
+        underruns_.fetch_add(1, std::memory_order_relaxed);
     processed_.fetch_add(1);
     inProcess_.store(false);
     return 0;

@@ -114,7 +114,10 @@ public:
     // was gone) have ended. They end the client's session on their own (deactivating it, calling the
     // shutdown callback): a close made while they still do can hang inside the library for good.
     void waitForJacksThreads(int boundMs) const;
-    void xrun() { underruns_.fetch_add(1, std::memory_order_relaxed); }
+    // The server's xrun callback: any client late, the server itself or its driver; the program's own
+    // late periods are counted by process().
+    void xrun() { serverXruns_.fetch_add(1, std::memory_order_relaxed); }
+    uint64_t serverXruns() const override { return serverXruns_.load(std::memory_order_relaxed); }
     // The link's thread, once the client is active: the latency the server's playback ports add.
     void setLatency(int64_t frames) { latency_.store(frames, std::memory_order_relaxed); }
 
@@ -137,6 +140,7 @@ private:
 
     std::shared_ptr<JackLink::State> link_;
     jack_client_t* client_;
+    std::atomic<uint64_t> serverXruns_{0};
     QString clientName_;
     std::atomic<int64_t> latency_;
     std::atomic<bool> gone_{false};

@@ -41,11 +41,12 @@ void NullDevice::loop() {
         const int64_t debut = t0 + int64_t(double(k) * periodNs);
         clock_.waitUntil(debut, stop_);
         if (stop_.load(std::memory_order_acquire)) break;
-        // A period rendered a whole period after its start would have left a card without sound: it
-        // is counted as the card counts its underruns, then rendered all the same so that what plays
+        // Only a render that itself takes a period or more is the program's late period, counted as a
+        // card counts its underruns; a period that starts late is rendered at once, so that what plays
         // keeps to the clock.
-        if (double(clock_.nowNs() - debut) >= periodNs) underruns_.fetch_add(1, std::memory_order_relaxed);
+        const int64_t rendu = clock_.nowNs();
         renderCycle(buffer_.data(), framesPerBuffer(), false);
+        if (double(clock_.nowNs() - rendu) >= periodNs) underruns_.fetch_add(1, std::memory_order_relaxed);
     }
 }
 

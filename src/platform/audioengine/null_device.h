@@ -2,9 +2,10 @@
 // The device used when there is no sound card (the demo station, CI): a thread renders one period at
 // the start of each period of the engine's clock, and can write what each output plays into a WAV
 // file, so that an engineer can check a station's output without hardware. On a clock that stands
-// still it renders nothing; when the clock jumps it renders every period it owes. A period rendered a
-// whole period late (the thread fell behind, or the clock jumped) counts in underruns(), which the
-// engine logs as it logs a card's.
+// still it renders nothing; when the clock jumps it renders every period it owes. A period whose own
+// render took a whole period or more (the program fell behind) counts in underruns(), which the engine
+// logs as it logs a card's; one only started late (a loaded machine ran the thread late, the clock
+// jumped) is caught up at once and is nobody's underrun: no card stands behind it to miss it.
 
 #include "platform/audioengine/device.h"
 #include "platform/audioengine/wav_writer.h"

@@ -171,12 +171,20 @@ void Voice::unloadLocked() {
     decoder_.reset();
     producerEnded_ = true;
     duration_ = -1;
+    announcedLength_ = -1;
+    decodedLength_ = -1;
     path_.clear();
     for (int i = 0; i < kMaxTriggers; ++i)
         clearTrigger(i);
     std::lock_guard t(titleMutex_);
     metaCache_.clear();
     lastTitle_.clear();
+}
+
+SoundLengths Voice::lengthsMs() const {
+    const int64_t announced = announcedLength(), decoded = decodedLength();
+    return {announced >= 0 ? engine_.framesToMs(announced) : -1.0,
+            decoded >= 0 ? engine_.framesToMs(decoded) : -1.0};
 }
 
 bool Voice::load(const QString& path, QString* error) {
@@ -198,6 +206,7 @@ bool Voice::load(const QString& path, QString* error, std::shared_ptr<const std:
     }
     decoder_ = std::move(d);
     duration_ = decoder_->durationFrames();
+    announcedLength_ = duration_.load();
     {
         std::lock_guard t(titleMutex_);
         metaCache_ = decoder_->metadata();
@@ -596,6 +605,7 @@ int Voice::produce(int64_t maxFrames) {
             if (!network_ && decoder_->atEnd() && growing_ && followGrowthLocked()) continue;
             if (growing_ && growing_->load(std::memory_order_acquire)) break; // more comes later
             if (!network_ && decoder_->atEnd()) {
+                decodedLength_ = decodePos_;
                 const int64_t announced = duration_.load();
                 if (announced < 0 || std::llabs(announced - decodePos_) > engine_.msToFrames(5)) {
                     duration_ = decodePos_;

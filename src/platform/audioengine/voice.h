@@ -24,6 +24,7 @@
 #include "platform/audioengine/events.h"
 #include "platform/audioengine/fades.h"
 #include "platform/audioengine/frame_ring.h"
+#include "platform/audioengine/sound_lengths.h"
 #include "platform/audioengine/voice_command.h"
 
 #include <QList>
@@ -129,6 +130,13 @@ public:
     // itself takes to start a stream).
     int64_t renderedPosition() const { return rawPosition(); }
     int64_t duration() const { return duration_.load(std::memory_order_relaxed); }
+    // The length the file announced when it was opened (its header, or its size at its bit rate), and the
+    // length its decoding found on reaching the end (-1 until then): a file cut short of what it
+    // announces tells itself apart by the two.
+    int64_t announcedLength() const { return announcedLength_.load(std::memory_order_relaxed); }
+    int64_t decodedLength() const { return decodedLength_.load(std::memory_order_relaxed); }
+    // The two in ms.
+    SoundLengths lengthsMs() const;
     QString path() const { return path_; }
     uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
     // Peak levels (0..1) since the last call.
@@ -247,6 +255,8 @@ private:
     };
     std::array<Jump, 2> jumps_;
     std::atomic<int64_t> duration_{-1};
+    std::atomic<int64_t> announcedLength_{-1};
+    std::atomic<int64_t> decodedLength_{-1};
     std::atomic<float> gainTarget_{1.0f};
     std::atomic<int64_t> gainRamp_{0};
     std::atomic<uint32_t> gainSeq_{0};

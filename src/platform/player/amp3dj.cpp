@@ -552,6 +552,11 @@ int32_t Amp3dj::GetSoundDuration(int16_t stream) {
     return int32_t(std::lround(ms(v->duration())));
 }
 
+audioengine::SoundLengths Amp3dj::LoadedLengths(int16_t stream) {
+    Voice* v = voice(stream);
+    return v ? v->lengthsMs() : audioengine::SoundLengths{};
+}
+
 int32_t Amp3dj::GetSoundFileDuration(const QString& nativePath) {
     note(QStringLiteral("GetSoundFileDuration"), {nativePath});
     int32_t code = 0;

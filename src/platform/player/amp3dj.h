@@ -22,6 +22,7 @@
 // default). A member newer than the reported version answers Unsupported, as an older control would
 // not have it; the older forms ("...Legacy") answer in every version.
 
+#include "platform/audioengine/sound_lengths.h"
 #include "platform/player/vu_meter.h"
 
 #include <QHash>
@@ -164,6 +165,10 @@ public:
     // The loaded sound's length, FILE ms; negative when nothing is loaded.
     int32_t GetSoundDuration(int16_t stream);
     int32_t GetSoundDurationEx(int16_t stream, double& fileMs, int32_t reserved); // from version 7
+    // Not a member of the control: what the loaded sound announced of its length and what its decoding
+    // found, for the program's own look at a damaged file. Journals nothing, fails nothing; all -1 for a
+    // stream that holds no file.
+    audioengine::SoundLengths LoadedLengths(int16_t stream);
     // A file's length without loading it (no stream), ms; negative on failure. From version 4.
     int32_t GetSoundFileDuration(const QString& nativePath);
     // 1 playing (also while fading out), 2 paused, 3 stopped (loaded, stopped or ended), 0 nothing.

@@ -8,6 +8,10 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <utility>
 
 namespace sockets {
@@ -105,6 +109,29 @@ std::optional<QHostAddress> ResoutHote(const QString& hote) {
     return info.addresses().first();
 }
 
+// The machine's own address that the route to `cible` leaves from (loopback for a loopback target): a
+// socket opened to send is bound there, so that it hears nothing from the machine's other addresses.
+// Every address when the system names none (no route, or not IPv4).
+QHostAddress AdresseVers(const QHostAddress& cible) {
+    bool ipv4 = false;
+    const quint32 v4 = cible.toIPv4Address(&ipv4);
+    if (!ipv4) return QHostAddress(QHostAddress::Any);
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return QHostAddress(QHostAddress::AnyIPv4);
+    sockaddr_in vers{};
+    vers.sin_family = AF_INET;
+    vers.sin_port = htons(9);
+    vers.sin_addr.s_addr = htonl(v4);
+    sockaddr_in depuis{};
+    socklen_t taille = sizeof depuis;
+    // A UDP connect sends nothing: the system only chooses the route and its source address.
+    const bool vu = ::connect(fd, reinterpret_cast<const sockaddr*>(&vers), sizeof vers) == 0 &&
+                    ::getsockname(fd, reinterpret_cast<sockaddr*>(&depuis), &taille) == 0 &&
+                    depuis.sin_addr.s_addr != htonl(INADDR_ANY);
+    ::close(fd);
+    return vu ? QHostAddress(ntohl(depuis.sin_addr.s_addr)) : QHostAddress(QHostAddress::AnyIPv4);
+}
+
 QHostAddress AdresseSimple(const QHostAddress& adresse) {
     bool ipv4 = false;
     const quint32 v4 = adresse.toIPv4Address(&ipv4);
@@ -166,6 +193,7 @@ void Winsock::Bind(int portLocal, const QString& adresseLocale) {
     }
     OuvreUdp(adresse, portLocal);
     localPort_ = portLocal;
+    ouvertPourEnvoyer_ = false;
 }
 
 void Winsock::Connect() {
@@ -223,14 +251,18 @@ void Winsock::SendData(const QString& texte) {
         if (tcp_->write(octets) < 0) LeveQt(tcp_->error());
         return;
     }
-    if (etat_ != EtatSocket::Ouvert) {
-        Libere();
-        OuvreUdp(QHostAddress::AnyIPv4, localPort_);
-    }
     if (remoteHost_.trimmed().isEmpty() || remotePort_ < 1 || remotePort_ > 65535)
         Leve(ErreurWinsock::ArgumentInvalide);
     const std::optional<QHostAddress> cible = ResoutHote(remoteHost_);
     if (!cible) Leve(ErreurWinsock::HoteIntrouvable);
+    // A socket the send opens is no wider than its link: bound to the address its target is reached
+    // from, and opened again there when a new target lies on another route.
+    const QHostAddress locale = AdresseVers(*cible);
+    if (etat_ != EtatSocket::Ouvert || (ouvertPourEnvoyer_ && udp_ && udp_->localAddress() != locale)) {
+        Libere();
+        OuvreUdp(locale, localPort_);
+        ouvertPourEnvoyer_ = true;
+    }
     {
         Appel appel(appelEnCours_);
         if (udp_->writeDatagram(octets, *cible, static_cast<quint16>(remotePort_)) < 0) LeveQt(udp_->error());

@@ -85,7 +85,8 @@ public:
     // Closes the socket; no Fermeture event follows.
     void Close();
     // UDP: one datagram to RemoteHost:RemotePort, the socket opened on LocalPort first when it is not
-    // open. TCP: the bytes to the peer (40020 unless connected). The SendComplete event follows.
+    // open, on the one address of this computer that reaches the target (a send opens nothing wider).
+    // TCP: the bytes to the peer (40020 unless connected). The SendComplete event follows.
     void SendData(const QString& texte);
     // UDP: the datagram of the DataArrival event being raised (each datagram is read once). TCP:
     // everything received and not read yet.
@@ -120,6 +121,7 @@ private:
     Protocole protocole_ = Protocole::TCP;
     int etat_ = EtatSocket::Ferme;
     int localPort_ = 0;
+    bool ouvertPourEnvoyer_ = false; // opened by a send, on the address of its target's route
     QString remoteHost_;
     int remotePort_ = 0;
     QString remoteHostIP_;

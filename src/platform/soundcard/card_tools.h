@@ -21,6 +21,8 @@
 // 5 paused.
 // No events: the program polls; every query answers at once without touching the disk.
 
+#include "platform/audioengine/sound_lengths.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -140,6 +142,10 @@ public:
     virtual int16_t TOOLStreamGetInfo(int32_t handle, int16_t direction, int32_t mask, int32_t& position,
                                       int32_t& remaining, std::array<char, kFileNameSize>& fileName,
                                       int32_t& unused) = 0;
+    // Not a call of the card maker's library: what the file loaded on an output stream announced of its
+    // length and what its decoding found, for the program's own look at a damaged file. Sets no last
+    // error; all -1 for a stream that holds no file.
+    virtual audioengine::SoundLengths loadedLengths(int32_t handle, int32_t mask) = 0;
     // Tempo of every stream of the pipe, pitch kept; 0.5 to 2.
     virtual int16_t TOOLPipeSetStretch(int32_t handle, float ratio) = 0;
     virtual int16_t TOOLFileInfo(const QString& path, int16_t d, int32_t& u1, int32_t& u2, int32_t& u3,

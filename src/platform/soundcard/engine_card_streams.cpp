@@ -27,6 +27,12 @@ bool running(StreamStatus s) {
 
 } // namespace
 
+audioengine::SoundLengths EngineCardTools::loadedLengths(int32_t handle, int32_t mask) {
+    Pipe* pipe = pipeOf(handle, int16_t(0));
+    const Voice* v = pipe ? voiceOf(*pipe, streamOf(*pipe, mask)) : nullptr;
+    return v ? v->lengthsMs() : audioengine::SoundLengths{};
+}
+
 int16_t EngineCardTools::load(Pipe& pipe, int s, const QString& path, int64_t start, int64_t loopStart,
                               int64_t end, bool loop, int32_t fadeIn, int32_t fadeOut, float level,
                               int16_t curve, std::shared_ptr<std::atomic<bool>> growing) {

@@ -149,6 +149,7 @@ public:
     int16_t TOOLStreamPause(int32_t output, int32_t input, int32_t mask, int16_t pause) override;
     int16_t TOOLStreamStop(int32_t output, int32_t input, int32_t mask, int32_t fadeOut) override;
     int16_t TOOLStreamGetStatus(int32_t handle, int16_t direction, int32_t mask, int16_t& status) override;
+    audioengine::SoundLengths loadedLengths(int32_t handle, int32_t mask) override;
     int16_t TOOLStreamGetInfo(int32_t handle, int16_t direction, int32_t mask, int32_t& position,
                               int32_t& remaining, std::array<char, kFileNameSize>& fileName,
                               int32_t& unused) override;
