@@ -3,6 +3,7 @@
 #include "catalogue/etat_btr.h"
 #include "catalogue/historique_btr.h"
 #include "foundation/boites_messages.h"
+#include "foundation/boites_sans_operateur.h"
 #include "foundation/catalogue_messages.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -21,6 +22,29 @@ constexpr int64_t InactiviteRedemarrageMs = 300000;
 // The licence status: its report shows no history.
 constexpr int16_t StatutLicences = 161;
 
+// What an unattended station's operator is told in place of a lost server's report.
+const QString TexteServeurPerdu =
+    QStringLiteral("Le programme a rencontré un problème de connexion au serveur.\r\n\r\n"
+                   "Veuillez vérifier la connectique de votre réseau.");
+
+QString EnteteRapport() {
+    return TexteMessageNumero(QStringLiteral("Internet"), 8) + QStringLiteral(" :");
+}
+
+// The status a report's text names on its second line ("Err:" and the number); -1 when it is no
+// report.
+int StatutDuRapport(const QString& texte) {
+    if (!texte.startsWith(EnteteRapport().trimmed())) return -1;
+    const qsizetype debut = texte.indexOf(QStringLiteral("\nErr:"));
+    if (debut < 0) return -1;
+    qsizetype fin = debut + 5;
+    while (fin < texte.size() && texte[fin].isDigit())
+        ++fin;
+    bool ok = false;
+    const int statut = texte.mid(debut + 5, fin - debut - 5).toInt(&ok);
+    return ok ? statut : -1;
+}
+
 bool DemandeRestauration(int16_t statut) {
     return statut == 2 || statut == 14 || statut == 15 || statut == 19 || statut == 30 ||
            (statut == StatutBTr::CleIntrouvable && AppelBTr.Operation == OperationBTr::Suppression);
@@ -35,9 +59,8 @@ QString NomFichier(int16_t base, int16_t fichier) {
 QString TexteRapport(int16_t base, int16_t fichier, const QString& cle) {
     const int16_t statut = AppelBTr.Statut;
     if (statut == StatutBTr::Succes) return {};
-    QString texte = TexteMessageNumero(QStringLiteral("Internet"), 8) + QStringLiteral(" :") +
-                    NomFichier(base, fichier) + QStringLiteral("  (") + NomExecutable() + u')' +
-                    QStringLiteral("  (") +
+    QString texte = EnteteRapport() + NomFichier(base, fichier) + QStringLiteral("  (") + NomExecutable() +
+                    u')' + QStringLiteral("  (") +
                     FormatDateHeure(HorlogeCourante().Maintenant(), QStringLiteral("dd/MM/yyyy HH:MM:SS")) +
                     QStringLiteral(")\n");
     texte += BTrTexteStatut(statut, cle) + u'\n';
@@ -132,8 +155,7 @@ bool BTrErreur(int16_t base, int16_t fichier, const QString& cle, const QString&
             } else {
                 TraceLogEncadre(-1, -1, -1, QStringLiteral("Network Pervasive errors |Err: %1").arg(statut),
                                 QStringLiteral("="), false);
-                texte = QStringLiteral("Le programme a rencontré un problème de connexion au serveur.\r\n\r\n"
-                                       "Veuillez vérifier la connectique de votre réseau.");
+                texte = TexteServeurPerdu;
             }
         });
     }
@@ -153,4 +175,14 @@ bool BTrErreur(int16_t base, int16_t fichier, const QString& cle, const QString&
     if (reponse != ReponseMsg::Abandon) return false;
     p.Etape(91, [] { ApplicationTerminate(false); });
     return true;
+}
+
+void FermeRapportsServeurAbsent() {
+    const QString perdu = TexteServeurPerdu.trimmed();
+    FermeBoitesSansAttente([&](const QString& texte) {
+        if (texte == perdu) return true;
+        const int statut = StatutDuRapport(texte);
+        return statut >= 0 && (StatutPassagerBTr(static_cast<int16_t>(statut)) ||
+                               statut == StatutBTr::FichierNonOuvertProgramme);
+    });
 }

@@ -13,3 +13,7 @@ bool BTrErreur(int16_t base, int16_t fichier, const QString& cle, const QString&
 
 // "Err:" + the status's text + a line feed; statuses 11 and 12 show the key (the path of an open).
 QString BTrTexteStatut(int16_t statut, const QString& cle);
+
+// Closes the reports left on the screen that said the catalogue server was away, refused the login or
+// that a file was not open: once the base's files are open, they no longer hold.
+void FermeRapportsServeurAbsent();

@@ -60,6 +60,14 @@ public:
         return true;
     }
 
+    void Ferme(const std::function<bool(const QString& texte)>& concerne) override {
+        OublieFermees();
+        const QList<QPointer<QMessageBox>> ouvertes = ouvertes_;
+        for (const QPointer<QMessageBox>& b : ouvertes)
+            if (b && concerne(b->text())) b->close();
+        OublieFermees();
+    }
+
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override {
         if (evenement->type() == QEvent::Show && objet->isWidgetType()) {
@@ -128,6 +136,10 @@ int AfficheBoiteSansAttente(const QString& invite, int boutons, const QString& t
     const int style = boutons & ~MasqueBoutons;
     Essaie([&] { EcranSansAttenteCourant().Affiche(invite.trimmed(), style, titre.trimmed()); });
     return Boutons(boutons) == BoutonsMsg::AbandonReessayerIgnorer ? ReponseMsg::Ignorer : ReponseMsg::OK;
+}
+
+void FermeBoitesSansAttente(const std::function<bool(const QString& texte)>& concerne) {
+    Essaie([&] { EcranSansAttenteCourant().Ferme(concerne); });
 }
 
 EcranSansAttente& EcranSansAttenteCourant() {

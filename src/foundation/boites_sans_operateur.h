@@ -10,6 +10,7 @@
 // click or key met waits as it always did.
 
 #include <QString>
+#include <functional>
 
 // Marks the work it spans as started from outside; scopes nest.
 class SansOperateur {
@@ -31,6 +32,9 @@ bool BoiteSansAttente(int boutons);
 // or Ignore for the report.
 int AfficheBoiteSansAttente(const QString& invite, int boutons, const QString& titre);
 
+// Closes the boxes left on the screen whose text `concerne` picks: what they said no longer holds.
+void FermeBoitesSansAttente(const std::function<bool(const QString& texte)>& concerne);
+
 // Where such a box is shown: a window left open on the screen, or a test's recorder.
 class EcranSansAttente {
 public:
@@ -38,6 +42,8 @@ public:
     // Shows the box without waiting for its click (the same text and title already shown are brought
     // to the front rather than shown twice); false when nothing can show it (no screen).
     virtual bool Affiche(const QString& texte, int style, const QString& titre) = 0;
+    // Closes the boxes still shown whose text `concerne` picks.
+    virtual void Ferme(const std::function<bool(const QString& texte)>& concerne) = 0;
 };
 
 EcranSansAttente& EcranSansAttenteCourant();

@@ -37,6 +37,7 @@
 #include "wall/installation_mur.h"
 #include "wall/labels_options.h"
 #include "wall/mur.h"
+#include "wall/spectre_cartouche.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -219,5 +220,8 @@ bool Frm_Main::Form_Load(const QString& ligneCommande, std::unique_ptr<ServicesD
         FrmMain::MiseEnVeilleForcee();
     });
     OuvreOngletsSauvegardes();
+    // The removal questions the start met wait for the operator beside a working wall: posted last, so
+    // that they come once the window is shown.
+    p.Etape(270, [&] { QTimer::singleShot(0, this, [] { Mur::DemandeSuppressionsRetenues(); }); });
     return true;
 }

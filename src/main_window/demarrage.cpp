@@ -1,5 +1,6 @@
 #include "main_window/demarrage.h"
 
+#include "catalogue/btr_erreur.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/ouverture_btr.h"
 #include "foundation/boites_messages.h"
@@ -172,10 +173,13 @@ void ReprendChargementsDemarrage() {
     const SansOperateur reprise;
     p.Etape(10, [] { BaseOuverte = BTr_Ouverture(NoStationCourante, 0, QString(), -1); });
     if (!BaseOuverte) return;
+    // What the start's boxes said of the server no longer holds.
+    p.Etape(15, [] { FermeRapportsServeurAbsent(); });
     Trace(QStringLiteral("Catalogue server: back after the start: the start's loads are done again: the "
-                         "saved bank's carts on the wall's empty positions, the lists"));
-    p.Etape(20, [] { CompleteBanque(); });
-    p.Etape(30, [] { Listes::ReInitData(QStringLiteral("FrmMain:ReprendChargementsDemarrage")); });
+                         "lists, the saved bank's carts on the wall's empty positions"));
+    // The artists first, as at the start: the carts' faces name theirs from them.
+    p.Etape(20, [] { Listes::ReInitData(QStringLiteral("FrmMain:ReprendChargementsDemarrage")); });
+    p.Etape(30, [] { CompleteBanque(); });
     p.Etape(40, [] { Listes::ComboNature_Click(); });
     Trace(QStringLiteral("Catalogue server: back after the start: the start's loads are done"));
 }

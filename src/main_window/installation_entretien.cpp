@@ -40,6 +40,7 @@ public:
     void PrepareMenuCartouche(QMenu& menu, int16_t c) override { FrmMain::PrepareMenuCartouche(menu, c); }
     // Every layout of the left column sets the web-stream panel up (the stream's first time only).
     void InitFluxWeb() override { InitGeneralFluxWeb(0); }
+    bool DemarrageEnCours() override { return !DemarrageTermine; }
 };
 
 // What the network asks of the main window: a relayed key replayed through the key map.

@@ -13,6 +13,7 @@ void ReinitialiseEtatMur() {
     NiveauxVisibles = false;
     ProgressionAffichee = {};
     ProgressionAfficheeIntro = {};
+    QuestionsSuppressionRetenues = {};
     FenetreMur() = FenetrePrincipaleMur();
     ReinitialisePrechargePolices();
 }

@@ -24,6 +24,8 @@ inline bool NiveauxVisibles = false;
 // and on the intro view; a redraw of the face sets both back to 0.
 inline std::array<int32_t, NbTuiles> ProgressionAffichee{};
 inline std::array<int32_t, NbTuiles> ProgressionAfficheeIntro{};
+// The carts whose removal question the start met: asked once the window is shown (spectre_cartouche.h).
+inline std::array<bool, NbTuiles> QuestionsSuppressionRetenues{};
 
 // The main window as the wall's layout sees it.
 struct FenetrePrincipaleMur {

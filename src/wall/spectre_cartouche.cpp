@@ -5,6 +5,7 @@
 #include "carts/tableur_cartouches.h"
 #include "foundation/boites_messages.h"
 #include "foundation/erreurs.h"
+#include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "state_machine/machine_etats.h"
@@ -13,7 +14,9 @@
 #include "wall/etat_mur.h"
 #include "wall/face_cartouche.h"
 #include "wall/tuile_cartouche.h"
+#include "wall/voisins_mur.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -54,6 +57,21 @@ void DemandeSuppression(int16_t cartouche) {
     const QString son = SonDeLaCartouche(cartouche);
     QString& garde = SonsGardes()[static_cast<size_t>(cartouche)];
     if (!son.isEmpty() && garde == son) return;
+    // The question waits for the operator: asked now, it would hold the start and every command queued
+    // behind it. Once one is held, so are those met before they are asked (the window's first layout,
+    // as it is shown).
+    if (Voisin<FrmMainMur>().DemarrageEnCours() ||
+        std::ranges::any_of(QuestionsSuppressionRetenues, [](bool r) { return r; })) {
+        bool& retenue = QuestionsSuppressionRetenues[static_cast<size_t>(cartouche)];
+        if (!retenue)
+            TraceLog(-1, -1, -1,
+                     QStringLiteral("Sound file not found: cart ") +
+                         Tuile(cartouche).LabelIdCartouche.Caption +
+                         QStringLiteral(": asked once the start-up has ended"),
+                     false, true);
+        retenue = true;
+        return;
+    }
     garde.clear();
     const TuileCartouche& t = Tuile(cartouche);
     const QString question = QStringLiteral("Fichier son non trouvé pour la cartouche: ") +
@@ -119,6 +137,13 @@ void Redessine(Procedure& p, int16_t cartouche) {
     }
 }
 } // namespace
+
+void DemandeSuppressionsRetenues() {
+    const std::array<bool, NbTuiles> retenues = QuestionsSuppressionRetenues;
+    QuestionsSuppressionRetenues = {};
+    for (int16_t c = 0; c < NbTuiles; ++c)
+        if (retenues[static_cast<size_t>(c)]) AfficherSpectreSpecifique(c, true);
+}
 
 void CaleIntroSurOnde(TuileCartouche& t) {
     ControleTuile& intro = t.PictureBMPCartoucheIntro;

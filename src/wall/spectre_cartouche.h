@@ -14,6 +14,10 @@ namespace Mur {
 // cart starts again from column 0.
 void AfficherSpectreSpecifique(int16_t NoCartouche, bool Sens);
 
+// Asks, once the start-up has ended and the window is shown, the removal questions its face redraws
+// met: each cart held is redrawn, and asked about when its sound is still not found.
+void DemandeSuppressionsRetenues();
+
 // The intro view takes the waveform picture's left, top, height, width and back colour.
 void CaleIntroSurOnde(TuileCartouche& tuile);
 

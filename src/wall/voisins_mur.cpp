@@ -46,6 +46,10 @@ void MenusMur::AfficherMenuIncidents(const QPoint& ecran) {
 void FrmMainMur::InitFluxWeb() {
     NonRepondu("FrmMainMur::InitFluxWeb");
 }
+bool FrmMainMur::DemarrageEnCours() {
+    NonRepondu("FrmMainMur::DemarrageEnCours");
+    return false;
+}
 void MenusMur::MenuFenetreFlottante(bool) {
     NonRepondu("MenusMur::MenuFenetreFlottante");
 }

@@ -47,6 +47,8 @@ public:
     // The web-stream panel's set-up, run by every layout of the left column unless the players'
     // activation is deferred.
     virtual void InitFluxWeb();
+    // True while the main window's start-up runs (unanswered: false).
+    virtual bool DemarrageEnCours();
 };
 
 // The menu window and the program's menus.

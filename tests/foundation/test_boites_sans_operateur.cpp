@@ -10,6 +10,10 @@
 #include "support/ecran_sans_attente.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
+#include "support/sous_x11.h"
+
+#include <QApplication>
+#include <QMessageBox>
 
 namespace {
 
@@ -84,6 +88,44 @@ TEST_F(BoitesSansOperateurTest, ScopesNest) {
         EXPECT_TRUE(OperateurAbsent());
     }
     EXPECT_FALSE(OperateurAbsent());
+}
+
+// The real screen, on an X11 screen: a box left open is closed by the program once what it said no longer
+// holds; the others stay.
+class EcranReelX11 : public BoitesSansOperateurTest {
+protected:
+    void SetUp() override {
+        BoitesSansOperateurTest::SetUp();
+        InstalleEcranSansAttente(nullptr);
+    }
+    static QStringList Visibles() {
+        QStringList textes;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) textes << b->text();
+        textes.sort();
+        return textes;
+    }
+};
+
+TEST_F(EcranReelX11, AnOpenBoxIsClosedOnceWhatItSaidNoLongerHolds) {
+    if (!EnfantSousX11()) GTEST_SKIP() << "run on its own X11 screen by EcranReelSousX11";
+    const SansOperateur dehors;
+    AfficheBoiteSansAttente(QStringLiteral("Serveur absent"), BoutonsMsg::OK, QStringLiteral("Rotalier"));
+    AfficheBoiteSansAttente(QStringLiteral("Autre chose"), BoutonsMsg::OK, QStringLiteral("Rotalier"));
+    QApplication::processEvents();
+    ASSERT_EQ(Visibles(), (QStringList{QStringLiteral("Autre chose"), QStringLiteral("Serveur absent")}));
+    FermeBoitesSansAttente([](const QString& texte) { return texte.startsWith(u"Serveur"); });
+    QApplication::processEvents();
+    EXPECT_EQ(Visibles(), QStringList{QStringLiteral("Autre chose")});
+    FermeBoitesSansAttente([](const QString&) { return true; });
+    QApplication::processEvents();
+    EXPECT_EQ(Visibles(), QStringList{});
+}
+
+TEST(EcranReelSousX11, AnOpenBoxIsClosedOnceWhatItSaidNoLongerHolds) {
+    const std::optional<ResultatX11> resultat = LanceSousX11(QStringLiteral("EcranReelX11.*"));
+    ASSERT_TRUE(resultat) << "xvfb-run is not installed: scripts/installe.sh installs xvfb";
+    EXPECT_TRUE(resultat->Reussi()) << resultat->sortie.toStdString();
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 // away at the start, or refusing the login then, is joined when it comes back: the base's files open
 // late and the start's loads are done again.
 
+#include "carts/son_morceau.h"
 #include "carts/tableur_cartouches.h"
 #include "catalogue/etat_btr.h"
+#include "foundation/boites_messages.h"
 #include "foundation/chemins.h"
 #include "foundation/cp1252.h"
 #include "foundation/etat_programme.h"
@@ -32,6 +34,7 @@
 #include "support/journaux_test.h"
 #include "support/lignes_log.h"
 #include "support/serveur_pg.h"
+#include "wall/tuile_cartouche.h"
 
 #include <QFile>
 #include <QTreeWidget>
@@ -285,6 +288,41 @@ TEST_F(CatalogueRevenuTest, AServerAwayAtTheStartIsJoinedWhenItComesBack) {
     ASSERT_TRUE(Charge("A5", 2));
     EXPECT_EQ(Etat(4), 1);
     EXPECT_EQ(Code(4), StationDemo::CodeMorceau(0, 2));
+}
+
+// The boxes the start left on the screen about the server (its loss, its files not open) are closed once
+// it is joined, and the carts the join puts back name their artists as after an ordinary start.
+TEST_F(CatalogueRevenuTest, TheLateJoinPutsTheCartsBackWithTheirArtistsAndClosesTheStartsBoxes) {
+    Arrete();
+    ASSERT_TRUE(Charge());
+    const auto duServeur = [](const QString& texte) {
+        return texte.startsWith(BoiteReseau) || texte.contains(QStringLiteral("\nErr:9003\n")) ||
+               texte.contains(QStringLiteral(": Network error\n"));
+    };
+    const auto ouvertsDuServeur = [&] {
+        QStringList t;
+        for (const QString& texte : ecran.Ouvertes())
+            if (duServeur(texte)) t << texte;
+        return t;
+    };
+    ASSERT_FALSE(ouvertsDuServeur().isEmpty()) << ecran.textes.join('\n').toStdString();
+    ASSERT_FALSE(ecran.Commencant(BoiteReseau).isEmpty());
+    // A box of another kind, shown meanwhile, stays.
+    AfficheBoiteSansAttente(QStringLiteral("Autre chose"), BoutonsMsg::OK, QStringLiteral("Rotalier"));
+    Horloge_().Avance(5000);
+    Redemarre();
+    ASSERT_TRUE(AttendReprise()) << LignesJournal().join('\n').toStdString();
+    BanqueAuMur();
+    EXPECT_EQ(ouvertsDuServeur(), QStringList{});
+    EXPECT_TRUE(ecran.Ouvertes().contains(QStringLiteral("Autre chose")));
+    for (const int c : {0, 3}) {
+        const QString code = Tableur().TextMatrix(TableurCartouches::Ligne(c), ColCart::Artiste);
+        const QString nom = NomArtiste(code, QString());
+        ASSERT_FALSE(nom.trimmed().isEmpty()) << c;
+        EXPECT_EQ(Tuile(static_cast<int16_t>(c)).LabelCartoucheArtiste.Caption,
+                  QString(nom).replace(u'-', u' ').replace(QStringLiteral(" & "), QStringLiteral(" && ")))
+            << c;
+    }
 }
 
 TEST_F(CatalogueRevenuTest, ALoginRefusedAtTheStartIsJoinedOnceThePasswordFileIsMended) {

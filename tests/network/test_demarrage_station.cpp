@@ -4,6 +4,7 @@
 // wait for a click, and the program still answers a probe.
 
 #include "carts/tableur_cartouches.h"
+#include "foundation/boites_messages.h"
 #include "foundation/chemins.h"
 #include "foundation/cp1252.h"
 #include "foundation/fichiers_ini.h"
@@ -42,7 +43,8 @@ public:
 class DemarrageStationTest : public ChargementStationTest {
 protected:
     void SetUp() override {
-        optionsDemo = {"--morceaux", "2", "--secondes", "2", "--sans-banque"};
+        optionsDemo = {"--morceaux", "2", "--secondes", "2"};
+        if (!avecBanque) optionsDemo << "--sans-banque";
         ChargementStationTest::SetUp();
         InstalleReseau();
         montre.maintenant = Horloge_().maintenant;
@@ -87,6 +89,8 @@ protected:
         return textes;
     }
 
+    // The demo tool's first bank on the wall.
+    bool avecBanque = false;
     // The program's clock, which also lets the test act at each of its yields.
     HorlogeAVue montre;
     PairUdp station{"127.0.0.2"};
@@ -174,6 +178,63 @@ TEST_F(DemarrageStationTest, ARemotePlayOfACartWithoutItsSoundHoldsNothing) {
         TextesIncidents().filter(QString::fromUtf8("Box not waited for: Pas de fichier son associé")).size(),
         1);
     EXPECT_NE(Etat(0), 3);
+}
+
+// The demo station with its first bank (A1 a song) on the wall at the start.
+class DemarrageBanqueTest : public DemarrageStationTest {
+protected:
+    DemarrageBanqueTest() { avecBanque = true; }
+};
+
+// The start meets a cart whose sound path is a folder: the start ends, the question whether to remove
+// the cart comes after it and waits for the operator while the wall works, and a Load sent during the
+// start is carried out meanwhile.
+TEST_F(DemarrageBanqueTest, AMissingSoundsQuestionHoldsNeitherTheStartNorTheQueuedCommands) {
+    const int port0 = PortLibre(), port1 = PortLibre();
+    PrepareLiens(port0, port1);
+    const QString code = StationDemo::CodeMorceau(0, 1);
+    const QString dossier = racine.Natif(StationDemo::DossierNature(0));
+    const QStringList sons = QDir(dossier).entryList({code + QStringLiteral(".*")}, QDir::Files);
+    ASSERT_FALSE(sons.isEmpty()) << dossier.toStdString();
+    for (const QString& son : sons) {
+        ASSERT_TRUE(QFile::remove(dossier + u'/' + son));
+        ASSERT_TRUE(QDir(dossier).mkdir(son)) << "a folder in the sound's place";
+    }
+    const QString autre = StationDemo::CodeMorceau(0, 2);
+    bool envoyes = false;
+    montre.aChaqueCession = [&] {
+        if (envoyes || DemarrageTermine || !FrmMainBis() || !FrmMainBis()->Ecoute(0)) return;
+        station.Envoie("<Do:Load><Cart:A6><Song:" + autre + ">", port0);
+        envoyes = true;
+    };
+    QStringList questions;
+    bool pendantLeDemarrage = false, chargeePendantLaQuestion = false;
+    Dialogues_().pendantQuestion = [&](const DialoguesFactices::Question& q) {
+        if (!q.texte.startsWith(QString::fromUtf8("Fichier son non trouvé pour la cartouche: "))) return;
+        questions << q.texte;
+        if (!DemarrageTermine) {
+            pendantLeDemarrage = true;
+            return;
+        }
+        // The operator takes a while to answer; the program works meanwhile.
+        chargeePendantLaQuestion = Jusqua([] { return Etat(5) == 1; });
+        Dialogues_().reponsesMsg.push_front(ReponseMsg::Non);
+    };
+    InstalleHorloge(&montre);
+    ASSERT_TRUE(Charge());
+    // Shown as the program shows it once loaded: its first layout draws the faces again.
+    fenetre->show();
+    ASSERT_TRUE(envoyes) << "the links were bound during the start";
+    ASSERT_TRUE(Jusqua([&] { return !questions.isEmpty(); }));
+    EXPECT_FALSE(pendantLeDemarrage) << "asked while the start was held";
+    EXPECT_TRUE(questions[0].startsWith(QString::fromUtf8("Fichier son non trouvé pour la cartouche: A1: ")))
+        << questions[0].toStdString();
+    EXPECT_TRUE(chargeePendantLaQuestion) << "the Load queued during the start waited for the answer";
+    EXPECT_EQ(Tableur().TextMatrix(6, ColCart::Morceau).trimmed(), autre);
+    EXPECT_EQ(Etat(0), 1) << "kept: the answer was Non";
+    EXPECT_EQ(Journal().filter("Sound file not found: cart A1: asked once the start-up has ended").size(), 1);
+    EXPECT_TRUE(RepondSonde(port0));
+    EXPECT_EQ(questions.filter(QString::fromUtf8("la cartouche: A1: ")).size(), 1) << "asked once";
 }
 
 } // namespace

@@ -19,6 +19,17 @@ public:
         styles << style;
         return true;
     }
+    void Ferme(const std::function<bool(const QString& texte)>& concerne) override {
+        for (const QString& texte : Ouvertes())
+            if (concerne(texte)) fermees << texte;
+    }
+    // The texts shown and not closed since.
+    QStringList Ouvertes() const {
+        QStringList t;
+        for (const QString& texte : textes)
+            if (!fermees.contains(texte)) t << texte;
+        return t;
+    }
     // The texts shown that begin so.
     QStringList Commencant(const QString& debut) const {
         QStringList t;
@@ -28,5 +39,7 @@ public:
     }
 
     QStringList textes, titres;
+    // The texts closed by the program, in the order it closed them.
+    QStringList fermees;
     QList<int> styles;
 };

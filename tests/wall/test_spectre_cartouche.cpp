@@ -9,6 +9,7 @@
 #include "wall/couleurs_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/spectre_cartouche.h"
+#include "wall/voisins_mur.h"
 
 namespace {
 
@@ -167,6 +168,42 @@ TEST_F(SpectreCartouche, HidingTheFaceHidesOutlineAndPictures) {
     EXPECT_FALSE(t.PictureBMPCartouche.Visible);
     EXPECT_FALSE(t.PictureBMPCartoucheIntro.Visible);
     EXPECT_EQ(ProgressionAfficheeIntro[31], 0);
+}
+
+// The main window while it starts: the removal question waits for the start's end, asked once for each
+// cart, and only about a sound still missing then.
+class FenetreQuiDemarre final : public FrmMainMur {
+public:
+    bool DemarrageEnCours() override { return enCours; }
+    bool enCours = true;
+};
+
+TEST_F(SpectreCartouche, TheQuestionsTheStartMeetsAreAskedOnceItHasEnded) {
+    FenetreQuiDemarre fenetre;
+    SurchargeVoisin<FrmMainMur>(&fenetre);
+    constexpr int16_t Autre = 10;
+    Charge("C:\\Sons\\absent.s48", "2400", "1");
+    Tableur().DefinitTextMatrix(Autre + 1, ColCart::Fichier, "C:\\Sons\\plus-tard.s48");
+    Tableur().DefinitTextMatrix(Autre + 1, ColCart::Duree, "2400");
+    Tableur().DefinitTextMatrix(Autre + 1, ColCart::Etat, "1");
+    for (int i = 0; i < 2; ++i) {
+        Mur::AfficherSpectreSpecifique(Cart, true);
+        Mur::AfficherSpectreSpecifique(Autre, true);
+    }
+    EXPECT_TRUE(Dialogues_().questions.isEmpty()) << "none during the start";
+    // The other cart's sound is there by the end of the start.
+    racine.EcritFichier("C:\\Sons\\plus-tard.s48", Trames(100, 32768));
+    fenetre.enCours = false;
+    Dialogues_().reponsesMsg.push_back(ReponseMsg::Non);
+    Mur::DemandeSuppressionsRetenues();
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_TRUE(Dialogues_().questions[0].texte.startsWith(
+        QString::fromUtf8("Fichier son non trouvé pour la cartouche: B2: Mon titre")));
+    EXPECT_TRUE(Tuile(Autre).PictureBMPCartouche.Visible) << "drawn once its sound is found";
+    EXPECT_FALSE(Tuile(Autre).PictureBMPCartouche.Image.isNull());
+    Mur::DemandeSuppressionsRetenues();
+    EXPECT_EQ(Dialogues_().questions.size(), 1) << "asked once";
+    SurchargeVoisin<FrmMainMur>(nullptr);
 }
 
 } // namespace
