@@ -52,12 +52,17 @@ bool EcritFichier(const QString& fichier, const QList<CleIni>& cles) {
     // Keys written behind before these go first: an older value must not land over this one.
     profile::WaitForWrites(*natif);
     const QList<profile::PendingKey> edition = EnAttente(cles);
-    const auto fait = profile::RewriteFile(
-        *natif, [&](const QByteArray& actuel, bool) { return EditeIni(actuel, edition); });
+    QByteArray ecrits;
+    const auto fait = profile::RewriteFile(*natif, [&](const QByteArray& actuel, bool) {
+        ecrits = EditeIni(actuel, edition);
+        return ecrits;
+    });
     OublieFichierIni(*natif);
     OublieFichiersMemorises();
     JournaliseVerrousRepris();
-    return fait == profile::Rewrite::Done;
+    if (fait != profile::Rewrite::Done) return false;
+    GardeCopieIni(*natif, ecrits);
+    return true;
 }
 
 // A file too large to be an INI file of ours is damaged: a write would rewrite it whole, and its keys
