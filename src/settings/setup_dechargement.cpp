@@ -100,7 +100,7 @@ void FrmSetup::Form_Unload() {
     TraceLog(-1, -1, -1, QStringLiteral("Unload_FrmSetup: End"), false, true);
     p.Etape(130, [&] {
         QString nomDate;
-        TraceLogForce(nomDate);
+        TraceLogFinal(nomDate);
     });
     LogActif = false;
 }
