@@ -18,6 +18,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -85,6 +87,21 @@ void JournaliseEchecsDifferes() {
     JournaliseVerrousRepris();
     for (const QString& echec : profile::TakeWriteFailures())
         TraceLog(-1, -1, -1, QStringLiteral("Err: EcritureIniDifferee: Not written: ") + echec, false, true);
+}
+
+std::mutex& VerrouEchecs() {
+    static std::mutex m;
+    return m;
+}
+
+QStringList& Echecs() {
+    static QStringList e;
+    return e;
+}
+
+void NoteEchec(const QString& fichier) {
+    std::scoped_lock l(VerrouEchecs());
+    if (!Echecs().contains(fichier)) Echecs().append(fichier);
 }
 
 // A line break or NUL would let the text start a key or a section of its own.
@@ -168,7 +185,13 @@ bool EcritureIniLot(const QString& fichier, const QList<CleIni>& cles) {
     if (ecrit) return toutes;
     p.Etape(50, [&] { File_RemoveFlag(fichier, AttributLectureSeule); });
     p.Etape(51, [&] { ecrit = EcritFichier(fichier, retenues); });
+    if (!ecrit) NoteEchec(fichier);
     return ecrit && toutes;
+}
+
+QStringList EcrituresIniEchouees() {
+    std::scoped_lock l(VerrouEchecs());
+    return std::exchange(Echecs(), {});
 }
 
 bool EcritureIniDifferee(const QString& fichier, const QString& section, const QString& cle,
