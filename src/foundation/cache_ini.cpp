@@ -1,9 +1,17 @@
 #include "foundation/cache_ini.h"
 
+#include "foundation/chemins.h"
+#include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "foundation/octets_ini.h"
+#include "foundation/seams.h"
+#include "platform/profile/locked_file.h"
+#include "platform/profile/whole_file.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <atomic>
 #include <mutex>
@@ -68,10 +76,90 @@ void SignaleDommages(const QString& natif, const TexteIni& t) {
                        .arg(natif));
 }
 
-std::shared_ptr<const profile::ValueIndex> Analyse(const QString& natif, QFile& f) {
+// One of the program's own settings files (the family in the settings folder).
+bool EstFichierSettings(const QString& natif) {
+    if (DossierDesSettings.trimmed().isEmpty()) return false;
+    const auto dossier = CheminNatif(DossierDesSettings);
+    if (!dossier) return false;
+    const QFileInfo f(natif);
+    return QDir::cleanPath(f.absolutePath()) == QDir::cleanPath(*dossier) &&
+           f.fileName().startsWith(QStringLiteral("ZQ3_Rotalier"), Qt::CaseInsensitive) &&
+           f.suffix().compare(QStringLiteral("Ini"), Qt::CaseInsensitive) == 0;
+}
+
+bool Entier(const TexteIni& t) {
+    return !t.nul && t.plusLongue <= LongueurLigneSuspecteIni && !DommageIni(t);
+}
+
+// Where a damaged settings file is kept as it was: beside its copy, named after the moment it was found.
+QString NomDeCote(const QString& natif) {
+    const QString base = CopieEntiereIni(natif) + QStringLiteral(".Damaged-") +
+                         HorlogeCourante().Maintenant().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString nom = base;
+    for (int i = 2; QFileInfo::exists(nom); ++i)
+        nom = base + u'-' + QString::number(i);
+    return nom;
+}
+
+QByteArray LitCopie(const QString& natif) {
+    QFile f(CopieEntiereIni(natif));
+    return f.open(QIODevice::ReadOnly) ? f.read(TailleMaxIni + 1) : QByteArray();
+}
+
+// A settings file that does not read whole: named in the log, kept aside as it is, and mended in its
+// place from its last whole copy, so that the keys the cut took are neither lost now nor written over at
+// the next save. The bytes now in the file.
+QByteArray RepareSettings(const QString& natif, const QByteArray& octets, const QString& dommage) {
+    Journalise(QStringLiteral("Err: LectureIni: Settings file damaged (%1): %2").arg(dommage, natif));
+    const QString cote = NomDeCote(natif);
+    QDir().mkpath(QFileInfo(cote).absolutePath());
+    if (FautesCourantes().Faute(cote, OperationFichier::Ecriture) != 0 ||
+        profile::ReplaceWhole(cote, octets) != 0) {
+        Journalise(QStringLiteral("Err: LectureIni: The damaged settings file could not be kept aside, "
+                                  "left as it is: ") +
+                   natif);
+        return octets;
+    }
+    Journalise(QStringLiteral("Warning: LectureIni: Damaged settings file kept as: ") + cote);
+    const QByteArray copie = LitCopie(natif);
+    if (copie.isEmpty()) {
+        Journalise(QStringLiteral("Warning: LectureIni: No whole copy to take its lost keys from: ") + natif);
+        return octets;
+    }
+    QStringList reprises;
+    const QByteArray repare = RepareIni(octets, copie, reprises);
+    bool remplace = false;
+    const auto fait = profile::RewriteFile(natif, [&](const QByteArray& actuel, bool) {
+        remplace = actuel == octets;
+        return remplace ? repare : actuel;
+    });
+    if (fait != profile::Rewrite::Done || !remplace) {
+        Journalise(QStringLiteral("Err: LectureIni: The damaged settings file could not be mended: ") +
+                   natif);
+        return octets;
+    }
+    for (const QString& r : reprises)
+        Journalise(
+            QStringLiteral("Warning: LectureIni: Taken from the last whole copy: %1 %2").arg(natif, r));
+    return repare;
+}
+
+// The values of the file's bytes; refait: the file was mended in the meantime (its identity
+// is no longer the one read).
+std::shared_ptr<const profile::ValueIndex> Analyse(const QString& natif, QFile& f, bool& refait) {
     LeCache().analyses.fetch_add(1, std::memory_order_relaxed);
-    const TexteIni t = DecoupeIni(f.read(TailleMaxIni + 1));
+    const QByteArray octets = f.read(TailleMaxIni + 1);
+    TexteIni t = DecoupeIni(octets);
     SignaleDommages(natif, t);
+    if (!t.nul && t.plusLongue <= LongueurLigneSuspecteIni && EstFichierSettings(natif)) {
+        if (const auto dommage = DommageIni(t)) {
+            const QByteArray maintenant = RepareSettings(natif, octets, *dommage);
+            refait = maintenant != octets;
+            if (refait) t = DecoupeIni(maintenant);
+        } else {
+            GardeCopieIni(natif, octets);
+        }
+    }
     return std::make_shared<const profile::ValueIndex>(t.lignes);
 }
 
@@ -99,9 +187,23 @@ LectureFichierIni LitFichierIni(const QString& natif) {
         Garde(natif, id, nullptr);
         return Resultat(nullptr);
     }
-    auto valeurs = Analyse(natif, f);
-    Garde(natif, id, valeurs);
+    bool refait = false;
+    auto valeurs = Analyse(natif, f, refait);
+    if (!refait) Garde(natif, id, valeurs);
     return Resultat(valeurs);
+}
+
+QString CopieEntiereIni(const QString& natif) {
+    const QFileInfo f(natif);
+    return f.absolutePath() + QStringLiteral("/Copies/") + f.fileName();
+}
+
+void GardeCopieIni(const QString& natif, const QByteArray& octets) {
+    if (octets.isEmpty() || !EstFichierSettings(natif) || !Entier(DecoupeIni(octets))) return;
+    const QString copie = CopieEntiereIni(natif);
+    if (LitCopie(natif) == octets || FautesCourantes().Faute(copie, OperationFichier::Ecriture) != 0) return;
+    QDir().mkpath(QFileInfo(copie).absolutePath());
+    (void)profile::ReplaceWhole(copie, octets);
 }
 
 void OublieFichierIni(const QString& natif) {

@@ -6,6 +6,7 @@
 
 #include "platform/profile/profile_text.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -28,6 +29,17 @@ LectureFichierIni LitFichierIni(const QString& natif);
 
 // The file was written: its next read parses it again.
 void OublieFichierIni(const QString& natif);
+
+// The last copy of a settings file of the program that read whole, kept under the same name in the
+// sub-folder "Copies" of its folder. A settings file
+// that reads damaged (a last line without its end, a line that is neither a section, a key nor a
+// comment) is named in the log, kept aside as it was and mended in place from that copy, each key taken
+// from the copy with a log line.
+QString CopieEntiereIni(const QString& natif);
+
+// After a whole read or a write of a settings file: its bytes, when they read whole, become its last
+// whole copy. Nothing for another file.
+void GardeCopieIni(const QString& natif, const QByteArray& octets);
 
 // Parses made since the start, for tests and benchmarks.
 int64_t AnalysesIni();

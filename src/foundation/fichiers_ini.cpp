@@ -18,6 +18,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -52,12 +54,17 @@ bool EcritFichier(const QString& fichier, const QList<CleIni>& cles) {
     // Keys written behind before these go first: an older value must not land over this one.
     profile::WaitForWrites(*natif);
     const QList<profile::PendingKey> edition = EnAttente(cles);
-    const auto fait = profile::RewriteFile(
-        *natif, [&](const QByteArray& actuel, bool) { return EditeIni(actuel, edition); });
+    QByteArray ecrits;
+    const auto fait = profile::RewriteFile(*natif, [&](const QByteArray& actuel, bool) {
+        ecrits = EditeIni(actuel, edition);
+        return ecrits;
+    });
     OublieFichierIni(*natif);
     OublieFichiersMemorises();
     JournaliseVerrousRepris();
-    return fait == profile::Rewrite::Done;
+    if (fait != profile::Rewrite::Done) return false;
+    GardeCopieIni(*natif, ecrits);
+    return true;
 }
 
 // A file too large to be an INI file of ours is damaged: a write would rewrite it whole, and its keys
@@ -80,6 +87,21 @@ void JournaliseEchecsDifferes() {
     JournaliseVerrousRepris();
     for (const QString& echec : profile::TakeWriteFailures())
         TraceLog(-1, -1, -1, QStringLiteral("Err: EcritureIniDifferee: Not written: ") + echec, false, true);
+}
+
+std::mutex& VerrouEchecs() {
+    static std::mutex m;
+    return m;
+}
+
+QStringList& Echecs() {
+    static QStringList e;
+    return e;
+}
+
+void NoteEchec(const QString& fichier) {
+    std::scoped_lock l(VerrouEchecs());
+    if (!Echecs().contains(fichier)) Echecs().append(fichier);
 }
 
 // A line break or NUL would let the text start a key or a section of its own.
@@ -163,7 +185,13 @@ bool EcritureIniLot(const QString& fichier, const QList<CleIni>& cles) {
     if (ecrit) return toutes;
     p.Etape(50, [&] { File_RemoveFlag(fichier, AttributLectureSeule); });
     p.Etape(51, [&] { ecrit = EcritFichier(fichier, retenues); });
+    if (!ecrit) NoteEchec(fichier);
     return ecrit && toutes;
+}
+
+QStringList EcrituresIniEchouees() {
+    std::scoped_lock l(VerrouEchecs());
+    return std::exchange(Echecs(), {});
 }
 
 bool EcritureIniDifferee(const QString& fichier, const QString& section, const QString& cle,

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // The longest value a read gives: the family's programs read into 255 characters, so a longer value is
@@ -37,6 +38,10 @@ struct CleIni {
 // A key that EcritureIni would refuse is left out and makes the result false; false too when the file
 // could not be written (then no key is written).
 bool EcritureIniLot(const QString& fichier, const QList<CleIni>& cles);
+
+// The files whose write failed (after its retries) since the last call, each once, in their order: a
+// caller that saves many keys tells its user afterwards.
+QStringList EcrituresIniEchouees();
 
 // Clears attribute bits of a file. Only the read-only bit (1) exists here: it is the owner's missing
 // write permission; the other bits leave the file as it is.

@@ -14,6 +14,16 @@
 // nobody's and is never counted. The program's own entry traces (the log option "DebugLog") while it
 // carries out a sender's message are not the sender's lines: they are written whole while the sender's
 // lines are, and left out with them (counted as "Debug") once the sender's second is over its bound.
+//
+// The bound is on what a sender makes the program write without a command carried out: every line of a
+// message that the program obeys is written. Past the bound, the lines of a message (named by its text,
+// from its receipt to its interpretation) are held back, the newest LignesRetenuesExpediteur a sender; once
+// the message turns out to be a command carried out (CommandeExpediteurExecutee), they are written in
+// their order (its own, and those of the oldest receipt held back of its text) and the rest of its
+// lines as they come; held back for a second and not claimed, they are
+// left out and counted like the others. A command's lines still draw on the sender's second and
+// allowance, and past CommandesParSecondeExpediteur commands in a second (a peer in a loop) the
+// commands' lines are bound as the others are.
 
 #include <QString>
 #include <cstdint>
@@ -26,12 +36,25 @@ constexpr int64_t OctetsParSecondeExpediteur = 24 * 1024;
 // then holds at most 96 + 60 x 12 KiB of a sender's lines, with one summary line a second.
 constexpr int64_t ReserveOctetsExpediteur = 96 * 1024;
 constexpr int64_t OctetsSoutenusExpediteur = 12 * 1024;
+// Commands of a sender carried out in one second whose lines are all written: five times a station's
+// pace (one command each 200 ms).
+constexpr int CommandesParSecondeExpediteur = 25;
+// Lines of a sender's messages held back past the bound until a command is carried out.
+constexpr int LignesRetenuesExpediteur = 2 * LignesParSecondeExpediteur;
+
+// A line made by TraceLog, as it would be written.
+struct LigneRetenue {
+    QString ligne;
+    bool peutEcrire = true;
+};
 
 // Names the sender ("address" or "address:port"; the address is the sender) of the lines logged while
 // the object lives. Scopes nest: the innermost names the sender. An empty sender names nobody.
 class PorteeExpediteur {
 public:
-    explicit PorteeExpediteur(const QString& expediteur);
+    // message: the text of the message handled (empty: none), which ties its receipt's lines to its
+    // interpretation's.
+    explicit PorteeExpediteur(const QString& expediteur, const QString& message = {});
     ~PorteeExpediteur();
     PorteeExpediteur(const PorteeExpediteur&) = delete;
     PorteeExpediteur& operator=(const PorteeExpediteur&) = delete;
@@ -49,14 +72,23 @@ public:
 
 private:
     QString adresse_;
+    QString message_;
+    uint64_t numero_;
+    mutable bool obei_ = false; // a command of the message was carried out
     const PorteeExpediteur* englobante_;
-    friend bool AdmetLigneExpediteur(const QString&, bool, bool);
+    friend bool AdmetLigneExpediteur(const QString&, bool, bool, const LigneRetenue&);
+    friend void CommandeExpediteurExecutee();
 };
 
 // TraceLog's question for each line: false when the line is left out (counted against the sender named
 // now). Always true while no sender is named. An entry trace (trace) is never counted against the
 // sender: it goes with the sender's lines.
-bool AdmetLigneExpediteur(const QString& texte, bool versIncidents, bool trace = false);
+bool AdmetLigneExpediteur(const QString& texte, bool versIncidents, bool trace = false,
+                          const LigneRetenue& faite = {});
+
+// The message handled now is a command the program carries out: its lines held back are written, and
+// its further lines are not bounded.
+void CommandeExpediteurExecutee();
 
 // The summary lines of the senders whose second is over; the log's tick calls it.
 void ResumeExpediteurs();

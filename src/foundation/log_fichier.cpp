@@ -120,6 +120,7 @@ void LimiteAttente() {
 void EchecEcriture(Procedure& p, int32_t ligne, const ErreurVB& erreur) {
     EtatLogFichier& e = EtatErreurLog;
     e.tickDernierEchec = GetTickCount64();
+    e.numeroDernierEchec = erreur.Numero();
     if (!e.echecSignale) {
         e.echecSignale = true;
         p.Signale(ligne, erreur);
@@ -127,9 +128,20 @@ void EchecEcriture(Procedure& p, int32_t ligne, const ErreurVB& erreur) {
     LimiteAttente();
 }
 
+// Room for the lines waiting, and some: a disk that was full is tried again at once.
+bool PlaceRevenue() {
+    const auto natif = CheminNatif(DossierLog);
+    if (!natif) return false;
+    int64_t attente = 0;
+    for (const QString& l : ListeLog().Items())
+        attente += l.size() + 2;
+    return OctetsLibresNatif(*natif) > attente + 64 * 1024;
+}
+
 bool EnAttenteApresEchec() {
     const EtatLogFichier& e = EtatErreurLog;
-    return e.tickDernierEchec && GetTickCount64() - *e.tickDernierEchec < DelaiNouvelEssaiLogMs;
+    if (!e.tickDernierEchec || GetTickCount64() - *e.tickDernierEchec >= DelaiNouvelEssaiLogMs) return false;
+    return e.numeroDernierEchec != NumErreur::DisquePlein || !PlaceRevenue();
 }
 
 // Deletes the log files of the folder whose date lies more than 45 days back; nothing but log files is
@@ -265,6 +277,24 @@ void AussiSurErreurStandard(const QString& texte) {
 
 void TraceLogForce(QString& nomDate) {
     Ecriture(nomDate, false);
+}
+
+void TraceLogFinal(QString& nomDate) {
+    EtatLogFichier& e = EtatErreurLog;
+    e.tickDernierEchec.reset();
+    Ecriture(nomDate, false);
+    if (!e.tickDernierEchec || ListeLog().NbItems() == 0) return;
+    const QStringList lignes = ListeLog().Items();
+    const QString entete =
+        QStringLiteral("ZQ3_Rotalier: the log file could not be written (Err:%1 %2): its last %3 "
+                       "lines follow\n")
+            .arg(e.numeroDernierEchec)
+            .arg(DescriptionErreur(e.numeroDernierEchec))
+            .arg(lignes.size());
+    std::fputs(entete.toLocal8Bit().constData(), stderr);
+    for (const QString& l : lignes)
+        std::fputs((l + u'\n').toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
 }
 
 void TraceLogEnAttente() {

@@ -5,7 +5,8 @@
 //
 // No line is lost to a file that cannot be written: the buffer keeps its lines (the oldest dropped past
 // LignesMaxEnAttente, one line counting them), the failure is reported once, and the file is tried again
-// at most once a minute.
+// at most once a minute; a full disk as soon as it has room again. What the program's last write could
+// not put in the file goes to its standard error.
 
 #include <QDateTime>
 #include <QString>
@@ -31,6 +32,7 @@ struct EtatLogFichier {
     // The tick count of the last failed write, while the file cannot be written.
     std::optional<int64_t> tickDernierEchec;
     bool echecSignale = false;
+    int32_t numeroDernierEchec = 0; // the error of that write
     // Lines dropped from the buffer while the file could not be written (the first line counts them).
     int64_t lignesAbandonnees = 0;
     bool ecritureEnCours = false;
@@ -43,6 +45,10 @@ inline EtatLogFichier EtatErreurLog;
 // today's date, YYYYMMDD. A call made while a write is going on (from a line that the write itself logs)
 // returns at once: its lines go with the next write.
 void TraceLogForce(QString& nomDate);
+
+// The program's last write of its log, tried whatever the wait after a failure; the lines it could not
+// write go to the standard error, after a line that says why, rather than be lost.
+void TraceLogFinal(QString& nomDate);
 
 // The main timer's part of the log: writes the buffer once its oldest line has waited AttenteMaxLogMs,
 // unless a cart's start holds the writes. Lines logged in between go in the same write. The lines are

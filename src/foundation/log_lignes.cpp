@@ -77,22 +77,28 @@ QString LigneLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& 
 
 bool TraceLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& texte, bool versIncidents,
               bool peutEcrire) {
-    if (!AdmetLigneExpediteur(texte, versIncidents, EstLigneDebug(champ2, champ3))) return false;
     const QString ligne = LigneLog(champ1, champ2, champ3, texte);
+    if (!AdmetLigneExpediteur(texte, versIncidents, EstLigneDebug(champ2, champ3),
+                              LigneRetenue{ligne, peutEcrire}))
+        return false;
+    EcritLigneLog(ligne, versIncidents, peutEcrire);
+    return true;
+}
+
+void EcritLigneLog(const QString& ligne, bool versIncidents, bool peutEcrire) {
     if (versIncidents) {
         ListeTextes& incidents = ListeIncidents();
         if (incidents.NbItems() > 1000) incidents.Vide();
         incidents.Ajoute(HorlogeCourante().Maintenant().toString(QStringLiteral("dd/MM")) + u' ' + ligne);
         NouvelIncident = true;
     }
-    if (!LogActif) return true;
+    if (!LogActif) return;
     ListeLog().Ajoute(ligne);
     if (!EtatErreurLog.tickPremiereEnAttente) EtatErreurLog.tickPremiereEnAttente = GetTickCount64();
     if (DossierLog.isEmpty() || Val(TexteLimiteLog()) > ListeLog().NbItems() || LogSuspendu || !peutEcrire)
-        return true;
+        return;
     QString date;
     TraceLogForce(date);
-    return true;
 }
 
 QString NombreEnMilliers(qint64 nombre) {

@@ -46,6 +46,8 @@ QString TexteEchappe(const QString& texte);
 // False when the line was left out: one outside sender's lines past its rate (lignes_expediteur.h).
 bool TraceLog(int16_t champ1, int16_t champ2, int16_t champ3, const QString& texte, bool versIncidents,
               bool peutEcrire);
+// A line already made (its stamp and fields) written as TraceLog writes it, past every bound.
+void EcritLigneLog(const QString& ligne, bool versIncidents, bool peutEcrire);
 void TraceLogDebug(const QString& texte);
 void TraceLogEncadre(int16_t champ1, int16_t champ2, int16_t champ3, const QString& texte,
                      const QString& remplissage, bool versIncidents);

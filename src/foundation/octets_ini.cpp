@@ -117,16 +117,95 @@ TexteIni DecoupeIni(const QByteArray& octets) {
     return t;
 }
 
-QByteArray EditeIni(const QByteArray& actuel, const QList<profile::PendingKey>& cles) {
-    if (actuel.size() > TailleMaxIni) return actuel;
-    TexteIni t = DecoupeIni(actuel);
+namespace {
+
+// Writes the key into the text, its other lines' bytes kept.
+void EcritCle(TexteIni& t, const QString& section, const QString& cle, const QString& valeur) {
     const auto change = [&](qsizetype i, bool inseree) {
         if (inseree)
             t.brutes.insert(i, LigneBrute{{}, {}, true});
         else
             t.brutes[i].refaite = true;
     };
+    profile::SetValue(t.lignes, section, cle, valeur, change);
+}
+
+enum class GenreLigne { Blanche, Commentaire, Section, Cle, Etrangere };
+
+GenreLigne GenreDe(const QString& ligne) {
+    const QString l = ligne.trimmed();
+    if (l.isEmpty()) return GenreLigne::Blanche;
+    if (l.startsWith(u';') || l.startsWith(u'#')) return GenreLigne::Commentaire;
+    if (l.startsWith(u'[') && l.contains(u']')) return GenreLigne::Section;
+    return l.contains(u'=') ? GenreLigne::Cle : GenreLigne::Etrangere;
+}
+
+QString NomSection(const QString& ligne) {
+    const QString l = ligne.trimmed();
+    return l.mid(1, l.lastIndexOf(u']') - 1).trimmed();
+}
+
+bool DerniereCoupee(const TexteIni& t) {
+    if (t.brutes.isEmpty() || !t.brutes.last().fin.isEmpty()) return false;
+    const GenreLigne g = GenreDe(t.lignes.last());
+    return g != GenreLigne::Blanche && g != GenreLigne::Commentaire;
+}
+
+} // namespace
+
+QByteArray EditeIni(const QByteArray& actuel, const QList<profile::PendingKey>& cles) {
+    if (actuel.size() > TailleMaxIni) return actuel;
+    TexteIni t = DecoupeIni(actuel);
     for (const profile::PendingKey& c : cles)
-        profile::SetValue(t.lignes, c.section, c.key, c.value, change);
+        EcritCle(t, c.section, c.key, c.value);
+    return Assemble(t);
+}
+
+std::optional<QString> DommageIni(const TexteIni& t) {
+    for (qsizetype i = 0; i < t.lignes.size(); ++i)
+        if (GenreDe(t.lignes[i]) == GenreLigne::Etrangere)
+            return QStringLiteral("line %1 is neither a section, a key nor a comment").arg(i + 1);
+    if (DerniereCoupee(t)) return QStringLiteral("its last line has no line end");
+    return std::nullopt;
+}
+
+QByteArray RepareIni(const QByteArray& abime, const QByteArray& copie, QStringList& reprises) {
+    TexteIni t = DecoupeIni(abime);
+    // The key of a last line cut short: its value may be cut too.
+    QString sectionCoupee, cleCoupee;
+    const bool coupee = DerniereCoupee(t);
+    QString section;
+    for (qsizetype i = 0; i < t.lignes.size(); ++i) {
+        const GenreLigne g = GenreDe(t.lignes[i]);
+        if (g == GenreLigne::Section) section = NomSection(t.lignes[i]);
+        if (coupee && i + 1 == t.lignes.size() && g == GenreLigne::Cle) {
+            sectionCoupee = section;
+            cleCoupee = t.lignes[i].left(t.lignes[i].indexOf(u'=')).trimmed();
+        }
+    }
+    for (qsizetype i = t.lignes.size() - 1; i >= 0; --i)
+        if (GenreDe(t.lignes[i]) == GenreLigne::Etrangere) {
+            t.lignes.removeAt(i);
+            t.brutes.removeAt(i);
+        }
+    if (!t.brutes.isEmpty() && t.brutes.last().fin.isEmpty() && !t.brutes.last().refaite)
+        t.brutes.last().refaite = true;
+    const profile::ValueIndex presentes(t.lignes);
+    const TexteIni c = DecoupeIni(copie);
+    section.clear();
+    for (const QString& ligne : c.lignes) {
+        const GenreLigne g = GenreDe(ligne);
+        if (g == GenreLigne::Section) section = NomSection(ligne);
+        if (g != GenreLigne::Cle || section.isEmpty()) continue;
+        const qsizetype egal = ligne.indexOf(u'=');
+        const QString cle = ligne.left(egal).trimmed();
+        const bool laCoupee = !cleCoupee.isEmpty() &&
+                              section.compare(sectionCoupee, Qt::CaseInsensitive) == 0 &&
+                              cle.compare(cleCoupee, Qt::CaseInsensitive) == 0;
+        if (!laCoupee && presentes.Find(section, cle)) continue;
+        if (reprises.contains(u'[' + section + QStringLiteral("] ") + cle, Qt::CaseInsensitive)) continue;
+        EcritCle(t, section, cle, ligne.mid(egal + 1));
+        reprises << u'[' + section + QStringLiteral("] ") + cle;
+    }
     return Assemble(t);
 }

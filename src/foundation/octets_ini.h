@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 // The largest INI file read or rewritten: the program's files hold a few kilobytes; a bigger one is
 // damaged, and reading it would stall the caller.
@@ -41,3 +42,14 @@ TexteIni DecoupeIni(const QByteArray& octets);
 // The file's bytes with the keys written, in their order, by the INI text rules; a file larger than
 // TailleMaxIni comes back as it is (its writers refuse it first).
 QByteArray EditeIni(const QByteArray& actuel, const QList<profile::PendingKey>& cles);
+
+// What makes a settings file's text not whole, or nothing: its last line without its end (the file was
+// cut short), or a line that is neither a section, a key, a comment nor blank (what a cut leaves). A
+// blank or comment last line without its end holds nothing a cut could have lost.
+std::optional<QString> DommageIni(const TexteIni& t);
+
+// The text of a damaged file mended from its last whole copy: the lines that are neither section, key
+// nor comment left out, its last line ended, and each key of the copy that the text lacks written as an
+// edit would (the key of a last line cut short takes the copy's value). `reprises` gets "[section] key"
+// of each key taken.
+QByteArray RepareIni(const QByteArray& abime, const QByteArray& copie, QStringList& reprises);

@@ -24,6 +24,7 @@
 #include "main_window/utilitaires_fenetre.h"
 #include "platform/pointer/pointer.h"
 #include "running_order/frm_conducteur.h"
+#include "running_order/reconciliation.h"
 #include "running_order/tableur_conducteur.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
@@ -205,6 +206,7 @@ void TimerMain_Timer() {
     p.Etape(150, [] { HeurePoste(); });
     Lecteurs(p);
     p.Etape(160, [] { RejointCatalogue(); });
+    p.Etape(165, [] { Conducteur::EssaieDiffusionsGardees(); });
     // Whatever this tick changed in the left column's model reaches its widgets now.
     p.Etape(170, [] { MontreColonneGauche(); });
     // Last, so that what this tick logged goes with the lines that have waited long enough.

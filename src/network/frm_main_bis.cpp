@@ -121,7 +121,7 @@ void Frm_MainBis::SocketUDP_DataArrival(int index, qint64) {
     const int port = s.RemotePort();
     // Every line this datagram causes counts against its sender: a peer stuck in a loop cannot fill the
     // disk, one at a station's pace loses none.
-    const PorteeExpediteur portee(ip);
+    const PorteeExpediteur portee(ip, texte);
     EtapeSignalee(30, "SocketUDP_DataArrival", [&] {
         if (index < static_cast<int>(Setup().TexteUDPDonneeRecues.size()))
             Setup().TexteUDPDonneeRecues[size_t(index)].DefinitTexte(texte);

@@ -34,6 +34,13 @@ CommandesReseau*& Installees() {
     return commandes;
 }
 
+// A step that carries out the sender's command: every line of the message is written (the per-sender
+// bound is for what a peer makes the program write without a command carried out).
+template <typename F> bool Obeit(Procedure& p, int etape, F&& f) {
+    CommandeExpediteurExecutee();
+    return p.Etape(etape, std::forward<F>(f));
+}
+
 void Trace(const QString& texte) {
     TraceLog(-1, -1, -1, texte, false, true);
 }
@@ -84,13 +91,13 @@ void Web(Procedure& p, const Message& m) {
     Trace(QStringLiteral("UDP: Cart:Web"));
     CommandesReseau& c = Commandes();
     if (Egal(m.action, "Play")) {
-        p.Etape(61, [&] {
+        Obeit(p, 61, [&] {
             const QString flux = ExtraireBalise(m.arrivee.texte, BalisesUDP::Flux);
             if (!Blanc(flux) && Val(flux) - 1 >= 0) c.ChoisitFluxWeb(EntierCourt(Val(flux) - 1));
         });
-        p.Etape(62, [&] { c.GestionBtn(0, 19); });
+        Obeit(p, 62, [&] { c.GestionBtn(0, 19); });
     } else if (Egal(m.action, "Stop")) {
-        p.Etape(63, [&] { c.GestionBtn(0, 23); });
+        Obeit(p, 63, [&] { c.GestionBtn(0, 23); });
     }
 }
 
@@ -106,7 +113,7 @@ void Charge(Procedure& p, const Message& m) {
         return;
     }
     CommandesReseau& c = Commandes();
-    p.Etape(81, [&] {
+    Obeit(p, 81, [&] {
         // An empty cart whose mailbox still holds this code (its load failed, the catalogue's server
         // away) takes it again only through a change of text: "*", which does nothing, goes first, so
         // that a Load repeated once the catalogue answers is carried out.
@@ -114,7 +121,7 @@ void Charge(Procedure& p, const Message& m) {
             c.EcritLabelCartoucheCode(m.cartouche, QStringLiteral("*"));
         c.EcritLabelCartoucheCode(m.cartouche, code);
     });
-    p.Etape(82, [&] { c.AfficherSpectreSpecifique(m.cartouche, true); });
+    Obeit(p, 82, [&] { c.AfficherSpectreSpecifique(m.cartouche, true); });
 }
 
 void Change(Procedure& p, const Message& m) {
@@ -128,7 +135,7 @@ void Change(Procedure& p, const Message& m) {
         Trace(QStringLiteral("UDP: Change refused: a cart is playing"));
         return;
     }
-    p.Etape(89, [&] { Commandes().DefinitIndexListeBanques(m.banque); });
+    Obeit(p, 89, [&] { Commandes().DefinitIndexListeBanques(m.banque); });
 }
 
 // Step 8: the action on the cart (or the bank alone), by the cart's state.
@@ -146,12 +153,12 @@ void Action(Procedure& p, const Message& m) {
             Trace(QStringLiteral("UDP: Cart no free"));
     } else if (Egal(a, "Lock")) {
         if (charge)
-            p.Etape(83, [&] { c.ClickBtnPlayGris(n, 0, -1, 0, 0); });
+            Obeit(p, 83, [&] { c.ClickBtnPlayGris(n, 0, -1, 0, 0); });
         else
             Trace(QStringLiteral("UDP: Cart not loaded"));
     } else if (Egal(a, "Play")) {
         if (charge || etat == 2)
-            p.Etape(84, [&] { c.ClickBtnPlayGris(n, 0, -1, 0, -1); });
+            Obeit(p, 84, [&] { c.ClickBtnPlayGris(n, 0, -1, 0, -1); });
         else if (etat == 3)
             Trace(QStringLiteral("UDP: Cart already playing"));
         else if (etat == 0)
@@ -160,12 +167,12 @@ void Action(Procedure& p, const Message& m) {
             Trace(QStringLiteral("UDP: Cart not locked"));
     } else if (Egal(a, "Stop")) {
         if (etat == 3)
-            p.Etape(86, [&] { c.ClickBtnPlayJaune(n, -1); });
+            Obeit(p, 86, [&] { c.ClickBtnPlayJaune(n, -1); });
         else
             Trace(QStringLiteral("UDP: Cart not On Air"));
     } else if (Egal(a, "UnLock")) {
         if (etat == 2)
-            p.Etape(87, [&] { c.ClickBtnPlayGris(n, -1, -1, 0, 0); });
+            Obeit(p, 87, [&] { c.ClickBtnPlayGris(n, -1, -1, 0, 0); });
         else
             Trace(QStringLiteral("UDP: Cart not locked"));
     } else if (Egal(a, "UnLoad")) {
@@ -174,7 +181,7 @@ void Action(Procedure& p, const Message& m) {
         else if (BanqueVerrouillee())
             Trace(QStringLiteral("UDP: Bank locked: UnLoad refused"));
         else
-            p.Etape(88, [&] { c.GestionBtn(n, 8); });
+            Obeit(p, 88, [&] { c.GestionBtn(n, 8); });
     } else if (Egal(a, "Change")) {
         Change(p, m);
     } else if (!Egal(a, "LockBnk")) {
@@ -187,7 +194,7 @@ void Configuration(Procedure& p, int lien) {
     const FrmSetup& s = Setup();
     for (const QString& reponse :
          MessagesConfiguration(s.ComboNbTranches.Texte(), s.ComboNbCartouchesParTranche.Texte()))
-        p.Etape(90, [&] { EnvoiTexteUDP(lien, reponse, false); });
+        Obeit(p, 90, [&] { EnvoiTexteUDP(lien, reponse, false); });
 }
 
 // Step 10: the notices.
@@ -200,14 +207,14 @@ void Information(Procedure& p, const Message& m) {
         const QString morceau = ExtraireBalise(texte, BalisesUDP::Song);
         if (Blanc(morceau)) return;
         Trace(motLog + QStringLiteral(" update todo for song ") + TexteEchappe(morceau));
-        p.Etape(101, [&] { Commandes().EcritLabelCodeMorceauAMettreAJour(morceau); });
+        Obeit(p, 101, [&] { Commandes().EcritLabelCodeMorceauAMettreAJour(morceau); });
         Trace(motLog + QStringLiteral(" update done"));
     } else if (Egal(mot, "Keyboard")) {
         const QString touches = ExtraireBalise(texte, BalisesUDP::Keys);
         if (Blanc(touches)) return;
         Trace(motLog + QStringLiteral(" Keys: ") + TexteEchappe(touches));
-        p.Etape(102,
-                [&] { Commandes().RejoueClavierReseau(touches, m.arrivee.expediteur, m.arrivee.pairs); });
+        Obeit(p, 102,
+              [&] { Commandes().RejoueClavierReseau(touches, m.arrivee.expediteur, m.arrivee.pairs); });
     } else if (!Egal(mot, "Test")) {
         Trace(QStringLiteral("UDP: Unknow info: '") + TexteEchappe(mot) + u'\'');
     }
@@ -294,7 +301,7 @@ void LabelDataArrivalUDP_Change(int index) {
         Message m{index, LabelDataArrivalUDP(index).Contenu(), {}, -1, -1};
         // What the command logs, its errors included, is its sender's (a queued datagram runs after
         // its receipt, outside the receiver's scope).
-        const PorteeExpediteur portee(m.arrivee.expediteur);
+        const PorteeExpediteur portee(m.arrivee.expediteur, m.arrivee.texte);
         Procedure p(Nom);
         if (!Blanc(m.arrivee.texte)) {
             Trace(QStringLiteral("UDP: Receipt: ") + TexteEchappe(m.arrivee.texte));

@@ -331,7 +331,7 @@ void FrmSetupModeFonctionnement::Recoit(int index, const QString& texte, const Q
         return;
     }
     // Every line this datagram causes counts against its master (lignes_expediteur.h).
-    const PorteeExpediteur portee(adresse);
+    const PorteeExpediteur portee(adresse, texte);
     p.Etape(20, [&] { e.TexteUDPDonneeRecues.DefinitTexte(texte); });
     Trace(QStringLiteral("UDP: Receive Slave <-- Master <From:") + expediteur + u'>' + TexteEchappe(texte));
     // A station does not obey its own datagrams.

@@ -12,6 +12,7 @@
 #include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
+#include "foundation/tailles_fichiers.h"
 #include "foundation/vb.h"
 #include "recorder/nom_fichier.h"
 #include "settings/setup.h"
@@ -213,6 +214,16 @@ bool ZEDOvudaInStreamStart(int16_t pipe, int16_t flux) {
 
 namespace {
 
+// Under what a recording's frames need to be written: the card could not keep the take.
+constexpr int64_t OctetsMinEnregistrement = 64 * 1024;
+
+bool DisquePleinSous(const QString& fichier) {
+    const auto natif = CheminNatif(fichier);
+    if (!natif) return false;
+    const int64_t libres = OctetsLibresNatif(*natif);
+    return libres >= 0 && libres < OctetsMinEnregistrement;
+}
+
 // After the card stopped: the recording beside the song's sound takes its place only when it ran and
 // left a sound that decodes; otherwise it is dropped and the song keeps its sound.
 void JugeEnregistrement() {
@@ -220,9 +231,12 @@ void JugeEnregistrement() {
     const QString fichier = EnregistrementAcote();
     if (fichier.isEmpty()) return;
     QString raison;
+    const bool present = File_Exist(fichier, {}, true);
     if (!r.RecordDemarre)
         raison = QStringLiteral("stopped before its release");
-    else if (!File_Exist(fichier, {}, true))
+    else if ((!present || !SonDecodable(fichier)) && DisquePleinSous(fichier))
+        raison = QStringLiteral("the disk was full");
+    else if (!present)
         raison = QStringLiteral("nothing recorded");
     else if (!SonDecodable(fichier))
         raison = QStringLiteral("the recording does not decode");

@@ -9,10 +9,12 @@
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
+#include "foundation/systeme_info.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 
 #include <cmath>
+#include <deque>
 
 namespace Conducteur {
 
@@ -40,9 +42,35 @@ QString DeuxChiffres(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// The event of the broadcast, sequences "00" to "99" of its start second; false when it is given up.
-bool InsereEvenement(const QDateTime& debut, const QString& code, const QString& titre, int64_t jouees,
-                     int16_t pipe, int16_t flux) {
+enum class Inscription { Faite, Abandonnee, DisquePlein };
+
+// A broadcast whose event could not be written for want of room, with what its record needs.
+struct DiffusionGardee {
+    QDateTime debut;
+    QString code, titre;
+    int64_t jouees = 0;
+    int16_t pipe = 0, flux = 0;
+};
+
+// Many days of plays: past it a full disk loses the newest broadcasts, each with a line.
+constexpr size_t GardeesMax = 10000;
+// The wait between two tries of the kept broadcasts from the main timer.
+constexpr int64_t EssaiGardeesMs = 10000;
+
+std::deque<DiffusionGardee>& Gardees() {
+    static std::deque<DiffusionGardee> g;
+    return g;
+}
+
+int64_t& DernierEssaiGardees() {
+    static int64_t t = 0;
+    return t;
+}
+
+// The event of the broadcast, sequences "00" to "99" of its start second; a full disk writes nothing
+// and is said to the caller, which keeps the broadcast.
+Inscription InsereEvenement(const QDateTime& debut, const QString& code, const QString& titre, int64_t jouees,
+                            int16_t pipe, int16_t flux) {
     const QString date = DateAAAAMMJJ(debut);
     const QTime t = debut.time();
     for (int sequence = 0; sequence <= 99; ++sequence) {
@@ -72,20 +100,24 @@ bool InsereEvenement(const QDateTime& debut, const QString& code, const QString&
                          FormatDateHeure(debut, FormatDate + QStringLiteral(" hh:mm:ss")) +
                          QStringLiteral(" for ") + titre,
                      false, true);
-            return true;
+            return Inscription::Faite;
         }
         if (statut == StatutBTr::CleEnDouble) continue;
+        if (statut == StatutBTr::DisquePlein) return Inscription::DisquePlein;
         // Another failure would fail the same way for every sequence: one report, then given up.
         BTrErreur(BaseCourante, FichierDiffusions, cle, Appelant);
-        return false;
+        return Inscription::Abandonnee;
     }
     TraceLog(-1, pipe, flux,
              QStringLiteral("Historization: every sequence of ") + date + DeuxChiffres(t.hour()) +
                  DeuxChiffres(t.minute()) + DeuxChiffres(t.second()) +
                  QStringLiteral(" used, event given up for ") + titre,
              true, true);
-    return false;
+    return Inscription::Abandonnee;
 }
+
+bool Historise(Procedure& p, const DiffusionGardee& d);
+void CompteDiffusion(Procedure& p, const QString& code);
 
 void CompteMorceau(EnregMorceau& m) {
     using M = EnregMorceau;
@@ -126,16 +158,77 @@ void ReconciliationHistorisation(const DiffusionCartouche& d) {
     const int16_t pipe = Niveau(d.pipe), flux = Niveau(d.flux);
     if (!NatureHistorisee(d.code)) return;
     if (!DiffusionComptee(jouees, prevues, DureeMinimum)) return;
-    bool inscrit = false;
-    p.Etape(70, [&] { inscrit = InsereEvenement(debut, d.code, d.titre, jouees, pipe, flux); });
-    if (!inscrit) return;
-    QString cle = Cadrer(d.code, QStringLiteral(" "), 8);
+    const DiffusionGardee diffusion{debut, d.code, d.titre, jouees, pipe, flux};
+    // The broadcasts kept earlier go first: the file and the counters take them in their order.
+    if (EcritDiffusionsGardees() && Historise(p, diffusion)) return;
+    std::deque<DiffusionGardee>& gardees = Gardees();
+    if (gardees.size() >= GardeesMax) {
+        TraceLog(-1, pipe, flux,
+                 QStringLiteral("Err: Historization: Disk full: broadcast given up, too many kept: ") +
+                     d.titre,
+                 true, true);
+        return;
+    }
+    gardees.push_back(diffusion);
+    TraceLog(-1, pipe, flux,
+             QStringLiteral("Err: Historization: Disk full: broadcast kept until there is room (%1 kept): %2")
+                 .arg(gardees.size())
+                 .arg(d.titre),
+             true, true);
+}
+
+bool EcritDiffusionsGardees() {
+    std::deque<DiffusionGardee>& gardees = Gardees();
+    if (gardees.empty()) return true;
+    Procedure p(Appelant);
+    DernierEssaiGardees() = GetTickCount64();
+    while (!gardees.empty()) {
+        if (!Historise(p, gardees.front())) return false;
+        gardees.pop_front();
+    }
+    TraceLog(-1, -1, -1,
+             QStringLiteral("Historization: every broadcast kept while the disk was full written"), false,
+             true);
+    return true;
+}
+
+void EssaieDiffusionsGardees() {
+    if (Gardees().empty() || GetTickCount64() - DernierEssaiGardees() < EssaiGardeesMs) return;
+    (void)EcritDiffusionsGardees();
+}
+
+size_t DiffusionsGardees() {
+    return Gardees().size();
+}
+
+void OublieDiffusionsGardees() {
+    Gardees().clear();
+    DernierEssaiGardees() = 0;
+}
+
+namespace {
+
+// The event, then the song's and its artists' counters; false when the disk is full (nothing written).
+bool Historise(Procedure& p, const DiffusionGardee& d) {
+    Inscription inscription = Inscription::Abandonnee;
+    p.Etape(70, [&] { inscription = InsereEvenement(d.debut, d.code, d.titre, d.jouees, d.pipe, d.flux); });
+    if (inscription == Inscription::DisquePlein) return false;
+    if (inscription == Inscription::Faite) CompteDiffusion(p, d.code);
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+void CompteDiffusion(Procedure& p, const QString& code) {
+    QString cle = Cadrer(code, QStringLiteral(" "), 8);
     if (Appel(OperationBTr::LectureEgale, cle, FichierMorceaux) != StatutBTr::Succes) return;
     EnregMorceau& m = MorceauBTr();
     p.Etape(90, [&] { CompteMorceau(m); });
     const QString artistes[] = {m.Lit(EnregMorceau::CodesArtistes, 0), m.Lit(EnregMorceau::CodesArtistes, 1)};
     p.Etape(110, [&] {
-        cle = Cadrer(d.code, QStringLiteral(" "), 8);
+        cle = Cadrer(code, QStringLiteral(" "), 8);
         if (Appel(OperationBTr::MiseAJour, cle, FichierMorceaux) != StatutBTr::Succes)
             BTrErreur(BaseCourante, FichierMorceaux, cle, Appelant);
     });
@@ -151,5 +244,7 @@ void ReconciliationHistorisation(const DiffusionCartouche& d) {
         });
     }
 }
+
+} // namespace
 
 } // namespace Conducteur

@@ -5,6 +5,7 @@
 
 #include "state_machine/voisins_machine.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The shortest play, in seconds, that counts as a broadcast (the general initialisation reads it).
@@ -19,6 +20,17 @@ bool NatureHistorisee(const QString& code);
 bool DiffusionComptee(int64_t jouees, int64_t prevues, int32_t minimum);
 
 // From what the take-off path kept of the cart's row (it has cleared the on-air times already).
+// A disk full keeps the broadcast (its event and its counters), written in its order once there is
+// room again: before the next broadcast, or by the main timer's try every ten seconds.
 void ReconciliationHistorisation(const DiffusionCartouche& diffusion);
+
+// The broadcasts kept while the disk was full, written in their order; false while some still wait.
+bool EcritDiffusionsGardees();
+// The main timer's try: EcritDiffusionsGardees at most every ten seconds while any wait.
+void EssaieDiffusionsGardees();
+// How many wait.
+size_t DiffusionsGardees();
+// As at start.
+void OublieDiffusionsGardees();
 
 } // namespace Conducteur

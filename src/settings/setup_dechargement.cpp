@@ -14,6 +14,8 @@
 #include "settings/setup.h"
 #include "settings/voisins_setup.h"
 
+#include <cstdio>
+
 namespace {
 
 bool Oui(const QString& question, const QString& titre) {
@@ -60,6 +62,8 @@ void FrmSetup::Form_KeyUp(int, int shift) {
 
 void FrmSetup::Form_Unload() {
     Procedure p(QStringLiteral("FrmSetup:Form_Unload"));
+    // Only what this unload fails to save is said at its end.
+    (void)EcrituresIniEchouees();
     LiensGPIO& gpio = Voisin<LiensGPIO>();
     p.Etape(30, [&] { gpio.FermeConsoleRAMI(); });
     p.Etape(40, [&] { gpio.ArreteScrutationCarteES(); });
@@ -97,10 +101,19 @@ void FrmSetup::Form_Unload() {
                         QStringLiteral("Level_%1").arg(i), QString::number(SliderVolumeFluxWeb[i].Valeur()));
         });
     p.Etape(110, [&] { gpio.FermePiloteP16R16(); });
+    // Past the window's end no one reads a box: what could not be saved is said where the run's
+    // output goes, and in the log.
+    if (const QStringList echecs = EcrituresIniEchouees(); !echecs.isEmpty()) {
+        const QString texte = QStringLiteral("Settings not saved, the files could not be written: ") +
+                              echecs.join(QStringLiteral(", "));
+        TraceLog(-1, -1, -1, QStringLiteral("Err: ") + texte, true, false);
+        std::fputs((QStringLiteral("ZQ3_Rotalier: ") + texte + u'\n').toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+    }
     TraceLog(-1, -1, -1, QStringLiteral("Unload_FrmSetup: End"), false, true);
     p.Etape(130, [&] {
         QString nomDate;
-        TraceLogForce(nomDate);
+        TraceLogFinal(nomDate);
     });
     LogActif = false;
 }

@@ -5,12 +5,15 @@
 #include "foundation/cache_ini.h"
 #include "foundation/ecriture_differee.h"
 #include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "foundation/octets_ini.h"
 #include "support/fichier_ini_test.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <algorithm>
@@ -248,6 +251,117 @@ TEST_F(IniAbimeTest, TheKeptFilesBearAReaderAndAWriterOnTwoThreads) {
     lecteur.join();
     EXPECT_FALSE(faux);
     EXPECT_EQ(LitFichierIni(natif).valeurs->Find("a", "X"), QStringLiteral("200"));
+}
+
+} // namespace
+
+namespace {
+
+// A settings file cut short: noticed, kept aside, mended from the copy of its last whole read.
+
+class SettingsCoupe : public IniAbimeTest {
+protected:
+    void SetUp() override {
+        IniAbimeTest::SetUp();
+        ASSERT_EQ(NomFichierSettings(), kFichier);
+    }
+    // The file read whole once, so that its copy is kept; then its bytes replaced.
+    void LuPuisRemplace(const QByteArray& entier, const QByteArray& abime) {
+        Ecrit(entier);
+        (void)LectureIni(kFichier, "A", "x", "d");
+        Ecrit(abime);
+        ListeLog().Vide();
+    }
+    QStringList Cotes() const {
+        const QFileInfo info(CopieEntiereIni(Natif()));
+        return QDir(info.absolutePath())
+            .entryList({info.fileName() + QStringLiteral(".Damaged-*")}, QDir::Files);
+    }
+};
+
+const QByteArray kSettingsEntier = "[A]\r\nx=1\r\nNom=Radio Velmora\r\n\r\n[B]\r\ny=2\r\n";
+
+struct CasSettingsCoupe {
+    const char* nom;
+    QByteArray abime;
+    const char* dommage;
+    const char* nomLu; // [A] Nom as read
+    QStringList reprises;
+};
+
+void PrintTo(const CasSettingsCoupe& c, std::ostream* os) {
+    *os << c.nom;
+}
+
+class CoupeTable : public SettingsCoupe, public ::testing::WithParamInterface<CasSettingsCoupe> {};
+
+TEST_P(CoupeTable, TheLostKeysComeFromTheLastWholeCopy) {
+    const CasSettingsCoupe& c = GetParam();
+    LuPuisRemplace(kSettingsEntier, c.abime);
+    EXPECT_EQ(LectureIni(kFichier, "A", "Nom", "d"), c.nomLu);
+    EXPECT_EQ(LectureIni(kFichier, "B", "y", "d"), "2");
+    EXPECT_EQ(
+        LignesLog(QStringLiteral("Err: LectureIni: Settings file damaged (") + c.dommage + "): " + Natif())
+            .size(),
+        1);
+    QStringList reprises;
+    for (const QString& l : LignesLog(QStringLiteral("Taken from the last whole copy: ")))
+        reprises << l.section(Natif() + u' ', 1);
+    EXPECT_EQ(reprises, c.reprises);
+    ASSERT_EQ(Cotes().size(), 1);
+    EXPECT_TRUE(Contenu().endsWith("\r\n"));
+    // A write now edits the mended file: nothing the cut took is lost at the next save.
+    ASSERT_TRUE(EcritureIni(kFichier, "A", "x", "3"));
+    EXPECT_EQ(LectureIni(kFichier, "A", "Nom", "d"), c.nomLu);
+    EXPECT_EQ(LectureIni(kFichier, "B", "y", "d"), "2");
+    EXPECT_EQ(Cotes().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Coupes, CoupeTable,
+    ::testing::Values(CasSettingsCoupe{"cut_in_a_key_name",
+                                       "[A]\r\nx=1\r\nNo",
+                                       "line 3 is neither a section, a key nor a comment",
+                                       "Radio Velmora",
+                                       {"[A] Nom", "[B] y"}},
+                      CasSettingsCoupe{"cut_in_a_value",
+                                       "[A]\r\nx=1\r\nNom=Rad",
+                                       "its last line has no line end",
+                                       "Radio Velmora",
+                                       {"[A] Nom", "[B] y"}},
+                      CasSettingsCoupe{"cut_in_a_section_name",
+                                       "[A]\r\nx=1\r\nNom=Radio Velmora\r\n\r\n[B",
+                                       "line 5 is neither a section, a key nor a comment",
+                                       "Radio Velmora",
+                                       {"[B] y"}},
+                      CasSettingsCoupe{"stray_line_within",
+                                       "[A]\r\nx=1\r\nNom=Radio Velmora\r\n\x01\x02\r\n[B]\r\ny=2\r\n",
+                                       "line 4 is neither a section, a key nor a comment",
+                                       "Radio Velmora",
+                                       {}}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(SettingsCoupe, WithoutAWholeCopyTheDamagedFileIsKeptAsideAndReadAsItStands) {
+    Ecrit("[A]\r\nx=1\r\nNom=Rad");
+    EXPECT_EQ(LectureIni(kFichier, "A", "Nom", "d"), "Rad");
+    EXPECT_EQ(LignesLog(QStringLiteral("No whole copy to take its lost keys from: ") + Natif()).size(), 1);
+    EXPECT_EQ(Cotes().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(CopieEntiereIni(Natif()))) << "a damaged file is never its own copy";
+}
+
+TEST_F(SettingsCoupe, EachSaveRefreshesTheCopyAndAWholeReadWritesNoLine) {
+    Ecrit(kSettingsEntier);
+    EXPECT_EQ(LectureIni(kFichier, "A", "x", "d"), "1");
+    EXPECT_TRUE(LignesLog(QStringLiteral("LectureIni")).isEmpty());
+    ASSERT_TRUE(EcritureIni(kFichier, "C", "z", "9"));
+    QFile copie(CopieEntiereIni(Natif()));
+    ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copie.readAll(), Contenu());
+    // Cut after the save: the key the save added comes back.
+    const QByteArray sauve = Contenu();
+    Ecrit(sauve.left(sauve.size() - 3));
+    EXPECT_EQ(LectureIni(kFichier, "C", "z", "d"), "9");
+    EXPECT_EQ(Contenu(), sauve);
 }
 
 } // namespace

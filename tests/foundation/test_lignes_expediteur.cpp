@@ -170,6 +170,72 @@ TEST_F(LignesExpediteur, PastTheBoundTracesAreLeftOutWithTheSendersLines) {
                   "Log: 200 more lines from 127.0.0.2 not logged in one second: UDP: Receipt: <Do:, Debug"});
 }
 
+// A datagram as the program handles it: its receipt, then its interpretation; a command carried out
+// says so between its checks' lines and its own.
+void TraiteDatagramme(const QString& texte, bool obei, int lignesAvant, int lignesApres) {
+    {
+        const PorteeExpediteur reception(QStringLiteral("127.0.0.2"), texte);
+        TraceLog(-1, -1, -1, "UDP: <From:127.0.0.2:5000>" + texte, false, true);
+    }
+    const PorteeExpediteur interpretation(QStringLiteral("127.0.0.2:5000"), texte);
+    TraceLog(-1, -1, -1, "UDP: Receipt: " + texte, false, true);
+    for (int i = 0; i < lignesAvant; ++i)
+        TraceLog(-1, -1, -1, QStringLiteral("Check %1 of ").arg(i) + texte, false, true);
+    if (obei) CommandeExpediteurExecutee();
+    for (int i = 0; i < lignesApres; ++i)
+        TraceLog(-1, -1, -1, QStringLiteral("Done %1 of ").arg(i) + texte, false, true);
+}
+
+// 20 commands within a second, each writing 20 lines: far past the peer's bound, every line of each is
+// in the log, in its order.
+TEST_F(LignesExpediteur, EveryLineOfACommandCarriedOutIsWritten) {
+    QStringList attendues;
+    for (int c = 0; c < 20; ++c) {
+        const QString texte = QStringLiteral("<Do:%1><Cart:A%2>").arg(c % 2 ? "Stop" : "Play").arg(c % 8 + 1);
+        TraiteDatagramme(texte, true, 6, 12);
+        attendues << "UDP: <From:127.0.0.2:5000>" + texte << "UDP: Receipt: " + texte;
+        for (int i = 0; i < 6; ++i)
+            attendues << QStringLiteral("Check %1 of ").arg(i) + texte;
+        for (int i = 0; i < 12; ++i)
+            attendues << QStringLiteral("Done %1 of ").arg(i) + texte;
+        Horloge_().Avance(40);
+    }
+    Horloge_().Avance(1000);
+    ResumeExpediteurs();
+    EXPECT_EQ(TextesLog(), attendues);
+    EXPECT_GT(attendues.size(), LignesParSecondeExpediteur);
+}
+
+// The same burst with none carried out (a cart not loaded, say): the bound holds, and the lines held
+// back for the messages are summed up once their second is over.
+TEST_F(LignesExpediteur, MessagesNotCarriedOutStayBound) {
+    for (int c = 0; c < 20; ++c) {
+        TraiteDatagramme(QStringLiteral("<Do:Play><Cart:A%1>").arg(c % 8 + 1), false, 6, 12);
+        Horloge_().Avance(40);
+    }
+    Horloge_().Avance(1000);
+    ResumeExpediteurs();
+    EXPECT_EQ(ListeLog().NbItems(), LignesParSecondeExpediteur + 1);
+    ASSERT_EQ(Resumes().size(), 1);
+    EXPECT_TRUE(Resumes()[0].startsWith("Log: 200 more lines from 127.0.0.2 not logged in one second:"))
+        << Resumes()[0].toStdString();
+}
+
+// A flood's lines held back are never written by a later command of another text: it claims its own.
+TEST_F(LignesExpediteur, ACommandClaimsOnlyItsOwnLines) {
+    for (int c = 0; c < 300; ++c)
+        TraiteDatagramme(QStringLiteral("<Do:Bogus%1>").arg(c), false, 0, 0);
+    TraiteDatagramme(QStringLiteral("<Do:Play><Cart:A1>"), true, 1, 1);
+    Horloge_().Avance(1000);
+    ResumeExpediteurs();
+    const QStringList textes = TextesLog();
+    EXPECT_EQ(textes.filter("Bogus").size(), LignesParSecondeExpediteur);
+    EXPECT_EQ(textes.filter("<Cart:A1>").size(), 4);
+    EXPECT_EQ(Resumes(),
+              QStringList{"Log: 400 more lines from 127.0.0.2 not logged in one second: UDP: <From:, "
+                          "UDP: Receipt: <Do:"});
+}
+
 TEST_F(LignesExpediteur, LongLinesAreBoundByTheirBytes) {
     const QString longue = "UDP: Receipt: <Do:" + QString(1000, u'x');
     Envoie("127.0.0.2", 100, {longue});

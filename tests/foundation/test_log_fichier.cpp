@@ -1,3 +1,4 @@
+#include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_entete.h"
 #include "foundation/log_fichier.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 constexpr int64_t kJour = 86400000;
@@ -365,6 +367,42 @@ TEST_F(LogFichierTest, WhileTheFileCannotBeWrittenTheOldestLinesGoAndOneLineCoun
     ASSERT_EQ(lignes.size(), 9 + LignesMaxEnAttente);
     EXPECT_TRUE(lignes[9].endsWith("Log: 10 older lines dropped, the log file could not be written"));
     EXPECT_EQ(lignes.last(), "n3");
+}
+
+// A full disk: the lines wait in the buffer while it stays full, and go to the file at the first write
+// once it has room again, not a minute later.
+TEST_F(LogFichierTest, AFullDiskIsWrittenAgainAsSoonAsItHasRoom) {
+    Fautes_().Ajoute(Natif("20161226.Log"), OperationFichier::Ecriture, NumErreur::DisquePlein);
+    Fautes_().LimiteEspace(Natif(""), 0);
+    Ecrit({"a", "b"});
+    Horloge_().Avance(1000);
+    Ecrit({"c"});
+    EXPECT_GE(ListeLog().NbItems(), 3) << "still full: kept";
+    Fautes_().Vide();
+    Horloge_().Avance(1000);
+    Ecrit({"d"});
+    EXPECT_EQ(ListeLog().NbItems(), 0);
+    const QStringList lignes = Lignes();
+    ASSERT_GE(lignes.size(), 4);
+    EXPECT_EQ(lignes.filter(QRegularExpression("^[a-d]$")), QStringList({"a", "b", "c", "d"}));
+}
+
+// The program's last write on a disk still full: its lines, the last one among them, go to the
+// standard error rather than be lost.
+TEST_F(LogFichierTest, TheLastWriteOnAFullDiskGivesItsLinesToTheStandardError) {
+    Fautes_().Ajoute(Natif("20161226.Log"), OperationFichier::Ecriture, NumErreur::DisquePlein);
+    Fautes_().LimiteEspace(Natif(""), 0);
+    Ecrit({"a"});
+    ListeLog().Ajoute("Unload_FrmSetup: End");
+    testing::internal::CaptureStderr();
+    QString date;
+    TraceLogFinal(date);
+    const QString erreur = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(
+        erreur.startsWith("ZQ3_Rotalier: the log file could not be written (Err:61 Disk full): its last "))
+        << erreur.toStdString();
+    EXPECT_TRUE(erreur.contains("\na\n")) << erreur.toStdString();
+    EXPECT_TRUE(erreur.endsWith("Unload_FrmSetup: End\n")) << erreur.toStdString();
 }
 
 TEST_F(LogFichierTest, LinesLoggedDuringAWriteWaitForTheNext) {

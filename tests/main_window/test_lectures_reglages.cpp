@@ -1,8 +1,9 @@
 // What the foundation reads from the settings in the running program: the program started on the demo
 // station as its main starts it, then the restart path's wait taken from the settings' "RebootTempo",
 // and the log header's address taken from the settings window's address box; the registry's keys that
-// the start reads.
+// the start reads; and a main settings file cut short by a crash read back whole from its last whole copy.
 
+#include "foundation/cache_ini.h"
 #include "foundation/dossiers.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -16,6 +17,7 @@
 #include "settings/setup.h"
 #include "support/doublures.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -73,6 +75,55 @@ TEST_F(ChargementStationTest, TheStartsRegistryReadsCreateTheirKey) {
                            QStringLiteral("ThemeActive"), lu),
               0);
     EXPECT_EQ(lu, QString());
+}
+
+// The main settings file cut in the middle of a line, as a crash in the middle of its write leaves
+// it: the start names it damaged, keeps it aside, takes every key it lost from the copy kept at the last
+// whole read, and the file holds them all again.
+TEST_F(ChargementStationTest, ASettingsFileCutShortIsMendedFromItsLastWholeCopy) {
+    const QString principal = NomFichierSettings();
+    ASSERT_TRUE(
+        EcritureIniLot(principal, {CleIni{QStringLiteral("UDP_IN"), QStringLiteral("Port_1"), "4107"},
+                                   CleIni{QStringLiteral("UDP_OUT"), QStringLiteral("IP_2"), "192.0.2.7"}}));
+    InstalleLeProgramme();
+    ASSERT_TRUE(Charge());
+    const QByteArray entier = racine.LitFichier(principal);
+    const qsizetype coupe = entier.indexOf("Device=0") + 1;
+    ASSERT_GT(coupe, 0);
+    ASSERT_LT(coupe, entier.indexOf("[UDP_IN]"));
+    const QByteArray tronque = entier.left(coupe);
+    racine.EcritFichier(principal, tronque);
+
+    ListeLog().Vide();
+    Relance();
+    ASSERT_TRUE(Charge());
+    FrmSetup& s = ::Setup();
+    EXPECT_EQ(s.TexteUDPPortSource[1].Texte(), "4107");
+    EXPECT_EQ(s.TexteUDPIPCible[2].Texte(), "192.0.2.7");
+    const QString natif = racine.Natif(principal);
+    QString date;
+    TraceLogForce(date);
+    const QString journal =
+        QString::fromLatin1(racine.LitFichier(DossierLog + date + QStringLiteral(".Log")));
+    const auto contient = [&](const QString& texte) { return journal.contains(texte); };
+    EXPECT_TRUE(contient(QStringLiteral("Err: LectureIni: Settings file damaged (line ")));
+    EXPECT_TRUE(contient(QStringLiteral("Taken from the last whole copy: ") + natif + " [UDP_IN] Port_1"));
+    EXPECT_TRUE(contient(QStringLiteral("Taken from the last whole copy: ") + natif + " [UDP_OUT] IP_2"));
+    EXPECT_FALSE(
+        contient(QStringLiteral("Taken from the last whole copy: ") + natif + " [PeripheriquesAudio]"))
+        << "what the cut left is kept";
+    // The file holds its keys again, without the fragment; what the cut left is kept aside.
+    const QByteArray apres = racine.LitFichier(principal);
+    EXPECT_TRUE(apres.contains("[UDP_IN]\r\n") && apres.contains("Port_1=4107\r\n")) << apres.toStdString();
+    EXPECT_FALSE(apres.contains("\r\nD\r\n")) << apres.toStdString();
+    EXPECT_TRUE(apres.endsWith("\r\n"));
+    const QFileInfo info(CopieEntiereIni(natif));
+    const QStringList cote =
+        QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral(".Damaged-*")}, QDir::Files);
+    ASSERT_EQ(cote.size(), 1);
+    QFile f(info.absolutePath() + u'/' + cote[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), tronque);
 }
 
 } // namespace

@@ -293,6 +293,25 @@ TEST_F(PairEnBoucle, APeerInALoopAddsUnderTwoMegabytesOfLogAMinuteAndTheFileStil
     EXPECT_TRUE(contenu.contains("Err:6 (Overflow)"));
 }
 
+// A burst of 20 Plays within one second, among 160 Stops of a cart not on air that take the peer's
+// bound many times over: every line of each Play carried out is in the file, the Stops' are bound.
+TEST_F(PairEnBoucle, EveryCommandCarriedOutInABurstIsInTheLog) {
+    constexpr int Commandes = 20, RefusParCommande = 8;
+    for (int c = 0; c < Commandes; ++c) {
+        for (int i = 0; i < RefusParCommande; ++i)
+            station.Envoie("<Do:Stop><Cart:A1>", port);
+        station.Envoie("<Do:Play><Cart:A1>", port);
+        Synchronise();
+    }
+    Horloge_().Avance(1000);
+    Ecrit();
+    EXPECT_EQ(Appels("ClickBtnPlayGris"), Commandes);
+    EXPECT_EQ(LignesFichier("><Do:Play><Cart:A1>"), Commandes) << "the receiver's line";
+    EXPECT_EQ(LignesFichier("UDP: Receipt: <Do:Play><Cart:A1>"), Commandes);
+    EXPECT_LT(LignesFichier("UDP: Cart not On Air"), Commandes * RefusParCommande);
+    EXPECT_EQ(LignesFichier("more lines from 127.0.0.2 not logged in one second"), 1);
+}
+
 // 1 000 datagrams a second for three minutes of the program's clock, a third of them error reports:
 // each minute adds under 1 MB to the log file, its first as the others, and every command is carried
 // out.

@@ -38,6 +38,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -230,6 +231,23 @@ TEST_F(EnregistrementCarte, EveryFailureKeepsTheSongsPreviousSoundAndAnnouncesNo
         EXPECT_TRUE(envois.isEmpty()) << c.nom;
         EXPECT_TRUE(EnregistrementAcote().isEmpty()) << c.nom;
     }
+}
+
+// The disk of the song's folder full under the take: it is dropped, and the log says the disk was full.
+TEST_F(EnregistrementCarte, ATakeOnAFullDiskIsDroppedAndTheLogSaysWhy) {
+    const QString son = PlaceMorceau();
+    const QByteArray avant = Octets(son);
+    GestionBtnMur(0, 11);
+    GestionBtnMur(0, 14);
+    Fautes_().LimiteEspace(QFileInfo(Natif(son)).absolutePath(), 0);
+    GestionBtnMur(0, 15);
+    Fautes_().Vide();
+    EXPECT_EQ(Octets(son), avant);
+    EXPECT_EQ(
+        ListeLog().Items().filter(QStringLiteral("Recorder: recording dropped (the disk was full)")).size(),
+        1)
+        << ListeLog().Items().join('\n').toStdString();
+    EXPECT_TRUE(ListeLog().Items().filter(QStringLiteral("dropped (nothing recorded)")).isEmpty());
 }
 
 TEST_F(EnregistrementCarte, TheOverwriteModesKeepWhatTheyMustOfTheSongsSound) {

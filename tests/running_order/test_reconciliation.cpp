@@ -11,7 +11,12 @@
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 
 using namespace Conducteur;
 
@@ -228,6 +233,63 @@ TEST_F(Reconciliation_, AllHundredSequencesUsedGivesTheEventUpWithOneError) {
     EXPECT_EQ(Evenements().size(), 100);
     EXPECT_EQ(TextesLogAvec(QStringLiteral("event given up")).size(), 1);
     EXPECT_EQ(Morceau_().Lit(EnregMorceau::NombreDiffusionsJour), 100);
+}
+
+// The base on a small disk of the test's own, filled to its last byte while the station runs: the
+// broadcasts of the plays made meanwhile are kept, and written in their order once there is room again.
+class DisquePleinReconciliation : public Reconciliation_ {
+protected:
+    void SetUp() override {
+        dossier_ = racine.Natif(Donnees);
+        QDir().mkpath(dossier_);
+        if (::mount("tmpfs", dossier_.toLocal8Bit().constData(), "tmpfs", 0, "size=24m") != 0)
+            GTEST_SKIP() << "no small disk of the test's own: " << std::strerror(errno);
+        monte_ = true;
+        Reconciliation_::SetUp();
+    }
+    void TearDown() override {
+        OublieDiffusionsGardees();
+        Reconciliation_::TearDown();
+        if (monte_) ::umount2(dossier_.toLocal8Bit().constData(), MNT_DETACH);
+    }
+    // Fills the disk to its last byte.
+    void Remplit() {
+        QFile f(dossier_ + QStringLiteral("/remplissage"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray bloc(64 * 1024, 'x');
+        while (f.write(bloc) == bloc.size()) {
+        }
+        while (f.write("x", 1) == 1) {
+        }
+        f.close();
+    }
+    void Libere() { ASSERT_TRUE(QFile::remove(dossier_ + QStringLiteral("/remplissage"))); }
+
+    QString dossier_;
+    bool monte_ = false;
+};
+
+TEST_F(DisquePleinReconciliation, TheBroadcastsOfAFullDiskAreWrittenInTheirOrderOnceThereIsRoom) {
+    ReconciliationHistorisation(Diffusion(900, 900));
+    ASSERT_EQ(Evenements().size(), 1);
+    Remplit();
+    for (const int jouees : {700, 500, 300})
+        ReconciliationHistorisation(Diffusion(jouees, jouees));
+    EXPECT_EQ(DiffusionsGardees(), 3u);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Err: Historization: Disk full: broadcast kept")).size(), 3);
+    Libere();
+    // The main timer's try, ten seconds on.
+    Horloge_().Avance(10000);
+    EssaieDiffusionsGardees();
+    EXPECT_EQ(DiffusionsGardees(), 0u);
+    const QList<QByteArray> e = Evenements();
+    ASSERT_EQ(e.size(), 4);
+    // Started 900, 700, 500 and 300 s before 14:22:45, each event with its played length.
+    QStringList debuts;
+    for (const QByteArray& evenement : e)
+        debuts << QString::fromLatin1(evenement.mid(8, 6) + ' ' + evenement.mid(122, 4));
+    EXPECT_EQ(debuts, QStringList({"140745 0900", "141105 0700", "141425 0500", "141745 0300"}));
+    EXPECT_EQ(Morceau_().Lit(EnregMorceau::NombreDiffusionsJour), 4);
 }
 
 } // namespace

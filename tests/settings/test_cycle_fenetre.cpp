@@ -3,6 +3,7 @@
 
 #include "fixture_setup.h"
 #include "foundation/clavier.h"
+#include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -124,6 +125,32 @@ TEST_F(CycleFenetre, YesWithSettingsAndBanksChangedSavesBothThroughTheMainSave) 
         LectureIni(kDossierConfig + "ZQ3_Rotalier_Serveur.Ini", "Banque", "Serie_1", "").startsWith("Matin"));
     EXPECT_EQ(voisins.journal.appels.count("SaveSettingsConvert"), 1);
     EXPECT_FALSE(s().BanqueModifie);
+}
+
+// The settings file on a full disk at the program's end: the save's failure is said on the standard
+// error, where the run's output goes, and in the log.
+TEST_F(CycleFenetre, AnUnloadThatCouldNotSaveSaysSoOnTheStandardError) {
+    s().ComboNbTranches.DefinitListIndex(1);
+    Dialogues_().reponsesMsg = {ReponseMsg::Oui, ReponseMsg::Non};
+    const QString natif = racine.Natif(NomFichierSettings());
+    Fautes_().Ajoute(natif, OperationFichier::Ecriture, NumErreur::DisquePlein);
+    testing::internal::CaptureStderr();
+    s().Form_Unload();
+    const QString erreur = QString::fromStdString(testing::internal::GetCapturedStderr());
+    Fautes_().Vide();
+    EXPECT_TRUE(erreur.startsWith("ZQ3_Rotalier: Settings not saved, the files could not be written: "))
+        << erreur.toStdString();
+    EXPECT_TRUE(erreur.contains(NomFichierSettings())) << erreur.toStdString();
+    EXPECT_FALSE(FichierContient("General_Out", "NbTranches"));
+}
+
+TEST_F(CycleFenetre, AnUnloadThatSavedSaysNothingOnTheStandardError) {
+    s().ComboNbTranches.DefinitListIndex(1);
+    Dialogues_().reponsesMsg = {ReponseMsg::Oui, ReponseMsg::Non};
+    testing::internal::CaptureStderr();
+    s().Form_Unload();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(FichierContient("General_Out", "NbTranches"));
 }
 
 TEST_F(CycleFenetre, YesToTheBankQuestionAloneSavesTheBanks) {
