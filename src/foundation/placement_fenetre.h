@@ -4,7 +4,8 @@
 // the nearest screen. A window never placed opens over the main window, where the operator is looking:
 // centred on it, or as near its centre as it can without covering the main window's menu bar or another
 // of the program's windows already open (the clock, the start box, the pitch window opened one after the
-// other lie side by side, not piled up).
+// other lie side by side, not piled up), and, where it must cover one of them, clear of that window's own
+// buttons.
 
 #include <QList>
 #include <QPoint>
@@ -60,9 +61,10 @@ QRect CadreDansZone(const QRect& cadre, const QRect& zone);
 
 // The top-left corner for a window of that frame size: centred over the host when that covers neither the
 // menu bar nor any of the obstacles, else the place inside the area nearest to it that covers none; when
-// every place covers some, one clear of the menu bar that covers the least of the obstacles.
+// every place covers some, one clear of the menu bar that covers the least of the buttons (the other
+// windows' own, which the operator goes back to), then the least of the obstacles.
 QPoint PlaceLibre(const QSize& taille, const QRect& hote, const QList<QRect>& obstacles, const QRect& zone,
-                  const QRect& barre = {});
+                  const QRect& barre = {}, const QList<QRect>& boutons = {});
 
 // The top-left corner that keeps a window of that frame reachable: unchanged while a piece of its caption
 // lies on one of the screens' areas, otherwise inside the area nearest to it.
