@@ -142,9 +142,9 @@ QWidget* PageComportement(FrmSetup& s) {
 
 // Each cart's row stands where its column and line put it, as on the wall. The window is made before
 // the store's objects: the ids are the rows' own. The boxes keep their captions close, so that each
-// caption stays whole in the room its row's places leave it. The id's label takes the boxes' band, where
-// its caption, drawn in the middle of the label as theirs are in the middle of the boxes, reads level
-// with them.
+// caption stays whole in the room its row's places leave it. The id's label stands a little lower than the
+// boxes and draws its caption at its top, where it reads level with the boxes' captions, drawn in their
+// middle.
 QWidget* PageClavier(FrmSetup& s) {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
@@ -157,15 +157,17 @@ QWidget* PageClavier(FrmSetup& s) {
         TwipsVersPixels(OrigineRaccourci(8).gauche - OrigineRaccourci(0).gauche - DecalageTouche) - 3;
     for (int n = 0; n < 32; ++n) {
         const PlaceRaccourci o = OrigineRaccourci(n);
-        auto place = [&](QWidget* w, int decalage, int largeur) {
+        auto place = [&](QWidget* w, int decalage, int largeur, int hauteur = 22) {
             w->setParent(cartes);
-            w->setGeometry(TwipsVersPixels(o.gauche + decalage),
-                           TwipsVersPixels(o.haut + DecalageHautRaccourci), largeur, 22);
+            const int haut = decalage ? o.haut + DecalageHautRaccourci : o.haut;
+            w->setGeometry(TwipsVersPixels(o.gauche + decalage), TwipsVersPixels(haut), largeur, hauteur);
         };
         auto* id = new QLabel(IdRaccourci(n));
         id->setObjectName(NomControle("LabelIdCartouche", n));
+        id->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         id->setIndent(2);
-        place(id, 0, 20);
+        // No taller than its text, so that it stands clear of the next line's boxes.
+        place(id, 0, 20, 20);
         place(Case(s.CheckCtrl[n], NomControle("CheckCtrl", n), QStringLiteral("Ctrl")), DecalageCtrl, 40);
         place(Case(s.CheckAlt[n], NomControle("CheckAlt", n), QStringLiteral("Alt")), DecalageAlt, 36);
         place(Case(s.CheckShift[n], NomControle("CheckShift", n), QStringLiteral("Shift")), DecalageShift,

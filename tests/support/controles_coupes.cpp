@@ -182,7 +182,7 @@ bool EstDUneLigne(const QWidget* w) {
 }
 
 // Each control of one line against its nearest neighbour on its left in the same band: the two stand in
-// one row, so their middles are level.
+// one row, so their middles (a label's, that of its text) are level.
 QStringList HorsDeLigne(const QList<const QWidget*>& controles, const QWidget* fenetre,
                         const std::function<bool(const QWidget*)>& retenu) {
     QStringList fautes;
@@ -206,8 +206,13 @@ QStringList HorsDeLigne(const QList<const QWidget*>& controles, const QWidget* f
         }
         if (!voisin) continue;
         const QRect rv = zone(voisin);
-        // Twice the middles, so that halves of odd heights count.
-        const int decalage = (2 * r.top() + r.height()) - (2 * rv.top() + rv.height());
+        // A caption reads where its text is drawn; twice the middles, so that halves of odd heights count.
+        const auto milieu = [&](const QWidget* c, const QRect& boite) {
+            const QRect trace = qobject_cast<const QLabel*>(c) ? TraceDuLibelle(c, fenetre) : QRect();
+            const QRect lu = trace.isEmpty() ? boite : trace;
+            return 2 * lu.top() + lu.height();
+        };
+        const int decalage = milieu(w, r) - milieu(voisin, rv);
         if (std::abs(decalage) > 2 * kDecalageLigne)
             fautes << QStringLiteral("%1 at y %2 is out of the row of %3 at y %4")
                           .arg(Nom(w))

@@ -68,6 +68,11 @@ QString NomDuControle(const QWidget* w) {
 
 } // namespace
 
+QRect TraceDuLibelle(const QWidget* w, const QWidget* fenetre) {
+    const auto legende = LegendeDe(w, fenetre);
+    return legende ? legende->zone : QRect();
+}
+
 QRect PartieEnVue(const QWidget* w, const QWidget* fenetre, const QRect& zone) {
     QRect vue = zone;
     for (const QWidget* p = w->parentWidget(); p && p != fenetre; p = p->parentWidget())

@@ -13,4 +13,8 @@ class QWidget;
 // scrolled page's widgets outside its view are out of sight.
 QRect PartieEnVue(const QWidget* w, const QWidget* fenetre, const QRect& zone);
 
+// Where a label's text, or a check box's or option button's caption, is drawn, in the window; an empty
+// rectangle for a widget without one.
+QRect TraceDuLibelle(const QWidget* w, const QWidget* fenetre);
+
 QStringList LibellesChevauchants(QWidget* fenetre, int ecart = 0);
