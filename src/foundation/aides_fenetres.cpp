@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFont>
+#include <QHeaderView>
 #include <QTreeView>
 #include <QWidget>
 #include <algorithm>
@@ -64,6 +65,22 @@ void ExpandCombo(QComboBox* combo, int32_t mode, int32_t facteur) {
         if (!combo) throw ErreurVB(NumErreur::ObjetNonDefini);
         if (mode != 0) combo->setMaxVisibleItems(kElementsListeLongue);
     });
+}
+
+void ElargitColonnesAuContenu(QTreeView* liste) {
+    if (!liste || !liste->model()) return;
+    // Measured in the face and margins the list is shown with, before its first show too.
+    liste->ensurePolished();
+    liste->header()->ensurePolished();
+    const QHeaderView* entete = liste->header();
+    // The view's own measure of its cells, public on the base.
+    const QAbstractItemView* vue = liste;
+    for (int c = 0; c < liste->model()->columnCount(); ++c) {
+        if (liste->isColumnHidden(c)) continue;
+        const int besoin =
+            std::max(vue->sizeHintForColumn(c), entete->isHidden() ? 0 : entete->sectionSizeHint(c));
+        if (besoin > liste->columnWidth(c)) liste->setColumnWidth(c, besoin);
+    }
 }
 
 void DefinitLargeurColonne(QTreeView* liste, int colonne, double twips) {

@@ -36,6 +36,9 @@ void SettingsPointer(const QList<QWidget*>& ObjLabel, const QString& BulleAide, 
 // A report list's column width in twips; 0 hides the column, as the list control shows a column of no
 // width.
 void DefinitLargeurColonne(QTreeView* liste, int colonne, double twips);
+// Each shown column of a report list widened, where its heading or a cell needs more than the width it
+// has, to show them whole; a column is never narrowed.
+void ElargitColonnesAuContenu(QTreeView* liste);
 
 // Widens and/or lengthens a combo box's drop-down list. Mode 0 widens only, 1 lengthens only (30 items
 // tall), any other both. The width is the combo box's own times 1.5 (facteur 0), 1.75 (1), 2, 3 or 4;

@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 #include <QMargins>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -77,9 +79,25 @@ QPointer<QWidget>& BarreMenus() {
     return barre;
 }
 
+// A button on a page of a tab widget, which belongs to the page rather than to its window.
+bool SurUnePage(const QWidget* bouton, const QWidget* fenetre) {
+    for (const QWidget* p = bouton->parentWidget(); p && p != fenetre; p = p->parentWidget())
+        if (qobject_cast<const QTabWidget*>(p)) return true;
+    return false;
+}
+
+// The buttons the operator answers a window with ("Enregistrer", "Fermer"), on the screen: its push
+// buttons outside the pages of its tabs.
+void AjouteBoutons(const QWidget& fenetre, QList<QRect>& boutons) {
+    for (const QPushButton* b : fenetre.findChildren<QPushButton*>())
+        if (b->isVisible() && !SurUnePage(b, &fenetre))
+            boutons << QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+}
+
 // What a window opening on its own keeps clear of besides the menu bar: the program's other windows on the
-// screen (the main window itself left out, and the pop-ups and tool-tips that come and go).
-QList<QRect> Obstacles(const QWidget& fenetre, const QWidget* principale) {
+// screen (the main window itself left out, and the pop-ups and tool-tips that come and go), and those
+// windows' own buttons.
+QList<QRect> Obstacles(const QWidget& fenetre, const QWidget* principale, QList<QRect>& boutons) {
     QList<QRect> obstacles;
     for (const QWidget* autre : QApplication::topLevelWidgets()) {
         if (autre == &fenetre || autre == principale || !autre->isVisible()) continue;
@@ -87,6 +105,7 @@ QList<QRect> Obstacles(const QWidget& fenetre, const QWidget* principale) {
         if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
             continue;
         obstacles << CadreActuel(*autre);
+        AjouteBoutons(*autre, boutons);
     }
     return obstacles;
 }
@@ -107,8 +126,10 @@ void PlaceSurFenetrePrincipale(QWidget& fenetre) {
     const QWidget* barre = BarreMenus();
     const QRect menus =
         barre && barre->isVisible() ? QRect(barre->mapToGlobal(QPoint(0, 0)), barre->size()) : QRect();
-    const QPoint coin = PlaceLibre(taille, hote, Obstacles(fenetre, principale),
-                                   ZoneLaPlusProche(hote.center(), zones), menus);
+    QList<QRect> boutons;
+    const QList<QRect> obstacles = Obstacles(fenetre, principale, boutons);
+    const QPoint coin =
+        PlaceLibre(taille, hote, obstacles, ZoneLaPlusProche(hote.center(), zones), menus, boutons);
     fenetre.setGeometry(QRect(coin + QPoint(bords.left(), bords.top()), fenetre.size()));
 }
 
@@ -280,39 +301,43 @@ QRect CadreDansZone(const QRect& cadre, const QRect& zone) {
     return {DansZone(cadre.topLeft(), taille, zone), taille};
 }
 
+// The area of the rectangles that a frame covers.
+qint64 Couverture(const QRect& cadre, const QList<QRect>& rectangles) {
+    qint64 couverture = 0;
+    for (const QRect& o : rectangles) {
+        const QRect commun = cadre.intersected(o);
+        if (!commun.isEmpty()) couverture += qint64(commun.width()) * commun.height();
+    }
+    return couverture;
+}
+
 QPoint PlaceLibre(const QSize& taille, const QRect& hote, const QList<QRect>& obstacles, const QRect& zone,
-                  const QRect& barre) {
+                  const QRect& barre, const QList<QRect>& boutons) {
     const QPoint voulu = CentreSur(taille, hote, {zone});
     // The places worth trying: the wanted one, the area's edges and each obstacle's sides.
     QList<int> xs{voulu.x(), zone.left(), zone.right() + 1 - taille.width()};
     QList<int> ys{voulu.y(), zone.top(), zone.bottom() + 1 - taille.height()};
     QList<QRect> bords = obstacles;
     if (!barre.isEmpty()) bords << barre;
+    bords << boutons;
     for (const QRect& o : bords) {
         xs << o.right() + 1 << o.left() - taille.width();
         ys << o.bottom() + 1 << o.top() - taille.height();
     }
     QPoint meilleure = voulu;
-    bool meilleureSurBarre = true;
-    qint64 plusPetiteCouverture = std::numeric_limits<qint64>::max();
-    qint64 plusPetiteDistance = std::numeric_limits<qint64>::max();
+    constexpr qint64 kPire = std::numeric_limits<qint64>::max();
+    // What a place covers, in the order it matters: the menu bar, the windows' buttons, the windows.
+    auto plusPetit = std::tuple(true, kPire, kPire, kPire);
     for (const int x : xs)
         for (const int y : ys) {
             const QPoint coin = DansZone({x, y}, taille, zone);
             const QRect cadre(coin, taille);
-            qint64 couverture = 0;
-            for (const QRect& o : obstacles) {
-                const QRect commun = cadre.intersected(o);
-                if (!commun.isEmpty()) couverture += qint64(commun.width()) * commun.height();
-            }
             const QPoint d = coin - voulu;
-            const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
-            const bool surBarre = cadre.intersects(barre);
-            if (std::tuple(surBarre, couverture, distance) <
-                std::tuple(meilleureSurBarre, plusPetiteCouverture, plusPetiteDistance)) {
-                meilleureSurBarre = surBarre;
-                plusPetiteCouverture = couverture;
-                plusPetiteDistance = distance;
+            const auto place =
+                std::tuple(cadre.intersects(barre), Couverture(cadre, boutons), Couverture(cadre, obstacles),
+                           qint64(d.x()) * d.x() + qint64(d.y()) * d.y());
+            if (place < plusPetit) {
+                plusPetit = place;
                 meilleure = coin;
             }
         }

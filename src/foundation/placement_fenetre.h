@@ -5,7 +5,7 @@
 // never placed opens over the main window, where the operator is looking: centred on it, or as near its
 // centre as it can without covering the main window's menu bar or another of the program's windows already
 // open (the clock, the start box, the pitch window opened one after the other lie side by side, not piled
-// up).
+// up), and, where it must cover one of them, clear of that window's own buttons.
 
 #include <QList>
 #include <QPoint>
@@ -65,9 +65,10 @@ QRect CadreDansZone(const QRect& cadre, const QRect& zone);
 
 // The top-left corner for a window of that frame size: centred over the host when that covers neither the
 // menu bar nor any of the obstacles, else the place inside the area nearest to it that covers none; when
-// every place covers some, one clear of the menu bar that covers the least of the obstacles.
+// every place covers some, one clear of the menu bar that covers the least of the buttons (the other
+// windows' own, which the operator goes back to), then the least of the obstacles.
 QPoint PlaceLibre(const QSize& taille, const QRect& hote, const QList<QRect>& obstacles, const QRect& zone,
-                  const QRect& barre = {});
+                  const QRect& barre = {}, const QList<QRect>& boutons = {});
 
 // The top-left corner that keeps a window of that frame wholly on a screen: unchanged while it lies
 // inside one of the screens' areas, otherwise moved no further than needed into the area that holds most

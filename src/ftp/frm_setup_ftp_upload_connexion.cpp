@@ -1,6 +1,7 @@
 // The FTP window's download engine: its own connection (apart from the browser's client), the remote
 // folder's listing with a tick box per file, and the report of a failed internet call.
 
+#include "foundation/aides_fenetres.h"
 #include "foundation/catalogue_messages.h"
 #include "foundation/erreurs.h"
 #include "foundation/noms_fichiers.h"
@@ -199,6 +200,7 @@ void FrmSetupFTPUpload::LectureDesFichiersSurServeurFTP(const QString& chemin) {
             break;
         }
     }
+    ElargitColonnesAuContenu(ListView1[0]);
     if (const int64_t omises = LotListe->Termine())
         JournalFTP(QStringLiteral("Found File: %1 more files not logged").arg(omises));
     LotListe.reset();
@@ -263,7 +265,11 @@ void FrmSetupFTPUpload::InitListView(int16_t premiere, int16_t derniere) {
             for (int c = 0; c < NombreColonnes; ++c)
                 vue->setColumnWidth(c, TwipsVersPixels(LargeurColonne[static_cast<size_t>(i)][c]));
         });
-        p.Etape(40, [&] { TriColonneListView(i, ColonneTri[static_cast<size_t>(i)]); });
+        p.Etape(40, [&] {
+            TriColonneListView(i, ColonneTri[static_cast<size_t>(i)]);
+            // Its headings whole, the sort mark beside one of them.
+            ElargitColonnesAuContenu(vue);
+        });
     }
 }
 

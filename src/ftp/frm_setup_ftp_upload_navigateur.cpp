@@ -1,5 +1,6 @@
 // The FTP window's browser: its six commands, the double click, the listing and "Transférer".
 
+#include "foundation/aides_fenetres.h"
 #include "foundation/boites_messages.h"
 #include "foundation/cession.h"
 #include "foundation/eclate_chemin.h"
@@ -261,6 +262,8 @@ void FrmSetupFTPUpload::RafraichirListeView() {
         }
         // Added at once: the list lays itself out once, not once a row.
         lv->addTopLevelItems(lignes);
+        // The set widths are narrow for this screen's face: a size, "<Dossier>" or a date shows whole.
+        ElargitColonnesAuContenu(lv);
     });
 }
 

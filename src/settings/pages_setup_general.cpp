@@ -142,28 +142,37 @@ QWidget* PageComportement(FrmSetup& s) {
 
 // Each cart's row stands where its column and line put it, as on the wall. The window is made before
 // the store's objects: the ids are the rows' own. The boxes keep their captions close, so that each
-// caption stays whole in the room its row's places leave it.
+// caption stays whole in the room its row's places leave it. The id's label stands a little lower than the
+// boxes and draws its caption at its top, where it reads level with the boxes' captions, drawn in their
+// middle.
 QWidget* PageClavier(FrmSetup& s) {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     auto* cartes = new QGroupBox(QStringLiteral("Raccourcis clavier par cartouche"));
     cartes->setObjectName(QStringLiteral("FrameRaccourcis"));
     cartes->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
+    // The key list, wide enough for "F12", and the id's caption set in a little leave the next column's
+    // id clear of it.
+    const int largeurTouche =
+        TwipsVersPixels(OrigineRaccourci(8).gauche - OrigineRaccourci(0).gauche - DecalageTouche) - 3;
     for (int n = 0; n < 32; ++n) {
         const PlaceRaccourci o = OrigineRaccourci(n);
-        auto place = [&](QWidget* w, int decalage, int largeur) {
+        auto place = [&](QWidget* w, int decalage, int largeur, int hauteur = 22) {
             w->setParent(cartes);
             const int haut = decalage ? o.haut + DecalageHautRaccourci : o.haut;
-            w->setGeometry(TwipsVersPixels(o.gauche + decalage), TwipsVersPixels(haut), largeur, 22);
+            w->setGeometry(TwipsVersPixels(o.gauche + decalage), TwipsVersPixels(haut), largeur, hauteur);
         };
         auto* id = new QLabel(IdRaccourci(n));
         id->setObjectName(NomControle("LabelIdCartouche", n));
-        place(id, 0, 20);
+        id->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        id->setIndent(2);
+        // No taller than its text, so that it stands clear of the next line's boxes.
+        place(id, 0, 20, 20);
         place(Case(s.CheckCtrl[n], NomControle("CheckCtrl", n), QStringLiteral("Ctrl")), DecalageCtrl, 40);
         place(Case(s.CheckAlt[n], NomControle("CheckAlt", n), QStringLiteral("Alt")), DecalageAlt, 36);
         place(Case(s.CheckShift[n], NomControle("CheckShift", n), QStringLiteral("Shift")), DecalageShift,
               50);
-        place(Combo(s.ComboClavier[n], NomControle("ComboClavier", n)), DecalageTouche, 50);
+        place(Combo(s.ComboClavier[n], NomControle("ComboClavier", n)), DecalageTouche, largeurTouche);
     }
     cartes->setMinimumSize(TwipsVersPixels(180 + 3000 * 4), TwipsVersPixels(300 + 360 * 8 + 120));
     v->addWidget(cartes);

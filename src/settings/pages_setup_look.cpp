@@ -97,7 +97,9 @@ QWidget* PageLook(FrmSetup& s) {
     g->addWidget(CadreTextes(s), 2, 0, 1, 3);
     QPushButton* raz = Bouton(QStringLiteral("RAZ"), NomControle("CommandRAZCouleurs"));
     QObject::connect(raz, &QPushButton::clicked, raz, [&s] { s.CommandRAZCouleurs_Click(); });
-    g->addWidget(raz, 2, 3);
+    // On a row of its own under the frames, at the right: it puts back every frame's colours, and beside
+    // the texts' frame it would stand level with none of that frame's rows.
+    g->addWidget(raz, 3, 3, Qt::AlignRight | Qt::AlignTop);
     return page;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -141,6 +144,39 @@ QGroupBox* CadreInfosOnAir(FrmSetup& s) {
     return cadre;
 }
 
+// Keeps each button of a column level with the control of its row, which another layout places: at every
+// move or resize of the column or of those controls.
+class BoutonsAuNiveauDesLignes final : public QObject {
+public:
+    explicit BoutonsAuNiveauDesLignes(QWidget* colonne) : QObject(colonne), colonne_(colonne) {
+        colonne->installEventFilter(this);
+    }
+    void Ajoute(QWidget* bouton, QWidget* ligne) {
+        lignes_.push_back({bouton, ligne});
+        ligne->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* evenement) override {
+        const QEvent::Type type = evenement->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) Aligne();
+        return false;
+    }
+
+private:
+    void Aligne() {
+        const QWidget* fenetre = colonne_->window();
+        for (const auto& [bouton, ligne] : lignes_) {
+            const QPoint haut = colonne_->mapFrom(fenetre, ligne->mapTo(fenetre, QPoint(0, 0)));
+            const int hauteur = bouton->sizeHint().height();
+            bouton->setGeometry(0, haut.y() + (ligne->height() - hauteur) / 2, colonne_->width(), hauteur);
+        }
+    }
+
+    QWidget* colonne_;
+    std::vector<std::pair<QWidget*, QWidget*>> lignes_;
+};
+
 } // namespace
 
 QWidget* PageReseau(FrmSetup& s) {
@@ -176,17 +212,19 @@ QWidget* PageAction(FrmSetup& s) {
         g->addWidget(Texte(s.TexteFTPDossier[i], NomControle("TexteFTPDossier", i)), i + 1, 6);
     }
     // The rows' "..." buttons stand just right of the frame, each level with its row.
-    auto* boutons = new QGridLayout;
-    boutons->setContentsMargins(0, cadre->contentsMargins().top(), 0, 0);
-    boutons->addWidget(Etiquette(QString()), 0, 0);
+    auto* boutons = new QWidget;
+    boutons->setObjectName(QStringLiteral("ColonneFTPUpload"));
+    auto* niveaux = new BoutonsAuNiveauDesLignes(boutons);
     for (int i = 0; i < 4; ++i) {
         QPushButton* bouton = Bouton(QStringLiteral("..."), NomControle("CommandFTPUpload", i));
+        bouton->setParent(boutons);
         QObject::connect(bouton, &QPushButton::clicked, bouton, [&s, i] { s.CommandFTPUpload_Click(i); });
-        boutons->addWidget(bouton, i + 1, 0);
+        niveaux->Ajoute(bouton, g->itemAtPosition(i + 1, 6)->widget());
     }
+    boutons->setFixedWidth(boutons->findChild<QPushButton*>()->sizeHint().width());
     auto* ligne = new QHBoxLayout;
     ligne->addWidget(cadre, 1);
-    ligne->addLayout(boutons);
+    ligne->addWidget(boutons);
     v->addLayout(ligne);
     v->addStretch();
     return page;

@@ -132,6 +132,27 @@ TEST(PlaceLibreBarre, TheMenuBarIsKeptClearBeforeTheOtherWindows) {
     EXPECT_FALSE(QRect(petit, QSize(200, 100)).intersects(barre)) << Texte(petit);
 }
 
+// A window too large to keep clear of a window already open keeps clear of that window's buttons before
+// it covers the least of the window: the settings window moved up to the screen's top, its buttons at its
+// foot, where the least of it would be covered.
+TEST(PlaceLibreBoutons, TheOtherWindowsButtonsAreKeptClearBeforeTheWindows) {
+    const QRect zone(0, 0, 1024, 768), hote(0, 0, 1024, 745), barre(1, 20, 267, 20);
+    const QList<QRect> reglages{QRect(60, 0, 902, 675)};
+    const QList<QRect> boutons{QRect(784, 637, 80, 22), QRect(870, 637, 80, 22)};
+    const QSize taille(704, 381);
+    const QPoint sansBoutons = PlaceLibre(taille, hote, reglages, zone, barre);
+    EXPECT_TRUE(QRect(sansBoutons, taille).intersects(boutons.first())) << "the least of the window covered";
+    const QPoint coin = PlaceLibre(taille, hote, reglages, zone, barre, boutons);
+    const QRect cadre(coin, taille);
+    for (const QRect& b : boutons)
+        EXPECT_FALSE(cadre.intersects(b)) << Texte(coin);
+    EXPECT_FALSE(cadre.intersects(barre)) << Texte(coin);
+    EXPECT_TRUE(zone.contains(cadre)) << Texte(coin);
+    // Room beside the window: its buttons are no reason to cover it.
+    const QPoint petit = PlaceLibre(QSize(50, 100), hote, reglages, zone, barre, boutons);
+    EXPECT_FALSE(QRect(petit, QSize(50, 100)).intersects(reglages.first())) << Texte(petit);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Hote, PlaceLibreTest,
     ::testing::Values(CasPlacement{"nothing_open", {}, QPoint(450, 400)},

@@ -3,10 +3,11 @@
 // its option is saved, at every start and when the main window is raised; the main window's frame, title
 // bar included, inside the screen's available area, the wall's last row in it; the small windows opened
 // one after the other lying side by side, clear of the menu bar; the FTP window opened from a settings
-// row above the settings window again once its save dialog is answered; with the main window kept on top,
-// the boxes that the start leaves open without waiting above it until they are closed; windows placed on
-// a larger screen wholly on this one, sized down to it where they do not fit. Each test runs in a child of
-// this program under xvfb-run (1024 x 768), started by the launcher at the end.
+// row above the settings window again once its save dialog is answered and clear of its "Enregistrer" and
+// "Fermer"; the settings pages and the FTP list whole and level with their rows; with the main window kept on
+// top, the boxes that the start leaves open without waiting above it until they are closed; windows placed
+// on a larger screen wholly on this one, sized down to it where they do not fit. Each test runs in a child
+// of this program under xvfb-run (1024 x 768), started by the launcher at the end.
 
 #include "accessories/frm_clock.h"
 #include "accessories/frm_menu.h"
@@ -32,6 +33,7 @@
 #include "song_lists/frm_recherche_duree.h"
 #include "station/etat_fenetre_principale.h"
 #include "station_demo.h"
+#include "support/controles_coupes.h"
 #include "support/doublures.h"
 #include "support/sous_x11.h"
 #include "wall/colonne_gauche.h"
@@ -44,6 +46,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTreeWidget>
@@ -330,6 +333,73 @@ TEST_F(FenetreX11, TheFTPWindowIsAboveTheSettingsWindowOnceItsSaveDialogIsAnswer
     EXPECT_TRUE(reglages->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+// The settings window at its own size on the station's screen, page by page, then the FTP window listing
+// a folder: every caption, value and column shown whole and clear of the controls beside it, every control
+// level with its row.
+TEST_F(FenetreX11, TheSettingsPagesAndTheFTPListShowTheirRowsWholeAndLevel) {
+    ServeurFTP serveur;
+    serveur.CreeDossier("Jingles/Archives");
+    serveur.EcritFichier("Jingles/jingle.wav", QByteArray(123456, 'j'));
+    const auto decharge = qScopeGuard([] {
+        DechargeFrmSetupFTPUpload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    ASSERT_TRUE(Demarre());
+    ASSERT_EQ(Zone().size(), QSize(1024, 768)) << "the station's screen";
+    fenetre->SwapAffichageFrmSetup();
+    ASSERT_TRUE(Encadree(*reglages)) << "\"Options...\"";
+    EXPECT_EQ(reglages->size(), QSize(900, 650)) << "the window's own size";
+    // The longest key in the keys' lists of the last column, beside the frame's edge.
+    for (int n = 24; n < 32; ++n)
+        ::Setup().ComboClavier[static_cast<size_t>(n)].DefinitListIndex(37);
+    const QStringList pages = ControlesCoupesDesOnglets(reglages.get());
+    EXPECT_TRUE(pages.isEmpty()) << pages.join(u'\n').toStdString();
+
+    FrmSetup& s = ::Setup();
+    s.TexteFTPServeur[0].DefinitTexte("127.0.0.1");
+    s.TexteFTPNoPort[0].DefinitTexte(serveur.TextePort());
+    s.TexteFTPUser[0].DefinitTexte("station");
+    s.TexteFTPPW[0].DefinitTexte("secret");
+    s.TexteFTPDossier[0].DefinitTexte("/Jingles");
+    FTPConnect(0, true, -1);
+    FrmSetupFTPUpload* f = FrmSetupFTPUploadChargee();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(Encadree(*f));
+    ASSERT_TRUE(f->PvTFTP->IsOpenConnection());
+    ASSERT_EQ(f->lv->topLevelItemCount(), 3) << "\"..\", the folder and the file";
+    const QStringList ftp = ControlesCoupesDesOnglets(f);
+    EXPECT_TRUE(ftp.isEmpty()) << ftp.join(u'\n').toStdString();
+}
+
+// The FTP window opened from a settings row leaves the settings window's "Enregistrer" and "Fermer" in
+// sight, wherever the operator moved the settings window: the operator goes back to them once the row is
+// filled. Moved up to the screen's top, the settings window leaves less of itself uncovered below its
+// buttons than above them.
+TEST_F(FenetreX11, TheFTPWindowOpensClearOfTheSettingsWindowsButtons) {
+    const auto decharge = qScopeGuard([] {
+        DechargeFrmSetupFTPUpload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    ASSERT_TRUE(Demarre());
+    fenetre->SwapAffichageFrmSetup();
+    ASSERT_TRUE(Encadree(*reglages)) << "\"Options...\"";
+    reglages->move(Zone().left() + 60, Zone().top());
+    ASSERT_TRUE(AttendX11([&] { return CadreX11(*reglages).topLeft() == Zone().topLeft() + QPoint(60, 0); }))
+        << Texte(CadreX11(*reglages));
+    ::Setup().CommandFTPUpload_Click(0);
+    FrmSetupFTPUpload* f = FrmSetupFTPUploadChargee();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(Encadree(*f));
+    const QRect cadre = CadreX11(*f);
+    for (const char* nom : {"CommandSave", "CommandFermer"}) {
+        const auto* bouton = reglages->findChild<QPushButton*>(QLatin1String(nom));
+        ASSERT_NE(bouton, nullptr) << nom;
+        const QRect zone(bouton->mapToGlobal(QPoint()), bouton->size());
+        EXPECT_FALSE(cadre.intersects(zone))
+            << nom << " " << Texte(zone) << " under the FTP window " << Texte(cadre);
+    }
+}
+
 // The floating menu at the screen's top left, where a window's place keys default to: "Recherche par
 // durée" from its data button and the FTP window from the settings' first FTP row open clear of it.
 TEST_F(FenetreX11, TheDurationSearchAndTheFTPWindowOpenClearOfTheFloatingMenu) {
@@ -455,6 +525,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "TheMainWindowsFrameIsInsideTheScreensAreaWithTheWallsLastRow",
                       "TheSmallWindowsOpenSideBySideClearOfTheMenuBar",
                       "TheFTPWindowIsAboveTheSettingsWindowOnceItsSaveDialogIsAnswered",
+                      "TheSettingsPagesAndTheFTPListShowTheirRowsWholeAndLevel",
+                      "TheFTPWindowOpensClearOfTheSettingsWindowsButtons",
                       "TheDurationSearchAndTheFTPWindowOpenClearOfTheFloatingMenu",
                       "TheBoxesTheStartLeftOpenAreAboveTheMainWindowKeptOnTopUntilClosed",
                       "WindowsPlacedOnALargerScreenOpenWhollyOnThisOne"),

@@ -1,6 +1,9 @@
 #include "support/controles_coupes.h"
 
+#include "support/libelles_chevauchants.h"
+
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
+#include <cstdlib>
 
 namespace {
 
@@ -162,6 +166,63 @@ QStringList VuesCoupees(const QWidget* w) {
     return fautes;
 }
 
+// The room a caption keeps from a control beside it, and how far apart two controls of one row may stand.
+constexpr int kEcartLegende = 3;
+constexpr int kEcartDansLigne = 24;
+// How far, in pixels, the middles of two controls side by side may lie apart and still read as one row.
+constexpr int kDecalageLigne = 2;
+
+// A control that stands on one line of a row: a caption, a box, a list to drop, a button.
+bool EstDUneLigne(const QWidget* w) {
+    if (w->height() > 2 * w->fontMetrics().height() + 12) return false;
+    if (const auto* l = qobject_cast<const QLabel*>(w)) return !l->text().isEmpty() && !l->wordWrap();
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPushButton*>(w) ||
+           qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
+}
+
+// Each control of one line against its nearest neighbour on its left in the same band: the two stand in
+// one row, so their middles (a label's, that of its text) are level.
+QStringList HorsDeLigne(const QList<const QWidget*>& controles, const QWidget* fenetre,
+                        const std::function<bool(const QWidget*)>& retenu) {
+    QStringList fautes;
+    const auto zone = [fenetre](const QWidget* w) { return QRect(w->mapTo(fenetre, QPoint()), w->size()); };
+    const auto enVue = [&](const QWidget* w) { return PartieEnVue(w, fenetre, zone(w)); };
+    for (const QWidget* w : controles) {
+        if (retenu && !retenu(w)) continue;
+        const QRect r = zone(w);
+        if (enVue(w).isEmpty()) continue;
+        const QWidget* voisin = nullptr;
+        int plusPetitEcart = kEcartDansLigne + 1;
+        for (const QWidget* v : controles) {
+            const QRect rv = zone(v);
+            if (enVue(v).isEmpty()) continue;
+            const int ecart = r.left() - rv.right() - 1;
+            if (v == w || ecart < 0 || ecart >= plusPetitEcart || rv.top() > r.bottom() ||
+                r.top() > rv.bottom())
+                continue;
+            plusPetitEcart = ecart;
+            voisin = v;
+        }
+        if (!voisin) continue;
+        const QRect rv = zone(voisin);
+        // A caption reads where its text is drawn; twice the middles, so that halves of odd heights count.
+        const auto milieu = [&](const QWidget* c, const QRect& boite) {
+            const QRect trace = qobject_cast<const QLabel*>(c) ? TraceDuLibelle(c, fenetre) : QRect();
+            const QRect lu = trace.isEmpty() ? boite : trace;
+            return 2 * lu.top() + lu.height();
+        };
+        const int decalage = milieu(w, r) - milieu(voisin, rv);
+        if (std::abs(decalage) > 2 * kDecalageLigne)
+            fautes << QStringLiteral("%1 at y %2 is out of the row of %3 at y %4")
+                          .arg(Nom(w))
+                          .arg(r.top())
+                          .arg(Nom(voisin))
+                          .arg(rv.top());
+    }
+    return fautes;
+}
+
 // A tab widget on a page of another one below `racine`.
 bool SousAutresOnglets(const QTabWidget* onglets, const QWidget* racine) {
     for (const QWidget* p = onglets->parentWidget(); p && p != racine; p = p->parentWidget())
@@ -197,8 +258,11 @@ void ParcourtOnglets(QWidget* fenetre, QList<QTabWidget*> restants, const QStrin
 
 QStringList ControlesCoupes(QWidget* fenetre, const std::function<bool(const QWidget*)>& retenu) {
     QStringList fautes;
+    QList<const QWidget*> dUneLigne;
     for (const QWidget* w : fenetre->findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->isWindow() || (retenu && !retenu(w))) continue;
+        if (!w->isVisible() || w->isWindow()) continue;
+        if (EstDUneLigne(w)) dUneLigne << w;
+        if (retenu && !retenu(w)) continue;
         if (const QWidget* cadre = CadreDepasse(w, fenetre))
             fautes << QStringLiteral("%1 at %2,%3 %4x%5 stands out of %6")
                           .arg(Nom(w))
@@ -210,6 +274,8 @@ QStringList ControlesCoupes(QWidget* fenetre, const std::function<bool(const QWi
         if (const QString coupe = TexteCoupe(w); !coupe.isEmpty()) fautes << coupe;
         fautes << VuesCoupees(w);
     }
+    if (!retenu) fautes << LibellesChevauchants(fenetre, kEcartLegende);
+    fautes << HorsDeLigne(dUneLigne, fenetre, retenu);
     return fautes;
 }
 

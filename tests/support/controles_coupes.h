@@ -2,7 +2,9 @@
 // What a window shows cut, as the operator would find it at the window's own size: a visible control
 // that stands partly outside its window or outside the frame that holds it, a page wider than the view
 // that scrolls it (a page may scroll down, never sideways), and a caption, value, title or column that
-// its control is too small to show whole. One line per fault, naming the control and what it shows.
+// its control is too small to show whole, a caption that runs into a control beside it, and a control out
+// of its row (its middle not level with its neighbour's on the left). One line per fault, naming the
+// control and what it shows.
 
 #include <QString>
 #include <QStringList>

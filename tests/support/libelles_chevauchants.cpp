@@ -68,7 +68,19 @@ QString NomDuControle(const QWidget* w) {
 
 } // namespace
 
-QStringList LibellesChevauchants(QWidget* fenetre) {
+QRect TraceDuLibelle(const QWidget* w, const QWidget* fenetre) {
+    const auto legende = LegendeDe(w, fenetre);
+    return legende ? legende->zone : QRect();
+}
+
+QRect PartieEnVue(const QWidget* w, const QWidget* fenetre, const QRect& zone) {
+    QRect vue = zone;
+    for (const QWidget* p = w->parentWidget(); p && p != fenetre; p = p->parentWidget())
+        vue &= QRect(p->mapTo(fenetre, QPoint(0, 0)), p->size());
+    return vue;
+}
+
+QStringList LibellesChevauchants(QWidget* fenetre, int ecart) {
     QStringList fautes;
     const QList<QWidget*> tous = fenetre->findChildren<QWidget*>();
     for (const QWidget* w : tous) {
@@ -79,8 +91,8 @@ QStringList LibellesChevauchants(QWidget* fenetre) {
             if (c == w || !EstControle(c) || !c->isVisibleTo(fenetre) || w->isAncestorOf(c) ||
                 c->isAncestorOf(w))
                 continue;
-            const QRect controle(c->mapTo(fenetre, QPoint(0, 0)), c->size());
-            if (legende->zone.intersects(controle))
+            const QRect controle = PartieEnVue(c, fenetre, QRect(c->mapTo(fenetre, QPoint(0, 0)), c->size()));
+            if (PartieEnVue(w, fenetre, legende->zone).adjusted(-ecart, 0, ecart, 0).intersects(controle))
                 fautes << QStringLiteral("\"%1\" runs into %2").arg(legende->texte, NomDuControle(c));
         }
     }
