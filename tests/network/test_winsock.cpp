@@ -192,12 +192,14 @@ TEST(Winsock, ASendOnAClosedUdpSocketOpensItOnItsLocalPort) {
 // answer comes back, a datagram sent to the same port on another of the machine's addresses does not.
 TEST(Winsock, ASocketASendOpensHearsNothingOnTheMachinesOtherAddresses) {
     Winsock s;
-    const int port = PortLibre();
-    UdpSurLePort(s, port);
+    // Port 0: the system gives the send a port of its own, which the socket then says.
+    UdpSurLePort(s, 0);
     Ecouteur ecoute(s);
     PairUdp pair;
     EnvoieA(s, pair, "hello");
     ASSERT_TRUE(pair.Attend(1));
+    const int port = s.LocalPort();
+    ASSERT_GT(port, 0);
     EXPECT_EQ(pair.expediteurs.first(), QStringLiteral("127.0.0.1:%1").arg(port));
     PairUdp autre(QStringLiteral("127.0.0.4"));
     autre.Envoie("to another address", port, QStringLiteral("127.0.0.5"));

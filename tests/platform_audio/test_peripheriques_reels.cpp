@@ -554,7 +554,8 @@ TEST_F(PeripheriquesJackAsynchroneTest, TheServersXrunsAreSaidApartFromTheProgra
     jack_set_process_callback(
         lent.client,
         [](jack_nframes_t, void* l) {
-            // Ten milliseconds in a period of under three: the server's cycle is late.
+            // The fault itself, not a wait: ten milliseconds spent in a period of under three, so
+            // that the server's cycle is late whatever the machine's speed.
             if (static_cast<Lent*>(l)->enRetard.fetch_sub(1) > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return 0;
