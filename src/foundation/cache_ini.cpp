@@ -39,6 +39,9 @@ struct Entree {
 struct Cache {
     std::mutex verrou;
     QHash<QString, Entree> entrees;
+    // The bytes each settings file's last whole copy is known to hold: a save and the read after it
+    // find the copy made once, without reading it again.
+    QHash<QString, QByteArray> copies;
     std::atomic<int64_t> analyses{0};
 };
 
@@ -200,10 +203,19 @@ QString CopieEntiereIni(const QString& natif) {
 
 void GardeCopieIni(const QString& natif, const QByteArray& octets) {
     if (octets.isEmpty() || !EstFichierSettings(natif) || !Entier(DecoupeIni(octets))) return;
+    Cache& c = LeCache();
+    {
+        std::scoped_lock l(c.verrou);
+        if (c.copies.value(natif) == octets) return;
+    }
     const QString copie = CopieEntiereIni(natif);
-    if (LitCopie(natif) == octets || FautesCourantes().Faute(copie, OperationFichier::Ecriture) != 0) return;
-    QDir().mkpath(QFileInfo(copie).absolutePath());
-    (void)profile::ReplaceWhole(copie, octets);
+    if (LitCopie(natif) != octets) {
+        if (FautesCourantes().Faute(copie, OperationFichier::Ecriture) != 0) return;
+        QDir().mkpath(QFileInfo(copie).absolutePath());
+        if (profile::ReplaceWhole(copie, octets) != 0) return;
+    }
+    std::scoped_lock l(c.verrou);
+    c.copies.insert(natif, octets);
 }
 
 void OublieFichierIni(const QString& natif) {
