@@ -147,8 +147,12 @@ TEST_F(ArretSousBoiteX11, AnEmptySiteInItsQuestionSaysWhyOnItsErrorOutput) {
     const QString erreurs = QString::fromLocal8Bit(programme.readAllStandardError());
     EXPECT_TRUE(erreurs.contains(QStringLiteral("Application closed by signal SIGTERM")))
         << erreurs.toStdString();
-    EXPECT_TRUE(erreurs.contains(
-        QStringLiteral("Box closed by a stop signal: Impossible de trouver la base de données")))
+    // The question's text, closed by the signal, or not shown when the signal came first (a box of the
+    // start may be the one the wait saw, as on a slower build).
+    EXPECT_TRUE(erreurs.contains(QStringLiteral(
+                    "Box closed by a stop signal: Impossible de trouver la base de données")) ||
+                erreurs.contains(QStringLiteral(
+                    "Box not shown, the program is stopping: Impossible de trouver la base de données")))
         << erreurs.toStdString();
     EXPECT_EQ(Log(), QString()) << "no log file was written";
 }
