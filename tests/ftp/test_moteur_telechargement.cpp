@@ -78,6 +78,26 @@ protected:
             l->setCheckState(0, noms.contains(l->text(0)) ? Qt::Checked : Qt::Unchecked);
         }
     }
+    // Runs the batch with "Stopper" pressed from the heartbeat once the file's received bytes reach
+    // recus, the log emptied first; the batch's result.
+    bool LanceEtStoppeApres(int64_t recus) {
+        bool presse = false;
+        EnregistreBattement(
+            [&] {
+                if (!presse && f->TexteFichierEnCours[1]->text().toLongLong() >= recus) {
+                    presse = true;
+                    f->CommandStop_Click();
+                }
+            },
+            1);
+        Horloge_().pasParCession = 5;
+        ListeLog().Vide();
+        int64_t taille = 0;
+        const bool resultat = f->LancerTelecharger(false, taille);
+        RetireBattement();
+        EXPECT_TRUE(presse);
+        return resultat;
+    }
     // The download folder's entries, hidden ones included: no temporary file may stay.
     QStringList Telecharges() const {
         return QDir(racine.Natif(Dossier)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -425,20 +445,7 @@ TEST_F(Moteur, StopperDuringABatchStopsItWithNoPartialFileAndNoRowMarked) {
     f->TextFichierFTP->setText("long.mp2");
     ConnecteEtCoche({"long.mp2"});
     // Pressed once a few packets have arrived.
-    bool presse = false;
-    EnregistreBattement(
-        [&] {
-            if (!presse && f->TexteFichierEnCours[1]->text().toLongLong() >= 3072) {
-                presse = true;
-                f->CommandStop_Click();
-            }
-        },
-        1);
-    Horloge_().pasParCession = 5;
-    ListeLog().Vide();
-    int64_t taille = 0;
-    EXPECT_FALSE(f->LancerTelecharger(false, taille));
-    RetireBattement();
+    EXPECT_FALSE(LanceEtStoppeApres(3072));
     const QStringList log = TextesLog();
     const auto arret = log.indexOf("Downkoad aborted");
     const auto stoppe = log.indexOf("Err: Download: Transfert stopped");
@@ -497,21 +504,7 @@ TEST_F(Moteur, StopperDuringALargeFileStopsTheTransferAndLeavesTheEarlierCopy) {
     racine.EcritFichier(Dossier + "gros.mp2", "avant");
     f->TextFichierFTP->setText("gros.mp2");
     ConnecteEtCoche({"gros.mp2"});
-    bool presse = false;
-    EnregistreBattement(
-        [&] {
-            if (!presse && f->TexteFichierEnCours[1]->text().toLongLong() >= (1 << 20)) {
-                presse = true;
-                f->CommandStop_Click();
-            }
-        },
-        1);
-    Horloge_().pasParCession = 5;
-    ListeLog().Vide();
-    int64_t taille = 0;
-    EXPECT_FALSE(f->LancerTelecharger(false, taille));
-    RetireBattement();
-    EXPECT_TRUE(presse);
+    EXPECT_FALSE(LanceEtStoppeApres(1 << 20));
     const QStringList log = TextesLog();
     const auto arret = log.indexOf("Downkoad aborted");
     ASSERT_GE(arret, 0) << log.join('\n').toStdString();
@@ -522,6 +515,7 @@ TEST_F(Moteur, StopperDuringALargeFileStopsTheTransferAndLeavesTheEarlierCopy) {
     // Connected again; the new connection serves a whole download.
     ASSERT_NE(f->HandleConnexion, 0u);
     ASSERT_NE(Ligne("gros.mp2"), nullptr);
+    int64_t taille = 0;
     EXPECT_TRUE(f->LancerTelecharger(false, taille));
     EXPECT_TRUE(racine.LitFichier(Dossier + "gros.mp2") == Donnees(12 << 20));
 }
