@@ -23,8 +23,8 @@
 // otherwise the caller's 8-bit code page; names holding CR, LF or NUL are refused. Relative names are
 // taken from the connection's current folder, which FtpSetCurrentDirectoryA changes with the server's
 // CWD. Local paths are native paths. Not thread-safe: one thread (the program's main thread) uses it;
-// a remote file open for reading is read from the network on a thread of the layer's own, which that
-// thread never sees.
+// behind InternetReadFile, a remote file open for reading is read from the network on a thread of the
+// layer's own.
 
 #include <QByteArray>
 #include <QString>
