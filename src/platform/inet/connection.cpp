@@ -121,10 +121,15 @@ Connection::~Connection() {
 
 void Connection::SetTimeouts(const Timeouts& timeouts) {
     timeouts_ = timeouts;
+    // The libcurl handle is the pump's while it runs: its stop applies them.
+    if (!pump_.joinable()) ApplyTimeouts();
+}
+
+void Connection::ApplyTimeouts() {
     // libcurl's own limits, on the real clock, only bound the few waits it does without yielding.
     curl_easy_setopt(easy_, CURLOPT_SERVER_RESPONSE_TIMEOUT,
-                     Seconds(std::max(timeouts.connect, timeouts.receive)));
-    curl_easy_setopt(easy_, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(timeouts.receive));
+                     Seconds(std::max(timeouts_.connect, timeouts_.receive)));
+    curl_easy_setopt(easy_, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(timeouts_.receive));
 }
 
 QByteArray Connection::Resolve(const QByteArray& name) const {
@@ -424,6 +429,7 @@ void Connection::StopPump() {
     curl_multi_wakeup(multi_);
     pump_.join();
     pumping_ = false;
+    ApplyTimeouts();
 }
 
 Connection::Outcome Connection::Await(qsizetype wanted) {

@@ -104,6 +104,7 @@ private:
     bool Finish(Outcome outcome);
     void Resume();
     void Touch();
+    void ApplyTimeouts();
     qsizetype Inbound() const;
     // Moves up to size queued bytes of an open read into the buffer; their count.
     qsizetype TakeStream(char* buffer, qsizetype size);
