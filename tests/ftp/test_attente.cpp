@@ -115,6 +115,33 @@ TEST_F(DonneesScriptees, AWholeTransferArrives) {
     EXPECT_EQ(racine.LitFichier("C:\\Recu\\spot.mp2"), QByteArray(5000, 's'));
 }
 
+// More than the transfer reads ahead of the client, so that its reading waits for room: whole, or, with
+// the connection closed midway, a failed read with the earlier file kept.
+TEST_F(DonneesScriptees, ALargeTransferArrivesWholeOrStopsWhereTheConnectionIsClosed) {
+    constexpr int taille = 12 << 20;
+    script.liste =
+        "-rw-r--r--   1 radio    radio " + QByteArray::number(taille) + " Mar  1 10:00 spot.mp2\r\n";
+    QByteArray octets(taille, '\0');
+    for (int i = 0; i < taille; ++i)
+        octets[i] = static_cast<char>(i / 4099);
+    script.fichiers.insert("spot.mp2", {octets, ServeurScripte::Fin::Entiere, -1});
+    EXPECT_TRUE(client.FTPDownloadFile("C:\\Recu\\spot.mp2", "spot.mp2"));
+    EXPECT_TRUE(racine.LitFichier("C:\\Recu\\spot.mp2") == octets);
+    EXPECT_TRUE(TextesLog().isEmpty()) << TextesLog().join('\n').toStdString();
+
+    racine.EcritFichier("C:\\Recu\\spot.mp2", "version precedente");
+    int blocs = 0;
+    QObject::connect(&client, &cFTP::FileTransferProgress, &client, [&](qint64, qint64) {
+        if (++blocs == 20) client.CloseConnection();
+    });
+    EXPECT_FALSE(client.FTPDownloadFile("C:\\Recu\\spot.mp2", "spot.mp2"));
+    EXPECT_EQ(blocs, 20);
+    EXPECT_EQ(client.GetLastErrorMessage(),
+              QStringLiteral("InternetReadFile Err: 12017 Message: The operation was cancelled"));
+    EXPECT_EQ(racine.LitFichier("C:\\Recu\\spot.mp2"), "version precedente");
+    EXPECT_EQ(QDir(Natif("C:\\Recu")).entryList(QDir::Files | QDir::Hidden), QStringList{"spot.mp2"});
+}
+
 TEST_F(DonneesScriptees, AStalledDataConnectionEndsTheReadWithATimeOutAndKeepsTheEarlierFile) {
     script.fichiers.insert("spot.mp2", Envoi(ServeurScripte::Fin::Bloquee));
     EXPECT_FALSE(client.FTPDownloadFile("C:\\Recu\\spot.mp2", "spot.mp2"));

@@ -78,6 +78,26 @@ protected:
             l->setCheckState(0, noms.contains(l->text(0)) ? Qt::Checked : Qt::Unchecked);
         }
     }
+    // Runs the batch with "Stopper" pressed from the heartbeat once the file's received bytes reach
+    // recus, the log emptied first; the batch's result.
+    bool LanceEtStoppeApres(int64_t recus) {
+        bool presse = false;
+        EnregistreBattement(
+            [&] {
+                if (!presse && f->TexteFichierEnCours[1]->text().toLongLong() >= recus) {
+                    presse = true;
+                    f->CommandStop_Click();
+                }
+            },
+            1);
+        Horloge_().pasParCession = 5;
+        ListeLog().Vide();
+        int64_t taille = 0;
+        const bool resultat = f->LancerTelecharger(false, taille);
+        RetireBattement();
+        EXPECT_TRUE(presse);
+        return resultat;
+    }
     // The download folder's entries, hidden ones included: no temporary file may stay.
     QStringList Telecharges() const {
         return QDir(racine.Natif(Dossier)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -425,20 +445,7 @@ TEST_F(Moteur, StopperDuringABatchStopsItWithNoPartialFileAndNoRowMarked) {
     f->TextFichierFTP->setText("long.mp2");
     ConnecteEtCoche({"long.mp2"});
     // Pressed once a few packets have arrived.
-    bool presse = false;
-    EnregistreBattement(
-        [&] {
-            if (!presse && f->TexteFichierEnCours[1]->text().toLongLong() >= 3072) {
-                presse = true;
-                f->CommandStop_Click();
-            }
-        },
-        1);
-    Horloge_().pasParCession = 5;
-    ListeLog().Vide();
-    int64_t taille = 0;
-    EXPECT_FALSE(f->LancerTelecharger(false, taille));
-    RetireBattement();
+    EXPECT_FALSE(LanceEtStoppeApres(3072));
     const QStringList log = TextesLog();
     const auto arret = log.indexOf("Downkoad aborted");
     const auto stoppe = log.indexOf("Err: Download: Transfert stopped");
@@ -455,6 +462,62 @@ TEST_F(Moteur, StopperDuringABatchStopsItWithNoPartialFileAndNoRowMarked) {
     EXPECT_FALSE(f->TelechargementStoppe);
     EXPECT_FALSE(f->CommandStop->isEnabled());
     EXPECT_TRUE(f->CommandDownload->isEnabled());
+}
+
+// A file larger than what the transfer reads ahead of the batch: the reading waits for the batch's
+// writes, and the file still arrives whole, in blocks of 64 KiB, with its progress shown to the end.
+TEST_F(Moteur, AFileLargerThanWhatIsReadAheadArrivesWholeWithItsProgress) {
+    constexpr int taille = 12 * (1 << 20) + 777;
+    const QByteArray donnees = Donnees(taille);
+    serveur.EcritFichier("gros.mp2", donnees);
+    ConnecteEtCoche({"gros.mp2"});
+    QStringList vus;
+    const auto lien = QObject::connect(f->TexteFichierEnCours[1], &QLineEdit::textChanged,
+                                       [&vus](const QString& t) { vus << t; });
+    Horloge_().pasParCession = 50;
+    ListeLog().Vide();
+    int64_t lue = 0;
+    EXPECT_TRUE(f->LancerTelecharger(false, lue));
+    QObject::disconnect(lien);
+    EXPECT_EQ(lue, taille);
+    EXPECT_TRUE(racine.LitFichier(Dossier + "gros.mp2") == donnees);
+    const QList<int64_t>& ecritures = f->EcrituresDernierFichier();
+    ASSERT_EQ(ecritures.size(), taille / 65536 + 1);
+    EXPECT_EQ(ecritures.count(65536), taille / 65536);
+    EXPECT_EQ(ecritures.last(), taille % 65536);
+    EXPECT_EQ(TextesLogAvec("Download: LngRetournee: "),
+              QStringList{"Download: LngRetournee: 0 TAILLE_PAQUET: 65536"});
+    EXPECT_TRUE(TextesLogAvec("Try again").isEmpty());
+    // Every block reached the window, in order, up to the whole file.
+    vus.removeAll(QStringLiteral("0"));
+    ASSERT_EQ(vus.size(), taille / 65536 + 1);
+    EXPECT_EQ(vus.last(), QString::number(taille));
+    EXPECT_EQ(f->LabelPourcentage[0]->text(), "100.0%");
+    EXPECT_EQ(Ligne("gros.mp2")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Telecharges(), QStringList{"gros.mp2"});
+}
+
+// "Stopper" while the transfer reads ahead of the batch and waits for room: the stop reaches it, the
+// batch ends as for a small file, and no cut file is left.
+TEST_F(Moteur, StopperDuringALargeFileStopsTheTransferAndLeavesTheEarlierCopy) {
+    serveur.EcritFichier("gros.mp2", Donnees(12 << 20));
+    racine.EcritFichier(Dossier + "gros.mp2", "avant");
+    f->TextFichierFTP->setText("gros.mp2");
+    ConnecteEtCoche({"gros.mp2"});
+    EXPECT_FALSE(LanceEtStoppeApres(1 << 20));
+    const QStringList log = TextesLog();
+    const auto arret = log.indexOf("Downkoad aborted");
+    ASSERT_GE(arret, 0) << log.join('\n').toStdString();
+    EXPECT_GT(log.indexOf("Err: Download: Transfert stopped"), arret);
+    EXPECT_EQ(log.last(), "Download: Done");
+    EXPECT_EQ(racine.LitFichier(Dossier + "gros.mp2"), "avant");
+    EXPECT_EQ(Telecharges(), QStringList{"gros.mp2"});
+    // Connected again; the new connection serves a whole download.
+    ASSERT_NE(f->HandleConnexion, 0u);
+    ASSERT_NE(Ligne("gros.mp2"), nullptr);
+    int64_t taille = 0;
+    EXPECT_TRUE(f->LancerTelecharger(false, taille));
+    EXPECT_TRUE(racine.LitFichier(Dossier + "gros.mp2") == Donnees(12 << 20));
 }
 
 TEST_F(Moteur, ClosingTheWindowDuringABatchStopsItAndUnloadsItAfterwards) {
@@ -537,6 +600,37 @@ TEST_F(MoteurScripte, ACutDataConnectionIsTriedAgainThenGivenUpAndTheEarlierCopy
     EXPECT_TRUE(essais[0].startsWith("Err: Download: LngRetournee = 0 but  41.0% <> 100%"));
     EXPECT_EQ(TextesLogAvec("% <> 100% |Nb max Tried left").size(), 1);
     EXPECT_GT(Horloge_().tick - debut, 1500u) << "three waits of more than 500 ms";
+    EXPECT_EQ(racine.LitFichier(Dossier + "spot.mp2"), "version precedente");
+    EXPECT_EQ(Telecharges(), QStringList{"spot.mp2"});
+    EXPECT_EQ(Ligne("spot.mp2")->checkState(0), Qt::Checked);
+}
+
+// Cut after megabytes of a larger file: what came before the cut is read whole, then the same retries
+// and the same lines as for a cut at the start.
+TEST_F(MoteurScripte, ADataConnectionCutMidwayThroughALargeFileIsTriedAgainThenGivenUp) {
+    constexpr int taille = 3 << 20;
+    constexpr int coupe = 2 << 20;
+    script.liste = QByteArray("-rw-r--r--   1 radio    radio     ") + QByteArray::number(taille) +
+                   " Mar  1 10:00 spot.mp2\r\n";
+    script.fichiers.insert("spot.mp2", {Donnees(taille), ServeurScripte::Fin::Coupee, coupe});
+    f->Deconnexion();
+    ConnecteEtCoche({"spot.mp2"});
+    ListeLog().Vide();
+    int64_t lue = 0;
+    EXPECT_FALSE(f->LancerTelecharger(false, lue));
+    const QStringList essais = TextesLogAvec("|Try again: ");
+    ASSERT_EQ(essais.size(), 3) << TextesLog().join('\n').toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(
+            essais[i].endsWith(QStringLiteral("|Try again: %1 |TailleRecue <> TailleFichier: %2 <> %3")
+                                   .arg(i + 1)
+                                   .arg(coupe)
+                                   .arg(taille)))
+            << essais[i].toStdString();
+    EXPECT_TRUE(essais[0].startsWith("Err: Download: LngRetournee = 0 but  66.7% <> 100%"))
+        << essais[0].toStdString();
+    EXPECT_EQ(TextesLogAvec("% <> 100% |Nb max Tried left").size(), 1);
+    EXPECT_EQ(f->TexteFichierEnCours[1]->text(), QString::number(coupe));
     EXPECT_EQ(racine.LitFichier(Dossier + "spot.mp2"), "version precedente");
     EXPECT_EQ(Telecharges(), QStringList{"spot.mp2"});
     EXPECT_EQ(Ligne("spot.mp2")->checkState(0), Qt::Checked);

@@ -98,6 +98,27 @@ TEST_F(Transferts, ADownloadGoesInBlocksOf64KiBWithTheProgressAfterEachWholeOne)
     }
 }
 
+// Larger than what the transfer reads ahead of the client: every block, its progress, the whole file.
+TEST_F(Transferts, ALargeDownloadArrivesWholeWithTheProgressOfEveryBlock) {
+    constexpr int taille = 10 * (1 << 20) + 5;
+    QByteArray contenu(taille, '\0');
+    for (int i = 0; i < contenu.size(); ++i)
+        contenu[i] = static_cast<char>(i * 13 + i / 65536);
+    serveur.EcritFichier("gros.bin", contenu);
+    Evenements* progression = Progression(client);
+    EXPECT_TRUE(client.FTPDownloadFile("C:\\Recu\\gros.bin", "gros.bin"));
+    EXPECT_TRUE(racine.LitFichier("C:\\Recu\\gros.bin") == contenu);
+    Evenements attendus;
+    for (qint64 recus = 65536; recus <= taille; recus += 65536)
+        attendus.append({recus, taille});
+    // The last, short block, then the end.
+    attendus.append({taille, taille});
+    attendus.append({taille, taille});
+    EXPECT_EQ(*progression, attendus);
+    EXPECT_EQ(Fichiers("C:\\Recu"), QStringList{"gros.bin"});
+    EXPECT_TRUE(TextesLog().isEmpty()) << TextesLog().join('\n').toStdString();
+}
+
 TEST_F(Transferts, ADownloadOverALongerLocalFileLeavesExactlyTheNewBytes) {
     racine.EcritFichier("C:\\Recu\\ancien.bin", QByteArray(5000, 'x'));
     serveur.EcritFichier("ancien.bin", QByteArray(512, 'n'));

@@ -15,12 +15,16 @@ namespace inet {
 
 namespace {
 
-// A wait polls the sockets this long before it yields again.
+// A wait polls the sockets (or waits for the pump) this long before it yields again.
 constexpr long kPollMs = 10;
-// Bytes received ahead of the reader: the transfer pauses above kHigh, and a read that must wait lets
-// kFill gather, so that a reader of small blocks does not drive the transfer for each one.
-constexpr qsizetype kHigh = 1 << 20;
+// Bytes received ahead of the reader: the pump waits above kHigh, and a read that must wait lets kFill
+// gather, so that a reader of small blocks does not wait for each one.
+constexpr qsizetype kHigh = 8 << 20;
 constexpr qsizetype kFill = 64 << 10;
+// libcurl's receive buffer: the network is read in pieces of up to this much.
+constexpr long kReceiveBuffer = 512 << 10;
+// The pump's longest wait on the sockets between two looks at a stop (a stop wakes it sooner).
+constexpr int kPumpPollMs = 1000;
 // A folder's listing is kept in memory whole: a server that sends more than this (some 300 000
 // entries) is cut off and the listing fails, rather than let it take the memory.
 constexpr qsizetype kListingMax = 32 << 20;
@@ -93,6 +97,7 @@ Connection::Connection(const Timeouts& timeouts, QByteArray server, uint16_t por
     curl_easy_setopt(easy_, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(easy_, CURLOPT_FTP_SKIP_PASV_IP, 1L);
     curl_easy_setopt(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBuffer);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Connection::OnHeader);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Connection::OnWrite);
@@ -116,10 +121,15 @@ Connection::~Connection() {
 
 void Connection::SetTimeouts(const Timeouts& timeouts) {
     timeouts_ = timeouts;
+    // The libcurl handle is the pump's while it runs: its stop applies them.
+    if (!pump_.joinable()) ApplyTimeouts();
+}
+
+void Connection::ApplyTimeouts() {
     // libcurl's own limits, on the real clock, only bound the few waits it does without yielding.
     curl_easy_setopt(easy_, CURLOPT_SERVER_RESPONSE_TIMEOUT,
-                     Seconds(std::max(timeouts.connect, timeouts.receive)));
-    curl_easy_setopt(easy_, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(timeouts.receive));
+                     Seconds(std::max(timeouts_.connect, timeouts_.receive)));
+    curl_easy_setopt(easy_, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(timeouts_.receive));
 }
 
 QByteArray Connection::Resolve(const QByteArray& name) const {
@@ -136,7 +146,38 @@ QByteArray Connection::UrlFor(const QByteArray& absolutePath, bool directory) co
 }
 
 void Connection::Touch() {
+    // The pump never reads the program's clock: the caller's wait notes the time of what it counted.
+    if (pumping_) {
+        pumpActivity_.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     lastActivity_ = CurrentEnvironment().Milliseconds();
+}
+
+qsizetype Connection::Inbound() const {
+    std::lock_guard lock(streamMutex_);
+    return streamBytes_;
+}
+
+qsizetype Connection::TakeStream(char* buffer, qsizetype size) {
+    qsizetype taken = 0;
+    {
+        std::lock_guard lock(streamMutex_);
+        while (taken < size && !stream_.empty()) {
+            const QByteArray& piece = stream_.front();
+            const qsizetype k = std::min(size - taken, piece.size() - streamFront_);
+            std::memcpy(buffer + taken, piece.constData() + streamFront_, static_cast<size_t>(k));
+            taken += k;
+            streamFront_ += k;
+            if (streamFront_ == piece.size()) {
+                stream_.pop_front();
+                streamFront_ = 0;
+            }
+        }
+        streamBytes_ -= taken;
+    }
+    if (pumping_) streamChanged_.notify_all();
+    return taken;
 }
 
 size_t Connection::OnHeader(char* data, size_t size, size_t count, void* self) {
@@ -184,13 +225,22 @@ size_t Connection::OnWrite(char* data, size_t size, size_t count, void* self) {
         return n;
     case Mode::ToDevice:
         return c->device_->write(data, static_cast<qint64>(n)) == static_cast<qint64>(n) ? n : 0;
-    case Mode::StreamIn:
-        if (c->Inbound() >= kHigh) {
+    case Mode::StreamIn: {
+        std::unique_lock lock(c->streamMutex_);
+        if (c->pumping_) {
+            // On the pump: a full queue waits for the reader, a stop ends the transfer.
+            c->streamChanged_.wait(lock, [c] { return c->streamBytes_ < kHigh || c->pumpStop_; });
+            if (c->pumpStop_) return 0;
+        } else if (c->streamBytes_ >= kHigh) {
             c->paused_ = true;
             return CURL_WRITEFUNC_PAUSE;
         }
-        c->inbound_.append(data, static_cast<qsizetype>(n));
+        c->stream_.emplace_back(data, static_cast<qsizetype>(n));
+        c->streamBytes_ += static_cast<qsizetype>(n);
+        lock.unlock();
+        if (c->pumping_) c->streamChanged_.notify_all();
         return n;
+    }
     default:
         return n;
     }
@@ -270,7 +320,12 @@ void Connection::Begin() {
     anyActivity_ = false;
     paused_ = false;
     inbound_.clear();
-    inboundPos_ = 0;
+    {
+        std::lock_guard lock(streamMutex_);
+        stream_.clear();
+        streamFront_ = 0;
+        streamBytes_ = 0;
+    }
     listingTooLarge_ = false;
     outbound_.clear();
     outboundEnd_ = false;
@@ -286,19 +341,7 @@ Connection::Outcome Connection::Drive(const std::function<bool()>& until) {
         if (until && until()) return Outcome::Reached;
         if (!inMulti_) return Outcome::Done;
         int running = 0;
-        const CURLMcode performed = curl_multi_perform(multi_, &running);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == easy_) {
-                result_ = message->data.result;
-                curl_multi_remove_handle(multi_, easy_);
-                inMulti_ = false;
-            }
-        }
-        if (performed != CURLM_OK && inMulti_) {
-            Abort();
-            result_ = CURLE_FAILED_INIT;
-        }
+        Collect(curl_multi_perform(multi_, &running));
         if (!inMulti_) return until && until() ? Outcome::Reached : Outcome::Done;
         if (until && until()) return Outcome::Reached;
         const int64_t limit = anyActivity_ ? timeouts_.receive : timeouts_.connect;
@@ -317,12 +360,116 @@ Connection::Outcome Connection::Drive(const std::function<bool()>& until) {
     }
 }
 
+void Connection::Collect(CURLMcode performed) {
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy_) {
+            result_ = message->data.result;
+            curl_multi_remove_handle(multi_, easy_);
+            inMulti_ = false;
+        }
+    }
+    if (performed != CURLM_OK && inMulti_) {
+        ShutSockets();
+        curl_multi_remove_handle(multi_, easy_);
+        inMulti_ = false;
+        result_ = CURLE_FAILED_INIT;
+    }
+}
+
 void Connection::ShutSockets() {
     for (const curl_socket_t s : sockets_)
         ::shutdown(s, SHUT_RDWR);
 }
 
+void Connection::StartPump() {
+    {
+        std::lock_guard lock(streamMutex_);
+        pumpStop_ = false;
+        pumpDone_ = false;
+    }
+    pumping_ = true;
+    pump_ = std::thread([this] { Pump(); });
+}
+
+void Connection::Pump() {
+    // The wait that opened the transfer may have paused it on a full queue: resumed here, so that what
+    // libcurl held back waits on the pump for room rather than pausing it again.
+    Resume();
+    for (;;) {
+        {
+            std::lock_guard lock(streamMutex_);
+            if (pumpStop_) break;
+        }
+        int running = 0;
+        const CURLMcode performed = curl_multi_perform(multi_, &running);
+        {
+            // Stopped meanwhile: the caller ends the request, its sockets shut first.
+            std::lock_guard lock(streamMutex_);
+            if (pumpStop_) break;
+        }
+        Collect(performed);
+        if (!inMulti_) break;
+        curl_multi_poll(multi_, nullptr, 0, kPumpPollMs, nullptr);
+    }
+    {
+        std::lock_guard lock(streamMutex_);
+        pumpDone_ = true;
+    }
+    streamChanged_.notify_all();
+}
+
+void Connection::StopPump() {
+    if (!pump_.joinable()) return;
+    {
+        std::lock_guard lock(streamMutex_);
+        pumpStop_ = true;
+    }
+    streamChanged_.notify_all();
+    curl_multi_wakeup(multi_);
+    pump_.join();
+    pumping_ = false;
+    ApplyTimeouts();
+}
+
+Connection::Outcome Connection::Await(qsizetype wanted) {
+    lastActivity_ = CurrentEnvironment().Milliseconds(); // the time-out counts from the wait's start
+    uint64_t seen = pumpActivity_.load(std::memory_order_relaxed);
+    for (;;) {
+        bool done = false;
+        {
+            std::unique_lock lock(streamMutex_);
+            const auto ready = [this, wanted] { return streamBytes_ >= wanted || pumpDone_; };
+            streamChanged_.wait_for(lock, std::chrono::milliseconds(kPollMs), ready);
+            if (streamBytes_ >= wanted) return Outcome::Reached;
+            done = pumpDone_;
+        }
+        if (done) {
+            StopPump();
+            return Outcome::Done;
+        }
+        const uint64_t activity = pumpActivity_.load(std::memory_order_relaxed);
+        if (activity != seen) {
+            seen = activity;
+            lastActivity_ = CurrentEnvironment().Milliseconds();
+        }
+        // The server accepted the transfer before the pump started: it is past its greeting.
+        if (CurrentEnvironment().Milliseconds() - lastActivity_ > timeouts_.receive) {
+            Abort();
+            result_ = CURLE_OPERATION_TIMEDOUT;
+            return Outcome::TimedOut;
+        }
+        CurrentEnvironment().Yield();
+        if (cancelled || abandoned_) {
+            Abort();
+            result_ = CURLE_ABORTED_BY_CALLBACK;
+            return Outcome::Cancelled;
+        }
+    }
+}
+
 void Connection::Abort() {
+    StopPump();
     ShutSockets();
     if (inMulti_) {
         curl_multi_remove_handle(multi_, easy_);
@@ -444,6 +591,7 @@ bool Connection::BeginTransfer(const QByteArray& path, bool writing, bool ascii)
     const Outcome outcome = Drive([this] { return preliminary_ || Inbound() > 0 || paused_; });
     if (outcome == Outcome::Reached || (outcome == Outcome::Done && result_ == CURLE_OK)) {
         transferOpen_ = true;
+        if (!writing && inMulti_) StartPump();
         SetLastError(ERROR_SUCCESS);
         return true;
     }
@@ -453,20 +601,13 @@ bool Connection::BeginTransfer(const QByteArray& path, bool writing, bool ascii)
 bool Connection::Read(char* buffer, uint32_t size, uint32_t* got) {
     CallGuard guard(*this);
     *got = 0;
-    if (Inbound() < static_cast<qsizetype>(size) && inMulti_) {
-        Resume();
-        const qsizetype wanted = std::max<qsizetype>(size, kFill);
-        const Outcome outcome = Drive([this, wanted] { return Inbound() >= wanted; });
+    if (Inbound() < static_cast<qsizetype>(size) && pump_.joinable()) {
+        const Outcome outcome = Await(std::max<qsizetype>(size, kFill));
         if (outcome == Outcome::Cancelled || outcome == Outcome::TimedOut) return Finish(outcome);
     }
-    if (Inbound() == 0 && !inMulti_ && result_ != CURLE_OK) return Finish(Outcome::Done);
-    const auto k = std::min<qsizetype>(size, Inbound());
-    std::memcpy(buffer, inbound_.constData() + inboundPos_, static_cast<size_t>(k));
-    inboundPos_ += k;
-    if (inboundPos_ == inbound_.size() || inboundPos_ > kHigh) {
-        inbound_.remove(0, inboundPos_);
-        inboundPos_ = 0;
-    }
+    // The request's state is the pump's until it is joined.
+    if (Inbound() == 0 && !pump_.joinable() && !inMulti_ && result_ != CURLE_OK) return Finish(Outcome::Done);
+    const qsizetype k = TakeStream(buffer, size);
     *got = static_cast<uint32_t>(k);
     SetLastError(ERROR_SUCCESS);
     return true;
@@ -506,6 +647,7 @@ bool Connection::EndTransfer() {
         return Finish(Outcome::Done);
     }
     // A read left before its end: the rest is not wanted.
+    StopPump();
     if (inMulti_) Abort();
     mode_ = Mode::None;
     return true;

@@ -3,6 +3,11 @@
 // of its own so that every wait yields to the program. Requests run one at a time; each ends in a result
 // that sets the layer's last error (and the last response when the server replied).
 //
+// A remote file open for reading is driven, once the server accepted it, on a thread of its own (the
+// pump), which reads the network in large pieces into a queue that Read takes from: the network and the
+// caller's writes go on side by side. The caller's thread keeps the time-outs (on the program's clock)
+// and the cancel, and touches libcurl again only once the pump has stopped.
+//
 // Every remote path handed to libcurl is absolute (the connection keeps its current folder itself), so
 // libcurl never changes the server's folder on its own; the only CWD sent are those of
 // ChangeDirectory.
@@ -12,8 +17,14 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QList>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <curl/curl.h>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace inet {
@@ -77,6 +88,15 @@ private:
                  const QList<QByteArray>& quote = {});
     void Begin();
     Outcome Drive(const std::function<bool()>& until);
+    // After a pass of curl_multi_perform: the request's end and its result, or a failed pass ended.
+    void Collect(CURLMcode performed);
+    // The pump of an open read: started once the server accepted it, stopped (and joined) before
+    // anything else touches libcurl or the request's state.
+    void StartPump();
+    void Pump();
+    void StopPump();
+    // The caller's wait for the pump: until wanted bytes are queued or the transfer ended, yielding.
+    Outcome Await(qsizetype wanted);
     // Ends the request under way; the sockets are shut first, so that libcurl's goodbye to the server
     // never waits for a server that stopped answering.
     void Abort();
@@ -84,7 +104,10 @@ private:
     bool Finish(Outcome outcome);
     void Resume();
     void Touch();
-    qsizetype Inbound() const { return inbound_.size() - inboundPos_; }
+    void ApplyTimeouts();
+    qsizetype Inbound() const;
+    // Moves up to size queued bytes of an open read into the buffer; their count.
+    qsizetype TakeStream(char* buffer, qsizetype size);
 
     CURLM* multi_ = nullptr;
     CURL* easy_ = nullptr;
@@ -119,12 +142,23 @@ private:
     bool preliminary_ = false; // a 1xx reply: the server accepted the transfer
     QIODevice* device_ = nullptr;
     QByteArray inbound_;
-    qsizetype inboundPos_ = 0;
     bool listingTooLarge_ = false; // the listing passed what is kept of one and was cut off
     QByteArray outbound_;
     bool outboundEnd_ = false;
     bool paused_ = false;
     bool abandoned_ = false;
+
+    // The open read's queue, filled by the pump (or by the wait that opened it) and emptied by Read.
+    mutable std::mutex streamMutex_;
+    std::condition_variable streamChanged_;
+    std::deque<QByteArray> stream_;
+    qsizetype streamFront_ = 0; // bytes of the first piece already taken
+    qsizetype streamBytes_ = 0;
+    bool pumpStop_ = false;
+    bool pumpDone_ = false;
+    std::thread pump_;
+    bool pumping_ = false; // set before the pump starts and cleared once it is joined
+    std::atomic<uint64_t> pumpActivity_{0};
 };
 
 } // namespace inet

@@ -22,7 +22,9 @@
 // Remote names are bytes in the encoding of the connection's server: UTF-8 when FtpNamesAreUtf8,
 // otherwise the caller's 8-bit code page; names holding CR, LF or NUL are refused. Relative names are
 // taken from the connection's current folder, which FtpSetCurrentDirectoryA changes with the server's
-// CWD. Local paths are native paths. Not thread-safe: one thread (the program's main thread) uses it.
+// CWD. Local paths are native paths. Not thread-safe: one thread (the program's main thread) uses it;
+// behind InternetReadFile, a remote file open for reading is read from the network on a thread of the
+// layer's own.
 
 #include <QByteArray>
 #include <QString>
