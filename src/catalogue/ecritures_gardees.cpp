@@ -7,6 +7,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/systeme_info.h"
+#include "foundation/tailles_fichiers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,8 @@
 
 namespace {
 
+// Under it the catalogue's disk is taken for still full: the database needs pages, not bytes.
+constexpr int64_t PlaceMinEssai = 256 * 1024;
 // Far more than a day of kept writes: a bigger file is not one of ours.
 constexpr qint64 TailleMax = 64 << 20;
 
@@ -67,7 +70,11 @@ bool EssaiEcrituresGardeesDu(int64_t& dernierEssai) {
     const int64_t maintenant = GetTickCount64();
     if (dernierEssai != 0 && maintenant - dernierEssai < EssaiEcrituresGardeesMs) return false;
     dernierEssai = maintenant;
-    return true;
+    // A disk known to be still full is not tried: each try would report its failure again.
+    const auto natif = CheminNatif(DossierData[static_cast<size_t>(BaseCourante)]);
+    if (!natif) return true;
+    const int64_t libres = OctetsLibresNatif(*natif);
+    return libres < 0 || libres >= PlaceMinEssai;
 }
 
 QString SauveEcrituresGardees(const QJsonObject& gardees) {

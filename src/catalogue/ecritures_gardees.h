@@ -10,7 +10,8 @@
 
 // The wait between two tries of kept writes from the main timer.
 constexpr int64_t EssaiEcrituresGardeesMs = 10000;
-// True when the last try (its tick in dernierEssai) is far enough back; the try is then marked.
+// True when the last try (its tick in dernierEssai) is far enough back, the try then marked, and the
+// catalogue's disk is not known to be still full.
 bool EssaiEcrituresGardeesDu(int64_t& dernierEssai);
 
 // Writes the file whole, in place of any earlier one; the path text of the file that took it, empty

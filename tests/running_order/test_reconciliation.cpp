@@ -5,6 +5,7 @@
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
+#include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
 #include "running_order/reconciliation.h"
@@ -338,6 +339,16 @@ TEST_F(DisquePleinSqliteReconciliation, ThreePlaysOfAFullDiskAreWrittenInTheirOr
     Horloge_().Avance(10000);
     EssaieDiffusionsGardees();
     EXPECT_EQ(DiffusionsGardees(), 3u);
+    // A disk that tells it has no room is not even tried, which would report its failure again.
+    DisquePleinSqlite::Libere();
+    QString dossier = CheminNatif(DossierData[0]).value_or(QString());
+    while (dossier.endsWith(u'/'))
+        dossier.chop(1);
+    Fautes_().LimiteEspace(dossier, 0);
+    Horloge_().Avance(10000);
+    EssaieDiffusionsGardees();
+    EXPECT_EQ(DiffusionsGardees(), 3u);
+    Fautes_().Vide();
     PlaceRevenue();
     EXPECT_EQ(DiffusionsGardees(), 0u);
     EXPECT_EQ(Debuts(), QStringList({"140745 0900", "141105 0700", "141425 0500", "141745 0300"}));
@@ -394,7 +405,8 @@ TEST_F(DisquePleinSqliteReconciliation, KeptBroadcastsCarriedToTheNextRunAreWrit
     ASSERT_EQ(textes.size(), 2);
     EXPECT_EQ(textes[0], "broadcast not written, the disk is full: cart 1, song 00000001 \"Chanson\", on air "
                          "15/12/2024 14:11:05, played 700 s: the artists' counters");
-    EXPECT_TRUE(textes[1].endsWith(QStringLiteral("played 500 s: its event and counters"))) << textes[1].toStdString();
+    EXPECT_TRUE(textes[1].endsWith(QStringLiteral("played 500 s: its event and counters")))
+        << textes[1].toStdString();
     QJsonArray fichier = DiffusionsGardeesEnJson();
     fichier.append(QJsonObject{{QStringLiteral("debut"), QStringLiteral("pas une date")},
                                {QStringLiteral("code"), QStringLiteral("00000001")}});
