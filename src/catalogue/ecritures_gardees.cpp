@@ -49,9 +49,18 @@ bool Ecrit(const QString& natif, const QByteArray& octets, QString& raison) {
         raison = DescriptionErreur(faute);
         return false;
     }
+    // Unbuffered: a full disk refuses the write itself, which a buffer's flush at the commit would not
+    // tell; and the file that took the place is checked whole.
     QSaveFile f(natif);
-    if (f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size() && f.commit()) return true;
+    if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(octets) == octets.size() &&
+        f.commit()) {
+        if (QFileInfo(natif).size() == octets.size()) return true;
+        QFile::remove(natif);
+        raison = DescriptionErreur(NumErreur::DisquePlein);
+        return false;
+    }
     raison = f.errorString();
+    f.cancelWriting();
     return false;
 }
 
