@@ -105,6 +105,11 @@ std::optional<PositionMur> PositionMurCartouche(int indexCartouche) {
     return PositionMur{colonne, ligne};
 }
 
+QString NomCartoucheMur(int indexCartouche) {
+    if (indexCartouche < 0) return QStringLiteral("?");
+    return QChar(u'A' + indexCartouche / 8) + QString::number(indexCartouche % 8 + 1);
+}
+
 QString OptionsCartouche(int indexCartouche, int16_t soloDepuisCartouche) {
     const TableurCartouches& t = Tableur();
     const int ligne = TableurCartouches::Ligne(indexCartouche);
@@ -151,7 +156,7 @@ bool& EcritureGardeesEnCours() {
 }
 
 QString Designation(const PositionBanque& g) {
-    return QStringLiteral("bank %1, cart %2, ").arg(g.banque + 1).arg(g.cartouche + 1) +
+    return QStringLiteral("bank %1, cart %2, ").arg(g.banque + 1).arg(NomCartoucheMur(g.cartouche)) +
            (g.image.isEmpty() ? QStringLiteral("emptied") : QStringLiteral("song ") + g.code);
 }
 

@@ -32,6 +32,8 @@ struct PositionMur {
     int colonne, ligne;
 };
 std::optional<PositionMur> PositionMurCartouche(int indexCartouche);
+// The wall's name of a cart index, its column letter and line number ("A1" for 0, "D1" for 24).
+QString NomCartoucheMur(int indexCartouche);
 
 // The option string of a cart from its row. soloDepuisCartouche: -1 when the cart's Solo toggle
 // stores it, 0 otherwise; outside a swap, any other store brings Solo to the station's default

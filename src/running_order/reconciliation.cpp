@@ -1,5 +1,6 @@
 #include "running_order/reconciliation.h"
 
+#include "carts/banque_base.h"
 #include "catalogue/btr_erreur.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/ecritures_gardees.h"
@@ -242,7 +243,7 @@ QStringList TextesDiffusionsGardees() {
         textes << QStringLiteral(
                       "broadcast not written, the disk is full: cart %1, song %2 \"%3\", on air %4, "
                       "played %5 s: %6")
-                      .arg(d.cartouche + 1)
+                      .arg(NomCartoucheMur(d.cartouche))
                       .arg(d.code, d.titre, d.debut.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
                       .arg(d.jouees)
                       .arg(CeQuiReste(d));

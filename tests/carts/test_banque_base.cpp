@@ -57,6 +57,9 @@ TEST_F(BanqueBase, KeysOfStationsAndPositions) {
     NoStationBase[0] = 10;
     EXPECT_EQ(CleStationBanque(), "MURAK");
     EXPECT_EQ(CleCartoucheBanque(0, 0, 0), "CTAAA");
+    EXPECT_EQ(NomCartoucheMur(0), "A1");
+    EXPECT_EQ(NomCartoucheMur(24), "D1");
+    EXPECT_EQ(NomCartoucheMur(31), "D8");
     EXPECT_EQ(CleCartoucheBanque(26, 2, 1), "CT[CB");
     EXPECT_EQ(VersCp1252(CleCartoucheBanque(89, 7, 3)), QByteArray("CT\x9aHD"))
         << "the 90th bank's byte is 154";
@@ -217,11 +220,11 @@ TEST_F(BanqueDisquePlein, APositionsRecordsOfAFullDiskAreWrittenOnceThereIsRoom)
         4);
     EXPECT_EQ(
         TextesPositionsBanqueGardees(),
-        QStringList({"bank record not written, the disk is full: bank 1, cart 6, song 00012347 (file 29, "
+        QStringList({"bank record not written, the disk is full: bank 1, cart A6, song 00012347 (file 29, "
                      "key MURABCTAFA)",
-                     "bank record not written, the disk is full: bank 1, cart 5, emptied (file 29, key "
+                     "bank record not written, the disk is full: bank 1, cart A5, emptied (file 29, key "
                      "MURABCTAEA)",
-                     "bank record not written, the disk is full: bank 1, cart 4, song 00012348 (file 29, "
+                     "bank record not written, the disk is full: bank 1, cart A4, song 00012348 (file 29, "
                      "key MURABCTADA)"}));
     EXPECT_EQ(Positions(), QStringList({"MURABCTADA00012345", "MURABCTAEA00012345"})) << "nothing lost";
     // Still full at the timer's try.

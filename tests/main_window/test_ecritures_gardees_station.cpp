@@ -43,7 +43,7 @@ TEST_F(EcrituresGardeesStationTest, ABroadcastTheEndCouldNotWriteIsWrittenByTheN
     Termine(true);
     const QString erreur = QString::fromStdString(testing::internal::GetCapturedStderr());
     EXPECT_TRUE(erreur.contains(
-        QStringLiteral("ZQ3_Rotalier: broadcast not written, the disk is full: cart 1, song ")))
+        QStringLiteral("ZQ3_Rotalier: broadcast not written, the disk is full: cart A1, song ")))
         << erreur.toStdString();
     EXPECT_TRUE(erreur.contains(QStringLiteral(": its event and counters\n"))) << erreur.toStdString();
     EXPECT_TRUE(erreur.contains(QStringLiteral("ZQ3_Rotalier: the 1 records not written are kept in ") +

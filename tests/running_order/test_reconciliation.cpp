@@ -403,8 +403,9 @@ TEST_F(DisquePleinSqliteReconciliation, KeptBroadcastsCarriedToTheNextRunAreWrit
     ASSERT_EQ(DiffusionsGardees(), 2u);
     const QStringList textes = TextesDiffusionsGardees();
     ASSERT_EQ(textes.size(), 2);
-    EXPECT_EQ(textes[0], "broadcast not written, the disk is full: cart 1, song 00000001 \"Chanson\", on air "
-                         "15/12/2024 14:11:05, played 700 s: the artists' counters");
+    EXPECT_EQ(textes[0],
+              "broadcast not written, the disk is full: cart A1, song 00000001 \"Chanson\", on air "
+              "15/12/2024 14:11:05, played 700 s: the artists' counters");
     EXPECT_TRUE(textes[1].endsWith(QStringLiteral("played 500 s: its event and counters")))
         << textes[1].toStdString();
     QJsonArray fichier = DiffusionsGardeesEnJson();
