@@ -65,11 +65,12 @@ bool Ecrit(const QString& natif, const QByteArray& octets, QString& raison) {
 }
 
 void MetDeCote(const QString& natif, const QString& place) {
-    const QString cote = natif + QStringLiteral(".Damaged-") +
-                         HorlogeCourante().Maintenant().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const bool fait = QFile::rename(natif, cote);
+    const QString suffixe = QStringLiteral(".Damaged-") +
+                            HorlogeCourante().Maintenant().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const bool fait = QFile::rename(natif, natif + suffixe);
     Ligne(QStringLiteral("Err: Kept writes: the file of a previous run does not read, ") +
-              (fait ? QStringLiteral("set aside as ") + cote : QStringLiteral("left as it is: ") + place),
+              (fait ? QStringLiteral("set aside as ") + place + suffixe
+                    : QStringLiteral("left as it is: ") + place),
           true);
 }
 
