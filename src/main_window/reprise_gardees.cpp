@@ -5,6 +5,7 @@
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
 #include "running_order/reconciliation.h"
+#include "station/donnees_station.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,6 +17,8 @@ const QString CleBanques = QStringLiteral("banques");
 
 // A file of a previous run was read: it goes once everything waiting is written.
 bool fichierRepris = false;
+// It is read once a run, once the base is open.
+bool fichierLu = false;
 
 bool ToutEcrit() {
     return Conducteur::DiffusionsGardees() == 0 && PositionsBanqueGardees() == 0;
@@ -36,6 +39,9 @@ void EssaieEcrituresGardees() {
 }
 
 void RepriseEcrituresGardees() {
+    // A base that did not open would turn every write down for good: the file waits for the base.
+    if (fichierLu || !BaseOuverte) return;
+    fichierLu = true;
     const QJsonObject gardees = RelitEcrituresGardees();
     if (gardees.isEmpty()) return;
     fichierRepris = true;
@@ -75,7 +81,7 @@ void FinEcrituresGardees() {
 }
 
 void ReinitialiseEcrituresGardees() {
-    fichierRepris = false;
+    fichierRepris = fichierLu = false;
     Conducteur::OublieDiffusionsGardees();
     OubliePositionsBanqueGardees();
 }

@@ -5,7 +5,8 @@
 
 // The main timer's try; the file of a previous run goes once all it carried is written.
 void EssaieEcrituresGardees();
-// The start, once the base is open: what a previous run could not write, written first.
+// The start, once the base is open (or the catalogue's return after the start, when it was not): what a
+// previous run could not write, written first. Once a run.
 void RepriseEcrituresGardees();
 // The end of the run, once the carts are off the air.
 void FinEcrituresGardees();
