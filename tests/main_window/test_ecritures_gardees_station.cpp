@@ -1,13 +1,22 @@
 // A full disk under the broadcast file at the end of a run on the demo station: the broadcast of the cart
 // that leaves the air then is said on the standard error, carried in a file beside the catalogue, and
-// written by the next start, which then removes the file.
+// written by the next start, which then removes the file; a start whose base did not open leaves it.
 
 #include "catalogue/btrieve.h"
+#include "catalogue/ecritures_gardees.h"
 #include "catalogue/etat_btr.h"
 #include "foundation/etat_programme.h"
+#include "foundation/fichiers_settings.h"
+#include "main_window/reprise_gardees.h"
 #include "main_window/station_chargement.h"
+#include "running_order/reconciliation.h"
+#include "station/donnees_station.h"
 #include "support/lignes_log.h"
+#include "support/racine_temporaire.h"
 #include "support/sqlite_disque_plein.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace {
 
@@ -57,6 +66,27 @@ TEST_F(EcrituresGardeesStationTest, ABroadcastTheEndCouldNotWriteIsWrittenByTheN
     EXPECT_EQ(Evenements(), avant + 1);
     EXPECT_FALSE(racine.Existe(garde));
     EXPECT_EQ(TextesLogAvec(QStringLiteral("Kept writes: all written, file removed: ") + garde).size(), 1);
+}
+
+// A base that did not open would turn every kept write down for good: the file of the previous run waits,
+// untouched, for the base.
+class RepriseSansBaseTest : public TestAvecRacine {};
+
+TEST_F(RepriseSansBaseTest, TheFileOfAPreviousRunWaitsForTheBase) {
+    DossierData[0] = QStringLiteral("C:\\Velmora\\Data\\");
+    DossierDesSettings = QStringLiteral("C:\\Quenbrel\\Velmora\\Settings\\");
+    racine.CreeDossier(DossierData[0]);
+    const QString fichier = SauveEcrituresGardees(
+        QJsonObject{{QStringLiteral("diffusions"),
+                     QJsonArray{QJsonObject{{QStringLiteral("debut"), QStringLiteral("2026-12-25T14:52:50")},
+                                            {QStringLiteral("code"), QStringLiteral("INF00001")},
+                                            {QStringLiteral("reste"), 0}}}}});
+    ASSERT_EQ(fichier, DossierData[0] + QStringLiteral("EcrituresGardees_01.json"));
+    BaseOuverte = false;
+    RepriseEcrituresGardees();
+    EXPECT_EQ(Conducteur::DiffusionsGardees(), 0u);
+    EXPECT_TRUE(racine.Existe(fichier));
+    ReinitialiseEcrituresGardees();
 }
 
 } // namespace
