@@ -31,6 +31,8 @@ struct PCXPipeInRecord {
     bool RecordPret = false;
     bool RecordEnCours = false;
     bool RecordDemarre = false;
+    // The last take was dropped because the disk could not take it: the wall's stop line says so.
+    bool AbandonDisquePlein = false;
     QDateTime DebutRecord;
     // Read back after each input level change: analog left, analog right, digital left, digital right.
     std::array<float, 4> NiveauxRelus{};

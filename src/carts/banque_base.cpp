@@ -5,6 +5,7 @@
 #include "carts/tableur_cartouches.h"
 #include "catalogue/btr_erreur.h"
 #include "catalogue/btrieve.h"
+#include "catalogue/ecritures_gardees.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/cession.h"
@@ -13,11 +14,18 @@
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/log_lignes.h"
+#include "foundation/systeme_info.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -97,6 +105,11 @@ std::optional<PositionMur> PositionMurCartouche(int indexCartouche) {
     return PositionMur{colonne, ligne};
 }
 
+QString NomCartoucheMur(int indexCartouche) {
+    if (indexCartouche < 0) return QStringLiteral("?");
+    return QChar(u'A' + indexCartouche / 8) + QString::number(indexCartouche % 8 + 1);
+}
+
 QString OptionsCartouche(int indexCartouche, int16_t soloDepuisCartouche) {
     const TableurCartouches& t = Tableur();
     const int ligne = TableurCartouches::Ligne(indexCartouche);
@@ -112,34 +125,129 @@ QString OptionsCartouche(int indexCartouche, int16_t soloDepuisCartouche) {
     return Cadrer(options, {}, 42);
 }
 
+namespace {
+
+// A position's entries to be replaced by its record (none for an empty image); kept as it is when the
+// disk cannot take it.
+struct PositionBanque {
+    QString debut; // the station's and the position's keys
+    QString code;
+    QByteArray image;
+    int banque = 0, cartouche = 0; // for the engineer's lines
+};
+
+// Past it a full disk loses the newest positions, each with a line: far more than every bank's carts.
+constexpr size_t GardeesMax = 10000;
+
+std::deque<PositionBanque>& Gardees() {
+    static std::deque<PositionBanque> g;
+    return g;
+}
+
+int64_t& DernierEssaiGardees() {
+    static int64_t t = 0;
+    return t;
+}
+
+// A drain of the kept positions under way: what comes during its yields goes behind them.
+bool& EcritureGardeesEnCours() {
+    static bool b = false;
+    return b;
+}
+
+QString Designation(const PositionBanque& g) {
+    return QStringLiteral("bank %1, cart %2, ").arg(g.banque + 1).arg(NomCartoucheMur(g.cartouche)) +
+           (g.image.isEmpty() ? QStringLiteral("emptied") : QStringLiteral("song ") + g.code);
+}
+
+// The position's entries removed, then its record inserted; false when the disk is full (the call entry
+// has said it), the position then to be written again whole.
+bool EcritPosition(const QString& appelant, const PositionBanque& g) {
+    const QString fin = g.debut + QStringLiteral("zzzzzzzz");
+    for (int n = 0; n < BorneSuppressions; ++n) {
+        // Handlers run during the yield may use the key buffer: each pass starts from the position's key.
+        QString cle = g.debut + QString(8, QChar(0));
+        BTRieve(Base, OperationBTr::LectureSuperieureOuEgale, cle, 0, FichierCles, Station(), appelant);
+        if (AppelBTr.Statut == StatutBTr::FinDeFichier) break;
+        if (AppelBTr.Statut != StatutBTr::Succes) {
+            BTrErreur(Base, FichierCles, cle);
+            return true;
+        }
+        if (Apres(cle, fin)) break;
+        QString blancs(18, u' ');
+        BTRieve(Base, OperationBTr::Suppression, blancs, 0, FichierCles, Station(), appelant);
+        if (AppelBTr.Statut == StatutBTr::DisquePlein) return false;
+        if (AppelBTr.Statut != StatutBTr::Succes) {
+            BTrErreur(Base, FichierCles, blancs);
+            return true;
+        }
+        Cede();
+    }
+    if (g.image.isEmpty()) return true;
+    CleMorceauBTr().ChargeImage(g.image);
+    QString cle(18, u' ');
+    BTRieve(Base, OperationBTr::Insertion, cle, 0, FichierCles, Station(), appelant);
+    if (AppelBTr.Statut == StatutBTr::Succes) return true;
+    if (AppelBTr.Statut == StatutBTr::DisquePlein) return false;
+    if (AppelBTr.Statut != StatutBTr::CleEnDouble) {
+        BTrErreur(Base, FichierCles, cle);
+        return true;
+    }
+    cle = g.debut + Cadrer(g.code, {}, 8);
+    BTRieve(Base, OperationBTr::LectureEgale, cle, 0, FichierCles, Station(), appelant);
+    if (AppelBTr.Statut != StatutBTr::Succes) return true;
+    CleMorceauBTr().ChargeImage(g.image);
+    BTRieve(Base, OperationBTr::MiseAJour, cle, 0, FichierCles, Station(), appelant);
+    if (AppelBTr.Statut == StatutBTr::DisquePlein) return false;
+    if (AppelBTr.Statut != StatutBTr::Succes) BTrErreur(Base, FichierCles, cle);
+    return true;
+}
+
+void Garde(const PositionBanque& g) {
+    std::deque<PositionBanque>& gardees = Gardees();
+    // The position's later record replaces the earlier one whole: the earlier one need not wait.
+    std::erase_if(gardees, [&](const PositionBanque& autre) { return autre.debut == g.debut; });
+    if (gardees.size() >= GardeesMax) {
+        TraceLog(-1, -1, -1,
+                 QStringLiteral("Err: Bank: Disk full: cart's record given up, too many kept: ") +
+                     Designation(g),
+                 true, true);
+        return;
+    }
+    gardees.push_back(g);
+    TraceLog(-1, -1, -1,
+             QStringLiteral("Err: Bank: Disk full: cart's record kept until there is room (%1 kept): %2")
+                 .arg(gardees.size())
+                 .arg(Designation(g)),
+             true, true);
+}
+
+// The positions kept earlier go first: a position's records reach the file in their order.
+void EcritOuGarde(const QString& appelant, const PositionBanque& g) {
+    if (EcritureGardeesEnCours()) {
+        Gardees().push_back(g);
+        return;
+    }
+    if (EcritPositionsBanqueGardees() && EcritPosition(appelant, g)) return;
+    Garde(g);
+}
+
+PositionBanque Position(int banque, int indexCartouche, const PositionMur& position) {
+    PositionBanque g;
+    g.debut = CleStationBanque() + CleCartoucheBanque(banque, position.ligne, position.colonne);
+    g.banque = banque;
+    g.cartouche = indexCartouche;
+    return g;
+}
+
+} // namespace
+
 void HistoBanqueDel(int16_t indexCartouche) {
     Procedure p(QStringLiteral("FrmMain:HistoBanqueDel"));
     if (BanqueEnChargement) return;
     const auto position = PositionMurCartouche(indexCartouche);
     if (!position) return;
-    const QString debut =
-        CleStationBanque() + CleCartoucheBanque(BanqueCourante, position->ligne, position->colonne);
-    const QString fin = debut + QStringLiteral("zzzzzzzz");
-    p.Etape(10, [&] {
-        for (int n = 0; n < BorneSuppressions; ++n) {
-            // Handlers run during the yield may use the key buffer: each pass starts from the position's key.
-            QString cle = debut + QString(8, QChar(0));
-            BTRieve(Base, OperationBTr::LectureSuperieureOuEgale, cle, 0, FichierCles, Station(), p.Nom());
-            if (AppelBTr.Statut == StatutBTr::FinDeFichier) return;
-            if (AppelBTr.Statut != StatutBTr::Succes) {
-                BTrErreur(Base, FichierCles, cle);
-                return;
-            }
-            if (Apres(cle, fin)) return;
-            QString blancs(18, u' ');
-            BTRieve(Base, OperationBTr::Suppression, blancs, 0, FichierCles, Station(), p.Nom());
-            if (AppelBTr.Statut != StatutBTr::Succes) {
-                BTrErreur(Base, FichierCles, blancs);
-                return;
-            }
-            Cede();
-        }
-    });
+    p.Etape(10, [&] { EcritOuGarde(p.Nom(), Position(BanqueCourante, indexCartouche, *position)); });
 }
 
 void HistoBanqueUpdate(int16_t indexCartouche, const QString& codeMorceau, const QString& titre,
@@ -149,34 +257,24 @@ void HistoBanqueUpdate(int16_t indexCartouche, const QString& codeMorceau, const
     const auto position = PositionMurCartouche(indexCartouche);
     if (!position) return;
     const QString station = CleStationBanque();
-    const QString cart = CleCartoucheBanque(BanqueCourante, position->ligne, position->colonne);
-    p.Etape(10, [&] { HistoBanqueDel(indexCartouche); });
-    if (TrimBlancs(codeMorceau).isEmpty()) return;
-    QByteArray image;
+    if (TrimBlancs(codeMorceau).isEmpty()) {
+        p.Etape(10, [&] { HistoBanqueDel(indexCartouche); });
+        return;
+    }
+    PositionBanque g = Position(BanqueCourante, indexCartouche, *position);
+    g.code = codeMorceau;
     p.Etape(20, [&] {
         EnregCleMorceau& e = CleMorceauBTr();
         e.Vide();
         e.Ecrit(EnregCleMorceau::TypeCle, station);
-        e.Ecrit(EnregCleMorceau::SousCle, cart);
+        e.Ecrit(EnregCleMorceau::SousCle,
+                CleCartoucheBanque(BanqueCourante, position->ligne, position->colonne));
         e.Ecrit(EnregCleMorceau::CodeMorceau, codeMorceau);
         e.Ecrit(EnregCleMorceau::OptionsCartouche, OptionsCartouche(indexCartouche, soloDepuisCartouche));
-        image = e.Image();
+        g.image = e.Image();
     });
-    p.Etape(30, [&] {
-        QString cle(18, u' ');
-        BTRieve(Base, OperationBTr::Insertion, cle, 0, FichierCles, Station(), p.Nom());
-        if (AppelBTr.Statut == StatutBTr::Succes) return;
-        if (AppelBTr.Statut != StatutBTr::CleEnDouble) {
-            BTrErreur(Base, FichierCles, cle);
-            return;
-        }
-        cle = station + cart + Cadrer(codeMorceau, {}, 8);
-        BTRieve(Base, OperationBTr::LectureEgale, cle, 0, FichierCles, Station(), p.Nom());
-        if (AppelBTr.Statut != StatutBTr::Succes) return;
-        CleMorceauBTr().ChargeImage(image);
-        BTRieve(Base, OperationBTr::MiseAJour, cle, 0, FichierCles, Station(), p.Nom());
-        if (AppelBTr.Statut != StatutBTr::Succes) BTrErreur(Base, FichierCles, cle);
-    });
+    if (g.image.isEmpty()) return;
+    p.Etape(30, [&] { EcritOuGarde(p.Nom(), g); });
     if (codeMorceau != CodeExterieur) return;
     p.Etape(40, [&] {
         bool relire = false;
@@ -189,4 +287,89 @@ void HistoBanqueUpdate(int16_t indexCartouche, const QString& codeMorceau, const
         if (!TrimBlancs(artiste).isEmpty())
             EcritureIni(ini, station, cle + QStringLiteral("_Artiste"), artiste);
     });
+}
+
+bool EcritPositionsBanqueGardees() {
+    std::deque<PositionBanque>& gardees = Gardees();
+    if (gardees.empty()) return true;
+    if (EcritureGardeesEnCours()) return false;
+    Procedure p(QStringLiteral("FrmMain:HistoBanqueGardees"));
+    EcritureGardeesEnCours() = true;
+    DernierEssaiGardees() = GetTickCount64();
+    bool ecrit = true;
+    while (ecrit && !gardees.empty()) {
+        p.Etape(10, [&] { ecrit = EcritPosition(p.Nom(), gardees.front()); });
+        if (ecrit) gardees.pop_front();
+    }
+    EcritureGardeesEnCours() = false;
+    if (!ecrit) return false;
+    TraceLog(-1, -1, -1, QStringLiteral("Bank: every cart's record kept while the disk was full written"),
+             false, true);
+    return true;
+}
+
+void EssaiePositionsBanqueGardees() {
+    if (Gardees().empty() || !EssaiEcrituresGardeesDu(DernierEssaiGardees())) return;
+    (void)EcritPositionsBanqueGardees();
+}
+
+size_t PositionsBanqueGardees() {
+    return Gardees().size();
+}
+
+void OubliePositionsBanqueGardees() {
+    Gardees().clear();
+    DernierEssaiGardees() = 0;
+    EcritureGardeesEnCours() = false;
+}
+
+QStringList TextesPositionsBanqueGardees() {
+    QStringList textes;
+    for (const PositionBanque& g : Gardees())
+        textes << QStringLiteral("bank record not written, the disk is full: ") + Designation(g) +
+                      QStringLiteral(" (file 29, key ") + g.debut + u')';
+    return textes;
+}
+
+QJsonArray PositionsBanqueGardeesEnJson() {
+    QJsonArray tableau;
+    for (const PositionBanque& g : Gardees())
+        tableau.append(QJsonObject{{QStringLiteral("cle"), g.debut},
+                                   {QStringLiteral("code"), g.code},
+                                   {QStringLiteral("image"), QString::fromLatin1(g.image.toBase64())},
+                                   {QStringLiteral("banque"), g.banque},
+                                   {QStringLiteral("cartouche"), g.cartouche}});
+    return tableau;
+}
+
+void ReprisePositionsBanqueGardees(const QJsonArray& tableau) {
+    std::deque<PositionBanque> reprises;
+    const int longueur = static_cast<int>(CleMorceauBTr().Image().size());
+    for (const QJsonValue& v : tableau) {
+        const QJsonObject o = v.toObject();
+        PositionBanque g;
+        g.debut = o.value(QStringLiteral("cle")).toString();
+        g.code = o.value(QStringLiteral("code")).toString();
+        g.image = QByteArray::fromBase64(o.value(QStringLiteral("image")).toString().toLatin1());
+        g.banque = o.value(QStringLiteral("banque")).toInt();
+        g.cartouche = o.value(QStringLiteral("cartouche")).toInt();
+        // Only a whole record of this station's positions is written back.
+        const bool valide = g.debut.size() == CleStationBanque().size() + 5 &&
+                            g.debut.startsWith(CleStationBanque() + QStringLiteral("CT")) &&
+                            (g.image.isEmpty() || g.image.size() == longueur);
+        if (!valide) {
+            TraceLog(-1, -1, -1,
+                     QStringLiteral(
+                         "Err: Bank: a kept cart's record of a previous run does not read, given up: ") +
+                         QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)),
+                     true, true);
+            continue;
+        }
+        reprises.push_back(g);
+    }
+    std::deque<PositionBanque>& gardees = Gardees();
+    for (auto it = reprises.rbegin(); it != reprises.rend(); ++it)
+        if (std::none_of(gardees.begin(), gardees.end(),
+                         [&](const PositionBanque& autre) { return autre.debut == it->debut; }))
+            gardees.push_front(*it);
 }

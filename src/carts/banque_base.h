@@ -4,7 +4,9 @@
 // options, level and running-order key. An outside sound's file, title and artist go to the
 // "_Sons_Exterieurs" settings file, in the station's section under the position's key.
 
+#include <QJsonArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -30,6 +32,8 @@ struct PositionMur {
     int colonne, ligne;
 };
 std::optional<PositionMur> PositionMurCartouche(int indexCartouche);
+// The wall's name of a cart index, its column letter and line number ("A1" for 0, "D1" for 24).
+QString NomCartoucheMur(int indexCartouche);
 
 // The option string of a cart from its row. soloDepuisCartouche: -1 when the cart's Solo toggle
 // stores it, 0 otherwise; outside a swap, any other store brings Solo to the station's default
@@ -44,3 +48,22 @@ void HistoBanqueDel(int16_t indexCartouche);
 // "_Sons_Exterieurs". Nothing while a bank loads.
 void HistoBanqueUpdate(int16_t indexCartouche, const QString& codeMorceau, const QString& titre,
                        const QString& artiste, const int16_t& soloDepuisCartouche);
+
+// A position's entries that the disk could not take (removed or stored) are kept with a line in the log
+// and written in their order once there is room: before the next position's, or by the main timer's try
+// every ten seconds. A position's later record takes the place of its earlier one still waiting.
+// The kept positions written in their order; false while some still wait.
+bool EcritPositionsBanqueGardees();
+// The main timer's try: at most every ten seconds while any wait.
+void EssaiePositionsBanqueGardees();
+// How many wait.
+size_t PositionsBanqueGardees();
+// As at start.
+void OubliePositionsBanqueGardees();
+// One line for each position waiting, for the engineer: the bank, the cart, its song, its key.
+QStringList TextesPositionsBanqueGardees();
+// The positions waiting, as the file that carries them to the next run holds them...
+QJsonArray PositionsBanqueGardeesEnJson();
+// ... and read back from it, in front of those kept since (a position kept since keeps its own); an
+// entry that does not read as a whole record of this station is logged and given up.
+void ReprisePositionsBanqueGardees(const QJsonArray& gardees);

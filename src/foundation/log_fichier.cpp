@@ -275,6 +275,11 @@ void AussiSurErreurStandard(const QString& texte) {
     std::fflush(stderr);
 }
 
+void DitSurErreurStandard(const QString& texte) {
+    std::fputs((QStringLiteral("ZQ3_Rotalier: ") + texte + u'\n').toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
 void TraceLogForce(QString& nomDate) {
     Ecriture(nomDate, false);
 }

@@ -64,6 +64,9 @@ bool LogOuvert();
 // A line the end of the run must not lose: also written to standard error, where a terminal or a
 // service manager keeps it, while the log is not open.
 void AussiSurErreurStandard(const QString& texte);
+// A line of the end of the run for the engineer, whatever the log: "ZQ3_Rotalier: " and the text, on
+// the standard error.
+void DitSurErreurStandard(const QString& texte);
 
 // Waits until the writer thread has appended every block handed to it (tests; TraceLogForce waits
 // itself).

@@ -17,6 +17,7 @@
 #include "foundation/version.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
+#include "main_window/reprise_gardees.h"
 #include "song_lists/chargement_listes.h"
 #include "song_lists/selecteur_nature.h"
 #include "station/donnees_station.h"
@@ -175,6 +176,7 @@ void ReprendChargementsDemarrage() {
     if (!BaseOuverte) return;
     // What the start's boxes said of the server no longer holds.
     p.Etape(15, [] { FermeRapportsServeurAbsent(); });
+    p.Etape(17, [] { RepriseEcrituresGardees(); });
     Trace(QStringLiteral("Catalogue server: back after the start: the start's loads are done again: the "
                          "lists, the saved bank's carts on the wall's empty positions"));
     // The artists first, as at the start: the carts' faces name theirs from them.

@@ -20,6 +20,7 @@
 #include "main_window/frm_main.h"
 #include "main_window/gestion_clavier.h"
 #include "main_window/initialisation_generale.h"
+#include "main_window/reprise_gardees.h"
 #include "main_window/timer_cartouches.h"
 #include "main_window/utilitaires_fenetre.h"
 #include "platform/pointer/pointer.h"
@@ -206,7 +207,7 @@ void TimerMain_Timer() {
     p.Etape(150, [] { HeurePoste(); });
     Lecteurs(p);
     p.Etape(160, [] { RejointCatalogue(); });
-    p.Etape(165, [] { Conducteur::EssaieDiffusionsGardees(); });
+    p.Etape(165, [] { EssaieEcrituresGardees(); });
     // Whatever this tick changed in the left column's model reaches its widgets now.
     p.Etape(170, [] { MontreColonneGauche(); });
     // Last, so that what this tick logged goes with the lines that have waited long enough.

@@ -35,6 +35,7 @@
 #include "main_window/demarrage.h"
 #include "main_window/fermeture_console.h"
 #include "main_window/frm_main.h"
+#include "main_window/reprise_gardees.h"
 #include "network/installation_reseau.h"
 #include "platform/player/amp3dj.h"
 #include "running_order/frm_conducteur.h"
@@ -338,6 +339,8 @@ void Form_Unload(int16_t& Cancel) {
     ArreteEnregistrement(p);
     p.Etape(100, [] { LibereOutilsCarte(); });
     if (charge) AnnonceCartouchesVides(p);
+    // The carts are off the air: their broadcasts are all there is to write.
+    if (charge) p.Etape(185, [] { FinEcrituresGardees(); });
     FermeFenetres(p);
     if (charge)
         p.Etape(190, [] {

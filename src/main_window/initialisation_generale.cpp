@@ -22,6 +22,7 @@
 #include "foundation/verrous.h"
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
+#include "main_window/reprise_gardees.h"
 #include "network/installation_reseau.h"
 #include "recorder/panneau_enregistreur.h"
 #include "running_order/grille_historique.h"
@@ -94,6 +95,8 @@ void Tables(Frm_Main& fenetre, Procedure& p, int64_t tick) {
         RepriseSonsMorceaux({MotifTemporaireConversion()});
         NettoieDossiersLocaux();
     });
+    // What a previous run's end could not write for want of room goes in before the banks load.
+    p.Etape(206, [] { RepriseEcrituresGardees(); });
 }
 
 void ValeursStation(Procedure& p) {

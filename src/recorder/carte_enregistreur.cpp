@@ -244,6 +244,7 @@ void JugeEnregistrement() {
         if (PlaceEnregistrementAcote()) return;
     } else {
         AbandonneEnregistrementAcote(raison);
+        r.AbandonDisquePlein = raison == u"the disk was full";
     }
     r.RecordDemarre = false;
 }

@@ -1,7 +1,9 @@
 #include "running_order/reconciliation.h"
 
+#include "carts/banque_base.h"
 #include "catalogue/btr_erreur.h"
 #include "catalogue/btrieve.h"
+#include "catalogue/ecritures_gardees.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/erreurs.h"
@@ -13,6 +15,9 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cmath>
 #include <deque>
 
@@ -44,18 +49,23 @@ QString DeuxChiffres(int n) {
 
 enum class Inscription { Faite, Abandonnee, DisquePlein };
 
-// A broadcast whose event could not be written for want of room, with what its record needs.
+// What of a broadcast is still to be written: its event, then the song's counters, then its artists'.
+enum class Reste { Evenement = 0, Morceau = 1, Artistes = 2 };
+
+// A broadcast that the disk could not take whole, with what its records need.
 struct DiffusionGardee {
     QDateTime debut;
     QString code, titre;
     int64_t jouees = 0;
-    int16_t pipe = 0, flux = 0;
+    int16_t cartouche = -1, pipe = 0, flux = 0;
+    Reste reste = Reste::Evenement;
+    // With Reste::Artistes: the song's two artists, and the first still to be counted.
+    QString artistes[2];
+    int artiste = 0;
 };
 
 // Many days of plays: past it a full disk loses the newest broadcasts, each with a line.
 constexpr size_t GardeesMax = 10000;
-// The wait between two tries of the kept broadcasts from the main timer.
-constexpr int64_t EssaiGardeesMs = 10000;
 
 std::deque<DiffusionGardee>& Gardees() {
     static std::deque<DiffusionGardee> g;
@@ -65,6 +75,18 @@ std::deque<DiffusionGardee>& Gardees() {
 int64_t& DernierEssaiGardees() {
     static int64_t t = 0;
     return t;
+}
+
+QString CeQuiReste(const DiffusionGardee& d) {
+    switch (d.reste) {
+    case Reste::Evenement:
+        return QStringLiteral("its event and counters");
+    case Reste::Morceau:
+        return QStringLiteral("the song's and artists' counters");
+    case Reste::Artistes:
+        break;
+    }
+    return QStringLiteral("the artists' counters");
 }
 
 // The event of the broadcast, sequences "00" to "99" of its start second; a full disk writes nothing
@@ -116,8 +138,8 @@ Inscription InsereEvenement(const QDateTime& debut, const QString& code, const Q
     return Inscription::Abandonnee;
 }
 
-bool Historise(Procedure& p, const DiffusionGardee& d);
-void CompteDiffusion(Procedure& p, const QString& code);
+bool Historise(Procedure& p, DiffusionGardee& d);
+bool CompteDiffusion(Procedure& p, DiffusionGardee& d);
 
 void CompteMorceau(EnregMorceau& m) {
     using M = EnregMorceau;
@@ -158,7 +180,14 @@ void ReconciliationHistorisation(const DiffusionCartouche& d) {
     const int16_t pipe = Niveau(d.pipe), flux = Niveau(d.flux);
     if (!NatureHistorisee(d.code)) return;
     if (!DiffusionComptee(jouees, prevues, DureeMinimum)) return;
-    const DiffusionGardee diffusion{debut, d.code, d.titre, jouees, pipe, flux};
+    DiffusionGardee diffusion;
+    diffusion.debut = debut;
+    diffusion.code = d.code;
+    diffusion.titre = d.titre;
+    diffusion.jouees = jouees;
+    diffusion.cartouche = d.cartouche;
+    diffusion.pipe = pipe;
+    diffusion.flux = flux;
     // The broadcasts kept earlier go first: the file and the counters take them in their order.
     if (EcritDiffusionsGardees() && Historise(p, diffusion)) return;
     std::deque<DiffusionGardee>& gardees = Gardees();
@@ -170,11 +199,13 @@ void ReconciliationHistorisation(const DiffusionCartouche& d) {
         return;
     }
     gardees.push_back(diffusion);
-    TraceLog(-1, pipe, flux,
-             QStringLiteral("Err: Historization: Disk full: broadcast kept until there is room (%1 kept): %2")
-                 .arg(gardees.size())
-                 .arg(d.titre),
-             true, true);
+    TraceLog(
+        -1, pipe, flux,
+        QStringLiteral("Err: Historization: Disk full: broadcast kept until there is room (%1 kept): %2, "
+                       "%3 to write")
+            .arg(gardees.size())
+            .arg(d.titre, CeQuiReste(diffusion)),
+        true, true);
 }
 
 bool EcritDiffusionsGardees() {
@@ -193,7 +224,7 @@ bool EcritDiffusionsGardees() {
 }
 
 void EssaieDiffusionsGardees() {
-    if (Gardees().empty() || GetTickCount64() - DernierEssaiGardees() < EssaiGardeesMs) return;
+    if (Gardees().empty() || !EssaiEcrituresGardeesDu(DernierEssaiGardees())) return;
     (void)EcritDiffusionsGardees();
 }
 
@@ -206,43 +237,120 @@ void OublieDiffusionsGardees() {
     DernierEssaiGardees() = 0;
 }
 
+QStringList TextesDiffusionsGardees() {
+    QStringList textes;
+    for (const DiffusionGardee& d : Gardees())
+        textes << QStringLiteral(
+                      "broadcast not written, the disk is full: cart %1, song %2 \"%3\", on air %4, "
+                      "played %5 s: %6")
+                      .arg(NomCartoucheMur(d.cartouche))
+                      .arg(d.code, d.titre, d.debut.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
+                      .arg(d.jouees)
+                      .arg(CeQuiReste(d));
+    return textes;
+}
+
+QJsonArray DiffusionsGardeesEnJson() {
+    QJsonArray tableau;
+    for (const DiffusionGardee& d : Gardees())
+        tableau.append(QJsonObject{{QStringLiteral("debut"), d.debut.toString(Qt::ISODate)},
+                                   {QStringLiteral("code"), d.code},
+                                   {QStringLiteral("titre"), d.titre},
+                                   {QStringLiteral("jouees"), static_cast<qint64>(d.jouees)},
+                                   {QStringLiteral("cartouche"), d.cartouche},
+                                   {QStringLiteral("pipe"), d.pipe},
+                                   {QStringLiteral("flux"), d.flux},
+                                   {QStringLiteral("reste"), static_cast<int>(d.reste)},
+                                   {QStringLiteral("artistes"), QJsonArray{d.artistes[0], d.artistes[1]}},
+                                   {QStringLiteral("artiste"), d.artiste}});
+    return tableau;
+}
+
+void RepriseDiffusionsGardees(const QJsonArray& tableau) {
+    std::deque<DiffusionGardee> reprises;
+    for (const QJsonValue& v : tableau) {
+        const QJsonObject o = v.toObject();
+        DiffusionGardee d;
+        d.debut = QDateTime::fromString(o.value(QStringLiteral("debut")).toString(), Qt::ISODate);
+        d.code = o.value(QStringLiteral("code")).toString();
+        d.titre = o.value(QStringLiteral("titre")).toString();
+        d.jouees = o.value(QStringLiteral("jouees")).toInteger();
+        d.cartouche = static_cast<int16_t>(o.value(QStringLiteral("cartouche")).toInt(-1));
+        d.pipe = static_cast<int16_t>(o.value(QStringLiteral("pipe")).toInt());
+        d.flux = static_cast<int16_t>(o.value(QStringLiteral("flux")).toInt());
+        const int reste = o.value(QStringLiteral("reste")).toInt(-1);
+        const QJsonArray artistes = o.value(QStringLiteral("artistes")).toArray();
+        d.artiste = o.value(QStringLiteral("artiste")).toInt();
+        for (int k = 0; k < 2; ++k)
+            d.artistes[k] = artistes.at(k).toString();
+        if (!d.debut.isValid() || !NatureHistorisee(d.code) || reste < 0 || reste > 2 || d.artiste < 0 ||
+            d.artiste > 2) {
+            TraceLog(-1, -1, -1,
+                     QStringLiteral("Err: Historization: a kept broadcast of a previous run does not read, "
+                                    "given up: ") +
+                         QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)),
+                     true, true);
+            continue;
+        }
+        d.reste = static_cast<Reste>(reste);
+        reprises.push_back(d);
+    }
+    // A previous run's plays came before this run's.
+    std::deque<DiffusionGardee>& gardees = Gardees();
+    gardees.insert(gardees.begin(), reprises.begin(), reprises.end());
+}
+
 namespace {
 
-// The event, then the song's and its artists' counters; false when the disk is full (nothing written).
-bool Historise(Procedure& p, const DiffusionGardee& d) {
-    Inscription inscription = Inscription::Abandonnee;
-    p.Etape(70, [&] { inscription = InsereEvenement(d.debut, d.code, d.titre, d.jouees, d.pipe, d.flux); });
-    if (inscription == Inscription::DisquePlein) return false;
-    if (inscription == Inscription::Faite) CompteDiffusion(p, d.code);
+// The event, then the song's and its artists' counters; false when the disk is full, the broadcast then
+// marked with what is left to write.
+bool Historise(Procedure& p, DiffusionGardee& d) {
+    if (d.reste == Reste::Evenement) {
+        Inscription inscription = Inscription::Abandonnee;
+        p.Etape(70,
+                [&] { inscription = InsereEvenement(d.debut, d.code, d.titre, d.jouees, d.pipe, d.flux); });
+        if (inscription == Inscription::DisquePlein) return false;
+        if (inscription == Inscription::Abandonnee) return true;
+        d.reste = Reste::Morceau;
+    }
+    return CompteDiffusion(p, d);
+}
+
+// The update of a record read just before; false when the disk is full.
+bool MetAJour(QString cle, int16_t fichier) {
+    const int16_t statut = Appel(OperationBTr::MiseAJour, cle, fichier);
+    if (statut == StatutBTr::DisquePlein) return false;
+    if (statut != StatutBTr::Succes) BTrErreur(BaseCourante, fichier, cle, Appelant);
     return true;
 }
 
-} // namespace
-
-namespace {
-
-void CompteDiffusion(Procedure& p, const QString& code) {
-    QString cle = Cadrer(code, QStringLiteral(" "), 8);
-    if (Appel(OperationBTr::LectureEgale, cle, FichierMorceaux) != StatutBTr::Succes) return;
-    EnregMorceau& m = MorceauBTr();
-    p.Etape(90, [&] { CompteMorceau(m); });
-    const QString artistes[] = {m.Lit(EnregMorceau::CodesArtistes, 0), m.Lit(EnregMorceau::CodesArtistes, 1)};
-    p.Etape(110, [&] {
-        cle = Cadrer(code, QStringLiteral(" "), 8);
-        if (Appel(OperationBTr::MiseAJour, cle, FichierMorceaux) != StatutBTr::Succes)
-            BTrErreur(BaseCourante, FichierMorceaux, cle, Appelant);
-    });
-    for (const QString& artiste : artistes) {
+bool CompteDiffusion(Procedure& p, DiffusionGardee& d) {
+    if (d.reste == Reste::Morceau) {
+        QString cle = Cadrer(d.code, QStringLiteral(" "), 8);
+        if (Appel(OperationBTr::LectureEgale, cle, FichierMorceaux) != StatutBTr::Succes) return true;
+        EnregMorceau& m = MorceauBTr();
+        p.Etape(90, [&] { CompteMorceau(m); });
+        d.artistes[0] = m.Lit(EnregMorceau::CodesArtistes, 0);
+        d.artistes[1] = m.Lit(EnregMorceau::CodesArtistes, 1);
+        bool ecrit = true;
+        p.Etape(110, [&] { ecrit = MetAJour(Cadrer(d.code, QStringLiteral(" "), 8), FichierMorceaux); });
+        if (!ecrit) return false;
+        d.reste = Reste::Artistes;
+        d.artiste = 0;
+    }
+    for (; d.artiste < 2; ++d.artiste) {
+        const QString& artiste = d.artistes[d.artiste];
         if (artiste.trimmed().isEmpty()) continue;
+        bool ecrit = true;
         p.Etape(120, [&] {
             QString cleArtiste = artiste;
             if (Appel(OperationBTr::LectureEgale, cleArtiste, FichierArtistes) != StatutBTr::Succes) return;
             ArtisteBTr().CompteDiffusion();
-            cleArtiste = artiste;
-            if (Appel(OperationBTr::MiseAJour, cleArtiste, FichierArtistes) != StatutBTr::Succes)
-                BTrErreur(BaseCourante, FichierArtistes, cleArtiste, Appelant);
+            ecrit = MetAJour(artiste, FichierArtistes);
         });
+        if (!ecrit) return false;
     }
+    return true;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "state_machine/voisins_machine.h"
 
+#include <QJsonArray>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,7 +23,8 @@ bool DiffusionComptee(int64_t jouees, int64_t prevues, int32_t minimum);
 
 // From what the take-off path kept of the cart's row (it has cleared the on-air times already).
 // A disk full keeps the broadcast (its event and its counters), written in its order once there is
-// room again: before the next broadcast, or by the main timer's try every ten seconds.
+// room again: before the next broadcast, or by the main timer's try every ten seconds. The counters a
+// full disk refused after the event went in are kept the same way, the event not written twice.
 void ReconciliationHistorisation(const DiffusionCartouche& diffusion);
 
 // The broadcasts kept while the disk was full, written in their order; false while some still wait.
@@ -32,5 +35,13 @@ void EssaieDiffusionsGardees();
 size_t DiffusionsGardees();
 // As at start.
 void OublieDiffusionsGardees();
+// One line for each broadcast waiting, for the engineer: the cart, the song, when it went on air and
+// what of it is not written.
+QStringList TextesDiffusionsGardees();
+// The broadcasts waiting, as the file that carries them to the next run holds them...
+QJsonArray DiffusionsGardeesEnJson();
+// ... and read back from it, in front of those kept since; an entry that does not read is logged and
+// given up.
+void RepriseDiffusionsGardees(const QJsonArray& gardees);
 
 } // namespace Conducteur

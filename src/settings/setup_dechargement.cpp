@@ -14,8 +14,6 @@
 #include "settings/setup.h"
 #include "settings/voisins_setup.h"
 
-#include <cstdio>
-
 namespace {
 
 bool Oui(const QString& question, const QString& titre) {
@@ -107,8 +105,7 @@ void FrmSetup::Form_Unload() {
         const QString texte = QStringLiteral("Settings not saved, the files could not be written: ") +
                               echecs.join(QStringLiteral(", "));
         TraceLog(-1, -1, -1, QStringLiteral("Err: ") + texte, true, false);
-        std::fputs((QStringLiteral("ZQ3_Rotalier: ") + texte + u'\n').toLocal8Bit().constData(), stderr);
-        std::fflush(stderr);
+        DitSurErreurStandard(texte);
     }
     TraceLog(-1, -1, -1, QStringLiteral("Unload_FrmSetup: End"), false, true);
     p.Etape(130, [&] {

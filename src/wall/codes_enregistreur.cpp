@@ -99,6 +99,7 @@ void Enregistre(Procedure& p, int16_t noCartouche) {
     });
     if (!ok) return;
     Record().RecordPret = Record().RecordEnCours = true;
+    Record().AbandonDisquePlein = false;
     ColonneGaucheMur& g = ColonneGauche();
     Q_UNUSED(noCartouche);
     Montre(g.ImageRecordJaune, g.ImageRecordGris);
@@ -300,9 +301,13 @@ void Arrete(Procedure& p) {
     if (traitementEnCours) return;
     if (!r.RecordDemarre) {
         // Armed and stopped before its release, or judged empty by the back-end: nothing was recorded,
-        // so the song keeps its sound and nobody is told.
-        Ligne(QStringLiteral("Recorder: nothing recorded, the song is left as it was"));
-        r.RecordPret = false;
+        // so the song keeps its sound and nobody is told. A take the disk could not hold is said as such.
+        Ligne(
+            r.AbandonDisquePlein
+                ? QStringLiteral("Recorder: the take was dropped because the disk was full, the song is left "
+                                 "as it was")
+                : QStringLiteral("Recorder: nothing recorded, the song is left as it was"));
+        r.RecordPret = r.AbandonDisquePlein = false;
         return;
     }
     traitementEnCours = true;

@@ -13,6 +13,11 @@
 #include "foundation/fichiers_settings.h"
 #include "settings/setup.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
+#include "support/sqlite_disque_plein.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace {
 
@@ -52,6 +57,9 @@ TEST_F(BanqueBase, KeysOfStationsAndPositions) {
     NoStationBase[0] = 10;
     EXPECT_EQ(CleStationBanque(), "MURAK");
     EXPECT_EQ(CleCartoucheBanque(0, 0, 0), "CTAAA");
+    EXPECT_EQ(NomCartoucheMur(0), "A1");
+    EXPECT_EQ(NomCartoucheMur(24), "D1");
+    EXPECT_EQ(NomCartoucheMur(31), "D8");
     EXPECT_EQ(CleCartoucheBanque(26, 2, 1), "CT[CB");
     EXPECT_EQ(VersCp1252(CleCartoucheBanque(89, 7, 3)), QByteArray("CT\x9aHD"))
         << "the 90th bank's byte is 154";
@@ -172,6 +180,87 @@ TEST_F(BanqueBase, AnOutsideSoundAlsoGoesToTheSettingsFileAndKeepsAnEarlierTitle
     EXPECT_EQ(LectureIni(ini, "MURAB", "CTABA_Titre", ""), "Jingle one");
     EXPECT_EQ(Entrees().size(), 1);
     EXPECT_TRUE(Entrees().front().startsWith("MURABCTABAxxxxxxxx|"));
+}
+
+// The disk of the base full as SQLite meets it (a file layer of the test's own answers its writes
+// SQLITE_FULL): a position's record that it refuses is kept, and written in its order once there is room.
+class BanqueDisquePlein : public BanqueBase {
+protected:
+    void SetUp() override {
+        DisquePleinSqlite::Installe();
+        BanqueBase::SetUp();
+        LogActif = true;
+    }
+    void TearDown() override {
+        DisquePleinSqlite::Libere();
+        OubliePositionsBanqueGardees();
+        BanqueBase::TearDown();
+    }
+    QStringList Positions() {
+        QStringList positions;
+        for (const QString& e : Entrees())
+            positions << e.section(u'|', 0, 0);
+        return positions;
+    }
+};
+
+TEST_F(BanqueDisquePlein, APositionsRecordsOfAFullDiskAreWrittenOnceThereIsRoom) {
+    HistoBanqueUpdate(3, CodeBanque, {}, {}, 0);
+    HistoBanqueUpdate(4, CodeBanque, {}, {}, 0);
+    ASSERT_EQ(Positions(), QStringList({"MURABCTADA00012345", "MURABCTAEA00012345"}));
+    DisquePleinSqlite::Remplit(QStringLiteral("FRADA29"));
+    HistoBanqueUpdate(3, QStringLiteral("00012346"), {}, {}, 0);
+    HistoBanqueUpdate(5, QStringLiteral("00012347"), {}, {}, 0);
+    HistoBanqueDel(4);
+    // The position's later record takes the earlier one's place.
+    HistoBanqueUpdate(3, QStringLiteral("00012348"), {}, {}, 0);
+    EXPECT_EQ(PositionsBanqueGardees(), 3u);
+    EXPECT_EQ(
+        TextesLogAvec(QStringLiteral("Err: Bank: Disk full: cart's record kept until there is room")).size(),
+        4);
+    EXPECT_EQ(
+        TextesPositionsBanqueGardees(),
+        QStringList({"bank record not written, the disk is full: bank 1, cart A6, song 00012347 (file 29, "
+                     "key MURABCTAFA)",
+                     "bank record not written, the disk is full: bank 1, cart A5, emptied (file 29, key "
+                     "MURABCTAEA)",
+                     "bank record not written, the disk is full: bank 1, cart A4, song 00012348 (file 29, "
+                     "key MURABCTADA)"}));
+    EXPECT_EQ(Positions(), QStringList({"MURABCTADA00012345", "MURABCTAEA00012345"})) << "nothing lost";
+    // Still full at the timer's try.
+    Horloge_().Avance(10000);
+    EssaiePositionsBanqueGardees();
+    EXPECT_EQ(PositionsBanqueGardees(), 3u);
+    DisquePleinSqlite::Libere();
+    Horloge_().Avance(10000);
+    EssaiePositionsBanqueGardees();
+    EXPECT_EQ(PositionsBanqueGardees(), 0u);
+    EXPECT_EQ(Positions(), QStringList({"MURABCTADA00012348", "MURABCTAFA00012347"}));
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Bank: every cart's record kept while the disk was full written"))
+                  .size(),
+              1);
+}
+
+// What the end of a run could not write comes back at the next one; a position kept since keeps its own
+// record, and an entry that is not a whole record of this station is given up with a line.
+TEST_F(BanqueDisquePlein, KeptPositionsCarriedToTheNextRunAreWrittenFirst) {
+    DisquePleinSqlite::Remplit(QStringLiteral("FRADA29"));
+    HistoBanqueUpdate(1, QStringLiteral("00012346"), {}, {}, 0);
+    HistoBanqueUpdate(2, QStringLiteral("00012347"), {}, {}, 0);
+    QJsonArray fichier = PositionsBanqueGardeesEnJson();
+    ASSERT_EQ(fichier.size(), 2);
+    QJsonObject autreStation = fichier.at(0).toObject();
+    autreStation.insert(QStringLiteral("cle"), QStringLiteral("MURACCTAAA"));
+    fichier.append(autreStation);
+    OubliePositionsBanqueGardees();
+    HistoBanqueUpdate(2, QStringLiteral("00012349"), {}, {}, 0);
+    ReprisePositionsBanqueGardees(fichier);
+    EXPECT_EQ(PositionsBanqueGardees(), 2u);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("a kept cart's record of a previous run does not read")).size(),
+              1);
+    DisquePleinSqlite::Libere();
+    EXPECT_TRUE(EcritPositionsBanqueGardees());
+    EXPECT_EQ(Positions(), QStringList({"MURABCTABA00012346", "MURABCTACA00012349"}));
 }
 
 } // namespace

@@ -248,6 +248,13 @@ TEST_F(EnregistrementCarte, ATakeOnAFullDiskIsDroppedAndTheLogSaysWhy) {
         1)
         << ListeLog().Items().join('\n').toStdString();
     EXPECT_TRUE(ListeLog().Items().filter(QStringLiteral("dropped (nothing recorded)")).isEmpty());
+    // The wall's line at the stop names the same reason.
+    EXPECT_EQ(ListeLog()
+                  .Items()
+                  .filter(QStringLiteral("Recorder: the take was dropped because the disk was full"))
+                  .size(),
+              1);
+    EXPECT_TRUE(ListeLog().Items().filter(QStringLiteral("Recorder: nothing recorded")).isEmpty());
 }
 
 TEST_F(EnregistrementCarte, TheOverwriteModesKeepWhatTheyMustOfTheSongsSound) {

@@ -5,14 +5,18 @@
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
+#include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
 #include "running_order/reconciliation.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
+#include "support/sqlite_disque_plein.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <cerrno>
 #include <cstring>
@@ -290,6 +294,136 @@ TEST_F(DisquePleinReconciliation, TheBroadcastsOfAFullDiskAreWrittenInTheirOrder
         debuts << QString::fromLatin1(evenement.mid(8, 6) + ' ' + evenement.mid(122, 4));
     EXPECT_EQ(debuts, QStringList({"140745 0900", "141105 0700", "141425 0500", "141745 0300"}));
     EXPECT_EQ(Morceau_().Lit(EnregMorceau::NombreDiffusionsJour), 4);
+}
+
+// The same full disk as SQLite meets it, through a file layer of the test's own that answers its writes
+// SQLITE_FULL while the disk is full (no root needed): the database and its files are real.
+class DisquePleinSqliteReconciliation : public Reconciliation_ {
+protected:
+    void SetUp() override {
+        DisquePleinSqlite::Installe();
+        Reconciliation_::SetUp();
+    }
+    void TearDown() override {
+        DisquePleinSqlite::Libere();
+        OublieDiffusionsGardees();
+        Reconciliation_::TearDown();
+    }
+    // The main timer's try, ten seconds on, the disk with room again.
+    void PlaceRevenue() {
+        DisquePleinSqlite::Libere();
+        Horloge_().Avance(10000);
+        EssaieDiffusionsGardees();
+    }
+    QStringList Debuts() {
+        QStringList debuts;
+        for (const QByteArray& evenement : Evenements())
+            debuts << QString::fromLatin1(evenement.mid(8, 6) + ' ' + evenement.mid(122, 4));
+        return debuts;
+    }
+    int16_t CompteArtiste(const char* code) {
+        return Artiste(QString::fromLatin1(code)).Lit(EnregArtiste::NombreDiffusionsArtiste);
+    }
+};
+
+TEST_F(DisquePleinSqliteReconciliation, ThreePlaysOfAFullDiskAreWrittenInTheirOrderOnceThereIsRoom) {
+    ReconciliationHistorisation(Diffusion(900, 900));
+    DisquePleinSqlite::Remplit();
+    for (const int jouees : {700, 500, 300})
+        ReconciliationHistorisation(Diffusion(jouees, jouees));
+    EXPECT_EQ(DiffusionsGardees(), 3u);
+    EXPECT_EQ(Evenements().size(), 1);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Err: Historization: Disk full: broadcast kept")).size(), 3);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("its event and counters to write")).size(), 3);
+    // Still full at the timer's try: nothing goes, nothing is lost.
+    Horloge_().Avance(10000);
+    EssaieDiffusionsGardees();
+    EXPECT_EQ(DiffusionsGardees(), 3u);
+    // A disk that tells it has no room is not even tried, which would report its failure again.
+    DisquePleinSqlite::Libere();
+    QString dossier = CheminNatif(DossierData[0]).value_or(QString());
+    while (dossier.endsWith(u'/'))
+        dossier.chop(1);
+    Fautes_().LimiteEspace(dossier, 0);
+    Horloge_().Avance(10000);
+    EssaieDiffusionsGardees();
+    EXPECT_EQ(DiffusionsGardees(), 3u);
+    Fautes_().Vide();
+    PlaceRevenue();
+    EXPECT_EQ(DiffusionsGardees(), 0u);
+    EXPECT_EQ(Debuts(), QStringList({"140745 0900", "141105 0700", "141425 0500", "141745 0300"}));
+    EXPECT_EQ(Morceau_().Lit(EnregMorceau::NombreDiffusionsJour), 4);
+    EXPECT_EQ(CompteArtiste("AR002"), 4);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("every broadcast kept while the disk was full written")).size(),
+              1);
+}
+
+// The event went in, then the disk refused a counter: what is left is kept, the event is not written twice.
+struct CasCompteursRefuses {
+    const char* nom;
+    const char* fichierPlein;
+    const char* reste;
+    int16_t morceauAvantPlace; // the song's count before the room comes back
+};
+
+class CompteursRefuses : public DisquePleinSqliteReconciliation,
+                         public ::testing::WithParamInterface<CasCompteursRefuses> {};
+
+TEST_P(CompteursRefuses, TheCountersLeftAreWrittenOnceThereIsRoomAndTheEventOnce) {
+    const CasCompteursRefuses& c = GetParam();
+    DisquePleinSqlite::Remplit(QString::fromLatin1(c.fichierPlein));
+    ReconciliationHistorisation(Diffusion(300, 300));
+    EXPECT_EQ(Evenements().size(), 1);
+    EXPECT_EQ(DiffusionsGardees(), 1u);
+    EXPECT_EQ(TextesLogAvec(QString::fromLatin1(c.reste) + QStringLiteral(" to write")).size(), 1);
+    EXPECT_EQ(Morceau_().Lit(EnregMorceau::NombreDiffusionsJour), c.morceauAvantPlace);
+    EXPECT_EQ(CompteArtiste("AR002"), 0);
+    PlaceRevenue();
+    EXPECT_EQ(DiffusionsGardees(), 0u);
+    EXPECT_EQ(Evenements().size(), 1);
+    EXPECT_EQ(Morceau_().Lit(EnregMorceau::NombreDiffusionsJour), 1);
+    EXPECT_EQ(CompteArtiste("AR001"), 1);
+    EXPECT_EQ(CompteArtiste("AR002"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, CompteursRefuses,
+    ::testing::Values(CasCompteursRefuses{"Song", "FRADA22", "the song's and artists' counters", 0},
+                      CasCompteursRefuses{"Artists", "FRADA20", "the artists' counters", 1}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// What the end of a run could not write comes back at the next one, in front of what was kept since; an
+// entry that does not read is logged and given up.
+TEST_F(DisquePleinSqliteReconciliation, KeptBroadcastsCarriedToTheNextRunAreWrittenFirst) {
+    DisquePleinSqlite::Remplit();
+    ReconciliationHistorisation(Diffusion(700, 700));
+    DisquePleinSqlite::Remplit(QStringLiteral("FRADA20"));
+    ReconciliationHistorisation(Diffusion(500, 500));
+    // The first went in up to its song's counter, behind it the second waits whole.
+    ASSERT_EQ(DiffusionsGardees(), 2u);
+    const QStringList textes = TextesDiffusionsGardees();
+    ASSERT_EQ(textes.size(), 2);
+    EXPECT_EQ(textes[0],
+              "broadcast not written, the disk is full: cart A1, song 00000001 \"Chanson\", on air "
+              "15/12/2024 14:11:05, played 700 s: the artists' counters");
+    EXPECT_TRUE(textes[1].endsWith(QStringLiteral("played 500 s: its event and counters")))
+        << textes[1].toStdString();
+    QJsonArray fichier = DiffusionsGardeesEnJson();
+    fichier.append(QJsonObject{{QStringLiteral("debut"), QStringLiteral("pas une date")},
+                               {QStringLiteral("code"), QStringLiteral("00000001")}});
+    // The next run: nothing in memory, one broadcast of its own kept before the file is read.
+    OublieDiffusionsGardees();
+    DisquePleinSqlite::Remplit();
+    ReconciliationHistorisation(Diffusion(300, 300));
+    RepriseDiffusionsGardees(fichier);
+    EXPECT_EQ(DiffusionsGardees(), 3u);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("a kept broadcast of a previous run does not read")).size(), 1);
+    PlaceRevenue();
+    EXPECT_EQ(DiffusionsGardees(), 0u);
+    EXPECT_EQ(Debuts(), QStringList({"141105 0700", "141425 0500", "141745 0300"}));
+    EXPECT_EQ(Morceau_().Lit(EnregMorceau::NombreDiffusionsJour), 3);
+    EXPECT_EQ(CompteArtiste("AR001"), 3);
+    EXPECT_EQ(CompteArtiste("AR002"), 3);
 }
 
 } // namespace
