@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 inline void DessineBanque(VueMur& vue) {
+    Mur::OublieOndesDessinees();
     for (int16_t i = 0; i < 32; ++i)
         Mur::AfficherSpectreSpecifique(i, true);
     benchmark::DoNotOptimize(vue.grab());

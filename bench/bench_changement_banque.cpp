@@ -196,6 +196,10 @@ double Mesure(VueMur& vue, Figure figure, int fois, int& banque) {
     return Ms(total) / fois;
 }
 
+void AgeCaches() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+}
+
 double Mediane(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -219,11 +223,17 @@ std::map<std::string, double> Tours(int tours, int fois) {
         std::map<Figure, double> tour;
         for (size_t k = 0; k < Figures.size(); ++k) {
             const Figure f = Figures[(k + static_cast<size_t>(t)) % Figures.size()];
+            // ZQ3_BANQUE_SEULE: that figure alone, for a profile of it.
+            const QString seule = qEnvironmentVariable("ZQ3_BANQUE_SEULE");
+            if (!seule.isEmpty() && seule != QLatin1String(NomFigure(f))) continue;
             tour[f] = Mesure(*vue, f, fois, banque);
+            // The caches the cold switches built stand a moment before the warm ones meet them, as a
+            // station's caches do: a file changed in the last two seconds is read again at each look.
+            if (f == Figure::Froid) AgeCaches();
         }
         for (const auto& [f, v] : tour) {
             ms[f].push_back(v);
-            ratios[f].push_back(v / tour[Figure::Dessin]);
+            if (tour.count(Figure::Dessin)) ratios[f].push_back(v / tour[Figure::Dessin]);
         }
     }
     for (Figure f : Figures) {
@@ -282,6 +292,7 @@ int main(int argc, char** argv) {
     // folder, which a station has done long before its operator switches banks.
     for (int banque : {1, 2})
         fenetre->ComboBanque().DefinitListIndex(banque);
+    AgeCaches();
     // Seven rounds of ten operations for each figure by default (ZQ3_BANQUE_TOURS, ZQ3_BANQUE_FOIS).
     const std::map<std::string, double> sqlite =
         Tours(EntierEnv("ZQ3_BANQUE_TOURS", 7), EntierEnv("ZQ3_BANQUE_FOIS", 10));
