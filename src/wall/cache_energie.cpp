@@ -188,7 +188,8 @@ void Reconstruit(const QString& natifSon, const QString& natifCache, int32_t dur
         QFile::remove(temporaire);
         throw ErreurVB(NumErreur::PermissionRefusee, QStringLiteral("cache not put in place"));
     }
-    OublieFichiersMemorises();
+    // Only the cache changed, in its sound's folder: the switch's other look-ups stand.
+    OublieFichierMemorise(natifCache);
 }
 
 void LitCache(const QString& cheminCache, const QString& natifCache, int32_t& nb,
@@ -258,7 +259,7 @@ std::optional<IdentiteFichier> Identite(const QString& natif) {
 constexpr int64_t EcartDateSure = 2100000000;
 
 bool DateSure(const IdentiteFichier& id) {
-    const int64_t maintenant = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    const int64_t maintenant = HorlogeCourante().Maintenant().toMSecsSinceEpoch() * 1000000;
     return maintenant - std::max(id.modifie, id.change) >= EcartDateSure;
 }
 
