@@ -344,8 +344,10 @@ void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duratio
             Reconstruit(natifSon, natifCache, Duration, lecture);
             fait = true;
         });
+        // What is kept of it is the file as rebuilt, header included.
         connu = nullptr;
         identite = Identite(natifCache);
+        if (fait) p.Etape(30, [&] { entete = LitEntete(natifCache); });
         // A file whose frames carry no levels of the card writer: no cache of it is read or kept.
         if (!fait && lecture == LectureCache::Carte) {
             p.Etape(80, [&] { Substitut(Duration, NbEchantillonLu, EnergieValue); });

@@ -17,7 +17,6 @@
 #include "wall/voisins_mur.h"
 #include "wall/vue_mur.h"
 
-#include <QHash>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -90,39 +89,6 @@ void DemandeSuppression(int16_t cartouche) {
         garde = son;
 }
 
-// The waveform pictures drawn, by all that makes them (size, colours, levels): a face that shows the
-// same levels again takes its picture as drawn. Kept within a bound.
-QHash<QByteArray, QImage>& OndesDessinees() {
-    static QHash<QByteArray, QImage> ondes;
-    return ondes;
-}
-
-void AfficheOnde(ControleTuile& picture, int32_t n, const std::vector<uint8_t>& niveaux, uint32_t couleur) {
-    float zoom = 1;
-    // A replaced image maker (a failing one in tests) draws each time, as its result may differ.
-    if (CreationImagePersistante || n < 1) return EnergieAffiche(picture, n, zoom, 0, niveaux, couleur);
-    QByteArray cle;
-    cle.reserve(static_cast<qsizetype>(niveaux.size()) + 32);
-    auto nombre = [&](auto v) { cle.append(reinterpret_cast<const char*>(&v), sizeof v); };
-    nombre(n);
-    nombre(picture.Width);
-    nombre(picture.Height);
-    nombre(picture.BackColor);
-    nombre(couleur);
-    cle.append(reinterpret_cast<const char*>(niveaux.data()), static_cast<qsizetype>(niveaux.size()));
-    QHash<QByteArray, QImage>& ondes = OndesDessinees();
-    if (const auto it = ondes.constFind(cle); it != ondes.constEnd()) {
-        picture.Image = *it;
-        picture.AutoRedraw = true;
-        return;
-    }
-    EnergieAffiche(picture, n, zoom, 0, niveaux, couleur);
-    if (picture.Image.isNull() || !picture.AutoRedraw) return;
-    constexpr qsizetype OndesMax = 128;
-    if (ondes.size() >= OndesMax) ondes.clear();
-    ondes.insert(cle, picture.Image);
-}
-
 void Redessine(Procedure& p, int16_t cartouche) {
     const int ligne = TableurCartouches::Ligne(cartouche);
     TuileCartouche& t = Tuile(cartouche);
@@ -158,19 +124,23 @@ void Redessine(Procedure& p, int16_t cartouche) {
         p.Etape(62, [&] { DemandeSuppression(cartouche); });
         return;
     }
-    p.Etape(63, [&] { AfficheOnde(t.PictureBMPCartouche, n, niveaux, couleur); });
+    float zoom = 1;
+    p.Etape(63, [&] { EnergieAffiche(t.PictureBMPCartouche, n, zoom, 0, niveaux, couleur); });
     p.Etape(64, [&] { AffichePointeurs(cartouche); });
     t.ShapeProgressBarre.Visible = true;
     t.PictureBMPCartouche.Visible = true;
     intro.Visible = false;
     const int64_t k =
         ArrondiEntier(static_cast<double>(n) / static_cast<double>(duree) * static_cast<double>(pointIntro));
-    if (k > 0) p.Etape(66, [&] { AfficheOnde(intro, static_cast<int32_t>(k), niveaux, CouleurIntro); });
+    if (k > 0) {
+        zoom = 1;
+        p.Etape(66, [&] { EnergieAffiche(intro, static_cast<int32_t>(k), zoom, 0, niveaux, CouleurIntro); });
+    }
 }
 } // namespace
 
 void OublieOndesDessinees() {
-    OndesDessinees().clear();
+    OublieOndesAffichees();
     OublieCachesEnergieLus();
     OublieTextesDisposes();
 }
