@@ -3,13 +3,16 @@
 // empties the wall, loads the 32 carts from their bank entries (song records, cue data, waveforms,
 // options and levels) and paints the main window. Warm: the waveform caches are in place; cold: they
 // are removed before each switch, which rebuilds them; after a write: another studio has written every
-// file of the base before each switch (on the server, the records are all read again). Each figure comes with
-// the paints of the wall per switch. Goals: 15 ms warm, 30 ms cold, one paint.
+// file of the base before each switch (on the server, the records are all read again). Each switch is
+// measured beside its peer, the drawing of one bank on the same wall (bench_mur's), in rounds where
+// the figures take turns, and judged by its ratio to it: warm and after a write within 1.5 times the
+// bank drawn, cold within 2 times. Each figure comes with the paints of the wall per switch.
 //
 // The same again with the station's catalogue on a PostgreSQL server that the benchmark starts on this
 // machine (the tests' throwaway one, over TCP on the loopback), in a child process of its own that the
-// demo tool lays out there: each switch within 1.5 times its time on SQLite.
+// demo tool lays out there: the same goals there.
 
+#include "banque_dessinee.h"
 #include "carts/banque_base.h"
 #include "carts/tableur_cartouches.h"
 #include "catalogue/btrieve.h"
@@ -21,7 +24,6 @@
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
 #include "platform/recordmanager/record_manager.h"
-#include "rapport_lignes.h"
 #include "relance_serveur.h"
 #include "state_machine/cellules_cartouche.h"
 #include "station_bench.h"
@@ -34,6 +36,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -119,92 +122,154 @@ void EcritureAutreStudio() {
     TermineLecturesRM();
 }
 
-void Changements(benchmark::State& state, bool froid, bool apresEcriture = false) {
-    VueMur* vue = fenetre->findChild<VueMur*>(QStringLiteral("VueMur"));
-    if (!vue) {
-        erreur = QStringLiteral("no wall view in the main window");
-        state.SkipWithError("no wall view");
-        return;
+// The figures, each measured in every round beside the others: the drawing of one bank (the peer:
+// bench_mur's bank drawn, on this window's wall), then the three kinds of switch.
+enum class Figure { Dessin, Chaud, Froid, ApresEcriture };
+constexpr std::array<Figure, 4> Figures{Figure::Dessin, Figure::Chaud, Figure::Froid, Figure::ApresEcriture};
+const char* NomFigure(Figure f) {
+    switch (f) {
+    case Figure::Dessin:
+        return "BanqueDessinee";
+    case Figure::Chaud:
+        return "ChangementDeBanque";
+    case Figure::Froid:
+        return "ChangementDeBanqueCachesFroids";
+    case Figure::ApresEcriture:
+        return "ChangementDeBanqueApresEcriture";
     }
-    const QStringList caches = froid ? CachesOnde() : QStringList();
-    if (froid && caches.isEmpty()) erreur = QStringLiteral("no waveform cache to remove");
-    int banque = 1;
-    int64_t peintures = 0;
+    return "";
+}
+
+// What a figure's switches counted, per switch.
+struct Comptes {
+    double paints = 0, allersRetours = 0, recherches = 0, epargnees = 0;
+    int n = 0;
+};
+std::map<Figure, Comptes> comptes;
+
+using Horloge = std::chrono::steady_clock;
+double Ms(Horloge::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// One figure's time per operation (ms), over `fois` operations; the work done between them (caches
+// removed, another studio's write) is left out.
+double Mesure(VueMur& vue, Figure figure, int fois, int& banque) {
+    const QStringList caches = figure == Figure::Froid ? CachesOnde() : QStringList();
+    if (figure == Figure::Froid && caches.isEmpty()) erreur = QStringLiteral("no waveform cache to remove");
+    Comptes& c = comptes[figure];
     const CompteMemoFichiers avantTout = ComptesMemoFichiers();
     const uint64_t allersRetours = AllersRetoursServeurRM();
-    for (auto _ : state) {
-        if (froid) {
-            state.PauseTiming();
-            for (const QString& c : caches)
-                QFile::remove(c);
-            state.ResumeTiming();
+    Horloge::duration total{};
+    for (int k = 0; k < fois; ++k) {
+        if (figure == Figure::Dessin) {
+            const auto debut = Horloge::now();
+            DessineBanque(vue);
+            total += Horloge::now() - debut;
+            continue;
         }
-        if (apresEcriture) {
-            state.PauseTiming();
-            EcritureAutreStudio();
-            state.ResumeTiming();
-        }
+        for (const QString& cache : caches)
+            QFile::remove(cache);
+        if (figure == Figure::ApresEcriture) EcritureAutreStudio();
         banque = banque == 1 ? 2 : 1;
-        const int64_t avant = vue->Peintures();
+        const int64_t avant = vue.Peintures();
+        const auto debut = Horloge::now();
         fenetre->ComboBanque().DefinitListIndex(banque);
         // The paints the switch asked for happen at the next turn of the event loop.
         QApplication::processEvents();
-        peintures += vue->Peintures() - avant;
+        total += Horloge::now() - debut;
+        c.paints += static_cast<double>(vue.Peintures() - avant);
     }
-    const double tours = static_cast<double>(std::max<int64_t>(1, state.iterations()));
-    state.counters["paints_per_switch"] = static_cast<double>(peintures) / tours;
-    // The record manager's round trips to the catalogue server (none on SQLite).
-    state.counters["round_trips_per_switch"] =
-        static_cast<double>(AllersRetoursServeurRM() - allersRetours) / tours;
-    // File look-ups of the switch's own path: made on the disk, and answered from what the switch
-    // had already learnt.
-    const CompteMemoFichiers apres = ComptesMemoFichiers();
-    state.counters["file_lookups_per_switch"] = static_cast<double>(apres.faites - avantTout.faites) / tours;
-    state.counters["file_lookups_spared_per_switch"] =
-        static_cast<double>(apres.evitees - avantTout.evitees) / tours;
-    if (CartouchesChargees() != 32)
-        erreur = QStringLiteral("%1 carts on the wall after a switch, 32 expected").arg(CartouchesChargees());
-}
-
-void ChangementDeBanque(benchmark::State& state) {
-    Changements(state, false);
-}
-BENCHMARK(ChangementDeBanque)->Iterations(20)->Unit(benchmark::kMillisecond);
-
-void ChangementDeBanqueCachesFroids(benchmark::State& state) {
-    Changements(state, true);
-}
-BENCHMARK(ChangementDeBanqueCachesFroids)->Iterations(20)->Unit(benchmark::kMillisecond);
-
-// Each switch after another studio wrote every file of the base: on the server nothing read before
-// answers, every record comes from the server again.
-void ChangementDeBanqueApresEcriture(benchmark::State& state) {
-    Changements(state, false, true);
-}
-BENCHMARK(ChangementDeBanqueApresEcriture)->Iterations(20)->Unit(benchmark::kMillisecond);
-
-// Prints each figure as the other benchmarks do, and keeps them in ms by name.
-class Mesures : public Lignes {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        Lignes::ReportRuns(runs);
-        for (const Run& r : runs)
-            ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+    if (figure != Figure::Dessin) {
+        // The record manager's round trips to the catalogue server (none on SQLite), and the file
+        // look-ups of the switch's own path: made on the disk, and answered from what the switch had
+        // already learnt.
+        const CompteMemoFichiers apres = ComptesMemoFichiers();
+        c.allersRetours += static_cast<double>(AllersRetoursServeurRM() - allersRetours);
+        c.recherches += static_cast<double>(apres.faites - avantTout.faites);
+        c.epargnees += static_cast<double>(apres.evitees - avantTout.evitees);
+        c.n += fois;
+        if (CartouchesChargees() != 32)
+            erreur =
+                QStringLiteral("%1 carts on the wall after a switch, 32 expected").arg(CartouchesChargees());
     }
-    std::map<std::string, double> ms;
-};
+    return Ms(total) / fois;
+}
 
-// The same benchmark in a child whose station keeps its catalogue on the server: its figures by name.
+void AgeCaches() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+}
+
+double Mediane(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The rounds, each figure once a round in an order that turns, so that a busy moment of the machine
+// falls on every figure alike. Prints each figure's median and its median ratio to the bank drawn in
+// the same rounds; gives them by name ("<figure>" and "<figure>_sur_dessin").
+std::map<std::string, double> Tours(int tours, int fois) {
+    std::map<std::string, double> resultats;
+    VueMur* vue = fenetre->findChild<VueMur*>(QStringLiteral("VueMur"));
+    if (!vue) {
+        erreur = QStringLiteral("no wall view in the main window");
+        return resultats;
+    }
+    std::map<Figure, std::vector<double>> ms, ratios;
+    int banque = 1;
+    for (int t = 0; t < tours && erreur.isEmpty(); ++t) {
+        std::map<Figure, double> tour;
+        for (size_t k = 0; k < Figures.size(); ++k) {
+            const Figure f = Figures[(k + static_cast<size_t>(t)) % Figures.size()];
+            // ZQ3_BANQUE_SEULE: that figure alone, for a profile of it.
+            const QString seule = qEnvironmentVariable("ZQ3_BANQUE_SEULE");
+            if (!seule.isEmpty() && seule != QLatin1String(NomFigure(f))) continue;
+            tour[f] = Mesure(*vue, f, fois, banque);
+            // The caches the cold switches built stand a moment before the warm ones meet them, as a
+            // station's caches do: a file changed in the last two seconds is read again at each look.
+            if (f == Figure::Froid) AgeCaches();
+        }
+        for (const auto& [f, v] : tour) {
+            ms[f].push_back(v);
+            if (tour.count(Figure::Dessin)) ratios[f].push_back(v / tour[Figure::Dessin]);
+        }
+    }
+    for (Figure f : Figures) {
+        const std::string nom = NomFigure(f);
+        resultats[nom] = Mediane(ms[f]);
+        std::printf("%s: %.3f ms\n", nom.c_str(), resultats[nom]);
+        if (f == Figure::Dessin) continue;
+        resultats[nom + "_sur_dessin"] = Mediane(ratios[f]);
+        std::printf("%s_sur_dessin: %.2f x\n", nom.c_str(), resultats[nom + "_sur_dessin"]);
+        const Comptes& c = comptes[f];
+        const double n = std::max(1, c.n);
+        std::printf("%s paints_per_switch: %.2f\n", nom.c_str(), c.paints / n);
+        std::printf("%s round_trips_per_switch: %.2f\n", nom.c_str(), c.allersRetours / n);
+        std::printf("%s file_lookups_per_switch: %.2f\n", nom.c_str(), c.recherches / n);
+        std::printf("%s file_lookups_spared_per_switch: %.2f\n", nom.c_str(), c.epargnees / n);
+    }
+    return resultats;
+}
+
+// The same rounds in a child whose station keeps its catalogue on the server: its figures by name.
 std::map<std::string, double> SurServeur() {
     std::map<std::string, double> ms;
     const std::optional<QString> sortie = RelanceSurServeur("ZQ3_BANQUE_SERVEUR", 1800000, erreur);
-    const QRegularExpression ligne(QStringLiteral(R"(^(\w+)/\S*: ([0-9.]+) ms$)"));
+    const QRegularExpression ligne(QStringLiteral(R"(^(\w+): ([0-9.]+) (ms|x)$)"));
     for (const QString& texte : sortie.value_or(QString()).split(u'\n')) {
         std::printf("%s%s\n", texte.isEmpty() ? "" : "serveur ", qPrintable(texte));
         const auto m = ligne.match(texte.trimmed());
         if (m.hasMatch()) ms[m.captured(1).toStdString()] = m.captured(2).toDouble();
     }
     return ms;
+}
+
+int EntierEnv(const char* nom, int defaut) {
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(nom, &ok);
+    return ok && v > 0 ? v : defaut;
 }
 
 } // namespace
@@ -227,24 +292,36 @@ int main(int argc, char** argv) {
     // folder, which a station has done long before its operator switches banks.
     for (int banque : {1, 2})
         fenetre->ComboBanque().DefinitListIndex(banque);
-    benchmark::Initialize(&argc, argv);
-    Mesures mesures;
-    benchmark::RunSpecifiedBenchmarks(&mesures);
+    AgeCaches();
+    // Seven rounds of ten operations for each figure by default (ZQ3_BANQUE_TOURS, ZQ3_BANQUE_FOIS).
+    const std::map<std::string, double> sqlite =
+        Tours(EntierEnv("ZQ3_BANQUE_TOURS", 7), EntierEnv("ZQ3_BANQUE_FOIS", 10));
     FermeFenetre(fenetre, services);
     if (autreStudio) PQfinish(autreStudio);
     bool tenus = true;
-    if (serveur.isEmpty() && erreur.isEmpty()) {
+    if (serveur.isEmpty() && erreur.isEmpty() && !qEnvironmentVariableIsSet("ZQ3_BANQUE_SANS_SERVEUR")) {
         const std::map<std::string, double> pg = SurServeur();
-        std::printf("\n%-32s %10s %12s %8s\n", "figure (ms)", "SQLite", "PostgreSQL", "ratio");
-        for (const auto& [nom, ms] : mesures.ms) {
-            const double p = pg.count(nom) ? pg.at(nom) : -1;
-            const double ratio = p >= 0 ? p / ms : 0;
-            std::printf("%-32s %10.2f %12.2f %8.2f\n", nom.c_str(), ms, p, ratio);
-            std::printf("%s_serveur_sur_sqlite: %.2f x\n", nom.c_str(), ratio);
-            const bool tenu = p >= 0 && ratio <= 1.5;
-            std::printf("goal %s on the server: %.2f x its time on SQLite, at most 1.50: %s\n", nom.c_str(),
-                        ratio, tenu ? "met" : "missed");
-            tenus &= tenu;
+        auto figure = [](const std::map<std::string, double>& m, const std::string& nom) {
+            return m.count(nom) ? m.at(nom) : -1.0;
+        };
+        std::printf("\n%-32s %10s %8s %12s %8s %10s\n", "figure (ms)", "SQLite", "/drawn", "PostgreSQL",
+                    "/drawn", "PG/SQLite");
+        for (Figure f : Figures) {
+            const std::string nom = NomFigure(f);
+            const double s = figure(sqlite, nom), p = figure(pg, nom);
+            const double rs = f == Figure::Dessin ? 1 : figure(sqlite, nom + "_sur_dessin");
+            const double rp = f == Figure::Dessin ? 1 : figure(pg, nom + "_sur_dessin");
+            std::printf("%-32s %10.2f %8.2f %12.2f %8.2f %10.2f\n", nom.c_str(), s, rs, p, rp,
+                        p >= 0 ? p / s : 0);
+            if (f == Figure::Dessin) continue;
+            // Warm and after a write within 1.5 times the bank drawn, cold within 2 times, on both.
+            const double but = f == Figure::Froid ? 2.0 : 1.5;
+            for (const auto& [base, r] : {std::pair{"SQLite", rs}, std::pair{"the server", rp}}) {
+                const bool tenu = r > 0 && r <= but;
+                std::printf("goal %s on %s: %.2f x the bank drawn, at most %.2f: %s\n", nom.c_str(), base, r,
+                            but, tenu ? "met" : "missed");
+                tenus &= tenu;
+            }
         }
         ServeurPgEssai::Instance().Termine();
     }

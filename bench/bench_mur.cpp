@@ -1,6 +1,7 @@
 // Cost of drawing a whole bank: 32 cart faces redrawn from their waveform caches (each face of a new
 // bank reads its own cache), then the wall painted. The goal is 50 ms or less for the bank.
 
+#include "banque_dessinee.h"
 #include "carts/tableur_cartouches.h"
 #include "rapport_lignes.h"
 #include "wall/etat_mur.h"
@@ -59,11 +60,8 @@ void Prepare(const QString& racine) {
 void BanqueDessinee(benchmark::State& state) {
     VueMur vue;
     vue.resize(1920, 1067);
-    for (auto _ : state) {
-        for (int16_t i = 0; i < 32; ++i)
-            Mur::AfficherSpectreSpecifique(i, true);
-        benchmark::DoNotOptimize(vue.grab());
-    }
+    for (auto _ : state)
+        DessineBanque(vue);
 }
 BENCHMARK(BanqueDessinee)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "foundation/memo_fichiers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <sys/stat.h>
 #include <thread>
@@ -87,6 +88,14 @@ void OublieFichiersMemorises() {
     Memo& m = LeMemo();
     m.natifs.clear();
     m.fiches.clear();
+}
+
+void OublieFichierMemorise(const QString& natif) {
+    if (!Actif()) return;
+    Memo& m = LeMemo();
+    m.fiches.remove(natif);
+    // Its folder's date moved with it.
+    m.fiches.remove(QFileInfo(natif).absolutePath());
 }
 
 CompteMemoFichiers ComptesMemoFichiers() {

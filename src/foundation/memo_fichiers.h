@@ -37,6 +37,9 @@ void MemoriseNatif(const QString& texte, const QString& natif);
 
 // A write through the program: everything is looked up again.
 void OublieFichiersMemorises();
+// A file the program made or replaced in a folder that stood already: what was learnt of that file is
+// looked up again, the rest stands.
+void OublieFichierMemorise(const QString& natif);
 
 // Disk look-ups the memo answered and made since the start, for the benchmarks.
 struct CompteMemoFichiers {

@@ -15,11 +15,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <optional>
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 constexpr int TailleTrame = 768;
@@ -186,7 +188,8 @@ void Reconstruit(const QString& natifSon, const QString& natifCache, int32_t dur
         QFile::remove(temporaire);
         throw ErreurVB(NumErreur::PermissionRefusee, QStringLiteral("cache not put in place"));
     }
-    OublieFichiersMemorises();
+    // Only the cache changed, in its sound's folder: the switch's other look-ups stand.
+    OublieFichierMemorise(natifCache);
 }
 
 void LitCache(const QString& cheminCache, const QString& natifCache, int32_t& nb,
@@ -232,6 +235,67 @@ void Substitut(int32_t duree, int32_t& nb, std::vector<uint8_t>& valeurs) {
 }
 } // namespace
 
+namespace {
+// A cache file as the disk holds it now: two looks that agree in all of it saw the same bytes.
+struct IdentiteFichier {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t taille = -1;
+    int64_t modifie = 0, change = 0; // ns
+    bool operator==(const IdentiteFichier&) const = default;
+};
+
+std::optional<IdentiteFichier> Identite(const QString& natif) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(natif).constData(), &st) != 0) return std::nullopt;
+    constexpr int64_t Ns = 1000000000;
+    return IdentiteFichier{st.st_dev, st.st_ino, st.st_size,
+                           static_cast<int64_t>(st.st_mtim.tv_sec) * Ns + st.st_mtim.tv_nsec,
+                           static_cast<int64_t>(st.st_ctim.tv_sec) * Ns + st.st_ctim.tv_nsec};
+}
+
+// A file changed less than this before it was looked at may change again under the same date (file
+// systems that keep dates to 2 s): its content is not kept, it is read each time.
+constexpr int64_t EcartDateSure = 2100000000;
+
+bool DateSure(const IdentiteFichier& id) {
+    const int64_t maintenant = HorlogeCourante().Maintenant().toMSecsSinceEpoch() * 1000000;
+    return maintenant - std::max(id.modifie, id.change) >= EcartDateSure;
+}
+
+// The caches read, by native path, with the file as it was when read: a bank shown again reads none of
+// its caches again while each stands unchanged on disk. Kept within a bound.
+struct CacheLu {
+    IdentiteFichier identite;
+    EnteteCache entete;
+    int32_t n = 0;
+    std::vector<uint8_t> niveaux;
+};
+QHash<QString, CacheLu>& CachesLus() {
+    static QHash<QString, CacheLu> caches;
+    return caches;
+}
+constexpr qsizetype CachesLusMax = 256;
+
+const CacheLu* CacheLuIntact(const QString& natifCache, const std::optional<IdentiteFichier>& id) {
+    const QHash<QString, CacheLu>& caches = CachesLus();
+    const auto it = caches.constFind(natifCache);
+    if (!id || it == caches.constEnd() || !(it->identite == *id)) return nullptr;
+    return &*it;
+}
+
+void GardeCacheLu(const QString& natifCache, const std::optional<IdentiteFichier>& id,
+                  const EnteteCache& entete, int32_t n, const std::vector<uint8_t>& niveaux) {
+    QHash<QString, CacheLu>& caches = CachesLus();
+    if (!id || !DateSure(*id)) {
+        caches.remove(natifCache);
+        return;
+    }
+    if (caches.size() >= CachesLusMax) caches.clear();
+    caches.insert(natifCache, CacheLu{*id, entete, n, niveaux});
+}
+} // namespace
+
 CopieCacheEnergie& DernierCacheEnergie() {
     static CopieCacheEnergie copie;
     return copie;
@@ -260,8 +324,14 @@ void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duratio
         p.Etape(80, [&] { Substitut(Duration, NbEchantillonLu, EnergieValue); });
         return;
     }
+    // The file looked at before it is read: a change made while it is read shows at the next look.
+    std::optional<IdentiteFichier> identite = Identite(natifCache);
+    const CacheLu* connu = CacheLuIntact(natifCache, identite);
     EnteteCache entete;
-    p.Etape(30, [&] { entete = LitEntete(natifCache); });
+    if (connu)
+        entete = connu->entete;
+    else
+        p.Etape(30, [&] { entete = LitEntete(natifCache); });
     if (!entete.entier)
         TraceLog(-1, -1, -1,
                  QStringLiteral("Err: EnergieLit: damaged waveform cache, rebuilt: ") + cheminCache, false,
@@ -274,6 +344,10 @@ void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duratio
             Reconstruit(natifSon, natifCache, Duration, lecture);
             fait = true;
         });
+        // What is kept of it is the file as rebuilt, header included.
+        connu = nullptr;
+        identite = Identite(natifCache);
+        if (fait) p.Etape(30, [&] { entete = LitEntete(natifCache); });
         // A file whose frames carry no levels of the card writer: no cache of it is read or kept.
         if (!fait && lecture == LectureCache::Carte) {
             p.Etape(80, [&] { Substitut(Duration, NbEchantillonLu, EnergieValue); });
@@ -286,7 +360,21 @@ void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duratio
         EnergieValue = copie.Niveaux;
         return;
     }
-    p.Etape(70, [&] { LitCache(cheminCache, natifCache, NbEchantillonLu, EnergieValue); });
+    if (connu && !reconstruit) {
+        NbEchantillonLu = connu->n;
+        EnergieValue = connu->niveaux;
+        CopieCacheEnergie& derniere = DernierCacheEnergie();
+        derniere.Chemin = cheminCache;
+        derniere.N = connu->n;
+        derniere.Niveaux = connu->niveaux;
+        return;
+    }
+    bool lu = false;
+    p.Etape(70, [&] {
+        LitCache(cheminCache, natifCache, NbEchantillonLu, EnergieValue);
+        lu = true;
+    });
+    if (lu) GardeCacheLu(natifCache, identite, entete, NbEchantillonLu, EnergieValue);
 }
 } // namespace
 
@@ -304,7 +392,12 @@ void EnergieLitCopie(int32_t& NbEchantillonLu, const QString& NomFichierSon, int
         s48 ? LectureCache::Trames : LectureCache::Carte, Refait);
 }
 
-void ReinitialiseCacheEnergie() {
+void OublieCachesEnergieLus() {
+    CachesLus().clear();
     DernierCacheEnergie() = CopieCacheEnergie();
+}
+
+void ReinitialiseCacheEnergie() {
+    OublieCachesEnergieLus();
     Generateur().seed(20161226u);
 }

@@ -44,6 +44,9 @@ void EnergieLit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t 
 void EnergieLitCopie(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
                      std::vector<uint8_t>& EnergieValue, bool& Abandon, bool Refait);
 
+// The caches read so far, kept while each stands unchanged on disk, are dropped: each is read again.
+void OublieCachesEnergieLus();
+
 // The placeholders' generator is seeded afresh (the same pictures in every run); the memory copy is
 // emptied. Used at start and by tests.
 void ReinitialiseCacheEnergie();

@@ -4,6 +4,7 @@
 #include "foundation/vb.h"
 #include "wall/couleurs_mur.h"
 
+#include <QHash>
 #include <deque>
 #include <numeric>
 
@@ -60,6 +61,31 @@ bool PrepareImage(ControleTuile& picture) {
     return true;
 }
 
+namespace {
+// The pictures drawn, by all that makes them (size, colours, start, levels): a face that shows the same
+// levels again takes its picture as drawn. Kept within a bound.
+QHash<QByteArray, QImage>& OndesAffichees() {
+    static QHash<QByteArray, QImage> ondes;
+    return ondes;
+}
+
+QByteArray CleOnde(const ControleTuile& picture, int32_t n, int32_t debut,
+                   const std::vector<uint8_t>& niveaux, uint32_t couleur) {
+    QByteArray cle;
+    cle.reserve(static_cast<qsizetype>(niveaux.size()) + 32);
+    auto nombre = [&](auto v) { cle.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    nombre(n);
+    nombre(debut);
+    nombre(picture.Width);
+    nombre(picture.Height);
+    // System colours as the desktop shows them now.
+    nombre(CouleurQt(picture.BackColor).rgb());
+    nombre(CouleurQt(couleur).rgb());
+    cle.append(reinterpret_cast<const char*>(niveaux.data()), static_cast<qsizetype>(niveaux.size()));
+    return cle;
+}
+} // namespace
+
 void EnergieAffiche(ControleTuile& PictureGlobal, int32_t NbEchantillon, float& ZoomGlobal,
                     int32_t NoEchAffDeb, const std::vector<uint8_t>& TableEnergie, uint32_t CouleurSpectre) {
     Procedure p(QStringLiteral("FrmMain:EnergyDisplay"));
@@ -67,6 +93,18 @@ void EnergieAffiche(ControleTuile& PictureGlobal, int32_t NbEchantillon, float& 
     const int w = LargeurPixels(PictureGlobal), h = HauteurPixels(PictureGlobal);
     const int milieu = static_cast<int>(ArrondiEntier(h / 2.0));
     ZoomGlobal = static_cast<float>(w) / static_cast<float>(NbEchantillon);
+    // A replaced image maker (a failing one in tests) draws each time: its result may differ.
+    QByteArray cle;
+    if (!CreationImagePersistante) {
+        cle = CleOnde(PictureGlobal, NbEchantillon, NoEchAffDeb, TableEnergie, CouleurSpectre);
+        const QHash<QByteArray, QImage>& ondes = OndesAffichees();
+        if (const auto it = ondes.constFind(cle); it != ondes.constEnd()) {
+            if (ZoomGlobal == 0) ZoomGlobal = 1;
+            PictureGlobal.Image = *it;
+            PictureGlobal.AutoRedraw = true;
+            return;
+        }
+    }
     const bool image = PrepareImage(PictureGlobal);
     if (!image) CompteEchecImage(p);
 
@@ -101,9 +139,19 @@ void EnergieAffiche(ControleTuile& PictureGlobal, int32_t NbEchantillon, float& 
                            couleur);
     }
     if (image) PictureGlobal.AutoRedraw = true;
+    if (!image || cle.isEmpty()) return;
+    QHash<QByteArray, QImage>& ondes = OndesAffichees();
+    constexpr qsizetype OndesMax = 128;
+    if (ondes.size() >= OndesMax) ondes.clear();
+    ondes.insert(cle, PictureGlobal.Image);
+}
+
+void OublieOndesAffichees() {
+    OndesAffichees().clear();
 }
 
 void ReinitialiseDessinEnergie() {
     EchecsImage() = 0;
+    OublieOndesAffichees();
     CreationImagePersistante = nullptr;
 }

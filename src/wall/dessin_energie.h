@@ -25,5 +25,8 @@ bool PrepareImage(ControleTuile& picture);
 void EnergieAffiche(ControleTuile& PictureGlobal, int32_t NbEchantillon, float& ZoomGlobal,
                     int32_t NoEchAffDeb, const std::vector<uint8_t>& TableEnergie, uint32_t CouleurSpectre);
 
+// The pictures drawn so far, kept by all that makes them, are dropped: each is drawn again.
+void OublieOndesAffichees();
+
 // Failures to make a persistent image since start; reports go out at the 1st, 101st ... failure.
 void ReinitialiseDessinEnergie();

@@ -15,6 +15,7 @@
 #include "wall/face_cartouche.h"
 #include "wall/tuile_cartouche.h"
 #include "wall/voisins_mur.h"
+#include "wall/vue_mur.h"
 
 #include <algorithm>
 #include <array>
@@ -137,6 +138,12 @@ void Redessine(Procedure& p, int16_t cartouche) {
     }
 }
 } // namespace
+
+void OublieOndesDessinees() {
+    OublieOndesAffichees();
+    OublieCachesEnergieLus();
+    OublieTextesDisposes();
+}
 
 void DemandeSuppressionsRetenues() {
     const std::array<bool, NbTuiles> retenues = QuestionsSuppressionRetenues;

@@ -18,6 +18,10 @@ void AfficherSpectreSpecifique(int16_t NoCartouche, bool Sens);
 // met: each cart held is redrawn, and asked about when its sound is still not found.
 void DemandeSuppressionsRetenues();
 
+// What the faces' redraws and paints kept (caches read, waveforms drawn, texts laid out) is dropped:
+// the next ones do it all again, as for a bank never shown.
+void OublieOndesDessinees();
+
 // The intro view takes the waveform picture's left, top, height, width and back colour.
 void CaleIntroSurOnde(TuileCartouche& tuile);
 

@@ -199,7 +199,9 @@ QRectF BoiteTitre(const TuileCartouche& t) {
     return {titre.Left / Px, titre.Top / Px, titre.Width / Px, (place > 0 ? place : titre.Height) / Px};
 }
 
-std::vector<TexteTuile> TextesTuile(const TuileCartouche& t) {
+namespace {
+// The layout itself: each label measured at its sizes down to the one that fits.
+std::vector<TexteTuile> DisposeTextes(const TuileCartouche& t) {
     std::vector<TexteTuile> textes;
     auto ajoute = [&](std::optional<TexteTuile> texte) {
         if (texte) textes.push_back(std::move(*texte));
@@ -254,6 +256,61 @@ std::vector<TexteTuile> TextesTuile(const TuileCartouche& t) {
     boiteId.setHeight(std::max(boiteId.height(), fm.height()));
     ajoute(Dispose(t, id, "Id", boiteId, 0, id.FontSize));
     return textes;
+}
+
+// Everything of the tile the layout reads: two tiles alike in all of it lay out alike.
+QByteArray CleTextes(const TuileCartouche& t) {
+    QByteArray cle;
+    cle.reserve(1024);
+    auto nombre = [&](auto v) { cle.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    auto texte = [&](const QString& s) {
+        nombre(s.size());
+        cle.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+    };
+    for (const ControleTuile* l :
+         {&t.LabelStartCartouche, &t.LabelEjectCartouche, &t.LabelAutoArmerCartouche, &t.LabelIntroCartouche,
+          &t.LabelLoopCartouche, &t.LabelHookCartouche, &t.LabelSoloCartouche, &t.LabelLinkCartouche,
+          &t.LabelCartoucheChrono, &t.LabelCartoucheTitre, &t.LabelCartoucheArtiste, &t.LabelNoCartoucheArmee,
+          &t.LabelIdCartouche}) {
+        for (float v : {l->Left, l->Top, l->Width, l->Height, l->FontSize})
+            nombre(v);
+        for (bool b : {l->Visible, l->Enabled, l->FontBold, l->FontItalic, l->FontUnderline})
+            nombre(b);
+        nombre(l->Alignment);
+        nombre(CouleurTexte(*l).rgb());
+        texte(l->FontName);
+        texte(l->Caption);
+    }
+    for (float v : {t.PictureCartouche.Width, t.PictureCartouche.Height, t.ImageCartouche.Height,
+                    t.PictureLevelBtn.Top, t.PictureBMPCartouche.Top, t.ImagePlayGris.Top})
+        nombre(v);
+    nombre(t.ImageCartouche.Visible);
+    nombre(t.ImageCartouche.Picture);
+    nombre(t.PictureLevelFond.Visible);
+    return cle;
+}
+
+// The layouts made, by what they were made from: a bank shown again, a tile painted again unchanged,
+// measure none of their texts again. Kept within a bound.
+QHash<QByteArray, std::vector<TexteTuile>>& TextesDisposes() {
+    static QHash<QByteArray, std::vector<TexteTuile>> memo;
+    return memo;
+}
+} // namespace
+
+std::vector<TexteTuile> TextesTuile(const TuileCartouche& t) {
+    QHash<QByteArray, std::vector<TexteTuile>>& memo = TextesDisposes();
+    const QByteArray cle = CleTextes(t);
+    if (const auto it = memo.constFind(cle); it != memo.constEnd()) return *it;
+    std::vector<TexteTuile> textes = DisposeTextes(t);
+    constexpr qsizetype MemoMax = 512;
+    if (memo.size() >= MemoMax) memo.clear();
+    memo.insert(cle, textes);
+    return textes;
+}
+
+void OublieTextesDisposes() {
+    TextesDisposes().clear();
 }
 
 QImage ImageFondCartouche(int index, QSize taille) {

@@ -38,6 +38,8 @@ struct TexteTuile {
 };
 // The shown texts of a tile, in the tile's pixels; none is drawn over another.
 std::vector<TexteTuile> TextesTuile(const TuileCartouche& tuile);
+// The layouts kept so far are dropped (tests, and a bank drawn as never seen before).
+void OublieTextesDisposes();
 
 // The background picture of a tile by its index (1 empty, 2 loaded, 3 armed, 4 on air, 5 played),
 // stretched to the size given.

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <thread>
 
 class MemoFichiersTest : public TestAvecRacine {};
@@ -57,6 +58,28 @@ TEST_F(MemoFichiersTest, WhatTheProgramWritesDuringTheScopeIsSeenAtOnce) {
     EXPECT_TRUE(File_Exist("C:\\Local\\b.s48"));
     ASSERT_TRUE(File_Delete("C:\\Local\\b.s48"));
     EXPECT_FALSE(File_Exist("C:\\Local\\b.s48"));
+}
+
+TEST_F(MemoFichiersTest, AFileTheProgramMadeIsSeenAtOnceAndTheOthersStayLearnt) {
+    racine.EcritFichier("C:\\Sons\\a.s48", "abc");
+    racine.EcritFichier("C:\\Sons\\b.s48", "abcd");
+    const QString a = racine.Natif("C:\\Sons\\a.gpx"), b = racine.Natif("C:\\Sons\\b.s48");
+    PorteeMemoFichiers memo;
+    EXPECT_FALSE(FicheDe(a).existe);
+    EXPECT_EQ(FicheDe(b).taille, 4);
+    EXPECT_TRUE(FicheDe(QFileInfo(a).absolutePath()).dossier);
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("12345");
+    f.close();
+    OublieFichierMemorise(a);
+    EXPECT_TRUE(FicheDe(a).fichier);
+    EXPECT_EQ(FicheDe(a).taille, 5);
+    EXPECT_EQ(FicheDe(QFileInfo(a).absolutePath()).date,
+              QFileInfo(QFileInfo(a).absolutePath()).lastModified());
+    const int64_t faites = ComptesMemoFichiers().faites;
+    EXPECT_EQ(FicheDe(b).taille, 4);
+    EXPECT_EQ(ComptesMemoFichiers().faites, faites) << "another file looked at again";
 }
 
 TEST_F(MemoFichiersTest, ADateAndSizeReadInTheScopeAreTheFilesOwn) {

@@ -21,6 +21,7 @@ const EnregistreRemise remiseWall([] {
     TuileModifiee = nullptr;
     ReinitialiseCacheEnergie();
     ReinitialiseDessinEnergie();
+    Mur::OublieOndesDessinees();
     IdentifiantPlateforme = 2;
     RemetTableurCartouchesAZero();
     RemiseAZeroSetup();

@@ -10,6 +10,7 @@
 #include "wall/cache_energie.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -252,6 +253,42 @@ TEST_F(CacheEnergie, TheMemoryCopyServesTheSamePathUntilARebuild) {
     const Lecture l = Lit("C:\\Sons\\m.s48", 2000);
     EXPECT_EQ(l.valeurs, (std::vector<uint8_t>{0, 50, 1}));
     EXPECT_EQ(DernierCacheEnergie().N, 2);
+}
+
+// The caches read are kept while each file stands as read: another station's new cache is read, a
+// cache this one rebuilt is kept as rebuilt.
+TEST_F(CacheEnergie, AKeptCacheIsReadAgainOnceChangedAndARebuiltOneKeptAsRebuilt) {
+    HorlogeFactice horloge;
+    // An hour ahead: the files written here are old enough for their readings to be kept.
+    horloge.maintenant = QDateTime::currentDateTime().addSecs(3600);
+    InstalleHorloge(&horloge);
+    const auto remet = qScopeGuard([] { InstalleHorloge(nullptr); });
+    auto inode = [&](const char* texte) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(racine.Natif(texte)).constData(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    racine.EcritFichier("C:\\Sons\\x.s48", Trame(65535, 65535));
+    racine.EcritFichier("C:\\Sons\\y.s48", Trame(0, 0));
+    EXPECT_EQ(Lit("C:\\Sons\\x.s48", 1000).valeurs[1], 100);
+    EXPECT_EQ(Lit("C:\\Sons\\y.s48", 1000).valeurs[1], 1);
+    EXPECT_EQ(Lit("C:\\Sons\\x.s48", 1000).valeurs[1], 100);
+
+    // Another station put a cache of its own in place, of the same length.
+    QByteArray cache = racine.LitFichier("C:\\Sons\\x.gpx");
+    cache[30] = 9;
+    racine.EcritFichier("C:\\Sons\\x.autre", cache);
+    ASSERT_TRUE(QFile::remove(racine.Natif("C:\\Sons\\x.gpx")));
+    ASSERT_TRUE(QFile::rename(racine.Natif("C:\\Sons\\x.autre"), racine.Natif("C:\\Sons\\x.gpx")));
+    EXPECT_EQ(Lit("C:\\Sons\\y.s48", 1000).valeurs[1], 1);
+    EXPECT_EQ(Lit("C:\\Sons\\x.s48", 1000).valeurs[1], 9);
+
+    // Read for another duration: rebuilt once, then read as rebuilt without another rebuild.
+    EXPECT_EQ(Lit("C:\\Sons\\x.s48", 5000).valeurs[1], 100);
+    const ino_t reconstruit = inode("C:\\Sons\\x.gpx");
+    EXPECT_EQ(Lit("C:\\Sons\\y.s48", 1000).valeurs[1], 1);
+    EXPECT_EQ(Lit("C:\\Sons\\x.s48", 5000).valeurs[1], 100);
+    EXPECT_EQ(inode("C:\\Sons\\x.gpx"), reconstruit);
+    EXPECT_EQ(racine.LitFichier("C:\\Sons\\x.gpx").left(10), "0000005000");
 }
 
 TEST_F(CacheEnergie, OtherSoundsGetAPlaceholderOfTheRightLength) {
