@@ -458,7 +458,7 @@ void CarteAcotePlayerJack(benchmark::State& state, const QString& son, const std
         }
     };
     for (auto _ : state) {
-        for (int tour = 0; tour < 12; ++tour) {
+        for (int tour = 0; tour < 20; ++tour) {
             const int premier = tour % 2 == 0 ? kCarte : kPlayer;
             for (const int i : {premier, 1 - premier}) {
                 arme(i);
@@ -891,18 +891,21 @@ int CarteAcotePlayerFenetreEnfant(bool lineaire, bool fondu) {
         while (t.elapsed() < ms)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
-    std::vector<double> delais[2];
+    std::vector<double> delais[2], armements[2];
     int manques = 0;
     MachineEtats& machine = Voisin<MachineEtats>();
-    for (int tour = 0; tour < 12; ++tour) {
+    for (int tour = 0; tour < 20; ++tour) {
         const int premier = tour % 2;
         for (const int i : {premier, 1 - premier}) {
             const int c = cartes[i];
             const auto ligne = int16_t(TableurCartouches::Ligne(c));
+            QElapsedTimer armement;
+            armement.start();
             if (machine.CartoucheArmer(ligne, int16_t(c), -1, true) != -1) {
                 ++manques;
                 continue;
             }
+            armements[i].push_back(double(armement.nsecsElapsed()) / 1e6);
             attend(300);
             for (int k = 0; k < 200 && !guetteur.Silence(i); ++k)
                 attend(5);
@@ -927,9 +930,11 @@ int CarteAcotePlayerFenetreEnfant(bool lineaire, bool fondu) {
     for (int i = 0; i < 2; ++i) {
         std::sort(delais[i].begin(), delais[i].end());
         const char* nom = i == 0 ? "card" : "player";
-        std::printf("%s_rendered_median %.3f\n%s_rendered_worst %.3f\n", nom,
+        std::sort(armements[i].begin(), armements[i].end());
+        std::printf("%s_rendered_median %.3f\n%s_rendered_worst %.3f\n%s_arm_median %.3f\n", nom,
                     delais[i].empty() ? 0.0 : delais[i][delais[i].size() / 2], nom,
-                    delais[i].empty() ? 0.0 : delais[i].back());
+                    delais[i].empty() ? 0.0 : delais[i].back(), nom,
+                    armements[i].empty() ? 0.0 : armements[i][armements[i].size() / 2]);
     }
     std::printf("missed %d\n", manques);
     return 0;
@@ -965,6 +970,9 @@ void CarteAcotePlayerFenetre(const QString& son, bool fondu) {
     Note(nom + "_card_over_player", mp > 0 ? mc / mp : 0.0, "ratio", true);
     Note(nom + "_card_minus_player_in_periods", (mc - mp) / kPeriode, "periods",
          fondu || mc - mp <= kPeriode);
+    // What the arm itself takes on the main thread (a start without arming pays it at the start).
+    Note(nom + "_card_arm_median", f["card_arm_median"], "ms", true);
+    Note(nom + "_player_arm_median", f["player_arm_median"], "ms", true);
 }
 
 } // namespace
