@@ -8,6 +8,10 @@
 #include "carts/boite_code_cartouche.h"
 #include "carts/tableur_cartouches.h"
 #include "fixtures/sons_test.h"
+#include "foundation/chemins.h"
+#include "foundation/colonnes_cartouches.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
 #include "platform/audioengine/decoder.h"
 #include "platform/audioengine/device.h"
 #include "platform/audioengine/engine.h"
@@ -15,6 +19,7 @@
 #include "platform/audioengine/mixer.h"
 #include "platform/audioengine/offline_device.h"
 #include "platform/player/amp3dj.h"
+#include "platform/soundcard/engine_card_tools.h"
 #include "rapport_lignes.h"
 #include "state_machine/machine_etats.h"
 #include "station_bench.h"
@@ -27,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -34,6 +40,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <jack/jack.h>
+#include <map>
 #include <random>
 #include <sched.h>
 #include <thread>
@@ -295,6 +303,206 @@ void LatenceAuHasardReelle(benchmark::State& state, bool jack) {
 }
 BENCHMARK_CAPTURE(LatenceAuHasardReelle, jack, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LatenceAuHasardReelle, alsa, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A JACK client of the bench's own that listens to ports of the program's client and notes, in the
+// server's frame time, the first frame above silence that each carries once it is told to listen.
+class GuetteurJack {
+public:
+    explicit GuetteurJack(int ports) {
+        jack_status_t statut{};
+        client_ = jack_client_open("zq3guet", JackNoStartServer, &statut);
+        if (!client_) return;
+        for (int i = 0; i < ports && i < kPorts; ++i)
+            ports_.push_back(jack_port_register(client_, QStringLiteral("in_%1").arg(i).toUtf8().constData(),
+                                                JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0));
+        jack_set_process_callback(client_, &GuetteurJack::Process, this);
+        actif_ = jack_activate(client_) == 0;
+    }
+    // Connects its ports to those given, in order, once they are there (the program makes its own on
+    // its link's thread); false when they are not there within 10 s.
+    bool Connecte(const QStringList& ports) {
+        if (!actif_) return false;
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < ports.size() && i < int(ports_.size());) {
+            const QByteArray source = ports[i].toUtf8();
+            if (jack_port_by_name(client_, source.constData()) &&
+                jack_connect(client_, source.constData(), jack_port_name(ports_[size_t(i)])) == 0) {
+                ++i;
+                continue;
+            }
+            if (t.elapsed() > 10000) return false;
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        return true;
+    }
+    ~GuetteurJack() {
+        if (client_) jack_client_close(client_);
+    }
+    // The server's frame time now, as a command given now meets it.
+    int64_t Maintenant() const { return int64_t(jack_frame_time(client_)); }
+    // Listens to port i from now on: its next sound's first frame.
+    void Ecoute(int i) {
+        debut_[size_t(i)].store(-1, std::memory_order_relaxed);
+        ecoute_[size_t(i)].store(true, std::memory_order_release);
+    }
+    // The frame time of that first frame, -1 while none came.
+    int64_t Entendu(int i) const { return debut_[size_t(i)].load(std::memory_order_acquire); }
+    // Whether port i carried only silence over the last period.
+    bool Silence(int i) const { return silence_[size_t(i)].load(std::memory_order_acquire); }
+
+private:
+    static constexpr int kPorts = 4;
+    static int Process(jack_nframes_t n, void* moi) {
+        auto* g = static_cast<GuetteurJack*>(moi);
+        const int64_t cycle = int64_t(jack_last_frame_time(g->client_));
+        for (size_t i = 0; i < g->ports_.size(); ++i) {
+            const auto* b = static_cast<const float*>(jack_port_get_buffer(g->ports_[i], n));
+            int premier = -1;
+            for (jack_nframes_t k = 0; k < n && premier < 0; ++k)
+                if (std::fabs(b[k]) > 1e-4f) premier = int(k);
+            g->silence_[i].store(premier < 0, std::memory_order_release);
+            if (premier >= 0 && g->ecoute_[i].load(std::memory_order_acquire)) {
+                g->ecoute_[i].store(false, std::memory_order_relaxed);
+                g->debut_[i].store(cycle + premier, std::memory_order_release);
+            }
+        }
+        return 0;
+    }
+    jack_client_t* client_ = nullptr;
+    std::vector<jack_port_t*> ports_;
+    std::array<std::atomic<bool>, kPorts> ecoute_{};
+    std::array<std::atomic<int64_t>, kPorts> debut_{};
+    std::array<std::atomic<bool>, kPorts> silence_{};
+    bool actif_ = false;
+};
+
+// A cart on a card pipe beside a cart on a player pipe, on one engine on the bench's JACK server (48 kHz,
+// 128 frames): each round arms both the way the program arms a cart (the card's TOOLPlayFile in its
+// "load silent" mode, the player's LoadSoundFast), lets the arm settle, then gives each its start command
+// in turn (TOOLStreamStart, PlaySound), the order swapped every round. A client of the bench's own
+// listening to both outputs' ports notes the first frame above silence; the figure is its frame time less
+// the command's, plus the server's declared playback latency: from the command to the sound heard.
+// Goal: the card's median within one period of the player's.
+void CarteAcotePlayerJack(benchmark::State& state, const QString& son, const std::string& nom) {
+    PileReelle pile(true);
+    if (!pile.device) {
+        Note(nom + "_device", 0, "not opened", false);
+        state.SkipWithError("no device");
+        return;
+    }
+    Amp3dj player(0, *pile.engine);
+    player.InitDJSystemOn(4, pile.device);
+    soundcard::EngineCardTools carte(*pile.engine, soundcard::defaultCardProfile(), [&](int, QString*) {
+        return soundcard::EngineCardTools::PairOutput{pile.device, 0, false};
+    });
+    int16_t canal = 1;
+    int32_t pipe = 0;
+    carte.TOOLRegister(0, QStringLiteral("ZQ3_ROTALIER"), 0, 0);
+    if (carte.TOOLAllocatePipeEx(2, canal, 8, 0, 64, 0, 0, 0, 0, pipe) == 0 ||
+        carte.TOOLPipeStart(pipe, 0) == 0) {
+        Note(nom + "_card_pipe", 0, "not allocated", false);
+        state.SkipWithError("no card pipe");
+        return;
+    }
+    const QString client = QStringLiteral("ZQ3_Rotalier");
+    GuetteurJack guetteur(2);
+    if (!guetteur.Connecte({client + ":pair0_L", client + ":pipe0_L"})) {
+        Note(nom + "_listener", 0, "not connected", false);
+        state.SkipWithError("no listener");
+        return;
+    }
+    constexpr int kCarte = 0, kPlayer = 1;
+    const double latence = double(pile.device->outputLatencyFrames());
+    const double parMs = double(pile.device->sampleRate()) / 1000.0;
+    std::vector<double> delais[2];
+    bool toutEntendu = true;
+    auto attendSilence = [&](int i) {
+        QElapsedTimer t;
+        t.start();
+        while (!guetteur.Silence(i) && t.elapsed() < 2000)
+            QThread::msleep(2);
+    };
+    auto arme = [&](int i) {
+        if (i == kCarte)
+            carte.TOOLPlayFile(pipe, 1, son, 1, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0.0f, 0);
+        else
+            player.LoadSoundFast(0, son);
+    };
+    auto lance = [&](int i) {
+        attendSilence(i);
+        guetteur.Ecoute(i);
+        const int64_t commande = guetteur.Maintenant();
+        if (i == kCarte)
+            carte.TOOLStreamStart(pipe, 0, 1);
+        else
+            player.PlaySound(0);
+        QElapsedTimer t;
+        t.start();
+        while (guetteur.Entendu(i) < 0 && t.elapsed() < 2000)
+            QThread::usleep(200);
+        const int64_t entendu = guetteur.Entendu(i);
+        if (entendu < 0) {
+            toutEntendu = false;
+            return;
+        }
+        delais[i].push_back((double(entendu - commande) + latence) / parMs);
+    };
+    auto arrete = [&](int i) {
+        if (i == kCarte) {
+            carte.TOOLStreamStop(pipe, 0, 1, 0);
+        } else {
+            player.StopSound(0, 0);
+            player.CloseSound(0);
+        }
+    };
+    for (auto _ : state) {
+        for (int tour = 0; tour < 20; ++tour) {
+            const int premier = tour % 2 == 0 ? kCarte : kPlayer;
+            for (const int i : {premier, 1 - premier}) {
+                arme(i);
+                // The arm is over before the operator's command, as on the air.
+                QElapsedTimer t;
+                t.start();
+                while (t.elapsed() < 300)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                lance(i);
+                QThread::msleep(30);
+                arrete(i);
+                QCoreApplication::processEvents();
+            }
+        }
+    }
+    pile.device->detach(player.Output());
+    const double periode = double(pile.device->framesPerBuffer()) / parMs;
+    auto mediane = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    auto pire = [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    };
+    const double mc = mediane(delais[kCarte]), mp = mediane(delais[kPlayer]);
+    Note(nom + "_card_median", mc, "ms", toutEntendu);
+    Note(nom + "_card_worst", pire(delais[kCarte]), "ms", true);
+    Note(nom + "_player_median", mp, "ms", toutEntendu);
+    Note(nom + "_player_worst", pire(delais[kPlayer]), "ms", true);
+    Note(nom + "_card_over_player", mp > 0 ? mc / mp : 0.0, "ratio", true);
+    Note(nom + "_card_minus_player_in_periods", (mc - mp) / periode, "periods", mc - mp <= periode);
+    Note(nom + "_period", periode, "ms", true);
+    Note(nom + "_declared_output_latency", latence / parMs, "ms", true);
+}
+void CarteAcotePlayerJackWav(benchmark::State& state) {
+    CarteAcotePlayerJack(state, Genere("constant.wav", {"-c:a", "pcm_s16le"}, 5, 48000),
+                         "card_beside_player_jack_wav");
+}
+BENCHMARK(CarteAcotePlayerJackWav)->Iterations(1)->Unit(benchmark::kMillisecond);
+void CarteAcotePlayerJackMp3(benchmark::State& state) {
+    CarteAcotePlayerJack(state, Genere("trente.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 30, 44100),
+                         "card_beside_player_jack_mp3");
+}
+BENCHMARK(CarteAcotePlayerJackMp3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Five carts playing together on JACK at 128 frames for 60 s of real time: the device's underruns
 // (xruns) and the streams' own (a decoder falling behind). A loaded machine (other builds) shows in
@@ -595,12 +803,194 @@ int ChargementsFenetreEnfant() {
     return 0;
 }
 
+// The program's own start, on the demo station with every output on a JACK server of the bench's own: a
+// cart on pipe 0, a card pipe (its pair's ports "pair0_*"), beside a cart on pipe 1, a player pipe
+// ("pipe1_*"), each armed as a start command arms it (CartoucheArmer), then started on the air
+// (CartoucheONAIR_On) once the arm has settled, in turn, the order swapped every round. A client of the
+// bench's own notes the first frame above silence of each, in the server's frame time less the command's.
+// Both carts play one file, the demo's first song: a steady tone in the card's own Layer II file (whose
+// decoder gives its first frames nearly silent), or `lineaire`, in a linear WAV, sounding from its second
+// frame. Without `fondu` the carts' fade-in (the demo's 250 ms) is taken off: a fade's first frames stay
+// below any threshold of silence, for longer on the card's logarithmic curve (the song's curve code)
+// than on the player's linear one. In this program run again (its own window, its own site root); it
+// prints "name value" lines.
+int CarteAcotePlayerFenetreEnfant(bool lineaire, bool fondu) {
+    ServeurJack serveur{false};
+    if (!serveur.Demarre()) {
+        std::fprintf(stderr, "no JACK server: %s\n", qPrintable(serveur.Sortie()));
+        return 1;
+    }
+    QTemporaryDir racine;
+    if (!LaStationDemo(racine.path(),
+                       {QStringLiteral("--morceaux"), QStringLiteral("4"), QStringLiteral("--secondes"),
+                        QStringLiteral("5"), QStringLiteral("--sans-banque")}))
+        return 1;
+    // ALSA lists only a device of nothing: the machine's own configuration plays no part.
+    QFile conf(racine.filePath(QStringLiteral("asound.conf")));
+    if (!conf.open(QIODevice::WriteOnly)) return 1;
+    conf.write("pcm.default { type null }\n");
+    conf.close();
+    qputenv("ALSA_CONFIG_PATH", conf.fileName().toUtf8());
+    const QString jack = QStringLiteral("JACK Audio Connection Kit: system");
+    auto ecrit = [](const QString& section, const QString& cle, const QString& valeur) {
+        return EcritureIni(NomFichierSettings(), section, cle, valeur);
+    };
+    bool ok = ecrit("PeripheriquesAudio", "PeripheriquesReels", "1") &&
+              ecrit("PeripheriquesAudio", "OutilsCarte", "1") &&
+              ecrit("PeripheriquesAudio", "CarteSortiesMono", "2") &&
+              ecrit("PeripheriquesAudio", "CartePaireNom_0", jack) && ecrit("General_Out", "PlayAll", "1") &&
+              ecrit("General_Out", "NoStation", "1");
+    for (int p = 0; p < 4; ++p) {
+        ok = ok && ecrit("General_Out", QStringLiteral("Pipe_%1_Nature").arg(p), p == 0 ? "2" : "1") &&
+             ecrit("General_Out", QStringLiteral("Pipe_%1_NbTranches").arg(p), "1") &&
+             ecrit(QStringLiteral("DirectX_Player_0%1").arg(p), "Device", "0") &&
+             ecrit(QStringLiteral("DirectX_Player_0%1").arg(p), "DeviceName", jack);
+    }
+    // The music's first song sounds from its first frame: a steady tone.
+    const QString ton = racine.filePath(QStringLiteral("ton.wav"));
+    const auto natif =
+        CheminNatif(StationDemo::DossierNature(0) + StationDemo::CodeMorceau(0, 1) + QStringLiteral(".s48"));
+    ok = ok && natif && sons_test::EcritWavFlottant(ton, sons_test::Sinus(1000, 5, 0.5)) &&
+         (lineaire ? sons_test::EcritWavFlottant(*natif, sons_test::Sinus(1000, 5, 0.5))
+                   : sons_test::ConvertitFfmpeg(
+                         ton, *natif, {"-c:a", "mp2", "-b:a", "256k", "-ar", "48000", "-f", "mp2"}));
+    if (!ok) {
+        std::fprintf(stderr, "the station's settings or sound could not be written\n");
+        return 1;
+    }
+    std::unique_ptr<ServicesDemarrage> services;
+    std::unique_ptr<Frm_Main> fenetre;
+    if (!OuvreFenetre(fenetre, services)) return 1;
+    GuetteurJack guetteur(2);
+    // The program's client is named after the program, here the benchmark.
+    const QString client = QCoreApplication::applicationName();
+    if (!guetteur.Connecte({client + QStringLiteral(":pair0_L"), client + QStringLiteral(":pipe1_L")})) {
+        std::fprintf(stderr, "the program's ports were not there: %s\n",
+                     qPrintable(serveur.Ports().join(QLatin1Char(' '))));
+        return 1;
+    }
+    // A cart of each pipe, holding the tone.
+    int cartes[2] = {-1, -1};
+    for (int c = 0; c < TableurCartouches::NombreCartouches; ++c) {
+        EcritLabelCartoucheCode(c, StationDemo::CodeMorceau(0, 1));
+        QCoreApplication::processEvents();
+        if (!fondu)
+            Tableur().DefinitTextMatrix(TableurCartouches::Ligne(c), ColCart::FadeIn, QStringLiteral("0"));
+        const int pipe = Tableur().TextMatrix(TableurCartouches::Ligne(c), ColCart::Pipe).toInt();
+        if (pipe == 0 && cartes[0] < 0) cartes[0] = c;
+        if (pipe == 1 && cartes[1] < 0) cartes[1] = c;
+        if (cartes[0] >= 0 && cartes[1] >= 0) break;
+    }
+    if (cartes[0] < 0 || cartes[1] < 0) {
+        std::fprintf(stderr, "no cart on pipe 0 or on pipe 1\n");
+        return 1;
+    }
+    auto attend = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    std::vector<double> delais[2], armements[2];
+    int manques = 0;
+    MachineEtats& machine = Voisin<MachineEtats>();
+    for (int tour = 0; tour < 20; ++tour) {
+        const int premier = tour % 2;
+        for (const int i : {premier, 1 - premier}) {
+            const int c = cartes[i];
+            const auto ligne = int16_t(TableurCartouches::Ligne(c));
+            QElapsedTimer armement;
+            armement.start();
+            if (machine.CartoucheArmer(ligne, int16_t(c), -1, true) != -1) {
+                ++manques;
+                continue;
+            }
+            armements[i].push_back(double(armement.nsecsElapsed()) / 1e6);
+            attend(300);
+            for (int k = 0; k < 200 && !guetteur.Silence(i); ++k)
+                attend(5);
+            guetteur.Ecoute(i);
+            const int64_t commande = guetteur.Maintenant();
+            machine.CartoucheONAIR_On(int16_t(c), -1, -1, false, QStringLiteral("bench"));
+            QElapsedTimer t;
+            t.start();
+            while (guetteur.Entendu(i) < 0 && t.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            const int64_t entendu = guetteur.Entendu(i);
+            if (entendu < 0)
+                ++manques;
+            else
+                delais[i].push_back(double(entendu - commande) / 48.0);
+            attend(30);
+            machine.CartoucheONAIR_Off(int16_t(c), -1, -1, 0, false, QStringLiteral("bench"));
+            attend(400);
+        }
+    }
+    FermeFenetre(fenetre, services);
+    for (int i = 0; i < 2; ++i) {
+        std::sort(delais[i].begin(), delais[i].end());
+        const char* nom = i == 0 ? "card" : "player";
+        std::sort(armements[i].begin(), armements[i].end());
+        std::printf("%s_rendered_median %.3f\n%s_rendered_worst %.3f\n%s_arm_median %.3f\n", nom,
+                    delais[i].empty() ? 0.0 : delais[i][delais[i].size() / 2], nom,
+                    delais[i].empty() ? 0.0 : delais[i].back(), nom,
+                    armements[i].empty() ? 0.0 : armements[i][armements[i].size() / 2]);
+    }
+    std::printf("missed %d\n", manques);
+    return 0;
+}
+
+// The figures of CarteAcotePlayerFenetreEnfant, with the server's declared latency added (256 frames at
+// 128 frames a period, the bench's server), their ratio and the card's lag behind the player in
+// periods. Goal without a fade-in: the card's median within one period of the player's.
+void CarteAcotePlayerFenetre(const QString& son, bool fondu) {
+    QProcess enfant;
+    enfant.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--carte-jack-fenetre"), son,
+                  fondu ? QStringLiteral("fondu") : QStringLiteral("net")});
+    const bool fini = enfant.waitForFinished(900000) && enfant.exitCode() == 0;
+    std::map<std::string, double> f;
+    for (const QByteArray& ligne : enfant.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> champs = ligne.split(' ');
+        if (champs.size() == 2) f[champs[0].toStdString()] = champs[1].toDouble();
+    }
+    const std::string nom =
+        "card_beside_player_program_jack_" + son.toStdString() + (fondu ? "_carts_fade_in" : "");
+    if (!fini || f["missed"] != 0) {
+        Note(nom + "_child_run", f["missed"], "missed", false);
+        std::fprintf(stderr, "%s\n", enfant.readAllStandardError().constData());
+        if (!fini) return;
+    }
+    constexpr double kLatence = 256.0 / 48.0, kPeriode = 128.0 / 48.0;
+    const double mc = f["card_rendered_median"] + kLatence, mp = f["player_rendered_median"] + kLatence;
+    Note(nom + "_card_median", mc, "ms", true);
+    Note(nom + "_card_worst", f["card_rendered_worst"] + kLatence, "ms", true);
+    Note(nom + "_player_median", mp, "ms", true);
+    Note(nom + "_player_worst", f["player_rendered_worst"] + kLatence, "ms", true);
+    Note(nom + "_card_over_player", mp > 0 ? mc / mp : 0.0, "ratio", true);
+    Note(nom + "_card_minus_player_in_periods", (mc - mp) / kPeriode, "periods",
+         fondu || mc - mp <= kPeriode);
+    // What the arm itself takes on the main thread (a start without arming pays it at the start).
+    Note(nom + "_card_arm_median", f["card_arm_median"], "ms", true);
+    Note(nom + "_player_arm_median", f["player_arm_median"], "ms", true);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && QByteArray(argv[1]) == "--chargements-fenetre") {
         QApplication app(argc, argv);
         return ChargementsFenetreEnfant();
+    }
+    if (argc == 4 && QByteArray(argv[1]) == "--carte-jack-fenetre") {
+        // Every core, as the program runs: the parent keeps to one for its render figures.
+        cpu_set_t tous;
+        CPU_ZERO(&tous);
+        for (long c = 0; c < sysconf(_SC_NPROCESSORS_ONLN) && c < CPU_SETSIZE; ++c)
+            CPU_SET(int(c), &tous);
+        sched_setaffinity(0, sizeof tous, &tous);
+        QApplication app(argc, argv);
+        return CarteAcotePlayerFenetreEnfant(QByteArray(argv[2]) == "wav", QByteArray(argv[3]) == "fondu");
     }
     QCoreApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--premier-chargement") {
@@ -615,13 +1005,29 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Rendu96FluxWav", Rendu96FluxWav)->Iterations(1)->UseManualTime();
     benchmark::RegisterBenchmark("Rendu96FluxMp3", Rendu96FluxMp3)->Iterations(1)->UseManualTime();
     benchmark::RegisterBenchmark("Rendu96FluxMp3a48", Rendu96FluxMp3a48)->Iterations(1)->UseManualTime();
-    const std::pair<QString, std::string> sons[] = {
-        {Genere("carte.s48", {"-c:a", "mp2", "-b:a", "256k", "-f", "mp2"}, 30, 48000), "_s48"},
-        {Genere("trente.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 30, 44100), "_mp3"},
-        {Genere("trente.wav", {"-c:a", "pcm_s16le"}, 30, 48000), "_wav"}};
-    for (const auto& [son, suffixe] : sons)
-        FiguresEnfant({QStringLiteral("--premier-chargement"), son}, suffixe);
-    FiguresEnfant({QStringLiteral("--chargements-fenetre")}, "");
+    // The figures of the program run again go with the benchmarks' filter too: by the names
+    // "PremiersChargements" and "CarteAcotePlayerFenetre".
+    QRegularExpression filtre;
+    for (int i = 1; i < argc; ++i)
+        if (const QByteArray a(argv[i]); a.startsWith("--benchmark_filter="))
+            filtre.setPattern(QString::fromLocal8Bit(a.mid(19)));
+    const auto retenu = [&](const QString& nom) {
+        return filtre.pattern().isEmpty() || filtre.match(nom).hasMatch();
+    };
+    if (retenu(QStringLiteral("PremiersChargements"))) {
+        const std::pair<QString, std::string> sons[] = {
+            {Genere("carte.s48", {"-c:a", "mp2", "-b:a", "256k", "-f", "mp2"}, 30, 48000), "_s48"},
+            {Genere("trente.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 30, 44100), "_mp3"},
+            {Genere("trente.wav", {"-c:a", "pcm_s16le"}, 30, 48000), "_wav"}};
+        for (const auto& [son, suffixe] : sons)
+            FiguresEnfant({QStringLiteral("--premier-chargement"), son}, suffixe);
+        FiguresEnfant({QStringLiteral("--chargements-fenetre")}, "");
+    }
+    if (retenu(QStringLiteral("CarteAcotePlayerFenetre"))) {
+        CarteAcotePlayerFenetre(QStringLiteral("s48"), false);
+        CarteAcotePlayerFenetre(QStringLiteral("wav"), false);
+        CarteAcotePlayerFenetre(QStringLiteral("s48"), true);
+    }
     benchmark::Initialize(&argc, argv);
     Silencieux silencieux;
     benchmark::RunSpecifiedBenchmarks(&silencieux);

@@ -17,6 +17,7 @@ using sons_test::IndexDe;
 namespace {
 
 const QString kSon = QStringLiteral("C:\\Sons\\son.wav");
+const QString kAutreSon = QStringLiteral("C:\\Sons\\autre.wav");
 
 class FluxCarteTest : public CarteAudioTest {
 protected:
@@ -30,22 +31,26 @@ protected:
         racine.CreeDossier(QStringLiteral("C:\\Sons"));
         ListeLog().Vide();
     }
-    void Son(const sons_test::Signal& s) { ASSERT_TRUE(sons_test::EcritWavFlottant(racine.Natif(kSon), s)); }
+    void Son(const sons_test::Signal& s, const QString& chemin = kSon) {
+        ASSERT_TRUE(sons_test::EcritWavFlottant(racine.Natif(chemin), s));
+    }
     int32_t Poignee() const { return PCXPipeOut[0].PipeHandle; }
-    // Loads the sound of cart row `lig` (stream `flux` of pipe 0) as the state machine does.
+    // Loads the sound of cart row `lig` (stream `flux` of pipe 0) as the state machine does, from the
+    // file `fichier`.
     int16_t Charge(int lig, int flux, int32_t debut, int32_t fondu = 0, int32_t crochetDebut = 0,
                    int32_t crochetFin = 0, int32_t boucleDebut = 0, int32_t boucleFin = 0) {
         bool enregistrement = false;
         fin = 0;
         fonduFin = 0;
         int32_t bd = boucleDebut, bf = boucleFin, cd = crochetDebut, cf = crochetFin;
-        return ZEDOvudaOutLoadSound(int16_t(lig), 0, int16_t(flux), kSon, debut, fondu, 0.0f, enregistrement,
-                                    fin, fonduFin, bd, bf, cd, cf);
+        return ZEDOvudaOutLoadSound(int16_t(lig), 0, int16_t(flux), fichier, debut, fondu, 0.0f,
+                                    enregistrement, fin, fonduFin, bd, bf, cd, cf);
     }
     std::vector<float> Sortie() { return carte->Device().recorded(carte->output(Poignee())); }
     QString Natif() const { return racine.Natif(kSon); }
     int64_t Trames(double ms) const { return engine->msToFrames(ms); }
 
+    QString fichier = kSon;
     int32_t fin = 0;
     int32_t fonduFin = 0;
 };
@@ -302,6 +307,79 @@ TEST_F(FluxCarteTest, UnFichierCoupeEstNommeASonChargement) {
               QStringLiteral("Err: cart B5: its sound file C:\\Sons\\son.wav is damaged: it holds 8 ms "
                              "of sound, its header gives 8 ms and the song's duration is 4000 ms"));
     EXPECT_TRUE(TextesIncidents().contains(lignes[0]));
+}
+
+// A stream armed again with another sound, before its start or after it played, plays the new one from
+// its start point: nothing of the sound it held before.
+TEST_F(FluxCarteTest, UnFluxRearmeAvecUnAutreSonJoueLeNouveau) {
+    Son(sons_test::Constant(0.25f, 3.0));
+    Son(sons_test::SignalIndex(Trames(3000)), kAutreSon);
+    Cartouche(1, 0, 3);
+    ASSERT_EQ(Charge(1, 3, 0), -1);
+    carte->Render(100);
+    fichier = kAutreSon;
+    ASSERT_EQ(Charge(1, 3, 200), -1);
+    ASSERT_EQ(ZEDOvudaOutPlaySound(0, 3, 0, 1, false), -1);
+    carte->Render(300);
+    auto s = Sortie();
+    EXPECT_EQ(sons_test::Crete(s, 2, 0, Trames(100)), 0.0f);
+    EXPECT_EQ(IndexDe(s[size_t(2 * Trames(100))]), Trames(200));
+    EXPECT_EQ(IndexDe(s[size_t(2 * Trames(400) - 2)]), Trames(500) - 1);
+    EXPECT_EQ(Ruptures(s), 0);
+    // Stopped, then armed with the first sound on the same stream.
+    ASSERT_EQ(ZEDOvudaOutStopSound(0, 3, 0), -1);
+    fichier = kSon;
+    ASSERT_EQ(Charge(1, 3, 0), -1);
+    ASSERT_EQ(ZEDOvudaOutPlaySound(0, 3, 0, 1, false), -1);
+    carte->Render(300);
+    s = Sortie();
+    EXPECT_NEAR(s[size_t(2 * Trames(400))], 0.25f, 1e-6);
+    EXPECT_NEAR(sons_test::Crete(s, 2, Trames(400), Trames(300)), 0.25f, 1e-6);
+}
+
+// A sound file removed once its cart is armed: the stream holds it from its load, so that the start is
+// done and the whole sound plays, with no error; the next arm of the cart finds no file and says so as a
+// refused load.
+TEST_F(FluxCarteTest, UnFichierRetireApresLArmementJoueEnEntierPuisLeChargementSuivantEstRefuse) {
+    Son(sons_test::SignalIndex(Trames(4000)));
+    Cartouche(1, 0, 0);
+    ASSERT_EQ(Charge(1, 0, 0), -1);
+    ASSERT_TRUE(QFile::remove(Natif()));
+    ListeLog().Vide();
+    ASSERT_EQ(ZEDOvudaOutPlaySound(0, 0, 0, 1, false), -1);
+    carte->Render(4200);
+    const auto s = Sortie();
+    EXPECT_EQ(IndexDe(s[2]), 1);
+    EXPECT_EQ(IndexDe(s[size_t(2 * Trames(4000) - 2)]), Trames(4000) - 1);
+    EXPECT_EQ(Ruptures(s), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(StreamGetStatus(0, 0, 0, {}), 1);
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Err")).isEmpty()) << TextesLog().join('\n').toStdString();
+    EXPECT_TRUE(TextesIncidents().isEmpty());
+    EXPECT_EQ(Charge(1, 0, 0), 0);
+    EXPECT_TRUE(TextesLog().contains(QStringLiteral("Err: Fichier: C:\\Sons\\son.wav")));
+    EXPECT_TRUE(TextesIncidents().contains(
+        QStringLiteral("Err: ZEDOvuda Error (TOOLPlayFile)(Sub: FrmMain:ZEDOvudaOutLoadSound)")));
+}
+
+// A stop given to an armed stream before its start: done and logged, nothing sounds, and the stream reads
+// finished until it is armed again; armed again, it starts from its start point.
+TEST_F(FluxCarteTest, UnArretAvantLeDepartNeJoueRienJusquAuProchainArmement) {
+    Son(sons_test::SignalIndex(Trames(3000)));
+    Cartouche(1, 0, 2);
+    ASSERT_EQ(Charge(1, 2, 700), -1);
+    ListeLog().Vide();
+    EXPECT_EQ(ZEDOvudaOutStopSound(0, 2, 500), -1);
+    EXPECT_EQ(TextesLog(), QStringList{QStringLiteral("Sound stopped (FadeOutDuration:500)")});
+    carte->Render(600);
+    EXPECT_EQ(sons_test::Crete(Sortie(), 2, 0, Trames(600)), 0.0f);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(StreamGetStatus(0, 2, 0, {}), 1);
+    ASSERT_EQ(Charge(1, 2, 700), -1);
+    EXPECT_EQ(StreamGetStatus(0, 2, 0, {}), 2);
+    ASSERT_EQ(ZEDOvudaOutPlaySound(0, 2, 0, 1, false), -1);
+    carte->Render(200);
+    EXPECT_EQ(IndexDe(Sortie()[size_t(2 * Trames(600))]), Trames(700));
 }
 
 TEST_F(FluxCarteTest, LesDeclencheursSontSuivisToutesLesCentMillisecondesEtLaFinEnchaine) {
