@@ -54,6 +54,15 @@ QLineEdit* Champ(const QString& nom, bool lectureSeule = false, bool aDroite = f
     return champ;
 }
 
+// The width a right-aligned box needs to show `chiffres` digits whole, frame and margins included.
+int LargeurPourChiffres(const QLineEdit* boite, int chiffres) {
+    const QMargins marges = boite->textMargins();
+    const int cadre = boite->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, boite);
+    // QLineEdit keeps 2 px of its own on each side of the text.
+    return boite->fontMetrics().horizontalAdvance(QString(chiffres, QLatin1Char('0'))) + marges.left() +
+           marges.right() + 2 * cadre + 2 * 2 + 2;
+}
+
 QPushButton* Bouton(const QString& texte, const QString& nom) {
     auto* bouton = new QPushButton(texte);
     bouton->setObjectName(nom);
@@ -238,6 +247,9 @@ void FrmSetupFTPUpload::ConstruitDownload(QWidget* onglet) {
         for (int k = 0; k < nombre; ++k) {
             const int i = ordre[k];
             QLineEdit* boite = Champ(Nom(b == 0 ? "TexteFichierEnCours" : "TexteCumul", i), true, true);
+            // The byte counts take up to ten digits (a file of some gigabytes): a narrower box shows
+            // their end only, which reads as another number.
+            if (i <= 1) boite->setMinimumWidth(LargeurPourChiffres(boite, 10));
             (b == 0 ? TexteFichierEnCours : TexteCumul)[i] = boite;
             boites->addWidget(Etiquette(QString::fromUtf8(legendes[i])));
             boites->addWidget(boite);

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QThread>
@@ -477,4 +478,26 @@ TEST_F(FenetreFTP, UploaderSendsTheHiddenFileIntoTheTargetFolderAndLogsTheOutcom
     EXPECT_EQ(TextesLog().mid(TextesLog().size() - 3),
               Encadre(QStringLiteral("Err: Upload: 550 Not enough privileges.")));
     EXPECT_EQ(serveur.LitFichier("spot.mp2"), QByteArray());
+}
+
+// A transfer of some gigabytes: its byte counts read whole in their boxes, where a narrow box showed
+// "50000000" for 150000000.
+TEST_F(FenetreFTP, TheDownloadsByteCountsShowTenDigitsWhole) {
+    f->show();
+    f->SSTab1->setCurrentIndex(1);
+    QApplication::processEvents();
+    for (QLineEdit* boite :
+         {f->TexteFichierEnCours[0], f->TexteFichierEnCours[1], f->TexteCumul[0], f->TexteCumul[1]}) {
+        boite->setText(QStringLiteral("4294967296"));
+        QStyleOptionFrame option;
+        option.initFrom(boite);
+        option.lineWidth = boite->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, boite);
+        const QRect texte = boite->style()
+                                ->subElementRect(QStyle::SE_LineEditContents, &option, boite)
+                                .marginsRemoved(boite->textMargins());
+        // The box keeps 2 px of its own on each side of its text.
+        EXPECT_LE(boite->fontMetrics().horizontalAdvance(boite->text()), texte.width() - 4)
+            << boite->objectName().toStdString() << " is " << boite->width() << " px wide";
+    }
+    EXPECT_LE(f->width(), 1024);
 }
