@@ -16,16 +16,29 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <tuple>
 
 namespace {
 
-// The areas of the screens that windows may use (the task bars left out).
+// On a screen drawn at a fractional scale, Qt turns a window's corner, its size and its frame's margins
+// into the screen's own pixels each rounded apart: the frame may end up to two pixels of the screen past
+// the edge its logical frame touches. Integral scales round nothing.
+int MargeArrondi(const QScreen* ecran) {
+    const qreal echelle = ecran ? ecran->devicePixelRatio() : 1;
+    return echelle == std::floor(echelle) ? 0 : 2;
+}
+
+// The areas of the screens that windows may use (the task bars left out), kept in from their edges by the
+// rounding of their scale.
 QList<QRect> ZonesEcrans() {
     QList<QRect> zones;
-    for (const QScreen* ecran : QGuiApplication::screens())
-        zones << ecran->availableGeometry();
+    for (const QScreen* ecran : QGuiApplication::screens()) {
+        const int marge = MargeArrondi(ecran);
+        zones << ecran->availableGeometry().adjusted(marge, marge, -marge, -marge);
+    }
     return zones;
 }
 
@@ -401,7 +414,10 @@ QSize TailleAEnregistrer(const QWidget* fenetre) {
                               .size()
                               .shrunkBy(bords)
                               .expandedTo(fenetre->minimumSize());
-    return fenetre->size() == ajustee ? v : fenetre->size();
+    // The size given comes back from the window system through the scale's rounding.
+    const int arrondi = MargeArrondi(fenetre->screen());
+    const QSize ecart = fenetre->size() - ajustee;
+    return std::abs(ecart.width()) <= arrondi && std::abs(ecart.height()) <= arrondi ? v : fenetre->size();
 }
 
 void PlaceFenetre(QWidget* fenetre, const QString& prefixe, SansPlace sansPlace) {
