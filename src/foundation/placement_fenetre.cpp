@@ -19,7 +19,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -82,6 +84,14 @@ QMargins BordsActuels(const QWidget& fenetre) {
             cadre.bottom() - dedans.bottom()};
 }
 
+// A window about to be shown has no frame yet: it will get one like the main window's.
+QMargins BordsAVenir(const QWidget& fenetre) {
+    const QMargins bords = BordsActuels(fenetre);
+    const QWidget* principale = FenetrePrincipale();
+    if (!bords.isNull() || !principale || principale == &fenetre || !principale->isVisible()) return bords;
+    return BordsActuels(*principale);
+}
+
 // The window's frame as the desktop places it: its corner and its outer size.
 QRect Cadre(const QWidget& fenetre) {
     return {fenetre.pos(), fenetre.frameGeometry().size()};
@@ -132,9 +142,7 @@ void PlaceSurFenetrePrincipale(QWidget& fenetre) {
     const bool hoteOk = principale && principale != &fenetre && principale->isVisible();
     const QRect hote =
         hoteOk ? CadreActuel(*principale) : QGuiApplication::primaryScreen()->availableGeometry();
-    // A window about to be shown has no frame yet: it will get one like the main window's.
-    QMargins bords = BordsActuels(fenetre);
-    if (bords.isNull() && hoteOk) bords = BordsActuels(*principale);
+    const QMargins bords = BordsAVenir(fenetre);
     const QSize taille = fenetre.size().grownBy(bords);
     const QWidget* barre = BarreMenus();
     const QRect menus =
@@ -157,17 +165,20 @@ QRect ZoneDe(const QRect& cadre) {
 // it only at its show).
 constexpr char kTailleVoulue[] = "zq3TailleVoulue", kTailleAjustee[] = "zq3TailleAjustee";
 
-void Ajuste(QWidget& fenetre) {
+// The window given that frame, with those margins, kept inside its screen's area.
+void AjusteCadre(QWidget& fenetre, const QRect& cadre, const QMargins& bords) {
     if (fenetre.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
-    const QRect cadre = CadreActuel(fenetre);
     const QRect zone = ZoneDe(cadre);
     if (zone.isEmpty()) return;
     const QRect ajuste = CadreDansZone(cadre, zone);
-    if (ajuste == cadre) return;
-    const QMargins bords = BordsActuels(fenetre);
-    fenetre.setProperty(kTailleAjustee, ajuste.size().shrunkBy(bords));
+    if (ajuste == cadre && cadre == CadreActuel(fenetre)) return;
+    if (ajuste.size() != cadre.size()) fenetre.setProperty(kTailleAjustee, ajuste.size().shrunkBy(bords));
     fenetre.setGeometry(
         QRect(ajuste.topLeft() + QPoint(bords.left(), bords.top()), ajuste.size().shrunkBy(bords)));
+}
+
+void Ajuste(QWidget& fenetre) {
+    AjusteCadre(fenetre, CadreActuel(fenetre), BordsActuels(fenetre));
 }
 
 void NoteTailleVoulue(QWidget& fenetre) {
@@ -193,20 +204,50 @@ public:
         connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { Verifie(true); });
         Verifie(true);
     }
+    static GardienEcran* De(QWidget* fenetre) {
+        return fenetre->findChild<GardienEcran*>(QLatin1String(kNom), Qt::FindDirectChildrenOnly);
+    }
+    // A stored place brought onto a screen again at the window's next show, with the size it is shown at:
+    // a window's layout sets its size only then, and a window may size itself after its place was
+    // restored, so that the size it had then brought it in too far, or not far enough. A window moved
+    // since is left where its code put it.
+    void RameneAuPremierAffichage(const QPoint& stockee) {
+        stockee_ = stockee;
+        placee_ = fenetre_->pos();
+        Ramene();
+    }
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override {
         if (objet != fenetre_) return false;
+        // Until the first show, each size the code or the layout gives the window (the one it keeps for a
+        // larger screen) brings the stored place in again for it.
+        const bool taille = evenement->type() == QEvent::Resize && !evenement->spontaneous();
+        if (taille) NoteTailleVoulue(*fenetre_);
+        if (taille || evenement->type() == QEvent::Show) Ramene();
+        if (evenement->type() == QEvent::Show) stockee_.reset();
         switch (evenement->type()) {
-        case QEvent::Resize:
-            if (!evenement->spontaneous()) NoteTailleVoulue(*fenetre_);
-            Verifie(false);
-            break;
         case QEvent::Show:
+        case QEvent::Resize:
         case QEvent::Move:
         case QEvent::WindowActivate:
         case QEvent::WindowStateChange:
-            Verifie(false);
+            // While the window manager frames a window just mapped, the window system may report it at a
+            // place it passes through (the screen's corner): fitted then, it would be moved there for
+            // good. Its reports count once it is on the screen, drawn.
+            if (expose_ || !fenetre_->isVisible()) Verifie(false);
+            break;
+        case QEvent::Paint:
+            // Its first paint once shown: framed where it stands, which moves and sizes nothing. Fitted once
+            // the paint is over.
+            if (evenement->spontaneous() && !expose_) {
+                expose_ = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { Verifie(false); }, Qt::QueuedConnection);
+            }
+            break;
+        case QEvent::Hide:
+            expose_ = false;
             break;
         default:
             break;
@@ -215,6 +256,17 @@ protected:
     }
 
 private:
+    // The window's own geometry, not the window system's, which a window not shown yet may hold from
+    // before; and the frame it is about to get, for the window manager to be given a window that fits.
+    void Ramene() {
+        if (!stockee_ || fenetre_->pos() != placee_) return;
+        (void)Essaie([&] {
+            const QMargins bords = BordsAVenir(*fenetre_);
+            const QRect cadre(*stockee_, fenetre_->size().grownBy(bords));
+            AjusteCadre(*fenetre_, QRect(RameneSurEcran(cadre, ZonesEcrans()), cadre.size()), bords);
+        });
+        placee_ = fenetre_->pos();
+    }
     void Suit(QScreen* ecran) {
         connect(ecran, &QScreen::availableGeometryChanged, this, [this] { Verifie(true); });
     }
@@ -233,6 +285,9 @@ private:
     QPointer<QWidget> fenetre_;
     QMargins bords_;
     const QScreen* ecran_ = nullptr;
+    std::optional<QPoint> stockee_;
+    QPoint placee_;
+    bool expose_ = false;
 };
 
 // Places its window at the window's next show, then goes.
@@ -424,8 +479,10 @@ void PlaceFenetre(QWidget* fenetre, const QString& prefixe, SansPlace sansPlace)
     Procedure p(QStringLiteral("Lib_Public:PlaceFenetre"), Procedure::Trace::Aucune);
     if (!fenetre) return;
     p.Etape(10, [&] { PositionFeuille(fenetre, prefixe); });
-    bool stockee = false;
-    p.Etape(20, [&] { stockee = PositionFeuilleStockee(fenetre, prefixe); });
+    std::optional<QPoint> stockee;
+    p.Etape(20, [&] {
+        if (PositionFeuilleStockee(fenetre, prefixe)) stockee = fenetre->pos();
+    });
     p.Etape(30, [&] {
         if (stockee || sansPlace == SansPlace::EnHautAGauche)
             fenetre->move(RameneSurEcran(Cadre(*fenetre), ZonesEcrans()));
@@ -433,5 +490,9 @@ void PlaceFenetre(QWidget* fenetre, const QString& prefixe, SansPlace sansPlace)
             CentreSurFenetrePrincipale(fenetre);
     });
     // Wholly on its screen, also once framed: sized down to it where it does not fit.
-    p.Etape(40, [&] { GardeDansEcran(fenetre); });
+    p.Etape(40, [&] {
+        GardeDansEcran(fenetre);
+        if (GardienEcran* gardien = GardienEcran::De(fenetre); gardien && stockee && !fenetre->isVisible())
+            gardien->RameneAuPremierAffichage(*stockee);
+    });
 }

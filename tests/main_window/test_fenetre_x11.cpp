@@ -479,7 +479,7 @@ TEST_F(FenetreX11, WindowsPlacedOnALargerScreenOpenWhollyOnThisOne) {
     // Near the larger screen's right and lower edges, past this one's.
     constexpr Place places[] = {
         {"FrmRechercheDuree", 250, 600},  {"FrmSetupFTPUpload", 1100, 600},
-        {"FrmListeRecherche", 1100, 500}, {"FrmClock", 1300, 800},
+        {"FrmListeRecherche", 1100, 500}, {"FrmClock", 1300, 700},
         {"FrmMorceau", 1200, 520},        {"FrmStart", 700, 720},
         {"FrmConducteur", 1000, 60},      {"FrmConducteurTransfert", 1150, 640},
     };
@@ -512,13 +512,30 @@ TEST_F(FenetreX11, WindowsPlacedOnALargerScreenOpenWhollyOnThisOne) {
             if (haut->objectName() == QLatin1String(nom) && haut->isVisible()) return haut;
         return nullptr;
     };
-    // The frame in the X server's pixels inside its screen, and each button inside the window.
+    // The frame in the X server's pixels inside its screen, moved in no further than it needs from its
+    // place (give or take the rounding of a fractional scale and the frame's edges), and each button inside
+    // the window.
     const auto entier = [&](const char* nom) {
         QWidget* w = montree(nom);
         ASSERT_NE(w, nullptr) << nom;
         ASSERT_TRUE(Encadree(*w)) << nom << " " << Texte(CadreX11(*w)) << " " << Texte(Cadre(*w));
+        const Place& place = *std::find_if(std::begin(places), std::end(places),
+                                           [&](const Place& p) { return qstrcmp(p.nom, nom) == 0; });
+        const auto dedans = [](int voulu, int debut, int fin, int taille) {
+            return std::clamp(voulu, debut, std::max(debut, fin + 1 - taille));
+        };
+        const auto ecart = [&] {
+            const QRect cadre = CadreX11(*w);
+            const QPoint proche(dedans(place.gauche, Zone().left(), Zone().right(), cadre.width()),
+                                dedans(place.haut, Zone().top(), Zone().bottom(), cadre.height()));
+            return (cadre.topLeft() - proche).manhattanLength();
+        };
+        // Until the fit that follows the frame openbox gives the window.
+        AttendX11([&] { return ecran.contains(CadreX11Natif(*w)) && ecart() <= 6; });
         EXPECT_TRUE(ecran.contains(CadreX11Natif(*w)))
             << nom << " " << Texte(CadreX11Natif(*w)) << " not wholly in " << Texte(ecran);
+        EXPECT_LE(ecart(), 6) << nom << " " << Texte(CadreX11(*w)) << " stored at " << place.gauche << ","
+                              << place.haut << ": moved further in than needed";
         for (const QPushButton* b : w->findChildren<QPushButton*>()) {
             const QRect bouton(b->mapTo(w, QPoint()), b->size());
             if (!b->isVisibleTo(w)) continue;
