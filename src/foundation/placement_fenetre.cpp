@@ -172,9 +172,12 @@ void AjusteCadre(QWidget& fenetre, const QRect& cadre, const QMargins& bords) {
     if (zone.isEmpty()) return;
     const QRect ajuste = CadreDansZone(cadre, zone);
     if (ajuste == cadre && cadre == CadreActuel(fenetre)) return;
+    const bool redimensionnee = fenetre.testAttribute(Qt::WA_Resized);
     if (ajuste.size() != cadre.size()) fenetre.setProperty(kTailleAjustee, ajuste.size().shrunkBy(bords));
     fenetre.setGeometry(
         QRect(ajuste.topLeft() + QPoint(bords.left(), bords.top()), ajuste.size().shrunkBy(bords)));
+    // Only moved, a window not given a size yet still takes the one its layout gives it at its show.
+    if (ajuste.size() == cadre.size() && !redimensionnee) fenetre.setAttribute(Qt::WA_Resized, false);
 }
 
 void Ajuste(QWidget& fenetre) {
@@ -214,7 +217,6 @@ public:
     void RameneAuPremierAffichage(const QPoint& stockee) {
         stockee_ = stockee;
         placee_ = fenetre_->pos();
-        Ramene();
     }
 
 protected:

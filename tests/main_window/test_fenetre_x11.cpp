@@ -564,6 +564,13 @@ TEST_F(FenetreX11, WindowsPlacedOnALargerScreenOpenWhollyOnThisOne) {
     ASSERT_NE(transfert, nullptr);
     transfert->click();
     entier("FrmConducteurTransfert");
+    // Brought in, not sized: at the size its layout gives it (to the pixel a fractional scale rounds).
+    const QWidget* t = montree("FrmConducteurTransfert");
+    ASSERT_NE(t, nullptr);
+    const QSize ecart = t->size() - t->sizeHint();
+    EXPECT_TRUE(std::abs(ecart.width()) <= 1 && std::abs(ecart.height()) <= 1)
+        << Texte(t->geometry()) << ", its layout's " << t->sizeHint().width() << "x"
+        << t->sizeHint().height();
     GestionBtnMur(0, CodeBtn::Edit);
     entier("FrmStart");
     // Unloaded, the duration search stores the width it was given, for the larger screen.
