@@ -73,7 +73,9 @@ QPoint DansZone(const QPoint& coin, const QSize& taille, const QRect& zone) {
 // A window's frame as the window system now has it: the widget's own reading is the one of the window's
 // last move or resize, which may come before the window manager framed it.
 QRect CadreActuel(const QWidget& fenetre) {
-    if (const QWindow* w = fenetre.windowHandle()) return w->frameGeometry();
+    // Until its show, a window's own geometry is the one it will be shown at: the window system's is still
+    // the one it had when it was made, or last shown.
+    if (const QWindow* w = fenetre.windowHandle(); w && w->isVisible()) return w->frameGeometry();
     return fenetre.frameGeometry();
 }
 

@@ -506,6 +506,24 @@ TEST_F(FenetreX11, WindowsPlacedOnALargerScreenOpenWhollyOnThisOne) {
     });
     ASSERT_TRUE(Demarre());
     const QRect ecran = ZoneX11Natif();
+    // The main window at the size the station stores, sized down only where this screen is smaller: no
+    // size of the window system's from before its show (the please-wait box's) stands in for it.
+    {
+        const auto stockee = [&](const char* cle) {
+            return TwipsVersPixels(
+                Val(LectureIni(positions, QStringLiteral("FrmPos"), QLatin1String(cle), {})));
+        };
+        const auto ecart = [&] {
+            const QSize bords = CadreX11(*fenetre).size() - fenetre->size();
+            const QSize voulue =
+                QSize(stockee("Frm_Main_Width"), stockee("Frm_Main_Height")).boundedTo(Zone().size() - bords);
+            const QSize e = fenetre->size() - voulue;
+            return std::max(std::abs(e.width()), std::abs(e.height()));
+        };
+        AttendX11([&] { return ecart() <= 6; });
+        EXPECT_LE(ecart(), 6) << "the main window " << Texte(CadreX11(*fenetre)) << ", stored "
+                              << stockee("Frm_Main_Width") << "x" << stockee("Frm_Main_Height");
+    }
     const auto montree = [](const char* nom) -> QWidget* {
         QCoreApplication::processEvents();
         for (QWidget* haut : QApplication::topLevelWidgets())
