@@ -218,7 +218,7 @@ public:
     // since is left where its code put it.
     void RameneAuPremierAffichage(const QPoint& stockee) {
         stockee_ = stockee;
-        placee_ = fenetre_->pos();
+        placee_ = fenetre_->geometry().topLeft();
     }
 
 protected:
@@ -238,8 +238,9 @@ protected:
         case QEvent::WindowStateChange:
             // While the window manager frames a window just mapped, the window system may report it at a
             // place it passes through (the screen's corner): fitted then, it would be moved there for
-            // good. Its reports count once it is on the screen, drawn.
-            if (expose_ || !fenetre_->isVisible()) Verifie(false);
+            // good. Its reports count once it is on the screen, drawn; until its show, its stored place
+            // is brought in with its size then (Ramene).
+            if (expose_) Verifie(false);
             break;
         case QEvent::Paint:
             // Its first paint once shown: framed where it stands, which moves and sizes nothing. Fitted once
@@ -263,13 +264,13 @@ private:
     // The window's own geometry, not the window system's, which a window not shown yet may hold from
     // before; and the frame it is about to get, for the window manager to be given a window that fits.
     void Ramene() {
-        if (!stockee_ || fenetre_->pos() != placee_) return;
+        if (!stockee_ || fenetre_->geometry().topLeft() != placee_) return;
         (void)Essaie([&] {
             const QMargins bords = BordsAVenir(*fenetre_);
             const QRect cadre(*stockee_, fenetre_->size().grownBy(bords));
             AjusteCadre(*fenetre_, QRect(RameneSurEcran(cadre, ZonesEcrans()), cadre.size()), bords);
         });
-        placee_ = fenetre_->pos();
+        placee_ = fenetre_->geometry().topLeft();
     }
     void Suit(QScreen* ecran) {
         connect(ecran, &QScreen::availableGeometryChanged, this, [this] { Verifie(true); });
