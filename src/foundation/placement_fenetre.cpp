@@ -16,16 +16,31 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <tuple>
+#include <utility>
 
 namespace {
 
-// The areas of the screens that windows may use (the task bars left out).
+// On a screen drawn at a fractional scale, Qt turns a window's corner, its size and its frame's margins
+// into the screen's own pixels each rounded apart: the frame may end up to two pixels of the screen past
+// the edge its logical frame touches. Integral scales round nothing.
+int MargeArrondi(const QScreen* ecran) {
+    const qreal echelle = ecran ? ecran->devicePixelRatio() : 1;
+    return echelle == std::floor(echelle) ? 0 : 2;
+}
+
+// The areas of the screens that windows may use (the task bars left out), kept in from their edges by the
+// rounding of their scale.
 QList<QRect> ZonesEcrans() {
     QList<QRect> zones;
-    for (const QScreen* ecran : QGuiApplication::screens())
-        zones << ecran->availableGeometry();
+    for (const QScreen* ecran : QGuiApplication::screens()) {
+        const int marge = MargeArrondi(ecran);
+        zones << ecran->availableGeometry().adjusted(marge, marge, -marge, -marge);
+    }
     return zones;
 }
 
@@ -58,7 +73,9 @@ QPoint DansZone(const QPoint& coin, const QSize& taille, const QRect& zone) {
 // A window's frame as the window system now has it: the widget's own reading is the one of the window's
 // last move or resize, which may come before the window manager framed it.
 QRect CadreActuel(const QWidget& fenetre) {
-    if (const QWindow* w = fenetre.windowHandle()) return w->frameGeometry();
+    // Until its show, a window's own geometry is the one it will be shown at: the window system's is still
+    // the one it had when it was made, or last shown.
+    if (const QWindow* w = fenetre.windowHandle(); w && w->isVisible()) return w->frameGeometry();
     return fenetre.frameGeometry();
 }
 
@@ -67,6 +84,14 @@ QMargins BordsActuels(const QWidget& fenetre) {
     const QRect cadre = fenetre.frameGeometry(), dedans = fenetre.geometry();
     return {dedans.left() - cadre.left(), dedans.top() - cadre.top(), cadre.right() - dedans.right(),
             cadre.bottom() - dedans.bottom()};
+}
+
+// A window about to be shown has no frame yet: it will get one like the main window's.
+QMargins BordsAVenir(const QWidget& fenetre) {
+    const QMargins bords = BordsActuels(fenetre);
+    const QWidget* principale = FenetrePrincipale();
+    if (!bords.isNull() || !principale || principale == &fenetre || !principale->isVisible()) return bords;
+    return BordsActuels(*principale);
 }
 
 // The window's frame as the desktop places it: its corner and its outer size.
@@ -119,9 +144,7 @@ void PlaceSurFenetrePrincipale(QWidget& fenetre) {
     const bool hoteOk = principale && principale != &fenetre && principale->isVisible();
     const QRect hote =
         hoteOk ? CadreActuel(*principale) : QGuiApplication::primaryScreen()->availableGeometry();
-    // A window about to be shown has no frame yet: it will get one like the main window's.
-    QMargins bords = BordsActuels(fenetre);
-    if (bords.isNull() && hoteOk) bords = BordsActuels(*principale);
+    const QMargins bords = BordsAVenir(fenetre);
     const QSize taille = fenetre.size().grownBy(bords);
     const QWidget* barre = BarreMenus();
     const QRect menus =
@@ -144,17 +167,23 @@ QRect ZoneDe(const QRect& cadre) {
 // it only at its show).
 constexpr char kTailleVoulue[] = "zq3TailleVoulue", kTailleAjustee[] = "zq3TailleAjustee";
 
-void Ajuste(QWidget& fenetre) {
+// The window given that frame, with those margins, kept inside its screen's area.
+void AjusteCadre(QWidget& fenetre, const QRect& cadre, const QMargins& bords) {
     if (fenetre.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
-    const QRect cadre = CadreActuel(fenetre);
     const QRect zone = ZoneDe(cadre);
     if (zone.isEmpty()) return;
     const QRect ajuste = CadreDansZone(cadre, zone);
-    if (ajuste == cadre) return;
-    const QMargins bords = BordsActuels(fenetre);
-    fenetre.setProperty(kTailleAjustee, ajuste.size().shrunkBy(bords));
+    if (ajuste == cadre && cadre == CadreActuel(fenetre)) return;
+    const bool redimensionnee = fenetre.testAttribute(Qt::WA_Resized);
+    if (ajuste.size() != cadre.size()) fenetre.setProperty(kTailleAjustee, ajuste.size().shrunkBy(bords));
     fenetre.setGeometry(
         QRect(ajuste.topLeft() + QPoint(bords.left(), bords.top()), ajuste.size().shrunkBy(bords)));
+    // Only moved, a window not given a size yet still takes the one its layout gives it at its show.
+    if (ajuste.size() == cadre.size() && !redimensionnee) fenetre.setAttribute(Qt::WA_Resized, false);
+}
+
+void Ajuste(QWidget& fenetre) {
+    AjusteCadre(fenetre, CadreActuel(fenetre), BordsActuels(fenetre));
 }
 
 void NoteTailleVoulue(QWidget& fenetre) {
@@ -180,20 +209,50 @@ public:
         connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { Verifie(true); });
         Verifie(true);
     }
+    static GardienEcran* De(QWidget* fenetre) {
+        return fenetre->findChild<GardienEcran*>(QLatin1String(kNom), Qt::FindDirectChildrenOnly);
+    }
+    // A stored place brought onto a screen again at the window's next show, with the size it is shown at:
+    // a window's layout sets its size only then, and a window may size itself after its place was
+    // restored, so that the size it had then brought it in too far, or not far enough. A window moved
+    // since is left where its code put it.
+    void RameneAuPremierAffichage(const QPoint& stockee) {
+        stockee_ = stockee;
+        placee_ = fenetre_->geometry().topLeft();
+    }
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override {
         if (objet != fenetre_) return false;
+        // Until the first show, each size the code or the layout gives the window (the one it keeps for a
+        // larger screen) brings the stored place in again for it.
+        const bool taille = evenement->type() == QEvent::Resize && !evenement->spontaneous();
+        if (taille) NoteTailleVoulue(*fenetre_);
+        if (taille || evenement->type() == QEvent::Show) Ramene();
+        if (evenement->type() == QEvent::Show) stockee_.reset();
         switch (evenement->type()) {
-        case QEvent::Resize:
-            if (!evenement->spontaneous()) NoteTailleVoulue(*fenetre_);
-            Verifie(false);
-            break;
         case QEvent::Show:
+        case QEvent::Resize:
         case QEvent::Move:
         case QEvent::WindowActivate:
         case QEvent::WindowStateChange:
-            Verifie(false);
+            // While the window manager frames a window just mapped, the window system may report it at a
+            // place it passes through (the screen's corner): fitted then, it would be moved there for
+            // good. Its reports count once it is on the screen, drawn; until its show, its stored place
+            // is brought in with its size then (Ramene).
+            if (expose_) Verifie(false);
+            break;
+        case QEvent::Paint:
+            // Its first paint once shown: framed where it stands, which moves and sizes nothing. Fitted once
+            // the paint is over.
+            if (evenement->spontaneous() && !expose_) {
+                expose_ = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { Verifie(false); }, Qt::QueuedConnection);
+            }
+            break;
+        case QEvent::Hide:
+            expose_ = false;
             break;
         default:
             break;
@@ -202,6 +261,17 @@ protected:
     }
 
 private:
+    // The window's own geometry, not the window system's, which a window not shown yet may hold from
+    // before; and the frame it is about to get, for the window manager to be given a window that fits.
+    void Ramene() {
+        if (!stockee_ || fenetre_->geometry().topLeft() != placee_) return;
+        (void)Essaie([&] {
+            const QMargins bords = BordsAVenir(*fenetre_);
+            const QRect cadre(*stockee_, fenetre_->size().grownBy(bords));
+            AjusteCadre(*fenetre_, QRect(RameneSurEcran(cadre, ZonesEcrans()), cadre.size()), bords);
+        });
+        placee_ = fenetre_->geometry().topLeft();
+    }
     void Suit(QScreen* ecran) {
         connect(ecran, &QScreen::availableGeometryChanged, this, [this] { Verifie(true); });
     }
@@ -220,6 +290,9 @@ private:
     QPointer<QWidget> fenetre_;
     QMargins bords_;
     const QScreen* ecran_ = nullptr;
+    std::optional<QPoint> stockee_;
+    QPoint placee_;
+    bool expose_ = false;
 };
 
 // Places its window at the window's next show, then goes.
@@ -401,15 +474,20 @@ QSize TailleAEnregistrer(const QWidget* fenetre) {
                               .size()
                               .shrunkBy(bords)
                               .expandedTo(fenetre->minimumSize());
-    return fenetre->size() == ajustee ? v : fenetre->size();
+    // The size given comes back from the window system through the scale's rounding.
+    const int arrondi = MargeArrondi(fenetre->screen());
+    const QSize ecart = fenetre->size() - ajustee;
+    return std::abs(ecart.width()) <= arrondi && std::abs(ecart.height()) <= arrondi ? v : fenetre->size();
 }
 
 void PlaceFenetre(QWidget* fenetre, const QString& prefixe, SansPlace sansPlace) {
     Procedure p(QStringLiteral("Lib_Public:PlaceFenetre"), Procedure::Trace::Aucune);
     if (!fenetre) return;
     p.Etape(10, [&] { PositionFeuille(fenetre, prefixe); });
-    bool stockee = false;
-    p.Etape(20, [&] { stockee = PositionFeuilleStockee(fenetre, prefixe); });
+    std::optional<QPoint> stockee;
+    p.Etape(20, [&] {
+        if (PositionFeuilleStockee(fenetre, prefixe)) stockee = fenetre->pos();
+    });
     p.Etape(30, [&] {
         if (stockee || sansPlace == SansPlace::EnHautAGauche)
             fenetre->move(RameneSurEcran(Cadre(*fenetre), ZonesEcrans()));
@@ -417,5 +495,9 @@ void PlaceFenetre(QWidget* fenetre, const QString& prefixe, SansPlace sansPlace)
             CentreSurFenetrePrincipale(fenetre);
     });
     // Wholly on its screen, also once framed: sized down to it where it does not fit.
-    p.Etape(40, [&] { GardeDansEcran(fenetre); });
+    p.Etape(40, [&] {
+        GardeDansEcran(fenetre);
+        if (GardienEcran* gardien = GardienEcran::De(fenetre); gardien && stockee && !fenetre->isVisible())
+            gardien->RameneAuPremierAffichage(*stockee);
+    });
 }

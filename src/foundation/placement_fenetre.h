@@ -25,7 +25,9 @@ bool PositionFeuilleStockee(const QWidget* fenetre, const QString& prefixe = {})
 enum class SansPlace { Libre, EnHautAGauche };
 
 // Restores the window's stored place (PositionFeuille) and keeps it wholly on a screen (GardeDansEcran);
-// with no stored place, the window opens as the second argument says.
+// with no stored place, the window opens as the second argument says. A window placed while hidden has the
+// stored place brought in again at its show, with the size it is shown at (its layout's, or the one its
+// code gave it since), and sized down to the screen there when it does not fit.
 void PlaceFenetre(QWidget* fenetre, const QString& prefixe = {}, SansPlace sansPlace = SansPlace::Libre);
 
 // True while the window waits for its first show to be placed: PlaceFenetre found no stored place and it
@@ -43,9 +45,11 @@ bool BarreMenusDefinie();
 
 // Keeps the window inside the available area of the screen it is on, its frame included: resized down
 // to the area when larger, moved no further than needed. It is done at once (with the frame known so
-// far), again once the window manager has framed the window (whenever its frame changes) and whenever
-// its screen or that screen's available area changes; what the operator does to the window in between
-// is left alone. A maximised, minimised or full-screen window is left to the window manager.
+// far), again once the window manager has framed the window and it is drawn (whenever its frame changes)
+// and whenever its screen or that screen's available area changes; what the operator does to the window
+// in between is left alone. A maximised, minimised or full-screen window is left to the window manager.
+// On a screen drawn at a fractional scale, the area is kept two pixels in from its edges, which the
+// rounding of the scale may cross.
 void GardeDansEcran(QWidget* fenetre);
 
 // The size to store for a window: the one it was given when the fit to its screen alone sized it down

@@ -7,13 +7,16 @@
 // "Fermer"; the settings pages and the FTP list whole and level with their rows; with the main window kept on
 // top, the boxes that the start leaves open without waiting above it until they are closed; windows placed
 // on a larger screen wholly on this one, sized down to it where they do not fit. Each test runs in a child
-// of this program under xvfb-run (1024 x 768), started by the launcher at the end.
+// of this program under xvfb-run (1024 x 768; the placement also on 1920 x 1200 drawn at 1.5), started by
+// the launchers at the end.
 
 #include "accessories/frm_clock.h"
 #include "accessories/frm_menu.h"
 #include "accessories/frm_pitch.h"
 #include "accessories/frm_start_box.h"
 #include "carts/services_cartouches.h"
+#include "editors/editeur_cue.h"
+#include "editors/frm_morceau.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
@@ -27,6 +30,8 @@
 #include "main_window/menus_barre.h"
 #include "main_window/onglets_donnees.h"
 #include "main_window/station_chargement.h"
+#include "running_order/frm_conducteur.h"
+#include "running_order/frm_conducteur_transfert.h"
 #include "settings/fenetre_setup.h"
 #include "settings/setup.h"
 #include "song_lists/frm_liste_recherche.h"
@@ -38,6 +43,7 @@
 #include "support/sous_x11.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
+#include "wall/gestion_boutons.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QAction>
@@ -461,47 +467,130 @@ TEST_F(FenetreX11, TheBoxesTheStartLeftOpenAreAboveTheMainWindowKeptOnTopUntilCl
     EXPECT_TRUE(AttendX11([&] { return fenetre->isVisible(); }));
 }
 
-// Places and a size stored on a larger screen (1600 x 1000): on this one each window opens wholly on the
-// screen, the one too wide for it sized down to it; the size it was given is the one stored again.
+// Places and sizes stored on a larger screen (1600 x 1000), each window wholly on that screen: on this
+// one each window opens wholly on the screen, its buttons on it, the one too wide for it sized down to it;
+// the size it was given is the one stored again. Run on each of the stations' screens by
+// PlacementSousGestionnaire.
 TEST_F(FenetreX11, WindowsPlacedOnALargerScreenOpenWhollyOnThisOne) {
+    struct Place {
+        const char* nom;
+        int gauche, haut;
+    };
+    // Near the larger screen's right and lower edges, past this one's.
+    constexpr Place places[] = {
+        {"FrmRechercheDuree", 250, 600},  {"FrmSetupFTPUpload", 1100, 600},
+        {"FrmListeRecherche", 1100, 500}, {"FrmClock", 1300, 700},
+        {"FrmMorceau", 1200, 520},        {"FrmStart", 700, 720},
+        {"FrmConducteur", 1000, 60},      {"FrmConducteurTransfert", 1150, 640},
+    };
     const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
-    const char* const noms[] = {"FrmRechercheDuree", "FrmSetupFTPUpload", "FrmListeRecherche", "FrmClock"};
-    for (const char* nom : noms) {
-        ASSERT_TRUE(EcritureIni(positions, QStringLiteral("FrmPos"),
-                                QLatin1String(nom) + QStringLiteral("_Left"),
-                                QString::number(PixelsVersTwips(1100))));
-        ASSERT_TRUE(EcritureIni(positions, QStringLiteral("FrmPos"),
-                                QLatin1String(nom) + QStringLiteral("_Top"),
-                                QString::number(PixelsVersTwips(600))));
+    const auto stocke = [&](const char* nom, const char* cote, int pixels) {
+        return EcritureIni(positions, QStringLiteral("FrmPos"), QLatin1String(nom) + QLatin1String(cote),
+                           QString::number(PixelsVersTwips(pixels)));
+    };
+    for (const Place& place : places) {
+        ASSERT_TRUE(stocke(place.nom, "_Left", place.gauche));
+        ASSERT_TRUE(stocke(place.nom, "_Top", place.haut));
     }
     const QString large = QString::number(PixelsVersTwips(1300));
     ASSERT_TRUE(
         EcritureIni(positions, QStringLiteral("FrmPos"), QStringLiteral("FrmRechercheDuree_Width"), large));
+    ASSERT_TRUE(stocke("FrmConducteur", "_Height", 900));
     const auto decharge = qScopeGuard([] {
+        FermeTransfertConducteur();
+        Conducteur::DechargeFrmConducteur();
+        DechargeEditeur();
+        DechargeFrmMorceau();
         DechargeFrmSetupFTPUpload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     ASSERT_TRUE(Demarre());
-    const auto entier = [&](QWidget* w, const char* nom) {
-        ASSERT_NE(w, nullptr) << nom;
-        ASSERT_TRUE(Encadree(*w)) << nom;
-        EXPECT_TRUE(Zone().contains(CadreX11(*w)))
-            << nom << " " << Texte(CadreX11(*w)) << " not wholly in " << Texte(Zone());
+    const QRect ecran = ZoneX11Natif();
+    // The main window at the size the station stores, sized down only where this screen is smaller: no
+    // size of the window system's from before its show (the please-wait box's) stands in for it.
+    {
+        const auto stockee = [&](const char* cle) {
+            return TwipsVersPixels(
+                Val(LectureIni(positions, QStringLiteral("FrmPos"), QLatin1String(cle), {})));
+        };
+        const auto ecart = [&] {
+            const QSize bords = CadreX11(*fenetre).size() - fenetre->size();
+            const QSize voulue =
+                QSize(stockee("Frm_Main_Width"), stockee("Frm_Main_Height")).boundedTo(Zone().size() - bords);
+            const QSize e = fenetre->size() - voulue;
+            return std::max(std::abs(e.width()), std::abs(e.height()));
+        };
+        AttendX11([&] { return ecart() <= 6; });
+        EXPECT_LE(ecart(), 6) << "the main window " << Texte(CadreX11(*fenetre)) << ", stored "
+                              << stockee("Frm_Main_Width") << "x" << stockee("Frm_Main_Height");
+    }
+    const auto montree = [](const char* nom) -> QWidget* {
+        QCoreApplication::processEvents();
+        for (QWidget* haut : QApplication::topLevelWidgets())
+            if (haut->objectName() == QLatin1String(nom) && haut->isVisible()) return haut;
+        return nullptr;
     };
-    FrmMain::ImageBtnMenuDonnees_Click(1);
-    entier(RecherchesDuree::Fenetre(), "FrmRechercheDuree");
-    FTPConnect(0, false, -1);
-    entier(FrmSetupFTPUploadChargee(), "FrmSetupFTPUpload");
-    for (const auto& [entree, nom] : {std::pair{"Mnu01_CreerListeRecherche", "FrmListeRecherche"},
-                                      std::pair{"Mnu01_Horloge", "FrmClock"}}) {
+    // The frame in the X server's pixels inside its screen, moved in no further than it needs from its
+    // place (give or take the rounding of a fractional scale and the frame's edges), and each button inside
+    // the window.
+    const auto entier = [&](const char* nom) {
+        QWidget* w = montree(nom);
+        ASSERT_NE(w, nullptr) << nom;
+        ASSERT_TRUE(Encadree(*w)) << nom << " " << Texte(CadreX11(*w)) << " " << Texte(Cadre(*w));
+        const Place& place = *std::find_if(std::begin(places), std::end(places),
+                                           [&](const Place& p) { return qstrcmp(p.nom, nom) == 0; });
+        const auto dedans = [](int voulu, int debut, int fin, int taille) {
+            return std::clamp(voulu, debut, std::max(debut, fin + 1 - taille));
+        };
+        const auto ecart = [&] {
+            const QRect cadre = CadreX11(*w);
+            const QPoint proche(dedans(place.gauche, Zone().left(), Zone().right(), cadre.width()),
+                                dedans(place.haut, Zone().top(), Zone().bottom(), cadre.height()));
+            return (cadre.topLeft() - proche).manhattanLength();
+        };
+        // Until the fit that follows the frame openbox gives the window.
+        AttendX11([&] { return ecran.contains(CadreX11Natif(*w)) && ecart() <= 6; });
+        EXPECT_TRUE(ecran.contains(CadreX11Natif(*w)))
+            << nom << " " << Texte(CadreX11Natif(*w)) << " not wholly in " << Texte(ecran);
+        EXPECT_LE(ecart(), 6) << nom << " " << Texte(CadreX11(*w)) << " stored at " << place.gauche << ","
+                              << place.haut << ": moved further in than needed";
+        for (const QPushButton* b : w->findChildren<QPushButton*>()) {
+            const QRect bouton(b->mapTo(w, QPoint()), b->size());
+            if (!b->isVisibleTo(w)) continue;
+            EXPECT_TRUE(w->rect().contains(bouton))
+                << nom << " \"" << b->text().toStdString() << "\" " << Texte(bouton)
+                << " beyond the window's inside " << Texte(w->rect());
+        }
+    };
+    const auto parLeMenu = [](const char* entree) {
         QAction* action = FrmMain::Menus().Entree(QLatin1String(entree));
         ASSERT_NE(action, nullptr) << entree;
         action->trigger();
-        QWidget* w = nullptr;
-        for (QWidget* haut : QApplication::topLevelWidgets())
-            if (haut->objectName() == QLatin1String(nom) && haut->isVisible()) w = haut;
-        entier(w, nom);
+    };
+    FrmMain::ImageBtnMenuDonnees_Click(1);
+    entier("FrmRechercheDuree");
+    FTPConnect(0, false, -1);
+    entier("FrmSetupFTPUpload");
+    for (const auto& [entree, nom] :
+         {std::pair{"Mnu01_CreerListeRecherche", "FrmListeRecherche"}, std::pair{"Mnu01_Horloge", "FrmClock"},
+          std::pair{"Mnu01_CreerMorceau", "FrmMorceau"}, std::pair{"Mnu01_Conducteur", "FrmConducteur"}}) {
+        parLeMenu(entree);
+        entier(nom);
     }
+    // The running order's "Transfert...", then A1's "Edit" on the wall.
+    auto* transfert = montree("FrmConducteur")->findChild<QPushButton*>(QStringLiteral("CommandTranfert"));
+    ASSERT_NE(transfert, nullptr);
+    transfert->click();
+    entier("FrmConducteurTransfert");
+    // Brought in, not sized: at the size its layout gives it (to the pixel a fractional scale rounds).
+    const QWidget* t = montree("FrmConducteurTransfert");
+    ASSERT_NE(t, nullptr);
+    const QSize ecart = t->size() - t->sizeHint();
+    EXPECT_TRUE(std::abs(ecart.width()) <= 1 && std::abs(ecart.height()) <= 1)
+        << Texte(t->geometry()) << ", its layout's " << t->sizeHint().width() << "x"
+        << t->sizeHint().height();
+    GestionBtnMur(0, CodeBtn::Edit);
+    entier("FrmStart");
     // Unloaded, the duration search stores the width it was given, for the larger screen.
     RecherchesDuree::Decharge();
     EXPECT_EQ(LectureIni(positions, QStringLiteral("FrmPos"), QStringLiteral("FrmRechercheDuree_Width"), {}),
@@ -528,8 +617,28 @@ INSTANTIATE_TEST_SUITE_P(
                       "TheSettingsPagesAndTheFTPListShowTheirRowsWholeAndLevel",
                       "TheFTPWindowOpensClearOfTheSettingsWindowsButtons",
                       "TheDurationSearchAndTheFTPWindowOpenClearOfTheFloatingMenu",
-                      "TheBoxesTheStartLeftOpenAreAboveTheMainWindowKeptOnTopUntilClosed",
-                      "WindowsPlacedOnALargerScreenOpenWhollyOnThisOne"),
+                      "TheBoxesTheStartLeftOpenAreAboveTheMainWindowKeptOnTopUntilClosed"),
     [](const auto& info) { return std::string(info.param); });
+
+// The placement on each of the stations' screens: 1024 x 768, and 1920 x 1200 drawn at 1.5 (1280 x 800
+// of Qt's logical pixels).
+struct EcranDeStation {
+    const char* nom;
+    EcranX11 ecran;
+};
+
+class PlacementSousGestionnaire : public ::testing::TestWithParam<EcranDeStation> {};
+
+TEST_P(PlacementSousGestionnaire, WindowsPlacedOnALargerScreenOpenWhollyOnThisOne) {
+    const std::optional<ResultatX11> resultat = LanceSousX11(
+        QStringLiteral("FenetreX11.WindowsPlacedOnALargerScreenOpenWhollyOnThisOne"), GetParam().ecran);
+    ASSERT_TRUE(resultat) << "xvfb-run is not installed: scripts/installe.sh installs xvfb";
+    EXPECT_TRUE(resultat->Reussi()) << resultat->sortie.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(X11, PlacementSousGestionnaire,
+                         ::testing::Values(EcranDeStation{"Screen1024x768", {{1024, 768}, 1}},
+                                           EcranDeStation{"Screen1920x1200AtScale1_5", {{1920, 1200}, 1.5}}),
+                         [](const auto& info) { return std::string(info.param.nom); });
 
 } // namespace

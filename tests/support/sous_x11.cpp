@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
@@ -32,13 +33,16 @@ xcb_atom_t Atome(xcb_connection_t* c, const char* nom) {
     return valeur;
 }
 
+xcb_window_t Racine(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
 // The root's property of that name, when it holds at least one value of that type.
 bool ProprieteRacine(xcb_connection_t* c, const char* nom, xcb_atom_t type) {
     const xcb_atom_t propriete = Atome(c, nom);
     if (propriete == XCB_ATOM_NONE) return false;
-    const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_get_property_reply_t* valeur =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, racine, propriete, type, 0, 1), nullptr);
+        xcb_get_property_reply(c, xcb_get_property(c, 0, Racine(c), propriete, type, 0, 1), nullptr);
     const bool presente = valeur && valeur->type == type;
     std::free(valeur);
     return presente;
@@ -68,21 +72,29 @@ bool ResultatX11::Reussi() const {
            !sortie.contains(QStringLiteral("[  SKIPPED ]"));
 }
 
-std::optional<ResultatX11> LanceSousX11(const QString& test) {
+std::optional<ResultatX11> LanceSousX11(const QString& test, const EcranX11& ecran) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     if (xvfb.isEmpty()) return std::nullopt;
     QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
     environnement.insert(QString::fromLatin1(kVariableEnfant), QStringLiteral("1"));
     environnement.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environnement.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The scale asked for and no other: none from the screen's resolution or a list of screens.
+    for (const char* variable : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                                 "QT_ENABLE_HIGHDPI_SCALING", "QT_USE_PHYSICAL_DPI"})
+        environnement.remove(QLatin1String(variable));
+    if (ecran.echelle != 1)
+        environnement.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(ecran.echelle));
+    const QString serveur = QStringLiteral("-screen 0 %1x%2x24 -nolisten tcp")
+                                .arg(ecran.taille.width())
+                                .arg(ecran.taille.height());
     ResultatX11 resultat;
     for (int essai = 0; essai < kEssaisXvfb; ++essai) {
         QProcess enfant;
         enfant.setProcessEnvironment(environnement);
         enfant.setProcessChannelMode(QProcess::MergedChannels);
         enfant.start(xvfb,
-                     {QStringLiteral("-a"), QStringLiteral("-s"),
-                      QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"),
+                     {QStringLiteral("-a"), QStringLiteral("-s"), serveur,
                       QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + test});
         if (!enfant.waitForFinished(300000)) {
             enfant.kill();
@@ -142,9 +154,8 @@ QList<quint32> PileX11() {
     xcb_connection_t* c = Connexion();
     if (!c) return pile;
     const xcb_atom_t propriete = Atome(c, "_NET_CLIENT_LIST_STACKING");
-    const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_get_property_reply_t* valeur = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, racine, propriete, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+        c, xcb_get_property(c, 0, Racine(c), propriete, XCB_ATOM_WINDOW, 0, 4096), nullptr);
     if (valeur && valeur->type == XCB_ATOM_WINDOW) {
         const auto* fenetres = static_cast<const xcb_window_t*>(xcb_get_property_value(valeur));
         const int n = xcb_get_property_value_length(valeur) / int(sizeof(xcb_window_t));
@@ -180,7 +191,7 @@ QRect GeometrieX11(xcb_connection_t* c, xcb_window_t w) {
 
 // The frame of a window: up to the root's child that holds it, the window manager's frame or the window
 // itself.
-QRect CadreX11(xcb_connection_t* c, xcb_window_t w) {
+QRect CadreX11Natif(xcb_connection_t* c, xcb_window_t w) {
     for (;;) {
         xcb_query_tree_reply_t* arbre = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
         if (!arbre) return {};
@@ -190,6 +201,38 @@ QRect CadreX11(xcb_connection_t* c, xcb_window_t w) {
         w = parent;
     }
     return GeometrieX11(c, w);
+}
+
+// What turns the X server's pixels into the screen's logical ones.
+qreal Echelle(const QScreen* ecran) {
+    return ecran ? qreal(1) / ecran->devicePixelRatio() : 1;
+}
+
+// The window's inside on the screen, its border left out.
+QRect DedansX11(xcb_connection_t* c, xcb_window_t w) {
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    xcb_translate_coordinates_reply_t* coin =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, Racine(c), 0, 0), nullptr);
+    const QRect dedans = g && coin ? QRect(coin->dst_x, coin->dst_y, g->width, g->height) : QRect();
+    std::free(g);
+    std::free(coin);
+    return dedans;
+}
+
+// The window's frame in the screen's logical pixels, as Qt reckons it from the X server's: the inside's
+// corner (about the screen's origin) and its size scaled, then the frame's margins each scaled apart. A
+// frame scaled whole may round a pixel away from Qt's.
+QRect CadreX11(xcb_connection_t* c, xcb_window_t w, const QScreen* ecran) {
+    const QRect cadre = CadreX11Natif(c, w);
+    const qreal s = Echelle(ecran);
+    if (s == 1 || cadre.isNull()) return cadre;
+    const QRect dedans = DedansX11(c, w);
+    if (dedans.isNull()) return {};
+    const QPoint origine = ecran->geometry().topLeft();
+    const auto m = [s](int v) { return qRound(qreal(v) * s); };
+    return QRect((dedans.topLeft() - origine) * s + origine, dedans.size() * s)
+        .adjusted(-m(dedans.left() - cadre.left()), -m(dedans.top() - cadre.top()),
+                  m(cadre.right() - dedans.right()), m(cadre.bottom() - dedans.bottom()));
 }
 
 // The window's _NET_WM_NAME.
@@ -209,7 +252,27 @@ QString TitreX11(xcb_connection_t* c, xcb_window_t w) {
 QRect CadreX11(const QWidget& fenetre) {
     xcb_connection_t* c = Connexion();
     if (!c) return {};
-    return CadreX11(c, IdentifiantX11(fenetre));
+    return CadreX11(c, IdentifiantX11(fenetre), fenetre.screen());
+}
+
+QRect CadreX11Natif(const QWidget& fenetre) {
+    xcb_connection_t* c = Connexion();
+    return c ? CadreX11Natif(c, IdentifiantX11(fenetre)) : QRect();
+}
+
+QRect ZoneX11Natif() {
+    xcb_connection_t* c = Connexion();
+    if (!c) return {};
+    const xcb_window_t racine = Racine(c);
+    xcb_get_property_reply_t* valeur = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, racine, Atome(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    QRect zone;
+    if (valeur && valeur->type == XCB_ATOM_CARDINAL && xcb_get_property_value_length(valeur) >= 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(valeur));
+        zone = QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+    }
+    std::free(valeur);
+    return zone.isEmpty() ? GeometrieX11(c, racine) : zone;
 }
 
 std::optional<FenetreX11Autre> FenetreX11Titree(const QString& debutDuTitre) {
@@ -217,7 +280,8 @@ std::optional<FenetreX11Autre> FenetreX11Titree(const QString& debutDuTitre) {
     if (!c) return std::nullopt;
     for (const quint32 w : PileX11())
         if (TitreX11(c, w).startsWith(debutDuTitre))
-            return FenetreX11Autre{CadreX11(c, w), GeometrieX11(c, w).size()};
+            return FenetreX11Autre{CadreX11(c, w, QGuiApplication::primaryScreen()),
+                                   GeometrieX11(c, w).size() * Echelle(QGuiApplication::primaryScreen())};
     return std::nullopt;
 }
 

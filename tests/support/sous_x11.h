@@ -20,9 +20,16 @@ struct ResultatX11 {
     bool Reussi() const;
 };
 
+// The child's X11 screen: its size in the X server's pixels and the scale Qt draws it at
+// (QT_SCALE_FACTOR), which divides the size into the windows' logical pixels.
+struct EcranX11 {
+    QSize taille{1024, 768};
+    double echelle = 1;
+};
+
 // In the test: runs the test named (its full gtest name) in a child under xvfb-run with the xcb
-// platform; std::nullopt when xvfb-run is not installed.
-std::optional<ResultatX11> LanceSousX11(const QString& test);
+// platform, on that screen; std::nullopt when xvfb-run is not installed.
+std::optional<ResultatX11> LanceSousX11(const QString& test, const EcranX11& ecran = {});
 
 // True in the child started by LanceSousX11, on its X11 screen.
 bool EnfantSousX11();
@@ -51,12 +58,19 @@ quint32 IdentifiantX11(const QWidget& fenetre);
 // In the child: both windows are in the window manager's stacking, the first above the second.
 bool AuDessusX11(const QWidget& haut, const QWidget& bas);
 // In the child: the rectangle on the screen of the window manager's frame around the window (the
-// window's own when it has none), as the X server has it.
+// window's own when it has none), as the X server has it, in Qt's logical pixels as Qt reckons a
+// window's frame (its inside and its frame's margins scaled apart): at any scale, the frame Qt's window
+// has once Qt knows the X server's.
 QRect CadreX11(const QWidget& fenetre);
+// In the child: the same frame in the X server's own pixels, and the screen's work area in them
+// (_NET_WORKAREA, the whole screen without it): whether a window lies wholly on the screen, told with
+// no rounding of a scale.
+QRect CadreX11Natif(const QWidget& fenetre);
+QRect ZoneX11Natif();
 
 // In the child: another program's window that the window manager manages, by the beginning of its title
-// (_NET_WM_NAME): its frame on the screen and the size of its inside, as the X server has them; nothing
-// while no such window is managed.
+// (_NET_WM_NAME): its frame on the screen and the size of its inside, as the X server has them, in
+// Qt's logical pixels at this program's scale; nothing while no such window is managed.
 struct FenetreX11Autre {
     QRect cadre;
     QSize dedans;
