@@ -150,7 +150,12 @@ double Mediane(std::vector<double> v) {
 bool CopieStation(const QString& source, const QString& cible) {
     QProcess cp;
     cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), source, cible});
-    return cp.waitForFinished(600000) && cp.exitCode() == 0;
+    if (!cp.waitForFinished(600000) || cp.exitCode() != 0) return false;
+    // On the disk before the start, as a station's files are when it first starts: a start's syncs
+    // would otherwise wait for the copy's.
+    QProcess sync;
+    sync.start(QStringLiteral("sync"), {QStringLiteral("-f"), cible});
+    return sync.waitForFinished(600000) && sync.exitCode() == 0;
 }
 
 // The figures of one platform, suffixed with its name; false when a start failed. With a fresh station
