@@ -37,7 +37,9 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -158,52 +160,52 @@ bool CopieStation(const QString& source, const QString& cible) {
     return sync.waitForFinished(600000) && sync.exitCode() == 0;
 }
 
-// The figures of one platform, suffixed with its name; false when a start failed. With a fresh station
-// (never started), the first starts are measured on copies of it, then the later ones on it.
-bool Figures(const char* plateforme, const QString& fraiche) {
+// Rounds of the program's start, on the station that station(round) names (empty: this process's),
+// and of the plain window, taking turns so that a neighbour's burst on a shared machine spoils both
+// alike; their medians, the program's disk syncs and the ratio printed as the "genre" starts' figures,
+// the plain window's under its own name. False when a start failed or a station could not be had.
+bool Tours(const char* plateforme, const char* genre, const char* simpleNom, int tours,
+           const std::function<std::optional<QString>(int)>& station) {
     bool ok = true;
     std::vector<double> programme, simple;
-    if (!fraiche.isEmpty()) {
-        QTemporaryDir copies;
-        std::vector<double> premiers;
-        int64_t syncs = 0;
-        for (int i = 0; i < kPremiers; ++i) {
-            const QString copie = copies.filePath(QString::number(i));
-            if (!CopieStation(fraiche, copie)) {
-                std::fprintf(stderr, "The station could not be copied to %s\n", qPrintable(copie));
-                return false;
-            }
-            const Mesure p = Lance("programme", copie), s = Lance("simple");
-            ok &= p.ms >= 0 && s.ms >= 0;
-            premiers.push_back(p.ms);
-            simple.push_back(s.ms);
-            syncs = p.syncs;
-        }
-        const double mp = Mediane(premiers), ms = Mediane(simple);
-        std::printf("first_start_to_usable_window_%s: %.1f ms\n", plateforme, mp);
-        std::printf("first_start_disk_syncs_%s: %lld syncs\n", plateforme, static_cast<long long>(syncs));
-        std::printf("plain_window_beside_first_starts_%s: %.1f ms\n", plateforme, ms);
-        std::printf("first_start_over_plain_window_%s: %.1f x\n", plateforme, ms > 0 ? mp / ms : 0);
-        simple.clear();
-        // The station's own first start, so that the starts below are later ones.
-        ok &= Lance("programme").ms >= 0;
-    }
     int64_t syncs = 0;
-    // The two take turns, so that a neighbour's burst on a shared machine spoils both alike.
-    for (int i = 0; i < kDemarrages; ++i) {
-        const Mesure p = Lance("programme"), s = Lance("simple");
+    for (int i = 0; i < tours; ++i) {
+        const std::optional<QString> racine = station(i);
+        if (!racine) return false;
+        const Mesure p = Lance("programme", *racine), s = Lance("simple");
         ok &= p.ms >= 0 && s.ms >= 0;
         programme.push_back(p.ms);
         simple.push_back(s.ms);
         syncs = p.syncs;
     }
     const double mp = Mediane(programme), ms = Mediane(simple);
-    std::printf("later_start_to_usable_window_%s: %.1f ms\n", plateforme, mp);
-    std::printf("later_start_disk_syncs_%s: %lld syncs\n", plateforme, static_cast<long long>(syncs));
-    std::printf("plain_window_to_usable_window_%s: %.1f ms\n", plateforme, ms);
-    std::printf("later_start_over_plain_window_%s: %.1f x\n", plateforme, ms > 0 ? mp / ms : 0);
+    std::printf("%s_start_to_usable_window_%s: %.1f ms\n", genre, plateforme, mp);
+    std::printf("%s_start_disk_syncs_%s: %lld syncs\n", genre, plateforme, static_cast<long long>(syncs));
+    std::printf("%s_%s: %.1f ms\n", simpleNom, plateforme, ms);
+    std::printf("%s_start_over_plain_window_%s: %.1f x\n", genre, plateforme, ms > 0 ? mp / ms : 0);
     std::fflush(stdout);
     return ok;
+}
+
+// The figures of one platform, suffixed with its name; false when a start failed. With a fresh station
+// (never started), the first starts are measured on copies of it, then the later ones on it.
+bool Figures(const char* plateforme, const QString& fraiche) {
+    bool ok = true;
+    if (!fraiche.isEmpty()) {
+        QTemporaryDir copies;
+        ok &= Tours(plateforme, "first", "plain_window_beside_first_starts", kPremiers,
+                    [&](int i) -> std::optional<QString> {
+                        const QString copie = copies.filePath(QString::number(i));
+                        if (CopieStation(fraiche, copie)) return copie;
+                        std::fprintf(stderr, "The station could not be copied to %s\n", qPrintable(copie));
+                        return std::nullopt;
+                    });
+        // The station's own first start, so that the starts below are later ones.
+        ok &= Lance("programme").ms >= 0;
+    }
+    const bool suivants = Tours(plateforme, "later", "plain_window_to_usable_window", kDemarrages,
+                                [](int) { return std::optional<QString>(QString()); });
+    return ok && suivants;
 }
 
 // Under xvfb-run: openbox manages the screen, as a station's desktop has a window manager, then the
