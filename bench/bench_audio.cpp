@@ -47,6 +47,10 @@
 #include <thread>
 #include <unistd.h>
 
+#ifdef ZQ3_GSTREAMER
+#include <gst/gst.h>
+#endif
+
 namespace {
 
 struct Chiffre {
@@ -703,6 +707,60 @@ void ChargementRapideWav(benchmark::State& state) {
                      "load_sound_fast_wav_4min");
 }
 BENCHMARK(ChargementRapideWav)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// A 4-minute WAV loaded ready to start beside GStreamer's preroll of the same file to the same format
+// (48 kHz float stereo): the pipeline made, taken to pause and its first buffer at the sink. The two
+// take turns, 15 rounds; medians and their ratio.
+void ChargementWavPresGStreamer(benchmark::State& state) {
+#ifdef ZQ3_GSTREAMER
+    const QString son = Genere("quatre_minutes.wav", {"-c:a", "pcm_s16le"}, 240, 48000);
+    gst_init(nullptr, nullptr);
+    const QByteArray description =
+        "filesrc location=\"" + QFile::encodeName(son) +
+        "\" ! decodebin ! audioconvert ! audioresample ! audio/x-raw,format=F32LE,rate=48000,channels=2 ! "
+        "fakesink";
+    const auto preroll = [&]() -> double {
+        QElapsedTimer t;
+        t.start();
+        GstElement* pipeline = gst_parse_launch(description.constData(), nullptr);
+        if (!pipeline) return -1;
+        const bool pret = gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
+                          gst_element_get_state(pipeline, nullptr, nullptr, GST_CLOCK_TIME_NONE) ==
+                              GST_STATE_CHANGE_SUCCESS;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+        return pret ? ms : -1;
+    };
+    LecteurHorsLigne l;
+    std::vector<double> nous, eux;
+    for (auto _ : state) {
+        // One of each first, so that both have their code and the file in memory.
+        int32_t r = 0;
+        l.Charge(son, r);
+        l.player.CloseSound(0);
+        preroll();
+        for (int i = 0; i < 15; ++i) {
+            nous.push_back(l.Charge(son, r));
+            if (r != 0) state.SkipWithError("not loaded");
+            l.player.CloseSound(0);
+            QCoreApplication::processEvents();
+            eux.push_back(preroll());
+            if (eux.back() < 0) state.SkipWithError("GStreamer did not preroll");
+        }
+    }
+    std::sort(nous.begin(), nous.end());
+    std::sort(eux.begin(), eux.end());
+    const double a = nous[nous.size() / 2], b = eux[eux.size() / 2];
+    Note("load_wav_4min_median", a, "ms", true);
+    Note("gstreamer_preroll_wav_4min_median", b, "ms", true);
+    Note("load_wav_4min_over_gstreamer_preroll", b > 0 ? a / b : 0, "x", b > 0 && a <= b);
+#else
+    for (auto _ : state)
+        state.SkipWithError("GStreamer is not installed");
+#endif
+}
+BENCHMARK(ChargementWavPresGStreamer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Memory of a loaded stream: 96 streams loaded with a 4-minute MP3 and a 70 s WAV, resident memory
 // before and after.

@@ -5,8 +5,9 @@
 // first turn of its event loop, then ends as a stop signal ends the program. Beside it, in the same
 // run, a plain Qt main window (a menu bar, 32 buttons and a tree) taken through the same path. First
 // off-screen, then on an X11 screen of its own (xvfb-run, with openbox), where the window system's
-// round trips count too. Figures: the first start on a fresh station, the median of the later starts,
-// the plain window's median and the ratio of the two, and the disk syncs of a start.
+// round trips count too. Figures on each: the median of first starts, each on a fresh copy of the demo
+// station as its tool lays it out, and of the later starts on one station, each beside the plain
+// window's median and their ratio, and the disk syncs of a start.
 //
 // ZQ3_BENCH_STATION names a station's copy to start on instead of a fresh demo station.
 
@@ -20,6 +21,7 @@
 #include "station_bench.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGridLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -35,12 +37,15 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int kDemarrages = 7; // later starts and plain windows, each
+constexpr int kPremiers = 5;   // first starts, each on a fresh copy of the station
 
 int64_t MonotoneNs() {
     timespec t{};
@@ -107,10 +112,12 @@ struct Mesure {
     int64_t syncs = 0;
 };
 
-// One start of a child, on the platform of this process's environment.
-Mesure Lance(const char* role) {
+// One start of a child, on the platform of this process's environment; on the station at racine when
+// one is given.
+Mesure Lance(const char* role, const QString& racine = QString()) {
     QProcess enfant;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!racine.isEmpty()) env.insert(QStringLiteral("VELMORA_ROOT"), racine);
     env.insert(QStringLiteral("ZQ3_BENCH_ROLE"), QString::fromLatin1(role));
     env.insert(QStringLiteral("ZQ3_BENCH_T0"), QString::number(MonotoneNs()));
     enfant.setProcessEnvironment(env);
@@ -141,32 +148,64 @@ double Mediane(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The figures of one platform, suffixed with its name; false when a start failed.
-bool Figures(const char* plateforme, bool premier) {
+// A copy of the station at source, as it was before any start, at cible; false when it failed.
+bool CopieStation(const QString& source, const QString& cible) {
+    QProcess cp;
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), source, cible});
+    if (!cp.waitForFinished(600000) || cp.exitCode() != 0) return false;
+    // On the disk before the start, as a station's files are when it first starts: a start's syncs
+    // would otherwise wait for the copy's.
+    QProcess sync;
+    sync.start(QStringLiteral("sync"), {QStringLiteral("-f"), cible});
+    return sync.waitForFinished(600000) && sync.exitCode() == 0;
+}
+
+// Rounds of the program's start, on the station that station(round) names (empty: this process's),
+// and of the plain window, taking turns so that a neighbour's burst on a shared machine spoils both
+// alike; their medians, the program's disk syncs and the ratio printed as the "genre" starts' figures,
+// the plain window's under its own name. False when a start failed or a station could not be had.
+bool Tours(const char* plateforme, const char* genre, const char* simpleNom, int tours,
+           const std::function<std::optional<QString>(int)>& station) {
     bool ok = true;
-    if (premier) {
-        const Mesure m = Lance("programme");
-        ok &= m.ms >= 0;
-        std::printf("first_start_to_usable_window_%s: %.1f ms\n", plateforme, m.ms);
-        std::printf("first_start_disk_syncs_%s: %lld syncs\n", plateforme, static_cast<long long>(m.syncs));
-    }
     std::vector<double> programme, simple;
     int64_t syncs = 0;
-    // The two take turns, so that a neighbour's burst on a shared machine spoils both alike.
-    for (int i = 0; i < kDemarrages; ++i) {
-        const Mesure p = Lance("programme"), s = Lance("simple");
+    for (int i = 0; i < tours; ++i) {
+        const std::optional<QString> racine = station(i);
+        if (!racine) return false;
+        const Mesure p = Lance("programme", *racine), s = Lance("simple");
         ok &= p.ms >= 0 && s.ms >= 0;
         programme.push_back(p.ms);
         simple.push_back(s.ms);
         syncs = p.syncs;
     }
     const double mp = Mediane(programme), ms = Mediane(simple);
-    std::printf("later_start_to_usable_window_%s: %.1f ms\n", plateforme, mp);
-    std::printf("later_start_disk_syncs_%s: %lld syncs\n", plateforme, static_cast<long long>(syncs));
-    std::printf("plain_window_to_usable_window_%s: %.1f ms\n", plateforme, ms);
-    std::printf("later_start_over_plain_window_%s: %.1f x\n", plateforme, ms > 0 ? mp / ms : 0);
+    std::printf("%s_start_to_usable_window_%s: %.1f ms\n", genre, plateforme, mp);
+    std::printf("%s_start_disk_syncs_%s: %lld syncs\n", genre, plateforme, static_cast<long long>(syncs));
+    std::printf("%s_%s: %.1f ms\n", simpleNom, plateforme, ms);
+    std::printf("%s_start_over_plain_window_%s: %.1f x\n", genre, plateforme, ms > 0 ? mp / ms : 0);
     std::fflush(stdout);
     return ok;
+}
+
+// The figures of one platform, suffixed with its name; false when a start failed. With a fresh station
+// (never started), the first starts are measured on copies of it, then the later ones on it.
+bool Figures(const char* plateforme, const QString& fraiche) {
+    bool ok = true;
+    if (!fraiche.isEmpty()) {
+        QTemporaryDir copies;
+        ok &= Tours(plateforme, "first", "plain_window_beside_first_starts", kPremiers,
+                    [&](int i) -> std::optional<QString> {
+                        const QString copie = copies.filePath(QString::number(i));
+                        if (CopieStation(fraiche, copie)) return copie;
+                        std::fprintf(stderr, "The station could not be copied to %s\n", qPrintable(copie));
+                        return std::nullopt;
+                    });
+        // The station's own first start, so that the starts below are later ones.
+        ok &= Lance("programme").ms >= 0;
+    }
+    const bool suivants = Tours(plateforme, "later", "plain_window_to_usable_window", kDemarrages,
+                                [](int) { return std::optional<QString>(QString()); });
+    return ok && suivants;
 }
 
 // Under xvfb-run: openbox manages the screen, as a station's desktop has a window manager, then the
@@ -176,7 +215,7 @@ int SousX11() {
     openbox.start(QStringLiteral("openbox"), {});
     openbox.waitForStarted();
     QThread::msleep(500); // openbox takes the screen before the first window is mapped
-    const bool ok = Figures("x11", false);
+    const bool ok = Figures("x11", qEnvironmentVariable("ZQ3_BENCH_FRAICHE"));
     openbox.terminate();
     openbox.waitForFinished(5000);
     return ok ? 0 : 1;
@@ -191,16 +230,25 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (role == "x11") return SousX11();
 
+    // A fresh station for each platform, copied aside before its first start, and the one the later
+    // starts run on.
     QTemporaryDir racine;
+    const QString fraiche = racine.filePath(QStringLiteral("fraiche")),
+                  fraicheX11 = racine.filePath(QStringLiteral("fraiche_x11")),
+                  station = racine.filePath(QStringLiteral("station")),
+                  stationX11 = racine.filePath(QStringLiteral("station_x11"));
     const QByteArray existante = qgetenv("ZQ3_BENCH_STATION");
     if (existante.isEmpty()) {
-        if (!LaStationDemo(racine.path())) return 1;
+        if (!LaStationDemo(fraiche) || !CopieStation(fraiche, fraicheX11) ||
+            !CopieStation(fraiche, station) || !CopieStation(fraiche, stationX11))
+            return 1;
+        qputenv("VELMORA_ROOT", QFile::encodeName(station));
     } else {
         qputenv("VELMORA_ROOT", existante);
         DossierExecutionPrive();
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    bool ok = Figures("offscreen", existante.isEmpty());
+    bool ok = Figures("offscreen", existante.isEmpty() ? fraiche : QString());
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
         std::printf("x11: xvfb-run or openbox missing\n");
@@ -210,6 +258,11 @@ int main(int argc, char** argv) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZQ3_BENCH_ROLE"), QStringLiteral("x11"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (existante.isEmpty()) {
+        // The later starts on X11 begin on a station that no start has touched, as off-screen.
+        env.insert(QStringLiteral("VELMORA_ROOT"), stationX11);
+        env.insert(QStringLiteral("ZQ3_BENCH_FRAICHE"), fraicheX11);
+    }
     x11.setProcessEnvironment(env);
     x11.setProcessChannelMode(QProcess::ForwardedChannels);
     x11.start(QStringLiteral("xvfb-run"),

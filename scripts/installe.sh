@@ -12,6 +12,7 @@ PAQUETS=(
     postgresql libpq-dev
     ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
+    libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     xvfb openbox xdotool libxcb1-dev fonts-liberation python3 python3-pyftpdlib python3-aiosmtpd python3-openssl python3-mutagen openssl curl
     unrtf
     jackd2

@@ -116,6 +116,18 @@ int32_t Reg_GetValue(uint32_t racine, const QString& cheminCle, const QString& n
     return resultat;
 }
 
+int32_t Reg_CreeCles(uint32_t racine, const QStringList& cheminsCles) {
+    // No entry trace: the reads that follow trace theirs, as they did when each created its own key.
+    Procedure p(QStringLiteral("Lib_Systeme:Reg_CreeCles"), Procedure::Trace::Aucune);
+    if (std::any_of(cheminsCles.cbegin(), cheminsCles.cend(), [](const QString& c) { return c.isEmpty(); }))
+        return ErreurCleRegistre;
+    int32_t resultat = ERROR_SUCCESS;
+    p.Etape(10, [&] {
+        resultat = Registry(FichierRegistre()).RegCreateKeysA(RacineEffective(racine), cheminsCles);
+    });
+    return resultat;
+}
+
 int32_t Reg_SetValue(uint32_t racine, const QString& cheminCle, const QString& nomValeur,
                      const QString& donnees, uint32_t type) {
     Procedure p(QStringLiteral("Lib_Systeme:Reg_SetValue"));

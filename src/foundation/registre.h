@@ -4,6 +4,7 @@
 // of the machine; its values travel in the system's 8-bit code page.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // Result of an empty key path (or, when writing, an empty value name).
@@ -13,6 +14,10 @@ constexpr int32_t ErreurCleRegistre = 1010;
 // value gives 0 and an empty text, a value of another type the code 234 and an empty text. The key is
 // created when it is missing. Root 0 lets the system's family choose the root.
 int32_t Reg_GetValue(uint32_t racine, const QString& cheminCle, const QString& nomValeur, QString& donnees);
+
+// Creates those of the keys that are missing with one write of the registry file, for a caller about to
+// read many: each read then finds its key and writes nothing. The same code as a read's creation.
+int32_t Reg_CreeCles(uint32_t racine, const QStringList& cheminsCles);
 
 // Writes a value: type 4 as a 32-bit number spelt by the text, any other type as a string.
 int32_t Reg_SetValue(uint32_t racine, const QString& cheminCle, const QString& nomValeur,

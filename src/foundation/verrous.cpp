@@ -39,6 +39,14 @@ bool VerrouPose(const QString& cle) {
 } // namespace
 
 void RestaureVerrous(Procedure& p) {
+    // Each read creates its missing key: on a station's first start, 92 keys in one write of the
+    // registry file rather than one write each.
+    p.Etape(239, [] {
+        QStringList cles{CleVerrou(GenreVerrou::Options, 0), CleVerrou(GenreVerrou::ImportSons, 0)};
+        for (int16_t b = 0; b < 90; ++b)
+            cles << CleVerrou(GenreVerrou::Banque, b);
+        Reg_CreeCles(registry::HKEY_LOCAL_MACHINE, cles);
+    });
     for (int16_t k = 0; k <= 2; ++k) {
         p.Etape(240, [&] { VerrousOptions[size_t(k)] = false; });
         if (k < 2) {

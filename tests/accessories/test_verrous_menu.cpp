@@ -7,6 +7,8 @@
 #include "support/doublures.h"
 #include "support/racine_temporaire.h"
 
+#include <QFile>
+
 namespace {
 
 QString Stocke(int16_t quoi, int16_t banque = 0) {
@@ -170,6 +172,24 @@ TEST_F(VerrousMenu, UnRedemarrageRetrouveChaqueEtat) {
     Dialogues_().questions.clear();
     Redemarre();
     EXPECT_TRUE(Dialogues_().questions.isEmpty());
+}
+
+// A station's first restore finds no registry file: each read creates its key, all in the order of the
+// reads, and nothing else is written.
+TEST_F(VerrousMenu, UnPremierDemarrageCreeChaqueCleDansLOrdreDesLectures) {
+    QFile::remove(FichierRegistre());
+    Redemarre();
+    QFile f(FichierRegistre());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList attendu;
+    for (const QString& cle : {CleVerrou(GenreVerrou::Options, 0), CleVerrou(GenreVerrou::ImportSons, 0)})
+        attendu << u'[' + QStringLiteral("HKLM\\") + cle + u']';
+    for (int16_t b = 0; b < 90; ++b)
+        attendu << u'[' + QStringLiteral("HKLM\\") + CleVerrou(GenreVerrou::Banque, b) + u']';
+    EXPECT_EQ(QString::fromUtf8(f.readAll()),
+              attendu.join(QStringLiteral("\r\n\r\n")) + QStringLiteral("\r\n"));
+    EXPECT_EQ(std::count(VerrousBanques.begin(), VerrousBanques.end(), true), 0);
+    EXPECT_FALSE(VerrousOptions[0] || VerrousOptions[1]);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace registry;
 
@@ -128,6 +129,32 @@ TEST_F(Registre, OpeningAKeyFindsOnlyAKeyThatExistsAndWritesNothing) {
     EXPECT_EQ(Valeur(cle, "A").first, REG_DWORD);
     EXPECT_EQ(registre.RegOpenKeyExA(HKEY_LOCAL_MACHINE, "K", &cle), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(Texte(), "[HKCU\\K]\r\n\"A\"=dword:3\r\n");
+}
+
+// Many keys created at once leave the file their creations one by one leave, and a file that holds them
+// all is not written again.
+TEST_F(Registre, KeysCreatedTogetherLeaveTheFileOfTheirCreationsInTurn) {
+    const QStringList chemins{"Software\\A\\Lock_0", "Software\\B", "\\Software\\a\\lock_0\\", "Software\\C"};
+    Ecrit("[HKLM\\Software\\B]\r\n\"PW\"=sz:\"x\"\r\n");
+    for (const QString& chemin : chemins)
+        Ouvre(HKEY_LOCAL_MACHINE, chemin);
+    const QByteArray unParUn = Texte();
+
+    Ecrit("[HKLM\\Software\\B]\r\n\"PW\"=sz:\"x\"\r\n");
+    ASSERT_EQ(registre.RegCreateKeysA(HKEY_LOCAL_MACHINE, chemins), ERROR_SUCCESS);
+    EXPECT_EQ(Texte(), unParUn);
+    EXPECT_EQ(Texte(), "[HKLM\\Software\\B]\r\n\"PW\"=sz:\"x\"\r\n\r\n[HKLM\\Software\\A\\Lock_0]\r\n\r\n"
+                       "[HKLM\\Software\\C]\r\n");
+
+    // A write replaces the file by another: the same file is the one left untouched.
+    const auto inode = [this] {
+        struct stat infos {};
+        return stat(QFile::encodeName(fichier).constData(), &infos) == 0 ? infos.st_ino : ino_t(0);
+    };
+    const ino_t avant = inode();
+    EXPECT_EQ(registre.RegCreateKeysA(HKEY_LOCAL_MACHINE, chemins), ERROR_SUCCESS);
+    EXPECT_EQ(inode(), avant);
+    EXPECT_EQ(registre.RegCreateKeysA(0, chemins), ERROR_INVALID_HANDLE);
 }
 
 TEST_F(Registre, AFileThatCannotBeWrittenGivesTheWriteCode) {

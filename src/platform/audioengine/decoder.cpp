@@ -10,6 +10,7 @@ extern "C" {
 
 #include <QDir>
 #include <QTemporaryFile>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -61,6 +62,7 @@ std::unique_ptr<Decoder> Decoder::open(const QString& path, int outRate, QString
     d->outRate_ = outRate;
     d->abort_ = options.abort;
     if (!d->openInput(path, error, options)) return nullptr;
+    if (d->straight_) return d;
     // Decoding the first frame fixes file position 0 and proves the file plays.
     if (!d->decodeMore()) {
         if (error) *error = QStringLiteral("no audio could be decoded");
@@ -106,6 +108,7 @@ bool Decoder::openInput(const QString& path, QString* error, const Options& opti
             fmt_->interrupt_callback = interrupt;
         }
     }
+    const bool hinted = hint && r >= 0;
     if (!hint || r < 0) r = avformat_open_input(&fmt_, url.constData(), nullptr, &opts);
     av_dict_free(&opts);
     if (r < 0) {
@@ -151,6 +154,7 @@ bool Decoder::openInput(const QString& path, QString* error, const Options& opti
     srcChannels_ = codec_->ch_layout.nb_channels;
     pkt_ = av_packet_alloc();
     frame_ = av_frame_alloc();
+    straight_ = takeStraightPcm(hinted);
 
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
         duration_ = av_rescale_q(st->duration, st->time_base, AVRational{1, outRate_});
@@ -159,6 +163,64 @@ bool Decoder::openInput(const QString& path, QString* error, const Options& opti
     else if (codec_->bit_rate > 0 && fmt_->pb && avio_size(fmt_->pb) > 0)
         duration_ = int64_t(double(avio_size(fmt_->pb)) * 8.0 / double(codec_->bit_rate) * outRate_);
     return true;
+}
+
+// A WAV opened as such, 16-bit PCM at the engine's rate, mono or stereo, whose data chunk lies whole in
+// the file: the demuxer has left the file at its first frame. Anything else takes the codec's path.
+bool Decoder::takeStraightPcm(bool hinted) {
+    if (!hinted || !seekable_ || std::strcmp(fmt_->iformat->name, "wav") != 0) return false;
+    const AVCodecParameters* par = fmt_->streams[streamIndex_]->codecpar;
+    const AVStream* st = fmt_->streams[streamIndex_];
+    const int channels = par->ch_layout.nb_channels;
+    if (par->codec_id != AV_CODEC_ID_PCM_S16LE || par->sample_rate != outRate_ ||
+        (channels != 1 && channels != 2) || par->block_align != 2 * channels ||
+        st->duration == AV_NOPTS_VALUE || st->duration <= 0 || st->time_base.num != 1 ||
+        st->time_base.den != par->sample_rate)
+        return false;
+    const int64_t start = avio_tell(fmt_->pb), size = avio_size(fmt_->pb);
+    if (start <= 0 || size < start + st->duration * par->block_align) return false;
+    dataStart_ = start;
+    dataFrames_ = st->duration;
+    straightPos_ = 0;
+    originSamples_ = 0;
+    return true;
+}
+
+int Decoder::readStraight(float* out, int maxFrames) {
+    const int channels = srcChannels_;
+    // As the resampler turns 16-bit samples into floats (one multiply, exact), a mono sound on both sides.
+    constexpr float kEchelle = 1.0f / float(1 << 15);
+    constexpr int kBloc = 16384; // frames a read
+    int done = 0;
+    while (done < maxFrames) {
+        const int64_t left = dataFrames_ - straightPos_;
+        if (left <= 0) {
+            ended_ = true;
+            break;
+        }
+        const int want = int(std::min<int64_t>({left, int64_t(maxFrames - done), int64_t(kBloc)}));
+        straightBuffer_.resize(size_t(want) * size_t(channels));
+        const int bytes = avio_read(fmt_->pb, reinterpret_cast<unsigned char*>(straightBuffer_.data()),
+                                    want * channels * 2);
+        const int got = bytes > 0 ? bytes / (channels * 2) : 0;
+        float* to = out + size_t(done) * 2;
+        for (int i = 0; i < got; ++i) {
+            if (channels == 2) {
+                to[2 * i] = float(qFromLittleEndian(straightBuffer_[size_t(2 * i)])) * kEchelle;
+                to[2 * i + 1] = float(qFromLittleEndian(straightBuffer_[size_t(2 * i + 1)])) * kEchelle;
+            } else {
+                to[2 * i] = to[2 * i + 1] = float(qFromLittleEndian(straightBuffer_[size_t(i)])) * kEchelle;
+            }
+        }
+        straightPos_ += got;
+        done += got;
+        if (got < want) {
+            // The file is shorter than its header says: what was there is all there is.
+            ended_ = true;
+            break;
+        }
+    }
+    return done;
 }
 
 Decoder::~Decoder() {
@@ -381,6 +443,11 @@ bool Decoder::decodeMore() {
 }
 
 int Decoder::read(float* out, int maxFrames) {
+    if (straight_) {
+        const int done = ended_ ? 0 : readStraight(out, maxFrames);
+        outPos_ += done;
+        return done;
+    }
     int done = 0;
     while (done < maxFrames) {
         if (pendingStart_ == pendingEnd_ && !decodeMore()) break;
@@ -397,6 +464,14 @@ int Decoder::read(float* out, int maxFrames) {
 bool Decoder::seek(int64_t frame) {
     if (!seekable_) return false;
     if (frame < 0) frame = 0;
+    if (straight_) {
+        const int64_t at = std::min(frame, dataFrames_);
+        if (avio_seek(fmt_->pb, dataStart_ + at * 2 * srcChannels_, SEEK_SET) < 0) return false;
+        straightPos_ = at;
+        ended_ = false;
+        outPos_ = frame;
+        return true;
+    }
     const int rate = srcRate_ > 0 ? srcRate_ : outRate_;
     const int64_t target = av_rescale(frame, rate, outRate_);
     const int64_t preroll = pcm_ ? 0 : int64_t(kPrerollSeconds * rate);

@@ -5,7 +5,8 @@
 //
 // Seeks are sample-accurate wherever the container's seek is (WAV and other PCM files, the card's
 // Layer II files, constant-bit-rate MP3): the decoder seeks a little before the target, decodes and
-// drops what lies before it.
+// drops what lies before it. A 16-bit WAV at the engine's rate needs neither codec nor resampler: its
+// data are read in large blocks and scaled, to the same floats.
 
 #include <QList>
 #include <QPair>
@@ -68,6 +69,8 @@ private:
     Decoder() = default;
     bool openInput(const QString& path, QString* error, const Options& options);
     bool decodeMore();
+    bool takeStraightPcm(bool hinted);
+    int readStraight(float* out, int maxFrames);
     bool handleFrame();
     bool configureResampler();
     void flushResampler();
@@ -89,6 +92,13 @@ private:
     QString codecName_;
     bool seekable_ = true;
     bool pcm_ = false;
+    // A 16-bit WAV at the engine's rate is read from its data as it lies, without the codec: its
+    // samples scaled as the resampler scales them.
+    bool straight_ = false;
+    int64_t dataStart_ = 0;  // byte offset of the first frame
+    int64_t dataFrames_ = 0; // frames of the data chunk
+    int64_t straightPos_ = 0;
+    std::vector<int16_t> straightBuffer_;
     const std::atomic<bool>* abort_ = nullptr;
 
     int64_t duration_ = -1;

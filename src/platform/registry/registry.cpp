@@ -4,6 +4,7 @@
 #include "platform/profile/profile_text.h"
 
 #include <QFile>
+#include <algorithm>
 #include <optional>
 
 namespace registry {
@@ -184,6 +185,24 @@ int32_t Registry::RegCreateKeyA(uint32_t root, const QString& subKey, Key* resul
             return code;
     *result = Key{section, true};
     return ERROR_SUCCESS;
+}
+
+int32_t Registry::RegCreateKeysA(uint32_t root, const QStringList& subKeys) const {
+    QStringList sections;
+    for (const QString& subKey : subKeys) {
+        const QString section = SectionOf(root, subKey);
+        if (section.isEmpty()) return ERROR_INVALID_HANDLE;
+        sections << section;
+    }
+    const auto lines = ReadLines(file_);
+    if (!lines) return ERROR_CANTREAD;
+    if (std::all_of(sections.cbegin(), sections.cend(),
+                    [&](const QString& s) { return profile::HasSection(*lines, s); }))
+        return ERROR_SUCCESS;
+    return Edit(file_, [&](QStringList& l) {
+        for (const QString& section : sections)
+            profile::AddSection(l, section);
+    });
 }
 
 int32_t Registry::RegOpenKeyExA(uint32_t root, const QString& subKey, Key* result) const {

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace registry {
@@ -47,6 +48,10 @@ public:
 
     // Opens the key, creating it when it is missing. ERROR_INVALID_HANDLE for an unknown root.
     int32_t RegCreateKeyA(uint32_t root, const QString& subKey, Key* result) const;
+
+    // Creates those of the keys that are missing, in their order, with one write of the file: the
+    // file RegCreateKeyA would leave after each in turn, for a caller about to open many.
+    int32_t RegCreateKeysA(uint32_t root, const QStringList& subKeys) const;
 
     // Opens a key that exists, and writes nothing: ERROR_FILE_NOT_FOUND when it is missing,
     // ERROR_INVALID_HANDLE for an unknown root.
