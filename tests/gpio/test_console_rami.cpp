@@ -11,6 +11,7 @@
 #include "gpio/contacts.h"
 #include "main_window/fermeture_console.h"
 #include "network/arrivees_demarrage.h"
+#include "network/pair_udp.h"
 #include "pair_tcp.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
@@ -52,11 +53,6 @@ public:
     int portLien = 0;
 };
 
-int PortUdpLibre() {
-    QUdpSocket s;
-    s.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-    return s.localPort();
-}
 
 QByteArray Trame(int colonne, int ligne, bool allumee) {
     QByteArray t(3, '\0');
@@ -82,7 +78,7 @@ protected:
         repondeur = std::make_unique<RepondeurUdp>(QStringLiteral("127.0.0.2"));
         Gpio::ConsoleRAMI::Parametres p;
         p.adresseDecouverte = QStringLiteral("127.0.0.2");
-        p.portDecouverteLocal = PortUdpLibre();
+        p.portDecouverteLocal = PortLibre();
         p.portDecouverteDistant = repondeur->socket.localPort();
         p.portConsole = console->Port();
         repondeur->portLien = p.portDecouverteLocal;
