@@ -62,8 +62,12 @@
 
 namespace {
 
-constexpr int kCatalogue = 100000;
-constexpr int kEssais = 9;
+// The catalogue's size: the first argument (1 000, 10 000, 100 000...), handed to the server's child.
+int kCatalogue = 100000;
+// Runs of each figure; more with ZQ3_LISTES_ESSAIS, to profile one of them.
+const int kEssais = qEnvironmentVariableIntValue("ZQ3_LISTES_ESSAIS") >= 5
+                        ? qEnvironmentVariableIntValue("ZQ3_LISTES_ESSAIS")
+                        : 9;
 
 std::unique_ptr<ServicesDemarrage> services;
 std::unique_ptr<Frm_Main> fenetre;
@@ -245,14 +249,16 @@ public:
         return lignes;
     }
 
-    // The records of the title key whose value begins with `prefixe`, by one bounded statement.
-    int Prefixe(const std::string& prefixe) {
+    // The records of the title key whose value begins with `prefixe`, by one bounded statement; with
+    // `sons`, their sound records by one more, as the rows show their durations.
+    int Prefixe(const std::string& prefixe, bool sons = false) {
         std::string apres = prefixe;
         while (!apres.empty() && static_cast<unsigned char>(apres.back()) == 0xFF)
             apres.pop_back();
         if (!apres.empty()) apres.back() = static_cast<char>(apres.back() + 1);
         PGresult* r = Execute("prefixe5", {prefixe, apres});
         const int lignes = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0;
+        if (sons && lignes > 0) Sons(r, lignes);
         PQclear(r);
         return lignes;
     }
@@ -352,7 +358,7 @@ void Compare(const std::string& nom, double programme, double brut, double objec
     Ligne(nom, programme, "ms", objectif);
     Ligne(nom + (serveur.isEmpty() ? "_raw_sqlite" : "_raw_libpq"), brut, "ms");
     Ligne(nom + "_ratio", brut > 0 ? programme / brut : 0, "x", But(rapport, 0));
-    Ligne(nom + "_longest_main_timer_gap", static_cast<double>(ecart), "ms", 99);
+    if (ecart >= 0) Ligne(nom + "_longest_main_timer_gap", static_cast<double>(ecart), "ms", 99);
 }
 
 void TexteTitre(const QString& texte) {
@@ -406,20 +412,36 @@ void RecherchePrefixe() {
     // The title key's values are its first 20 characters with a to z in capitals.
     const QByteArray prefixe = mot.toUpper().toLatin1();
     int brutes = 0;
-    double raw = 0;
+    double requete = 0, raw = 0;
     if (brutServeur) {
         const std::string p = prefixe.toStdString();
-        raw = Mediane([&] { brutes = brutServeur->Prefixe(p); });
+        requete = Mediane([&] { brutes = brutServeur->Prefixe(p); });
+        raw = Mediane([&] { brutes = brutServeur->Prefixe(p, true); });
     } else {
         sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img, k5 FROM rec WHERE k5 >= ?1 ORDER BY k5, d5");
-        raw = Mediane([&] {
+        sqlite3_stmt* son = brut.sons->Prepare("SELECT img FROM rec WHERE k0 = ?1");
+        requete = Mediane([&] {
             brut.morceaux->Debut();
             brutes = Marche(s, prefixe, prefixe, [](const char*, int) {});
             brut.morceaux->Fin();
         });
+        // Each row's sound record by its song's code, as the category's raw query reads them.
+        raw = Mediane([&] {
+            brut.morceaux->Debut();
+            brut.sons->Debut();
+            brutes = Marche(s, prefixe, prefixe, [&](const char* image, int) {
+                sqlite3_bind_blob(son, 1, image, 8, SQLITE_STATIC);
+                sqlite3_step(son);
+                sqlite3_reset(son);
+            });
+            brut.sons->Fin();
+            brut.morceaux->Fin();
+        });
     }
     std::printf("prefix_search_rows: %d rows\nprefix_search_raw_rows: %d rows\n", lignes, brutes);
-    Compare("prefix_search_enter", ms, raw, But(1, 20), 0, gap);
+    Ligne(brutServeur ? "prefix_search_raw_libpq_query_alone" : "prefix_search_raw_sqlite_query_alone",
+          requete, "ms");
+    Compare("prefix_search_enter", ms, raw, But(1, 20), 4, gap);
 }
 
 void ListageCategorie() {
@@ -429,6 +451,9 @@ void ListageCategorie() {
     for (int i = 0; i < sources->topLevelItemCount(); ++i)
         if (sources->topLevelItem(i)->text(1) == StationDemo::CategorieGrandCatalogue)
             sources->setCurrentItem(sources->topLevelItem(i));
+    // The list filled, and then drawn: the drawing of the rows in view is the same at every size.
+    const double rempli = Mediane([] { Listes::ListViewNature_DblClick(0); });
+    QApplication::processEvents();
     Ecart ecart;
     ecart.Demarre();
     const double ms = Mediane([] {
@@ -478,7 +503,9 @@ void ListageCategorie() {
     std::printf("category_raw_sound_records_found: %d records\n", sons);
     std::printf("category_rows: %d rows\ncategory_raw_rows: %d rows\n", lignes, brutes);
     Ligne(brutServeur ? "category_raw_libpq_query_alone" : "category_raw_sqlite_query_alone", requete, "ms");
-    Compare("category_double_click_to_list", ms, avecSons, But(60, 100), 4, gap);
+    Compare("category_list_filled", rempli, avecSons, 0, 4, -1);
+    Ligne("category_list_drawn", ms - rempli, "ms");
+    Compare("category_double_click_to_list", ms, avecSons, But(60, 100), 0, gap);
     Ligne("category_per_row", lignes ? ms * 1000 / lignes : 0, "us");
 }
 
@@ -583,6 +610,15 @@ void Tableau(const std::map<std::string, double>& pg) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     serveur = qEnvironmentVariable("ZQ3_LISTES_SERVEUR");
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString taille = arguments.size() > 1 && !arguments[1].startsWith(u'-')
+                               ? arguments[1]
+                               : qEnvironmentVariable("ZQ3_LISTES_TAILLE", QStringLiteral("100000"));
+    kCatalogue = std::max(1000, taille.toInt());
+    qputenv("ZQ3_LISTES_TAILLE", QByteArray::number(kCatalogue));
+    // "--sqlite": the embedded back-end only, without the server's child.
+    const bool sqliteSeul = arguments.contains(QStringLiteral("--sqlite"));
+    std::printf("catalogue: %d songs\n", kCatalogue);
     QTemporaryDir racine, copies;
     QStringList options = {QStringLiteral("--morceaux"),  QStringLiteral("2"),
                            QStringLiteral("--sans-sons"), QStringLiteral("--sans-banque"),
@@ -608,6 +644,6 @@ int main(int argc, char** argv) {
     brut = {};
     brutServeur.reset();
     FermeFenetre(fenetre, services);
-    if (serveur.isEmpty()) Tableau(SurServeur());
+    if (serveur.isEmpty()) Tableau(sqliteSeul ? std::map<std::string, double>{} : SurServeur());
     return objectifsTenus ? 0 : 1;
 }
