@@ -1,23 +1,28 @@
-// The song lists on a large catalogue: the demo station's records with 100 000 songs besides (one
-// category of 10 000, 3000 artists, varied titles), the program loaded as it starts. Each figure is
-// printed beside the same query run raw in the same run, through SQLite's C API on copies of the same
-// files (the connection tuned as the record manager tunes its own), and the ratio of the two:
-//  - a title search on Enter that lists about a hundred songs, once right after the window shows (the
-//    work the start leaves for later still waiting: none of it may run in the search's yields), then
-//    as a median (goal 1 ms each);
-//  - the 10 000 songs of a category listed from the double click to the finished list, beside the raw
-//    query with its look-up of each song's sound record (goals 60 ms, and 4 times the raw query);
-//  - a search anywhere in the titles through the 100 000 songs, beside a raw scan with the same test
+// The song lists on a large catalogue: the demo station's records with a catalogue of the size given as
+// the first argument besides (100 000 songs by default; one category of a tenth of them, 3000 artists,
+// varied titles), the program loaded as it starts. Each figure is printed beside the same query run raw
+// in the same run, through SQLite's C API on copies of the same files (the connection tuned as the record
+// manager tunes its own), and the ratio of the two:
+//  - a title search on Enter that lists about a thousandth of the catalogue, once right after the window
+//    shows (the work the start leaves for later still waiting: none of it may run in the search's
+//    yields), then as a median (goal 1 ms), beside the raw query with its look-up of each song's sound
+//    record, as each row reads it (goal 4 times the raw query);
+//  - a category's songs listed from the double click to the filled list, beside the raw query with its
+//    look-up of each song's sound record (goal 4 times the raw query), then drawn (the rows in view, the
+//    same at every size): from the double click to the finished list, goal 60 ms;
+//  - a search anywhere in the titles through the whole catalogue, beside a raw scan with the same test
 //    (goals 250 ms, and 4 times the raw scan).
 // With each, the longest hold of the event loop meanwhile, how late the main timer could be (goal: under
-// 100 ms).
+// 100 ms). "--sqlite" leaves the server out; ZQ3_LISTES_ESSAIS sets the runs of each median.
 //
 // The same listings again in a child whose demo station keeps its catalogue on a PostgreSQL server that
 // the benchmark starts on this machine (the tests' throwaway one, over TCP on the loopback), beside raw
 // libpq running the record manager's own statements on the server's tables in the same run: keyset
 // batches along the key and the batch's sound records by one query, without the yields that make the
-// program read again what another program may have written. Goals there: the search on Enter 20 ms, the
-// category 100 ms, the search anywhere 500 ms. Then every figure side by side.
+// program read again what another program may have written; the first search beside raw libpq's own
+// first, its statements prepared from nothing, on the second station's tables (the same catalogue, read
+// by nothing before). Goals there: the search on Enter 20 ms, the category 100 ms, the search anywhere
+// 500 ms. Then every figure side by side.
 
 #include "catalogue/table_fichiers_base.h"
 #include "ecart_boucle.h"
@@ -201,11 +206,17 @@ constexpr int64_t kLotBrut = 2048; // the back-end's largest batch
 // prepared once, parameters and results in binary.
 class BrutServeur {
 public:
-    explicit BrutServeur(const QString& connexion) : conn_(PQconnectdb(connexion.toUtf8().constData())) {
-        if (PQstatus(conn_) != CONNECTION_OK) return;
+    // On the songs and sounds tables of a station (`lettre`: "a" the first, "b" the second); with
+    // `differe`, the statements are prepared by PrepareTout(), for a first search timed from nothing.
+    explicit BrutServeur(const QString& connexion, const std::string& lettre = "a", bool differe = false)
+        : conn_(PQconnectdb(connexion.toUtf8().constData())), lettre_(lettre) {
+        if (!differe) PrepareTout();
+    }
+    bool PrepareTout() {
+        if (PQstatus(conn_) != CONNECTION_OK) return false;
         const std::string schema = Identifiant(SchemaServeurRM(StationDemo::DossierDonnees).toStdString());
-        const DialecteSql morceaux{true, schema + "." + Identifiant("frada22.bt6"), {}};
-        const DialecteSql sons{true, schema + "." + Identifiant("frada26.bt6"), {}};
+        const DialecteSql morceaux{true, schema + "." + Identifiant("frad" + lettre_ + "22.bt6"), {}};
+        const DialecteSql sons{true, schema + "." + Identifiant("frad" + lettre_ + "26.bt6"), {}};
         clesMorceaux_ = ClesDe(DescriptionRM(ContenuTableFichiersBase()[22]));
         cleSon_ = ClesDe(DescriptionRM(ContenuTableFichiersBase()[26]))[0];
         pret_ = Prepare("sons", TexteLectureEgales(0, cleSon_, sons));
@@ -220,6 +231,7 @@ public:
         pret_ = pret_ && Prepare("prefixe5", "SELECT id, ver, img, " + k + ", " + rang + " FROM " +
                                                  morceaux.table + " WHERE " + k + " >= $1 AND " + k +
                                                  " < $2 ORDER BY " + k + (titre.doublons ? ", " + rang : ""));
+        return pret_;
     }
     ~BrutServeur() { PQfinish(conn_); }
     bool Pret() const { return pret_; }
@@ -320,6 +332,7 @@ private:
     }
 
     PGconn* conn_;
+    std::string lettre_;
     std::vector<CleRM> clesMorceaux_;
     CleRM cleSon_;
     bool pret_ = false;
@@ -369,6 +382,20 @@ void TexteTitre(const QString& texte) {
     boite->repaint();
 }
 
+// The same first search by raw libpq, from its statements' preparation on, on the second station's
+// tables (the same catalogue, laid out and analysed as the first's, and read by nothing yet).
+void PremiereRechercheBrute() {
+    BrutServeur premier(serveur, "b", true);
+    const std::string prefixe = StationDemo::PremierMotGrandCatalogue(17).toUpper().toStdString();
+    const auto debut = std::chrono::steady_clock::now();
+    const bool pret = premier.PrepareTout();
+    const int lignes = pret ? premier.Prefixe(prefixe, true) : 0;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
+    std::printf("prefix_search_first_raw_rows: %d rows\n", lignes);
+    Ligne("prefix_search_first_after_show_raw_libpq", ms, "ms");
+}
+
 // The operator's first search, on Enter as soon as the window shows: the wall's fonts are still to
 // load, and they wait for the search to end.
 void RechercheApresAffichage() {
@@ -388,6 +415,9 @@ void RechercheApresAffichage() {
     std::printf("prefix_search_first_after_show_page_faults: %ld faults\n",
                 usageApres.ru_minflt - usageAvant.ru_minflt + usageApres.ru_majflt - usageAvant.ru_majflt);
     Ligne("prefix_search_first_after_show", ms, "ms", But(1, 20));
+    const auto brute = figures.find("prefix_search_first_after_show_raw_libpq");
+    if (brute != figures.end() && brute->second > 0)
+        Ligne("prefix_search_first_after_show_ratio", ms / brute->second, "x");
     // The fonts then load in the idle loop, before the figures below.
     QEventLoop boucle;
     QTimer regard;
@@ -637,6 +667,7 @@ int main(int argc, char** argv) {
     }
     const auto listes = InstalleListesMorceaux();
     if (!OuvreFenetre(fenetre, services)) return 1;
+    if (!serveur.isEmpty()) PremiereRechercheBrute();
     RechercheApresAffichage();
     RecherchePrefixe();
     ListageCategorie();
