@@ -11,7 +11,8 @@
 //    look-up of each song's sound record (goal 4 times the raw query), then drawn (the rows in view, the
 //    same at every size): from the double click to the finished list, goal 60 ms;
 //  - a search anywhere in the titles through the whole catalogue, beside a raw scan with the same test
-//    (goals 250 ms, and 4 times the raw scan).
+//    and, on SQLite, the look-up of each found song's sound record (goals 250 ms, and 4 times the raw
+//    scan).
 // With each, the longest hold of the event loop meanwhile, how late the main timer could be (goal: under
 // 100 ms). "--sqlite" leaves the server out; ZQ3_LISTES_ESSAIS sets the runs of each median.
 //
@@ -566,12 +567,22 @@ void RechercheContient() {
         });
     } else {
         sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img FROM rec ORDER BY k0");
+        sqlite3_stmt* son = brut.sons->Prepare("SELECT img FROM rec WHERE k0 = ?1");
+        // Each song found, its sound record by its code, as each row of the list reads it.
         raw = Mediane([&] {
             trouves = 0;
             brut.morceaux->Debut();
-            while (sqlite3_step(s) == SQLITE_ROW)
-                if (titre(static_cast<const char*>(sqlite3_column_blob(s, 0)))) ++trouves;
+            brut.sons->Debut();
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const auto* image = static_cast<const char*>(sqlite3_column_blob(s, 0));
+                if (!titre(image)) continue;
+                ++trouves;
+                sqlite3_bind_blob(son, 1, image, 8, SQLITE_STATIC);
+                sqlite3_step(son);
+                sqlite3_reset(son);
+            }
             sqlite3_reset(s);
+            brut.sons->Fin();
             brut.morceaux->Fin();
         });
     }
