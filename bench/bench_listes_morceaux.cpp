@@ -1,23 +1,29 @@
-// The song lists on a large catalogue: the demo station's records with 100 000 songs besides (one
-// category of 10 000, 3000 artists, varied titles), the program loaded as it starts. Each figure is
-// printed beside the same query run raw in the same run, through SQLite's C API on copies of the same
-// files (the connection tuned as the record manager tunes its own), and the ratio of the two:
-//  - a title search on Enter that lists about a hundred songs, once right after the window shows (the
-//    work the start leaves for later still waiting: none of it may run in the search's yields), then
-//    as a median (goal 1 ms each);
-//  - the 10 000 songs of a category listed from the double click to the finished list, beside the raw
-//    query with its look-up of each song's sound record (goals 60 ms, and 4 times the raw query);
-//  - a search anywhere in the titles through the 100 000 songs, beside a raw scan with the same test
-//    (goals 250 ms, and 4 times the raw scan).
+// The song lists on a large catalogue: the demo station's records with a catalogue of the size given as
+// the first argument besides (100 000 songs by default; one category of a tenth of them, 3000 artists,
+// varied titles), the program loaded as it starts. Each figure is printed beside the same query run raw
+// in the same run, through SQLite's C API on copies of the same files (the connection tuned as the record
+// manager tunes its own), and the ratio of the two:
+//  - a title search on Enter that lists about a thousandth of the catalogue, once right after the window
+//    shows (the work the start leaves for later still waiting: none of it may run in the search's
+//    yields), then as a median (goal 1 ms), beside the raw query with its look-up of each song's sound
+//    record, as each row reads it (goal 4 times the raw query);
+//  - a category's songs listed from the double click to the filled list, beside the raw query with its
+//    look-up of each song's sound record (goal 4 times the raw query), then drawn (the rows in view, the
+//    same at every size): from the double click to the finished list, goal 60 ms;
+//  - a search anywhere in the titles through the whole catalogue, beside a raw scan with the same test
+//    and, on SQLite, the look-up of each found song's sound record (goals 250 ms, and 4 times the raw
+//    scan).
 // With each, the longest hold of the event loop meanwhile, how late the main timer could be (goal: under
-// 100 ms).
+// 100 ms). "--sqlite" leaves the server out; ZQ3_LISTES_ESSAIS sets the runs of each median.
 //
 // The same listings again in a child whose demo station keeps its catalogue on a PostgreSQL server that
 // the benchmark starts on this machine (the tests' throwaway one, over TCP on the loopback), beside raw
 // libpq running the record manager's own statements on the server's tables in the same run: keyset
 // batches along the key and the batch's sound records by one query, without the yields that make the
-// program read again what another program may have written. Goals there: the search on Enter 20 ms, the
-// category 100 ms, the search anywhere 500 ms. Then every figure side by side.
+// program read again what another program may have written; the first search beside raw libpq's own
+// first, its statements prepared from nothing, on the second station's tables (the same catalogue, read
+// by nothing before). Goals there: the search on Enter 20 ms, the category 100 ms, the search anywhere
+// 500 ms. Then every figure side by side.
 
 #include "catalogue/table_fichiers_base.h"
 #include "ecart_boucle.h"
@@ -62,8 +68,12 @@
 
 namespace {
 
-constexpr int kCatalogue = 100000;
-constexpr int kEssais = 9;
+// The catalogue's size: the first argument (1 000, 10 000, 100 000...), handed to the server's child.
+int kCatalogue = 100000;
+// Runs of each figure; more with ZQ3_LISTES_ESSAIS, to profile one of them.
+const int kEssais = qEnvironmentVariableIntValue("ZQ3_LISTES_ESSAIS") >= 5
+                        ? qEnvironmentVariableIntValue("ZQ3_LISTES_ESSAIS")
+                        : 9;
 
 std::unique_ptr<ServicesDemarrage> services;
 std::unique_ptr<Frm_Main> fenetre;
@@ -197,11 +207,17 @@ constexpr int64_t kLotBrut = 2048; // the back-end's largest batch
 // prepared once, parameters and results in binary.
 class BrutServeur {
 public:
-    explicit BrutServeur(const QString& connexion) : conn_(PQconnectdb(connexion.toUtf8().constData())) {
-        if (PQstatus(conn_) != CONNECTION_OK) return;
+    // On the songs and sounds tables of a station (`lettre`: "a" the first, "b" the second); with
+    // `differe`, the statements are prepared by PrepareTout(), for a first search timed from nothing.
+    explicit BrutServeur(const QString& connexion, const std::string& lettre = "a", bool differe = false)
+        : conn_(PQconnectdb(connexion.toUtf8().constData())), lettre_(lettre) {
+        if (!differe) PrepareTout();
+    }
+    bool PrepareTout() {
+        if (PQstatus(conn_) != CONNECTION_OK) return false;
         const std::string schema = Identifiant(SchemaServeurRM(StationDemo::DossierDonnees).toStdString());
-        const DialecteSql morceaux{true, schema + "." + Identifiant("frada22.bt6"), {}};
-        const DialecteSql sons{true, schema + "." + Identifiant("frada26.bt6"), {}};
+        const DialecteSql morceaux{true, schema + "." + Identifiant("frad" + lettre_ + "22.bt6"), {}};
+        const DialecteSql sons{true, schema + "." + Identifiant("frad" + lettre_ + "26.bt6"), {}};
         clesMorceaux_ = ClesDe(DescriptionRM(ContenuTableFichiersBase()[22]));
         cleSon_ = ClesDe(DescriptionRM(ContenuTableFichiersBase()[26]))[0];
         pret_ = Prepare("sons", TexteLectureEgales(0, cleSon_, sons));
@@ -216,6 +232,7 @@ public:
         pret_ = pret_ && Prepare("prefixe5", "SELECT id, ver, img, " + k + ", " + rang + " FROM " +
                                                  morceaux.table + " WHERE " + k + " >= $1 AND " + k +
                                                  " < $2 ORDER BY " + k + (titre.doublons ? ", " + rang : ""));
+        return pret_;
     }
     ~BrutServeur() { PQfinish(conn_); }
     bool Pret() const { return pret_; }
@@ -245,14 +262,16 @@ public:
         return lignes;
     }
 
-    // The records of the title key whose value begins with `prefixe`, by one bounded statement.
-    int Prefixe(const std::string& prefixe) {
+    // The records of the title key whose value begins with `prefixe`, by one bounded statement; with
+    // `sons`, their sound records by one more, as the rows show their durations.
+    int Prefixe(const std::string& prefixe, bool sons = false) {
         std::string apres = prefixe;
         while (!apres.empty() && static_cast<unsigned char>(apres.back()) == 0xFF)
             apres.pop_back();
         if (!apres.empty()) apres.back() = static_cast<char>(apres.back() + 1);
         PGresult* r = Execute("prefixe5", {prefixe, apres});
         const int lignes = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0;
+        if (sons && lignes > 0) Sons(r, lignes);
         PQclear(r);
         return lignes;
     }
@@ -314,6 +333,7 @@ private:
     }
 
     PGconn* conn_;
+    std::string lettre_;
     std::vector<CleRM> clesMorceaux_;
     CleRM cleSon_;
     bool pret_ = false;
@@ -352,7 +372,7 @@ void Compare(const std::string& nom, double programme, double brut, double objec
     Ligne(nom, programme, "ms", objectif);
     Ligne(nom + (serveur.isEmpty() ? "_raw_sqlite" : "_raw_libpq"), brut, "ms");
     Ligne(nom + "_ratio", brut > 0 ? programme / brut : 0, "x", But(rapport, 0));
-    Ligne(nom + "_longest_main_timer_gap", static_cast<double>(ecart), "ms", 99);
+    if (ecart >= 0) Ligne(nom + "_longest_main_timer_gap", static_cast<double>(ecart), "ms", 99);
 }
 
 void TexteTitre(const QString& texte) {
@@ -361,6 +381,20 @@ void TexteTitre(const QString& texte) {
     boite->setText(texte);
     // The operator sees the text typed before pressing Enter: its drawing is not the search's.
     boite->repaint();
+}
+
+// The same first search by raw libpq, from its statements' preparation on, on the second station's
+// tables (the same catalogue, laid out and analysed as the first's, and read by nothing yet).
+void PremiereRechercheBrute() {
+    BrutServeur premier(serveur, "b", true);
+    const std::string prefixe = StationDemo::PremierMotGrandCatalogue(17).toUpper().toStdString();
+    const auto debut = std::chrono::steady_clock::now();
+    const bool pret = premier.PrepareTout();
+    const int lignes = pret ? premier.Prefixe(prefixe, true) : 0;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
+    std::printf("prefix_search_first_raw_rows: %d rows\n", lignes);
+    Ligne("prefix_search_first_after_show_raw_libpq", ms, "ms");
 }
 
 // The operator's first search, on Enter as soon as the window shows: the wall's fonts are still to
@@ -382,6 +416,9 @@ void RechercheApresAffichage() {
     std::printf("prefix_search_first_after_show_page_faults: %ld faults\n",
                 usageApres.ru_minflt - usageAvant.ru_minflt + usageApres.ru_majflt - usageAvant.ru_majflt);
     Ligne("prefix_search_first_after_show", ms, "ms", But(1, 20));
+    const auto brute = figures.find("prefix_search_first_after_show_raw_libpq");
+    if (brute != figures.end() && brute->second > 0)
+        Ligne("prefix_search_first_after_show_ratio", ms / brute->second, "x");
     // The fonts then load in the idle loop, before the figures below.
     QEventLoop boucle;
     QTimer regard;
@@ -406,20 +443,36 @@ void RecherchePrefixe() {
     // The title key's values are its first 20 characters with a to z in capitals.
     const QByteArray prefixe = mot.toUpper().toLatin1();
     int brutes = 0;
-    double raw = 0;
+    double requete = 0, raw = 0;
     if (brutServeur) {
         const std::string p = prefixe.toStdString();
-        raw = Mediane([&] { brutes = brutServeur->Prefixe(p); });
+        requete = Mediane([&] { brutes = brutServeur->Prefixe(p); });
+        raw = Mediane([&] { brutes = brutServeur->Prefixe(p, true); });
     } else {
         sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img, k5 FROM rec WHERE k5 >= ?1 ORDER BY k5, d5");
-        raw = Mediane([&] {
+        sqlite3_stmt* son = brut.sons->Prepare("SELECT img FROM rec WHERE k0 = ?1");
+        requete = Mediane([&] {
             brut.morceaux->Debut();
             brutes = Marche(s, prefixe, prefixe, [](const char*, int) {});
             brut.morceaux->Fin();
         });
+        // Each row's sound record by its song's code, as the category's raw query reads them.
+        raw = Mediane([&] {
+            brut.morceaux->Debut();
+            brut.sons->Debut();
+            brutes = Marche(s, prefixe, prefixe, [&](const char* image, int) {
+                sqlite3_bind_blob(son, 1, image, 8, SQLITE_STATIC);
+                sqlite3_step(son);
+                sqlite3_reset(son);
+            });
+            brut.sons->Fin();
+            brut.morceaux->Fin();
+        });
     }
     std::printf("prefix_search_rows: %d rows\nprefix_search_raw_rows: %d rows\n", lignes, brutes);
-    Compare("prefix_search_enter", ms, raw, But(1, 20), 0, gap);
+    Ligne(brutServeur ? "prefix_search_raw_libpq_query_alone" : "prefix_search_raw_sqlite_query_alone",
+          requete, "ms");
+    Compare("prefix_search_enter", ms, raw, But(1, 20), 4, gap);
 }
 
 void ListageCategorie() {
@@ -429,6 +482,9 @@ void ListageCategorie() {
     for (int i = 0; i < sources->topLevelItemCount(); ++i)
         if (sources->topLevelItem(i)->text(1) == StationDemo::CategorieGrandCatalogue)
             sources->setCurrentItem(sources->topLevelItem(i));
+    // The list filled, and then drawn: the drawing of the rows in view is the same at every size.
+    const double rempli = Mediane([] { Listes::ListViewNature_DblClick(0); });
+    QApplication::processEvents();
     Ecart ecart;
     ecart.Demarre();
     const double ms = Mediane([] {
@@ -478,7 +534,9 @@ void ListageCategorie() {
     std::printf("category_raw_sound_records_found: %d records\n", sons);
     std::printf("category_rows: %d rows\ncategory_raw_rows: %d rows\n", lignes, brutes);
     Ligne(brutServeur ? "category_raw_libpq_query_alone" : "category_raw_sqlite_query_alone", requete, "ms");
-    Compare("category_double_click_to_list", ms, avecSons, But(60, 100), 4, gap);
+    Compare("category_list_filled", rempli, avecSons, 0, 4, -1);
+    Ligne("category_list_drawn", ms - rempli, "ms");
+    Compare("category_double_click_to_list", ms, avecSons, But(60, 100), 0, gap);
     Ligne("category_per_row", lignes ? ms * 1000 / lignes : 0, "us");
 }
 
@@ -509,12 +567,22 @@ void RechercheContient() {
         });
     } else {
         sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img FROM rec ORDER BY k0");
+        sqlite3_stmt* son = brut.sons->Prepare("SELECT img FROM rec WHERE k0 = ?1");
+        // Each song found, its sound record by its code, as each row of the list reads it.
         raw = Mediane([&] {
             trouves = 0;
             brut.morceaux->Debut();
-            while (sqlite3_step(s) == SQLITE_ROW)
-                if (titre(static_cast<const char*>(sqlite3_column_blob(s, 0)))) ++trouves;
+            brut.sons->Debut();
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const auto* image = static_cast<const char*>(sqlite3_column_blob(s, 0));
+                if (!titre(image)) continue;
+                ++trouves;
+                sqlite3_bind_blob(son, 1, image, 8, SQLITE_STATIC);
+                sqlite3_step(son);
+                sqlite3_reset(son);
+            }
             sqlite3_reset(s);
+            brut.sons->Fin();
             brut.morceaux->Fin();
         });
     }
@@ -583,6 +651,15 @@ void Tableau(const std::map<std::string, double>& pg) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     serveur = qEnvironmentVariable("ZQ3_LISTES_SERVEUR");
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString taille = arguments.size() > 1 && !arguments[1].startsWith(u'-')
+                               ? arguments[1]
+                               : qEnvironmentVariable("ZQ3_LISTES_TAILLE", QStringLiteral("100000"));
+    kCatalogue = std::max(1000, taille.toInt());
+    qputenv("ZQ3_LISTES_TAILLE", QByteArray::number(kCatalogue));
+    // "--sqlite": the embedded back-end only, without the server's child.
+    const bool sqliteSeul = arguments.contains(QStringLiteral("--sqlite"));
+    std::printf("catalogue: %d songs\n", kCatalogue);
     QTemporaryDir racine, copies;
     QStringList options = {QStringLiteral("--morceaux"),  QStringLiteral("2"),
                            QStringLiteral("--sans-sons"), QStringLiteral("--sans-banque"),
@@ -601,6 +678,7 @@ int main(int argc, char** argv) {
     }
     const auto listes = InstalleListesMorceaux();
     if (!OuvreFenetre(fenetre, services)) return 1;
+    if (!serveur.isEmpty()) PremiereRechercheBrute();
     RechercheApresAffichage();
     RecherchePrefixe();
     ListageCategorie();
@@ -608,6 +686,6 @@ int main(int argc, char** argv) {
     brut = {};
     brutServeur.reset();
     FermeFenetre(fenetre, services);
-    if (serveur.isEmpty()) Tableau(SurServeur());
+    if (serveur.isEmpty()) Tableau(sqliteSeul ? std::map<std::string, double>{} : SurServeur());
     return objectifsTenus ? 0 : 1;
 }

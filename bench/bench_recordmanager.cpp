@@ -3,7 +3,8 @@
 // The SQLite file is on this disk; the server is a PostgreSQL server that this benchmark starts on
 // this machine (the tests' throwaway one, reached over TCP on the loopback). Beside them, raw libpq
 // runs the very statements the server's back-end sends, prepared once, on a connection of its own to
-// the same server: what the layer adds to the server's own round trips.
+// the same server: what the layer adds to the server's own round trips. The inserts of both are made
+// turn about, one of the layer's then one of libpq's, so that the machine's load weighs on both alike.
 
 #include "catalogue/table_fichiers_base.h"
 #include "platform/recordmanager/record_manager.h"
@@ -225,13 +226,14 @@ public:
         durees_.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - debut).count());
     }
-    void Rapporte(benchmark::State& etat) {
+    void Rapporte(benchmark::State& etat, const std::string& suffixe = "") {
         std::sort(durees_.begin(), durees_.end());
         double somme = 0;
         for (double d : durees_)
             somme += d;
-        etat.counters["mediane"] = durees_.empty() ? 0 : durees_[durees_.size() / 2];
-        etat.counters["moyenne"] = durees_.empty() ? 0 : somme / static_cast<double>(durees_.size());
+        etat.counters["mediane" + suffixe] = durees_.empty() ? 0 : durees_[durees_.size() / 2];
+        etat.counters["moyenne" + suffixe] =
+            durees_.empty() ? 0 : somme / static_cast<double>(durees_.size());
     }
 
 private:
@@ -325,19 +327,29 @@ void Insertion(benchmark::State& etat, bool serveur) {
     chrono.Rapporte(etat);
 }
 
-void InsertionBrute(benchmark::State& etat) {
-    if (!Fichier(true).Pret() || !Libpq().Pret()) return etat.SkipWithError("no server");
-    std::mt19937 alea(7);
-    Chrono chrono;
-    int prochain = 95000000;
+// On the server each insert of the layer is followed by one of raw libpq, turn and turn about, so that
+// the machine's load weighs on both alike: the ratio of the two is the layer's own.
+void InsertionAlternee(benchmark::State& etat) {
+    auto& f = Fichier(true);
+    if (!f.Pret() || !Libpq().Pret()) return etat.SkipWithError("no server");
+    std::mt19937 alea(7), aleaBrut(7);
+    std::string cle(8, ' ');
+    Chrono couche, brut;
+    int prochain = 90000000, prochainBrut = 95000000;
     for (auto _ : etat)
         for (int i = 0; i < kInsertions; ++i) {
-            const std::string image = Morceau(prochain++, alea);
-            chrono.Mesure([&] {
-                if (!Libpq().Insere(image)) etat.SkipWithError("insert failed");
+            std::string image = Morceau(prochain++, alea);
+            couche.Mesure([&] {
+                if (f.Appel(OperationRM::Insertion, image.data(), cle.data(), 8) != 0)
+                    etat.SkipWithError("insert failed");
+            });
+            const std::string imageBrute = Morceau(prochainBrut++, aleaBrut);
+            brut.Mesure([&] {
+                if (!Libpq().Insere(imageBrute)) etat.SkipWithError("insert failed");
             });
         }
-    chrono.Rapporte(etat);
+    couche.Rapporte(etat);
+    brut.Rapporte(etat, "_libpq");
 }
 
 // Each figure's median (or mean) by back-end: "sqlite", "serveur", "libpq".
@@ -368,6 +380,11 @@ public:
             } else {
                 c_.valeurs["insertion_mediane"][moteur] = mediane;
                 c_.valeurs["insertion_moyenne"][moteur] = moyenne;
+                // The raw inserts made turn about with the layer's.
+                if (r.counters.count("mediane_libpq")) {
+                    c_.valeurs["insertion_mediane"]["libpq"] = r.counters.at("mediane_libpq").value;
+                    c_.valeurs["insertion_moyenne"]["libpq"] = r.counters.at("moyenne_libpq").value;
+                }
             }
         }
     }
@@ -427,6 +444,16 @@ bool Conclut(const Chiffres& c) {
     } else {
         tenus = false;
     }
+    const auto insertion = c.valeurs.find("insertion_mediane");
+    if (insertion != c.valeurs.end() && insertion->second.count("libpq") &&
+        insertion->second.count("serveur")) {
+        const double ratio = insertion->second.at("serveur") / insertion->second.at("libpq");
+        const bool tenu = ratio <= 1.5;
+        std::printf("goal insertion_mediane serveur: %.2f x a raw prepared insert made turn about, at most "
+                    "1.50: %s\n",
+                    ratio, tenu ? "met" : "missed");
+        tenus &= tenu;
+    }
     return tenus;
 }
 
@@ -448,10 +475,8 @@ int main(int argc, char** argv) {
     }
     RegisterBenchmark("lecture_egale_cle0/libpq", LectureEgaleBrute)->Iterations(1);
     RegisterBenchmark("balayage_suivant_cle0/libpq", BalayageBrut)->Iterations(1);
-    for (bool serveur : {false, true})
-        RegisterBenchmark(serveur ? "insertion/serveur" : "insertion/sqlite", Insertion, serveur)
-            ->Iterations(1);
-    RegisterBenchmark("insertion/libpq", InsertionBrute)->Iterations(1);
+    RegisterBenchmark("insertion/sqlite", Insertion, false)->Iterations(1);
+    RegisterBenchmark("insertion/serveur", InsertionAlternee)->Iterations(1);
     Chiffres chiffres;
     Rapport rapport(chiffres);
     benchmark::RunSpecifiedBenchmarks(&rapport);

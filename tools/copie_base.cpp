@@ -186,6 +186,12 @@ public:
         }
         Empreinte lue;
         if (const int code = Ecrit(c, lue)) return code;
+        // The server plans the stations' first searches on what the table now holds.
+        if (const int16_t s = AnalyseFichierRM(c.destination))
+            erreurs_ << "warning " << s << ": " << c.nom
+                     << " is copied, but the server's statistics of it could not be taken: run ANALYZE on "
+                        "its table"
+                     << Qt::endl;
         // Read back through a client of its own, as another program would read it.
         Empreinte relue;
         ClientRM client;

@@ -37,10 +37,10 @@ QString ParcoursCle::Cle() const {
     return DepuisCp1252(cle_);
 }
 
-bool ParcoursCle::Debut(const QString& debut, const QByteArray& borne) {
+bool ParcoursCle::Debut(const QString& debut, const QByteArray& borne, const QByteArray& finAnnoncee) {
     borne_ = borne;
     positionsCle_.clear();
-    AnnonceJusquaBTr(bloc_.Bloc(), noCle_, borne_);
+    AnnonceJusquaBTr(bloc_.Bloc(), noCle_, finAnnoncee.isEmpty() ? borne_ : finAnnoncee);
     // The start key as the caller wrote it, so that the history shows it so; the key read comes back in
     // the code page's bytes either way.
     QString cle = debut;

@@ -29,8 +29,10 @@ public:
     ParcoursCle(int16_t fichier, int16_t noCle, QString appelant);
 
     // Reads the first record at or after the start key; true when one within the bound is in the record
-    // buffer. An empty bound sets no end but the file's.
-    bool Debut(const QString& debut, const QByteArray& borne);
+    // buffer. An empty bound sets no end but the file's. `finAnnoncee`, for a walk that ends by a test of
+    // its own (the title key's prefix, without regard to case): where it will have ended at the latest,
+    // a key buffer's start as the record manager's hint takes it (AnnonceJusqua); when empty, the bound.
+    bool Debut(const QString& debut, const QByteArray& borne, const QByteArray& finAnnoncee = {});
     // Reads the next record; true when one within the bound is in the record buffer.
     bool Suivant();
 

@@ -69,9 +69,13 @@ void ParcoursPrefixe(const QString& texte, int32_t limite, const ModeleListeMorc
     const bool possible =
         std::all_of(prefixe.cbegin(), prefixe.cend(), [](QChar c) { return CodeCp1252(c) >= 0; });
     const QByteArray octets = VersCp1252(prefixe);
+    // The last key that can begin with the prefix, as the key sorts (folded): the record manager reads
+    // nothing ahead past it, nor the sound records of songs that will not be listed.
+    const QByteArray derniere = octets + QByteArray(LongueurCleTitre - octets.size(), char(0xFF));
     ParcoursCle parcours(FichierMorceaux, CleTitre, NomRecherche);
-    for (bool lu = parcours.Debut(texte + QString(LongueurCleTitre, QChar(0)), {}); lu;
-         lu = parcours.Suivant()) {
+    for (bool lu = parcours.Debut(texte + QString(LongueurCleTitre, QChar(0)), {},
+                                  possible ? derniere : QByteArray());
+         lu; lu = parcours.Suivant()) {
         if (!possible || !CommencePar(parcours.CleOctets(), octets)) return;
         AnnonceSonsLusDAvance(parcours);
         AjouteMorceauListView();

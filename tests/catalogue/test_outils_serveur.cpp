@@ -198,6 +198,12 @@ TEST_F(OutilsServeur, TheCopyToolCarriesABaseOntoTheServerAndBackByteForByte) {
         aller.erreurs.contains(QStringLiteral("skipped, not a record-manager file (status 30): notes.txt")))
         << Texte(aller);
     EXPECT_EQ(Sql("SELECT count(*) FROM " + Table(QStringLiteral("FRADA22.bt6"))), "300");
+    // Each table analysed once loaded: the server plans the first searches on what it holds.
+    for (const char* nom : {"FRADA20.bt6", "FRADA22.bt6"})
+        EXPECT_EQ(Sql("SELECT reltuples::bigint FROM pg_class WHERE oid = '" +
+                      Table(QString::fromLatin1(nom)) + "'::regclass"),
+                  "300")
+            << nom;
     // Each local file set aside once its copy is verified, under a name no program opens.
     EXPECT_TRUE(aller.sortie.contains(QStringLiteral("set aside: FRADA22.bt6 as FRADA22.bt6.copie-serveur")))
         << Texte(aller);
@@ -380,6 +386,11 @@ TEST_F(OutilsServeur, TheDemoStationLaysItsCatalogueOnTheServerAndTheProgramRead
                   "\".\"frada22.bt6\""),
               "10")
         << "two songs of each nature";
+    EXPECT_EQ(Sql("SELECT reltuples::bigint FROM pg_class WHERE oid = '\"" +
+                  SchemaServeurRM(QStringLiteral("C:\\Velmora\\Data\\")).toStdString() +
+                  "\".\"frada22.bt6\"'::regclass"),
+              "10")
+        << "the loaded tables analysed";
 
     // The program's own open finds the base's files on the server through the site's line.
     RechargeCarteLecteurs();

@@ -183,4 +183,24 @@ TEST_P(AnnoncesSurMoteur, TheRowsAWalkReadAheadAreHandedOutOnceInItsOrder) {
     EXPECT_TRUE(encore.empty());
 }
 
+// A walk that announced where it will end gets no row past that end handed out (it would read records
+// of another file for songs it never lists), and its reads answer all the same past it.
+TEST_P(AnnoncesSurMoteur, TheRowsReadAheadPastTheWalksAnnouncedEndAreNotHandedOut) {
+    // Key 1 folds the group: "g1" and "G1" sort alike, below "G2".
+    ASSERT_EQ(client.AnnonceJusqua(f.bloc, 1, "G1\xFF\xFF"), 0);
+    ASSERT_EQ(f.Op(OperationRM::LectureSuperieureOuEgale, 1, "g1"), 0);
+    ASSERT_EQ(f.Op(OperationRM::LectureSuivante, 1), 0);
+    std::vector<std::string> images;
+    client.LuesDAvance(f.bloc, images);
+    if (GetParam() == MoteurRM::Serveur) {
+        EXPECT_EQ(images.size(), 4u) << "from the record the walk stands on (g1 b) to g1 e";
+    }
+    for (const std::string& image : images)
+        EXPECT_EQ(image.substr(6, 2), "g1");
+    std::vector<std::string> codes{CodeDe(f.donnees)};
+    while (f.Op(OperationRM::LectureSuivante, 1) == 0)
+        codes.push_back(CodeDe(f.donnees));
+    EXPECT_EQ(codes, (std::vector<std::string>{"020", "030", "040", "050", "060", "070", "080", "090"}));
+}
+
 } // namespace

@@ -539,3 +539,29 @@ TEST(OrdreDesMoteurs, BothBackEndsSortTheSameKeysByteByByteAlike) {
 }
 
 } // namespace
+
+// A file loaded whole and then analysed: the server knows how many rows its table holds, and plans its
+// searches on that.
+TEST_F(SurServeur, AFileAnalysedAfterItsLoadIsPlannedOnWhatItHolds) {
+    ConnexionPgEssai admin(ServeurPgEssai::Partage().ConnexionSocket());
+    ASSERT_TRUE(admin.Connectee());
+    const std::string table = dossier->Table("FRADA99.bt6");
+    ASSERT_EQ(AnalyseFichierRM(chemin), 0);
+    EXPECT_EQ(admin.Valeur("SELECT reltuples::bigint FROM pg_class WHERE oid = '" + table + "'::regclass"),
+              "100");
+    EXPECT_EQ(Journal(), "");
+    // What the file answers is the same as before.
+    EXPECT_EQ(Parcours(f, 0).size(), 100u);
+    EXPECT_EQ(AnalyseFichierRM(dossier->filePath("FRADA98.bt6")), StatutRM::FichierIntrouvable);
+}
+
+TEST(AnalyseSurDisque, AFileOnDiskHasNothingToAnalyse) {
+    DossierEssai dossier(MoteurRM::Sqlite);
+    ASSERT_TRUE(dossier.Pret());
+    const QString chemin = dossier.filePath("FRADA99.bt6");
+    ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
+    EXPECT_EQ(AnalyseFichierRM(chemin), 0);
+    // Nothing was added to the file: it opens as the layer made it.
+    DescriptionFichierRM d;
+    EXPECT_EQ(LitDescriptionFichierRM(chemin, d), 0);
+}

@@ -15,6 +15,7 @@
 #include "foundation/log_lignes.h"
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/frm_main.h"
+#include "platform/recordmanager/record_manager.h"
 #include "settings/setup.h"
 #include "song_lists/chargement_listes.h"
 #include "song_lists/frm_liste_recherche.h"
@@ -29,6 +30,7 @@
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
+#include "support/serveur_pg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +46,9 @@ namespace {
 
 class ReferencesListes : public TestAvecRacine {
 protected:
+    // The catalogue's server, for the same walks on a catalogue held there; empty on SQLite.
+    virtual QString Serveur() const { return {}; }
+
     void SetUp() override {
         TestAvecRacine::SetUp();
         LogActif = true;
@@ -58,6 +63,7 @@ protected:
         options.fichiersSons = false;
         options.grandCatalogue = 1000;
         options.outilCreeBase = QStringLiteral(ZQ3_CREE_BASE);
+        options.catalogueServeur = Serveur();
         QStringList journal, erreurs;
         ASSERT_TRUE(CreeStationDemo(options, journal, erreurs)) << erreurs.join('\n').toStdString();
         fenetre = FenetreAvecListes();
@@ -153,35 +159,46 @@ protected:
                 << nom.toStdString() << ", line " << i + 1;
     }
 
+    // The walks of the references, each against its own.
+    void ListageCategorie() {
+        Selectionne(1);
+        ChoisitSource(QStringLiteral("Musique"));
+        Releve([] { ListViewNature_DblClick(0); });
+        Compare(QStringLiteral("listage_categorie"));
+    }
+    void RecherchePrefixe() {
+        ::Setup().ListeComportement.DefinitSelectionne(11, false);
+        Releve([this] { BoiteTitre()->setText(QStringLiteral("ka")); });
+        Releve([this] {
+            BoiteTitre()->blockSignals(true);
+            BoiteTitre()->setText(QStringLiteral("Ka"));
+            BoiteTitre()->blockSignals(false);
+            RechercheTitreDansBase(9999, -1);
+        });
+        Compare(QStringLiteral("recherche_prefixe"));
+    }
+    void RechercheContient() {
+        ::Setup().ListeComportement.DefinitSelectionne(11, true);
+        BoiteTitre()->setText(QStringLiteral("love"));
+        Releve([] { RechercheTitreDansBase(9999, 0); });
+        Compare(QStringLiteral("recherche_contient"));
+    }
+
     std::unique_ptr<Frm_Main> fenetre;
     std::unique_ptr<InstallationListes> installation;
     QStringList releve_;
 };
 
 TEST_F(ReferencesListes, ACategoryListing) {
-    Selectionne(1);
-    ChoisitSource(QStringLiteral("Musique"));
-    Releve([] { ListViewNature_DblClick(0); });
-    Compare(QStringLiteral("listage_categorie"));
+    ListageCategorie();
 }
 
 TEST_F(ReferencesListes, ATitleSearchAsTypedAndOnEnter) {
-    ::Setup().ListeComportement.DefinitSelectionne(11, false);
-    Releve([this] { BoiteTitre()->setText(QStringLiteral("ka")); });
-    Releve([this] {
-        BoiteTitre()->blockSignals(true);
-        BoiteTitre()->setText(QStringLiteral("Ka"));
-        BoiteTitre()->blockSignals(false);
-        RechercheTitreDansBase(9999, -1);
-    });
-    Compare(QStringLiteral("recherche_prefixe"));
+    RecherchePrefixe();
 }
 
 TEST_F(ReferencesListes, ASearchAnywhereInTheTitles) {
-    ::Setup().ListeComportement.DefinitSelectionne(11, true);
-    BoiteTitre()->setText(QStringLiteral("love"));
-    Releve([] { RechercheTitreDansBase(9999, 0); });
-    Compare(QStringLiteral("recherche_contient"));
+    RechercheContient();
 }
 
 TEST_F(ReferencesListes, ASearchListsEvaluation) {
@@ -206,6 +223,41 @@ TEST_F(ReferencesListes, ASearchListsEvaluation) {
     Releve([f] { f->Transferer(); });
     ListesRecherche::Decharge();
     Compare(QStringLiteral("evaluation_liste"));
+}
+
+// The same walks on the same catalogue held on the tests' server, each in a schema of its own: the same
+// rows in the same order, the same calls, whatever the server reads ahead and however it plans them.
+class ReferencesListesServeur : public ReferencesListes {
+protected:
+    QString Serveur() const override {
+        const ServeurPgEssai& pg = ServeurPgEssai::Partage();
+        return pg.Demarre() ? pg.ConnexionTcp() : QStringLiteral("host=/nonexistent");
+    }
+    void SetUp() override {
+        ASSERT_TRUE(ServeurPgEssai::Partage().Demarre()) << ServeurPgEssai::Partage().Erreur().toStdString();
+        ReferencesListes::SetUp();
+    }
+    void TearDown() override {
+        ReferencesListes::TearDown();
+        // The station's schema, named from its data folder, goes with the test.
+        ConnexionPgEssai admin(ServeurPgEssai::Partage().ConnexionSocket());
+        const std::string schema = SchemaServeurRM(StationDemo::DossierDonnees).toStdString();
+        EXPECT_NE(admin.Valeur("SELECT count(*) FROM pg_tables WHERE schemaname = '" + schema + "'"), "0")
+            << "the songs were read from the server";
+        EXPECT_EQ(admin.Execute("DROP SCHEMA IF EXISTS \"" + schema + "\" CASCADE"), "");
+    }
+};
+
+TEST_F(ReferencesListesServeur, ACategoryListing) {
+    ListageCategorie();
+}
+
+TEST_F(ReferencesListesServeur, ATitleSearchAsTypedAndOnEnter) {
+    RecherchePrefixe();
+}
+
+TEST_F(ReferencesListesServeur, ASearchAnywhereInTheTitles) {
+    RechercheContient();
 }
 
 } // namespace

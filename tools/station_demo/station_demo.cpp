@@ -97,6 +97,7 @@ public:
             if (o_.joursConducteur > 0) EcritConducteur(station);
         }
         if (o_.fichiersSons) EcritSons();
+        if (!o_.catalogueServeur.isEmpty()) AnalyseCatalogueServeur();
         return erreurs_.isEmpty();
     }
 
@@ -262,6 +263,22 @@ private:
 
     // The data folder's line in [Catalogues] of the site's Lecteurs.ini, in place of one the folder had;
     // the file's other lines are kept as they are.
+    // The server's statistics of every file just loaded, so that it plans the first searches on the
+    // tables as they are and not as the empty tables they were created.
+    void AnalyseCatalogueServeur() {
+        const QString dossier = Natif(DossierDonnees);
+        std::vector<std::string> noms;
+        if (const int16_t s = ListeFichiersServeurRM(dossier, noms)) {
+            erreurs_ << QStringLiteral("the server's files cannot be listed (status %1)").arg(s);
+            return;
+        }
+        for (const std::string& nom : noms)
+            if (const int16_t s = AnalyseFichierRM(QDir(dossier).filePath(QString::fromStdString(nom))))
+                erreurs_ << QStringLiteral("%1: the server's statistics cannot be taken (status %2)")
+                                .arg(QString::fromStdString(nom))
+                                .arg(s);
+    }
+
     bool EcritCatalogueServeur() {
         // A string the program would refuse (a password in it, which would then sit in the clear in the
         // site's file) is refused before anything is written.

@@ -747,9 +747,14 @@ int16_t ConnexionServeur::EnPipeline(const std::string& nom, const std::string& 
     const char* apres = cadre == Cadre::PointDeSauvegarde   ? "RELEASE SAVEPOINT rm"
                         : cadre == Cadre::TransactionPropre ? kIdentiteTransaction
                                                             : nullptr;
+    // The transaction's identity, asked after every write of its own, is prepared once on the
+    // connection: the server neither parses nor plans it again at each write.
+    const bool propre = cadre == Cadre::TransactionPropre;
+    const std::string& nomApres = propre ? NomDe(apres) : nom;
+    const bool prepareApres = propre && prepares_.count(nomApres) == 0;
     if (!PQenterPipelineMode(conn_)) return Statut(nullptr, surFichier);
-    // Each command's place in the answers: what opens the frame, the preparation, the statement, what
-    // closes the frame.
+    // Each command's place in the answers: what opens the frame, the preparation, the statement, the
+    // preparation of what closes the frame, what closes it.
     std::vector<int> ordre;
     bool envoye = true;
     if (avant) {
@@ -763,13 +768,20 @@ int16_t ConnexionServeur::EnPipeline(const std::string& nom, const std::string& 
     envoye &= PQsendQueryPrepared(conn_, nom.c_str(), p.Nombre(), p.Valeurs(), p.Longueurs(), p.Formats(),
                                   format) == 1;
     ordre.push_back(2);
-    if (apres) {
+    if (prepareApres) {
+        envoye &= PQsendPrepare(conn_, nomApres.c_str(), apres, 0, nullptr) == 1;
+        ordre.push_back(4);
+    }
+    if (propre) {
+        envoye &= PQsendQueryPrepared(conn_, nomApres.c_str(), 0, nullptr, nullptr, nullptr, 0) == 1;
+        ordre.push_back(3);
+    } else if (apres) {
         envoye &= PQsendQueryParams(conn_, apres, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         ordre.push_back(3);
     }
     envoye &= PQpipelineSync(conn_) == 1;
     ++allersRetours;
-    std::array<ResultatPg, 4> reponses;
+    std::array<ResultatPg, 5> reponses;
     for (int place : ordre) {
         if (!envoye) break;
         reponses[static_cast<size_t>(place)] = PremierResultat(conn_);
@@ -785,6 +797,7 @@ int16_t ConnexionServeur::EnPipeline(const std::string& nom, const std::string& 
         return lu && (PQresultStatus(lu) == PGRES_COMMAND_OK || PQresultStatus(lu) == PGRES_TUPLES_OK);
     };
     if (prepare && reussi(1)) prepares_.insert(nom);
+    if (prepareApres && reussi(4)) prepares_.insert(nomApres);
     // The first command that failed tells why; those after it were not run.
     int echec = -1;
     for (int place : ordre)

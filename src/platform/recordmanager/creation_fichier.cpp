@@ -121,6 +121,11 @@ int16_t FichierExisteRM(const QString& cheminNatif) {
     return fichier ? StatutRM::Succes : StatutRM::FichierIntrouvable;
 }
 
+int16_t AnalyseFichierRM(const QString& cheminNatif) {
+    if (const auto lieu = LieuSurServeur(cheminNatif)) return AnalyseSurServeur(*lieu);
+    return StatutRM::Succes;
+}
+
 int16_t ListeFichiersServeurRM(const QString& dossierNatif, std::vector<std::string>& noms) {
     const auto lieu = LieuSurServeur(dossierNatif);
     if (!lieu || !lieu->nom.empty()) return StatutRM::NomFichierInvalide;

@@ -157,14 +157,29 @@ private:
     NomsServeur noms_;
 };
 
+// The tools' connection to the server of a file's place, ready: 0, the refusal of its folder, `sansNom`
+// for a place that names no file, or a network status.
+int16_t ConnexionDuFichier(const LieuServeur& lieu, int16_t sansNom, ConnexionServeur*& connexion) {
+    if (const int16_t refus = RefusDuLieu(lieu)) return refus;
+    if (lieu.nom.empty()) return sansNom;
+    connexion = &ConnexionOutils(lieu.connexion);
+    return connexion->Pret();
+}
+
 } // namespace
 
 int16_t CreeSurServeur(const LieuServeur& lieu, const DescriptionFichierRM& description) {
-    if (const int16_t refus = RefusDuLieu(lieu)) return refus;
-    if (lieu.nom.empty()) return StatutRM::NomFichierInvalide;
-    ConnexionServeur& c = ConnexionOutils(lieu.connexion);
-    if (const int16_t s = c.Pret()) return s;
-    return Creation(c, lieu).Fait(description);
+    ConnexionServeur* c = nullptr;
+    if (const int16_t s = ConnexionDuFichier(lieu, StatutRM::NomFichierInvalide, c)) return s;
+    return Creation(*c, lieu).Fait(description);
+}
+
+int16_t AnalyseSurServeur(const LieuServeur& lieu) {
+    ConnexionServeur* c = nullptr;
+    if (const int16_t s = ConnexionDuFichier(lieu, StatutRM::NomFichierInvalide, c)) return s;
+    const NomsServeur noms = NomsDe(*c, lieu);
+    if (const int16_t s = TablePresente(*c, noms.table)) return s;
+    return c->ExecuteTexte("ANALYZE " + noms.table, true);
 }
 
 int16_t DescriptionSurServeur(const LieuServeur& lieu, const QString& nom,
@@ -177,10 +192,9 @@ int16_t DescriptionSurServeur(const LieuServeur& lieu, const QString& nom,
 }
 
 int16_t ExisteSurServeur(const LieuServeur& lieu) {
-    if (const int16_t refus = RefusDuLieu(lieu)) return refus;
-    if (lieu.nom.empty()) return StatutRM::FichierIntrouvable;
-    ConnexionServeur& c = ConnexionOutils(lieu.connexion);
-    if (const int16_t s = c.Pret()) return s;
+    ConnexionServeur* connexion = nullptr;
+    if (const int16_t s = ConnexionDuFichier(lieu, StatutRM::FichierIntrouvable, connexion)) return s;
+    ConnexionServeur& c = *connexion;
     // Its description, or a table of its name: what a listing of a folder would show.
     const NomsServeur noms = NomsDe(c, lieu);
     const int16_t table = TablePresente(c, noms.table);

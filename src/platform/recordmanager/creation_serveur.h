@@ -12,6 +12,8 @@
 // A new file's description and tables, in one transaction: its folder's schema and description tables
 // made when missing; 59 when the file is there already.
 int16_t CreeSurServeur(const LieuServeur& lieu, const DescriptionFichierRM& description);
+// The server's statistics of a file's table taken again (ANALYZE); 12 when the file is not there.
+int16_t AnalyseSurServeur(const LieuServeur& lieu);
 // The description of an existing file, as an open checks it (`nom` names it in the log).
 int16_t DescriptionSurServeur(const LieuServeur& lieu, const QString& nom, DescriptionFichierRM& description);
 // 0 when the file is there, 12 when not, or a network status.

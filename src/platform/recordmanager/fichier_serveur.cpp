@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -490,10 +491,18 @@ void FichierServeur::LuesDAvance(uint64_t curseur, std::vector<std::string>& ima
     if (!lot || !lot->rangees) return;
     const PGresult* r = lot->rangees.get();
     const int n = PQntuples(r);
-    for (int i = std::max(lot->remis, lot->courant); i < n; ++i)
+    // Past the walk's announced end the rows are not the caller's: it will have stopped before them.
+    const Borne* borne = nullptr;
+    for (const Borne& b : bornes_)
+        if (b.curseur == curseur && b.cle == lot->cle && lot->suivant) borne = &b;
+    for (int i = std::max(lot->remis, lot->courant); i < n; ++i) {
+        if (borne && std::string_view(PQgetvalue(r, i, 3), static_cast<size_t>(PQgetlength(r, i, 3))) >
+                         std::string_view(borne->valeur))
+            break;
         // A damaged row is the walk's to report when it meets it.
         if (PQgetlength(r, i, 2) == LongueurEnregistrement())
             images.emplace_back(PQgetvalue(r, i, 2), PQgetlength(r, i, 2));
+    }
     lot->remis = std::max(lot->remis, n);
 }
 

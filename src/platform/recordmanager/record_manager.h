@@ -111,6 +111,12 @@ int16_t MetDeCoteFichierRM(const QString& cheminNatif, const QString& suffixe);
 // declaration was refused.
 int16_t FichierExisteRM(const QString& cheminNatif);
 
+// After a file has been loaded whole (a copy, a new base's records): on a server, the statistics by
+// which it plans its reads taken again, so that the first search does not find a table the server
+// still believes empty and plan it as a scan. 0, 12 when the file is not there, a network status, or
+// 46; nothing to do (0) for a file on disk, whose reads follow their key's index whatever it holds.
+int16_t AnalyseFichierRM(const QString& cheminNatif);
+
 // The files directly in this native folder are held on a PostgreSQL server, in `schema`, reached with
 // the libpq connection string `connexion` (host, port, dbname, user, sslmode; service= names an entry
 // of pg_service.conf). A string that cannot be read, or that holds a password (which belongs in

@@ -9,9 +9,12 @@ bool CleValide(const Curseur& c, int numeroCle) {
 
 void RendCle(const CleRM& cle, const uint8_t* image, ArgumentsRM& a) {
     if (!a.cle || a.longueurCle <= 0) return;
-    std::string valeur;
-    ValeurStockee(cle, image, valeur);
-    std::memcpy(a.cle, valeur.data(), std::min<size_t>(valeur.size(), static_cast<size_t>(a.longueurCle)));
+    // Each segment straight into the caller's buffer, cut at its end: a call per record, no room made.
+    for (const auto& m : cle.morceaux) {
+        if (m.debutCle >= a.longueurCle) continue;
+        const int32_t n = std::min(m.longueur, a.longueurCle - m.debutCle);
+        std::memcpy(a.cle + m.debutCle, image + m.debutEnregistrement, static_cast<size_t>(n));
+    }
 }
 
 namespace {
