@@ -546,7 +546,7 @@ TEST_F(PeripheriquesJackAsynchroneTest, TheServersXrunsAreSaidApartFromTheProgra
     ASSERT_TRUE(jack->attach(pipe.get()));
     struct Lent {
         jack_client_t* client = nullptr;
-        std::atomic<int> enRetard{0};
+        std::atomic<bool> retenu{true};
     } lent;
     jack_status_t statut{};
     lent.client = jack_client_open("zq3lent", JackNoStartServer, &statut);
@@ -554,16 +554,16 @@ TEST_F(PeripheriquesJackAsynchroneTest, TheServersXrunsAreSaidApartFromTheProgra
     jack_set_process_callback(
         lent.client,
         [](jack_nframes_t, void* l) {
-            // The fault itself, not a wait: ten milliseconds spent in a period of under three, so
-            // that the server's cycle is late whatever the machine's speed.
-            if (static_cast<Lent*>(l)->enRetard.fetch_sub(1) > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // The fault itself: a client held in its period until the test has seen the server's
+            // xrun, so that the server's cycle is late whatever the machine's speed.
+            static_cast<Lent*>(l)->retenu.wait(true);
             return 0;
         },
         &lent);
     ASSERT_EQ(jack_activate(lent.client), 0);
-    lent.enRetard = 5;
-    const bool vus = AttendFil([&] { return jack->serverXruns() > 0 && lent.enRetard.load() <= 0; });
+    const bool vus = AttendFil([&] { return jack->serverXruns() > 0; });
+    lent.retenu = false;
+    lent.retenu.notify_all();
     jack_client_close(lent.client);
     ASSERT_TRUE(vus) << "no xrun came from the server";
     engine->reportUnderruns();
