@@ -57,7 +57,8 @@ protected:
         // The console's discovery kept on loopback: a responder that never answers.
         Gpio::ConsoleRAMI::Parametres p;
         p.adresseDecouverte = QStringLiteral("127.0.0.2");
-        p.portDecouverteLocal = PortLibre();
+        // Port 0: the system gives the discovery a port of its own.
+        p.portDecouverteLocal = 0;
         p.portDecouverteDistant = decouverte.localPort();
         p.portConsole = console.Port();
         gpio->RAMI().DefinitParametres(p);

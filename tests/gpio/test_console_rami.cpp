@@ -11,7 +11,6 @@
 #include "gpio/contacts.h"
 #include "main_window/fermeture_console.h"
 #include "network/arrivees_demarrage.h"
-#include "network/pair_udp.h"
 #include "pair_tcp.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
@@ -43,16 +42,16 @@ public:
             }
         });
     }
+    // To `portLien`, or else to the port the link's last discovery came from.
     void Repond(const QByteArray& texte) {
         socket.writeDatagram(texte, QHostAddress(QStringLiteral("127.0.0.1")),
-                             static_cast<quint16>(portLien));
+                             static_cast<quint16>(portLien != 0 ? portLien : portExpediteur));
     }
     QUdpSocket socket;
     QList<QByteArray> recus;
     int portExpediteur = 0;
     int portLien = 0;
 };
-
 
 QByteArray Trame(int colonne, int ligne, bool allumee) {
     QByteArray t(3, '\0');
@@ -78,10 +77,10 @@ protected:
         repondeur = std::make_unique<RepondeurUdp>(QStringLiteral("127.0.0.2"));
         Gpio::ConsoleRAMI::Parametres p;
         p.adresseDecouverte = QStringLiteral("127.0.0.2");
-        p.portDecouverteLocal = PortLibre();
+        // Port 0: the system gives the discovery a port of its own, which the responder answers.
+        p.portDecouverteLocal = 0;
         p.portDecouverteDistant = repondeur->socket.localPort();
         p.portConsole = console->Port();
-        repondeur->portLien = p.portDecouverteLocal;
         Rami().DefinitParametres(p);
         FrmSetup& s = ::Setup();
         s.TexteRAMICartII[0].DefinitTexte(QStringLiteral("127.0.0.2"));
@@ -330,7 +329,7 @@ TEST_F(ConsoleRAMITest, UnePressionLigneHuitNAgitPasSurA2) {
 TEST_F(ConsoleRAMITest, UneReponseDUneAutreAdresseEstIgnoree) {
     Connecte();
     RepondeurUdp intrus(QStringLiteral("127.0.0.3"));
-    intrus.portLien = repondeur->portLien;
+    intrus.portLien = repondeur->portExpediteur;
     ListeLog().Vide();
     intrus.Repond("GTC112 console");
     ASSERT_TRUE(JusquaTcp([&] { return !LogAvec("Discovery reply ignored").isEmpty(); }));

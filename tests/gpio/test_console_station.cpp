@@ -4,7 +4,6 @@
 
 #include "fixture_station.h"
 #include "gpio/console_rami.h"
-#include "network/pair_udp.h"
 #include "pair_tcp.h"
 #include "settings/setup.h"
 #include "support/doublures.h"
@@ -29,7 +28,8 @@ TEST_F(ConsoleStation, ConnecterApresLeRefusDuDemarrageConnecteLaConsole) {
     ASSERT_TRUE(decouverte.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
     Gpio::ConsoleRAMI::Parametres p;
     p.adresseDecouverte = QStringLiteral("127.0.0.2");
-    p.portDecouverteLocal = PortLibre();
+    // Port 0: the system gives the discovery a port of its own.
+    p.portDecouverteLocal = 0;
     p.portDecouverteDistant = decouverte.localPort();
     p.portConsole = console.Port();
     gpio->RAMI().DefinitParametres(p);

@@ -190,8 +190,9 @@ protected:
 // the cart comes after it and waits for the operator while the wall works, and a Load sent during the
 // start is carried out meanwhile.
 TEST_F(DemarrageBanqueTest, AMissingSoundsQuestionHoldsNeitherTheStartNorTheQueuedCommands) {
-    const int port0 = PortLibre(), port1 = PortLibre();
-    PrepareLiens(port0, port1);
+    // Port 0: the system gives each link a port of its own, read from its socket once it listens.
+    PrepareLiens(0, 0);
+    int port0 = 0;
     const QString code = StationDemo::CodeMorceau(0, 1);
     const QString dossier = racine.Natif(StationDemo::DossierNature(0));
     const QStringList sons = QDir(dossier).entryList({code + QStringLiteral(".*")}, QDir::Files);
@@ -204,6 +205,7 @@ TEST_F(DemarrageBanqueTest, AMissingSoundsQuestionHoldsNeitherTheStartNorTheQueu
     bool envoyes = false;
     montre.aChaqueCession = [&] {
         if (envoyes || DemarrageTermine || !FrmMainBis() || !FrmMainBis()->Ecoute(0)) return;
+        port0 = FrmMainBis()->SocketUDP[0].LocalPort();
         station.Envoie("<Do:Load><Cart:A6><Song:" + autre + ">", port0);
         envoyes = true;
     };

@@ -218,11 +218,13 @@ TEST(Winsock, ASendToATargetOnAnotherRouteOpensTheSocketAgainThere) {
     for (const QHostAddress& a : QNetworkInterface::allAddresses())
         if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) machine = a;
     Winsock s;
-    const int port = PortLibre();
-    UdpSurLePort(s, port);
+    // Port 0: the first send gets a port of its own from the system; the socket opened again keeps it.
+    UdpSurLePort(s, 0);
     PairUdp pair;
     EnvoieA(s, pair, "first");
     ASSERT_TRUE(pair.Attend(1));
+    const int port = s.LocalPort();
+    ASSERT_GT(port, 0);
     // Without an interface other than loopback, a second loopback target stands in: the same route.
     PairUdp loin(machine.isNull() ? QStringLiteral("127.0.0.6") : machine.toString());
     ASSERT_TRUE(loin.Lie());

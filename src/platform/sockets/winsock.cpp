@@ -259,8 +259,12 @@ void Winsock::SendData(const QString& texte) {
     // from, and opened again there when a new target lies on another route.
     const QHostAddress locale = AdresseVers(*cible);
     if (etat_ != EtatSocket::Ouvert || (ouvertPourEnvoyer_ && udp_ && udp_->localAddress() != locale)) {
+        // Opened again on another route, a socket keeps the port the system gave it, which its peers
+        // answer to.
+        const int port =
+            localPort_ == 0 && udp_ && etat_ == EtatSocket::Ouvert ? udp_->localPort() : localPort_;
         Libere();
-        OuvreUdp(locale, localPort_);
+        OuvreUdp(locale, port);
         ouvertPourEnvoyer_ = true;
     }
     {
