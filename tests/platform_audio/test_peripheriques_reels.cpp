@@ -27,7 +27,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
-#include <thread>
 
 using namespace audioengine;
 
