@@ -59,6 +59,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -91,17 +92,49 @@ void Froid();
 
 // The median of kEssais runs, in ms. On the server each run follows another studio's change to the
 // songs and sounds files (their notices), so that no run answers from what the one before read.
-template <class F> double Mediane(F&& essai) {
-    std::vector<double> durees;
-    for (int i = 0; i < kEssais; ++i) {
-        Froid();
-        const auto debut = std::chrono::steady_clock::now();
-        essai();
-        durees.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count());
-    }
+template <class F> double Duree(F&& essai) {
+    Froid();
+    const auto debut = std::chrono::steady_clock::now();
+    essai();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
+}
+
+double Milieu(std::vector<double> durees) {
     std::sort(durees.begin(), durees.end());
     return durees[durees.size() / 2];
+}
+
+template <class F> double Mediane(F&& essai) {
+    std::vector<double> durees;
+    for (int i = 0; i < kEssais; ++i)
+        durees.push_back(Duree(essai));
+    return Milieu(std::move(durees));
+}
+
+// The program's runs and its peer's taken in turn, so that both meet the machine as it is at that
+// moment (its load and its clock's speed change from one second to the next): the median of each, and
+// the longest hold of the event loop during the program's runs.
+struct Paire {
+    double programme = 0, brut = 0;
+    qint64 ecart = 0;
+};
+
+template <class F, class G> Paire Alternees(F&& programme, G&& brut) {
+    std::vector<double> p, b;
+    Paire paire;
+    Ecart ecart;
+    for (int i = 0; i < kEssais; ++i) {
+        Froid();
+        ecart.Demarre();
+        const auto debut = std::chrono::steady_clock::now();
+        programme();
+        p.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count());
+        paire.ecart = std::max(paire.ecart, ecart.Arrete());
+        b.push_back(Duree(brut));
+    }
+    paire.programme = Milieu(std::move(p));
+    paire.brut = Milieu(std::move(b));
+    return paire;
 }
 
 void Ligne(const std::string& nom, double valeur, const char* unite, double objectif = 0) {
@@ -341,6 +374,9 @@ private:
 std::unique_ptr<BrutServeur> brutServeur;
 
 void Froid() {
+    // The last run's list drawn before the next is timed, as a studio's list is drawn long before the
+    // next double click: a fill timed alone must not pay for the drawing of the fill before it.
+    QApplication::processEvents();
     if (serveur.isEmpty()) return;
     // Another studio's write; its notice reaches the program's connection a moment later, read there by
     // the event loop.
@@ -434,20 +470,17 @@ void RecherchePrefixe() {
     const QString mot = StationDemo::PremierMotGrandCatalogue(17);
     TexteTitre(mot);
     ::Setup().ListeComportement.DefinitSelectionne(11, false);
-    Ecart ecart;
-    ecart.Demarre();
-    const double ms = Mediane([] { Listes::RechercheTitreDansBase(9999, -1); });
-    const qint64 gap = ecart.Arrete();
-    AllersRetours("prefix_search_enter", [] { Listes::RechercheTitreDansBase(9999, -1); });
-    const int lignes = Lignes();
+    const auto programme = [] { Listes::RechercheTitreDansBase(9999, -1); };
+    AllersRetours("prefix_search_enter", programme);
     // The title key's values are its first 20 characters with a to z in capitals.
     const QByteArray prefixe = mot.toUpper().toLatin1();
     int brutes = 0;
-    double requete = 0, raw = 0;
+    double requete = 0;
+    Paire paire;
     if (brutServeur) {
         const std::string p = prefixe.toStdString();
         requete = Mediane([&] { brutes = brutServeur->Prefixe(p); });
-        raw = Mediane([&] { brutes = brutServeur->Prefixe(p, true); });
+        paire = Alternees(programme, [&] { brutes = brutServeur->Prefixe(p, true); });
     } else {
         sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img, k5 FROM rec WHERE k5 >= ?1 ORDER BY k5, d5");
         sqlite3_stmt* son = brut.sons->Prepare("SELECT img FROM rec WHERE k0 = ?1");
@@ -457,7 +490,7 @@ void RecherchePrefixe() {
             brut.morceaux->Fin();
         });
         // Each row's sound record by its song's code, as the category's raw query reads them.
-        raw = Mediane([&] {
+        paire = Alternees(programme, [&] {
             brut.morceaux->Debut();
             brut.sons->Debut();
             brutes = Marche(s, prefixe, prefixe, [&](const char* image, int) {
@@ -469,10 +502,10 @@ void RecherchePrefixe() {
             brut.morceaux->Fin();
         });
     }
-    std::printf("prefix_search_rows: %d rows\nprefix_search_raw_rows: %d rows\n", lignes, brutes);
+    std::printf("prefix_search_rows: %d rows\nprefix_search_raw_rows: %d rows\n", Lignes(), brutes);
     Ligne(brutServeur ? "prefix_search_raw_libpq_query_alone" : "prefix_search_raw_sqlite_query_alone",
           requete, "ms");
-    Compare("prefix_search_enter", ms, raw, But(1, 20), 4, gap);
+    Compare("prefix_search_enter", paire.programme, paire.brut, But(1, 20), 4, paire.ecart);
 }
 
 void ListageCategorie() {
@@ -482,33 +515,26 @@ void ListageCategorie() {
     for (int i = 0; i < sources->topLevelItemCount(); ++i)
         if (sources->topLevelItem(i)->text(1) == StationDemo::CategorieGrandCatalogue)
             sources->setCurrentItem(sources->topLevelItem(i));
+    const auto rempli = [] { Listes::ListViewNature_DblClick(0); };
     // The list filled, and then drawn: the drawing of the rows in view is the same at every size.
-    const double rempli = Mediane([] { Listes::ListViewNature_DblClick(0); });
-    QApplication::processEvents();
-    Ecart ecart;
-    ecart.Demarre();
-    const double ms = Mediane([] {
+    const auto dessine = [] {
         Listes::ListViewNature_DblClick(0);
         QApplication::processEvents();
-    });
-    const qint64 gap = ecart.Arrete();
-    AllersRetours("category_double_click_to_list", [] {
-        Listes::ListViewNature_DblClick(0);
-        QApplication::processEvents();
-    });
-    const int lignes = Lignes();
+    };
+    AllersRetours("category_double_click_to_list", dessine);
     const QByteArray categorie = StationDemo::CategorieGrandCatalogue.toLatin1();
     int brutes = 0, sons = 0;
-    double requete = 0, avecSons = 0;
+    double requete = 0;
+    std::function<void()> avecSons;
     if (brutServeur) {
         const std::string c = categorie.toStdString();
         requete = Mediane([&] { brutes = brutServeur->Marche(4, c, c, [](const PGresult*, int) {}); });
         // The sound records of each batch's songs by one query, as the record manager reads them ahead.
-        avecSons = Mediane([&] {
+        avecSons = [&, c] {
             sons = 0;
             brutServeur->Marche(4, c, c,
                                 [&](const PGresult* lot, int n) { sons += brutServeur->Sons(lot, n); });
-        });
+        };
     } else {
         sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img, k4 FROM rec WHERE k4 >= ?1 ORDER BY k4, d4");
         sqlite3_stmt* son = brut.sons->Prepare("SELECT img FROM rec WHERE k0 = ?1");
@@ -518,7 +544,7 @@ void ListageCategorie() {
             brut.morceaux->Fin();
         });
         // Each song's sound record by its code, as each row of the list reads it.
-        avecSons = Mediane([&] {
+        avecSons = [&, s, son] {
             sons = 0;
             brut.morceaux->Debut();
             brut.sons->Debut();
@@ -529,36 +555,35 @@ void ListageCategorie() {
             });
             brut.sons->Fin();
             brut.morceaux->Fin();
-        });
+        };
     }
+    const Paire remplie = Alternees(rempli, avecSons);
+    const Paire dessinee = Alternees(dessine, avecSons);
     std::printf("category_raw_sound_records_found: %d records\n", sons);
-    std::printf("category_rows: %d rows\ncategory_raw_rows: %d rows\n", lignes, brutes);
+    std::printf("category_rows: %d rows\ncategory_raw_rows: %d rows\n", Lignes(), brutes);
     Ligne(brutServeur ? "category_raw_libpq_query_alone" : "category_raw_sqlite_query_alone", requete, "ms");
-    Compare("category_list_filled", rempli, avecSons, 0, 4, -1);
-    Ligne("category_list_drawn", ms - rempli, "ms");
-    Compare("category_double_click_to_list", ms, avecSons, But(60, 100), 0, gap);
-    Ligne("category_per_row", lignes ? ms * 1000 / lignes : 0, "us");
+    Compare("category_list_filled", remplie.programme, remplie.brut, 0, 4, -1);
+    Ligne("category_list_drawn", std::max(0.0, dessinee.programme - remplie.programme), "ms");
+    Compare("category_double_click_to_list", dessinee.programme, dessinee.brut, But(60, 100), 0,
+            dessinee.ecart);
+    Ligne("category_per_row", Lignes() ? dessinee.programme * 1000 / Lignes() : 0, "us");
 }
 
 void RechercheContient() {
     const QString mot = QStringLiteral("love");
     TexteTitre(mot);
     ::Setup().ListeComportement.DefinitSelectionne(11, true);
-    Ecart ecart;
-    ecart.Demarre();
-    const double ms = Mediane([] { Listes::RechercheTitreDansBase(9999, 0); });
-    const qint64 gap = ecart.Arrete();
-    AllersRetours("contains_search", [] { Listes::RechercheTitreDansBase(9999, 0); });
-    const int lignes = Lignes();
+    const auto programme = [] { Listes::RechercheTitreDansBase(9999, 0); };
+    AllersRetours("contains_search", programme);
     // Every record in code order, its title (characters 24 to 63) tested as the search tests it.
     const MotifSansCasseCp1252 motif(mot);
     const auto titre = [&](const char* image) {
         return motif.DansSansBlancs(QByteArrayView(image + 23, 40));
     };
     int trouves = 0;
-    double raw = 0;
+    Paire paire;
     if (brutServeur) {
-        raw = Mediane([&] {
+        paire = Alternees(programme, [&] {
             trouves = 0;
             brutServeur->Marche(0, std::string(8, '\0'), {}, [&](const PGresult* lot, int n) {
                 for (int i = 0; i < n; ++i)
@@ -569,7 +594,7 @@ void RechercheContient() {
         sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img FROM rec ORDER BY k0");
         sqlite3_stmt* son = brut.sons->Prepare("SELECT img FROM rec WHERE k0 = ?1");
         // Each song found, its sound record by its code, as each row of the list reads it.
-        raw = Mediane([&] {
+        paire = Alternees(programme, [&] {
             trouves = 0;
             brut.morceaux->Debut();
             brut.sons->Debut();
@@ -586,9 +611,9 @@ void RechercheContient() {
             brut.morceaux->Fin();
         });
     }
-    std::printf("contains_search_rows: %d rows\ncontains_search_raw_matches: %d rows\n", lignes, trouves);
-    Compare("contains_search", ms, raw, But(250, 500), 4, gap);
-    Ligne("contains_search_per_record", ms * 1000 / kCatalogue, "us");
+    std::printf("contains_search_rows: %d rows\ncontains_search_raw_matches: %d rows\n", Lignes(), trouves);
+    Compare("contains_search", paire.programme, paire.brut, But(250, 500), 4, paire.ecart);
+    Ligne("contains_search_per_record", paire.programme * 1000 / kCatalogue, "us");
 }
 
 // ---- Both back-ends side by side ----------------------------------------------------------------------

@@ -90,7 +90,7 @@ void Passe(int64_t reposMs) {
     // What runs in the yield is not the work of the sender whose message is being handled.
     const PorteeExpediteur::Suspension personne;
     // What other programs wrote meanwhile is seen by the reads after the yield.
-    TermineLecturesRM();
+    CedeLecturesRM();
     if (reposMs > 0)
         HorlogeCourante().AttendEvenements(static_cast<int32_t>(std::min<int64_t>(reposMs, kReposMaxMs)));
     else

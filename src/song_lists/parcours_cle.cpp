@@ -128,9 +128,13 @@ bool ParcoursCle::Repositionne() {
 }
 
 const QDateTime& PresentParcours::Maintenant() {
-    if (cessions_ != NombreCessions()) {
+    constexpr int64_t kRelectureMs = 1000;
+    if (cessions_ == NombreCessions()) return valeur_;
+    const int64_t tick = TickCession();
+    if (cessions_ < 0 || tick - tick_ >= kRelectureMs || tick < tick_) {
         valeur_ = HorlogeCourante().Maintenant();
-        cessions_ = NombreCessions();
+        tick_ = tick;
     }
+    cessions_ = NombreCessions();
     return valeur_;
 }

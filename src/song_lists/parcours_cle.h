@@ -71,9 +71,10 @@ private:
 // A hint: the reads and what they answer stay as they are.
 void AnnonceSonsLusDAvance(ParcoursCle& parcours, const std::function<bool(const std::string&)>& garde = {});
 
-// The present as a walk's validity tests read it: the clock read at the first test and again after each
-// yield, not at each record. A reading of the system's local time costs microseconds, and a walk lasts
-// well under a millisecond from one yield to the next.
+// The present as a walk's validity tests read it: the clock read at the first test and again after a
+// yield once a second has gone by since it was read, not at each record. The tests look at the day and
+// the hour; a reading of the system's local time costs microseconds (the C library looks at the time
+// zone's file each time), and a walk lasts well under a millisecond from one yield to the next.
 class PresentParcours {
 public:
     const QDateTime& Maintenant();
@@ -81,4 +82,5 @@ public:
 private:
     QDateTime valeur_;
     int64_t cessions_ = -1;
+    int64_t tick_ = 0;
 };

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
+#include <thread>
 
 using namespace audioengine;
 
@@ -546,6 +547,7 @@ TEST_F(PeripheriquesJackAsynchroneTest, TheServersXrunsAreSaidApartFromTheProgra
     struct Lent {
         jack_client_t* client = nullptr;
         std::atomic<bool> retenu{true};
+        std::atomic<int> dedans{0};
     } lent;
     jack_status_t statut{};
     lent.client = jack_client_open("zq3lent", JackNoStartServer, &statut);
@@ -554,15 +556,22 @@ TEST_F(PeripheriquesJackAsynchroneTest, TheServersXrunsAreSaidApartFromTheProgra
         lent.client,
         [](jack_nframes_t, void* l) {
             // The fault itself: a client held in its period until the test has seen the server's
-            // xrun, so that the server's cycle is late whatever the machine's speed.
-            static_cast<Lent*>(l)->retenu.wait(true);
+            // xrun, so that the server's cycle is late whatever the machine's speed. Held by looking
+            // again and again rather than by a blocking wait: the library cancels a thread it stops, and
+            // a cancellation that unwinds through a call that cannot throw ends the whole program.
+            auto* lent = static_cast<Lent*>(l);
+            ++lent->dedans;
+            while (lent->retenu.load())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            --lent->dedans;
             return 0;
         },
         &lent);
     ASSERT_EQ(jack_activate(lent.client), 0);
     const bool vus = AttendFil([&] { return jack->serverXruns() > 0; });
     lent.retenu = false;
-    lent.retenu.notify_all();
+    // Closed once no period of it is held any more.
+    EXPECT_TRUE(AttendFil([&] { return lent.dedans.load() == 0; }));
     jack_client_close(lent.client);
     ASSERT_TRUE(vus) << "no xrun came from the server";
     engine->reportUnderruns();

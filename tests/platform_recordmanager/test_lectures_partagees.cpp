@@ -4,6 +4,9 @@
 
 #include "fichier_essai.h"
 
+#include <QProcess>
+#include <functional>
+
 namespace {
 
 class LecturesPartagees : public TestFichierRM {
@@ -112,5 +115,95 @@ const CasEntreDeux kEntreDeux[] = {
                  }}};
 
 INSTANTIATE_TEST_SUITE_P(Cas, EntreDeuxLectures, CasSurDeuxMoteurs(kEntreDeux), NomDuCas());
+
+} // namespace
+
+// A yield within an operation (CedeLecturesRM) on a file on this machine: the reads go on from one
+// snapshot while nothing was committed to the file, and a write committed before the yield, by any
+// program, is seen after it.
+namespace {
+
+class CessionsLectures : public LecturesPartagees {
+protected:
+    MoteurRM Moteur() const override { return MoteurRM::Sqlite; }
+
+    std::string Lu(const std::string& code) {
+        EXPECT_EQ(f.LitCode(code), 0);
+        return f.donnees;
+    }
+};
+
+// Another program, in a process of its own, rewrites a record's image through its own SQLite.
+bool RemplaceParUnAutreProcessus(const QString& chemin, const std::string& avant, const std::string& apres) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sqlite3, sys\n"
+                            "c = sqlite3.connect(sys.argv[1])\n"
+                            "n = c.execute('UPDATE rec SET img = ?, ver = ver + 1 WHERE img = ?',\n"
+                            "              (bytes.fromhex(sys.argv[3]), bytes.fromhex(sys.argv[2]))).rowcount\n"
+                            "c.commit()\n"
+                            "sys.exit(0 if n == 1 else 3)\n"),
+             chemin, QString::fromLatin1(QByteArray::fromStdString(avant).toHex()),
+             QString::fromLatin1(QByteArray::fromStdString(apres).toHex())});
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A write committed just after the reads paused: a yield kept them (nothing was committed since they
+// began), so they see it only after the next yield; before the event loop waits they end whatever the
+// log says, so that no snapshot is held while the program waits.
+TEST_F(CessionsLectures, AWriteCommittedAfterAPauseIsSeenAtOnceOrAfterTheNextYield) {
+    const struct {
+        const char* pause;
+        void (*fait)();
+        const char* vuAussitot;
+    } cas[] = {{"a yield", CedeLecturesRM, "v1"}, {"the event loop about to wait", TermineLecturesRM, "v2"}};
+    AutreProgramme autre(*dossier, "FRADA99.bt6");
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.pause);
+        EXPECT_EQ(Lu("2"), Enreg("2", "gr", "", "", "v1"));
+        c.fait();
+        ASSERT_EQ(autre.Remplace(Enreg("2", "gr", "", "", "v1"), Enreg("2", "gr", "", "", "v2")), 1);
+        EXPECT_EQ(Lu("2"), Enreg("2", "gr", "", "", c.vuAussitot));
+        // That write is in the log: the next yield ends the reads.
+        CedeLecturesRM();
+        EXPECT_EQ(Lu("2"), Enreg("2", "gr", "", "", "v2"));
+        // As it was, for the next case.
+        ASSERT_EQ(autre.Remplace(Enreg("2", "gr", "", "", "v2"), Enreg("2", "gr", "", "", "v1")), 1);
+        CedeLecturesRM();
+    }
+}
+
+TEST_F(CessionsLectures, AWriteCommittedBeforeTheYieldIsSeenAfterIt) {
+    ClientRM autreClient;
+    Poignee g(autreClient);
+    ASSERT_EQ(g.Ouvre(chemin), 0);
+    AutreProgramme autre(*dossier, "FRADA99.bt6");
+    struct Cas {
+        const char* qui;
+        std::function<bool(const std::string&, const std::string&)> ecrit;
+    };
+    const Cas cas[] = {
+        {"another connection", [&](const std::string& a, const std::string& b) { return autre.Remplace(a, b) == 1; }},
+        {"another process",
+         [&](const std::string& a, const std::string& b) { return RemplaceParUnAutreProcessus(chemin, a, b); }},
+        {"another client of this program",
+         [&](const std::string& a, const std::string& b) {
+             f.LitCode("1"); // this client's reads open again, after the other client's call ended them
+             return g.LitCode("3") == 0 && g.donnees == a && g.MetAJour(b) == 0;
+         }},
+    };
+    int version = 1;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.qui);
+        const std::string avant = Enreg("3", "gr", "", "", "v" + std::to_string(version));
+        const std::string apres = Enreg("3", "gr", "", "", "v" + std::to_string(version + 1));
+        EXPECT_EQ(Lu("3"), avant);
+        ASSERT_TRUE(c.ecrit(avant, apres));
+        CedeLecturesRM();
+        EXPECT_EQ(Lu("3"), apres);
+        ++version;
+    }
+}
 
 } // namespace

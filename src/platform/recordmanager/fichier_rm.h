@@ -80,6 +80,8 @@ public:
     // The program yields (TermineLecturesRM, or another client calls): the shared reads end, unless the
     // back-end knows that nothing was written since, when what it read ahead may go on answering.
     virtual void FinLecturesPartagees() { TermineLecture(); }
+    // The same at a yield within an operation (CedeLecturesRM).
+    virtual void FinLecturesCession() { FinLecturesPartagees(); }
 
     // Hints (ClientRM::AnnonceEgales, AnnonceDepuis, LuesDAvance, AnnonceJusqua), for a back-end whose
     // reads cost a round trip: the records of these sorted values are about to be read by get equal on

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -37,6 +38,20 @@ int Acheve(sqlite3_stmt* s, RetourEcritureRM& retour) {
         rc = sqlite3_step(s);
     }
     return rc;
+}
+
+// The file's journal is the write-ahead log, kept in the file itself: every connection then shares the
+// log's index, mapped in memory.
+bool EnJournalAvance(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        wal = mode && sqlite3_stricmp(mode, "wal") == 0;
+    }
+    sqlite3_finalize(s);
+    return wal;
 }
 
 } // namespace
@@ -133,6 +148,7 @@ int16_t FichierSqlite::OuvreVerifie(const std::string& chemin, int delaiOccupati
         return s;
     }
     fichier->DimensionneCache();
+    fichier->journalAvance_ = EnJournalAvance(db);
     sortie = std::move(fichier);
     return StatutRM::Succes;
 }
@@ -359,14 +375,52 @@ void FichierSqlite::ArreteFlux() {
 
 void FichierSqlite::OuvreLecture() {
     if (lectureOuverte_ || enTransaction_) return;
+    // Read before the snapshot is taken (at the first read): a commit in between makes the next yield
+    // end these reads, which costs only the reads taken again.
+    enTeteLu_ = journalAvance_ && LitEnTeteJournal(enTete_);
     lectureOuverte_ = ExecutePrepare(debutLecture_, "BEGIN") == StatutRM::Succes;
 }
 
 void FichierSqlite::TermineLecture() {
     ArreteFlux();
+    enTeteLu_ = false;
     if (!lectureOuverte_) return;
     lectureOuverte_ = false;
     ExecutePrepare(finLecture_, "COMMIT");
+}
+
+void FichierSqlite::FinLecturesCession() {
+    // The same index head as before the reads began: no write was committed since by any connection,
+    // and the snapshot is the file as it stands.
+    EnTeteJournal maintenant;
+    if (lectureOuverte_ && !enTransaction_ && enTeteLu_ && LitEnTeteJournal(maintenant) &&
+        maintenant == enTete_)
+        return;
+    TermineLecture();
+}
+
+// The log's index is SQLite's shared memory, mapped by the connection at its first read: its first
+// region begins with the index's head, which a commit writes last (a copy, then the head itself). Region
+// size and layout are SQLite's file format for that index.
+bool FichierSqlite::LitEnTeteJournal(EnTeteJournal& sortie) const {
+    constexpr int kTailleRegion = 32768;
+    constexpr uint32_t kVersionIndex = 3007000;
+    sqlite3_file* fichier = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &fichier) != SQLITE_OK || !fichier ||
+        !fichier->pMethods || fichier->pMethods->iVersion < 2 || !fichier->pMethods->xShmMap)
+        return false;
+    void volatile* region = nullptr;
+    // Without extending: an index not mapped yet is not made here.
+    if (fichier->pMethods->xShmMap(fichier, 0, kTailleRegion, 0, &region) != SQLITE_OK || !region)
+        return false;
+    if (fichier->pMethods->xShmBarrier) fichier->pMethods->xShmBarrier(fichier);
+    const auto* octets = static_cast<const volatile unsigned char*>(region);
+    for (size_t i = 0; i < sortie.size(); ++i)
+        sortie[i] = octets[i];
+    // An index of another layout than the one read here says nothing: the reads end as before.
+    uint32_t version = 0;
+    std::memcpy(&version, sortie.data(), sizeof version);
+    return version == kVersionIndex;
 }
 
 // A read transaction opens and ends at every turn of the event loop that read the file: its two

@@ -54,6 +54,7 @@ public:
     int16_t TermineTransaction(bool valider) override;
     bool EnTransaction() const override { return enTransaction_; }
     void TermineLecture() override;
+    void FinLecturesCession() override;
 
 private:
     FichierSqlite(sqlite3* db, const std::string& chemin);
@@ -78,11 +79,20 @@ private:
     void ArreteFlux();
     // Steps a read statement to its next whole row or the end: 0, FinDeFichier or a status.
     int16_t Pas(sqlite3_stmt* s, LigneRM& ligne);
+    // The head of the write-ahead log's shared index, which every commit to the file rewrites (its
+    // change counter, last frame and salts): false when the file keeps no such index.
+    using EnTeteJournal = std::array<unsigned char, 48>;
+    bool LitEnTeteJournal(EnTeteJournal& sortie) const;
 
     sqlite3* db_;
     std::string chemin_;
     bool enTransaction_ = false;
     bool lectureOuverte_ = false;
+    // The file is in write-ahead log mode, whose index tells a yield whether anything was committed
+    // since the reads began: the index's head as it stood just before they began, when it was read.
+    bool journalAvance_ = false;
+    bool enTeteLu_ = false;
+    EnTeteJournal enTete_{};
     std::vector<std::array<sqlite3_stmt*, static_cast<size_t>(LectureSql::Nombre_)>> lectures_;
     std::vector<std::array<sqlite3_stmt*, 2>> fluxLectures_; // per key: before, after
 

@@ -156,6 +156,10 @@ QString SchemaServeurRM(const QString& dossierTexte);
 // next write or transaction on that file, a call by another client, or this: called by every yield to
 // the event loop, and before the event loop waits, so that what other programs wrote since is seen.
 void TermineLecturesRM();
+// The same at a yield to the event loop within an operation: a file on this machine whose log shows no
+// write committed since its reads began keeps them (the snapshot is then the file as it stands), so that
+// a walk yielding every few records does not take its locks and seek its place again each time.
+void CedeLecturesRM();
 
 // How many round trips this program's clients have made to catalogue servers (benchmarks and tests).
 uint64_t AllersRetoursServeurRM();

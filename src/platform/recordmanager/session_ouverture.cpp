@@ -147,3 +147,9 @@ void TermineLecturesRM() {
     for (ClientRM::Session* s : SessionsRM())
         s->Cede();
 }
+
+void CedeLecturesRM() {
+    ConnexionServeur::NouvellePause();
+    for (ClientRM::Session* s : SessionsRM())
+        s->CedeLectures();
+}

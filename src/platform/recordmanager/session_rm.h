@@ -66,6 +66,8 @@ struct ClientRM::Session {
     // The program yields: every file's shared read ends, or goes on where its back-end knows nothing
     // was written since (session_transactions.cpp).
     void Cede();
+    // The same at a yield within an operation (CedeLecturesRM).
+    void CedeLectures();
     // This client calls: the other clients' shared reads end, so that each sees what the others wrote.
     void Active();
 

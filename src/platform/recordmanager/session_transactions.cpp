@@ -46,3 +46,8 @@ void ClientRM::Session::Cede() {
     for (auto& [chemin, f] : fichiers)
         f->FinLecturesPartagees();
 }
+
+void ClientRM::Session::CedeLectures() {
+    for (auto& [chemin, f] : fichiers)
+        f->FinLecturesCession();
+}
