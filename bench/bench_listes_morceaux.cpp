@@ -259,12 +259,16 @@ public:
             pret_ = pret_ && Prepare("depuis" + std::to_string(n), TexteLectureDepuis(n, cle, morceaux)) &&
                     Prepare("apres" + std::to_string(n), TexteLectureFlux(true, n, cle, morceaux));
         }
-        // A client that knows where its answer ends asks for it bounded: the values from p1 to before p2.
-        const CleRM& titre = clesMorceaux_[5];
-        const std::string k = ColonneCle(5), rang = titre.doublons ? ColonneRang(5) : "0::int8";
-        pret_ = pret_ && Prepare("prefixe5", "SELECT id, ver, img, " + k + ", " + rang + " FROM " +
-                                                 morceaux.table + " WHERE " + k + " >= $1 AND " + k +
-                                                 " < $2 ORDER BY " + k + (titre.doublons ? ", " + rang : ""));
+        // A client that knows where its answer ends asks for it bounded: the values from p1 to before p2
+        // (the titles that begin with a prefix, the songs of a category).
+        for (int n : {4, 5}) {
+            const CleRM& cle = clesMorceaux_[static_cast<size_t>(n)];
+            const std::string k = ColonneCle(n), rang = cle.doublons ? ColonneRang(n) : "0::int8";
+            pret_ = pret_ && Prepare("prefixe" + std::to_string(n),
+                                     "SELECT id, ver, img, " + k + ", " + rang + " FROM " + morceaux.table +
+                                         " WHERE " + k + " >= $1 AND " + k + " < $2 ORDER BY " + k +
+                                         (cle.doublons ? ", " + rang : ""));
+        }
         return pret_;
     }
     ~BrutServeur() { PQfinish(conn_); }
@@ -297,14 +301,15 @@ public:
 
     // The records of the title key whose value begins with `prefixe`, by one bounded statement; with
     // `sons`, their sound records by one more, as the rows show their durations.
-    int Prefixe(const std::string& prefixe, bool sons = false) {
+    int Prefixe(const std::string& prefixe, bool sons = false, int n = 5, int* trouves = nullptr) {
         std::string apres = prefixe;
         while (!apres.empty() && static_cast<unsigned char>(apres.back()) == 0xFF)
             apres.pop_back();
         if (!apres.empty()) apres.back() = static_cast<char>(apres.back() + 1);
-        PGresult* r = Execute("prefixe5", {prefixe, apres});
+        PGresult* r = Execute("prefixe" + std::to_string(n), {prefixe, apres});
         const int lignes = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0;
-        if (sons && lignes > 0) Sons(r, lignes);
+        const int avecSon = sons && lignes > 0 ? Sons(r, lignes) : 0;
+        if (trouves) *trouves = avecSon;
         PQclear(r);
         return lignes;
     }
@@ -528,13 +533,10 @@ void ListageCategorie() {
     std::function<void()> avecSons;
     if (brutServeur) {
         const std::string c = categorie.toStdString();
-        requete = Mediane([&] { brutes = brutServeur->Marche(4, c, c, [](const PGresult*, int) {}); });
-        // The sound records of each batch's songs by one query, as the record manager reads them ahead.
-        avecSons = [&, c] {
-            sons = 0;
-            brutServeur->Marche(4, c, c,
-                                [&](const PGresult* lot, int n) { sons += brutServeur->Sons(lot, n); });
-        };
+        // The category's songs by one statement bounded by its code, then their sound records by one
+        // more, as the record manager reads them ahead.
+        requete = Mediane([&] { brutes = brutServeur->Prefixe(c, false, 4); });
+        avecSons = [&, c] { brutes = brutServeur->Prefixe(c, true, 4, &sons); };
     } else {
         sqlite3_stmt* s = brut.morceaux->Prepare("SELECT img, k4 FROM rec WHERE k4 >= ?1 ORDER BY k4, d4");
         sqlite3_stmt* son = brut.sons->Prepare("SELECT img FROM rec WHERE k0 = ?1");

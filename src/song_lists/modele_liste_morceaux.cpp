@@ -1,7 +1,10 @@
 #include "song_lists/modele_liste_morceaux.h"
 
+#include "foundation/cession.h"
+
 #include <QColor>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -61,7 +64,14 @@ void ModeleListeMorceaux::Annonce() {
 
 void ModeleListeMorceaux::Vide() {
     beginResetModel();
-    lignes_.clear();
+    // The rows of the last fill are freed once the program is idle, not while the next fill is waited
+    // for: ten thousand rows are a hundred thousand texts.
+    if (!lignes_.empty()) {
+        auto anciennes = std::make_shared<std::vector<Ligne>>(std::move(lignes_));
+        lignes_ = std::vector<Ligne>();
+        lignes_.reserve(anciennes->size());
+        AuRepos([anciennes] { anciennes->clear(); });
+    }
     ordre_.clear();
     enAttente_ = 0;
     annoncees_ = 0;

@@ -6,6 +6,7 @@
 #include "fichier_essai.h"
 #include "support/serveur_pg.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -205,6 +206,46 @@ TEST_F(LonguesMarchesSurServeur, ABatchIsAskedForAheadOnlyInALongWalkAndNotPastI
     EXPECT_EQ(libre, borne + 1);
     // A short walk asks for nothing ahead: the first record, 16 and 64 rows, the next call.
     EXPECT_EQ(AllersRetours(60), 4u);
+}
+
+// A listing made again: the same block walks from a value up to the end it announces. Once it has
+// walked there, its next walk from the value reads its records in one batch of the size it needed, and
+// meets every record of the range as the file now stands, however many more there are.
+TEST_F(LonguesMarchesSurServeur, AWalkMadeAgainFromAValueReadsItsRangeInTheBatchItsLastWalkNeeded) {
+    const std::string debut = CodeMarche(2 * 100), fin = CodeMarche(2 * 199);
+    const auto marche = [&](std::vector<std::string>& codes) {
+        codes.clear();
+        EXPECT_EQ(client.AnnonceJusqua(g.bloc, 0, fin), 0);
+        // Another studio's change ended the reads: nothing the last walk read answers this one.
+        TermineLecturesRM();
+        const uint64_t avant = AllersRetoursServeurRM();
+        std::string cle = debut;
+        cle.resize(6, ' ');
+        for (int16_t s = g.Op(OperationRM::LectureSuperieureOuEgale, 0, cle); s == 0;
+             s = g.Op(OperationRM::LectureSuivante)) {
+            if (CodeDe(g.donnees) > fin) break;
+            codes.push_back(CodeDe(g.donnees));
+        }
+        return AllersRetoursServeurRM() - avant;
+    };
+    std::vector<std::string> attendus;
+    for (int i = 100; i < 200; ++i)
+        attendus.push_back(CodeMarche(2 * i));
+    std::vector<std::string> premiere, seconde, troisieme;
+    const uint64_t allersPremiere = marche(premiere);
+    const uint64_t allersSeconde = marche(seconde);
+    EXPECT_EQ(premiere, attendus);
+    EXPECT_EQ(seconde, attendus);
+    EXPECT_EQ(allersSeconde, 1u);
+    EXPECT_GT(allersPremiere, allersSeconde);
+    // Thirty records slipped into the range: more than the batch holds, the walk reads on past it.
+    for (int i = 150; i < 180; ++i)
+        ASSERT_EQ(f.Insere(Enreg(CodeMarche(2 * i + 1), "g", "n", "K", "v1")), 0);
+    for (int i = 150; i < 180; ++i)
+        attendus.push_back(CodeMarche(2 * i + 1));
+    std::sort(attendus.begin(), attendus.end());
+    marche(troisieme);
+    EXPECT_EQ(troisieme, attendus);
 }
 
 } // namespace

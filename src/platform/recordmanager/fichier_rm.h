@@ -47,8 +47,10 @@ public:
     int32_t LongueurEnregistrement() const { return description_.longueurEnregistrement; }
 
     // The first record of a read along key `cle` (`valeur` its sorted search value, unused by first and
-    // last): 0 with the row, FinDeFichier when there is none, or the status of the failure.
-    virtual int16_t Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) = 0;
+    // last) for the cursor `curseur`: 0 with the row, FinDeFichier when there is none, or the status of
+    // the failure.
+    virtual int16_t Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne,
+                            uint64_t curseur) = 0;
     // The record of an id, its place taken on key `cle`; FinDeFichier when there is none.
     virtual int16_t ParPosition(int64_t id, int cle, LigneRM& ligne) = 0;
     // The next (or previous) record along the place's key, strictly after (before) the place;

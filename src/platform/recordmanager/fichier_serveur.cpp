@@ -295,11 +295,15 @@ int16_t FichierServeur::LitPlage(int cle, const std::string& valeur) {
     return StatutRM::Succes;
 }
 
-int16_t FichierServeur::Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) {
+int16_t FichierServeur::Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne,
+                                uint64_t curseur) {
     connexion_.EnvoieDifferees();
     if (lecture == LectureSql::Egale)
         if (const int16_t s = DansAnnonces(cle, valeur, ligne); s >= 0) return s;
     if (MontePlage(lecture)) {
+        // A walk made again reads its batch at once: a range read ahead would answer only its first row.
+        if (lecture == LectureSql::SuperieureOuEgale)
+            if (const int16_t s = DebutMarche(curseur, cle, valeur, ligne); s >= 0) return s;
         if (const int16_t s = DansPlages(lecture, cle, valeur, ligne); s >= 0) return s;
         // A search at or past a value reads a batch, for the searches of its neighbours that follow.
         if (lecture != LectureSql::Egale) {
@@ -329,6 +333,58 @@ int16_t FichierServeur::ParPosition(int64_t id, int cle, LigneRM& ligne) {
         return s;
     if (PQntuples(r.get()) == 0) return StatutRM::FinDeFichier;
     return Prend(r, 0, ligne);
+}
+
+int16_t FichierServeur::DebutMarche(uint64_t curseur, int cle, const std::string& valeur, LigneRM& ligne) {
+    if (!curseur || enTransaction_) return -1;
+    const bool annoncee = std::any_of(bornes_.begin(), bornes_.end(),
+                                      [&](const Borne& b) { return b.curseur == curseur && b.cle == cle; });
+    // How far the cursor's walk went up this key: its batch still held, or the one remembered since the
+    // reads ended.
+    int64_t repondues = -1;
+    if (const Lot* lot = LotDe(curseur); lot && lot->cle == cle && lot->suivant) {
+        repondues = lot->repondues;
+    } else {
+        for (const Reprise& r : reprises_)
+            if (r.curseur == curseur && r.cle == cle && r.suivant) repondues = r.repondues;
+    }
+    if (!annoncee || repondues < 0) return -1;
+    const int64_t taille = std::clamp(repondues + 1, kPremierLot, kLotMax);
+    const size_t n = static_cast<size_t>(cle);
+    if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
+    if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
+    ParametresPg p;
+    p.Octets(valeur);
+    p.Entier(taille);
+    ResultatPg r;
+    NoteLecture();
+    if (const int16_t s = connexion_.Execute(textesPlages_[n], p, r, false, false)) return s;
+    if (PQnfields(r.get()) != 5) return StatutRM::ErreurEntreeSortie;
+    Lot& lot = NouveauLot(curseur);
+    lot.cle = cle;
+    lot.suivant = true;
+    lot.rangees = std::move(r);
+    lot.courant = 0;
+    lot.taille = taille;
+    lot.remis = 0;
+    lot.repondues = 1;
+    if (PQntuples(lot.rangees.get()) == 0) return StatutRM::FinDeFichier;
+    return Prend(lot.rangees, 0, ligne);
+}
+
+FichierServeur::Lot& FichierServeur::NouveauLot(uint64_t curseur) {
+    Lot* lot = LotDe(curseur);
+    if (!lot) {
+        // A few walks at once keep their batches; past that the oldest goes.
+        if (lots_.size() >= 8) {
+            Lache(lots_.front());
+            lots_.erase(lots_.begin());
+        }
+        lot = &lots_.emplace_back();
+    }
+    Lache(*lot);
+    lot->curseur = curseur;
+    return *lot;
 }
 
 FichierServeur::Lot* FichierServeur::LotDe(uint64_t curseur) {
@@ -376,16 +432,7 @@ int16_t FichierServeur::Voisin(const PlaceRM& depuis, bool suivant, LigneRM& lig
         NoteLecture();
         if (const int16_t s = connexion_.Execute(TexteLot(depuis.cle, suivant), p, r, false, false)) return s;
     }
-    if (!lot) {
-        // A few walks at once keep their batches; past that the oldest goes.
-        if (lots_.size() >= 8) {
-            Lache(lots_.front());
-            lots_.erase(lots_.begin());
-        }
-        lot = &lots_.emplace_back();
-    }
-    Lache(*lot);
-    lot->curseur = depuis.curseur;
+    lot = &NouveauLot(depuis.curseur);
     lot->cle = depuis.cle;
     lot->suivant = suivant;
     lot->rangees = std::move(r);

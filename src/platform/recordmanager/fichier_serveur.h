@@ -29,7 +29,8 @@ public:
     static int16_t Ouvre(ConnexionServeur& connexion, const LieuServeur& lieu, const QString& nom,
                          std::unique_ptr<FichierServeur>& sortie);
 
-    int16_t Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) override;
+    int16_t Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne,
+                    uint64_t curseur) override;
     int16_t ParPosition(int64_t id, int cle, LigneRM& ligne) override;
     int16_t Voisin(const PlaceRM& depuis, bool suivant, LigneRM& ligne) override;
     int16_t Insere(const uint8_t* image, const std::vector<std::string>& valeurs,
@@ -71,6 +72,12 @@ private:
         uint64_t devance = 0;  // the connection's ticket for the next batch, asked for ahead
     };
     Lot* LotDe(uint64_t curseur);
+    // The cursor's batch, emptied (a new one when it has none).
+    Lot& NouveauLot(uint64_t curseur);
+    // A search at or past a value that starts a walk this cursor made before and whose end it announced:
+    // the walk's first batch is read from there, of the size the last walk answered, so that its get
+    // next and its read-ahead go on in it. -1 when it is not such a walk.
+    int16_t DebutMarche(uint64_t curseur, int cle, const std::string& valeur, LigneRM& ligne);
     // A long walk asks for its next batch as it starts answering from this one, so that the server
     // reads it and its rows travel while the program handles these.
     void Devance(Lot& lot);

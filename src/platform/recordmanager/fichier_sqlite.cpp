@@ -243,7 +243,8 @@ int16_t FichierSqlite::Pas(sqlite3_stmt* s, LigneRM& ligne) {
     return StatutRM::Succes;
 }
 
-int16_t FichierSqlite::Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) {
+int16_t FichierSqlite::Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne,
+                               uint64_t /*curseur*/) {
     ArreteFlux();
     OuvreLecture();
     int16_t statut = StatutRM::Succes;

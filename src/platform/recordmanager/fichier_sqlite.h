@@ -42,7 +42,8 @@ public:
                          std::unique_ptr<FichierSqlite>& sortie);
     ~FichierSqlite() override;
 
-    int16_t Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) override;
+    int16_t Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne,
+                    uint64_t curseur) override;
     int16_t ParPosition(int64_t id, int cle, LigneRM& ligne) override;
     int16_t Voisin(const PlaceRM& depuis, bool suivant, LigneRM& ligne) override;
     int16_t Insere(const uint8_t* image, const std::vector<std::string>& valeurs,

@@ -53,7 +53,7 @@ int16_t ClientRM::Session::Lit(Curseur& c, ArgumentsRM& a, LectureSql lecture, i
     std::string cherche;
     if (lecture != LectureSql::Premiere && lecture != LectureSql::Derniere)
         ValeurCherchee(c.fichier->Cles()[static_cast<size_t>(a.numeroCle)], a.cle, a.longueurCle, cherche);
-    const int16_t statut = c.fichier->Cherche(lecture, a.numeroCle, cherche, ligne);
+    const int16_t statut = c.fichier->Cherche(lecture, a.numeroCle, cherche, ligne, c.controle);
     if (statut == StatutRM::FinDeFichier) return siAucun;
     if (statut != StatutRM::Succes) return statut;
     // A walk that would start on a damaged record starts at the next whole one in its direction; the
