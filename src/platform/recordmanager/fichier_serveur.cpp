@@ -279,17 +279,21 @@ void FichierServeur::GardePlage(int cle, const std::string& bas, bool jusquAuBou
     plage.rangees = std::move(rangees);
 }
 
-int16_t FichierServeur::LitPlage(int cle, const std::string& valeur) {
+int16_t FichierServeur::LitDepuis(int cle, const std::string& valeur, int64_t lignes, ResultatPg& r) {
     const size_t n = static_cast<size_t>(cle);
     if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
     if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
     ParametresPg p;
     p.Octets(valeur);
-    p.Entier(kPremierLot);
-    ResultatPg r;
+    p.Entier(lignes);
     NoteLecture();
     if (const int16_t s = connexion_.Execute(textesPlages_[n], p, r, false, false)) return s;
-    if (PQnfields(r.get()) != 5) return StatutRM::ErreurEntreeSortie;
+    return PQnfields(r.get()) == 5 ? StatutRM::Succes : StatutRM::ErreurEntreeSortie;
+}
+
+int16_t FichierServeur::LitPlage(int cle, const std::string& valeur) {
+    ResultatPg r;
+    if (const int16_t s = LitDepuis(cle, valeur, kPremierLot, r)) return s;
     const bool jusquAuBout = PQntuples(r.get()) < kPremierLot;
     GardePlage(cle, valeur, jusquAuBout, std::move(r));
     return StatutRM::Succes;
@@ -350,16 +354,8 @@ int16_t FichierServeur::DebutMarche(uint64_t curseur, int cle, const std::string
     }
     if (!annoncee || repondues < 0) return -1;
     const int64_t taille = std::clamp(repondues + 1, kPremierLot, kLotMax);
-    const size_t n = static_cast<size_t>(cle);
-    if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
-    if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
-    ParametresPg p;
-    p.Octets(valeur);
-    p.Entier(taille);
     ResultatPg r;
-    NoteLecture();
-    if (const int16_t s = connexion_.Execute(textesPlages_[n], p, r, false, false)) return s;
-    if (PQnfields(r.get()) != 5) return StatutRM::ErreurEntreeSortie;
+    if (const int16_t s = LitDepuis(cle, valeur, taille, r)) return s;
     Lot& lot = NouveauLot(curseur);
     lot.cle = cle;
     lot.suivant = true;

@@ -109,6 +109,8 @@ private:
     // 0 with the row, FinDeFichier when the answer is known to be none, -1 when no range knows it.
     int16_t DansPlages(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) const;
     int16_t LitPlage(int cle, const std::string& valeur);
+    // Up to `lignes` rows up the key from the value on, as a search at or past it reads them.
+    int16_t LitDepuis(int cle, const std::string& valeur, int64_t lignes, ResultatPg& r);
     void GardePlage(int cle, const std::string& bas, bool jusquAuBout, ResultatPg rangees);
 
     // Rows read for values announced by get equal (AnnonceEgales), in key order with every duplicate: a
