@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -183,8 +184,15 @@ void Reconstruit(const QString& natifSon, const QString& natifCache, int32_t dur
         throw ErreurVB(NumErreur::PermissionRefusee, faute);
     }
     cache.close();
-    // Written private by QFile's rules here, it lands readable as any other file of the folder.
-    if (profile::PlaceFinishedFile(temporaire, natifCache, profile::FinishedSync::No) != 0) {
+    // Made as any new file of the folder is (0666 less the umask): where no cache stands yet, it takes
+    // the cache's place as it is; a cache replaced passes its own mode on to it.
+    const QByteArray cible = QFile::encodeName(natifCache);
+    struct stat ancien {};
+    const bool nouveau = ::lstat(cible.constData(), &ancien) != 0 && errno == ENOENT;
+    const bool place = nouveau
+                           ? ::rename(QFile::encodeName(temporaire).constData(), cible.constData()) == 0
+                           : profile::PlaceFinishedFile(temporaire, natifCache, profile::FinishedSync::No) == 0;
+    if (!place) {
         QFile::remove(temporaire);
         throw ErreurVB(NumErreur::PermissionRefusee, QStringLiteral("cache not put in place"));
     }
