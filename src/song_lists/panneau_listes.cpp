@@ -9,6 +9,7 @@
 #include "song_lists/liste_morceaux_frm_main.h"
 #include "song_lists/navigateur_fichiers.h"
 #include "song_lists/recherche_titre.h"
+#include "song_lists/remplissage.h"
 #include "station/etat_fenetre_principale.h"
 #include "wall/colonne_gauche.h"
 #include "wall/widgets_colonne.h"
@@ -61,7 +62,7 @@ PanneauListes::PanneauListes(QWidget* colonne) : QObject(colonne) {
     DirListe->setObjectName(QStringLiteral("DirListe"));
     DirListe->hide();
     for (size_t i = 0; i < ListViewMorceaux.size(); ++i) {
-        ListViewMorceaux[i] = new QTreeView(colonne);
+        ListViewMorceaux[i] = new Listes::VueListeMorceaux(colonne);
         ListViewMorceaux[i]->setObjectName(QStringLiteral("ListViewMorceaux_%1").arg(i));
     }
     ListViewMorceaux[1]->hide();

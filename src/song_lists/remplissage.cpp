@@ -55,17 +55,34 @@ void OublieRemplissages() {
     Etat() = EtatRemplissage{};
 }
 
+void VueListeMorceaux::doItemsLayout() {
+    if (gele_ > 0) {
+        enAttente_ = true;
+        return;
+    }
+    QTreeView::doItemsLayout();
+}
+
+void VueListeMorceaux::Gele(bool gele) {
+    gele_ += gele ? 1 : -1;
+    if (gele_ == 0 && std::exchange(enAttente_, false)) scheduleDelayedItemsLayout();
+}
+
 VerrouDessin::VerrouDessin(QWidget* liste, ModeleListeMorceaux* modele) : liste_(liste), modele_(modele) {
     if (liste_) {
         avant_ = liste_->updatesEnabled();
         liste_->setUpdatesEnabled(false);
+        if (auto* vue = dynamic_cast<VueListeMorceaux*>(liste_.data())) vue->Gele(true);
     }
     if (modele_) modele_->DebutLot();
 }
 
 VerrouDessin::~VerrouDessin() {
     if (modele_) modele_->FinLot();
-    if (liste_) liste_->setUpdatesEnabled(avant_);
+    if (liste_) {
+        if (auto* vue = dynamic_cast<VueListeMorceaux*>(liste_.data())) vue->Gele(false);
+        liste_->setUpdatesEnabled(avant_);
+    }
 }
 
 } // namespace Listes

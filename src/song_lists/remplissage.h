@@ -8,10 +8,25 @@
 #include "song_lists/modele_liste_morceaux.h"
 
 #include <QPointer>
+#include <QTreeView>
 #include <QWidget>
 #include <functional>
 
 namespace Listes {
+
+// The view of a song list. While a fill holds its drawing off, the list shows none of the rows being
+// added (they are shown at once at its end): the view's layout of its emptied rows, which would run at
+// the fill's first yield, waits for the end, where the rows' own layout comes.
+class VueListeMorceaux : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+    void doItemsLayout() override;
+    void Gele(bool gele);
+
+private:
+    int gele_ = 0;
+    bool enAttente_ = false;
+};
 
 // Runs the fill now, or once the running one has stopped.
 void DemandeRemplissage(std::function<void()> remplissage);
