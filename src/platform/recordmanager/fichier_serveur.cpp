@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -559,18 +560,9 @@ int16_t FichierServeur::DansAnnonces(int cle, const std::string& valeur, LigneRM
     for (const Annonce& a : annonces_) {
         if (!a.rangees || a.cle != cle || !std::binary_search(a.valeurs.begin(), a.valeurs.end(), valeur))
             continue;
-        // The first of the value's duplicates, the rows being in key order.
-        const PGresult* r = a.rangees.get();
-        int bas = 0, haut = PQntuples(r);
-        while (bas < haut) {
-            const int milieu = bas + (haut - bas) / 2;
-            if (Compare(r, milieu, 3, valeur) < 0)
-                bas = milieu + 1;
-            else
-                haut = milieu;
-        }
-        if (bas == PQntuples(r) || Compare(r, bas, 3, valeur) != 0) return StatutRM::FinDeFichier;
-        return Prend(a.rangees, bas, ligne);
+        const auto premiere = a.premieres.find(valeur);
+        if (premiere == a.premieres.end()) return StatutRM::FinDeFichier;
+        return Prend(a.rangees, premiere->second, ligne);
     }
     return -1;
 }
@@ -584,7 +576,8 @@ int16_t FichierServeur::AnnonceEgales(int cle, const std::vector<std::string>& v
     OublieSiChange();
     // The values no row read since the reads began answers yet, in the caller's order, a batch's worth.
     std::vector<std::string> nouvelles;
-    std::set<std::string> vues;
+    std::unordered_set<std::string_view> vues;
+    vues.reserve(valeurs.size());
     for (const std::string& v : valeurs) {
         if (static_cast<int64_t>(nouvelles.size()) >= kLotMax) break;
         if (!Annoncee(cle, v) && vues.insert(v).second) nouvelles.push_back(v);
@@ -598,11 +591,19 @@ int16_t FichierServeur::AnnonceEgales(int cle, const std::vector<std::string>& v
     if (annonces_.size() >= 8) annonces_.erase(annonces_.begin());
     const uint64_t numero = ++annoncesFaites_;
     NoteLecture();
-    annonces_.push_back({cle, nouvelles, {}, numero});
+    annonces_.push_back({cle, nouvelles, {}, numero, {}});
     connexion_.Differe(this, textesAnnonces_[n], {TableauOctetsPg(nouvelles)}, [this, numero](ResultatPg r) {
         if (PQnfields(r.get()) != 5) return;
-        for (Annonce& a : annonces_)
-            if (a.numero == numero) a.rangees = std::move(r);
+        for (Annonce& a : annonces_) {
+            if (a.numero != numero) continue;
+            // The rows are in key order: the first row of a value is the first of its duplicates.
+            const int n = PQntuples(r.get());
+            a.premieres.reserve(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                a.premieres.try_emplace(
+                    std::string(PQgetvalue(r.get(), i, 3), static_cast<size_t>(PQgetlength(r.get(), i, 3))), i);
+            a.rangees = std::move(r);
+        }
     });
     return StatutRM::Succes;
 }

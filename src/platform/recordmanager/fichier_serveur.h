@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The version of the tables' layout this program reads (rm_file.layout).
@@ -120,6 +121,8 @@ private:
         std::vector<std::string> valeurs; // sorted
         ResultatPg rangees;               // none until the connection's next statement reads them
         uint64_t numero = 0;
+        // Each value found, to the first of its rows: a listing's row finds its record in one step.
+        std::unordered_map<std::string, int> premieres;
     };
     bool Annoncee(int cle, const std::string& valeur) const;
     // 0 with the row, FinDeFichier when the value was announced and has no record, -1 when not announced.
