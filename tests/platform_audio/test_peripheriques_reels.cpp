@@ -27,7 +27,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
-#include <thread>
+#include <unistd.h>
 
 using namespace audioengine;
 
@@ -547,8 +547,9 @@ TEST_F(PeripheriquesJackAsynchroneTest, TheServersXrunsAreSaidApartFromTheProgra
     struct Lent {
         jack_client_t* client = nullptr;
         std::atomic<bool> retenu{true};
-        std::atomic<int> dedans{0};
+        int libere[2] = {-1, -1}; // the test writes a byte when it has seen the server's xrun
     } lent;
+    ASSERT_EQ(::pipe(lent.libere), 0);
     jack_status_t statut{};
     lent.client = jack_client_open("zq3lent", JackNoStartServer, &statut);
     ASSERT_NE(lent.client, nullptr);
@@ -556,23 +557,22 @@ TEST_F(PeripheriquesJackAsynchroneTest, TheServersXrunsAreSaidApartFromTheProgra
         lent.client,
         [](jack_nframes_t, void* l) {
             // The fault itself: a client held in its period until the test has seen the server's
-            // xrun, so that the server's cycle is late whatever the machine's speed. Held by looking
-            // again and again rather than by a blocking wait: the library cancels a thread it stops, and
-            // a cancellation that unwinds through a call that cannot throw ends the whole program.
+            // xrun, so that the server's cycle is late whatever the machine's speed. Held in a read of a
+            // pipe, which a cancellation may end: the library cancels the thread of a client it closes,
+            // and a cancellation unwinding through a call that cannot throw would end the whole program.
             auto* lent = static_cast<Lent*>(l);
-            ++lent->dedans;
-            while (lent->retenu.load())
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            --lent->dedans;
+            char octet = 0;
+            if (lent->retenu.load()) (void)::read(lent->libere[0], &octet, 1);
             return 0;
         },
         &lent);
     ASSERT_EQ(jack_activate(lent.client), 0);
     const bool vus = AttendFil([&] { return jack->serverXruns() > 0; });
     lent.retenu = false;
-    // Closed once no period of it is held any more.
-    EXPECT_TRUE(AttendFil([&] { return lent.dedans.load() == 0; }));
+    (void)::write(lent.libere[1], "x", 1);
     jack_client_close(lent.client);
+    ::close(lent.libere[0]);
+    ::close(lent.libere[1]);
     ASSERT_TRUE(vus) << "no xrun came from the server";
     engine->reportUnderruns();
     const QStringList serveurDit =
