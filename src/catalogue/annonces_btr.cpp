@@ -40,9 +40,14 @@ void AnnonceJusquaBTr(QByteArray* bloc, int16_t noCle, const QByteArray& borne) 
         AnnonceJusquaRM(bloc->data(), noCle, borne.toStdString());
 }
 
-std::vector<std::string> LuesDAvanceBTr(QByteArray* bloc) {
+void AnnonceDebutBTr(QByteArray* bloc, int16_t noCle, const QByteArray& debut) {
+    if (bloc && bloc->size() == TailleBlocPosition && RecordManagerDuProgramme())
+        AnnonceDebutRM(bloc->data(), noCle, debut.toStdString());
+}
+
+std::vector<std::string> LuesDAvanceBTr(QByteArray* bloc, size_t debut, size_t longueur) {
     std::vector<std::string> images;
     if (bloc && bloc->size() == TailleBlocPosition && RecordManagerDuProgramme())
-        LuesDAvanceRM(bloc->data(), images);
+        LuesDAvanceRM(bloc->data(), images, debut, longueur);
     return images;
 }

@@ -21,9 +21,16 @@ void AnnonceDepuisBTr(int16_t base, int16_t fichier, int32_t station, int16_t no
                       int32_t lignes = 0);
 
 // The records that the walk of this block (a walk's own, BlocParcoursBTr) has read ahead and will most
-// likely answer next, each handed out once; none on SQLite.
-std::vector<std::string> LuesDAvanceBTr(QByteArray* bloc);
+// likely answer next, each handed out once; none on SQLite. With `debut` and `longueur`, each record's
+// bytes from `debut` on, that many of them.
+std::vector<std::string> LuesDAvanceBTr(QByteArray* bloc, size_t debut = 0,
+                                        size_t longueur = std::string::npos);
 
 // The walk of this block (a walk's own) along key `noCle` ends at the first key above `borne` (the code
 // page's bytes; empty: the file's end).
 void AnnonceJusquaBTr(QByteArray* bloc, int16_t noCle, const QByteArray& borne);
+
+// The walk of this block (a walk's own) will begin by a get greater or equal on key `noCle` from `debut`
+// (the code page's bytes) once the caller has done other work: on a catalogue server its first batch is
+// asked for now, when the block made that walk before.
+void AnnonceDebutBTr(QByteArray* bloc, int16_t noCle, const QByteArray& debut);

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <optional>
 
 namespace Listes {
 
@@ -48,10 +49,21 @@ bool ListeParcours(ParcoursCle& parcours, const QString& debut, const QByteArray
     return true;
 }
 
-// The songs with that code on a key of duplicates (a category or a first artist).
-bool ListeParCle(int16_t noCle, const QString& code, const QString& appelant) {
-    const QString cle = Cadrer(code, QStringLiteral(" "), 5);
-    ParcoursCle parcours(FichierMorceaux, noCle, appelant);
+// The key a mode lists by (a category, a first artist), -1 when the mode lists otherwise.
+int16_t CleDuMode(int mode) {
+    if (mode >= 1 && mode <= 5) return CleCategorie;
+    if (mode == 6) return ClePremierArtiste;
+    return -1;
+}
+
+// The start key of the walk of the item's code.
+QString CleDuCode(const QString& code) {
+    return Cadrer(code, QStringLiteral(" "), 5);
+}
+
+// The songs with that code on the walk's key of duplicates (a category or a first artist).
+bool ListeParCle(ParcoursCle& parcours, const QString& code) {
+    const QString cle = CleDuCode(code);
     return ListeParcours(parcours, cle, VersCp1252(cle));
 }
 
@@ -80,9 +92,21 @@ void Listage() {
     PanneauListes* f = PanneauDesListes();
     ListeMorceaux* liste = ListViewMorceaux(0);
     if (!f || !liste) return;
+    // The walk that the chosen item will most likely make, told before the list is emptied and the
+    // hourglass shown: on a catalogue server its first batch is read meanwhile.
+    const ControleCombo& combo = f->ComboNature;
+    std::optional<ParcoursCle> parcours;
+    if (const QTreeWidgetItem* choisi = ItemChoisi(*f); choisi && combo.ListIndex() >= 0) {
+        const int16_t noCle = CleDuMode(combo.ItemData(combo.ListIndex()));
+        const QString code = choisi->text(1);
+        if (noCle >= 0 && !TrimBlancs(code).isEmpty()) {
+            parcours.emplace(FichierMorceaux, noCle, p.Nom());
+            const QString cle = CleDuCode(code);
+            parcours->Annonce(cle, VersCp1252(cle));
+        }
+    }
     VerrouDessin verrou(liste->Vue(), &liste->Modele());
     p.Etape(10, [] { ListeMorceauxClear(); });
-    const ControleCombo& combo = f->ComboNature;
     if (combo.ListIndex() < 0) return;
     const Sablier sablier(f->Fenetre());
     if (RemplissageInterrompu()) return;
@@ -93,11 +117,12 @@ void Listage() {
     if (!TrimBlancs(code).isEmpty())
         p.Etape(30, [&] {
             const int mode = combo.ItemData(combo.ListIndex());
-            if (mode >= 1 && mode <= 5)
-                complet = ListeParCle(CleCategorie, code, p.Nom());
-            else if (mode == 6)
-                complet = ListeParCle(ClePremierArtiste, code, p.Nom());
-            else if (mode == ModeListesRechercheSource)
+            if (const int16_t noCle = CleDuMode(mode); noCle >= 0) {
+                // The item or the mode may have changed while the hourglass yielded.
+                if (!parcours || parcours->NoCle() != noCle)
+                    parcours.emplace(FichierMorceaux, noCle, p.Nom());
+                complet = ListeParCle(*parcours, code);
+            } else if (mode == ModeListesRechercheSource)
                 ListesRecherche::TransfereListeRecherche(Cadrer(code, QStringLiteral(" "), 5));
             else if (mode >= 8 && mode <= 10)
                 complet = ListeParDates(mode, code, p.Nom());

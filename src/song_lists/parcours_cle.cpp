@@ -19,13 +19,17 @@ int32_t Station() {
 
 void AnnonceSonsLusDAvance(ParcoursCle& parcours, const std::function<bool(const std::string&)>& garde) {
     constexpr int16_t FichierSons = 26;
-    std::vector<std::string> codes = parcours.LuesDAvance();
-    if (codes.empty()) return;
-    std::erase_if(codes, [&](const std::string& image) { return garde && !garde(image); });
-    // The sound record's key is the song's code, the record's first bytes.
+    // The sound record's key is the song's code, the record's first bytes: without a test of the whole
+    // record, only those are taken.
     const ChampTexte code = EnregMorceau::CodeMorceau;
-    for (std::string& c : codes)
-        c = c.substr(static_cast<size_t>(code.position - 1), static_cast<size_t>(code.largeur));
+    const auto debut = static_cast<size_t>(code.position - 1), largeur = static_cast<size_t>(code.largeur);
+    std::vector<std::string> codes = garde ? parcours.LuesDAvance() : parcours.LuesDAvance(debut, largeur);
+    if (codes.empty()) return;
+    if (garde) {
+        std::erase_if(codes, [&](const std::string& image) { return !garde(image); });
+        for (std::string& c : codes)
+            c = c.substr(debut, largeur);
+    }
     AnnonceEgalesBTr(BaseCourante, FichierSons, Station(), 0, codes);
 }
 
@@ -35,6 +39,11 @@ ParcoursCle::ParcoursCle(int16_t fichier, int16_t noCle, QString appelant)
 
 QString ParcoursCle::Cle() const {
     return DepuisCp1252(cle_);
+}
+
+void ParcoursCle::Annonce(const QString& debut, const QByteArray& borne, const QByteArray& finAnnoncee) {
+    AnnonceJusquaBTr(bloc_.Bloc(), noCle_, finAnnoncee.isEmpty() ? borne : finAnnoncee);
+    AnnonceDebutBTr(bloc_.Bloc(), noCle_, VersCp1252(debut));
 }
 
 bool ParcoursCle::Debut(const QString& debut, const QByteArray& borne, const QByteArray& finAnnoncee) {

@@ -33,6 +33,10 @@ public:
     // its own (the title key's prefix, without regard to case): where it will have ended at the latest,
     // a key buffer's start as the record manager's hint takes it (AnnonceJusqua); when empty, the bound.
     bool Debut(const QString& debut, const QByteArray& borne, const QByteArray& finAnnoncee = {});
+    // Debut's arguments told before it, while the caller has other work to do first: a hint, after which
+    // Debut reads as it would have (on a catalogue server its first batch may be on its way already).
+    void Annonce(const QString& debut, const QByteArray& borne, const QByteArray& finAnnoncee = {});
+    int16_t NoCle() const { return noCle_; }
     // Reads the next record; true when one within the bound is in the record buffer.
     bool Suivant();
 
@@ -42,8 +46,11 @@ public:
     // The last read ended on a failure other than the end of the file.
     bool EnEchec() const { return echec_; }
     // The records the walk has read ahead and will most likely read next, each handed out once: the record
-    // manager's hint (annonces_btr.h), empty on SQLite.
-    std::vector<std::string> LuesDAvance() { return LuesDAvanceBTr(bloc_.Bloc()); }
+    // manager's hint (annonces_btr.h), empty on SQLite; each whole, or its bytes from `debut` on, that
+    // many of them.
+    std::vector<std::string> LuesDAvance(size_t debut = 0, size_t longueur = std::string::npos) {
+        return LuesDAvanceBTr(bloc_.Bloc(), debut, longueur);
+    }
 
 private:
     bool Lit(int16_t operation);

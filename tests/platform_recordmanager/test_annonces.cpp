@@ -162,17 +162,41 @@ TEST_P(FinDesAnnonces, AnotherProgramsWriteIsSeenOnceTheReadsAHintBelongsToEnd) 
 TEST_P(AnnoncesSurMoteur, TheRowsAWalkReadAheadAreHandedOutOnceInItsOrder) {
     ASSERT_EQ(f.Op(OperationRM::LecturePremier, 0), 0);
     ASSERT_EQ(f.Op(OperationRM::LectureSuivante, 0), 0);
-    std::vector<std::string> images;
+    // The same walk through a second block, handing out only a part of each record: from byte 6, two.
+    Poignee g(client);
+    ASSERT_EQ(g.Ouvre(chemin), 0);
+    ASSERT_EQ(g.Op(OperationRM::LecturePremier, 0), 0);
+    ASSERT_EQ(g.Op(OperationRM::LectureSuivante, 0), 0);
+    std::vector<std::string> images, parties, fins;
     client.LuesDAvance(f.bloc, images);
+    client.LuesDAvance(g.bloc, parties, 6, 2);
     if (GetParam() == MoteurRM::Sqlite) {
         EXPECT_TRUE(images.empty()) << "nothing is read ahead on SQLite";
+        EXPECT_TRUE(parties.empty());
         return;
     }
     ASSERT_FALSE(images.empty());
     EXPECT_EQ(images.front(), f.donnees) << "from the record the walk stands on";
+    ASSERT_EQ(parties.size(), images.size());
+    for (size_t i = 0; i < images.size(); ++i)
+        EXPECT_EQ(parties[i], images[i].substr(6, 2));
     for (size_t i = 1; i < images.size(); ++i) {
         ASSERT_EQ(f.Op(OperationRM::LectureSuivante, 0), 0);
         EXPECT_EQ(f.donnees, images[i]);
+    }
+    // A part that runs past the record's end stops there; one that begins past it is empty. Each through
+    // a block of its own, whose walk has handed out nothing yet, standing on the second record.
+    for (const auto& [debut, attendue] :
+         {std::pair{g.donnees.size() - 3, images[0].substr(g.donnees.size() - 3)},
+          std::pair{g.donnees.size() + 5, std::string()}}) {
+        Poignee h(client);
+        ASSERT_EQ(h.Ouvre(chemin), 0);
+        ASSERT_EQ(h.Op(OperationRM::LecturePremier, 0), 0);
+        ASSERT_EQ(h.Op(OperationRM::LectureSuivante, 0), 0);
+        client.LuesDAvance(h.bloc, fins, debut, 10);
+        ASSERT_FALSE(fins.empty());
+        EXPECT_EQ(fins.front(), attendue);
+        fins.clear();
     }
     std::vector<std::string> encore;
     client.LuesDAvance(f.bloc, encore);

@@ -7,6 +7,7 @@
 #include "support/serveur_pg.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -247,5 +248,92 @@ TEST_F(LonguesMarchesSurServeur, AWalkMadeAgainFromAValueReadsItsRangeInTheBatch
     marche(troisieme);
     EXPECT_EQ(troisieme, attendus);
 }
+
+// A listing made again and told first (AnnonceDebut), as the list does before it empties itself and
+// shows the hourglass: its first batch is on its way at once, and the walk meets what it would have met
+// without the hint, whatever happened between the two.
+enum class EntreDebut { Rien, AutreDebut, LecturesEtFin, EcritureDuClient, EcritureDAutrui };
+
+class DebutsAnnonces : public LonguesMarchesSurServeur, public ::testing::WithParamInterface<EntreDebut> {};
+
+TEST_P(DebutsAnnonces, AWalkToldOfBeforeItBeginsMeetsWhatItWouldHaveMet) {
+    const std::string debut = CodeMarche(2 * 100), fin = CodeMarche(2 * 199), change = CodeMarche(2 * 150);
+    Poignee p(client);
+    ASSERT_EQ(p.Ouvre(chemin), 0);
+    const auto marche = [&] {
+        std::vector<std::string> images;
+        std::string cle = debut;
+        cle.resize(6, ' ');
+        for (int16_t s = p.Op(OperationRM::LectureSuperieureOuEgale, 0, cle); s == 0;
+             s = p.Op(OperationRM::LectureSuivante)) {
+            if (CodeDe(p.donnees) > fin) break;
+            images.push_back(p.donnees);
+        }
+        return images;
+    };
+    ASSERT_EQ(client.AnnonceJusqua(p.bloc, 0, fin), 0);
+    ASSERT_EQ(marche().size(), 100u);
+    // Another block of the client keeps the changed record read, by an announced get equal, so that a
+    // notice's coming shows at the reads' end.
+    ASSERT_EQ(client.AnnonceEgales(g.bloc, 0, {change}), 0);
+    ASSERT_EQ(g.LitCode(change), 0);
+    TermineLecturesRM();
+    ASSERT_EQ(client.AnnonceJusqua(p.bloc, 0, fin), 0);
+    ASSERT_EQ(
+        client.AnnonceDebut(p.bloc, 0, GetParam() == EntreDebut::AutreDebut ? CodeMarche(2 * 120) : debut),
+        0);
+    bool v2 = false;
+    switch (GetParam()) {
+    case EntreDebut::Rien:
+    case EntreDebut::AutreDebut:
+        break;
+    case EntreDebut::LecturesEtFin:
+        ASSERT_EQ(g.LitCode(CodeMarche(2 * 2500)), 0);
+        TermineLecturesRM();
+        break;
+    case EntreDebut::EcritureDuClient:
+        ASSERT_EQ(g.LitCode(change), 0);
+        ASSERT_EQ(g.MetAJour(Enreg(change, "g", "n", "K", "v2")), 0);
+        v2 = true;
+        break;
+    case EntreDebut::EcritureDAutrui: {
+        // Once the batch has come (another read of the connection waited for it).
+        ASSERT_EQ(g.LitCode(CodeMarche(2 * 2500)), 0);
+        AutreProgramme autre(*dossier, "FRADA99.bt6");
+        ASSERT_EQ(autre.Remplace(Enreg(change, "g", "n", "K", "v1"), Enreg(change, "g", "n", "K", "v2")), 1);
+        // Yields until the program knows of it, as a list that keeps its window alive does.
+        ASSERT_GT(FinsDesLecturesJusqua(
+                      [&] { return g.LitCode(change) == 0 && g.donnees.find("v2") != std::string::npos; }),
+                  0);
+        v2 = true;
+        break;
+    }
+    }
+    const uint64_t avant = AllersRetoursServeurRM();
+    const std::vector<std::string> images = marche();
+    const uint64_t allersRetours = AllersRetoursServeurRM() - avant;
+    std::vector<std::string> attendues;
+    for (int i = 100; i < 200; ++i)
+        attendues.push_back(Enreg(CodeMarche(2 * i), "g", "n", "K", v2 && i == 150 ? "v2" : "v1"));
+    EXPECT_EQ(images, attendues);
+    if (GetParam() == EntreDebut::Rien || GetParam() == EntreDebut::LecturesEtFin) {
+        EXPECT_EQ(allersRetours, 0u) << "the batch asked for at the hint";
+    } else {
+        EXPECT_EQ(allersRetours, 1u) << "the walk reads for itself";
+    }
+}
+
+std::string NomEntreDebut(const ::testing::TestParamInfo<EntreDebut>& info) {
+    constexpr std::array<const char*, 5> noms = {"NothingBetween", "AnotherStartThanTheHints",
+                                                 "ReadsAndTheReadsEnd", "AWriteOfThisClient",
+                                                 "AnotherProgramsCommitSeenAtAYield"};
+    return noms[static_cast<size_t>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, DebutsAnnonces,
+                         ::testing::Values(EntreDebut::Rien, EntreDebut::AutreDebut,
+                                           EntreDebut::LecturesEtFin, EntreDebut::EcritureDuClient,
+                                           EntreDebut::EcritureDAutrui),
+                         NomEntreDebut);
 
 } // namespace

@@ -118,25 +118,43 @@ int16_t ClientRM::AnnonceEgales(char* blocPosition, int16_t numeroCle, const std
     }
 }
 
-int16_t ClientRM::AnnonceDepuis(char* blocPosition, int16_t numeroCle, const std::string& cle,
-                                int32_t lignes) {
+namespace {
+
+// A hint on one value of a key of the file of a block, given the key's sorted value of `cle`: 3 for a
+// block no open returned, 6 for a key the file has not; nothing inside a transaction, whose reads see
+// its own writes.
+template <class F>
+int16_t AnnonceDeValeur(ClientRM::Session& session, char* blocPosition, int16_t numeroCle,
+                        const std::string& cle, F&& annonce) {
     try {
-        Curseur* c = session_->Trouve(blocPosition);
+        Curseur* c = session.Trouve(blocPosition);
         if (!c) return StatutRM::FichierNonOuvert;
         if (!CleValide(*c, numeroCle)) return StatutRM::NumeroCleInvalide;
-        if (session_->transaction) return StatutRM::Succes;
+        if (session.transaction) return StatutRM::Succes;
         std::string valeur;
         ValeurCherchee(c->fichier->Cles()[static_cast<size_t>(numeroCle)], cle.data(),
                        static_cast<int>(cle.size()), valeur);
-        return c->fichier->AnnonceDepuis(numeroCle, valeur, lignes);
+        return annonce(*c, valeur);
     } catch (const std::exception&) {
         return StatutRM::ErreurEntreeSortie;
     }
 }
 
-void ClientRM::LuesDAvance(char* blocPosition, std::vector<std::string>& images) {
+} // namespace
+
+int16_t ClientRM::AnnonceDepuis(char* blocPosition, int16_t numeroCle, const std::string& cle,
+                                int32_t lignes) {
+    return AnnonceDeValeur(*session_, blocPosition, numeroCle, cle,
+                           [&](Curseur& c, const std::string& valeur) {
+                               return c.fichier->AnnonceDepuis(numeroCle, valeur, lignes);
+                           });
+}
+
+void ClientRM::LuesDAvance(char* blocPosition, std::vector<std::string>& images, size_t debut,
+                           size_t longueur) {
     try {
-        if (Curseur* c = session_->Trouve(blocPosition)) c->fichier->LuesDAvance(c->controle, images);
+        if (Curseur* c = session_->Trouve(blocPosition))
+            c->fichier->LuesDAvance(c->controle, images, debut, longueur);
     } catch (const std::exception&) {
         // A hint less: the reads ask for themselves.
     }
@@ -161,6 +179,14 @@ int16_t ClientRM::AnnonceJusqua(char* blocPosition, int16_t numeroCle, const std
     }
 }
 
+int16_t ClientRM::AnnonceDebut(char* blocPosition, int16_t numeroCle, const std::string& cle) {
+    return AnnonceDeValeur(*session_, blocPosition, numeroCle, cle,
+                           [&](Curseur& c, const std::string& valeur) {
+                               c.fichier->AnnonceDebut(c.controle, numeroCle, valeur);
+                               return StatutRM::Succes;
+                           });
+}
+
 int16_t AnnonceEgalesRM(char* blocPosition, int16_t numeroCle, const std::vector<std::string>& cles) {
     return ClientRM::ParDefaut().AnnonceEgales(blocPosition, numeroCle, cles);
 }
@@ -169,12 +195,16 @@ int16_t AnnonceDepuisRM(char* blocPosition, int16_t numeroCle, const std::string
     return ClientRM::ParDefaut().AnnonceDepuis(blocPosition, numeroCle, cle, lignes);
 }
 
-void LuesDAvanceRM(char* blocPosition, std::vector<std::string>& images) {
-    ClientRM::ParDefaut().LuesDAvance(blocPosition, images);
+void LuesDAvanceRM(char* blocPosition, std::vector<std::string>& images, size_t debut, size_t longueur) {
+    ClientRM::ParDefaut().LuesDAvance(blocPosition, images, debut, longueur);
 }
 
 int16_t AnnonceJusquaRM(char* blocPosition, int16_t numeroCle, const std::string& cle) {
     return ClientRM::ParDefaut().AnnonceJusqua(blocPosition, numeroCle, cle);
+}
+
+int16_t AnnonceDebutRM(char* blocPosition, int16_t numeroCle, const std::string& cle) {
+    return ClientRM::ParDefaut().AnnonceDebut(blocPosition, numeroCle, cle);
 }
 
 int16_t BTRCALL(int16_t operation, char* blocPosition, char* donnees, int32_t& longueurDonnees, char* cle,

@@ -85,17 +85,20 @@ public:
     // The same at a yield within an operation (CedeLecturesRM).
     virtual void FinLecturesCession() { FinLecturesPartagees(); }
 
-    // Hints (ClientRM::AnnonceEgales, AnnonceDepuis, LuesDAvance, AnnonceJusqua), for a back-end whose
-    // reads cost a round trip: the records of these sorted values are about to be read by get equal on
-    // key `cle`; searches up the key from this value are; the images of the rows a cursor's walk read
-    // ahead, from the one it last answered, each handed out once; a cursor's walk up key `cle` ends past
-    // this sorted value's start (empty: no end). Nothing here.
+    // Hints (ClientRM::AnnonceEgales, AnnonceDepuis, LuesDAvance, AnnonceJusqua, AnnonceDebut), for a
+    // back-end whose reads cost a round trip: the records of these sorted values are about to be read by
+    // get equal on key `cle`; searches up the key from this value are; the images of the rows a cursor's
+    // walk read ahead, from the one it last answered, each handed out once; a cursor's walk up key `cle`
+    // ends past this sorted value's start (empty: no end); a cursor's walk will begin at this sorted
+    // value. Nothing here.
     virtual int16_t AnnonceEgales(int /*cle*/, const std::vector<std::string>& /*valeurs*/) { return 0; }
     virtual int16_t AnnonceDepuis(int /*cle*/, const std::string& /*valeur*/, int32_t /*lignes*/) {
         return 0;
     }
-    virtual void LuesDAvance(uint64_t /*curseur*/, std::vector<std::string>& /*images*/) {}
+    virtual void LuesDAvance(uint64_t /*curseur*/, std::vector<std::string>& /*images*/, size_t /*debut*/,
+                             size_t /*longueur*/) {}
     virtual void AnnonceJusqua(uint64_t /*curseur*/, int /*cle*/, const std::string& /*valeur*/) {}
+    virtual void AnnonceDebut(uint64_t /*curseur*/, int /*cle*/, const std::string& /*valeur*/) {}
 
     // A row whose image is not of the record length: never handed back, in part or whole, and logged
     // the first time this file meets it.

@@ -8,7 +8,6 @@
 #include <map>
 #include <set>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -340,29 +339,69 @@ int16_t FichierServeur::ParPosition(int64_t id, int cle, LigneRM& ligne) {
     return Prend(r, 0, ligne);
 }
 
-int16_t FichierServeur::DebutMarche(uint64_t curseur, int cle, const std::string& valeur, LigneRM& ligne) {
-    if (!curseur || enTransaction_) return -1;
+std::optional<int64_t> FichierServeur::TailleMarche(uint64_t curseur, int cle) const {
+    if (!curseur || enTransaction_) return std::nullopt;
     const bool annoncee = std::any_of(bornes_.begin(), bornes_.end(),
                                       [&](const Borne& b) { return b.curseur == curseur && b.cle == cle; });
     // How far the cursor's walk went up this key: its batch still held, or the one remembered since the
     // reads ended.
+    const auto lot =
+        std::find_if(lots_.begin(), lots_.end(), [&](const Lot& l) { return l.curseur == curseur; });
     int64_t repondues = -1;
-    if (const Lot* lot = LotDe(curseur); lot && lot->cle == cle && lot->suivant) {
+    if (lot != lots_.end() && lot->cle == cle && lot->suivant) {
         repondues = lot->repondues;
     } else {
         for (const Reprise& r : reprises_)
             if (r.curseur == curseur && r.cle == cle && r.suivant) repondues = r.repondues;
     }
-    if (!annoncee || repondues < 0) return -1;
-    const int64_t taille = std::clamp(repondues + 1, kPremierLot, kLotMax);
+    if (!annoncee || repondues < 0) return std::nullopt;
+    return std::clamp(repondues + 1, kPremierLot, kLotMax);
+}
+
+void FichierServeur::AnnonceDebut(uint64_t curseur, int cle, const std::string& valeur) {
+    // Rows read before a change must not begin the walk.
+    OublieSiChange();
+    OublieDebut();
+    const std::optional<int64_t> taille = TailleMarche(curseur, cle);
+    if (!taille || connexion_.EnTransaction()) return;
+    const size_t n = static_cast<size_t>(cle);
+    if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
+    if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
+    ParametresPg p;
+    p.Octets(valeur);
+    p.Entier(*taille);
+    NoteLecture();
+    if (const uint64_t ticket = connexion_.Devance(textesPlages_[n], p))
+        debutAnnonce_ = DebutAnnonce{curseur, cle, valeur, *taille, ticket};
+}
+
+void FichierServeur::OublieDebut() {
+    if (debutAnnonce_) connexion_.Oublie(debutAnnonce_->ticket);
+    debutAnnonce_.reset();
+}
+
+int16_t FichierServeur::DebutMarche(uint64_t curseur, int cle, const std::string& valeur, LigneRM& ligne) {
+    std::optional<int64_t> taille = TailleMarche(curseur, cle);
     ResultatPg r;
-    if (const int16_t s = LitDepuis(cle, valeur, taille, r)) return s;
+    // The batch asked for ahead, when it is this one's.
+    if (debutAnnonce_ && taille && debutAnnonce_->curseur == curseur && debutAnnonce_->cle == cle &&
+        debutAnnonce_->valeur == valeur) {
+        taille = debutAnnonce_->taille;
+        const uint64_t ticket = debutAnnonce_->ticket;
+        debutAnnonce_.reset();
+        if (!connexion_.Recoit(ticket, r) || PQnfields(r.get()) != 5) r.reset();
+    } else {
+        OublieDebut();
+    }
+    if (!taille) return -1;
+    if (!r)
+        if (const int16_t s = LitDepuis(cle, valeur, *taille, r)) return s;
     Lot& lot = NouveauLot(curseur);
     lot.cle = cle;
     lot.suivant = true;
     lot.rangees = std::move(r);
     lot.courant = 0;
-    lot.taille = taille;
+    lot.taille = *taille;
     lot.remis = 0;
     lot.repondues = 1;
     if (PQntuples(lot.rangees.get()) == 0) return StatutRM::FinDeFichier;
@@ -476,6 +515,7 @@ void FichierServeur::Lache(Lot& lot) {
 
 FichierServeur::~FichierServeur() {
     connexion_.Abandonne(this);
+    OublieDebut();
     for (Lot& lot : lots_)
         Lache(lot);
 }
@@ -489,6 +529,7 @@ int64_t FichierServeur::TailleReprise(const PlaceRM& depuis, bool suivant) const
 
 void FichierServeur::TermineLecture() {
     connexion_.Abandonne(this);
+    OublieDebut();
     for (const Lot& lot : lots_) {
         auto r = std::find_if(reprises_.begin(), reprises_.end(),
                               [&](const Reprise& x) { return x.curseur == lot.curseur; });
@@ -530,7 +571,8 @@ void FichierServeur::Ecrit() {
     ++*ecrituresLocales_;
 }
 
-void FichierServeur::LuesDAvance(uint64_t curseur, std::vector<std::string>& images) {
+void FichierServeur::LuesDAvance(uint64_t curseur, std::vector<std::string>& images, size_t debut,
+                                 size_t longueur) {
     Lot* lot = LotDe(curseur);
     if (!lot || !lot->rangees) return;
     const PGresult* r = lot->rangees.get();
@@ -545,23 +587,24 @@ void FichierServeur::LuesDAvance(uint64_t curseur, std::vector<std::string>& ima
             break;
         // A damaged row is the walk's to report when it meets it.
         if (PQgetlength(r, i, 2) == LongueurEnregistrement())
-            images.emplace_back(PQgetvalue(r, i, 2), PQgetlength(r, i, 2));
+            images.emplace_back(
+                std::string_view(PQgetvalue(r, i, 2), static_cast<size_t>(PQgetlength(r, i, 2)))
+                    .substr(std::min(debut, static_cast<size_t>(PQgetlength(r, i, 2))), longueur));
     }
     lot->remis = std::max(lot->remis, n);
 }
 
 bool FichierServeur::Annoncee(int cle, const std::string& valeur) const {
-    return std::any_of(annonces_.begin(), annonces_.end(), [&](const Annonce& a) {
-        return a.cle == cle && std::binary_search(a.valeurs.begin(), a.valeurs.end(), valeur);
-    });
+    return std::any_of(annonces_.begin(), annonces_.end(),
+                       [&](const Annonce& a) { return a.cle == cle && a.premieres.contains(valeur); });
 }
 
 int16_t FichierServeur::DansAnnonces(int cle, const std::string& valeur, LigneRM& ligne) const {
     for (const Annonce& a : annonces_) {
-        if (!a.rangees || a.cle != cle || !std::binary_search(a.valeurs.begin(), a.valeurs.end(), valeur))
-            continue;
+        if (!a.rangees || a.cle != cle) continue;
         const auto premiere = a.premieres.find(valeur);
-        if (premiere == a.premieres.end()) return StatutRM::FinDeFichier;
+        if (premiere == a.premieres.end()) continue;
+        if (premiere->second < 0) return StatutRM::FinDeFichier;
         return Prend(a.rangees, premiere->second, ligne);
     }
     return -1;
@@ -576,11 +619,11 @@ int16_t FichierServeur::AnnonceEgales(int cle, const std::vector<std::string>& v
     OublieSiChange();
     // The values no row read since the reads began answers yet, in the caller's order, a batch's worth.
     std::vector<std::string> nouvelles;
-    std::unordered_set<std::string_view> vues;
-    vues.reserve(valeurs.size());
+    Annonce annonce{cle, {}, 0, {}};
+    annonce.premieres.reserve(std::min(valeurs.size(), static_cast<size_t>(kLotMax)));
     for (const std::string& v : valeurs) {
         if (static_cast<int64_t>(nouvelles.size()) >= kLotMax) break;
-        if (!Annoncee(cle, v) && vues.insert(v).second) nouvelles.push_back(v);
+        if (!Annoncee(cle, v) && annonce.premieres.try_emplace(v, -1).second) nouvelles.push_back(v);
     }
     if (nouvelles.empty()) return StatutRM::Succes;
     std::sort(nouvelles.begin(), nouvelles.end());
@@ -591,17 +634,19 @@ int16_t FichierServeur::AnnonceEgales(int cle, const std::vector<std::string>& v
     if (annonces_.size() >= 8) annonces_.erase(annonces_.begin());
     const uint64_t numero = ++annoncesFaites_;
     NoteLecture();
-    annonces_.push_back({cle, nouvelles, {}, numero, {}});
+    annonce.numero = numero;
+    annonces_.push_back(std::move(annonce));
     connexion_.Differe(this, textesAnnonces_[n], {TableauOctetsPg(nouvelles)}, [this, numero](ResultatPg r) {
         if (PQnfields(r.get()) != 5) return;
         for (Annonce& a : annonces_) {
             if (a.numero != numero) continue;
             // The rows are in key order: the first row of a value is the first of its duplicates.
             const int n = PQntuples(r.get());
-            a.premieres.reserve(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i)
-                a.premieres.try_emplace(
-                    std::string(PQgetvalue(r.get(), i, 3), static_cast<size_t>(PQgetlength(r.get(), i, 3))), i);
+            for (int i = 0; i < n; ++i) {
+                const auto premiere = a.premieres.find(std::string_view(
+                    PQgetvalue(r.get(), i, 3), static_cast<size_t>(PQgetlength(r.get(), i, 3))));
+                if (premiere != a.premieres.end() && premiere->second < 0) premiere->second = i;
+            }
             a.rangees = std::move(r);
         }
     });

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -48,8 +49,10 @@ public:
     ~FichierServeur() override;
     int16_t AnnonceEgales(int cle, const std::vector<std::string>& valeurs) override;
     int16_t AnnonceDepuis(int cle, const std::string& valeur, int32_t lignes) override;
-    void LuesDAvance(uint64_t curseur, std::vector<std::string>& images) override;
+    void LuesDAvance(uint64_t curseur, std::vector<std::string>& images, size_t debut,
+                     size_t longueur) override;
     void AnnonceJusqua(uint64_t curseur, int cle, const std::string& valeur) override;
+    void AnnonceDebut(uint64_t curseur, int cle, const std::string& valeur) override;
 
 private:
     FichierServeur(ConnexionServeur& connexion, const QString& nom) : FichierRM(nom), connexion_(connexion) {}
@@ -79,6 +82,18 @@ private:
     // the walk's first batch is read from there, of the size the last walk answered, so that its get
     // next and its read-ahead go on in it. -1 when it is not such a walk.
     int16_t DebutMarche(uint64_t curseur, int cle, const std::string& valeur, LigneRM& ligne);
+    // The size of that first batch, nothing when the walk is not such a walk.
+    std::optional<int64_t> TailleMarche(uint64_t curseur, int cle) const;
+    // A walk's first batch asked for ahead (AnnonceDebut), on its way or come: the connection's ticket.
+    struct DebutAnnonce {
+        uint64_t curseur = 0;
+        int cle = -1;
+        std::string valeur;
+        int64_t taille = 0;
+        uint64_t ticket = 0;
+    };
+    std::optional<DebutAnnonce> debutAnnonce_;
+    void OublieDebut();
     // A long walk asks for its next batch as it starts answering from this one, so that the server
     // reads it and its rows travel while the program handles these.
     void Devance(Lot& lot);
@@ -116,13 +131,17 @@ private:
 
     // Rows read for values announced by get equal (AnnonceEgales), in key order with every duplicate: a
     // get equal of one of the values is answered from them, found or not.
+    struct HachageTexte {
+        using is_transparent = void;
+        size_t operator()(std::string_view texte) const { return std::hash<std::string_view>{}(texte); }
+    };
     struct Annonce {
         int cle = -1;
-        std::vector<std::string> valeurs; // sorted
-        ResultatPg rangees;               // none until the connection's next statement reads them
+        ResultatPg rangees; // none until the connection's next statement reads them
         uint64_t numero = 0;
-        // Each value found, to the first of its rows: a listing's row finds its record in one step.
-        std::unordered_map<std::string, int> premieres;
+        // Each value announced, to the first of its rows (-1: none): a listing's row finds its record in
+        // one step.
+        std::unordered_map<std::string, int, HachageTexte, std::equal_to<>> premieres;
     };
     bool Annoncee(int cle, const std::string& valeur) const;
     // 0 with the row, FinDeFichier when the value was announced and has no record, -1 when not announced.

@@ -63,12 +63,20 @@ public:
     // The records that the walk of `blocPosition` has read ahead and will answer by get next or previous
     // unless its reads end first, from the one it last answered on: their images appended to `images`,
     // each handed out once. For a caller that reads, for each record of the walk, records of another file
-    // by its bytes: it announces those. Nothing on SQLite, whose walk reads nothing ahead.
-    void LuesDAvance(char* blocPosition, std::vector<std::string>& images);
+    // by its bytes: it announces those. Nothing on SQLite, whose walk reads nothing ahead. With `debut`
+    // and `longueur`, each image's bytes from `debut` on, that many of them: what the caller looks at.
+    void LuesDAvance(char* blocPosition, std::vector<std::string>& images, size_t debut = 0,
+                     size_t longueur = std::string::npos);
     // The walk of `blocPosition` along key `numeroCle` (get next from here on) stops at the first record
     // whose key, byte by byte, is above `cle` (a key buffer's start): on a server no batch past it is
     // read ahead. An empty `cle` sets no end. 0, 3 or 6 as above.
     int16_t AnnonceJusqua(char* blocPosition, int16_t numeroCle, const std::string& cle);
+    // The walk of `blocPosition` will begin by a get greater or equal on key `numeroCle` from `cle` (a
+    // key buffer's start) once the caller has done other work: on a server, when that block made the
+    // same walk before and its end is announced (AnnonceJusqua), its first batch is asked for now,
+    // without waiting, so that the server reads it meanwhile; the search takes it as it comes. What
+    // a change notice read before that search says was written since goes unused. 0, 3 or 6 as above.
+    int16_t AnnonceDebut(char* blocPosition, int16_t numeroCle, const std::string& cle);
 
     static ClientRM& ParDefaut();
 
@@ -85,8 +93,10 @@ int16_t BTRCALL(int16_t operation, char* blocPosition, char* donnees, int32_t& l
 // The hints of ClientRM on the default client.
 int16_t AnnonceEgalesRM(char* blocPosition, int16_t numeroCle, const std::vector<std::string>& cles);
 int16_t AnnonceDepuisRM(char* blocPosition, int16_t numeroCle, const std::string& cle, int32_t lignes = 0);
-void LuesDAvanceRM(char* blocPosition, std::vector<std::string>& images);
+void LuesDAvanceRM(char* blocPosition, std::vector<std::string>& images, size_t debut = 0,
+                   size_t longueur = std::string::npos);
 int16_t AnnonceJusquaRM(char* blocPosition, int16_t numeroCle, const std::string& cle);
+int16_t AnnonceDebutRM(char* blocPosition, int16_t numeroCle, const std::string& cle);
 
 // Creates an empty file with this description; the file must not exist yet (59). 0 or the status
 // that refused it (VerifieDescription, 12 when the folder is missing, 46, 18, 2).
