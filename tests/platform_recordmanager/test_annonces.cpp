@@ -228,3 +228,93 @@ TEST_P(AnnoncesSurMoteur, TheRowsReadAheadPastTheWalksAnnouncedEndAreNotHandedOu
 }
 
 } // namespace
+
+// Many values announced at once (a listing's batch): the server reads them in parts that come one
+// after the other while the caller reads the first, and every get equal answers what a plain one
+// answers, whatever the caller does with the connection while the later parts are on their way.
+struct CasParties {
+    const char* nom;
+    // Run after the first forty reads; true when record "A0400" is then to be read as "v2".
+    bool (*entre)(Poignee& f, Poignee& autre, const DossierEssai& dossier);
+};
+
+const CasParties kParties[] = {
+    {"NothingBetween", [](Poignee&, Poignee&, const DossierEssai&) { return false; }},
+    {"AReadOfAnotherFile",
+     [](Poignee&, Poignee& autre, const DossierEssai&) {
+         EXPECT_EQ(autre.LitCode("B1"), 0);
+         return false;
+     }},
+    {"AWriteInAnotherFile",
+     [](Poignee&, Poignee& autre, const DossierEssai&) {
+         EXPECT_EQ(autre.Insere(Enreg("B2", "h")), 0);
+         return false;
+     }},
+    {"TheReadsEnd",
+     [](Poignee&, Poignee&, const DossierEssai&) {
+         TermineLecturesRM();
+         return false;
+     }},
+    {"ThisClientWritesTheFile",
+     [](Poignee& f, Poignee&, const DossierEssai&) {
+         EXPECT_EQ(f.LitCode("A0400"), 0);
+         EXPECT_EQ(f.MetAJour(Enreg("A0400", "g", "n", "K", "v2")), 0);
+         return true;
+     }},
+    {"AnotherProgramsCommitSeenAtAYield",
+     [](Poignee& f, Poignee&, const DossierEssai& dossier) {
+         AutreProgramme autre(dossier, "FRADA99.bt6");
+         EXPECT_EQ(autre.Remplace(Enreg("A0400", "g", "n", "K", "v1"), Enreg("A0400", "g", "n", "K", "v2")),
+                   1);
+         // Yields until the program knows of it, as a listing that keeps its window alive does.
+         EXPECT_GT(FinsDesLecturesJusqua(
+                       [&] { return f.LitCode("A0400") == 0 && f.donnees.find("v2") != std::string::npos; }),
+                   0);
+         return true;
+     }},
+};
+
+class AnnoncesEnParties : public CasSurMoteur<TestFichierRM, CasParties> {};
+INSTANTIATE_TEST_SUITE_P(Cas, AnnoncesEnParties, CasSurDeuxMoteurs(kParties), NomDuCas());
+
+TEST_P(AnnoncesEnParties, EveryGetEqualAnswersWhatAPlainOneAnswers) {
+    ASSERT_EQ(f.Op(OperationRM::DebutTransaction), 0);
+    for (int i = 0; i < 600; i += 2) {
+        char code[16];
+        std::snprintf(code, sizeof code, "A%04d", i);
+        ASSERT_EQ(f.Insere(Enreg(code, "g", "n", "K", "v1")), 0);
+    }
+    ASSERT_EQ(f.Op(OperationRM::FinTransaction), 0);
+    const QString autreChemin = Chemin(QStringLiteral("FRADA98.bt6"));
+    ASSERT_EQ(CreeFichierRM(autreChemin, DescriptionEssai()), 0);
+    Poignee autre(client);
+    ASSERT_EQ(autre.Ouvre(autreChemin), 0);
+    ASSERT_EQ(autre.Insere(Enreg("B1", "h")), 0);
+    // Five hundred values in a listing's order (not the key's), one in two without a record.
+    std::vector<std::string> valeurs;
+    for (int i = 0; i < 500; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "A%04d", (i * 7919) % 500 + 50);
+        valeurs.emplace_back(code);
+    }
+    TermineLecturesRM();
+    ASSERT_EQ(client.AnnonceEgales(f.bloc, 0, valeurs), 0);
+    const uint64_t avant = AllersRetoursServeurRM();
+    bool v2 = false;
+    for (size_t i = 0; i < valeurs.size(); ++i) {
+        if (i == 40) {
+            v2 = LeCas().entre(f, autre, *dossier);
+            if (HasFailure()) return;
+        }
+        const int16_t s = f.LitCode(valeurs[i]);
+        const int numero = std::stoi(valeurs[i].substr(1));
+        ASSERT_EQ(s, numero % 2 == 0 ? 0 : StatutRM::CleIntrouvable) << valeurs[i];
+        if (s == 0) {
+            EXPECT_EQ(f.donnees, Enreg(valeurs[i], "g", "n", "K", v2 && numero == 400 ? "v2" : "v1"))
+                << valeurs[i];
+        }
+    }
+    if (Moteur() == MoteurRM::Serveur && std::string(LeCas().nom) == "NothingBetween") {
+        EXPECT_EQ(AllersRetoursServeurRM() - avant, 1u) << "every part sent at the first read";
+    }
+}

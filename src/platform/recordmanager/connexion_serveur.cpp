@@ -463,6 +463,7 @@ int16_t ConnexionServeur::Perte(const QString& pourquoi) {
     panne_ = true;
     enRoute_ = 0;
     arrivees_.clear();
+    attendues_.clear();
     // The socket's watch goes before the socket.
     veille_.reset();
     if (conn_) PQfinish(conn_);
@@ -627,31 +628,90 @@ const std::string& ConnexionServeur::NomDe(const std::string& texte) {
     return nom;
 }
 
-void ConnexionServeur::Differe(const void* auteur, const std::string& texte,
-                               std::vector<std::string> parametres, std::function<void(ResultatPg)> recoit) {
-    if (enTransaction_) return;
-    differees_.push_back({auteur, NomDe(texte), texte, std::move(parametres), std::move(recoit)});
+uint64_t ConnexionServeur::Differe(const void* auteur, const std::string& texte,
+                                   std::vector<std::string> parametres,
+                                   std::function<void(ResultatPg)> recoit) {
+    if (enTransaction_) return 0;
+    differees_.push_back({auteur, NomDe(texte), texte, std::move(parametres), std::move(recoit), ++tickets_});
+    return differees_.back().ticket;
 }
 
 void ConnexionServeur::Abandonne(const void* auteur) {
     std::erase_if(differees_, [auteur](const Differee& d) { return d.auteur == auteur; });
+    for (Attendue& a : attendues_)
+        if (a.auteur == auteur) a.recoit = nullptr;
+}
+
+void ConnexionServeur::Attends(uint64_t ticket) {
+    if (!ticket) return;
+    if (std::any_of(differees_.begin(), differees_.end(),
+                    [ticket](const Differee& d) { return d.ticket == ticket; }))
+        EnvoieDifferees();
+    if (std::any_of(attendues_.begin(), attendues_.end(),
+                    [ticket](const Attendue& a) { return a.ticket == ticket; }))
+        LitAttendues(ticket);
+}
+
+bool ConnexionServeur::LitAttendue(uint64_t& ticket) {
+    Attendue a = std::move(attendues_.front());
+    attendues_.pop_front();
+    ticket = a.ticket;
+    ResultatPg premier = PremierResultat(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        // The connection is in no state to go on: the next statement finds it so and reports it.
+        attendues_.clear();
+        Statut(nullptr, false);
+        return false;
+    }
+    const bool reussi = premier && (PQresultStatus(premier.get()) == PGRES_COMMAND_OK ||
+                                    PQresultStatus(premier.get()) == PGRES_TUPLES_OK);
+    if (!a.prepare.empty()) {
+        if (reussi) prepares_.insert(a.prepare);
+    } else if (reussi && a.recoit) {
+        a.recoit(std::move(premier));
+    }
+    if (attendues_.empty()) {
+        ResultatPg fin(PQgetResult(conn_));
+        if (!fin || PQresultStatus(fin.get()) != PGRES_PIPELINE_SYNC || PQexitPipelineMode(conn_) != 1) {
+            Statut(nullptr, false);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ConnexionServeur::LitAttendues(uint64_t ticket) {
+    uint64_t lu = 0;
+    while (!attendues_.empty() && LitAttendue(lu))
+        if (ticket && lu == ticket) return;
+}
+
+void ConnexionServeur::PrendArrivees(bool attendre) {
+    if (attendues_.empty() || !conn_) return;
+    if (attendre) {
+        LitAttendues(0);
+        return;
+    }
+    if (!PQconsumeInput(conn_)) return; // the next statement finds out why and reports it
+    uint64_t lu = 0;
+    while (!attendues_.empty() && !PQisBusy(conn_) && LitAttendue(lu)) {
+    }
 }
 
 void ConnexionServeur::EnvoieDifferees() {
     if (differees_.empty()) return;
-    const std::vector<Differee> lot = std::move(differees_);
+    std::vector<Differee> lot = std::move(differees_);
     differees_.clear();
     if (enTransaction_ || Pret() != StatutRM::Succes || !PQenterPipelineMode(conn_)) return;
-    // Each statement's place among the answers, after its preparation when it is new on the connection.
-    std::vector<int> places;
+    // Each answer to come: a statement's preparation when it is new on the connection, then the read.
     std::vector<std::string> nouveaux;
     bool envoye = true;
-    for (const Differee& d : lot) {
+    for (Differee& d : lot) {
         if (prepares_.count(d.nom) == 0 &&
             std::find(nouveaux.begin(), nouveaux.end(), d.nom) == nouveaux.end()) {
             envoye &= PQsendPrepare(conn_, d.nom.c_str(), d.texte.c_str(), 0, nullptr) == 1;
             nouveaux.push_back(d.nom);
-            places.push_back(-1);
+            attendues_.push_back({d.nom, nullptr, nullptr, 0});
         }
         std::vector<const char*> valeurs;
         std::vector<int> longueurs, formats;
@@ -662,36 +722,15 @@ void ConnexionServeur::EnvoieDifferees() {
         }
         envoye &= PQsendQueryPrepared(conn_, d.nom.c_str(), static_cast<int>(valeurs.size()), valeurs.data(),
                                       longueurs.data(), formats.data(), 1) == 1;
-        places.push_back(static_cast<int>(&d - lot.data()));
+        attendues_.push_back({{}, d.auteur, std::move(d.recoit), d.ticket});
     }
     envoye &= PQpipelineSync(conn_) == 1;
     ++allersRetours;
-    std::vector<ResultatPg> reponses(lot.size());
-    size_t prepare = 0;
-    for (int place : places) {
-        if (!envoye) break;
-        ResultatPg premier = PremierResultat(conn_);
-        if (PQstatus(conn_) != CONNECTION_OK) envoye = false;
-        const bool reussi = premier && (PQresultStatus(premier.get()) == PGRES_COMMAND_OK ||
-                                        PQresultStatus(premier.get()) == PGRES_TUPLES_OK);
-        if (place < 0) {
-            if (reussi) prepares_.insert(nouveaux[prepare]);
-            ++prepare;
-        } else if (reussi) {
-            reponses[static_cast<size_t>(place)] = std::move(premier);
-        }
-    }
-    if (envoye) {
-        ResultatPg fin(PQgetResult(conn_));
-        envoye = fin && PQresultStatus(fin.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(conn_) == 1;
-    }
     if (!envoye) {
         // The connection is in no state to go on: the next statement finds it so and reports it.
+        attendues_.clear();
         Statut(nullptr, false);
-        return;
     }
-    for (size_t i = 0; i < lot.size(); ++i)
-        if (reponses[i]) lot[i].recoit(std::move(reponses[i]));
 }
 
 uint64_t ConnexionServeur::Devance(const std::string& texte, const ParametresPg& p) {
@@ -711,6 +750,7 @@ uint64_t ConnexionServeur::Devance(const std::string& texte, const ParametresPg&
 }
 
 void ConnexionServeur::Acheve() {
+    if (!attendues_.empty()) LitAttendues(0);
     if (!enRoute_) return;
     const uint64_t ticket = std::exchange(enRoute_, 0);
     ResultatPg premier = PremierResultat(conn_);

@@ -115,13 +115,23 @@ public:
     // A read that a hint asks for, held back until the connection's next statement or EnvoieDifferees,
     // so that the hints made meanwhile, on every file of the server, share one round trip. Its
     // parameters are binary values (bytea, int8 as 8 bytes); `recoit` takes its rows. Never inside a
-    // transaction: dropped there.
-    void Differe(const void* auteur, const std::string& texte, std::vector<std::string> parametres,
-                 std::function<void(ResultatPg)> recoit);
-    // The held-back reads of `auteur` dropped (its reads ended, it closes).
+    // transaction: dropped there (ticket 0). Its ticket, for Attends.
+    uint64_t Differe(const void* auteur, const std::string& texte, std::vector<std::string> parametres,
+                     std::function<void(ResultatPg)> recoit);
+    // The held-back reads of `auteur` dropped, and the answers of those sent not handed to it (its reads
+    // ended, it closes).
     void Abandonne(const void* auteur);
-    // The held-back reads sent together; a failure drops them (the reads then ask for themselves).
+    // The held-back reads sent together, in one round trip, without waiting for their answers: each is
+    // taken in, its `recoit` run, when a caller waits for it (Attends) or for a later one, or before the
+    // connection serves anything else, so that the program handles the first answers while the server
+    // runs the next. A failure drops them (the reads then ask for themselves).
     void EnvoieDifferees();
+    // The held-back read of this ticket sent when it was not, and its answer taken in when it is still
+    // to come (with those sent before it); nothing for a ticket already answered, dropped or unknown.
+    void Attends(uint64_t ticket);
+    // The answers of the held-back reads sent that have come taken in (every one, waiting for those
+    // still on their way, with `attendre`): the change notices that came behind them are read then.
+    void PrendArrivees(bool attendre);
     // A read sent ahead without waiting for its rows: the server runs it and they travel while the
     // program handles those it has. One at a time on the connection: any other statement first takes
     // its rows in, kept for its ticket until asked for or forgotten. Only outside a transaction and for
@@ -244,10 +254,25 @@ private:
         std::string nom, texte;
         std::vector<std::string> parametres;
         std::function<void(ResultatPg)> recoit;
+        uint64_t ticket = 0;
     };
     const std::string& NomDe(const std::string& texte);
 
     std::vector<Differee> differees_;
+    // The answers still to come of the held-back reads sent, in the order they come: a statement's
+    // preparation (`prepare` names it) or a read, whose `recoit` takes its rows.
+    struct Attendue {
+        std::string prepare;
+        const void* auteur = nullptr;
+        std::function<void(ResultatPg)> recoit;
+        uint64_t ticket = 0;
+    };
+    std::deque<Attendue> attendues_;
+    // Takes in the answers sent for, in order, up to that of `ticket` (every one when 0), and ends the
+    // pipeline once the last has come.
+    void LitAttendues(uint64_t ticket);
+    // The next answer taken in; false when the connection failed.
+    bool LitAttendue(uint64_t& ticket);
     uint64_t enRoute_ = 0; // the ticket of the read sent ahead whose rows are still to come, or 0
     bool enRouteOublie_ = false;
     uint64_t tickets_ = 0;

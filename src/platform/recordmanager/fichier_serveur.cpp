@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -16,6 +17,10 @@ namespace {
 // a walk that goes on reads more each time.
 constexpr int64_t kPremierLot = 16;
 constexpr int64_t kLotMax = 2048;
+// The first part of a get equal's announced values (each next part twice the last), and how many parts
+// a file keeps at once: a listing's values of a whole batch make seven.
+constexpr size_t kPremiereAnnonce = 32;
+constexpr size_t kAnnoncesMax = 16;
 // A walk that reached batches of this size is a long one: its next batch is asked for ahead. A short
 // one (a search that lists its first rows) is not worth a batch it will not read.
 constexpr int64_t kLotDevance = 256;
@@ -302,8 +307,18 @@ int16_t FichierServeur::LitPlage(int cle, const std::string& valeur) {
 int16_t FichierServeur::Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne,
                                 uint64_t curseur) {
     connexion_.EnvoieDifferees();
-    if (lecture == LectureSql::Egale)
+    // The ranges announced are wanted whole before a search looks among them.
+    for (const uint64_t ticket : std::exchange(plagesAttendues_, {}))
+        connexion_.Attends(ticket);
+    if (lecture == LectureSql::Egale) {
+        // The value's announced part, when its rows are still on their way.
+        for (const Annonce& a : annonces_)
+            if (!a.rangees && a.attente && a.cle == cle && a.premieres.contains(valeur)) {
+                connexion_.Attends(a.attente);
+                break;
+            }
         if (const int16_t s = DansAnnonces(cle, valeur, ligne); s >= 0) return s;
+    }
     if (MontePlage(lecture)) {
         // A walk made again reads its batch at once: a range read ahead would answer only its first row.
         if (lecture == LectureSql::SuperieureOuEgale)
@@ -529,6 +544,7 @@ int64_t FichierServeur::TailleReprise(const PlaceRM& depuis, bool suivant) const
 
 void FichierServeur::TermineLecture() {
     connexion_.Abandonne(this);
+    plagesAttendues_.clear();
     OublieDebut();
     for (const Lot& lot : lots_) {
         auto r = std::find_if(reprises_.begin(), reprises_.end(),
@@ -560,6 +576,19 @@ void FichierServeur::NoteLecture() {
 }
 
 void FichierServeur::FinLecturesPartagees() {
+    // Before the program waits: the answers still on their way taken in, so that the change notices
+    // that came behind them are read.
+    connexion_.PrendArrivees(true);
+    FinLectures();
+}
+
+void FichierServeur::FinLecturesCession() {
+    // Within an operation, those that have come, without waiting for the others.
+    connexion_.PrendArrivees(false);
+    FinLectures();
+}
+
+void FichierServeur::FinLectures() {
     // Without notices, or inside a transaction, nothing says that the rows still hold: the reads end.
     if (!marque_ || !marque_->avis.ecoute || connexion_.EnTransaction())
         TermineLecture();
@@ -619,37 +648,49 @@ int16_t FichierServeur::AnnonceEgales(int cle, const std::vector<std::string>& v
     OublieSiChange();
     // The values no row read since the reads began answers yet, in the caller's order, a batch's worth.
     std::vector<std::string> nouvelles;
-    Annonce annonce{cle, {}, 0, {}};
-    annonce.premieres.reserve(std::min(valeurs.size(), static_cast<size_t>(kLotMax)));
+    std::unordered_set<std::string_view> vues;
+    vues.reserve(std::min(valeurs.size(), static_cast<size_t>(kLotMax)));
     for (const std::string& v : valeurs) {
         if (static_cast<int64_t>(nouvelles.size()) >= kLotMax) break;
-        if (!Annoncee(cle, v) && annonce.premieres.try_emplace(v, -1).second) nouvelles.push_back(v);
+        if (!Annoncee(cle, v) && vues.insert(v).second) nouvelles.push_back(v);
     }
     if (nouvelles.empty()) return StatutRM::Succes;
-    std::sort(nouvelles.begin(), nouvelles.end());
     const size_t n = static_cast<size_t>(cle);
     if (textesAnnonces_.size() <= n) textesAnnonces_.resize(cles_.size());
     if (textesAnnonces_[n].empty()) textesAnnonces_[n] = TexteLectureEgales(cle, cles_[n], dialecte_);
-    // A few lists at once; past that the oldest goes.
-    if (annonces_.size() >= 8) annonces_.erase(annonces_.begin());
-    const uint64_t numero = ++annoncesFaites_;
     NoteLecture();
-    annonce.numero = numero;
-    annonces_.push_back(std::move(annonce));
-    connexion_.Differe(this, textesAnnonces_[n], {TableauOctetsPg(nouvelles)}, [this, numero](ResultatPg r) {
-        if (PQnfields(r.get()) != 5) return;
-        for (Annonce& a : annonces_) {
-            if (a.numero != numero) continue;
-            // The rows are in key order: the first row of a value is the first of its duplicates.
-            const int n = PQntuples(r.get());
-            for (int i = 0; i < n; ++i) {
-                const auto premiere = a.premieres.find(std::string_view(
-                    PQgetvalue(r.get(), i, 3), static_cast<size_t>(PQgetlength(r.get(), i, 3))));
-                if (premiere != a.premieres.end() && premiere->second < 0) premiere->second = i;
-            }
-            a.rangees = std::move(r);
-        }
-    });
+    // In parts of the caller's order, each twice the one before: the caller reads the first values'
+    // records while the server reads the next part's.
+    size_t debut = 0;
+    for (size_t taille = kPremiereAnnonce; debut < nouvelles.size(); debut += taille, taille *= 2) {
+        std::vector<std::string> part(
+            nouvelles.begin() + static_cast<std::ptrdiff_t>(debut),
+            nouvelles.begin() + static_cast<std::ptrdiff_t>(std::min(nouvelles.size(), debut + taille)));
+        std::sort(part.begin(), part.end());
+        // A few lists at once; past that the oldest goes.
+        if (annonces_.size() >= kAnnoncesMax) annonces_.erase(annonces_.begin());
+        Annonce& annonce = annonces_.emplace_back();
+        annonce.cle = cle;
+        annonce.numero = ++annoncesFaites_;
+        annonce.premieres.reserve(part.size());
+        for (const std::string& v : part)
+            annonce.premieres.try_emplace(v, -1);
+        annonce.attente = connexion_.Differe(
+            this, textesAnnonces_[n], {TableauOctetsPg(part)}, [this, numero = annonce.numero](ResultatPg r) {
+                if (PQnfields(r.get()) != 5) return;
+                for (Annonce& a : annonces_) {
+                    if (a.numero != numero) continue;
+                    // The rows are in key order: the first row of a value is the first of its duplicates.
+                    const int lignes = PQntuples(r.get());
+                    for (int i = 0; i < lignes; ++i) {
+                        const auto premiere = a.premieres.find(std::string_view(
+                            PQgetvalue(r.get(), i, 3), static_cast<size_t>(PQgetlength(r.get(), i, 3))));
+                        if (premiere != a.premieres.end() && premiere->second < 0) premiere->second = i;
+                    }
+                    a.rangees = std::move(r);
+                }
+            });
+    }
     return StatutRM::Succes;
 }
 
@@ -662,12 +703,12 @@ int16_t FichierServeur::AnnonceDepuis(int cle, const std::string& valeur, int32_
     if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
     NoteLecture();
     const int64_t taille = std::clamp<int64_t>(lignes, kPremierLot, kLotMax);
-    connexion_.Differe(this, textesPlages_[n], {valeur, EntierBinairePg(taille)},
-                       [this, cle, valeur, taille](ResultatPg r) {
-                           if (PQnfields(r.get()) != 5) return;
-                           const bool jusquAuBout = PQntuples(r.get()) < taille;
-                           GardePlage(cle, valeur, jusquAuBout, std::move(r));
-                       });
+    plagesAttendues_.push_back(connexion_.Differe(this, textesPlages_[n], {valeur, EntierBinairePg(taille)},
+                                                  [this, cle, valeur, taille](ResultatPg r) {
+                                                      if (PQnfields(r.get()) != 5) return;
+                                                      const bool jusquAuBout = PQntuples(r.get()) < taille;
+                                                      GardePlage(cle, valeur, jusquAuBout, std::move(r));
+                                                  }));
     return StatutRM::Succes;
 }
 

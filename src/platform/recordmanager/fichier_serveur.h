@@ -46,6 +46,7 @@ public:
     bool TransactionPerdue() const override { return enTransaction_ && connexion_.TransactionPerdue(); }
     void TermineLecture() override;
     void FinLecturesPartagees() override;
+    void FinLecturesCession() override;
     ~FichierServeur() override;
     int16_t AnnonceEgales(int cle, const std::vector<std::string>& valeurs) override;
     int16_t AnnonceDepuis(int cle, const std::string& valeur, int32_t lignes) override;
@@ -139,6 +140,7 @@ private:
         int cle = -1;
         ResultatPg rangees; // none until the connection's next statement reads them
         uint64_t numero = 0;
+        uint64_t attente = 0; // the connection's ticket for them
         // Each value announced, to the first of its rows (-1: none): a listing's row finds its record in
         // one step.
         std::unordered_map<std::string, int, HachageTexte, std::equal_to<>> premieres;
@@ -157,6 +159,8 @@ private:
     Marque MarqueActuelle();
     // Before a read whose rows are kept: the state they belong to, when none is noted yet.
     void NoteLecture();
+    // At a yield: the rows kept go on answering unless the file changed since they were read.
+    void FinLectures();
     // What was read ahead goes when the file changed since, without waiting for the reads to end.
     void OublieSiChange();
     // A write of this client went through (or its transaction ended): this program's other clients
@@ -176,6 +180,7 @@ private:
     std::string insertion_, miseAJour_, suppression_;
     std::vector<Lot> lots_;
     std::vector<Plage> plages_;
+    std::vector<uint64_t> plagesAttendues_; // the connection's tickets of the ranges announced
     std::vector<std::string> textesPlages_; // per key
     std::vector<Reprise> reprises_;
     // Where the walks of a few cursors end (AnnonceJusqua): no batch past it is asked for ahead.
