@@ -186,6 +186,28 @@ TEST_F(StationSurServeur, AFullBankAfterAnotherStudiosWriteReadsItsEntriesByOneR
     EXPECT_LE(AllersRetoursServeurRM() - avant, 2u);
 }
 
+// A category listed again after another studio retitled one of its songs: the listing, whose walk is
+// told to the record manager before the list empties, shows the song as it now stands, by a round trip
+// for the songs and one for their sound records.
+TEST_F(StationSurServeur, ACategoryListedAgainAfterAnotherStudiosWriteShowsItAsItNowStands) {
+    const auto sousSystemes = InstalleSousSystemes();
+    ASSERT_TRUE(Charge());
+    ASSERT_EQ(Liste(QStringLiteral("Musique")), (QStringList{"00010001 Musique 1", "00010002 Musique 2"}));
+    ConnexionPgEssai planning(ServeurPgEssai::Partage().ConnexionTcp());
+    ASSERT_TRUE(planning.Connectee());
+    ASSERT_EQ(
+        planning.Execute(
+            "UPDATE " + schema +
+            ".\"frada22.bt6\" SET img = overlay(img placing convert_to(rpad('Retitrée', 40), 'WIN1252') "
+            "from 24 for 40) WHERE k0 = convert_to('00010002', 'WIN1252')"),
+        "");
+    EcritureAutreStudio(schema);
+    if (HasFatalFailure()) return;
+    const uint64_t avant = AllersRetoursServeurRM();
+    EXPECT_EQ(Liste(QStringLiteral("Musique")), (QStringList{"00010001 Musique 1", "00010002 Retitrée"}));
+    EXPECT_LE(AllersRetoursServeurRM() - avant, 2u);
+}
+
 TEST_F(StationSurServeur, AServerRestartedBetweenTwoListingsOfASongListShowsNoBox) {
     const auto sousSystemes = InstalleSousSystemes();
     ASSERT_TRUE(Charge());

@@ -261,6 +261,14 @@ const CasParties kParties[] = {
          EXPECT_EQ(f.MetAJour(Enreg("A0400", "g", "n", "K", "v2")), 0);
          return true;
      }},
+    // The file's last block closes, and the file is opened again: the answers on their way belong to a
+    // file that is gone.
+    {"TheFileClosedAndOpenedAgain",
+     [](Poignee& f, Poignee&, const DossierEssai& dossier) {
+         EXPECT_EQ(f.Ferme(), 0);
+         EXPECT_EQ(f.Ouvre(dossier.filePath(QStringLiteral("FRADA99.bt6"))), 0);
+         return false;
+     }},
     {"AnotherProgramsCommitSeenAtAYield",
      [](Poignee& f, Poignee&, const DossierEssai& dossier) {
          AutreProgramme autre(dossier, "FRADA99.bt6");
