@@ -8,7 +8,6 @@
 #include <map>
 #include <set>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -374,20 +373,26 @@ std::optional<int64_t> FichierServeur::TailleMarche(uint64_t curseur, int cle) c
 }
 
 void FichierServeur::AnnonceDebut(uint64_t curseur, int cle, const std::string& valeur) {
-    // Rows read before a change must not begin the walk.
-    OublieSiChange();
     OublieDebut();
+    // The file's changes as they stand before the read, as NoteLecture notes them. What was read before
+    // a change goes, but once the read is on its way: its memory is freed while the server works.
+    const Marque avant = MarqueActuelle();
+    const bool change = marque_ && !(*marque_ == avant);
     const std::optional<int64_t> taille = TailleMarche(curseur, cle);
-    if (!taille || connexion_.EnTransaction()) return;
-    const size_t n = static_cast<size_t>(cle);
-    if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
-    if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
-    ParametresPg p;
-    p.Octets(valeur);
-    p.Entier(*taille);
-    NoteLecture();
-    if (const uint64_t ticket = connexion_.Devance(textesPlages_[n], p))
-        debutAnnonce_ = DebutAnnonce{curseur, cle, valeur, *taille, ticket};
+    uint64_t ticket = 0;
+    if (taille && !connexion_.EnTransaction()) {
+        const size_t n = static_cast<size_t>(cle);
+        if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
+        if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
+        ParametresPg p;
+        p.Octets(valeur);
+        p.Entier(*taille);
+        ticket = connexion_.Devance(textesPlages_[n], p);
+    }
+    if (change) TermineLecture();
+    if (!ticket) return;
+    if (!marque_) marque_ = avant;
+    debutAnnonce_ = DebutAnnonce{curseur, cle, valeur, *taille, ticket};
 }
 
 void FichierServeur::OublieDebut() {
@@ -646,37 +651,19 @@ void FichierServeur::OublieSiChange() {
 int16_t FichierServeur::AnnonceEgales(int cle, const std::vector<std::string>& valeurs) {
     // What was read before a change would answer the hint's values as already read.
     OublieSiChange();
-    // The values no row read since the reads began answers yet, in the caller's order, a batch's worth.
-    std::vector<std::string> nouvelles;
-    std::unordered_set<std::string_view> vues;
-    vues.reserve(std::min(valeurs.size(), static_cast<size_t>(kLotMax)));
-    for (const std::string& v : valeurs) {
-        if (static_cast<int64_t>(nouvelles.size()) >= kLotMax) break;
-        if (!Annoncee(cle, v) && vues.insert(v).second) nouvelles.push_back(v);
-    }
-    if (nouvelles.empty()) return StatutRM::Succes;
+    // The values no row read since the reads began answers yet, in the caller's order, a batch's worth,
+    // in parts of that order, each twice the one before: the caller reads the first values' records
+    // while the server reads the next part's.
     const size_t n = static_cast<size_t>(cle);
-    if (textesAnnonces_.size() <= n) textesAnnonces_.resize(cles_.size());
-    if (textesAnnonces_[n].empty()) textesAnnonces_[n] = TexteLectureEgales(cle, cles_[n], dialecte_);
-    NoteLecture();
-    // In parts of the caller's order, each twice the one before: the caller reads the first values'
-    // records while the server reads the next part's.
-    size_t debut = 0;
-    for (size_t taille = kPremiereAnnonce; debut < nouvelles.size(); debut += taille, taille *= 2) {
-        std::vector<std::string> part(
-            nouvelles.begin() + static_cast<std::ptrdiff_t>(debut),
-            nouvelles.begin() + static_cast<std::ptrdiff_t>(std::min(nouvelles.size(), debut + taille)));
+    Annonce* annonce = nullptr;
+    std::vector<std::string> part;
+    size_t taille = kPremiereAnnonce;
+    int64_t annoncees = 0;
+    const auto envoie = [&] {
         std::sort(part.begin(), part.end());
-        // A few lists at once; past that the oldest goes.
-        if (annonces_.size() >= kAnnoncesMax) annonces_.erase(annonces_.begin());
-        Annonce& annonce = annonces_.emplace_back();
-        annonce.cle = cle;
-        annonce.numero = ++annoncesFaites_;
-        annonce.premieres.reserve(part.size());
-        for (const std::string& v : part)
-            annonce.premieres.try_emplace(v, -1);
-        annonce.attente = connexion_.Differe(
-            this, textesAnnonces_[n], {TableauOctetsPg(part)}, [this, numero = annonce.numero](ResultatPg r) {
+        annonce->attente = connexion_.Differe(
+            this, textesAnnonces_[n], {TableauOctetsPg(part)},
+            [this, numero = annonce->numero](ResultatPg r) {
                 if (PQnfields(r.get()) != 5) return;
                 for (Annonce& a : annonces_) {
                     if (a.numero != numero) continue;
@@ -690,7 +677,31 @@ int16_t FichierServeur::AnnonceEgales(int cle, const std::vector<std::string>& v
                     a.rangees = std::move(r);
                 }
             });
+        annonce = nullptr;
+        part.clear();
+        taille *= 2;
+    };
+    for (const std::string& v : valeurs) {
+        if (annoncees >= kLotMax) break;
+        // The part being made is among the announced: a value repeated is announced once.
+        if (Annoncee(cle, v)) continue;
+        if (!annonce) {
+            if (textesAnnonces_.size() <= n) textesAnnonces_.resize(cles_.size());
+            if (textesAnnonces_[n].empty()) textesAnnonces_[n] = TexteLectureEgales(cle, cles_[n], dialecte_);
+            NoteLecture();
+            // A few lists at once; past that the oldest goes.
+            if (annonces_.size() >= kAnnoncesMax) annonces_.erase(annonces_.begin());
+            annonce = &annonces_.emplace_back();
+            annonce->cle = cle;
+            annonce->numero = ++annoncesFaites_;
+            annonce->premieres.reserve(taille);
+        }
+        annonce->premieres.try_emplace(v, -1);
+        part.push_back(v);
+        ++annoncees;
+        if (part.size() == taille) envoie();
     }
+    if (annonce) envoie();
     return StatutRM::Succes;
 }
 
