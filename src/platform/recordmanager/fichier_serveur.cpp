@@ -283,15 +283,19 @@ void FichierServeur::GardePlage(int cle, const std::string& bas, bool jusquAuBou
     plage.rangees = std::move(rangees);
 }
 
-int16_t FichierServeur::LitDepuis(int cle, const std::string& valeur, int64_t lignes, ResultatPg& r) {
+const std::string& FichierServeur::TexteDepuis(int cle) {
     const size_t n = static_cast<size_t>(cle);
     if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
     if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
+    return textesPlages_[n];
+}
+
+int16_t FichierServeur::LitDepuis(int cle, const std::string& valeur, int64_t lignes, ResultatPg& r) {
     ParametresPg p;
     p.Octets(valeur);
     p.Entier(lignes);
     NoteLecture();
-    if (const int16_t s = connexion_.Execute(textesPlages_[n], p, r, false, false)) return s;
+    if (const int16_t s = connexion_.Execute(TexteDepuis(cle), p, r, false, false)) return s;
     return PQnfields(r.get()) == 5 ? StatutRM::Succes : StatutRM::ErreurEntreeSortie;
 }
 
@@ -381,13 +385,10 @@ void FichierServeur::AnnonceDebut(uint64_t curseur, int cle, const std::string& 
     const std::optional<int64_t> taille = TailleMarche(curseur, cle);
     uint64_t ticket = 0;
     if (taille && !connexion_.EnTransaction()) {
-        const size_t n = static_cast<size_t>(cle);
-        if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
-        if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
         ParametresPg p;
         p.Octets(valeur);
         p.Entier(*taille);
-        ticket = connexion_.Devance(textesPlages_[n], p);
+        ticket = connexion_.Devance(TexteDepuis(cle), p);
     }
     if (change) TermineLecture();
     if (!ticket) return;
@@ -709,12 +710,9 @@ int16_t FichierServeur::AnnonceDepuis(int cle, const std::string& valeur, int32_
     OublieSiChange();
     LigneRM inutile;
     if (DansPlages(LectureSql::SuperieureOuEgale, cle, valeur, inutile) >= 0) return StatutRM::Succes;
-    const size_t n = static_cast<size_t>(cle);
-    if (textesPlages_.size() <= n) textesPlages_.resize(cles_.size());
-    if (textesPlages_[n].empty()) textesPlages_[n] = TexteLectureDepuis(cle, cles_[n], dialecte_);
     NoteLecture();
     const int64_t taille = std::clamp<int64_t>(lignes, kPremierLot, kLotMax);
-    plagesAttendues_.push_back(connexion_.Differe(this, textesPlages_[n], {valeur, EntierBinairePg(taille)},
+    plagesAttendues_.push_back(connexion_.Differe(this, TexteDepuis(cle), {valeur, EntierBinairePg(taille)},
                                                   [this, cle, valeur, taille](ResultatPg r) {
                                                       if (PQnfields(r.get()) != 5) return;
                                                       const bool jusquAuBout = PQntuples(r.get()) < taille;

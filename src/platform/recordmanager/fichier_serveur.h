@@ -126,6 +126,8 @@ private:
     // 0 with the row, FinDeFichier when the answer is known to be none, -1 when no range knows it.
     int16_t DansPlages(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne) const;
     int16_t LitPlage(int cle, const std::string& valeur);
+    // The statement of those rows on a key, made at its first use.
+    const std::string& TexteDepuis(int cle);
     // Up to `lignes` rows up the key from the value on, as a search at or past it reads them.
     int16_t LitDepuis(int cle, const std::string& valeur, int64_t lignes, ResultatPg& r);
     void GardePlage(int cle, const std::string& bas, bool jusquAuBout, ResultatPg rangees);
@@ -138,7 +140,7 @@ private:
     };
     struct Annonce {
         int cle = -1;
-        ResultatPg rangees; // none until the connection's next statement reads them
+        ResultatPg rangees; // none until their answer is taken in (ConnexionServeur::Attends)
         uint64_t numero = 0;
         uint64_t attente = 0; // the connection's ticket for them
         // Each value announced, to the first of its rows (-1: none): a listing's row finds its record in
