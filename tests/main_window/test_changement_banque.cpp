@@ -39,7 +39,7 @@ protected:
         Banque(0);
     }
     void TearDown() override {
-        InstalleHorloge(nullptr);
+        InstalleHorloge(&Horloge_());
         ChargementStationTest::TearDown();
     }
     void Banque(int banque) {

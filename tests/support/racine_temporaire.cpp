@@ -110,6 +110,12 @@ void RemetEtatAZero() {
     Fautes_().Vide();
     Dialogues_() = DialoguesFactices{};
     Processus_() = ProcessusFactice{};
+    // The seams' doubles installed again as the test main installs them: a test that put in a clock of
+    // its own, or the real one, leaves it to the next test otherwise.
+    InstalleHorloge(&Horloge_());
+    InstalleFautesFichiers(&Fautes_());
+    InstalleDialogues(&Dialogues_());
+    InstalleProcessus(&Processus_());
     for (auto& remise : RemisesAZero())
         remise();
     RechargeCarteLecteurs();

@@ -262,7 +262,7 @@ TEST_F(CacheEnergie, AKeptCacheIsReadAgainOnceChangedAndARebuiltOneKeptAsRebuilt
     // An hour ahead: the files written here are old enough for their readings to be kept.
     horloge.maintenant = QDateTime::currentDateTime().addSecs(3600);
     InstalleHorloge(&horloge);
-    const auto remet = qScopeGuard([] { InstalleHorloge(nullptr); });
+    const auto remet = qScopeGuard([] { InstalleHorloge(&Horloge_()); });
     auto inode = [&](const char* texte) {
         struct stat st {};
         return ::stat(QFile::encodeName(racine.Natif(texte)).constData(), &st) == 0 ? st.st_ino : ino_t{0};
