@@ -12,11 +12,11 @@
 #include "settings/setup.h"
 #include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
+#include "support/modeles_station.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <csignal>
 
 void ChargementStationTest::SetUp() {
@@ -26,10 +26,9 @@ void ChargementStationTest::SetUp() {
     QFile::setPermissions(execution,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", execution.toUtf8());
-    QProcess outil;
-    outil.start(QStringLiteral(ZQ3_STATION_DEMO), QStringList{racine.Racine()} + optionsDemo);
-    ASSERT_TRUE(outil.waitForFinished(300000));
-    ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardError().toStdString();
+    QString erreur;
+    ASSERT_TRUE(LaisseStationDemo(QStringLiteral(ZQ3_STATION_DEMO), racine.Racine(), optionsDemo, erreur))
+        << erreur.toStdString();
     PrepareDemarrage();
 }
 
