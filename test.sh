@@ -50,8 +50,14 @@ construit() {
         cmake -S . -B "$1" "${generateur[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQ3_BENCH=OFF "${@:2}" >/dev/null &&
         cmake --build "$1" -j"$jobs"
 }
+# Most slices wait on the programs, servers and clocks they start more than they compute: the cores
+# stay busy only with more slices at once than cores. Each running slice takes up to a gigabyte under
+# the sanitizers (the program started as a child included), so the memory free bounds them too.
+memoire=$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo)
+paralleles=$((jobs * 2 + 2))
+[ "$paralleles" -le "$memoire" ] || paralleles=$((memoire > 2 ? memoire : 2))
 suite() {
-    (cd "$1" && ctest --output-on-failure -j"$jobs")
+    (cd "$1" && ctest --output-on-failure -j"$paralleles")
 }
 
 # Both trees take some 10 GB together (the sanitizer's test programs weigh some 300 MB each): say what

@@ -95,6 +95,56 @@ function(zq3_pch target)
     target_precompile_headers(${target} REUSE_FROM zq3_pch)
 endfunction()
 
+# The test programs' own sources are compiled without optimisation, in both trees: the optimiser spent
+# two thirds of their compile time (three quarters under the sanitizers) on test bodies whose speed
+# nobody measures, while the libraries they test keep the flags they ship with. Their header is
+# precompiled apart, at the same level, with the test framework and the widgets the tests drive.
+set(ZQ3_OPTIM_TESTS -O0)
+add_library(zq3_pch_tests OBJECT ${CMAKE_CURRENT_LIST_DIR}/zq3_pch.cpp)
+target_link_libraries(zq3_pch_tests PRIVATE Qt6::Widgets Qt6::Network GTest::gtest)
+zq3_warnings(zq3_pch_tests)
+target_compile_options(zq3_pch_tests PRIVATE ${ZQ3_OPTIM_TESTS})
+target_precompile_headers(zq3_pch_tests PRIVATE
+    <QtCore/QString>
+    <QtCore/QStringList>
+    <QtCore/QByteArray>
+    <QtCore/QDateTime>
+    <QtCore/QObject>
+    <QtCore/QTimer>
+    <QtCore/QFile>
+    <QtCore/QDir>
+    <QtCore/QFileInfo>
+    <QtCore/QHash>
+    <QtCore/QVector>
+    <QtCore/QCoreApplication>
+    <QtCore/QElapsedTimer>
+    <QtCore/QProcess>
+    <QtCore/QRegularExpression>
+    <QtCore/QTemporaryDir>
+    <QtGui/QImage>
+    <QtGui/QKeyEvent>
+    <QtWidgets/QApplication>
+    <QtWidgets/QCheckBox>
+    <QtWidgets/QComboBox>
+    <QtWidgets/QLabel>
+    <QtWidgets/QLineEdit>
+    <QtWidgets/QListWidget>
+    <QtWidgets/QPushButton>
+    <QtWidgets/QTabWidget>
+    <QtWidgets/QTreeWidget>
+    <QtWidgets/QWidget>
+    <gtest/gtest.h>
+    <functional>
+    <memory>
+    <optional>
+    <vector>
+)
+
+function(zq3_sources_de_test target)
+    target_compile_options(${target} PRIVATE ${ZQ3_OPTIM_TESTS})
+    target_precompile_headers(${target} REUSE_FROM zq3_pch_tests)
+endfunction()
+
 # Each folder's sources compiled a few at a time in one translation unit: the headers they share are
 # read and their templates made once a batch, not once a file. A file's batch comes from a hash of its
 # name, among a power of two of batches of about ZQ3_UNITY_LOT files: a new file joins one batch and
@@ -150,25 +200,31 @@ function(zq3_library name)
     zq3_unity(${name})
 endfunction()
 
-# zq3_tests(<folder> LIBS <targets>... [TRANCHES <n>]): one test program per folder of tests/, run in
-# <n> slices of its tests (8 by default), one process a slice, in both trees. One process per test
-# started the large program and Qt thousands of times; one process per program would leave the
-# longest one running alone at the end. A failure is named by its slice (tests_wall/3) and, in the
-# slice's output, by its test; one test runs alone with --gtest_filter=Suite.Test.
+# zq3_tests(<folder> LIBS <targets>... [TRANCHES <n>] [DUREE <s>]): one test program per folder of
+# tests/, run in <n> slices of its tests (one by default), one process a slice, in both trees. One
+# process per test started the large program and Qt thousands of times; one process per program would
+# leave the longest one running alone at the end: a program whose tests take long gets as many slices
+# as keep each near a minute. <s> is about how long one slice takes in the normal tree, in seconds:
+# CTest starts the longest first, so that they do not end alone. A failure is named by its slice
+# (tests_wall/3) and, in the slice's output, by its test; one test runs alone with
+# --gtest_filter=Suite.Test.
 function(zq3_tests folder)
-    cmake_parse_arguments(ARG "" "TRANCHES" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TRANCHES;DUREE" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
     if(NOT sources)
         return()
     endif()
     if(NOT ARG_TRANCHES)
-        set(ARG_TRANCHES 8)
+        set(ARG_TRANCHES 1)
+    endif()
+    if(NOT ARG_DUREE)
+        set(ARG_DUREE 5)
     endif()
     set(exe tests_${folder})
     add_executable(${exe} ${sources})
     target_link_libraries(${exe} PRIVATE zq3_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
     zq3_warnings(${exe})
-    zq3_pch(${exe})
+    zq3_sources_de_test(${exe})
     zq3_unity(${exe})
     math(EXPR derniere "${ARG_TRANCHES} - 1")
     foreach(tranche RANGE ${derniere})
@@ -177,6 +233,6 @@ function(zq3_tests folder)
                     ${ARG_TRANCHES}
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         set_tests_properties(${exe}/${tranche} PROPERTIES TIMEOUT ${ZQ3_DELAI_TRANCHE}
-                             ENVIRONMENT "${ZQ3_ENVIRONNEMENT_TESTS}")
+                             ENVIRONMENT "${ZQ3_ENVIRONNEMENT_TESTS}" COST ${ARG_DUREE})
     endforeach()
 endfunction()
