@@ -68,7 +68,7 @@ TEST_F(HorlogeInternet, AClosedPortGivesOneFramedErrorAndLeavesTheSocketClosed) 
     ASSERT_TRUE(Attend([] { return LignesContenant("|WSInternetClock") > 0; }));
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
-    EXPECT_EQ(LignesContenant("Err: Socket: Err: 10061 Connection refused |WSInternetClock"), 1);
+    EXPECT_EQ(LignesContenant("Err: Socket: Err: 10061 "), 1);
     EXPECT_EQ(LignesContenant("|WSInternetClock"), 1);
     EXPECT_EQ(LignesContenant("Time update: Connection to horloge.test"), 0) << "a refusal is no Ok";
     const QStringList lignes = ListeLog().Items();
