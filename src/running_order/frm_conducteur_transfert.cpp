@@ -216,6 +216,8 @@ void FrmConducteurTransfert::CommandTranfert_Click() {
             const bool discontinu = r + 1 < g.rowCount() && Texte(g, r + 1, G::Code).trimmed().isEmpty();
             const QString code = Texte(g, r, G::Code);
             if (code.trimmed().isEmpty()) continue;
+            // A start cart after the end cart leaves no cart to fill.
+            if (cartouche > fin) break;
             bool arret = false;
             while (t.Nombre(TableurCartouches::Ligne(cartouche), ColCart::Etat) == 3) {
                 if (Coche(CheckOnAir) || ++cartouche > fin) {

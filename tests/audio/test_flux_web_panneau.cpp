@@ -3,6 +3,7 @@
 
 #include "audio/crochets_audio.h"
 #include "audio/flux_web.h"
+#include "audio/installation_audio.h"
 #include "audio/lecteurs.h"
 #include "audio/tables_players.h"
 #include "fixture_mise_en_place.h"
@@ -216,6 +217,28 @@ TEST_F(FluxWebPanneauTest, LeFluxSeChargeJoueMontreSonTitreEtJournaliseLeChangem
     EXPECT_EQ(PanneauWeb.Chrono, QStringLiteral("0:00"));
     EXPECT_TRUE(PanneauWeb.Titre.isEmpty());
     EXPECT_TRUE(LogContient(QStringLiteral("StopSound: ") + radio->Adresse("radio.mp3")));
+}
+
+// Le curseur analogique du pipe règle les cartouches de ce pipe : le flux web garde le volume de son
+// panneau.
+TEST_F(FluxWebPanneauTest, LeCurseurAnalogiqueDuPipeLaisseAuFluxWebSonPropreVolume) {
+    // The player controls as the program reaches them (the fixture took the doubles' defaults).
+    InstalleServicesAudio();
+    Choisit(0);
+    GestionBtnFluxWeb(0, 19);
+    const int16_t web = PipeFluxWeb.Stream;
+    ASSERT_GE(web, 0);
+    const float volumeWeb = Amp3dj1(0)->StreamVolumeGet(web, 1);
+    ASSERT_NE(volumeWeb, -20.0f);
+    ::Setup().SliderAnalogLevelOut[0].DefinitValeur(-20);
+    ::Setup().SliderAnalogLevelOut_Scroll(0);
+    EXPECT_EQ(Amp3dj1(0)->StreamVolumeGet(web, 1), volumeWeb);
+    for (int16_t s = 0; s < 4; ++s) {
+        if (s != web) {
+            EXPECT_EQ(Amp3dj1(0)->StreamVolumeGet(s, 1), -20.0f) << "flux " << s;
+        }
+    }
+    EXPECT_TRUE(LogContient(QStringLiteral("Analog  Level set to : -20")));
 }
 
 TEST_F(FluxWebPanneauTest, UneAdresseAbsenteOuUnePageQuiNEstPasUnSonSontSignalees) {
