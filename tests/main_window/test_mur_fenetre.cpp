@@ -40,6 +40,8 @@
 #include "wall/crochets_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/evenements_test.h"
+#include "wall/mesure_texte.h"
+#include "wall/mur.h"
 #include "wall/tuile_cartouche.h"
 #include "wall/vue_mur.h"
 
@@ -51,7 +53,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <cmath>
 
@@ -122,6 +126,19 @@ TEST_F(ChargementStationTest, TheIncidentTabLaysTheIncidentListUnderTheWall) {
     EXPECT_EQ(c->ListeIncidents->geometry(), Pixels(FenetreMur().ListeIncidents));
     EXPECT_EQ(c->ListeIncidents->x(), TwipsVersPixels(PvLLargeurMenu + 30));
     EXPECT_LT(HauteurCartouche, hauteur) << "the band takes its height from the wall";
+
+    // Its look: light grey lines on dark grey, in Arial 8.25.
+    ListeIncidents().Vide();
+    TraceLog(-1, -1, -1, QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), true, true);
+    QApplication::processEvents();
+    EXPECT_EQ(c->ListeIncidents->font(), PoliceQt(QStringLiteral("Arial"), 8.25f));
+    const QImage vue = c->ListeIncidents->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QMap<QRgb, int> couleurs;
+    for (int y = 0; y < vue.height(); ++y)
+        for (int x = 0; x < vue.width(); ++x)
+            ++couleurs[vue.pixel(x, y)];
+    EXPECT_EQ(vue.pixelColor(vue.width() - 2, vue.height() - 2), QColor(0x40, 0x40, 0x40)) << "its ground";
+    EXPECT_GT(couleurs.value(QColor(0xC0, 0xC0, 0xC0).rgb()), 10) << "its text";
 }
 
 // The recorder's and the web stream's panels show the lit image of a pair while its action runs, and
@@ -567,6 +584,49 @@ TEST_F(MurStationTest, AMissingSoundFilesQuestionAnsweredYesEjectsTheCart) {
         << questions.join(u'\n').toStdString();
     EXPECT_TRUE(Cellule(8, ColCart::Morceau).trimmed().isEmpty());
     EXPECT_EQ(Cellule(8, ColCart::Etat).toInt(), 0);
+}
+
+// What a tile holds for the pointer shows on the drawn wall: each control's tool-tip where the pointer
+// rests on it (the start mode's on the play image, the level on the knob), the hand over the controls
+// that take a click, the arrow over the waveform, which has no tip.
+TEST_F(MurStationTest, AHoveredTileShowsItsControlsTipsAndTheHand) {
+    JoueursHorsLigne();
+    ASSERT_TRUE(Charge());
+    NiveauxVisibles = true;
+    Mur::AfficherNiveaux();
+    VueMur* vue = MurAffiche();
+    ASSERT_NE(vue, nullptr);
+    EXPECT_TRUE(vue->hasMouseTracking()) << "the pointer's moves reach the wall with no button down";
+    ASSERT_TRUE(Tuile(0).PictureLevelBtn.Visible);
+    const QString niveau = Tuile(0).PictureLevelBtn.ToolTipText;
+    EXPECT_TRUE(niveau.endsWith(QStringLiteral(" dB"))) << niveau.toStdString();
+    struct Cas {
+        evenements_test::Membre controle;
+        QString bulle;
+        Qt::CursorShape pointeur;
+    };
+    // The waveform first: no tip has been shown yet.
+    const Cas cas[] = {
+        {&TuileCartouche::PictureBMPCartouche, QString(), Qt::ArrowCursor},
+        {&TuileCartouche::ImagePlayGris, QStringLiteral("Jouer la cartouche (Ctrl + Click pour l'armer)"),
+         Qt::PointingHandCursor},
+        {&TuileCartouche::LabelIdCartouche, QStringLiteral("Ejecter la cartouche"), Qt::PointingHandCursor},
+        {&TuileCartouche::LabelLinkCartouche, QStringLiteral("Enchaîner avec la prochaine cartouche armée"),
+         Qt::PointingHandCursor},
+        {&TuileCartouche::PictureLevelBtn, niveau, Qt::PointingHandCursor}};
+    for (const Cas& c : cas) {
+        const QPoint point = Point(0, c.controle).toPoint();
+        SCOPED_TRACE(c.bulle.toStdString());
+        QMouseEvent passage(QEvent::MouseMove, point, vue->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(vue, &passage);
+        EXPECT_EQ(vue->cursor().shape(), c.pointeur);
+        // The pointer rests there: the window system asks the wall for its tip.
+        QHelpEvent aide(QEvent::ToolTip, point, vue->mapToGlobal(point));
+        QCoreApplication::sendEvent(vue, &aide);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.bulle);
+    }
+    QToolTip::hideText();
 }
 
 // A station whose recorder records through the recorder control ("[In] Nature=1"): the start-up lists
