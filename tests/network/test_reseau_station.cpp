@@ -13,6 +13,7 @@
 #include "foundation/log_lignes.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
+#include "main_window/objets_fenetre_principale.h"
 #include "main_window/station_chargement.h"
 #include "network/boites_arrivee.h"
 #include "network/frm_main_bis.h"
@@ -173,6 +174,36 @@ TEST_F(ReseauStationTest, TheStartWithoutArmingBoxActsAtTheModeListsNextClick) {
     ASSERT_TRUE(Jusqua([] { return Etat(1) == 2; }));
     Vide();
     EXPECT_EQ(Etat(1), 2) << "armed only, now that the list was clicked";
+}
+
+// Keys relayed by an accepted station replay the carts' keys only: its Alt+F4 ("010115") asks no quit
+// question and its Ctrl+N opens no editor, while the all-carts shortcut it relays arms the loaded cart.
+TEST_F(ReseauStationTest, KeysFromAnAcceptedStationReplayOnlyTheCartsKeys) {
+    ChargeStation();
+    ASSERT_TRUE(Charge(0, StationDemo::CodeMorceau(0, 1)));
+    RaccourciToutCtrl[0] = -1;
+    RaccourciToutTouche[0] = QStringLiteral("A");
+    const auto nonRejoues = [] {
+        return TextesLogAvec(QStringLiteral("Keyboard: shortcut from the network not replayed")).size();
+    };
+    for (const char* touches : {"010115", "100078"}) {
+        const qsizetype avant = nonRejoues();
+        station.Envoie(QStringLiteral("<Info:Keyboard><Keys:%1>").arg(QLatin1String(touches)), ports[1]);
+        ASSERT_TRUE(Jusqua([&] { return nonRejoues() > avant; })) << touches;
+    }
+    Vide();
+    QStringList questions;
+    for (const auto& q : Dialogues_().questions)
+        questions << q.texte;
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+    EXPECT_FALSE(QuitterDemande);
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Keyboard: vbKeyN")).isEmpty()) << "no song editor";
+    // Ctrl+A, the shortcut that arms every loaded cart.
+    station.Envoie("<Info:Keyboard><Keys:100065>", ports[1]);
+    ASSERT_TRUE(Jusqua([] { return Etat(0) == 2; }));
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Keyboard: ToutArmer")).size(), 1);
+    RaccourciToutCtrl[0] = 0;
+    RaccourciToutTouche[0].clear();
 }
 
 TEST_F(ReseauStationTest, AStrangerChangesNothingAndLeavesOneLine) {
