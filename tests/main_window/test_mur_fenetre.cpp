@@ -2,6 +2,7 @@
 // every resize, the left column's widgets at the column's places, the saved bank on the wall.
 
 #include "audio/flux_web.h"
+#include "audio/lecteurs.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
 #include "audio/voisins_carte.h"
@@ -12,6 +13,7 @@
 #include "editors/frm_start.h"
 #include "editors/installation_editeurs.h"
 #include "editors/nouveau_morceau_fichier.h"
+#include "fixtures/radio_test.h"
 #include "foundation/boites_messages.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -22,6 +24,7 @@
 #include "main_window/entretien_timer.h"
 #include "main_window/station_chargement.h"
 #include "platform/audioengine/offline_device.h"
+#include "platform/player/amp3dj.h"
 #include "recorder/widgets_enregistreur.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
@@ -47,6 +50,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -627,6 +631,76 @@ TEST_F(MurStationTest, AHoveredTileShowsItsControlsTipsAndTheHand) {
         EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.bulle);
     }
     QToolTip::hideText();
+}
+
+// The web stream on pipe 0's player, from a small radio of the test's with two streams in the list.
+class FluxWebStationTest : public MurStationTest {
+protected:
+    void SetUp() override {
+        MurStationTest::SetUp();
+        const QString mp3 = Mp3DeRadio(racine.Racine());
+        ASSERT_FALSE(mp3.isEmpty());
+        radio = std::make_unique<RadioTest>(racine.Racine(), mp3);
+        ASSERT_GT(radio->Port(), 0);
+        ASSERT_TRUE(EcritFluxWebDeRadio(*radio));
+        JoueursHorsLigne();
+    }
+    void TearDown() override {
+        fenetre.reset();
+        radio.reset();
+        MurStationTest::TearDown();
+    }
+    // Lets the radio's reader and the queued events run until the condition holds (a safety bound only).
+    static bool Attend(const std::function<bool()>& condition) {
+        QDeadlineTimer limite(30000);
+        while (!condition() && !limite.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
+    static bool Joue() {
+        return DebutFluxWeb > 0 && Amp3dj1(PipeFluxWeb.Pipe)->GetStreamStatus(PipeFluxWeb.Stream) == 1;
+    }
+    std::unique_ptr<RadioTest> radio;
+};
+
+// A stream chosen in the main window's list while another plays: the playing one stops first, the
+// chosen one plays, and the next start selects it.
+TEST_F(FluxWebStationTest, AStreamChosenInTheMainWindowsListReplacesThePlayingOne) {
+    ASSERT_TRUE(Charge());
+    ASSERT_GE(PipeFluxWeb.Stream, 0) << "the reserved stream, set up at the column's first layout";
+    ControlesColonneGauche* c = ControlesColonne();
+    ASSERT_NE(c, nullptr);
+    QComboBox* liste = c->ComboFluxWeb;
+    ASSERT_EQ(liste->count(), 10);
+    ASSERT_EQ(liste->currentIndex(), 0);
+    Amp3dj* lecteur = Amp3dj1(PipeFluxWeb.Pipe);
+    lecteur->SetJournalEnabled(true);
+    GestionBtnFluxWeb(0, 19);
+    ASSERT_TRUE(Attend(Joue)) << "the first stream plays";
+
+    lecteur->ClearJournal();
+    liste->setCurrentIndex(1);
+    emit liste->activated(1);
+    EXPECT_EQ(fenetre->ComboFluxWeb().ListIndex(), 1);
+    QStringList appels;
+    for (const QString& a : lecteur->Journal())
+        if (a.startsWith(QStringLiteral("StopSound(")) || a.startsWith(QStringLiteral("LoadInternetStream(")))
+            appels << a;
+    ASSERT_EQ(appels.size(), 2) << appels.join(u' ').toStdString();
+    EXPECT_TRUE(appels[0].startsWith(QStringLiteral("StopSound("))) << "the playing stream stopped first";
+    EXPECT_TRUE(appels[1].contains(radio->Adresse(QStringLiteral("radio2.mp3")))) << "then the chosen one";
+    ASSERT_TRUE(Attend(Joue)) << "the chosen stream plays";
+    EXPECT_EQ(LectureIni(NomFichierSettings(QStringLiteral("_FluxWeb")), QStringLiteral("Flux"),
+                         QStringLiteral("Idx_0"), QStringLiteral("?")),
+              QStringLiteral("1"));
+
+    // The next start selects it.
+    GestionBtnFluxWeb(0, 23);
+    Relance();
+    ASSERT_TRUE(Charge());
+    EXPECT_EQ(fenetre->ComboFluxWeb().ListIndex(), 1);
+    ASSERT_NE(ControlesColonne(), nullptr);
+    EXPECT_EQ(ControlesColonne()->ComboFluxWeb->currentIndex(), 1);
 }
 
 // A station whose recorder records through the recorder control ("[In] Nature=1"): the start-up lists
