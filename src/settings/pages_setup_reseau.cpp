@@ -92,8 +92,11 @@ QWidget* OngletConvert(FrmSetup& s) {
 QWidget* OngletReception(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QString::fromUtf8("Réception UDP"), g);
-    Entetes(g, {QStringLiteral("IP source"), QStringLiteral("Port"), QString::fromUtf8("Données reçues"),
-                QString(), QString::fromUtf8("Postes autorisés")});
+    Entetes(g, {QStringLiteral("IP source"), QStringLiteral("Port")});
+    // Its heading stands over the received data and the "Activer" boxes: the row keeps to the page's
+    // width with a five-digit port.
+    g->addWidget(Etiquette(QString::fromUtf8("Données reçues")), 0, 3, 1, 2);
+    g->addWidget(Etiquette(QString::fromUtf8("Postes autorisés")), 0, 5);
     for (int i = 0; i < 4; ++i) {
         g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
         g->addWidget(Adresse(s.TexteUDPIPSource[i], NomControle("TexteUDPIPSource", i)), i + 1, 1);

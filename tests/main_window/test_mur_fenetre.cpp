@@ -591,7 +591,7 @@ TEST_F(MurStationTest, AMissingSoundFilesQuestionAnsweredYesEjectsTheCart) {
 }
 
 // What a tile holds for the pointer shows on the drawn wall: each control's tool-tip where the pointer
-// rests on it (the start mode's on the play image, the level on the knob), the hand over the controls
+// rests on it (the start mode's on the play image, the knob's own), the hand over the controls
 // that take a click, the arrow over the waveform, which has no tip.
 TEST_F(MurStationTest, AHoveredTileShowsItsControlsTipsAndTheHand) {
     JoueursHorsLigne();
@@ -602,8 +602,9 @@ TEST_F(MurStationTest, AHoveredTileShowsItsControlsTipsAndTheHand) {
     ASSERT_NE(vue, nullptr);
     EXPECT_TRUE(vue->hasMouseTracking()) << "the pointer's moves reach the wall with no button down";
     ASSERT_TRUE(Tuile(0).PictureLevelBtn.Visible);
+    // "Ajuster le niveau", or the level once the cart's level has been applied ("0 dB").
     const QString niveau = Tuile(0).PictureLevelBtn.ToolTipText;
-    EXPECT_TRUE(niveau.endsWith(QStringLiteral(" dB"))) << niveau.toStdString();
+    EXPECT_FALSE(niveau.isEmpty());
     struct Cas {
         evenements_test::Membre controle;
         QString bulle;
@@ -618,7 +619,7 @@ TEST_F(MurStationTest, AHoveredTileShowsItsControlsTipsAndTheHand) {
         {&TuileCartouche::LabelLinkCartouche, QStringLiteral("Enchaîner avec la prochaine cartouche armée"),
          Qt::PointingHandCursor},
         {&TuileCartouche::PictureLevelBtn, niveau, Qt::PointingHandCursor}};
-    for (const Cas& c : cas) {
+    const auto survole = [&](const Cas& c) {
         const QPoint point = Point(0, c.controle).toPoint();
         SCOPED_TRACE(c.bulle.toStdString());
         QMouseEvent passage(QEvent::MouseMove, point, vue->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
@@ -629,7 +630,12 @@ TEST_F(MurStationTest, AHoveredTileShowsItsControlsTipsAndTheHand) {
         QHelpEvent aide(QEvent::ToolTip, point, vue->mapToGlobal(point));
         QCoreApplication::sendEvent(vue, &aide);
         EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.bulle);
-    }
+    };
+    for (const Cas& c : cas)
+        survole(c);
+    // A level applied through the cart's level mailbox: the knob tells it.
+    Voisin<MurMachine>().EcritLabelCartoucheLevel(0, QStringLiteral("-6"));
+    survole({&TuileCartouche::PictureLevelBtn, QStringLiteral("-6 dB"), Qt::PointingHandCursor});
     QToolTip::hideText();
 }
 
