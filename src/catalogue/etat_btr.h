@@ -57,6 +57,9 @@ inline std::array<int32_t, NombreFichiersBTr> LongueursDonnees{};
 inline ParBaseFichier<QString> NomsFichiersBase{};
 // The files whose "not open" message was shown in this run: once per base and file is enough.
 inline ParBaseFichier<bool> MessagesNonOuvertMontres{};
+// The files whose report of a call on them while not open (FichierNonOuvertProgramme) was made in this
+// run: every later call on them meets the same cause, reported once.
+inline ParBaseFichier<bool> RapportsNonOuvertFaits{};
 // True while a transaction begun through BTRieve is open.
 inline bool EnTransaction = false;
 // The last calls of each base that named their caller: slot 0 newest (HistoriqueAppelsBTr[base][slot]

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFont>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QTreeView>
 #include <QWidget>
@@ -53,6 +54,18 @@ void SettingsPointer(const QList<QWidget*>& ObjLabel, const QString& BulleAide, 
             if (CustomMouse) w->setCursor(Qt::PointingHandCursor);
             w->setToolTip(BulleAide);
         });
+}
+
+void TitreCadreGras(QGroupBox* cadre) {
+    if (!cadre) return;
+    // The weight set on each control, so that the frame's does not reach it.
+    QFont normale = cadre->font();
+    normale.setBold(false);
+    for (QWidget* w : cadre->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->testAttribute(Qt::WA_SetFont)) w->setFont(normale);
+    QFont gras = cadre->font();
+    gras.setBold(true);
+    cadre->setFont(gras);
 }
 
 void ExpandCombo(QComboBox* combo, int32_t mode, int32_t facteur) {

@@ -1,12 +1,14 @@
 #pragma once
 // Small helpers that any window uses: the hourglass pointer, the hand pointer and tool-tips of a control
-// array, the widening of a combo box's list and the face of windows laid out in twips.
+// array, a frame's bold caption, the widening of a combo box's list and the face of windows laid out in
+// twips.
 
 #include <QList>
 #include <QString>
 #include <cstdint>
 
 class QComboBox;
+class QGroupBox;
 class QTreeView;
 class QWidget;
 
@@ -32,6 +34,10 @@ private:
 // tool-tip. The wall's tiles have their own form (main_window/utilitaires_fenetre.h).
 void SettingsPointer(const QList<QWidget*>& ObjLabel, const QString& BulleAide, bool CustomMouse,
                      int16_t index);
+
+// A frame's caption in bold, the controls already inside it in the face of the window around it (a
+// frame's font is no font of its controls). Called once the frame holds its controls.
+void TitreCadreGras(QGroupBox* cadre);
 
 // A report list's column width in twips; 0 hides the column, as the list control shows a column of no
 // width.

@@ -59,6 +59,11 @@ std::optional<ChampEcrit> ChampImage(const QDateTime& d, QChar lettre, qsizetype
     const qsizetype pris = double_ ? 2 : 1;
     switch (lettre.toLower().unicode()) {
     case u'd':
+        // Three letters: the weekday's short name, four its full name, in the operator's language.
+        if (serie >= 3)
+            return ChampEcrit{QLocale().dayName(d.date().dayOfWeek(),
+                                                serie == 3 ? QLocale::ShortFormat : QLocale::LongFormat),
+                              serie == 3 ? 3 : 4};
         return ChampEcrit{Champ(d.date().day(), double_), pris};
     case u'm':
         return ChampEcrit{Champ(apresHeure ? d.time().minute() : d.date().month(), double_), pris};

@@ -216,6 +216,12 @@ ControlesColonneGauche& CreeControlesColonneGauche(Frm_Main& fenetre) {
     c.ListeIncidents = new QListView(fenetre.centralWidget());
     c.ListeIncidents->setObjectName(QStringLiteral("ListeIncidents"));
     c.ListeIncidents->setModel(&ListeIncidents());
+    // Its designed look: light grey lines on dark grey, in Arial 8.25.
+    CouleurDeFond(c.ListeIncidents, 0x404040);
+    QPalette palette = c.ListeIncidents->palette();
+    palette.setColor(QPalette::Text, CouleurQt(0xC0C0C0));
+    c.ListeIncidents->setPalette(palette);
+    c.ListeIncidents->setFont(PoliceQt(QStringLiteral("Arial"), 8.25f));
     // The right button pops the incident list's menu up at the mouse.
     c.ListeIncidents->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(c.ListeIncidents, &QWidget::customContextMenuRequested, c.ListeIncidents,

@@ -182,15 +182,15 @@ public:
     // The Axia node's pins: item i is port i div 5 + 1, pin i mod 5 + 1 (ticked: "l", the contact closed).
     std::array<ControleCase, 40> CheckGPIOAxiaIn;
     std::array<ControleCase, 40> CheckGPIOAxiaOut;
-    ControleLibelle LabelEtatGPIOAxia; // "Connecté" / "Déconnecté"
-    ControleListe ListeGPIOAxia;       // the lines received, stamped
+    ControleLibelle LabelEtatGPIOAxia;  // "Connecté" / "Déconnecté"
+    ControleListe ListeGPIOAxia{false}; // the lines received, stamped; the last one selected
     std::array<ControleCase, 1> CheckGPIOWheatstone;
     std::array<ControleTexte, 3> TexteGPIOWheatstone; // address, port (saved); the text "Envoyer" sends
     std::array<Controle, 3> CommandGPIOWheatstone;    // "Connecter", "Envoyer", "Déconnecter"
     // The Wheatstone desk's SLIO lines 1 to 32 (item i is line i + 1; ticked: the contact is closed).
     std::array<ControleCase, 32> CheckGPIOInOutWheatstone;
     ControleLibelle LabelEtatWheatstone;
-    ControleListe ListeWheatstone;
+    ControleListe ListeWheatstone{false}; // the link's log; the last line selected
     std::array<ControleCase, 1> CheckRAMICART;
     std::array<ControleTexte, 2> TexteRAMICartII;
     std::array<Controle, 2> CommandRAMICartII; // "Connecter", "Déconnecter"

@@ -259,6 +259,8 @@ TEST_F(FormatDateHeureTest, WritesThePicture) {
         {"Le dd à hh", "Le 06 à 09"},
         {"Short Time", "09:05"},
         {"Short Date", "06/12/2016"},
+        {"ddd hh:mm", "mar. 09:05"}, // the weekday's short name, not the day twice
+        {"dddd dd/mm", "mardi 06/12"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(FormatDateHeure(moment, QString::fromUtf8(c.format)), QString::fromUtf8(c.attendu))
@@ -268,6 +270,11 @@ TEST_F(FormatDateHeureTest, WritesThePicture) {
 TEST_F(FormatDateHeureTest, SeparatorsFollowTheLocale) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(FormatDateHeure(moment, "dd/mm/yyyy hh:nn"), QStringLiteral("06.12.2016 09:05"));
+}
+
+TEST_F(FormatDateHeureTest, TheWeekdayIsNamedInTheOperatorsLanguage) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(FormatDateHeure(moment, "ddd hh:mm"), QStringLiteral("Tue 09:05"));
 }
 
 TEST_F(FormatDateHeureTest, AnInvalidDateGivesAnEmptyText) {

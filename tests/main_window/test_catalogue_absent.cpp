@@ -296,7 +296,7 @@ TEST_F(CatalogueRevenuTest, TheLateJoinPutsTheCartsBackWithTheirArtistsAndCloses
     Arrete();
     ASSERT_TRUE(Charge());
     const auto duServeur = [](const QString& texte) {
-        return texte.startsWith(BoiteReseau) || texte.contains(QStringLiteral("\nErr:9003\n")) ||
+        return texte.startsWith(BoiteReseau) || texte.contains(QStringLiteral("\nErr:9003: ")) ||
                texte.contains(QStringLiteral(": Network error\n"));
     };
     const auto ouvertsDuServeur = [&] {

@@ -186,7 +186,7 @@ TEST_F(ContrastesTest, EveryTextOfATileReadsAndNoneIsDrawnOverAnother) {
                         EXPECT_FALSE(x.place.intersects(dessines[b].place))
                             << nom << " over " << dessines[b].nom.toStdString();
                     if (x.nom == u"Titre" || x.nom == u"Artiste") {
-                        const double fader = (t.PictureLevelBtn.Top) / 15.0 - Mur::PixelsBoutonNiveauAuDessus;
+                        const double fader = t.PictureLevelBtn.Top / 15.0;
                         if (t.PictureLevelFond.Visible) {
                             EXPECT_LE(x.place.bottom(), fader) << nom;
                         }

@@ -13,6 +13,7 @@
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
+#include "network/pair_udp.h"
 #include "pointeur_factice.h"
 #include "running_order/tableur_conducteur.h"
 #include "settings/setup.h"
@@ -27,6 +28,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QTcpServer>
 #include <QTreeWidget>
 
 namespace {
@@ -219,25 +221,32 @@ TEST_F(EntretienTimerTest, AnEndedConversionIsFinishedOnce) {
     EXPECT_FALSE(ConversionTerminee);
 }
 
-// The check runs on the first tick with the option ticked, then an hour later.
+// The check runs on the first tick with the option ticked, then an hour later: each attempt reaches
+// the server and says so once the connection is made.
 TEST_F(EntretienTimerTest, ThePcClockCheckRunsAtOnceThenHourly) {
+    QTcpServer serveur;
+    ASSERT_TRUE(serveur.listen(QHostAddress::LocalHost, 0));
     ::Setup().TexteServeurHeure[0].DefinitTexte(QStringLiteral("127.0.0.1"));
     ::Setup().TexteServeurHeure[1].DefinitTexte(QStringLiteral("local"));
-    ::Setup().TexteServeurHeure[2].DefinitTexte(QStringLiteral("9"));
+    ::Setup().TexteServeurHeure[2].DefinitTexte(QString::number(serveur.serverPort()));
     const QString ligne = QStringLiteral("Time update: Connection to local: Ok");
     TimerMain_Timer();
-    EXPECT_EQ(Compte(ligne), 0) << "option not ticked";
+    EXPECT_EQ(::Setup().EtatWSInternetClock(), 0) << "option not ticked: no attempt";
     ::Setup().CheckComportemenWindows[1].DefinitValeur(1);
     ListeLog().Vide();
     TimerMain_Timer();
-    EXPECT_EQ(Compte(ligne), 1);
+    ASSERT_TRUE(serveur.waitForNewConnection(10000));
+    EXPECT_TRUE(Jusqua([&] { return Compte(ligne) == 1; }));
     EXPECT_EQ(ProchaineMiseAHeure, Horloge_().maintenant.addSecs(3600));
+    // Before the hour the connection made stays as it is; at the hour it is made again.
     Avance(3599999);
     TimerMain_Timer();
-    EXPECT_EQ(Compte(ligne), 1);
+    EXPECT_EQ(::Setup().EtatWSInternetClock(), 7);
     Avance(1);
     TimerMain_Timer();
-    EXPECT_GE(TextesLog().filter(QStringLiteral("Time update")).size(), 2);
+    EXPECT_NE(::Setup().EtatWSInternetClock(), 7) << "closed and asked again";
+    ASSERT_TRUE(serveur.waitForNewConnection(10000));
+    EXPECT_TRUE(Jusqua([&] { return Compte(ligne) == 2; }));
 }
 
 // The drive entries follow the drive map; an index left past the end selects the last entry and

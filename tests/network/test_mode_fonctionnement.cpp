@@ -16,6 +16,7 @@
 #include "network/mode_fonctionnement.h"
 #include "settings/voisins_setup.h"
 #include "station/etat_fenetre_principale.h"
+#include "support/controles_coupes.h"
 #include "wall/appels_interaction.h"
 #include "wall/tuile_cartouche.h"
 
@@ -260,6 +261,21 @@ TEST_F(ModeTest, TheDialogShowsTheRowsOnTheAskedTabAndOnlyHides) {
     EXPECT_FALSE(m().ModeFonctionnementModifie);
     d->findChild<QPushButton*>("CommandFermer")->click();
     EXPECT_TRUE(d->isHidden());
+}
+
+// The slave rows' receive ports read whole at five digits.
+TEST_F(ModeTest, TheSlaveRowsShowAFiveDigitPortWhole) {
+    m().Form_Load();
+    for (LigneEsclave& e : m().Esclaves)
+        e.TexteUDPPortSource.DefinitTexte(QStringLiteral("19100"));
+    s().ComboModeFonctionnement[2].DefinitListIndex(2);
+    s().CmdModeFonctionnementSettings_Click(2);
+    QDialog* d = m().Dialogue();
+    ASSERT_TRUE(d && d->isVisible());
+    const QStringList coupes = ControlesCoupes(
+        d, [](const QWidget* w) { return w->objectName().startsWith(QStringLiteral("TexteUDPPortSource")); });
+    EXPECT_TRUE(coupes.isEmpty()) << coupes.join(u'\n').toStdString();
+    d->close();
 }
 
 // ---- Mirroring -------------------------------------------------------------------------------------

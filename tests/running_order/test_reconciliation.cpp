@@ -222,6 +222,22 @@ TEST_F(Reconciliation_, BothArtistsAreCountedAndCapped) {
     EXPECT_EQ(Artiste("AR001").Lit(EnregArtiste::NombreDiffusionsArtiste), 2);
 }
 
+// The artist's count is raised and then capped, as the song's: at its ceiling it stays there.
+TEST_F(Reconciliation_, AnArtistsCountAtItsCeilingStaysThere) {
+    ReconciliationHistorisation(Diffusion(300, 300));
+    QString cle = QStringLiteral("AR002");
+    BTRieve(0, OperationBTr::LectureEgale, cle, 0, 20, 1, {});
+    ASSERT_EQ(AppelBTr.Statut, 0);
+    ArtisteBTr().Ecrit(EnregArtiste::NombreDiffusionsArtiste, int16_t(32499));
+    BTRieve(0, OperationBTr::MiseAJour, cle, 0, 20, 1, {});
+    ASSERT_EQ(AppelBTr.Statut, 0);
+    for (int i = 0; i < 3; ++i) {
+        Horloge_().Avance(1000);
+        ReconciliationHistorisation(Diffusion(300, 300));
+        EXPECT_EQ(Artiste("AR002").Lit(EnregArtiste::NombreDiffusionsArtiste), 32500) << "broadcast " << i;
+    }
+}
+
 TEST_F(Reconciliation_, AMissingSongKeepsItsEvent) {
     ReconciliationHistorisation(Diffusion(300, 300, QStringLiteral("00000099")));
     ASSERT_EQ(Evenements().size(), 1);
