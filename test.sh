@@ -2,53 +2,75 @@
 # Installs what is missing, checks the folders' floors, builds in a fresh folder and runs every test;
 # then builds the same suite under AddressSanitizer and UndefinedBehaviorSanitizer in a second folder
 # and runs it again there, so that a memory fault or undefined behaviour that passes by luck in the
-# normal build still fails.
+# normal build still fails. The normal suite runs while the sanitizer tree builds, the build at a
+# lower priority: the suite's slices spend much of their time waiting on the programs, servers and
+# clocks they start, and the build takes the processor they leave.
 # Each stage's time is printed as it ends, and all of them at the end, each beside the processor time
 # its processes took (user + system, all cores together): on a loaded or a smaller machine the time
-# changes, the processor time much less.
+# changes, the processor time much less. The last line says how far the run stands from CI's limit of
+# 90 minutes on this machine.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# The processor time, in seconds, of this shell's children that have ended (with their own children).
+# The processor time, in seconds, of the children that the shell of pid $1 has seen end (with their
+# own children).
 tic=$(getconf CLK_TCK)
 cpu_enfants() {
     local champs
-    read -r -a champs </proc/$$/stat
+    read -r -a champs </proc/"$1"/stat
     echo $(((champs[15] + champs[16]) / tic))
 }
 
 debut=$SECONDS
-cpu_debut=$(cpu_enfants)
-temps=()
+cpu_debut=$(cpu_enfants $$)
+temps=$(mktemp)
 # A stage's commands are chained with && below: errexit does not reach inside a command whose status
-# is tested, as a stage's is here.
+# is tested, as a stage's is here. A stage may run in a subshell of its own, beside another: it counts
+# the processor time of its own shell's children.
 etape() {
-    local nom=$1 depart=$SECONDS cpu_depart statut=0
-    cpu_depart=$(cpu_enfants)
+    local nom=$1 depart=$SECONDS moi=$BASHPID cpu_depart statut=0
+    cpu_depart=$(cpu_enfants "$moi")
     shift
     "$@" || statut=$?
-    local fin="$((SECONDS - depart)) s, processor $(($(cpu_enfants) - cpu_depart)) s"
+    local fin="$((SECONDS - depart)) s, processor $(($(cpu_enfants "$moi") - cpu_depart)) s"
     [ $statut -eq 0 ] || fin="$fin, failed ($statut)"
-    temps+=("$(printf '%-16s %s' "$nom" "$fin")")
+    printf '   %-16s %s\n' "$nom" "$fin" >>"$temps"
     echo "== $nom: $fin"
     return $statut
 }
+jobs=$(nproc)
 bilan() {
+    local duree=$((SECONDS - debut)) cpu=$(($(cpu_enfants $$) - cpu_debut))
     echo "== stage times"
-    printf '   %s\n' "${temps[@]}"
-    printf '   %-16s %s s, processor %s s\n' total $((SECONDS - debut)) $(($(cpu_enfants) - cpu_debut))
+    cat "$temps"
+    rm -f "$temps"
+    printf '   %-16s %s s, processor %s s\n' total "$duree" "$cpu"
+    # CI stops a run at 90 minutes. On this machine the run's processor time alone needs cpu / cores
+    # of it, whatever the stages' order.
+    echo "== limit: $((duree / 60)) min of CI's 90 ($((5400 - duree)) s to spare); processor" \
+        "$((cpu / jobs)) s a core over $jobs cores, $(((5400 - cpu / jobs) / 60)) min under the limit"
 }
 trap bilan EXIT
 
 # Ninja where it is installed (the installer puts it there); make otherwise.
 generateur=()
 command -v ninja >/dev/null && generateur=(-G Ninja)
-jobs=$(nproc)
 
 construit() {
     rm -rf "$1" &&
         cmake -S . -B "$1" "${generateur[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQ3_BENCH=OFF "${@:2}" >/dev/null &&
         cmake --build "$1" -j"$jobs"
+}
+# Beside the suite, below its priority: its output in a file of its own, said when the build fails.
+construit_a_cote() {
+    local journal=$1.log
+    renice -n 10 -p $BASHPID >/dev/null
+    construit "$@" >"$journal" 2>&1 || {
+        local statut=$?
+        echo "== the sanitizer build failed; the end of its output ($journal):"
+        tail -n 60 "$journal"
+        return $statut
+    }
 }
 # Most slices wait on the programs, servers and clocks they start more than they compute: the cores
 # stay busy only with more slices at once than cores. Each running slice takes up to a gigabyte under
@@ -74,8 +96,14 @@ etape floors ./scripts/etages.py
 # its lines, and the compiler and linker write a fraction of what full information costs.
 build=${BUILD_DIR:-build-test}
 etape build construit "$build" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-etape suite suite "$build"
 
 asan=${ASAN_BUILD_DIR:-build-test-asan}
-etape "sanitizer build" construit "$asan" -DZQ3_SANITIZE=ON
+(etape suite suite "$build") &
+suite_normale=$!
+statut_asan=0
+(etape "sanitizer build" construit_a_cote "$asan" -DZQ3_SANITIZE=ON) || statut_asan=$?
+statut_suite=0
+wait $suite_normale || statut_suite=$?
+[ $statut_suite -eq 0 ] || exit $statut_suite
+[ $statut_asan -eq 0 ] || exit $statut_asan
 etape "sanitizer suite" suite "$asan"

@@ -21,8 +21,18 @@ option(ZQ3_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer"
 # What every test runs with; under the sanitizers, leaks are not looked for (Qt keeps memory until the
 # process ends) and the first undefined behaviour fails the test.
 set(ZQ3_ENVIRONNEMENT_TESTS "QT_QPA_PLATFORM=offscreen")
+# The tests' disk syncs made no-ops (libeatmydata, preloaded into every test and the programs it
+# starts): a test cannot cut the power under its files, so a sync only makes it wait on the disk, some
+# seconds a station laid out on a busy machine. The tests that count syncs count them above it.
+find_library(ZQ3_EATMYDATA NAMES eatmydata)
+set(ZQ3_ASAN_OPTIONS "detect_leaks=0")
+if(ZQ3_EATMYDATA)
+    list(APPEND ZQ3_ENVIRONNEMENT_TESTS "LD_PRELOAD=${ZQ3_EATMYDATA}")
+    # The sanitizer's runtime then comes after it in the libraries' order, which it accepts.
+    string(APPEND ZQ3_ASAN_OPTIONS ":verify_asan_link_order=0")
+endif()
 if(ZQ3_SANITIZE)
-    list(APPEND ZQ3_ENVIRONNEMENT_TESTS "ASAN_OPTIONS=detect_leaks=0"
+    list(APPEND ZQ3_ENVIRONNEMENT_TESTS "ASAN_OPTIONS=${ZQ3_ASAN_OPTIONS}"
          "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -O1 -g1)
     add_link_options(-fsanitize=address,undefined)

@@ -16,6 +16,7 @@ PAQUETS=(
     xvfb openbox xdotool libxcb1-dev fonts-liberation python3 python3-pyftpdlib python3-aiosmtpd python3-openssl python3-mutagen openssl curl
     unrtf
     jackd2
+    eatmydata
 )
 
 manquants=()
