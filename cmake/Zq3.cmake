@@ -239,8 +239,7 @@ function(zq3_tests folder)
     math(EXPR derniere "${ARG_TRANCHES} - 1")
     foreach(tranche RANGE ${derniere})
         add_test(NAME ${exe}/${tranche}
-            COMMAND ${PROJECT_SOURCE_DIR}/tests/support/tranche_gtest.sh $<TARGET_FILE:${exe}> ${tranche}
-                    ${ARG_TRANCHES}
+            COMMAND $<TARGET_FILE:${exe}> --zq3-tranche=${tranche}/${ARG_TRANCHES}
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         set_tests_properties(${exe}/${tranche} PROPERTIES TIMEOUT ${ZQ3_DELAI_TRANCHE}
                              ENVIRONMENT "${ZQ3_ENVIRONNEMENT_TESTS}" COST ${ARG_DUREE})

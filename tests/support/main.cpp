@@ -25,6 +25,33 @@ QByteArray PlateformeHorsEcran() {
     return "offscreen:configfile=" + QFile::encodeName(fichier.fileName());
 }
 
+// "--zq3-tranche=I/N": every N-th test from the I-th, in their listed order, run in this process. The
+// slice is chosen here rather than through GoogleTest's sharding variables, which the tests that start
+// this program again as a child would pass on to it; and rather than from a listing of a first run of
+// the program, which started every slice's program twice.
+void ChoisitTranche(int argc, char** argv) {
+    const QByteArray option = "--zq3-tranche=";
+    for (int a = 1; a < argc; ++a) {
+        const QByteArray argument(argv[a]);
+        if (!argument.startsWith(option)) continue;
+        const QList<QByteArray> parties = argument.mid(option.size()).split('/');
+        const int index = parties.value(0).toInt(), nombre = parties.value(1).toInt();
+        if (nombre < 1 || index < 0 || index >= nombre) continue;
+        std::string filtre;
+        int rang = 0;
+        const auto* tests = ::testing::UnitTest::GetInstance();
+        for (int s = 0; s < tests->total_test_suite_count(); ++s) {
+            const auto* suite = tests->GetTestSuite(s);
+            for (int t = 0; t < suite->total_test_count(); ++t) {
+                if (rang++ % nombre != index) continue;
+                if (!filtre.empty()) filtre += ':';
+                filtre += std::string(suite->name()) + '.' + suite->GetTestInfo(t)->name();
+            }
+        }
+        GTEST_FLAG_SET(filter, filtre.empty() ? std::string("-*") : filtre);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -36,6 +63,7 @@ int main(int argc, char** argv) {
     InstalleDialogues(&Dialogues_());
     InstalleProcessus(&Processus_());
     ::testing::InitGoogleTest(&argc, argv);
+    ChoisitTranche(argc, argv);
     InscritFinServeurPg();
     RemetEtatAZero();
     return RUN_ALL_TESTS();
