@@ -118,7 +118,7 @@ std::optional<TexteTuile> Dispose(const TuileCartouche& t, const ControleTuile& 
     r.couleur = CouleurTexte(l);
     r.texte = l.Caption;
     for (float taille = l.FontSize;; taille -= 1) {
-        r.police = PoliceQt(l.FontName, taille, l.FontBold, l.FontItalic, l.FontUnderline);
+        r.police = PoliceDessin(l.FontName, taille, l.FontBold, l.FontItalic, l.FontUnderline);
         const QFontMetricsF fm(r.police);
         const QRectF place = fm.boundingRect(boite, drapeaux, l.Caption);
         if (place.width() <= boite.width() + 0.01 && place.height() <= boite.height() + 0.01) break;
@@ -250,7 +250,8 @@ std::vector<TexteTuile> DisposeTextes(const TuileCartouche& t) {
     ajoute(chrono);
     ControleTuile id = t.LabelIdCartouche;
     // Sized to its text: its box is the text's own.
-    const QFontMetricsF fm(PoliceQt(id.FontName, id.FontSize, id.FontBold, id.FontItalic, id.FontUnderline));
+    const QFontMetricsF fm(
+        PoliceDessin(id.FontName, id.FontSize, id.FontBold, id.FontItalic, id.FontUnderline));
     QRectF boiteId = Rect(id);
     boiteId.setWidth(std::max(boiteId.width(), fm.horizontalAdvance(id.Caption) + 1));
     boiteId.setHeight(std::max(boiteId.height(), fm.height()));
