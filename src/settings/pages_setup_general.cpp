@@ -144,8 +144,8 @@ QWidget* PageComportement(FrmSetup& s) {
 // caption: the design's rows counted that caption in their tops, a few twips high where this frame's takes
 // more. The window is made before the store's objects: the ids are the rows' own. The boxes keep their
 // captions close, so that each caption stays whole in the room its row's places leave it. The id takes the
-// boxes' height and draws its caption in its middle, level with theirs; the key list ends short of the next
-// column's id, which stands a little in, so that the two never meet.
+// boxes' height and draws its caption in its middle, level with theirs; the key list stands a little left of
+// the design's place and the next column's id a little in, so that the two never meet.
 QWidget* PageClavier(FrmSetup& s) {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
@@ -159,9 +159,10 @@ QWidget* PageClavier(FrmSetup& s) {
     dans->addWidget(rangees);
     // The first row's boxes at the room's top.
     const int hautRangees = OrigineRaccourci(0).haut + DecalageHautRaccourci;
+    // The key list as wide as "F12" needs, from the design's place to the next column's id less a little;
+    // it stands further left by what the "Shift" box's caption leaves.
     const int largeurTouche =
-        TwipsVersPixels(OrigineRaccourci(8).gauche - OrigineRaccourci(0).gauche - DecalageTouche) -
-        EcartToucheIdRaccourci;
+        TwipsVersPixels(OrigineRaccourci(8).gauche - OrigineRaccourci(0).gauche - DecalageTouche) - 3;
     for (int n = 0; n < 32; ++n) {
         const PlaceRaccourci o = OrigineRaccourci(n);
         auto place = [&](QWidget* w, int decalage, int largeur) {
@@ -178,8 +179,9 @@ QWidget* PageClavier(FrmSetup& s) {
         place(Case(s.CheckCtrl[n], NomControle("CheckCtrl", n), QStringLiteral("Ctrl")), DecalageCtrl, 40);
         place(Case(s.CheckAlt[n], NomControle("CheckAlt", n), QStringLiteral("Alt")), DecalageAlt, 36);
         place(Case(s.CheckShift[n], NomControle("CheckShift", n), QStringLiteral("Shift")), DecalageShift,
-              50);
-        place(Combo(s.ComboClavier[n], NomControle("ComboClavier", n)), DecalageTouche, largeurTouche);
+              TwipsVersPixels(DecalageTouche - RetraitToucheRaccourci - DecalageShift));
+        place(Combo(s.ComboClavier[n], NomControle("ComboClavier", n)),
+              DecalageTouche - RetraitToucheRaccourci, largeurTouche);
     }
     rangees->setMinimumSize(TwipsVersPixels(OrigineRaccourci(31).gauche + 3000),
                             TwipsVersPixels(OrigineRaccourci(31).haut + DecalageHautRaccourci - hautRangees) +

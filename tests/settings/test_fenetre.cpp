@@ -106,7 +106,9 @@ TEST_F(Fenetre, TheKeyRowsStandWhereTheirCartsAre) {
     EXPECT_EQ(d8->text(), "D8");
     EXPECT_EQ(d8->pos() - a1, QPoint(TwipsVersPixels(9000), TwipsVersPixels(2520)));
     QComboBox* touche = W_<QComboBox>("ComboClavier_31");
-    EXPECT_EQ(touche->pos() - a1, QPoint(TwipsVersPixels(11220), TwipsVersPixels(2520)));
+    // The key list a little left of the design's 2220 twips, the next column's id clear of it.
+    EXPECT_EQ(touche->pos() - a1,
+              QPoint(TwipsVersPixels(11220 - RetraitToucheRaccourci), TwipsVersPixels(2520)));
     EXPECT_EQ(W_<QCheckBox>("CheckCtrl_31")->pos() - a1,
               QPoint(TwipsVersPixels(9300), TwipsVersPixels(2520)));
     EXPECT_EQ(touche->currentText(), "H");
