@@ -69,8 +69,7 @@ void TableurUpdatePtx(int16_t ligne, const QString& codeMorceau, const QString& 
     const QString code = TrimBlancs(codeMorceau);
     if (code == CodeExterieurPtx) {
         ecrit(ColCart::Duree, QString::number(duree));
-        ecrit(ColCart::TimingPtx,
-              FormatDateHeure(HorlogeCourante().Maintenant(), FormatDate + u' ' + FormatHeure));
+        ecrit(ColCart::TimingPtx, DateHeureCellule(HorlogeCourante().Maintenant()));
         return;
     }
     if (!code.isEmpty()) p.Etape(20, [&] { LitPointeurs(codeMorceau, v); });
@@ -89,8 +88,7 @@ void TableurUpdatePtx(int16_t ligne, const QString& codeMorceau, const QString& 
                             v.loopStart, loopEnd,  v.hookStart, hookEnd,  v.pitch};
     const QString niveau = TexteNiveau(v.level);
     ecrit(ColCart::Duree, QString::number(duree));
-    ecrit(ColCart::TimingPtx,
-          FormatDateHeure(HorlogeCourante().Maintenant(), FormatDate + u' ' + FormatHeure));
+    ecrit(ColCart::TimingPtx, DateHeureCellule(HorlogeCourante().Maintenant()));
     for (int i = 0; i < 11; ++i)
         ecrit(ColCart::StartPos + i, QString::number(cues[i]));
     ecrit(ColCart::Level, niveau);

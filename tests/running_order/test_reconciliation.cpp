@@ -152,6 +152,31 @@ TEST_F(Reconciliation_, AnUncountedPlayOrNatureWritesNothing) {
     EXPECT_EQ(Morceau_().Lit(EnregMorceau::NombreDiffusionsJour), 0);
 }
 
+// On-air times that do not read (written under another form than the cells' own) lose the play: the
+// engineer is told which cart and what its cells held, in the log and the incidents. Cells left empty
+// are no play and say nothing.
+TEST_F(Reconciliation_, OnAirTimesThatDoNotReadAreAnErrorNamingTheCartAndTheText) {
+    DiffusionCartouche d = Diffusion(300, 300);
+    d.cartouche = 9;
+    d.debut = QStringLiteral("15.12.2024 14:17:45");
+    ListeIncidents().Vide();
+    ReconciliationHistorisation(d);
+    EXPECT_TRUE(Evenements().isEmpty());
+    const QStringList lignes = TextesLogAvec(QStringLiteral("Err: Historization: cart B2:"));
+    ASSERT_EQ(lignes.size(), 1) << TextesLog().join(u'\n').toStdString();
+    EXPECT_TRUE(lignes[0].contains(QStringLiteral("\"15.12.2024 14:17:45\"")) && lignes[0].contains(d.fin) &&
+                lignes[0].contains(QStringLiteral("00000001 \"Chanson\"")))
+        << lignes[0].toStdString();
+    EXPECT_EQ(ListeIncidents().NbItems(), 1);
+
+    DiffusionCartouche vide = Diffusion(300, 300);
+    vide.debut.clear();
+    vide.fin.clear();
+    ReconciliationHistorisation(vide);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Err: Historization")).size(), 1);
+    EXPECT_TRUE(Evenements().isEmpty());
+}
+
 TEST_F(Reconciliation_, TheLogLineNamesTheStartAndTitleWithThePipe) {
     ReconciliationHistorisation(Diffusion(300, 300));
     EXPECT_EQ(TextesLogAvec(QStringLiteral("Historization")).size(), 1);
