@@ -109,6 +109,38 @@ QByteArray LitCopie(const QString& natif) {
     return f.open(QIODevice::ReadOnly) ? f.read(TailleMaxIni + 1) : QByteArray();
 }
 
+// The bytes of the file's last whole copy: those it is known to hold, else read (and then known).
+QByteArray CopieConnue(const QString& natif) {
+    Cache& c = LeCache();
+    {
+        std::scoped_lock l(c.verrou);
+        if (const auto e = c.copies.constFind(natif); e != c.copies.constEnd()) return *e;
+    }
+    const QByteArray copie = LitCopie(natif);
+    if (!copie.isEmpty()) {
+        std::scoped_lock l(c.verrou);
+        c.copies.insert(natif, copie);
+    }
+    return copie;
+}
+
+// The bytes become the file's last whole copy (written only when it holds others).
+void FaitLaCopie(const QString& natif, const QByteArray& octets) {
+    Cache& c = LeCache();
+    {
+        std::scoped_lock l(c.verrou);
+        if (c.copies.value(natif) == octets) return;
+    }
+    const QString copie = CopieEntiereIni(natif);
+    if (LitCopie(natif) != octets) {
+        if (FautesCourantes().Faute(copie, OperationFichier::Ecriture) != 0) return;
+        QDir().mkpath(QFileInfo(copie).absolutePath());
+        if (profile::ReplaceWhole(copie, octets) != 0) return;
+    }
+    std::scoped_lock l(c.verrou);
+    c.copies.insert(natif, octets);
+}
+
 // A settings file that does not read whole: named in the log, kept aside as it is, and mended in its
 // place from its last whole copy, so that the keys the cut took are neither lost now nor written over at
 // the next save. The bytes now in the file.
@@ -155,7 +187,10 @@ std::shared_ptr<const profile::ValueIndex> Analyse(const QString& natif, QFile& 
     TexteIni t = DecoupeIni(octets);
     SignaleDommages(natif, t);
     if (!t.nul && t.plusLongue <= LongueurLigneSuspecteIni && EstFichierSettings(natif)) {
-        if (const auto dommage = DommageIni(t)) {
+        // A cut at a line's end leaves lines that read whole: what the file lacks of its copy tells.
+        auto dommage = DommageIni(t);
+        if (!dommage) dommage = DommageIniSelonCopie(t, CopieConnue(natif));
+        if (dommage) {
             const QByteArray maintenant = RepareSettings(natif, octets, *dommage);
             refait = maintenant != octets;
             if (refait) t = DecoupeIni(maintenant);
@@ -202,20 +237,17 @@ QString CopieEntiereIni(const QString& natif) {
 }
 
 void GardeCopieIni(const QString& natif, const QByteArray& octets) {
+    if (octets.isEmpty() || !EstFichierSettings(natif)) return;
+    const TexteIni t = DecoupeIni(octets);
+    // A write made over a file cut at a line's end keeps what the cut took out of the copy: the next
+    // read mends it from there.
+    if (!Entier(t) || DommageIniSelonCopie(t, CopieConnue(natif))) return;
+    FaitLaCopie(natif, octets);
+}
+
+void RemplaceCopieIni(const QString& natif, const QByteArray& octets) {
     if (octets.isEmpty() || !EstFichierSettings(natif) || !Entier(DecoupeIni(octets))) return;
-    Cache& c = LeCache();
-    {
-        std::scoped_lock l(c.verrou);
-        if (c.copies.value(natif) == octets) return;
-    }
-    const QString copie = CopieEntiereIni(natif);
-    if (LitCopie(natif) != octets) {
-        if (FautesCourantes().Faute(copie, OperationFichier::Ecriture) != 0) return;
-        QDir().mkpath(QFileInfo(copie).absolutePath());
-        if (profile::ReplaceWhole(copie, octets) != 0) return;
-    }
-    std::scoped_lock l(c.verrou);
-    c.copies.insert(natif, octets);
+    FaitLaCopie(natif, octets);
 }
 
 void OublieFichierIni(const QString& natif) {

@@ -1,5 +1,6 @@
 #include "foundation/fichiers_settings.h"
 
+#include "foundation/cache_ini.h"
 #include "foundation/cession.h"
 #include "foundation/chemins.h"
 #include "foundation/dossiers.h"
@@ -55,12 +56,19 @@ QByteArray LitTout(const QString& chemin) {
     return fichier.readAll();
 }
 
-// Replaces the file whole under its writers' lock, from its current bytes.
+// Replaces the file whole under its writers' lock, from its current bytes. What the move takes out of
+// the file is the program's own doing: its copy follows.
 void Remplace(const QString& chemin, const std::function<QByteArray(const QByteArray&)>& edition) {
-    const auto fait = profile::RewriteFile(NatifPour(chemin, OperationFichier::Ecriture),
-                                           [&](const QByteArray& actuel, bool) { return edition(actuel); });
+    const QString natif = NatifPour(chemin, OperationFichier::Ecriture);
+    QByteArray ecrits;
+    const auto fait = profile::RewriteFile(natif, [&](const QByteArray& actuel, bool) {
+        ecrits = edition(actuel);
+        return ecrits;
+    });
     JournaliseVerrousRepris();
     if (fait != profile::Rewrite::Done) throw ErreurVB(NumErreur::PermissionRefusee);
+    OublieFichierIni(natif);
+    RemplaceCopieIni(natif, ecrits);
 }
 
 // An INI text as the move splits it, line by line: the [FrmPos] sections, and the rest in its order

@@ -153,6 +153,23 @@ TEST_F(SettingsTest, TheFirstPlacementMovesThePositionsOutOfTheMainFile) {
     EXPECT_TRUE(ListeIncidents().Items().isEmpty());
 }
 
+// The main file read whole before the move (its copy then holds the positions): the move takes them out
+// as the program's own change, which the next read takes as it is, not as a cut to mend.
+TEST_F(SettingsTest, ThePositionsMovedOutAfterAReadAreNotTakenBackFromTheCopy) {
+    LogActif = true;
+    ASSERT_EQ(NomFichierSettings(), kPrincipal);
+    racine.EcritFichier(kPrincipal, kAncienPrincipal);
+    EXPECT_EQ(LectureIni(kPrincipal, QStringLiteral("General"), QStringLiteral("NoStation"), {}), u"1");
+    ASSERT_EQ(racine.LitFichier(kDossier + "Copies\\ZQ3_Rotalier.Ini"), kAncienPrincipal);
+    auto f = Fenetre();
+    PositionFeuille(f.get());
+    const QByteArray sansPositions = "; tete\r\n[General]\r\nNoStation=1\r\n[Divers]\r\nB=2\r\n";
+    ASSERT_EQ(racine.LitFichier(kPrincipal), sansPositions);
+    EXPECT_EQ(LectureIni(kPrincipal, QStringLiteral("Divers"), QStringLiteral("B"), {}), u"2");
+    EXPECT_EQ(racine.LitFichier(kPrincipal), sansPositions);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("LectureIni")), QStringList{});
+}
+
 // No section to move: the main file keeps its bytes (its own line ends included) and its date, as it
 // was never rewritten; only the empty positions file is made, so that later starts look no further.
 TEST_F(SettingsTest, AMainFileWithoutPositionsIsLeftAlone) {
