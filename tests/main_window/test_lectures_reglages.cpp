@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
 
 namespace {
 
@@ -77,10 +78,22 @@ TEST_F(ChargementStationTest, TheStartsRegistryReadsCreateTheirKey) {
     EXPECT_EQ(lu, QString());
 }
 
-// The main settings file cut in the middle of a line, as a crash in the middle of its write leaves
-// it: the start names it damaged, keeps it aside, takes every key it lost from the copy kept at the last
-// whole read, and the file holds them all again.
-TEST_F(ChargementStationTest, ASettingsFileCutShortIsMendedFromItsLastWholeCopy) {
+// The main settings file cut, as a crash in the middle of its write or a lost tail leaves it: in the
+// middle of a line, between a line's CR and its LF, or just after a line's CR LF (where its lines still
+// read whole). The start names it damaged, keeps it aside, takes every key it lost from the copy kept at
+// the last whole read, and the file holds them all again.
+struct CasCoupeReglages {
+    const char* nom;
+    const char* apres;  // the cut falls right after this text of the file
+    qsizetype decalage; // characters past it
+    const char* dommage;
+};
+
+class ReglagesCoupes : public ChargementStationTest,
+                       public ::testing::WithParamInterface<CasCoupeReglages> {};
+
+TEST_P(ReglagesCoupes, ASettingsFileCutIsMendedFromItsLastWholeCopy) {
+    const CasCoupeReglages& c = GetParam();
     const QString principal = NomFichierSettings();
     ASSERT_TRUE(
         EcritureIniLot(principal, {CleIni{QStringLiteral("UDP_IN"), QStringLiteral("Port_1"), "4107"},
@@ -88,8 +101,8 @@ TEST_F(ChargementStationTest, ASettingsFileCutShortIsMendedFromItsLastWholeCopy)
     InstalleLeProgramme();
     ASSERT_TRUE(Charge());
     const QByteArray entier = racine.LitFichier(principal);
-    const qsizetype coupe = entier.indexOf("Device=0") + 1;
-    ASSERT_GT(coupe, 0);
+    const qsizetype coupe = entier.indexOf(c.apres) + qsizetype(std::strlen(c.apres)) + c.decalage;
+    ASSERT_GE(entier.indexOf(c.apres), 0);
     ASSERT_LT(coupe, entier.indexOf("[UDP_IN]"));
     const QByteArray tronque = entier.left(coupe);
     racine.EcritFichier(principal, tronque);
@@ -106,7 +119,8 @@ TEST_F(ChargementStationTest, ASettingsFileCutShortIsMendedFromItsLastWholeCopy)
     const QString journal =
         QString::fromLatin1(racine.LitFichier(DossierLog + date + QStringLiteral(".Log")));
     const auto contient = [&](const QString& texte) { return journal.contains(texte); };
-    EXPECT_TRUE(contient(QStringLiteral("Err: LectureIni: Settings file damaged (line ")));
+    EXPECT_TRUE(contient(QStringLiteral("Err: LectureIni: Settings file damaged (") + c.dommage))
+        << journal.toStdString();
     EXPECT_TRUE(contient(QStringLiteral("Taken from the last whole copy: ") + natif + " [UDP_IN] Port_1"));
     EXPECT_TRUE(contient(QStringLiteral("Taken from the last whole copy: ") + natif + " [UDP_OUT] IP_2"));
     EXPECT_FALSE(
@@ -117,6 +131,7 @@ TEST_F(ChargementStationTest, ASettingsFileCutShortIsMendedFromItsLastWholeCopy)
     EXPECT_TRUE(apres.contains("[UDP_IN]\r\n") && apres.contains("Port_1=4107\r\n")) << apres.toStdString();
     EXPECT_FALSE(apres.contains("\r\nD\r\n")) << apres.toStdString();
     EXPECT_TRUE(apres.endsWith("\r\n"));
+    EXPECT_EQ(apres.count('\r'), apres.count("\r\n")) << "no CR without its LF";
     const QFileInfo info(CopieEntiereIni(natif));
     const QStringList cote =
         QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral(".Damaged-*")}, QDir::Files);
@@ -124,6 +139,19 @@ TEST_F(ChargementStationTest, ASettingsFileCutShortIsMendedFromItsLastWholeCopy)
     QFile f(info.absolutePath() + u'/' + cote[0]);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), tronque);
+    // The copy kept whole: it still holds what the cut took.
+    QFile copie(info.filePath());
+    ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
+    const QByteArray copieLue = copie.readAll();
+    EXPECT_TRUE(copieLue.contains("Port_1=4107\r\n") && copieLue.contains("IP_2=192.0.2.7\r\n"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Coupes, ReglagesCoupes,
+                         ::testing::Values(CasCoupeReglages{"in_a_line", "Device=0", -7, "line "},
+                                           CasCoupeReglages{"between_cr_and_lf", "Device=0\r", 0,
+                                                            "its last line ends with a CR without its LF"},
+                                           CasCoupeReglages{"just_after_a_crlf", "Device=0\r\n", 0,
+                                                            "it lacks "}),
+                         [](const auto& info) { return std::string(info.param.nom); });
 
 } // namespace
