@@ -5,6 +5,7 @@
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
+#include "compte_syncs.h"
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
@@ -116,6 +117,17 @@ TEST_F(Reconciliation_, TheEventHasItsGoldenBytes) {
                          "2345";
     EXPECT_EQ(e.first().left(126), attendu);
     EXPECT_EQ(e.first().size(), 150);
+}
+
+// A broadcast is on the disk when its call returns: its event's write-ahead log synced by then, so that a
+// power cut right after loses nothing of it.
+TEST_F(Reconciliation_, TheEventIsSyncedBeforeTheCallReturns) {
+    // The broadcast file's log, the only one of that name under the test's root.
+    const std::string journal = "/FRADA28.bt6-wal";
+    const int64_t avant = NombreSyncsDe(journal);
+    ReconciliationHistorisation(Diffusion(200, 240));
+    ASSERT_EQ(Evenements().size(), 1);
+    EXPECT_GE(NombreSyncsDe(journal) - avant, 1);
 }
 
 TEST_F(Reconciliation_, TheSqliteToolReadsTheSameEventAndTheFilesAreWhole) {
