@@ -25,8 +25,12 @@ std::mutex& VerrouChemins() {
     return *m;
 }
 
-std::map<std::string, int64_t>& ParChemin() {
-    static auto* m = new std::map<std::string, int64_t>;
+struct Comptes {
+    int64_t tous = 0, principal = 0;
+};
+
+std::map<std::string, Comptes>& ParChemin() {
+    static auto* m = new std::map<std::string, Comptes>;
     return *m;
 }
 
@@ -38,14 +42,17 @@ Sync Suivante(const char* nom) {
 
 void Compte(int fd) {
     ++syncs;
-    if (std::this_thread::get_id() == filPrincipal) ++syncsPrincipal;
+    const bool principal = std::this_thread::get_id() == filPrincipal;
+    if (principal) ++syncsPrincipal;
     char lien[64];
     std::snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
     char chemin[PATH_MAX];
     const ssize_t n = ::readlink(lien, chemin, sizeof chemin - 1);
     if (n > 0) {
         std::scoped_lock l(VerrouChemins());
-        ++ParChemin()[std::string(chemin, size_t(n))];
+        Comptes& c = ParChemin()[std::string(chemin, size_t(n))];
+        ++c.tous;
+        if (principal) ++c.principal;
     }
     if (const int ms = lenteurMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -56,11 +63,12 @@ int64_t NombreSyncs() {
     return syncs.load();
 }
 
-int64_t NombreSyncsDe(const std::string& fragment) {
+int64_t NombreSyncsDe(const std::string& fragment, bool filPrincipalSeul) {
     std::scoped_lock l(VerrouChemins());
     int64_t n = 0;
     for (const auto& [chemin, compte] : ParChemin())
-        if (chemin.find(fragment) != std::string::npos) n += compte;
+        if (chemin.find(fragment) != std::string::npos)
+            n += filPrincipalSeul ? compte.principal : compte.tous;
     return n;
 }
 

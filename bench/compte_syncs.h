@@ -7,8 +7,9 @@
 
 int64_t NombreSyncs();
 
-// The syncs of the files whose path holds the text (a file's name, "-wal" for SQLite's logs).
-int64_t NombreSyncsDe(const std::string& fragment);
+// The syncs of the files whose path holds the text (a file's name, "-wal" for SQLite's logs, a
+// folder), or only those the main thread asked for.
+int64_t NombreSyncsDe(const std::string& fragment, bool filPrincipalSeul = false);
 
 // The syncs asked for by the thread that started the process (the program's main thread).
 int64_t NombreSyncsFilPrincipal();

@@ -38,10 +38,18 @@ void OublieFichierIni(const QString& natif);
 QString CopieEntiereIni(const QString& natif);
 
 // After a whole read or a write of a settings file: its bytes, when they read whole and hold every
-// section and key of its last whole copy, become that copy. Nothing for another file. A file that lacks
+// section and key of its last whole copy, become that copy (known at once, written on the settings'
+// writer thread behind the caller). Nothing for another file. A file that lacks
 // what its copy holds, with no save of the program's between, was cut: it reads as damaged, is mended
 // from the copy and never becomes it.
 void GardeCopieIni(const QString& natif, const QByteArray& octets);
+
+// The same for a file known to be one of the program's settings files (the writer thread's call, which
+// does not place path texts).
+void GardeCopieSettingsIni(const QString& natif, const QByteArray& octets);
+
+// One of the program's own settings files (the family in the settings folder). Main thread.
+bool EstFichierSettingsIni(const QString& natif);
 
 // The program took sections or keys out of a settings file itself (the window positions moved to their
 // own file): its bytes, when they read whole, become its last whole copy.

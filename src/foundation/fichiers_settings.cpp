@@ -19,6 +19,7 @@
 #include "platform/profile/locked_file.h"
 #include "platform/profile/profile_text.h"
 #include "platform/profile/whole_file.h"
+#include "platform/profile/write_behind.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -50,8 +51,11 @@ QString NatifPour(const QString& chemin, OperationFichier operation) {
     return *natif;
 }
 
+// The file's bytes, the keys written behind before them included.
 QByteArray LitTout(const QString& chemin) {
-    QFile fichier(NatifPour(chemin, OperationFichier::Lecture));
+    const QString natif = NatifPour(chemin, OperationFichier::Lecture);
+    profile::WaitForWrites(natif);
+    QFile fichier(natif);
     if (!fichier.open(QIODevice::ReadOnly)) throw ErreurVB(NumErreur::FichierIntrouvable);
     return fichier.readAll();
 }
@@ -60,6 +64,8 @@ QByteArray LitTout(const QString& chemin) {
 // the file is the program's own doing: its copy follows.
 void Remplace(const QString& chemin, const std::function<QByteArray(const QByteArray&)>& edition) {
     const QString natif = NatifPour(chemin, OperationFichier::Ecriture);
+    // Keys written behind before the move go first: the move edits what they made.
+    profile::WaitForWrites(natif);
     QByteArray ecrits;
     const auto fait = profile::RewriteFile(natif, [&](const QByteArray& actuel, bool) {
         ecrits = edition(actuel);

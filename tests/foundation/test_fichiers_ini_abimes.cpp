@@ -379,6 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsCoupe, AWriteOverAFileCutAtALinesEndNeverMakesItTheCopy) {
     LuPuisRemplace(kSettingsEntier, "[A]\r\nx=1\r\n");
     ASSERT_TRUE(EcritureIni(kFichier, "A", "x", "3"));
+    AttendEcrituresIni();
     QFile copie(CopieEntiereIni(Natif()));
     ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
     EXPECT_EQ(copie.readAll(), kSettingsEntier);
@@ -401,6 +402,8 @@ TEST_F(SettingsCoupe, EachSaveRefreshesTheCopyAndAWholeReadWritesNoLine) {
     EXPECT_EQ(LectureIni(kFichier, "A", "x", "d"), "1");
     EXPECT_TRUE(LignesLog(QStringLiteral("LectureIni")).isEmpty());
     ASSERT_TRUE(EcritureIni(kFichier, "C", "z", "9"));
+    // The copy follows the write, behind it.
+    AttendEcrituresIni();
     QFile copie(CopieEntiereIni(Natif()));
     ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
     EXPECT_EQ(copie.readAll(), Contenu());

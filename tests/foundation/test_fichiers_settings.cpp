@@ -1,3 +1,4 @@
+#include "foundation/ecriture_differee.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -331,6 +332,8 @@ TEST_F(SettingsTest, AWriteTakesOverAnAbandonedLockAndSaysSo) {
     racine.EcritFichier(kPrincipal + ".lock", QByteArray::number(ProcessusTermine()) + "\nzq3\n\n");
     EXPECT_TRUE(EcritureIni(kPrincipal, "General", "A", "2"));
     EXPECT_EQ(LectureIni(kPrincipal, "General", "A", ""), "2");
+    // Written behind: said once its write is over.
+    AttendEcrituresIni();
     EXPECT_FALSE(racine.Existe(kPrincipal + ".lock"));
     EXPECT_EQ(TextesLogAvec("abandoned lock taken over (process").size(), 1);
 }

@@ -3,8 +3,10 @@
 // and the log header's address taken from the settings window's address box; the registry's keys that
 // the start reads; and a main settings file cut short by a crash read back whole from its last whole copy.
 
+#include "compte_syncs.h"
 #include "foundation/cache_ini.h"
 #include "foundation/dossiers.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/instance_unique.h"
@@ -12,10 +14,12 @@
 #include "foundation/log_lignes.h"
 #include "foundation/registre.h"
 #include "foundation/reseau.h"
+#include "main_window/branchement_mur.h"
 #include "main_window/station_chargement.h"
 #include "platform/registry/registry.h"
 #include "settings/setup.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,5 +157,35 @@ INSTANTIATE_TEST_SUITE_P(Coupes, ReglagesCoupes,
                                            CasCoupeReglages{"just_after_a_crlf", "Device=0\r\n", 0,
                                                             "it lacks "}),
                          [](const auto& info) { return std::string(info.param.nom); });
+
+// A slow disk never holds the wall: what the running program saves of its settings (the settings
+// window's save and its backup, a window's place, the bank shown, the import folders) is synced by the
+// settings' writer thread, never by the main thread, and is on the disk once the writes it asked for
+// are over.
+TEST_F(ChargementStationTest, TheSettingsSyncsLeaveTheMainThread) {
+    InstalleLeProgramme();
+    ASSERT_TRUE(Charge());
+    const std::string dossier = QFile::encodeName(racine.Natif(DossierDesSettings)).toStdString();
+    const int64_t avant = NombreSyncsDe(dossier, true);
+    FrmSetup& s = ::Setup();
+    s.TexteUDPPortSource[1].DefinitTexte(QStringLiteral("4109"));
+    s.SetupModifie = true;
+    s.SaveSettings();
+    PositionFeuilleSauvegarde(fenetre.get());
+    ChangementBanque();
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(QStringLiteral("_Dossiers")), QStringLiteral("Dossiers"),
+                            QStringLiteral("2"), QStringLiteral("C:\\Imports\\")));
+    EXPECT_EQ(NombreSyncsDe(dossier, true) - avant, 0) << "syncs of the settings on the main thread";
+    AttendEcrituresIni();
+    EXPECT_GT(NombreSyncsDe(dossier), 0) << "the writer synced them";
+    EXPECT_EQ(NombreSyncsDe(dossier, true) - avant, 0);
+    EXPECT_TRUE(racine.LitFichier(NomFichierSettings()).contains("Port_1=4109\r\n"));
+    EXPECT_TRUE(
+        racine.LitFichier(NomFichierSettings(QStringLiteral("_Dossiers"))).contains("2=C:\\Imports\\\r\n"));
+    EXPECT_TRUE(racine.LitFichier(DossierDesSettings + QStringLiteral("Copies\\ZQ3_Rotalier.Ini"))
+                    .contains("Port_1=4109\r\n"))
+        << "the copy follows";
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Not written")).isEmpty());
+}
 
 } // namespace
