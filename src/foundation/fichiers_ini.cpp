@@ -109,10 +109,12 @@ void ApresEcriture(const QString& natif, const QByteArray*) {
 // every key waiting for the file into one rewrite (locked, whole, synced) and makes its copy after, so
 // that the main thread never waits on the disk for its settings. A read sees the keys at once; what
 // fails is said at the next write, at AttendEcrituresIni, and at the end. False (nothing queued) for
-// another file, or one a test puts a fault on, which the caller's own write takes.
+// another file, one whose folder is missing, or one a test puts a fault on, which the caller's own write
+// takes.
 bool EcritDerriere(const QString& fichier, const QList<CleIni>& cles) {
     const auto natif = CheminNatif(fichier);
-    if (!natif || !EstFichierSettingsIni(*natif) ||
+    // A folder still to make is the caller's own write's to make, by the program's rules.
+    if (!natif || !EstFichierSettingsIni(*natif) || !QFileInfo(QFileInfo(*natif).absolutePath()).isDir() ||
         FautesCourantes().Faute(*natif, OperationFichier::Ecriture) != 0)
         return false;
     JournaliseEchecsDifferes();
