@@ -4,8 +4,8 @@
 // dialog; and the planning probe of the notification targets.
 
 #include "carts/tableur_cartouches.h"
-#include "foundation/ecriture_differee.h"
 #include "foundation/chemins.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"

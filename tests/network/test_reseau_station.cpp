@@ -6,8 +6,8 @@
 // "Empty" notices arrive.
 
 #include "carts/tableur_cartouches.h"
-#include "foundation/ecriture_differee.h"
 #include "foundation/chemins.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/lignes_expediteur.h"
