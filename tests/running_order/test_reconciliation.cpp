@@ -124,9 +124,11 @@ TEST_F(Reconciliation_, TheEventHasItsGoldenBytes) {
 TEST_F(Reconciliation_, TheEventIsSyncedBeforeTheCallReturns) {
     // The broadcast file's log, the only one of that name under the test's root.
     const std::string journal = "/FRADA28.bt6-wal";
-    const int64_t avant = NombreSyncsDe(journal);
+    // A first broadcast starts the file's log (which SQLite syncs whatever its mode): the second's own.
     ReconciliationHistorisation(Diffusion(200, 240));
-    ASSERT_EQ(Evenements().size(), 1);
+    const int64_t avant = NombreSyncsDe(journal);
+    ReconciliationHistorisation(Diffusion(300, 340));
+    ASSERT_EQ(Evenements().size(), 2);
     EXPECT_GE(NombreSyncsDe(journal) - avant, 1);
 }
 
