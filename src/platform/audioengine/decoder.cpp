@@ -9,11 +9,13 @@ extern "C" {
 }
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,32 @@ const AVInputFormat* hintedFormat(const QString& path) {
         lower.endsWith(QStringLiteral(".aifc")))
         return av_find_input_format("aiff");
     return nullptr;
+}
+
+// The length, in frames at the rate given, that a RIFF WAVE file's header declares: its data chunk's
+// size at its format's byte rate. Nothing when the header does not say (no such chunks, a streamed
+// file's unknown size).
+std::optional<int64_t> declaredWavFrames(const QString& path, int rate) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    // The chunks before the data are small: a header past this is no header of ours to trust.
+    const QByteArray head = file.read(65536);
+    const auto u32 = [&](qsizetype at) {
+        return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(head.constData()) + at);
+    };
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return std::nullopt;
+    quint32 byteRate = 0;
+    for (qsizetype at = 12; at + 8 <= head.size();) {
+        const QByteArray id = head.mid(at, 4);
+        const quint32 size = u32(at + 4);
+        if (id == "fmt " && at + 16 <= head.size()) byteRate = u32(at + 16);
+        if (id == "data") {
+            if (byteRate == 0 || size == 0 || size == 0xFFFFFFFFu) return std::nullopt;
+            return int64_t(std::llround(double(size) / double(byteRate) * rate));
+        }
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    return std::nullopt;
 }
 
 // What a hinted open may read to settle the stream's parameters: a few packets' worth.
@@ -162,6 +190,11 @@ bool Decoder::openInput(const QString& path, QString* error, const Options& opti
         duration_ = av_rescale_q(fmt_->duration, AV_TIME_BASE_Q, AVRational{1, outRate_});
     else if (codec_->bit_rate > 0 && fmt_->pb && avio_size(fmt_->pb) > 0)
         duration_ = int64_t(double(avio_size(fmt_->pb)) * 8.0 / double(codec_->bit_rate) * outRate_);
+    // A WAV file cut short: its demuxer gives up the length its header declares (the data would lie past
+    // the end) and estimates from what is left; the header's length is the one it announces.
+    if (!options.network && std::strcmp(fmt_->iformat->name, "wav") == 0)
+        if (const auto declared = declaredWavFrames(path, outRate_); declared && *declared > duration_)
+            duration_ = *declared;
     return true;
 }
 
