@@ -5,7 +5,8 @@
 // a device missing or lost puts its outputs on the null device and they go back onto it once it is
 // there; the JACK client takes the program's name, its ports say what they carry and are connected by
 // name, again after a restart of the server; a server that stops answering is left behind and never
-// doubled; the server's xruns are said apart from the program's own late periods. No assertion on how
+// doubled; the server's xruns are said apart from the program's own late periods, and a period of the
+// program's woken late by a client before it counts as its own late period. No assertion on how
 // long anything took: each wait is for a condition, under a bound that only ends a failing test.
 
 #include "fixtures/sons_test.h"
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <unistd.h>
@@ -528,6 +530,69 @@ TEST_F(PeripheriquesJackTest, ACaptureOnJackRecordsWhatItsPortsAreConnectedTo) {
     EXPECT_NEAR(sons_test::Frequence(lu, 2, 48000, 0, 48000), 1000.0, 2.0);
     capture.reset();
     jack->detach(pipe.get());
+}
+
+// The program's own callback woken late: a client before it in the graph (its capture's input is that
+// client's output) holds each of ten periods for three periods of the server's clock, as a real-time
+// load on the program's core holds it. The program's render is quick, yet each of those periods ended
+// after the next cycle's start: each is the program's own late period, as the server counts it.
+TEST_F(PeripheriquesJackTest, ACallbackWokenLateCountsItsPeriodAsTheServerCountsIt) {
+    struct Avant {
+        jack_client_t* client = nullptr;
+        jack_port_t* sortie = nullptr;
+        std::atomic<int> retards{0};
+    } avant;
+    jack_status_t statut{};
+    avant.client = jack_client_open("zq3avant", JackNoStartServer, &statut);
+    ASSERT_NE(avant.client, nullptr);
+    avant.sortie = jack_port_register(avant.client, "sortie", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    ASSERT_NE(avant.sortie, nullptr);
+    jack_set_process_callback(
+        avant.client,
+        [](jack_nframes_t n, void* a) {
+            auto* avant = static_cast<Avant*>(a);
+            if (avant->retards.load() > 0) {
+                jack_nframes_t trame = 0;
+                jack_time_t debut = 0, suivant = 0;
+                float periode = 0;
+                jack_get_cycle_times(avant->client, &trame, &debut, &suivant, &periode);
+                // Held by the server's own clock, not by a count of the machine's instructions.
+                while (jack_get_time() < debut + 3 * (suivant - debut)) {
+                    timespec pause{0, 100000};
+                    nanosleep(&pause, nullptr);
+                }
+                avant->retards.fetch_sub(1);
+            }
+            std::memset(jack_port_get_buffer(avant->sortie, n), 0, sizeof(float) * n);
+            return 0;
+        },
+        &avant);
+    ASSERT_EQ(jack_activate(avant.client), 0);
+    Demarre(1, {{QStringLiteral("record_L"), {QStringLiteral("zq3avant:sortie")}},
+                {QStringLiteral("record_R"), {QStringLiteral("zq3avant:sortie")}}});
+    auto jack = Ouvre(NomJack());
+    ASSERT_TRUE(jack);
+    ASSERT_TRUE(jack->attach(pipe.get()));
+    QString erreur;
+    auto capture = engine->openInputDevice(engine->inputDeviceIndex(NomJack()), 0, &erreur);
+    ASSERT_TRUE(capture) << erreur.toStdString();
+    ASSERT_TRUE(AttendFil([&] {
+        return PortsDuProgramme().value(QStringLiteral("ZQ3_Rotalier:record_L")) ==
+               QStringList{"zq3avant:sortie"};
+    }));
+    // A few periods in the graph's order, then the ten held ones.
+    const int64_t relie = jack->framesRendered();
+    ASSERT_TRUE(AttendFil([&] { return jack->framesRendered() > relie + 8 * 128; }));
+    const uint64_t avantRetards = jack->underruns();
+    avant.retards = 10;
+    const bool tenus = AttendFil([&] { return avant.retards.load() == 0; });
+    const int64_t fin = jack->framesRendered();
+    ASSERT_TRUE(AttendFil([&] { return jack->framesRendered() > fin + 4 * 128; }));
+    capture.reset();
+    jack->detach(pipe.get());
+    jack_client_close(avant.client);
+    ASSERT_TRUE(tenus);
+    EXPECT_GE(jack->underruns() - avantRetards, 10u);
 }
 
 // A server in its own default mode, where a late client's period is dropped and every client is told of
