@@ -5,11 +5,14 @@
 // on the card pair and one on a player pipe are heard there (recorded by a JACK client of the test);
 // the server stopped and started again under the running program, twenty times, leaves its descriptors,
 // mappings and threads as they were, and each time its ports are made and connected again; a server
-// started after the program is joined; a server that stops answering ends the cart on it, the program
-// ends as always on a stop signal, and a server that answers again meets one client of the program's.
+// started after the program is joined, by a card pair kept by its position alone too; a server that
+// stops answering ends the cart on it, the program ends as always on a stop signal, and a server that
+// answers again meets one client of the program's.
 // Each wait is for a condition, under a bound that only ends a failing test.
 
 #include "fixtures/sons_test.h"
+#include "foundation/fichiers_ini.h"
+#include "foundation/fichiers_settings.h"
 #include "main_window/programme_audio.h"
 #include "support/serveur_jack.h"
 
@@ -91,9 +94,9 @@ protected:
     // Where each of the program's threads stands (gdb), for a wait that failed.
     std::string PilesDuProgramme() const {
         QProcess gdb;
-        gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-p"),
-                                          QString::number(programme.processId()), QStringLiteral("-ex"),
-                                          QStringLiteral("thread apply all bt 25")});
+        gdb.start(QStringLiteral("gdb"),
+                  {QStringLiteral("-batch"), QStringLiteral("-p"), QString::number(programme.processId()),
+                   QStringLiteral("-ex"), QStringLiteral("thread apply all bt 25")});
         if (!gdb.waitForFinished(120000)) gdb.kill();
         return QString::fromLocal8Bit(gdb.readAllStandardOutput()).toStdString();
     }
@@ -236,6 +239,39 @@ TEST_F(ProgrammeAvantJackTest, AServerStartedAfterTheProgramIsJoinedByEveryOutpu
     EstLeSon(EnregistreLeJeu(QStringLiteral("A1"), QStringLiteral("ZQ3_Rotalier:pair0_L"),
                              QStringLiteral("ZQ3_Rotalier:pair0_R")),
              SecondesSon());
+}
+
+// The card pair kept by its position alone (no name saved), the server's place in the list, on a
+// program started before its server: the null device stands at that position meanwhile, with a line;
+// once the server is there, the pair goes onto it beside the players, its ports made and connected, a
+// cart of the card pipe is heard there, and the pair keeps the server's name from then on.
+TEST_F(ProgrammeAvantJackTest, ACardPairKeptByPositionGoesOntoTheServerWhenItComes) {
+    // The list: ALSA's device of nothing, JACK while it runs, the null device.
+    Ecrit("PeripheriquesAudio", "CartePaireNom_0", "");
+    Ecrit("PeripheriquesAudio", "CartePaire_0", "1");
+    LanceSurJack();
+    ASSERT_TRUE(AttendFinDuDemarrage()) << Log().right(3000).toStdString();
+    EXPECT_TRUE(
+        Log().contains(QStringLiteral("Err: card pair 0: no device stands at position 1 of the device "
+                                      "list: it plays on \"Null device (no sound card)\" until one is "
+                                      "there")))
+        << Log().right(3000).toStdString();
+    ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
+    ASSERT_TRUE(
+        AttendLog(QStringLiteral("Audio device \"%1\" is there: Card pair 0 play on it now").arg(kJack)))
+        << Log().right(3000).toStdString();
+    ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    ASSERT_TRUE(Charge(QStringLiteral("A1"), 1));
+    EstLeSon(EnregistreLeJeu(QStringLiteral("A1"), QStringLiteral("ZQ3_Rotalier:pair0_L"),
+                             QStringLiteral("ZQ3_Rotalier:pair0_R")),
+             SecondesSon());
+    EXPECT_TRUE(Jusqua(
+        [&] {
+            return LectureIni(NomFichierSettings(), QStringLiteral("PeripheriquesAudio"),
+                              QStringLiteral("CartePaireNom_0"), QString()) == kJack;
+        },
+        60000))
+        << "the pair did not keep its device's name";
 }
 
 // A server that stops answering (SIGSTOP) under the card pair's cart: the cart ends, named with the

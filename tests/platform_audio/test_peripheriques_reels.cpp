@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -315,6 +316,105 @@ TEST_F(PeripheriquesReelsTest, ANamedDeviceMissingAtTheStartIsJoinedOnceItIsList
     ASSERT_TRUE(tard);
     Joue(*tard, {son});
     EstLeSon(Lu<float>(QStringLiteral("zq3tard.raw")), 0.5, 0.5f, 1000.0);
+}
+
+// A USB interface's "hw:" device often takes packed 24-bit samples alone: a sound of 24-bit steps comes
+// out of it as it is in the file, sample for sample, with full scale held at the largest positive value
+// and the most negative one kept.
+TEST_F(PeripheriquesReelsTest, APacked24BitDevicePlaysA24BitSoundBitExact) {
+    Configure({{"zq3usb", "format \"S24_3LE\""}});
+    Demarre();
+    sons_test::Signal signal = sons_test::Sinus(997, 0.25, 0.9);
+    for (float& v : signal.samples)
+        v = float(double(std::lrint(double(v) * 8388608.0)) / 8388608.0);
+    signal.samples[0] = -1.0f;
+    signal.samples[1] = float(8388607.0 / 8388608.0);
+    signal.samples[2] = 1.0f;
+    const QString son = Fichier("pas24.wav");
+    ASSERT_TRUE(sons_test::EcritWavFlottant(son, signal));
+    {
+        auto device = Ouvre(QStringLiteral("ALSA: zq3usb"));
+        ASSERT_TRUE(device);
+        EXPECT_EQ(device->name(), QStringLiteral("ALSA: zq3usb"));
+        Joue(*device, {son});
+    }
+    const std::vector<uint8_t> octets = Lu<uint8_t>(QStringLiteral("zq3usb.raw"));
+    std::vector<int32_t> recu(octets.size() / 3);
+    for (size_t i = 0; i < recu.size(); ++i)
+        recu[i] = int32_t(uint32_t(octets[3 * i]) << 8 | uint32_t(octets[3 * i + 1]) << 16 |
+                          uint32_t(octets[3 * i + 2]) << 24) >>
+                  8;
+    // What the device played before the sound started is silence.
+    const auto debut = std::find_if(recu.begin(), recu.end(), [](int32_t v) { return v != 0; });
+    ASSERT_GE(recu.end() - debut, int64_t(signal.samples.size())) << "the sound did not reach the PCM whole";
+    std::vector<int32_t> attendu(signal.samples.size());
+    for (size_t i = 0; i < attendu.size(); ++i)
+        attendu[i] = std::min(8388607, int32_t(std::lrint(double(signal.samples[i]) * 8388608.0)));
+    EXPECT_EQ(attendu[0], -8388608);
+    EXPECT_EQ(attendu[2], 8388607);
+    EXPECT_TRUE(std::equal(attendu.begin(), attendu.end(), debut)) << "not bit-exact";
+}
+
+// A device that refuses what the program plays (a card that takes only 44.1 kHz, or a format the
+// program does not write) is stood in for by the null device as a missing one is: said once, with what
+// the device takes, whoever asks for it and however often the engine tries it again; its outputs play
+// there meanwhile, and go onto it once it takes 48 kHz.
+TEST_F(PeripheriquesReelsTest, ADeviceRefusedForItsRateOrFormatIsStoodInForAndSaidOnceWithWhatItTakes) {
+    const struct {
+        const char* pcm;
+        const char* options;
+        const char* refus;
+    } cas[] = {
+        {"zq3cd", "format \"S16_LE\" rate 44100",
+         "it plays at 44100 Hz, not 48000 Hz (it takes 44100 Hz, S16_LE"},
+        {"zq3huit", "format \"U8\"",
+         "none of the sample formats float, 32, 24 (in 4 bytes or 3) or 16-bit is taken (it takes 48000 Hz, "
+         "U8"},
+    };
+    Configure({{cas[0].pcm, cas[0].options}, {cas[1].pcm, cas[1].options}});
+    Demarre();
+    const QString son = Fichier("long.wav");
+    ASSERT_TRUE(sons_test::EcritWavFlottant(son, sons_test::Sinus(440, 30, 0.3)));
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.pcm);
+        const QString nom = QStringLiteral("ALSA: ") + QLatin1String(c.pcm);
+        auto nul = Ouvre(nom);
+        ASSERT_TRUE(nul);
+        EXPECT_EQ(nul->name(), QStringLiteral("Null device (no sound card)"));
+        QString erreur;
+        EXPECT_EQ(engine->openOutputDevice(engine->outputDeviceIndex(nom), &erreur), nul)
+            << "another output asking for it by its place";
+        engine->checkDevices(true);
+        engine->checkDevices(true);
+        const QStringList refus = journal.lignes.filter(nom);
+        ASSERT_EQ(refus.size(), 1) << refus.join('\n').toStdString();
+        EXPECT_TRUE(refus[0].startsWith(QStringLiteral("Audio device \"%1\" refused: %2").arg(nom, c.refus)))
+            << refus[0].toStdString();
+        EXPECT_TRUE(refus[0].endsWith(QStringLiteral("Its outputs play on the null device until it opens")));
+        EXPECT_TRUE(engine->waitingDevices().contains(nom));
+    }
+    // A cart on the first plays on the null device meanwhile, then on the device once it takes 48 kHz.
+    const QString nom = QStringLiteral("ALSA: zq3cd");
+    auto nul = Ouvre(nom);
+    ASSERT_TRUE(nul->attach(pipe.get()));
+    pipe->holdDevice(nul);
+    nul.reset();
+    ASSERT_TRUE(pipe->stream(0).load(son, nullptr));
+    pipe->stream(0).play(false);
+    ASSERT_TRUE(AttendFil([&] { return pipe->stream(0).position() > 0; }));
+    Configure({{"zq3cd", "format \"S16_LE\""}, {cas[1].pcm, cas[1].options}});
+    ASSERT_TRUE(Jusqua([&] { return pipe->device() && pipe->device()->name() == nom; }))
+        << journal.lignes.join('\n').toStdString();
+    EXPECT_EQ(
+        journal.Avec(QStringLiteral("Audio device \"%1\" is there: Pipe 0 play on it now").arg(nom)).size(),
+        1);
+    ASSERT_TRUE(AttendFil([&] { return QFile(Fichier("zq3cd.raw")).size() > 48000 * 4; }));
+    const auto lu = Lu<int16_t>(QStringLiteral("zq3cd.raw"));
+    int16_t crete = 0;
+    for (const int16_t v : lu)
+        crete = std::max<int16_t>(crete, int16_t(std::abs(v)));
+    EXPECT_NEAR(crete / 32768.0, 0.3, 0.01) << "the cart did not go on there";
+    pipe->device()->detach(pipe.get());
 }
 
 // ------------------------------------------------------------------------------------------------
