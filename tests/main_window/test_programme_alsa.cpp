@@ -10,8 +10,6 @@
 // bound that only ends a failing test.
 
 #include "fixtures/sons_test.h"
-#include "foundation/fichiers_ini.h"
-#include "foundation/fichiers_settings.h"
 #include "main_window/programme_audio.h"
 
 #include <QFile>
@@ -170,13 +168,7 @@ TEST_F(ProgrammeAlsaTest, ACardPairKeptByPositionGoesOntoItsDeviceWhenItComes) {
         QRegularExpression(QStringLiteral("Audio device \"ALSA: zq3studio\" is there: [^\\n]*Player 1"))))
         << Log().right(3000).toStdString();
     EntendSurLeStudio();
-    EXPECT_TRUE(Jusqua(
-        [&] {
-            return LectureIni(NomFichierSettings(), QStringLiteral("PeripheriquesAudio"),
-                              QStringLiteral("CartePaireNom_0"), QString()) == kStudio;
-        },
-        60000))
-        << "the pair did not keep its device's name";
+    EXPECT_TRUE(PaireGardeLeNom(kStudio));
 }
 
 // Sounds long enough to be still playing when the card goes.

@@ -11,8 +11,6 @@
 // Each wait is for a condition, under a bound that only ends a failing test.
 
 #include "fixtures/sons_test.h"
-#include "foundation/fichiers_ini.h"
-#include "foundation/fichiers_settings.h"
 #include "main_window/programme_audio.h"
 #include "support/serveur_jack.h"
 
@@ -120,6 +118,13 @@ protected:
         EXPECT_TRUE(Jusqua([&] { return rec.Trames() >= jusqua; }, 120000));
         return rec.Arrete();
     }
+    // The card pipe's cart A1 heard on the pair's ports.
+    void EntendSurLaPaire() {
+        ASSERT_TRUE(Charge(QStringLiteral("A1"), 1));
+        EstLeSon(EnregistreLeJeu(QStringLiteral("A1"), QStringLiteral("ZQ3_Rotalier:pair0_L"),
+                                 QStringLiteral("ZQ3_Rotalier:pair0_R")),
+                 SecondesSon());
+    }
     bool FinDuJeu(const QString& cart, qsizetype depuis) {
         return AttendStatut(QStringLiteral("<Cart:%1><Status:Loaded>").arg(cart), depuis);
     }
@@ -139,10 +144,7 @@ TEST_F(ProgrammeJackTest, ACartOnTheCardPairAndOneOnAPlayerPipeAreHeardOnTheirPo
     ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
     EXPECT_EQ(serveur->Clients().filter(QStringLiteral("ZQ3_Rotalier")), QStringList{"ZQ3_Rotalier"});
 
-    ASSERT_TRUE(Charge(QStringLiteral("A1"), 1));
-    EstLeSon(EnregistreLeJeu(QStringLiteral("A1"), QStringLiteral("ZQ3_Rotalier:pair0_L"),
-                             QStringLiteral("ZQ3_Rotalier:pair0_R")),
-             SecondesSon());
+    EntendSurLaPaire();
     ASSERT_TRUE(Charge(QStringLiteral("B1"), 2));
     EstLeSon(EnregistreLeJeu(QStringLiteral("B1"), QStringLiteral("ZQ3_Rotalier:pipe1_L"),
                              QStringLiteral("ZQ3_Rotalier:pipe1_R")),
@@ -235,10 +237,7 @@ TEST_F(ProgrammeAvantJackTest, AServerStartedAfterTheProgramIsJoinedByEveryOutpu
     ASSERT_TRUE(AttendLog(QStringLiteral("Audio device \"%1\" is there").arg(kJack)))
         << Log().right(3000).toStdString();
     ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
-    ASSERT_TRUE(Charge(QStringLiteral("A1"), 1));
-    EstLeSon(EnregistreLeJeu(QStringLiteral("A1"), QStringLiteral("ZQ3_Rotalier:pair0_L"),
-                             QStringLiteral("ZQ3_Rotalier:pair0_R")),
-             SecondesSon());
+    EntendSurLaPaire();
 }
 
 // The card pair kept by its position alone (no name saved), the server's place in the list, on a
@@ -261,17 +260,8 @@ TEST_F(ProgrammeAvantJackTest, ACardPairKeptByPositionGoesOntoTheServerWhenItCom
         AttendLog(QStringLiteral("Audio device \"%1\" is there: Card pair 0 play on it now").arg(kJack)))
         << Log().right(3000).toStdString();
     ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
-    ASSERT_TRUE(Charge(QStringLiteral("A1"), 1));
-    EstLeSon(EnregistreLeJeu(QStringLiteral("A1"), QStringLiteral("ZQ3_Rotalier:pair0_L"),
-                             QStringLiteral("ZQ3_Rotalier:pair0_R")),
-             SecondesSon());
-    EXPECT_TRUE(Jusqua(
-        [&] {
-            return LectureIni(NomFichierSettings(), QStringLiteral("PeripheriquesAudio"),
-                              QStringLiteral("CartePaireNom_0"), QString()) == kJack;
-        },
-        60000))
-        << "the pair did not keep its device's name";
+    EntendSurLaPaire();
+    EXPECT_TRUE(PaireGardeLeNom(kJack));
 }
 
 // A server that stops answering (SIGSTOP) under the card pair's cart: the cart ends, named with the
