@@ -1,5 +1,7 @@
 #include "platform/audioengine/decoder.h"
 
+#include "platform/audioengine/card_file.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -49,18 +51,8 @@ constexpr const char* kHintedProbeBytes = "32768";
 // filter have settled by the target.
 constexpr double kPrerollSeconds = 0.1;
 
-constexpr int kLayerTwoFrameSamples = 1152;
-
-// The frame size of an MPEG-1 Layer II frame whose header is `h`, when every frame of its kind is that
-// size (no padding, and a bit rate that fills a whole number of bytes), else 0.
-int FixedLayerTwoFrameBytes(const uint8_t* h) {
-    // Sync, MPEG-1 (version bits 11), Layer II (layer bits 10); the padding bit clear.
-    if (h[0] != 0xFF || (h[1] & 0xFE) != 0xFC || (h[2] & 0x02) != 0) return 0;
-    static constexpr int kKbps[16] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
-    static constexpr int kRates[4] = {44100, 48000, 32000, 0};
-    const int bits = 144 * 1000 * kKbps[h[2] >> 4], rate = kRates[(h[2] >> 2) & 3];
-    return bits > 0 && rate > 0 && bits % rate == 0 ? bits / rate : 0;
-}
+// The samples of a Layer II frame.
+constexpr int kLayerTwoFrameSamples = CardFileWriter::kFrameSamples;
 
 } // namespace
 
@@ -475,10 +467,10 @@ void Decoder::noteFirstPacket() {
     if (codec_->codec_id != AV_CODEC_ID_MP2 || std::strcmp(fmt_->iformat->name, "mp3") != 0 || !seekable_ ||
         pkt_->pos < 0 || pkt_->size < 4)
         return;
-    const int bytes = FixedLayerTwoFrameBytes(pkt_->data);
-    if (bytes == 0 || bytes != pkt_->size) return;
+    const LayerTwoHeader h = parseLayerTwoHeader(pkt_->data);
+    if (!h.valid || !h.fixedSize || h.size != pkt_->size) return;
     firstFramePos_ = pkt_->pos;
-    fixedFrameBytes_ = bytes;
+    fixedFrameBytes_ = h.size;
     std::memcpy(firstHeader_, pkt_->data, sizeof firstHeader_);
 }
 
