@@ -168,12 +168,14 @@ std::shared_ptr<Device> Engine::openNamedOutputDevice(const QString& name, QStri
     const QList<DeviceInfo> now = readOutputDevices(!listedOnce_);
     listedOnce_ = true;
     const int at = indexOf(now, name);
-    // A device lost under its outputs, or missing, is stood in for until it is there: new outputs
-    // join those waiting.
-    const bool waited =
-        std::any_of(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.name == name; });
-    if (at >= 0 && !waited) return openInfo(now.at(at), channels, error);
-    if (standingIn) *standingIn = true;
+    // A device lost under its outputs, missing or refused, is stood in for until it opens: new
+    // outputs join those waiting.
+    const auto waited =
+        std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.name == name; });
+    if (at >= 0 && waited == waiting_.end()) return openInfo(now.at(at), channels, error);
+    // One listed and refused has had its line: it is not missing.
+    if (standingIn)
+        *standingIn = at < 0 || waited == waiting_.end() || waited->lost || waited->refusal.isEmpty();
     return standInFor(name, channels, false);
 }
 
