@@ -28,7 +28,6 @@ constexpr int32_t AttenteConflitMs = 500;
 constexpr int LongueurCleVide = 100;
 constexpr int StationMax = 10;
 constexpr int32_t MessageStation = 9;
-constexpr int32_t MessageNonOuvert = 2003;
 // The file whose update by a neighbouring program may find its key number changed.
 constexpr int16_t FichierEvenements = 35;
 
@@ -117,7 +116,7 @@ bool FichierDisponible(int16_t base, int16_t fichier, int32_t station, const QSt
              true, true);
     if (!MessagesNonOuvertMontres[b][f]) {
         MessagesNonOuvertMontres[b][f] = true;
-        AfficheMessageNumero(MessageNonOuvert, nom,
+        AfficheMessageNumero(MessageFichierNonOuvertBTr, nom,
                              QStringLiteral("(Source:%1)").arg(AppelantAffiche(appelant)));
     }
     return false;

@@ -44,6 +44,15 @@ QFont PoliceQt(const QString& nom, float taille, bool gras, bool italique, bool 
     return police;
 }
 
+QFont PoliceDessin(const QString& nom, float taille, bool gras, bool italique, bool souligne) {
+    QFont police = PoliceQt(nom, taille, gras, italique, souligne);
+    // Up to 16 pixels a stroke is one pixel wide or two: from there on a stroke's core reaches the text's
+    // colour whatever its place.
+    constexpr int PixelsTraitsFins = 16;
+    if (police.pixelSize() < PixelsTraitsFins) police.setHintingPreference(QFont::PreferFullHinting);
+    return police;
+}
+
 TailleTexte MesureTexteReelle(const QString& police, float taille, bool gras, const QString& texte) {
     // A fit measures each title and artist at several sizes, at every load of a cart: a text measured
     // once in a font and pixel size measures the same for the whole run. Kept within a bound.
@@ -128,7 +137,7 @@ void ChargeTaille(const Prechargement::Taille& t) {
             texte += QChar(c);
         return texte + QStringLiteral("àâäçéèêëîïôöùûüÿœæÀÂÄÇÉÈÊËÎÏÔÖÙÛÜŸŒÆ’«»–");
     }();
-    const QFont police = PoliceQt(t.famille, t.taille, t.gras);
+    const QFont police = PoliceDessin(t.famille, t.taille, t.gras);
     QFontMetricsF(police).horizontalAdvance(echantillon);
     // A pixmap of the screen's own format: the glyphs kept are those the window draws with.
     QPixmap image(64, 32);

@@ -19,6 +19,11 @@ struct TailleTexte {
 QFont PoliceQt(const QString& nom, float taille, bool gras = false, bool italique = false,
                bool souligne = false);
 
+// The font a tile draws its text with: PoliceQt's, its outlines fitted to the pixel grid at the small sizes,
+// whose one-pixel strokes a smoothing without it spreads over two pixels of half the text's colour.
+QFont PoliceDessin(const QString& nom, float taille, bool gras = false, bool italique = false,
+                   bool souligne = false);
+
 // Measures with the real font; tests put a measurer of their own in MesureurTexte.
 TailleTexte MesureTexteReelle(const QString& police, float taille, bool gras, const QString& texte);
 inline std::function<TailleTexte(const QString& police, float taille, bool gras, const QString& texte)>

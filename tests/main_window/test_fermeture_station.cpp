@@ -14,6 +14,7 @@
 #include "foundation/instance_unique.h"
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
+#include "foundation/seams_reels.h"
 #include "main_window/demarrage.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
@@ -22,11 +23,15 @@
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
 #include "station/etat_fenetre_principale.h"
+#include "support/borne_boites.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <csignal>
 
 namespace {
@@ -93,6 +98,45 @@ TEST_F(FermetureStationTest, AnEndInStandByTakesTheTrayIconAwayFirst) {
     EXPECT_FALSE(enVeilleALaFin);
     EXPECT_EQ(retraitsALaFin, 1);
     EXPECT_TRUE(ListeFrm().isEmpty());
+}
+
+// A stray Alt+F4 on the shown window asks the quit question; the Enter meant for the wall lands on it
+// and answers its default, "Non": the program keeps running and the next tick closes nothing.
+TEST_F(FermetureStationTest, EnterOnTheQuitQuestionKeepsTheProgramRunning) {
+    ASSERT_TRUE(Charge());
+    int fins = 0;
+    FinProgramme = [&](int32_t) { ++fins; };
+    fenetre->show();
+    QApplication::processEvents();
+    DialoguesQt reels;
+    InstalleDialogues(&reels);
+    BorneBoites borne;
+    QString question;
+    // Once the box waits for its answer, Enter on it as the keyboard sends it.
+    QTimer::singleShot(0, [&] {
+        QWidget* boite = QApplication::activeModalWidget();
+        if (auto* b = qobject_cast<QMessageBox*>(boite)) question = b->text();
+        if (!boite) return;
+        QWidget* cible = boite->focusWidget() ? boite->focusWidget() : boite;
+        QKeyEvent appui(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(cible, &appui);
+        QKeyEvent relache(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(cible, &relache);
+    });
+    QWidget* cible = fenetre->focusWidget() ? fenetre->focusWidget() : fenetre.get();
+    QKeyEvent appui(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+    QApplication::sendEvent(cible, &appui);
+    QKeyEvent relache(QEvent::KeyRelease, Qt::Key_F4, Qt::AltModifier);
+    QApplication::sendEvent(cible, &relache);
+    InstalleDialogues(&Dialogues_());
+    EXPECT_FALSE(borne.Atteinte()) << "Enter answered the box";
+    EXPECT_EQ(question, QStringLiteral("Voulez-vous quitter le rotalier ?"));
+    EXPECT_FALSE(QuitterDemande);
+    TimerMain_Timer();
+    QApplication::processEvents();
+    EXPECT_FALSE(ApplicationEnFermeture);
+    EXPECT_TRUE(fenetre->isVisible());
+    EXPECT_EQ(fins, 0);
 }
 
 // Changed options not saved yet: the operator's quit asks whether to save them; a stop signal has no one

@@ -5,6 +5,7 @@
 
 #include "carts/tableur_cartouches.h"
 #include "foundation/chemins.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -157,6 +158,8 @@ TEST_F(ModeTest, StoredActionsAreReadAndSavedBackAndPythonReadsTheFile) {
     m().Maitres[1].ComboNoPipe.DefinitListIndex(-1);
     m().Maitres[0].TexteUDPIPCible.DefinitTexte(" 127.0.0.4 ");
     m().SaveSettings();
+    // Another program reads the file once the save's writes behind are on the disk.
+    AttendEcrituresIni();
     QProcess python;
     python.start("/usr/bin/python3", {"-c",
                                       "import configparser,sys\n"

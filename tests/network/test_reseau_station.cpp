@@ -11,6 +11,7 @@
 #include "carts/tableur_cartouches.h"
 #include "fixtures/radio_test.h"
 #include "foundation/chemins.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/lignes_expediteur.h"
@@ -285,6 +286,8 @@ TEST_F(ReseauStationTest, AProbeLeavesTheLinksBoxesAndTheSavedFileAsTheyWere) {
     EXPECT_EQ(station.Textes(), QStringList{"<Info:Ok>"});
     EXPECT_FALSE(::Setup().SetupModifie);
     ::Setup().SaveSettings();
+    // Another program reads the file once the save's writes behind are on the disk.
+    AttendEcrituresIni();
     const std::optional<QString> fichier = CheminNatif(NomFichierSettings());
     ASSERT_TRUE(fichier);
     QProcess python;

@@ -21,7 +21,9 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -93,6 +95,37 @@ TEST_F(Listage, ACategoryListsItsSongsTheStationMayUse) {
     EXPECT_EQ(Colonne(ColMorceau::Duree), (QStringList{"  3:00", "  3:00"}));
     EXPECT_EQ(Colonne(ColMorceau::Creation), (QStringList{"01/12/2016", "01/12/2016"}));
     EXPECT_EQ(Entete(), "Titre (2)");
+}
+
+// The tree's activation lists the item's songs: Return on the chosen category as a double click on it,
+// each once.
+TEST_F(Listage, ReturnOnACategoryListsItsSongsAsADoubleClickDoes) {
+    Selectionne(1);
+    ASSERT_TRUE(ChoisitSource("Rock"));
+    QTreeWidget* sources = PanneauDesListes()->ListViewNature;
+    sources->setFocus();
+    QKeyEvent appui(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(sources, &appui);
+    QKeyEvent relache(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(sources, &relache);
+    QApplication::processEvents();
+    EXPECT_EQ(Colonne(ColMorceau::Id), (QStringList{"00000001", "00000002"}));
+    EXPECT_EQ(Entete(), "Titre (2)");
+
+    Selectionne(2);
+    ASSERT_TRUE(ChoisitSource("Jingles"));
+    const QPointF ici = sources->visualItemRect(sources->currentItem()).center();
+    const QPointF global = sources->viewport()->mapToGlobal(ici);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent souris(type, ici, global, Qt::LeftButton,
+                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(sources->viewport(), &souris);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(Titres(), QStringList{"Top horaire"});
+    EXPECT_EQ(Entete(), "Titre (1)");
 }
 
 TEST_F(Listage, AnArtistListsTheSongsWhoseFirstArtistItIs) {
