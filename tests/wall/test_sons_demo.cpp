@@ -17,7 +17,7 @@ namespace {
 using namespace StationDemo;
 
 constexpr int32_t Duree = 12000;
-constexpr int32_t Trame = 24; // ms of sound a level stands for
+constexpr int32_t MsParNiveau = 24; // ms of sound a level stands for
 
 class SonsDemo : public TestAvecRacine {
 protected:
@@ -43,7 +43,7 @@ protected:
         niveaux.clear();
         EnergieLit(n, DossierNature(nature) + code + ".s48", Duree, niveaux, abandon);
         ASSERT_FALSE(abandon);
-        ASSERT_EQ(n, Duree / Trame);
+        ASSERT_EQ(n, Duree / MsParNiveau);
         ASSERT_EQ(niveaux.size(), static_cast<size_t>(n) + 1);
         TableurUpdatePtx(1, code, {}, Duree, false, 0);
     }
@@ -55,8 +55,8 @@ protected:
         double somme = 0;
         int compte = 0;
         for (size_t k = 1; k < niveaux.size(); ++k) {
-            const auto t = static_cast<int32_t>(k - 1) * Trame;
-            if (t >= debut && t + Trame <= fin) {
+            const auto t = static_cast<int32_t>(k - 1) * MsParNiveau;
+            if (t >= debut && t + MsParNiveau <= fin) {
                 somme += niveaux[k];
                 ++compte;
             }
