@@ -131,7 +131,7 @@ FrmConducteurTransfert::FrmConducteurTransfert()
     });
     LabelTransfert = new QLabel(QStringLiteral("Transfert en cours..."), this);
     LabelTransfert->setObjectName(QStringLiteral("LabelTransfert"));
-    // Its room stays while it is hidden: the window, fixed in size, does not grow when it shows.
+    // Its room stays while it is hidden: the window does not grow when it shows.
     QSizePolicy place = LabelTransfert->sizePolicy();
     place.setRetainSizeWhenHidden(true);
     LabelTransfert->setSizePolicy(place);
@@ -144,7 +144,6 @@ FrmConducteurTransfert::FrmConducteurTransfert()
     CommandFermer->setDefault(true);
     mise->addWidget(CommandTranfert);
     mise->addWidget(CommandFermer);
-    mise->setSizeConstraint(QLayout::SetFixedSize);
     connect(CommandTranfert, &QPushButton::clicked, this, [this] { CommandTranfert_Click(); });
     connect(CommandFermer, &QPushButton::clicked, this, [this] { close(); });
     EnregistreFenetre(this);
