@@ -29,6 +29,12 @@ void FrmSetup::ComboNbTranches_Click() {
     MarqueModifie();
 }
 
+// The wall keeps its size until the next start: the choice is only a change of the settings.
+void FrmSetup::ComboNbCartouchesParTranche_Click() {
+    Procedure p(QStringLiteral("FrmSetup:ComboNbCartouchesParTranche_Click"));
+    p.Etape(10, [&] { MarqueModifie(); });
+}
+
 void FrmSetup::ComboNatureTranche_Click(int pipe) {
     Voisin<AudioSetup>().ComboNatureTranche_Click(pipe);
     MarqueModifie();

@@ -5,6 +5,7 @@
 #include "foundation/log_lignes.h"
 #include "settings/tables_setup.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 
 namespace {
 
@@ -181,6 +182,15 @@ TEST_F(Evenements, TheStationChoiceBecomesSlotZerosStation) {
     s().ComboStation.DefinitListIndex(6);
     EXPECT_EQ(NoStationBase[0], 7);
     EXPECT_TRUE(s().SetupModifie);
+}
+
+TEST_F(Evenements, TheCartsPerColumnChoiceOnlyMarksTheSettingsAndIsTraced) {
+    LogActif = TraceProcLog = true;
+    ListeLog().Vide();
+    s().ComboNbCartouchesParTranche.DefinitTexte("5");
+    EXPECT_TRUE(s().SetupModifie);
+    EXPECT_EQ(ProceduresTracees({QStringLiteral("FrmSetup:ComboNbCartouchesParTranche_Click")}).size(), 1);
+    EXPECT_TRUE(voisins.journal.appels.isEmpty());
 }
 
 TEST_F(Evenements, PlainSettingsOnlyMarkTheirPage) {
