@@ -2,8 +2,8 @@
 // compared byte for byte with images written from the layouts, the complementary keys, the checks, the
 // sound put in place (or, when it cannot be, the old one kept), and the guards.
 
-#include "carts/sons_en_place.h"
 #include "base_morceaux.h"
+#include "carts/sons_en_place.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/table_fichiers_base.h"
@@ -304,6 +304,7 @@ TEST_F(SauvegardeMorceau, UpdateModeWithoutATickedTitleIsRefused) {
 }
 
 TEST_F(SauvegardeMorceau, TwoPressesMakeTwoSongsAndAPressDuringASaveIsIgnored) {
+    LogActif = TraceProcLog = true;
     FrmMorceau& f = Saisit(0, "100RO", "Deux fois", {"ART01"});
     f.CommandSave->click();
     // The deletion of old keys yields: a press there is ignored.
@@ -318,6 +319,8 @@ TEST_F(SauvegardeMorceau, TwoPressesMakeTwoSongsAndAPressDuringASaveIsIgnored) {
     EXPECT_FALSE(Stocke(22, 1, "00000013").isEmpty());
     EXPECT_FALSE(Stocke(22, 2, "00000014").isEmpty());
     EXPECT_TRUE(Stocke(22, 1, "00000015").isEmpty()) << "one press, one song";
+    EXPECT_EQ(ProceduresTracees({QStringLiteral("FrmMorceau:CommandSave_Click")}).size(), 3)
+        << "every press is traced, the one ignored too";
 }
 
 // ---- The sound --------------------------------------------------------------------------------------------
