@@ -401,6 +401,28 @@ TEST_F(SauvegardeMorceau, AFailedCopyKeepsTheOldSoundTheSourceDurationsAndCuePoi
     EXPECT_FALSE(racine.Existe(CopieSonAcote(cible)));
 }
 
+// A target that cannot be replaced (here a folder stands in its name): the operator is told which file
+// and why, and the song keeps what it had.
+TEST_F(SauvegardeMorceau, ATargetThatCannotBeReplacedIsNamedAndNothingChanges) {
+    AjouteSon("00000010", "0", 9000);
+    AjoutePointeur("00000010", "0", "00", "1000");
+    const QString cible = DossierMusique + "00000010.s48";
+    racine.EcritFichier(cible + "\\garde.txt", "occupé");
+    const QString source = Son("C:\\Rec\\bloque.wav", 0.5);
+    FrmMorceau& f = Ouvre(false, source);
+    Choisit(f, 0, "100RO");
+    f.ListeTitre->item(1)->setCheckState(Qt::Checked);
+    ASSERT_EQ(FrmMorceau::CodeLigne(f.ListeTitre, 1), "00000010");
+    f.CommandSave->click();
+    EXPECT_EQ(Messages(), QStringList{"Impossible de supprimer le fichier cible (" + cible + ")"});
+    EXPECT_EQ(TextesLogAvec(cible + " not replaced by ").size(), 1) << "the cause, in the log";
+    EXPECT_EQ(racine.LitFichier(cible + "\\garde.txt"), "occupé");
+    EXPECT_TRUE(racine.Existe(source));
+    EXPECT_EQ(DureeSon("00000010"), 9000);
+    EXPECT_EQ(NombrePointeurs("00000010"), 1);
+    EXPECT_FALSE(racine.Existe(CopieSonAcote(cible)));
+}
+
 TEST_F(SauvegardeMorceau, ASongWithoutSoundRowGetsNoCopyAndNoMessage) {
     const QString source = Son("C:\\Rec\\sans.wav", 0.5);
     FrmMorceau& f = Ouvre(false, source);
