@@ -241,7 +241,8 @@ void Frm_Main::CreationDesObjets() {
     for (int i = 0; i < NbTuiles; ++i)
         p.Etape(80, [&] {
             AppliqueEtatCartouche(i, 0);
-            TableurRAZ(static_cast<int16_t>(i), false);
+            // Forced: the status peer hears every cart announced empty.
+            TableurRAZ(static_cast<int16_t>(i), true);
             Cede();
         });
     p.Etape(90, [] {

@@ -2,8 +2,8 @@
 // a fake station on 127.0.0.2 loads, plays and stops a cart through receive link 0 on 127.0.0.1, while
 // a status peer and an on-air peer on 127.0.0.3 hear the cart's states and the on-air flag; a stranger
 // on 127.0.0.4 changes nothing; a probe leaves the saved links as they were; two commands that arrive
-// on two links while a start waits its spacing are both carried out, in order; the shutdown's 32
-// "Empty" notices arrive.
+// on two links while a start waits its spacing are both carried out, in order; the start's and the
+// shutdown's 32 "Empty" notices arrive.
 
 #include "carts/tableur_cartouches.h"
 #include "foundation/chemins.h"
@@ -277,6 +277,22 @@ TEST_F(ReseauStationTest, WithTheTracesOnRemoteLoadsLogTheirOwnTracesWhole) {
     EXPECT_EQ(TextesLogAvec(QStringLiteral("not logged")), QStringList{});
 }
 
+// "<Cart:A1><Status:Empty>" to "<Cart:D8><Status:Empty>".
+QStringList TousVides() {
+    QStringList attendus;
+    for (int i = 0; i < 32; ++i)
+        attendus << QStringLiteral("<Cart:%1%2><Status:Empty>").arg(QChar(u'A' + i / 8)).arg(i % 8 + 1);
+    return attendus;
+}
+
+TEST_F(ReseauStationTest, TheStartAnnouncesEveryCartEmpty) {
+    PrepareLiens();
+    ASSERT_TRUE(Charge());
+    ASSERT_TRUE(statut.Attend(32));
+    Vide();
+    EXPECT_EQ(statut.Textes().mid(0, 32), TousVides());
+}
+
 TEST_F(ReseauStationTest, TheShutdownAnnouncesEveryCartEmpty) {
     ChargeStation();
     int fins = 0;
@@ -287,10 +303,7 @@ TEST_F(ReseauStationTest, TheShutdownAnnouncesEveryCartEmpty) {
     ASSERT_TRUE(statut.Attend(32));
     Vide();
     ASSERT_EQ(statut.octets.size(), 32);
-    QStringList attendus;
-    for (int i = 0; i < 32; ++i)
-        attendus << QStringLiteral("<Cart:%1%2><Status:Empty>").arg(QChar(u'A' + i / 8)).arg(i % 8 + 1);
-    EXPECT_EQ(statut.Textes(), attendus);
+    EXPECT_EQ(statut.Textes(), TousVides());
 }
 
 } // namespace
