@@ -146,7 +146,10 @@ void FrmSetup::CheckComportemenWindows_Click(int index) {
             const int etat = CheckComportemenWindows[0].Valeur();
             if (etat != 0 && etat != 1) return;
             const int32_t attente = Entier32(TexteRebootTemporisation.Texte());
-            CreateShortCutStartUp(etat == 1 ? -1 : 0, attente, QString());
+            // An entry that could not be written leaves the box unticked: the station would not start
+            // by itself after a log-on, whatever the box said.
+            if (!CreateShortCutStartUp(etat == 1 ? -1 : 0, attente, QString()) && etat == 1)
+                CheckComportemenWindows[0].DefinitValeur(0);
             break;
         }
         case 2:

@@ -104,6 +104,18 @@ TEST_F(Evenements, TheStartUpBoxWritesAndDeletesTheEntryWithItsDelay) {
     EXPECT_TRUE(s().SetupModifie);
 }
 
+// An entry that cannot be written is reported, and the box does not stay ticked.
+TEST_F(Evenements, AStartUpEntryThatCannotBeWrittenIsReportedAndTheBoxUnticked) {
+    racine.CreeDossier("C:\\xdg\\autostart");
+    Fautes_().Ajoute(racine.Natif(kEntreeDemarrage), OperationFichier::Ecriture, 70);
+    s().CheckComportemenWindows[0].DefinitValeur(1);
+    Fautes_().Vide();
+    EXPECT_FALSE(racine.Existe(kEntreeDemarrage));
+    EXPECT_EQ(s().CheckComportemenWindows[0].Valeur(), 0);
+    EXPECT_EQ(TextesIncidents().filter(">Lib_Systeme:CreateShortCutStartUp").size(), 1)
+        << TextesIncidents().join('\n').toStdString();
+}
+
 TEST_F(Evenements, TheStandByBoxDeletesTheEntryWhileBoxZeroIsUnticked) {
     s().CheckComportemenWindows[0].DefinitValeur(1);
     ASSERT_TRUE(racine.Existe(kEntreeDemarrage));
