@@ -189,9 +189,9 @@ void Reconstruit(const QString& natifSon, const QString& natifCache, int32_t dur
     const QByteArray cible = QFile::encodeName(natifCache);
     struct stat ancien {};
     const bool nouveau = ::lstat(cible.constData(), &ancien) != 0 && errno == ENOENT;
-    const bool place = nouveau
-                           ? ::rename(QFile::encodeName(temporaire).constData(), cible.constData()) == 0
-                           : profile::PlaceFinishedFile(temporaire, natifCache, profile::FinishedSync::No) == 0;
+    const bool place =
+        nouveau ? ::rename(QFile::encodeName(temporaire).constData(), cible.constData()) == 0
+                : profile::PlaceFinishedFile(temporaire, natifCache, profile::FinishedSync::No) == 0;
     if (!place) {
         QFile::remove(temporaire);
         throw ErreurVB(NumErreur::PermissionRefusee, QStringLiteral("cache not put in place"));
@@ -310,6 +310,24 @@ CopieCacheEnergie& DernierCacheEnergie() {
 }
 
 namespace {
+void JournalIntrouvable(const QString& NomFichierSon) {
+    TraceLog(-1, -1, -1, QStringLiteral("Err: Path: ") + NomFichierSon, false, true);
+}
+} // namespace
+
+bool SonIntrouvable(const QString& NomFichierSon) {
+    try {
+        CheminNatifAccessible(TrimBlancs(NomFichierSon), true);
+    } catch (const CheminIntrouvable&) {
+        JournalIntrouvable(NomFichierSon);
+        return true;
+    } catch (const ErreurVB&) {
+        // Another fault: not a sound that is missing.
+    }
+    return false;
+}
+
+namespace {
 void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
          std::vector<uint8_t>& EnergieValue, bool& Abandon, LectureCache lecture, bool refait) {
     Procedure p(QStringLiteral("FrmMain:EnergieLit"));
@@ -320,7 +338,7 @@ void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duratio
         natifSon = CheminNatifAccessible(TrimBlancs(NomFichierSon), true);
         natifCache = CheminNatifAccessible(cheminCache, false);
     } catch (const CheminIntrouvable&) {
-        TraceLog(-1, -1, -1, QStringLiteral("Err: Path: ") + NomFichierSon, false, true);
+        JournalIntrouvable(NomFichierSon);
         Abandon = true;
         return;
     } catch (const ErreurVB& e) {
