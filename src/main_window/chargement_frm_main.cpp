@@ -14,6 +14,7 @@
 #include "foundation/instance_unique.h"
 #include "foundation/log_lignes.h"
 #include "foundation/placement_fenetre.h"
+#include "foundation/selection_dossier.h"
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
 #include "main_window/branchement_mur.h"
@@ -200,7 +201,9 @@ bool Frm_Main::Form_Load(const QString& ligneCommande, std::unique_ptr<ServicesD
         Mur::AfficherNiveaux();
     });
     p.Etape(190, [&] { DechargeFrmMsg(*this); });
-    p.Etape(200, [&] { setWindowFlag(Qt::WindowCloseButtonHint, false); });
+    // The window system's close box and its Close command no longer end the program: only the
+    // program's own quit command does, with its question.
+    p.Etape(200, [&] { RemoveCloseMenuItem(this); });
     p.Etape(210, [&] {
         TraceLogEncadre(-1, -1, -1,
                         QStringLiteral("Form_Load: End: Duration:").leftJustified(37, u' ') +

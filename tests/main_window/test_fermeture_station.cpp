@@ -26,6 +26,8 @@
 #include "support/lignes_log.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QDirIterator>
 #include <csignal>
 
@@ -72,6 +74,36 @@ TEST_F(FermetureStationTest, ASecondRunOpensWhereTheFirstEnded) {
     EXPECT_EQ(PvLLargeurMenu, 3300);
     EXPECT_EQ(DossiersImport[2], QStringLiteral("C:\\Imports\\Jingles\\"));
     EXPECT_FALSE(ApplicationEnFermeture);
+}
+
+// Once loaded, the window system's close box (or its Close command) leaves the station running and asks
+// nothing; the program's own quit asks its question and ends the run.
+TEST_F(FermetureStationTest, OnlyTheProgramsQuitEndsTheRunNotTheWindowSystemsCloseBox) {
+    ASSERT_TRUE(Charge());
+    int fins = 0;
+    FinProgramme = [&](int32_t) { ++fins; };
+    fenetre->show();
+    EXPECT_FALSE(fenetre->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    Dialogues_().questions.clear();
+    QCloseEvent parLeSysteme;
+    QSpontaneKeyEvent::setSpontaneous(&parLeSysteme);
+    QApplication::instance()->notify(fenetre.get(), &parLeSysteme);
+    EXPECT_FALSE(parLeSysteme.isAccepted());
+    EXPECT_TRUE(fenetre->isVisible());
+    EXPECT_TRUE(Dialogues_().questions.isEmpty()) << "no question from the close box";
+    EXPECT_FALSE(QuitterDemande);
+    TimerMain_Timer();
+    EXPECT_FALSE(ApplicationEnFermeture);
+
+    Dialogues_().reponsesMsg = {ReponseMsg::Oui};
+    Quitter();
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_EQ(Dialogues_().questions[0].texte, QStringLiteral("Voulez-vous quitter le rotalier ?"));
+    ASSERT_TRUE(QuitterDemande);
+    TimerMain_Timer();
+    EXPECT_TRUE(ApplicationEnFermeture);
+    EXPECT_FALSE(fenetre->isVisible());
+    EXPECT_EQ(fins, 1);
 }
 
 // A program ended while in stand-by gives its windows back and takes its tray icon away before it ends.
