@@ -27,8 +27,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QtTest/qtestspontaneevent.h>
 #include <QDirIterator>
+#include <QtTest/qtestspontaneevent.h>
 #include <csignal>
 
 namespace {
