@@ -58,11 +58,11 @@ void Colore(QWidget* w, const QColor& fond, const QColor& texte) {
 
 // Every tool-tip of the window's objects comes with the hand pointer.
 void Infobulle(QWidget* w, const QString& texte) {
-    SettingsPointer({w}, texte, true, -1);
+    SettingsPointer(std::array{w}, texte, true, -1);
 }
 
 void InfobulleTuiles(ControleTuile TuileCartouche::*controle, const QString& texte) {
-    FrmMain::SettingsPointer(controle, texte, true, -1);
+    SettingsPointer(ControlesTuiles(controle), texte, true, -1);
 }
 
 void InfobullesFixes(Frm_Main& f) {
