@@ -6,6 +6,7 @@
 // shutdown's 32 "Empty" notices arrive.
 
 #include "carts/tableur_cartouches.h"
+#include "conversion/convertisseur_son.h"
 #include "foundation/chemins.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -275,6 +276,34 @@ TEST_F(ReseauStationTest, WithTheTracesOnRemoteLoadsLogTheirOwnTracesWhole) {
     EXPECT_GT(traces, LignesParSecondeExpediteur);
     EXPECT_EQ(TextesLogAvec(QStringLiteral("UDP: Receipt: <Do:Load>")).size(), 3);
     EXPECT_EQ(TextesLogAvec(QStringLiteral("not logged")), QStringList{});
+}
+
+// A conversion a planning program asked for ends: the next tick updates its song from the converted file,
+// reloads the cart holding it and tells the notification targets; a blank code does nothing.
+TEST_F(ReseauStationTest, APlanningConversionsEndReloadsItsSongsCartsAndTellsTheTargets) {
+    PairUdp avertie{"127.0.0.3"};
+    Ecrit("UDP_Avertir", "IP_2", "127.0.0.3");
+    Ecrit("UDP_Avertir", "Port_2", avertie.PortTexte());
+    ChargeStation();
+    const QString code = StationDemo::CodeMorceau(0, 1);
+    ASSERT_TRUE(Charge(0, code));
+    const QString fichier = Tableur().TextMatrix(1, ColCart::Fichier);
+    ListeLog().Vide();
+    ConversionTerminee = true;
+    TimerMain_Timer();
+    EXPECT_FALSE(ConversionTerminee);
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Card A1 updated")).isEmpty()) << "no planning code";
+    PlanningCodeMorceau = code;
+    PlanningFichier = fichier;
+    ConversionTerminee = true;
+    TimerMain_Timer();
+    PlanningCodeMorceau.clear();
+    PlanningFichier.clear();
+    ASSERT_TRUE(avertie.Attend(1));
+    Vide();
+    EXPECT_EQ(avertie.Textes(), QStringList{"<Info:Converted><Song:" + code + ">"});
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Card A1 updated")).size(), 1);
+    EXPECT_EQ(Etat(0), 1);
 }
 
 // "<Cart:A1><Status:Empty>" to "<Cart:D8><Status:Empty>".
