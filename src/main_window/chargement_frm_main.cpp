@@ -20,6 +20,7 @@
 #include "main_window/branchement_mur.h"
 #include "main_window/demarrage.h"
 #include "main_window/entretien_timer.h"
+#include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/installation_entretien.h"
@@ -201,9 +202,14 @@ bool Frm_Main::Form_Load(const QString& ligneCommande, std::unique_ptr<ServicesD
         Mur::AfficherNiveaux();
     });
     p.Etape(190, [&] { DechargeFrmMsg(*this); });
-    // The window system's close box and its Close command no longer end the program: only the
-    // program's own quit command does, with its question.
-    p.Etape(200, [&] { RemoveCloseMenuItem(this); });
+    // The window system's close box and its Close command no longer end the program by themselves: they
+    // run the program's own quit command, whose question decides whether the window closes.
+    p.Etape(200, [&] {
+        RemoveCloseMenuItem(this, [] {
+            Quitter();
+            return QuitterDemande;
+        });
+    });
     p.Etape(210, [&] {
         TraceLogEncadre(-1, -1, -1,
                         QStringLiteral("Form_Load: End: Duration:").leftJustified(37, u' ') +

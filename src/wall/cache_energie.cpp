@@ -315,14 +315,14 @@ void JournalIntrouvable(const QString& NomFichierSon) {
 }
 } // namespace
 
-bool SonIntrouvable(const QString& NomFichierSon) {
+bool DossierSonIntrouvable(const QString& NomFichierSon) {
     try {
-        CheminNatifAccessible(TrimBlancs(NomFichierSon), true);
+        CheminNatifAccessible(TrimBlancs(NomFichierSon), false);
     } catch (const CheminIntrouvable&) {
         JournalIntrouvable(NomFichierSon);
         return true;
     } catch (const ErreurVB&) {
-        // Another fault: not a sound that is missing.
+        // Another fault: not a folder that is missing.
     }
     return false;
 }
