@@ -639,6 +639,32 @@ TEST_F(MurStationTest, AHoveredTileShowsItsControlsTipsAndTheHand) {
     QToolTip::hideText();
 }
 
+// The two search boxes of the combo row, laid one over the other, each tell where the pointer rests
+// what they search: the titles of the catalogue, the artists of the list.
+TEST_F(ChargementStationTest, TheSearchBoxesTellWhatTheySearch) {
+    ASSERT_TRUE(Charge());
+    fenetre->resize(1200, 800);
+    fenetre->show();
+    QApplication::processEvents();
+    PanneauListes* listes = PanneauDesListes();
+    ASSERT_NE(listes, nullptr);
+    const struct {
+        QLineEdit* boite;
+        const char* bulle;
+    } cas[] = {{listes->TextRechercheDansLaBase, "Recherche de titres dans la base"},
+               {listes->TexteRechercheArtiste, "Recherche des artistes dans la liste"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.bulle);
+        ASSERT_NE(c.boite, nullptr);
+        c.boite->show();
+        const QPoint point = c.boite->rect().center();
+        QHelpEvent aide(QEvent::ToolTip, point, c.boite->mapToGlobal(point));
+        QCoreApplication::sendEvent(c.boite, &aide);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), QString::fromUtf8(c.bulle));
+        QToolTip::hideText();
+    }
+}
+
 // The web stream on pipe 0's player, from a small radio of the test's with two streams in the list.
 class FluxWebStationTest : public MurStationTest {
 protected:
