@@ -7,6 +7,7 @@
 #include "audio/tables_players.h"
 #include "audio/voisins_carte.h"
 #include "carts/crochets_cartouches.h"
+#include "carts/banque_base.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "editors/editeur_cue.h"
@@ -43,7 +44,9 @@
 #include "wall/crochets_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/evenements_test.h"
+#include "wall/banques_mur.h"
 #include "wall/mesure_texte.h"
+#include "wall/niveaux_cartouches.h"
 #include "wall/mur.h"
 #include "wall/tuile_cartouche.h"
 #include "wall/vue_mur.h"
@@ -757,3 +760,37 @@ TEST_F(ChargementStationTest, TheRecorderInputIsSetUpAtStartAndTheRecordCodeReco
 }
 
 } // namespace
+
+// A level dragged on a cart's knob stays where it was dragged when the wall is laid out again: the
+// layout puts the knob at the level its mailbox holds, and the knob's tip says the same level.
+TEST_F(MurStationTest, ADraggedLevelKeepsItsKnobPlaceWhenTheWallIsLaidOutAgain) {
+    JoueursHorsLigne();
+    ASSERT_TRUE(Charge());
+    NiveauxVisibles = true;
+    Mur::AfficherNiveaux();
+    VueMur* vue = MurAffiche();
+    ASSERT_NE(vue, nullptr);
+    TuileCartouche& t = Tuile(0);
+    ASSERT_TRUE(t.PictureLevelBtn.Visible);
+    const float avant = t.PictureLevelBtn.Left;
+    const QPointF depart = Point(0, &TuileCartouche::PictureLevelBtn);
+    auto souris = [&](QEvent::Type type, QPointF point, Qt::MouseButtons boutons) {
+        QMouseEvent e(type, point, vue->mapToGlobal(point), Qt::LeftButton, boutons, Qt::NoModifier);
+        QCoreApplication::sendEvent(vue, &e);
+    };
+    souris(QEvent::MouseButtonPress, depart, Qt::LeftButton);
+    souris(QEvent::MouseMove, depart - QPointF(60, 0), Qt::LeftButton);
+    souris(QEvent::MouseButtonRelease, depart - QPointF(60, 0), Qt::NoButton);
+    ASSERT_LT(t.PictureLevelBtn.Left, avant) << "the knob followed the mouse";
+    const QString niveau = Cellule(0, ColCart::Level);
+    ASSERT_LT(Val(niveau), 0);
+    EXPECT_EQ(t.PictureLevelBtn.ToolTipText, niveau + QStringLiteral(" dB"));
+
+    for (const QSize taille : {QSize(1200, 760), QSize(1280, 800)}) {
+        fenetre->resize(taille);
+        QApplication::processEvents();
+        EXPECT_EQ(t.PictureLevelBtn.Left, float(LeveldB2Pos(0, float(Val(niveau)))))
+            << "laid out at " << taille.width() << " x " << taille.height();
+        EXPECT_EQ(Cellule(0, ColCart::Level), niveau);
+    }
+}
