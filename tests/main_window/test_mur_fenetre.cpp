@@ -6,8 +6,8 @@
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
 #include "audio/voisins_carte.h"
-#include "carts/crochets_cartouches.h"
 #include "carts/banque_base.h"
+#include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "editors/editeur_cue.h"
@@ -39,15 +39,15 @@
 #include "support/doublures.h"
 #include "support/impression_qt.h"
 #include "wall/appels_interaction.h"
+#include "wall/banques_mur.h"
 #include "wall/colonne_gauche.h"
 #include "wall/couleurs_mur.h"
 #include "wall/crochets_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/evenements_test.h"
-#include "wall/banques_mur.h"
 #include "wall/mesure_texte.h"
-#include "wall/niveaux_cartouches.h"
 #include "wall/mur.h"
+#include "wall/niveaux_cartouches.h"
 #include "wall/tuile_cartouche.h"
 #include "wall/vue_mur.h"
 
@@ -334,6 +334,15 @@ protected:
         QApplication::processEvents();
         return fenetre->PlaceMur()->findChild<VueMur*>();
     }
+    // The station loaded on the offline players, its faders shown, in the window at 1280 x 800; null
+    // when the load failed.
+    VueMur* MurAvecNiveaux() {
+        JoueursHorsLigne();
+        if (::testing::Test::HasFatalFailure() || !Charge()) return nullptr;
+        NiveauxVisibles = true;
+        Mur::AfficherNiveaux();
+        return MurAffiche();
+    }
     // The centre of a tile's control in the view, whose origin is the wall's left edge, past the left
     // column.
     static QPointF Point(int cartouche, evenements_test::Membre controle) {
@@ -597,11 +606,7 @@ TEST_F(MurStationTest, AMissingSoundFilesQuestionAnsweredYesEjectsTheCart) {
 // rests on it (the start mode's on the play image, the knob's own), the hand over the controls
 // that take a click, the arrow over the waveform, which has no tip.
 TEST_F(MurStationTest, AHoveredTileShowsItsControlsTipsAndTheHand) {
-    JoueursHorsLigne();
-    ASSERT_TRUE(Charge());
-    NiveauxVisibles = true;
-    Mur::AfficherNiveaux();
-    VueMur* vue = MurAffiche();
+    VueMur* vue = MurAvecNiveaux();
     ASSERT_NE(vue, nullptr);
     EXPECT_TRUE(vue->hasMouseTracking()) << "the pointer's moves reach the wall with no button down";
     ASSERT_TRUE(Tuile(0).PictureLevelBtn.Visible);
@@ -640,6 +645,36 @@ TEST_F(MurStationTest, AHoveredTileShowsItsControlsTipsAndTheHand) {
     Voisin<MurMachine>().EcritLabelCartoucheLevel(0, QStringLiteral("-6"));
     survole({&TuileCartouche::PictureLevelBtn, QStringLiteral("-6 dB"), Qt::PointingHandCursor});
     QToolTip::hideText();
+}
+
+// A level dragged on a cart's knob stays where it was dragged when the wall is laid out again: the
+// layout puts the knob at the level its mailbox holds, and the knob's tip says the same level.
+TEST_F(MurStationTest, ADraggedLevelKeepsItsKnobPlaceWhenTheWallIsLaidOutAgain) {
+    VueMur* vue = MurAvecNiveaux();
+    ASSERT_NE(vue, nullptr);
+    TuileCartouche& t = Tuile(0);
+    ASSERT_TRUE(t.PictureLevelBtn.Visible);
+    const float avant = t.PictureLevelBtn.Left;
+    const QPointF depart = Point(0, &TuileCartouche::PictureLevelBtn);
+    auto souris = [&](QEvent::Type type, QPointF point, Qt::MouseButtons boutons) {
+        QMouseEvent e(type, point, vue->mapToGlobal(point), Qt::LeftButton, boutons, Qt::NoModifier);
+        QCoreApplication::sendEvent(vue, &e);
+    };
+    souris(QEvent::MouseButtonPress, depart, Qt::LeftButton);
+    souris(QEvent::MouseMove, depart - QPointF(60, 0), Qt::LeftButton);
+    souris(QEvent::MouseButtonRelease, depart - QPointF(60, 0), Qt::NoButton);
+    ASSERT_LT(t.PictureLevelBtn.Left, avant) << "the knob followed the mouse";
+    const QString niveau = Cellule(0, ColCart::Level);
+    ASSERT_LT(Val(niveau), 0);
+    EXPECT_EQ(t.PictureLevelBtn.ToolTipText, niveau + QStringLiteral(" dB"));
+
+    for (const QSize taille : {QSize(1200, 760), QSize(1280, 800)}) {
+        fenetre->resize(taille);
+        QApplication::processEvents();
+        EXPECT_EQ(t.PictureLevelBtn.Left, float(LeveldB2Pos(0, float(Val(niveau)))))
+            << "laid out at " << taille.width() << " x " << taille.height();
+        EXPECT_EQ(Cellule(0, ColCart::Level), niveau);
+    }
 }
 
 // The two search boxes of the combo row, laid one over the other, each tell where the pointer rests
@@ -760,37 +795,3 @@ TEST_F(ChargementStationTest, TheRecorderInputIsSetUpAtStartAndTheRecordCodeReco
 }
 
 } // namespace
-
-// A level dragged on a cart's knob stays where it was dragged when the wall is laid out again: the
-// layout puts the knob at the level its mailbox holds, and the knob's tip says the same level.
-TEST_F(MurStationTest, ADraggedLevelKeepsItsKnobPlaceWhenTheWallIsLaidOutAgain) {
-    JoueursHorsLigne();
-    ASSERT_TRUE(Charge());
-    NiveauxVisibles = true;
-    Mur::AfficherNiveaux();
-    VueMur* vue = MurAffiche();
-    ASSERT_NE(vue, nullptr);
-    TuileCartouche& t = Tuile(0);
-    ASSERT_TRUE(t.PictureLevelBtn.Visible);
-    const float avant = t.PictureLevelBtn.Left;
-    const QPointF depart = Point(0, &TuileCartouche::PictureLevelBtn);
-    auto souris = [&](QEvent::Type type, QPointF point, Qt::MouseButtons boutons) {
-        QMouseEvent e(type, point, vue->mapToGlobal(point), Qt::LeftButton, boutons, Qt::NoModifier);
-        QCoreApplication::sendEvent(vue, &e);
-    };
-    souris(QEvent::MouseButtonPress, depart, Qt::LeftButton);
-    souris(QEvent::MouseMove, depart - QPointF(60, 0), Qt::LeftButton);
-    souris(QEvent::MouseButtonRelease, depart - QPointF(60, 0), Qt::NoButton);
-    ASSERT_LT(t.PictureLevelBtn.Left, avant) << "the knob followed the mouse";
-    const QString niveau = Cellule(0, ColCart::Level);
-    ASSERT_LT(Val(niveau), 0);
-    EXPECT_EQ(t.PictureLevelBtn.ToolTipText, niveau + QStringLiteral(" dB"));
-
-    for (const QSize taille : {QSize(1200, 760), QSize(1280, 800)}) {
-        fenetre->resize(taille);
-        QApplication::processEvents();
-        EXPECT_EQ(t.PictureLevelBtn.Left, float(LeveldB2Pos(0, float(Val(niveau)))))
-            << "laid out at " << taille.width() << " x " << taille.height();
-        EXPECT_EQ(Cellule(0, ColCart::Level), niveau);
-    }
-}
