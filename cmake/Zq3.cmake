@@ -36,6 +36,11 @@ if(ZQ3_SANITIZE)
          "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -O1 -g1)
     add_link_options(-fsanitize=address,undefined)
+    # The instrumented programs are linked at a fixed address: as position-independent executables each
+    # start had the loader apply some forty megabytes of relocations (every global's descriptor and
+    # guard), half the page faults and system time of the tests that start the program, or themselves
+    # again, hundreds of times.
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
     # GCC's bounds warnings misread the sanitizers' instrumented code (an empty QByteArray's shared
     # byte taken for every array's size): the normal tree keeps them.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
