@@ -15,8 +15,11 @@ if(CCACHE_PROGRAM)
         ${CCACHE_PROGRAM})
 endif()
 
-# The second tree CI runs the suite in: AddressSanitizer and UndefinedBehaviorSanitizer, optimised just
-# enough to keep the suite's time near the normal one, with line numbers in the reports.
+# The second tree CI runs the suite in: AddressSanitizer and UndefinedBehaviorSanitizer, with line
+# numbers in the reports. Its code is not optimised: -O1 doubled what the tree cost to compile, the
+# larger part of a run on a small machine, for a suite that ran no faster (its time goes to starting
+# programs, to Qt and to the servers the tests start). The audio engine alone keeps -O1, as its render
+# must keep to the sound card's periods.
 option(ZQ3_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 # What every test runs with; under the sanitizers, leaks are not looked for (Qt keeps memory until the
 # process ends) and the first undefined behaviour fails the test.
@@ -34,7 +37,7 @@ endif()
 if(ZQ3_SANITIZE)
     list(APPEND ZQ3_ENVIRONNEMENT_TESTS "ASAN_OPTIONS=${ZQ3_ASAN_OPTIONS}"
          "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -O1 -g1)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -O0 -g1)
     add_link_options(-fsanitize=address,undefined)
     # The instrumented programs are linked at a fixed address: as position-independent executables each
     # start had the loader apply some forty megabytes of relocations (every global's descriptor and
@@ -211,7 +214,12 @@ function(zq3_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
     zq3_warnings(${name})
-    zq3_pch(${name})
+    if(ZQ3_SANITIZE AND name STREQUAL "audioengine")
+        # Optimised, it cannot take the header precompiled without optimisation.
+        target_compile_options(${name} PRIVATE -O1)
+    else()
+        zq3_pch(${name})
+    endif()
     zq3_unity(${name})
 endfunction()
 
