@@ -1,6 +1,7 @@
 #include "foundation/fichiers_ini.h"
 
 #include "foundation/cache_ini.h"
+#include "foundation/cession.h"
 #include "foundation/chemins.h"
 #include "foundation/dossiers.h"
 #include "foundation/ecriture_differee.h"
@@ -24,6 +25,9 @@
 namespace {
 
 constexpr uint32_t AttributLectureSeule = 1;
+
+// The longest rest of a wait for a write: the writer wakes it when a write ends, this is a bound.
+constexpr int64_t kAttenteEcritureMaxMs = 1000;
 
 // The value in the file, or nothing when the file, section or key is missing; throws when the file
 // exists but cannot be read.
@@ -250,6 +254,24 @@ bool EcritureIniDifferee(const QString& fichier, const QString& section, const Q
 void AttendEcrituresIni() {
     profile::WaitForWrites();
     JournaliseEchecsDifferes();
+}
+
+EcrituresAttendues::EcrituresAttendues(const QString& fichier) {
+    if (const auto natif = CheminNatif(fichier)) {
+        natif_ = *natif;
+        debut_ = profile::WriteMark(natif_);
+    }
+}
+
+bool EcrituresAttendues::Attend() {
+    if (natif_.isEmpty()) return true;
+    const uint64_t fin = profile::WriteMark(natif_);
+    if (fin == debut_) return true;
+    // Woken by the writer when a write ends; meanwhile each heartbeat tick that falls due runs.
+    const profile::Rewrite fait = profile::WaitForWritesYielding(
+        natif_, debut_, fin, [] { CedeJusqua(TickCession() + kAttenteEcritureMaxMs); });
+    JournaliseEchecsDifferes();
+    return fait == profile::Rewrite::Done;
 }
 
 void File_RemoveFlag(const QString& fichier, uint32_t attributs) {
