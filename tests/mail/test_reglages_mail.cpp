@@ -1,6 +1,7 @@
 // The mail settings: the "_Mail" rows, their defaults and refused values, the address test, the
 // recipient entries and the password kept out of the file.
 
+#include "compte_syncs.h"
 #include "fixture_mail.h"
 #include "foundation/ecriture_differee.h"
 #include "foundation/etat_programme.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <cerrno>
 
 namespace {
 
@@ -163,6 +165,26 @@ TEST_F(ReglagesMail, ARefusedStoredValueIsReportedAndTheControlKeepsWhatItHad) {
     EXPECT_EQ(PrioriteEnvoi(o.Priority_cmb.Texte()), 3);
     EXPECT_EQ(o.reqauth_chk.Valeur(), 2);
     EXPECT_FALSE(o.reqauth_chk.Cochee());
+}
+
+// The disk refuses the file (its sync fails, as a full disk makes it fail): the save reports it, since it
+// waits for the file's write, and the file keeps what it held.
+TEST_F(ReglagesMail, AFileTheDiskRefusesIsReportedByTheSave) {
+    Ecrit("SMTP", "Serveur", "smtp.avant.fr");
+    AttendEcrituresIni();
+    options.InitSettings();
+    ListeIncidents().Vide();
+    const QFileInfo f(racine.Natif(FichierMail()));
+    EchoueSyncs(
+        QFile::encodeName(f.absolutePath() + QStringLiteral("/.") + f.fileName() + u'.').toStdString(),
+        ENOSPC);
+    options.FromMail_txt.DefinitTexte("studio@radio.fr");
+    options.smtp_txt.DefinitTexte("smtp.refuse.fr");
+    options.SaveSettings();
+    EchoueSyncs({}, 0);
+    EXPECT_EQ(Rapports().filter("The mail settings were not all written").size(), 1)
+        << Rapports().join('\n').toStdString();
+    EXPECT_TRUE(racine.LitFichier(FichierMail()).contains("smtp.avant.fr"));
 }
 
 TEST_F(ReglagesMail, AnAddressTheTestRefusesStopsTheSaveWithItsMessage) {
