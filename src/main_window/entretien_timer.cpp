@@ -23,6 +23,7 @@
 #include "main_window/reprise_gardees.h"
 #include "main_window/timer_cartouches.h"
 #include "main_window/utilitaires_fenetre.h"
+#include "network/envois_statut.h"
 #include "platform/pointer/pointer.h"
 #include "running_order/frm_conducteur.h"
 #include "running_order/reconciliation.h"
@@ -120,8 +121,8 @@ void RafraichissementAuto(int k) {
 
 void FinConversion() {
     if (!ConversionTerminee) return;
-    // The end is not told to the planning: nothing there listens for it.
     ConversionTerminee = false;
+    ReseauUDP::PlanningFinConvert(PlanningCodeMorceau, PlanningFichier);
 }
 
 void HeurePoste() {

@@ -213,7 +213,7 @@ TEST_F(EntretienTimerTest, ALateRefreshSlotCatchesUpOneHourATick) {
     EXPECT_EQ(Compte("Refresh Auto: Start"), 5);
 }
 
-// The end of a conversion is not told to the planning: the next tick only takes the flag down.
+// The end of a conversion with no planning song: the next tick only takes the flag down.
 TEST_F(EntretienTimerTest, AnEndedConversionIsFinishedOnce) {
     TimerMain_Timer();
     ConversionTerminee = true;
