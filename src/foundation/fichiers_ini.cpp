@@ -59,7 +59,9 @@ bool EcritFichier(const QString& fichier, const QList<CleIni>& cles) {
     profile::WaitForWrites(*natif);
     const QList<profile::PendingKey> edition = EnAttente(cles);
     QByteArray ecrits;
-    const auto fait = profile::RewriteFile(*natif, [&](const QByteArray& actuel, bool) {
+    bool existait = true;
+    const auto fait = profile::RewriteFile(*natif, [&](const QByteArray& actuel, bool existe) {
+        existait = existe;
         ecrits = EditeIni(actuel, edition);
         return ecrits;
     });
@@ -67,7 +69,7 @@ bool EcritFichier(const QString& fichier, const QList<CleIni>& cles) {
     OublieFichiersMemorises();
     JournaliseVerrousRepris();
     if (fait != profile::Rewrite::Done) return false;
-    GardeCopieIni(*natif, ecrits);
+    GardeCopieIni(*natif, ecrits, !existait);
     return true;
 }
 
@@ -100,12 +102,12 @@ void JournaliseEchecsDifferes() {
 
 // The writer thread wrote a file: its next read parses it again, and a settings file's bytes become its
 // last whole copy.
-void ApresEcritureSettings(const QString& natif, const QByteArray* ecrits) {
+void ApresEcritureSettings(const QString& natif, const QByteArray* ecrits, bool existait) {
     OublieFichierIni(natif);
-    if (ecrits) GardeCopieSettingsIni(natif, *ecrits);
+    if (ecrits) GardeCopieSettingsIni(natif, *ecrits, !existait);
 }
 
-void ApresEcriture(const QString& natif, const QByteArray*) {
+void ApresEcriture(const QString& natif, const QByteArray*, bool) {
     OublieFichierIni(natif);
 }
 

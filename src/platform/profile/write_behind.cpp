@@ -221,8 +221,9 @@ private:
             const AfterWrite after = next->after;
             lock.unlock();
             std::optional<QByteArray> written;
-            const Rewrite r = Write(path, keys, editor, written);
-            if (after) after(path, written ? &*written : nullptr);
+            bool existed = true;
+            const Rewrite r = Write(path, keys, editor, written, existed);
+            if (after) after(path, written ? &*written : nullptr, existed);
             lock.lock();
             if (r != Rewrite::Done) failures_ << path + QStringLiteral(": ") + QString::fromLatin1(Reason(r));
             FileQueue& f = Find(path);
@@ -249,10 +250,13 @@ private:
 
     // The same retries as a write of the caller's own: the folder made, the read-only right cleared.
     static Rewrite Write(const QString& path, const QList<PendingKey>& keys, KeysEditor editor,
-                         std::optional<QByteArray>& written) {
+                         std::optional<QByteArray>& written, bool& existed) {
         if (AlreadyHolds(path, keys, editor)) return Rewrite::Done;
         QByteArray bytes;
-        const auto edit = [&](const QByteArray& current, bool) { return bytes = editor(current, keys); };
+        const auto edit = [&](const QByteArray& current, bool exists) {
+            existed = exists;
+            return bytes = editor(current, keys);
+        };
         Rewrite r = RewriteFile(path, edit);
         if (r == Rewrite::FolderMissing && QDir().mkpath(QFileInfo(path).absolutePath()))
             r = RewriteFile(path, edit);

@@ -30,8 +30,9 @@ struct PendingKey {
 using KeysEditor = QByteArray (*)(const QByteArray& current, const QList<PendingKey>& keys);
 
 // Told on the writer thread once a write of the file is over (done or failed): the bytes the file was
-// replaced with, or null when it was not (failed, or it held every value already).
-using AfterWrite = void (*)(const QString& nativePath, const QByteArray* written);
+// replaced with, or null when it was not (failed, or it held every value already); existed: the file
+// was there when it was rewritten (false: the write made it from nothing).
+using AfterWrite = void (*)(const QString& nativePath, const QByteArray* written, bool existed);
 
 // Puts the keys in the file's queue; a key already waiting takes the newer value.
 void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor,
