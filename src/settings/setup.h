@@ -298,6 +298,7 @@ public:
     // ---- Change actions ----------------------------------------------------------------------------
     void ComboStation_Click();
     void ComboNbTranches_Click();
+    void ComboNbCartouchesParTranche_Click();
     void ComboNatureTranche_Click(int pipe);
     void ComboModeFonctionnement_Click(int pipe);
     // The pipe's "Options...": the operating-mode window, on the rows of the pipe's mode. The

@@ -342,6 +342,24 @@ CopieCacheEnergie& DernierCacheEnergie() {
 }
 
 namespace {
+void JournalIntrouvable(const QString& NomFichierSon) {
+    TraceLog(-1, -1, -1, QStringLiteral("Err: Path: ") + NomFichierSon, false, true);
+}
+} // namespace
+
+bool DossierSonIntrouvable(const QString& NomFichierSon) {
+    try {
+        CheminNatifAccessible(TrimBlancs(NomFichierSon), false);
+    } catch (const CheminIntrouvable&) {
+        JournalIntrouvable(NomFichierSon);
+        return true;
+    } catch (const ErreurVB&) {
+        // Another fault: not a folder that is missing.
+    }
+    return false;
+}
+
+namespace {
 void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
          std::vector<uint8_t>& EnergieValue, bool& Abandon, LectureCache lecture, bool refait) {
     Procedure p(QStringLiteral("FrmMain:EnergieLit"));
@@ -352,7 +370,7 @@ void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duratio
         natifSon = CheminNatifAccessible(TrimBlancs(NomFichierSon), true);
         natifCache = CheminNatifAccessible(cheminCache, false);
     } catch (const CheminIntrouvable&) {
-        TraceLog(-1, -1, -1, QStringLiteral("Err: Path: ") + NomFichierSon, false, true);
+        JournalIntrouvable(NomFichierSon);
         Abandon = true;
         return;
     } catch (const ErreurVB& e) {

@@ -91,20 +91,26 @@ ControleTuile& LabelTestLngTexte() {
 
 float DetermineFontSize(float tailleMax, float tailleMin, const QString& texte, const ControleTuile& label,
                         float ratio, int32_t limite) {
+    Procedure p(QStringLiteral("FrmMain:DetermineFontSize"));
     if (texte.trimmed().isEmpty()) return tailleMax;
     if (tailleMax == 0) return 0;
-    ControleTuile& m = LabelTestLngTexte();
-    m.FontName = label.FontName;
-    m.FontBold = label.FontBold;
-    m.Caption = texte;
-    Mesure(m, tailleMax);
-    const float hauteurMax = limite != 0 ? static_cast<float>(limite) : label.Height;
     float taille = tailleMax;
-    while (!(m.Width <= label.Width * ratio && m.Height <= hauteurMax)) {
-        taille -= 1;
-        Mesure(m, taille);
-        if (!(taille > tailleMin)) break;
-    }
+    // A failed measure is reported with the size asked for; the size reached so far is given.
+    if (auto e = Essaie([&] {
+            ControleTuile& m = LabelTestLngTexte();
+            m.FontName = label.FontName;
+            m.FontBold = label.FontBold;
+            m.Caption = texte;
+            Mesure(m, tailleMax);
+            const float hauteurMax = limite != 0 ? static_cast<float>(limite) : label.Height;
+            while (!(m.Width <= label.Width * ratio && m.Height <= hauteurMax)) {
+                taille -= 1;
+                Mesure(m, taille);
+                if (!(taille > tailleMin)) break;
+            }
+        }))
+        p.Signale(10, ErreurVB(e->Numero(), e->Description() + QStringLiteral(" |MaxFontSize: ") +
+                                                QString::number(tailleMax)));
     return taille;
 }
 

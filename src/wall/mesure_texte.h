@@ -38,7 +38,8 @@ ControleTuile& LabelTestLngTexte();
 
 // The font size to give the label for the text: from tailleMax down by one point until the text is at
 // most label width x ratio wide and at most limite high (the label's own height when limite is 0), or
-// until the size is no longer above tailleMin. A blank text gives tailleMax.
+// until the size is no longer above tailleMin. A blank text gives tailleMax. A measure that fails is
+// reported with tailleMax, and the size reached then is given.
 float DetermineFontSize(float tailleMax, float tailleMin, const QString& texte, const ControleTuile& label,
                         float ratio, int32_t limite);
 

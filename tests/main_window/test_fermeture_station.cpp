@@ -28,10 +28,12 @@
 #include "support/lignes_log.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDirIterator>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <csignal>
 
 namespace {
@@ -77,6 +79,42 @@ TEST_F(FermetureStationTest, ASecondRunOpensWhereTheFirstEnded) {
     EXPECT_EQ(PvLLargeurMenu, 3300);
     EXPECT_EQ(DossiersImport[2], QStringLiteral("C:\\Imports\\Jingles\\"));
     EXPECT_FALSE(ApplicationEnFermeture);
+}
+
+// Once loaded, the window system's close box (or its Close command and key) does not close the window by
+// itself: it runs the program's own quit, whose question decides; a No leaves the station running, a Yes
+// ends the run.
+TEST_F(FermetureStationTest, TheWindowSystemsCloseBoxRunsTheProgramsQuit) {
+    ASSERT_TRUE(Charge());
+    int fins = 0;
+    FinProgramme = [&](int32_t) { ++fins; };
+    fenetre->show();
+    const auto demandeDuSysteme = [&] {
+        QCloseEvent parLeSysteme;
+        QSpontaneKeyEvent::setSpontaneous(&parLeSysteme);
+        QApplication::instance()->notify(fenetre.get(), &parLeSysteme);
+        return parLeSysteme.isAccepted();
+    };
+    Dialogues_().questions.clear();
+    Dialogues_().reponsesMsg = {ReponseMsg::Non};
+    EXPECT_FALSE(demandeDuSysteme());
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_EQ(Dialogues_().questions[0].texte, QStringLiteral("Voulez-vous quitter le rotalier ?"));
+    EXPECT_TRUE(fenetre->isVisible());
+    EXPECT_FALSE(QuitterDemande);
+    TimerMain_Timer();
+    EXPECT_FALSE(ApplicationEnFermeture);
+
+    Dialogues_().questions.clear();
+    Dialogues_().reponsesMsg = {ReponseMsg::Oui};
+    EXPECT_TRUE(demandeDuSysteme());
+    EXPECT_EQ(Dialogues_().questions.size(), 1) << "asked once, by the program's quit";
+    EXPECT_TRUE(ApplicationEnFermeture);
+    EXPECT_EQ(fins, 1);
+    const QString journal = JournalDuSite(racine.Racine());
+    EXPECT_EQ(journal.count(QStringLiteral("Application closed by human action (Menu action)")), 1);
+    EXPECT_EQ(journal.count(QStringLiteral("Application closed by human action |Menu action")), 0)
+        << "not the close box's own question";
 }
 
 // A program ended while in stand-by gives its windows back and takes its tray icon away before it ends.
@@ -188,7 +226,8 @@ TEST_P(FermetureLecteurTest, ACartPlayingOnAPlayerPipeLeavesTheAirBeforeItsPlaye
     };
     const int debut = position(QStringLiteral("Unload: Stop Sound"));
     const int suivant = position(QStringLiteral("Unload: Stop Sound"), debut + 1);
-    const int vide = position(QStringLiteral("Cart: A1 |Status: Empty"));
+    // The end's own "Empty", after the one the start announced.
+    const int vide = position(QStringLiteral("Cart: A1 |Status: Empty"), std::max(suivant, 0));
     ASSERT_GE(debut, 0);
     ASSERT_GT(suivant, debut);
     ASSERT_GT(vide, suivant);

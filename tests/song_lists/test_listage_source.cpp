@@ -183,6 +183,17 @@ INSTANTIATE_TEST_SUITE_P(
         return nom;
     });
 
+// The "Modification" column shows the change the listing is by: the record's, or the sound's.
+TEST_F(Listage, TheChangeListingsShowTheChangeTheyAreBy) {
+    Horloge_().maintenant = QDateTime(QDate(2016, 12, 26), QTime(14, 5, 9));
+    Liste(10, "Avant hier");
+    EXPECT_EQ(Colonne(ColMorceau::Modification), QStringList{"24/12/2016"});
+    Liste(9, "Hier");
+    EXPECT_EQ(Colonne(ColMorceau::Modification), QStringList{"25/12/2016"});
+    Liste(8, "Avant hier");
+    EXPECT_EQ(Colonne(ColMorceau::Modification), QStringList{"01/01/2015"});
+}
+
 TEST_F(Listage, TheLastTwoMonthsLeaveOutTheBlankDateOnly) {
     Liste(8, "Les 2 derniers mois");
     const QStringList codes = Colonne(ColMorceau::Id);
