@@ -98,6 +98,7 @@ void PanneauListes::CreeBoitesRecherche() {
     auto* colonne = qobject_cast<QWidget*>(parent());
     TextRechercheDansLaBase = new QLineEdit(colonne);
     TextRechercheDansLaBase->setObjectName(QStringLiteral("TextRechercheDansLaBase"));
+    TextRechercheDansLaBase->setToolTip(QStringLiteral("Recherche de titres dans la base"));
     TexteRechercheArtiste = new QLineEdit(colonne);
     TexteRechercheArtiste->setObjectName(QStringLiteral("TexteRechercheArtiste_0"));
     TexteRechercheArtiste->hide();

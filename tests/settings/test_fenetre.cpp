@@ -399,6 +399,13 @@ TEST_F(Fenetre, TheLookWebStreamAndBankPagesShowTheStore) {
             .contains(QStringLiteral("rgb(%1, %2, %3)").arg(face.red()).arg(face.green()).arg(face.blue())));
     EXPECT_EQ(TexteCombo("ComboTaillePoliceID"), "12");
     EXPECT_TRUE(Coche("CheckOngletsMenu_2"));
+    // The four data tabs' boxes in their own frame.
+    QGroupBox* onglets = nullptr;
+    for (QGroupBox* g : fenetre->findChildren<QGroupBox*>())
+        if (g->title() == QStringLiteral("Onglets visibles")) onglets = g;
+    ASSERT_NE(onglets, nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(onglets->findChild<QCheckBox*>(QStringLiteral("CheckOngletsMenu_%1").arg(i)), nullptr) << i;
     EXPECT_EQ(TexteLigne("TexteFluxWebLibelle_3"), "Radio trois");
     EXPECT_EQ(W_<QSlider>("SliderVolumeFluxWeb_0")->value(), 30);
     EXPECT_EQ(TexteLigne("TexteLibBanque_10"), "Matin");
