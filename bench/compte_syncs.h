@@ -16,3 +16,13 @@ int64_t NombreSyncsFilPrincipal();
 
 // While set, each sync also waits this long first, as a slow or busy disk makes it wait (0: none).
 void RalentitSyncs(int millisecondes);
+
+// From now on the syncs of the files whose path holds the text wait until RelacheSyncs (at most a
+// minute), as a disk that hangs makes them wait; how many wait now.
+void RetientSyncs(const std::string& fragment);
+void RelacheSyncs();
+int SyncsRetenues();
+
+// From now on the syncs of the files whose path holds the text fail with the error number, as a disk
+// that is full or failing makes them fail (an empty text: none fails).
+void EchoueSyncs(const std::string& fragment, int erreur);

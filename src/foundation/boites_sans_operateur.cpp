@@ -47,6 +47,7 @@ public:
             }
         if (ouvertes_.size() >= MaxBoitesOuvertes) return true;
         auto* boite = new QMessageBox(IconePour(style), titre, texte, QMessageBox::Ok);
+        LargeurPourTitre(*boite);
         boite->setAttribute(Qt::WA_DeleteOnClose);
         boite->setWindowModality(Qt::NonModal);
         if (style & BoutonsMsg::PremierPlan) boite->setWindowFlag(Qt::WindowStaysOnTopHint);

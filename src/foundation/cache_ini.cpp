@@ -217,7 +217,9 @@ std::shared_ptr<const profile::ValueIndex> Analyse(const QString& natif, QFile& 
     if (!t.nul && t.plusLongue <= LongueurLigneSuspecteIni && EstFichierSettings(natif)) {
         auto dommage = DommageSettings(natif, t);
         if (dommage) {
-            // Keys written behind may be rewriting the file: it is judged and mended as they leave it.
+            // Keys written behind may be rewriting the file: it is judged and mended as they leave it,
+            // against the copy they leave (a write that made the file anew gives it a new copy, after
+            // the file is in place).
             profile::WaitForWrites();
             QFile relu(natif);
             if (relu.open(QIODevice::ReadOnly)) {
@@ -226,9 +228,9 @@ std::shared_ptr<const profile::ValueIndex> Analyse(const QString& natif, QFile& 
                     refait = true;
                     octets = maintenant;
                     t = DecoupeIni(octets);
-                    dommage = DommageSettings(natif, t);
                 }
             }
+            dommage = DommageSettings(natif, t);
         }
         if (dommage) {
             const QByteArray maintenant = RepareSettings(natif, octets, *dommage);
@@ -279,21 +281,21 @@ QString CopieEntiereIni(const QString& natif) {
 namespace {
 
 // A write made over a file cut at a line's end keeps what the cut took out of the copy: the next read
-// mends it from there.
-void GardeSiEntier(const QString& natif, const QByteArray& octets, bool surLEcrivain) {
+// mends it from there. One made from no file has nothing of the copy to keep.
+void GardeSiEntier(const QString& natif, const QByteArray& octets, bool surAbsent, bool surLEcrivain) {
     const TexteIni t = DecoupeIni(octets);
-    if (octets.isEmpty() || !Entier(t) || DommageIniSelonCopie(t, CopieConnue(natif))) return;
+    if (octets.isEmpty() || !Entier(t) || (!surAbsent && DommageIniSelonCopie(t, CopieConnue(natif)))) return;
     FaitLaCopie(natif, octets, surLEcrivain);
 }
 
 } // namespace
 
-void GardeCopieIni(const QString& natif, const QByteArray& octets) {
-    if (EstFichierSettings(natif)) GardeSiEntier(natif, octets, false);
+void GardeCopieIni(const QString& natif, const QByteArray& octets, bool surAbsent) {
+    if (EstFichierSettings(natif)) GardeSiEntier(natif, octets, surAbsent, false);
 }
 
-void GardeCopieSettingsIni(const QString& natif, const QByteArray& octets) {
-    GardeSiEntier(natif, octets, true);
+void GardeCopieSettingsIni(const QString& natif, const QByteArray& octets, bool surAbsent) {
+    GardeSiEntier(natif, octets, surAbsent, true);
 }
 
 bool EstFichierSettingsIni(const QString& natif) {

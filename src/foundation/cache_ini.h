@@ -41,12 +41,14 @@ QString CopieEntiereIni(const QString& natif);
 // section and key of its last whole copy, become that copy (known at once, written on the settings'
 // writer thread behind the caller). Nothing for another file. A file that lacks
 // what its copy holds, with no save of the program's between, was cut: it reads as damaged, is mended
-// from the copy and never becomes it.
-void GardeCopieIni(const QString& natif, const QByteArray& octets);
+// from the copy and never becomes it. A write that made the file from nothing (surAbsent: the file was
+// missing, removed or never made) starts it again: its bytes, when whole, are its new copy, whatever the
+// copy of the file that went held, so that what went does not come back at the next read.
+void GardeCopieIni(const QString& natif, const QByteArray& octets, bool surAbsent = false);
 
 // The same for a file known to be one of the program's settings files (the writer thread's call, which
 // does not place path texts).
-void GardeCopieSettingsIni(const QString& natif, const QByteArray& octets);
+void GardeCopieSettingsIni(const QString& natif, const QByteArray& octets, bool surAbsent);
 
 // One of the program's own settings files (the family in the settings folder). Main thread.
 bool EstFichierSettingsIni(const QString& natif);

@@ -4,6 +4,7 @@
 // (platform/profile/write_behind.h); LectureIni and EcritureIni (fichiers_ini.h) see them at once.
 
 #include <QString>
+#include <cstdint>
 
 // Checks the key as EcritureIni checks it (false when refused), then leaves it to the writer thread,
 // coalesced with the keys waiting for that file. A write the thread could not make is logged at the
@@ -13,3 +14,21 @@ bool EcritureIniDifferee(const QString& fichier, const QString& section, const Q
 
 // Waits until every key written behind is on disk (the program's end).
 void AttendEcrituresIni();
+
+// The writes of one file that an operator's save answers for (the settings window's "Enregistrer"):
+// made before the save's first key of the file, Attend() after its last waits until every key given
+// for the file meanwhile is on the disk or has failed. It yields to the event loop while it waits (the
+// wall's clock goes on ticking; no turn of the loop waits on the disk) and answers the writes' own
+// outcome, that of this file alone, so that what the operator is told is what the disk holds. Keys
+// the program writes on its own stay written behind, unwaited.
+class EcrituresAttendues {
+public:
+    explicit EcrituresAttendues(const QString& fichier);
+    // True when each key written behind since the start reached the disk (none at all is true); a
+    // failure is in the log with its reason.
+    bool Attend();
+
+private:
+    QString natif_;
+    uint64_t debut_ = 0;
+};

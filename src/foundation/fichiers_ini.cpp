@@ -1,6 +1,7 @@
 #include "foundation/fichiers_ini.h"
 
 #include "foundation/cache_ini.h"
+#include "foundation/cession.h"
 #include "foundation/chemins.h"
 #include "foundation/dossiers.h"
 #include "foundation/ecriture_differee.h"
@@ -24,6 +25,9 @@
 namespace {
 
 constexpr uint32_t AttributLectureSeule = 1;
+
+// The longest rest of a wait for a write: the writer wakes it when a write ends, this is a bound.
+constexpr int64_t kAttenteEcritureMaxMs = 1000;
 
 // The value in the file, or nothing when the file, section or key is missing; throws when the file
 // exists but cannot be read.
@@ -55,7 +59,9 @@ bool EcritFichier(const QString& fichier, const QList<CleIni>& cles) {
     profile::WaitForWrites(*natif);
     const QList<profile::PendingKey> edition = EnAttente(cles);
     QByteArray ecrits;
-    const auto fait = profile::RewriteFile(*natif, [&](const QByteArray& actuel, bool) {
+    bool existait = true;
+    const auto fait = profile::RewriteFile(*natif, [&](const QByteArray& actuel, bool existe) {
+        existait = existe;
         ecrits = EditeIni(actuel, edition);
         return ecrits;
     });
@@ -63,7 +69,7 @@ bool EcritFichier(const QString& fichier, const QList<CleIni>& cles) {
     OublieFichiersMemorises();
     JournaliseVerrousRepris();
     if (fait != profile::Rewrite::Done) return false;
-    GardeCopieIni(*natif, ecrits);
+    GardeCopieIni(*natif, ecrits, !existait);
     return true;
 }
 
@@ -96,12 +102,12 @@ void JournaliseEchecsDifferes() {
 
 // The writer thread wrote a file: its next read parses it again, and a settings file's bytes become its
 // last whole copy.
-void ApresEcritureSettings(const QString& natif, const QByteArray* ecrits) {
+void ApresEcritureSettings(const QString& natif, const QByteArray* ecrits, bool existait) {
     OublieFichierIni(natif);
-    if (ecrits) GardeCopieSettingsIni(natif, *ecrits);
+    if (ecrits) GardeCopieSettingsIni(natif, *ecrits, !existait);
 }
 
-void ApresEcriture(const QString& natif, const QByteArray*) {
+void ApresEcriture(const QString& natif, const QByteArray*, bool) {
     OublieFichierIni(natif);
 }
 
@@ -250,6 +256,24 @@ bool EcritureIniDifferee(const QString& fichier, const QString& section, const Q
 void AttendEcrituresIni() {
     profile::WaitForWrites();
     JournaliseEchecsDifferes();
+}
+
+EcrituresAttendues::EcrituresAttendues(const QString& fichier) {
+    if (const auto natif = CheminNatif(fichier)) {
+        natif_ = *natif;
+        debut_ = profile::WriteMark(natif_);
+    }
+}
+
+bool EcrituresAttendues::Attend() {
+    if (natif_.isEmpty()) return true;
+    const uint64_t fin = profile::WriteMark(natif_);
+    if (fin == debut_) return true;
+    // Woken by the writer when a write ends; meanwhile each heartbeat tick that falls due runs.
+    const profile::Rewrite fait = profile::WaitForWritesYielding(
+        natif_, debut_, fin, [] { CedeJusqua(TickCession() + kAttenteEcritureMaxMs); });
+    JournaliseEchecsDifferes();
+    return fait == profile::Rewrite::Done;
 }
 
 void File_RemoveFlag(const QString& fichier, uint32_t attributs) {

@@ -142,8 +142,8 @@ namespace {
 // maximise, close) and their margins. Qt leaves 50 pixels for them, fewer than a bar holds.
 constexpr int kDecorationsTitre = 160;
 
-// The box wide enough for its whole title, in the bold face title bars use: the window manager cuts a
-// longer one ("Erreur: Rotalier Version …" lost its version).
+} // namespace
+
 void LargeurPourTitre(QMessageBox& boite) {
     auto* grille = qobject_cast<QGridLayout*>(boite.layout());
     if (!grille || boite.windowTitle().isEmpty()) return;
@@ -153,8 +153,6 @@ void LargeurPourTitre(QMessageBox& boite) {
     grille->addItem(new QSpacerItem(largeur, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grille->rowCount(),
                     0, 1, grille->columnCount());
 }
-
-} // namespace
 
 int DialoguesQt::MsgBox(const QString& texte, int style, const QString& titre) {
     QMessageBox boite(IconePour(style), titre, texte, BoutonsPour(style));

@@ -46,3 +46,6 @@ void InstalleTraductionsDialogues();
 
 // The icon of a message box style (its 0x70 part).
 QMessageBox::Icon IconePour(int style);
+// The box wide enough for its whole title, in the bold face title bars use: the window manager cuts a
+// longer one ("Erreur: Rotalier Version …" lost its version).
+void LargeurPourTitre(QMessageBox& boite);

@@ -1,6 +1,7 @@
 #include "mail/reglages_mail.h"
 
 #include "foundation/boites_messages.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
 #include "foundation/fichiers_ini.h"
@@ -180,11 +181,14 @@ bool OptionsMail::SaveSettings() {
     if (!TrimBlancs(ReplytoMail_txt.Texte()).isEmpty() && !IsValidEmail(ReplytoMail_txt.Texte()))
         return AdresseRefusee(ReplytoMail_txt.Texte());
     const QString fichier = NomFichierSettings(kSuffixe);
+    EcrituresAttendues attente(fichier);
     QList<CleIni> cles;
     for (const Rangee& r : Rangees(*this))
         cles.append({r.section, r.cle, EstMotDePasse(r) ? QString() : std::visit(Ecrivain{}, r.controle)});
     p.Etape(30, [&] {
-        if (!EcritureIniLot(fichier, cles))
+        const bool lot = EcritureIniLot(fichier, cles);
+        // Said when the disk refused them, not when they were handed to the writer.
+        if (!attente.Attend() || !lot)
             throw ErreurVB(NumErreur::ErreurAccesChemin,
                            QStringLiteral("The mail settings were not all written: ") + fichier);
     });

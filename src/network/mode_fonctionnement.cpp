@@ -3,6 +3,7 @@
 #include "carts/tableur_cartouches.h"
 #include "foundation/boites_messages.h"
 #include "foundation/cession.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
@@ -202,6 +203,8 @@ void FrmSetupModeFonctionnement::InitSettings() {
 
 void FrmSetupModeFonctionnement::SaveSettings() {
     Procedure p(QStringLiteral("FrmSetupModeFonctionnement:SaveSettings"));
+    const QString fichier = NomFichierSettings();
+    EcrituresAttendues attente(fichier);
     QList<CleIni> cles;
     auto bit = [](const ControleCase& c) { return c.Cochee() ? QStringLiteral("1") : QStringLiteral("0"); };
     for (int i = 0; i < NombreLignesMode; ++i) {
@@ -221,9 +224,12 @@ void FrmSetupModeFonctionnement::SaveSettings() {
              << CleIni{section, "Port", e.TexteUDPPortSource.Texte()}
              << CleIni{section, "Maitres", e.TexteMaitres.Texte()};
     }
-    if (!EcritureIniLot(NomFichierSettings(), cles))
-        p.Signale(10, NumErreur::ErreurES, QStringLiteral("settings not all written"));
+    // Lowered before the wait for the disk: a change made meanwhile raises it again.
     ModeFonctionnementModifie = false;
+    const bool lot = EcritureIniLot(fichier, cles);
+    // Said when the disk refused them, not when they were handed to the writer.
+    if (!attente.Attend() || !lot)
+        p.Signale(10, NumErreur::ErreurES, QStringLiteral("settings not all written"));
 }
 
 void FrmSetupModeFonctionnement::Form_Unload() {

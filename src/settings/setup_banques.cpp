@@ -2,6 +2,7 @@
 // station slot 0's configuration folder. Each series of ten banks is one key: ten cells of 25
 // characters, an empty label written as 25 asterisks, the blanks at the end left out.
 
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
@@ -72,6 +73,7 @@ bool FrmSetup::SaveSettingsBanque() {
     Procedure p(QStringLiteral("FrmSetup:SaveSettingsBanque"));
     ComboBanqueEnMAJ = true;
     const QString fichier = FichierSettingsServeur();
+    EcrituresAttendues attente(fichier);
     bool ecrit = true;
     QString serie;
     std::array<QString, 90> libelles;
@@ -97,12 +99,15 @@ bool FrmSetup::SaveSettingsBanque() {
         liste.DefinitListIndex(choisie < liste.NbItems() ? choisie : -1);
     });
     ComboBanqueEnMAJ = false;
-    if (ecrit)
-        BanqueModifie = false;
-    else
+    // A label edited while the save waits for the disk raises the flag again.
+    BanqueModifie = false;
+    ecrit = attente.Attend() && ecrit;
+    if (!ecrit) {
+        BanqueModifie = true;
         TraceLog(-1, -1, -1,
                  QStringLiteral("Err: SaveSettingsBanque: the bank labels could not be saved whole"), true,
                  true);
+    }
     return ecrit;
 }
 

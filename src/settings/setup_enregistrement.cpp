@@ -2,6 +2,7 @@
 // rewrite of the file, then the pages that keep their own keys, then the backup of the folder.
 
 #include "foundation/boites_messages.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
@@ -30,6 +31,7 @@ void SauvePage(bool& drapeau, const std::function<bool()>& sauve) {
 void FrmSetup::SaveSettings() {
     Procedure p(QStringLiteral("FrmSetup:SaveSettings"), Procedure::Trace::Aucune);
     const QString fichier = NomFichierSettings();
+    EcrituresAttendues attente(fichier);
     LotSetup lot(p);
     EnregistreMurEtPipes(*this, lot);
     EnregistreSortiesNumeriques(*this, lot);
@@ -39,12 +41,16 @@ void FrmSetup::SaveSettings() {
     EnregistreContactsEtClavier(*this, lot);
     EnregistreWindows(*this, lot);
     EnregistreLiens(*this, lot);
+    // The keys are what the controls hold now: a change made while the save waits for the disk raises
+    // the flag again.
+    SetupModifie = false;
     bool ecrit = false;
     p.Etape(500, [&] { ecrit = EcritureIniLot(fichier, lot.Cles()) && lot.Complet(); });
-    if (ecrit) {
-        SetupModifie = false;
-    } else {
+    // What the operator is told is what the disk holds: the file's write is over, done or failed.
+    p.Etape(505, [&] { ecrit = attente.Attend() && ecrit; });
+    if (!ecrit) {
         // The flag stays up, so that the question at the end still offers the save.
+        SetupModifie = true;
         TraceLog(-1, -1, -1,
                  QStringLiteral("Err: SaveSettings: the settings could not be saved whole in ") + fichier,
                  true, true);

@@ -1,6 +1,7 @@
 // The web-stream page: ten streams (label and address), the pipe that plays them, the on/off switch,
 // and the volume slider that acts on the playing stream at once. Kept in the "_FluxWeb" file.
 
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -50,6 +51,7 @@ void FrmSetup::InitSettingsFluxWeb() {
 bool FrmSetup::SaveSettingsFluxWeb() {
     Procedure p(QStringLiteral("FrmSetup:SaveSettingsFluxWeb"));
     const QString fichier = FichierFluxWeb();
+    EcrituresAttendues attente(fichier);
     ControleCombo& liste = Voisin<ListesFenetrePrincipale>().ComboFluxWeb();
     bool ecrit = true;
     auto ecrit_ = [&](const QString& cle, const QString& valeur) {
@@ -63,12 +65,15 @@ bool FrmSetup::SaveSettingsFluxWeb() {
         p.Etape(30, [&] { liste.AjouteItem(TexteFluxWebLibelle[i].Texte()); });
     }
     ecrit_(QStringLiteral("Pipe_0"), QString::number(ComboFluxWebNoPipe.ListIndex()));
-    if (ecrit)
-        FluxWebModifie = false;
-    else
+    // A change made while the save waits for the disk raises the flag again.
+    FluxWebModifie = false;
+    ecrit = attente.Attend() && ecrit;
+    if (!ecrit) {
+        FluxWebModifie = true;
         TraceLog(-1, -1, -1,
                  QStringLiteral("Err: SaveSettingsFluxWeb: the web streams could not be saved whole"), true,
                  true);
+    }
     return ecrit;
 }
 

@@ -1,5 +1,6 @@
 // The look page: colour slots, notepad style, font sizes and menu tabs, in the main settings file.
 
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -107,11 +108,12 @@ void FrmSetup::InitSettingsLook() {
         });
 }
 
-// Writes the whole look. The flag stays set when a value could not be written, so that the next save
+// Writes the whole look. The flag stays set when a value did not reach the disk, so that the next save
 // and the question at the end still offer it.
 bool FrmSetup::SaveSettingsLook() {
     Procedure p(QStringLiteral("FrmSetup:SaveSettingsLook"));
     const QString fichier = NomFichierSettings();
+    EcrituresAttendues attente(fichier);
     bool ecrit = true;
     auto ecrit_ = [&](const QString& section, const QString& cle, int32_t valeur) {
         if (!p.Etape(10,
@@ -131,11 +133,14 @@ bool FrmSetup::SaveSettingsLook() {
     ecrit_(kPolice, QStringLiteral("TailleID"), ComboTaillePoliceID.ListIndex());
     for (int i = 0; i < 4; ++i)
         ecrit_(kOnglet, QString::number(i), CheckOngletsMenu[i].Valeur());
-    if (ecrit)
-        LookModifie = false;
-    else
+    // A change made while the save waits for the disk raises the flag again.
+    LookModifie = false;
+    ecrit = attente.Attend() && ecrit;
+    if (!ecrit) {
+        LookModifie = true;
         TraceLog(-1, -1, -1, QStringLiteral("Err: SaveSettingsLook: the look could not be saved whole"), true,
                  true);
+    }
     return ecrit;
 }
 

@@ -13,6 +13,7 @@
 #include "support/sous_x11.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 
 namespace {
@@ -120,6 +121,28 @@ TEST_F(EcranReelX11, AnOpenBoxIsClosedOnceWhatItSaidNoLongerHolds) {
     FermeBoitesSansAttente([](const QString&) { return true; });
     QApplication::processEvents();
     EXPECT_EQ(Visibles(), QStringList{});
+}
+
+// A box left open at the start (a data tab the settings do not allow) is as wide as a box that waits: the
+// window manager's bar shows its whole title, the program's version included.
+TEST_F(EcranReelX11, ABoxLeftOpenIsWideEnoughForItsWholeTitle) {
+    if (!EnfantSousX11()) GTEST_SKIP() << "run on its own X11 screen by EcranReelSousX11";
+    const SansOperateur dehors;
+    const QString titre = QStringLiteral("Velmora: Rotalier - 2026.1226.0319");
+    AfficheBoiteSansAttente(QStringLiteral("Flux Web non paramétré dans les options"),
+                            BoutonsMsg::OK + BoutonsMsg::Exclamation, titre);
+    QApplication::processEvents();
+    QMessageBox* boite = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) boite = b;
+    ASSERT_NE(boite, nullptr);
+    QFont gras = QApplication::font();
+    gras.setBold(true);
+    // An icon and three buttons of a title bar, each about a line high, with their margins.
+    const int barre = 4 * (QFontMetrics(gras).height() + 8);
+    EXPECT_GE(boite->width(), QFontMetrics(gras).horizontalAdvance(titre) + barre);
+    FermeBoitesSansAttente([](const QString&) { return true; });
+    QApplication::processEvents();
 }
 
 TEST(EcranReelSousX11, AnOpenBoxIsClosedOnceWhatItSaidNoLongerHolds) {

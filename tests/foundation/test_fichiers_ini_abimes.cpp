@@ -389,6 +389,58 @@ TEST_F(SettingsCoupe, AWriteOverAFileCutAtALinesEndNeverMakesItTheCopy) {
     EXPECT_EQ(LignesLog(QStringLiteral("Err: LectureIni: Settings file damaged (it lacks 3 of")).size(), 1);
 }
 
+// A settings file removed and then written by the program: the write makes it anew and becomes its
+// copy, so the next read finds it whole and what went does not come back from the copy of the file that
+// went. A file emptied in place was cut, not removed: the write keeps its copy and the next read mends
+// it.
+struct CasRetire {
+    const char* nom;
+    bool vide;    // emptied in place rather than removed
+    bool luAvant; // read (as nothing) before the write
+};
+
+void PrintTo(const CasRetire& c, std::ostream* os) {
+    *os << c.nom;
+}
+
+class SettingsRetire : public SettingsCoupe, public ::testing::WithParamInterface<CasRetire> {};
+
+TEST_P(SettingsRetire, AWriteOverNoFileStartsItsCopyAgain) {
+    const CasRetire& c = GetParam();
+    Ecrit(kSettingsEntier);
+    ASSERT_EQ(LectureIni(kFichier, "B", "y", "d"), "2");
+    AttendEcrituresIni();
+    ASSERT_TRUE(QFileInfo::exists(CopieEntiereIni(Natif())));
+    if (c.vide) {
+        Ecrit({});
+    } else {
+        ASSERT_TRUE(QFile::remove(Natif()));
+    }
+    if (c.luAvant) {
+        ASSERT_EQ(LectureIni(kFichier, "B", "y", "d"), "d");
+    }
+    ListeLog().Vide();
+    ASSERT_TRUE(EcritureIni(kFichier, "A", "x", "3"));
+    // The write is on the disk, with what it makes of the copy, before the read.
+    AttendEcrituresIni();
+    EXPECT_EQ(LectureIni(kFichier, "A", "x", "d"), "3");
+    EXPECT_EQ(LectureIni(kFichier, "B", "y", "d"), c.vide ? "2" : "d");
+    EXPECT_EQ(LectureIni(kFichier, "A", "Nom", "d"), c.vide ? "Radio Velmora" : "d");
+    EXPECT_EQ(LignesLog(QStringLiteral("Err: LectureIni: Settings file damaged")).size(), c.vide ? 1 : 0)
+        << ListeLog().Items().join(u'\n').toStdString();
+    // The file as it now reads whole is its copy.
+    AttendEcrituresIni();
+    QFile copie(CopieEntiereIni(Natif()));
+    ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copie.readAll(), Contenu());
+}
+
+INSTANTIATE_TEST_SUITE_P(Retraits, SettingsRetire,
+                         ::testing::Values(CasRetire{"file_removed", false, false},
+                                           CasRetire{"file_removed_and_read_as_defaults", false, true},
+                                           CasRetire{"file_emptied", true, false}),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
 TEST_F(SettingsCoupe, WithoutAWholeCopyTheDamagedFileIsKeptAsideAndReadAsItStands) {
     Ecrit("[A]\r\nx=1\r\nNom=Rad");
     EXPECT_EQ(LectureIni(kFichier, "A", "Nom", "d"), "Rad");

@@ -1,7 +1,9 @@
 // The mail settings: the "_Mail" rows, their defaults and refused values, the address test, the
 // recipient entries and the password kept out of the file.
 
+#include "compte_syncs.h"
 #include "fixture_mail.h"
+#include "foundation/cache_ini.h"
 #include "foundation/ecriture_differee.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_fichier.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <cerrno>
 
 namespace {
 
@@ -163,6 +166,65 @@ TEST_F(ReglagesMail, ARefusedStoredValueIsReportedAndTheControlKeepsWhatItHad) {
     EXPECT_EQ(PrioriteEnvoi(o.Priority_cmb.Texte()), 3);
     EXPECT_EQ(o.reqauth_chk.Valeur(), 2);
     EXPECT_FALSE(o.reqauth_chk.Cochee());
+}
+
+// The file removed, then a key written: the writer thread makes the file anew, held at its sync until
+// the settings are read, or done before they are. Either way they read as the new file and the
+// defaults, never as the removed file, and the new file is its copy.
+TEST_F(ReglagesMail, AFileRemovedThenWrittenReadsAsItsNewKeysWhereverItsWriteIs) {
+    const QFileInfo f(racine.Natif(FichierMail()));
+    const std::string temporaire =
+        QFile::encodeName(f.absolutePath() + QStringLiteral("/.") + f.fileName() + u'.').toStdString();
+    for (const bool ecritAvant : {false, true}) {
+        Ecrit("Priority", "Default", "1");
+        Ecrit("SMTP", "Serveur", "smtp.retire.fr");
+        AttendEcrituresIni();
+        options.InitSettings();
+        ASSERT_EQ(options.smtp_txt.Texte(), "smtp.retire.fr");
+        ASSERT_TRUE(QFile::remove(f.filePath()));
+        ListeLog().Vide();
+        if (!ecritAvant) RetientSyncs(temporaire);
+        Ecrit("Authentification", "Login", "apres");
+        if (ecritAvant) AttendEcrituresIni();
+        const auto lit = [&](const char* quand) {
+            OptionsMail o;
+            o.RemplitListes();
+            o.InitSettings();
+            EXPECT_EQ(o.smtp_txt.Texte(), "") << quand << ecritAvant;
+            EXPECT_EQ(o.Priority_cmb.Texte(), "Normal") << quand << ecritAvant;
+            EXPECT_EQ(o.login_txt.Texte(), "apres") << quand << ecritAvant;
+        };
+        lit("read first");
+        RelacheSyncs();
+        AttendEcrituresIni();
+        lit("read after the write");
+        EXPECT_TRUE(Rapports().isEmpty()) << Rapports().join('\n').toStdString();
+        EXPECT_TRUE(ListeLog().Items().filter("Settings file damaged").isEmpty())
+            << ListeLog().Items().join('\n').toStdString();
+        QFile copie(CopieEntiereIni(f.filePath()));
+        ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copie.readAll(), racine.LitFichier(FichierMail()));
+    }
+}
+
+// The disk refuses the file (its sync fails, as a full disk makes it fail): the save reports it, since it
+// waits for the file's write, and the file keeps what it held.
+TEST_F(ReglagesMail, AFileTheDiskRefusesIsReportedByTheSave) {
+    Ecrit("SMTP", "Serveur", "smtp.avant.fr");
+    AttendEcrituresIni();
+    options.InitSettings();
+    ListeIncidents().Vide();
+    const QFileInfo f(racine.Natif(FichierMail()));
+    EchoueSyncs(
+        QFile::encodeName(f.absolutePath() + QStringLiteral("/.") + f.fileName() + u'.').toStdString(),
+        ENOSPC);
+    options.FromMail_txt.DefinitTexte("studio@radio.fr");
+    options.smtp_txt.DefinitTexte("smtp.refuse.fr");
+    options.SaveSettings();
+    EchoueSyncs({}, 0);
+    EXPECT_EQ(Rapports().filter("The mail settings were not all written").size(), 1)
+        << Rapports().join('\n').toStdString();
+    EXPECT_TRUE(racine.LitFichier(FichierMail()).contains("smtp.avant.fr"));
 }
 
 TEST_F(ReglagesMail, AnAddressTheTestRefusesStopsTheSaveWithItsMessage) {

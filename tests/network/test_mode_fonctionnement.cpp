@@ -4,6 +4,7 @@
 // dialog; and the planning probe of the notification targets.
 
 #include "carts/tableur_cartouches.h"
+#include "compte_syncs.h"
 #include "foundation/chemins.h"
 #include "foundation/ecriture_differee.h"
 #include "foundation/etat_programme.h"
@@ -23,9 +24,11 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <cerrno>
 
 namespace {
 
@@ -189,6 +192,30 @@ TEST_F(ModeTest, StoredActionsAreReadAndSavedBackAndPythonReadsTheFile) {
         EXPECT_EQ(Boites(relu.Maitres[size_t(i)]), Boites(m().Maitres[size_t(i)])) << i;
     EXPECT_EQ(relu.Maitres[1].ComboNoPipe.ListIndex(), -1);
     EXPECT_FALSE(relu.ModeFonctionnementModifie);
+}
+
+// The disk refuses the settings file (its sync fails, as a full disk makes it fail): the save waits for
+// the file's write and reports the refusal; the file keeps what it held.
+TEST_F(ModeTest, ASaveTheDiskRefusesIsAnIncident) {
+    Ecrit("Esclave_Pipe_2", "Port", "6000");
+    AttendEcrituresIni();
+    m().Form_Load();
+    ListeIncidents().Vide();
+    const QFileInfo f(CheminNatif(NomFichierSettings()).value_or(QString()));
+    EchoueSyncs(
+        QFile::encodeName(f.absolutePath() + QStringLiteral("/.") + f.fileName() + u'.').toStdString(),
+        ENOSPC);
+    m().Esclaves[2].TexteUDPPortSource.DefinitTexte(QStringLiteral("6100"));
+    m().SaveSettings();
+    EchoueSyncs({}, 0);
+    EXPECT_EQ(ListeIncidents()
+                  .Items()
+                  .filter("(settings not all written)  Source:FrmSetupModeFonctionnement:SaveSettings")
+                  .size(),
+              1)
+        << ListeIncidents().Items().join(u'\n').toStdString();
+    AttendEcrituresIni();
+    EXPECT_EQ(LectureIni(NomFichierSettings(), "Esclave_Pipe_2", "Port", ""), "6000");
 }
 
 TEST_F(ModeTest, AnActiveRowListensFromStartUpAndOneWithoutMastersIsAnIncident) {

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +86,54 @@ TEST(EcritureDifferee, AFileThatCannotBeWrittenIsReportedAndTheValueIsNotKeptAsW
     ASSERT_EQ(echecs.size(), 1);
     EXPECT_TRUE(echecs[0].startsWith(f));
     EXPECT_FALSE(profile::PendingValue(f, QStringLiteral("Bank"), QStringLiteral("Idx")));
+}
+
+// A wait for the keys given between two marks of a file: it yields while their write hangs, and tells
+// how that write ended, whatever other files and the file's earlier writes met.
+TEST(EcritureDifferee, AWaitBetweenMarksYieldsAndTellsThatWritesOutcome) {
+    QTemporaryDir dossier;
+    const QString f = dossier.filePath(QStringLiteral("ZQ3.ini"));
+    const QString autre = dossier.filePath(QStringLiteral("autre.ini"));
+    ASSERT_TRUE(QDir().mkpath(autre)) << "a folder where the other file should be: never written";
+    const std::string temporaire =
+        QFile::encodeName(dossier.path() + QStringLiteral("/.ZQ3.ini.")).toStdString();
+    const auto cle = [](const char* valeur) {
+        return QList<profile::PendingKey>{
+            {QStringLiteral("Bank"), QStringLiteral("Idx"), QString::fromLatin1(valeur)}};
+    };
+    // A write of the file that the disk refused, before the mark.
+    EchoueSyncs(temporaire, ENOSPC);
+    profile::WriteBehind(f, cle("1"), Edition);
+    profile::WaitForWrites(f);
+    EchoueSyncs({}, 0);
+    const uint64_t debut = profile::WriteMark(f);
+    EXPECT_EQ(profile::WriteMark(dossier.filePath(QStringLiteral("jamais.ini"))), 0u);
+
+    // The disk hangs on the file's sync: the wait yields until it is done, and the write is the file's.
+    RetientSyncs(temporaire);
+    profile::WriteBehind(f, cle("2"), Edition);
+    profile::WriteBehind(autre, cle("3"), Edition);
+    const uint64_t fin = profile::WriteMark(f);
+    EXPECT_EQ(fin, debut + 1);
+    int cessions = 0;
+    const profile::Rewrite fait = profile::WaitForWritesYielding(f, debut, fin, [&] {
+        if (++cessions == 3) RelacheSyncs();
+    });
+    EXPECT_EQ(fait, profile::Rewrite::Done);
+    EXPECT_GE(cessions, 3);
+    EXPECT_EQ(profile::FindValue(Lignes(f), QStringLiteral("Bank"), QStringLiteral("Idx")),
+              QStringLiteral("2"));
+
+    // The disk refuses the next write: the wait for it says so; the wait for the one before still not.
+    EchoueSyncs(temporaire, ENOSPC);
+    profile::WriteBehind(f, cle("4"), Edition);
+    const uint64_t apres = profile::WriteMark(f);
+    EXPECT_EQ(profile::WaitForWritesYielding(f, fin, apres, [] { QCoreApplication::processEvents(); }),
+              profile::Rewrite::Failed);
+    EXPECT_EQ(profile::WaitForWritesYielding(f, debut, fin, {}), profile::Rewrite::Done);
+    EchoueSyncs({}, 0);
+    profile::WaitForWrites();
+    (void)profile::TakeWriteFailures();
 }
 
 // Values that the file already holds, whatever their case of names: the file keeps its bytes and its

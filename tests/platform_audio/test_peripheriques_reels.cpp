@@ -445,6 +445,37 @@ protected:
         return ports;
     }
 
+    // A client of the test's own, "zq3avant", whose output the program's capture takes (see
+    // DemarreApresLui), so that the server runs its `process` before the program's callback in each
+    // cycle. Null when the server refused it.
+    jack_client_t* AvantLeProgramme(JackProcessCallback process, void* donnees, jack_port_t** sortie) {
+        jack_status_t statut{};
+        jack_client_t* client = jack_client_open("zq3avant", JackNoStartServer, &statut);
+        if (!client) return nullptr;
+        *sortie = jack_port_register(client, "sortie", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        if (!*sortie || jack_set_process_callback(client, process, donnees) != 0 ||
+            jack_activate(client) != 0) {
+            jack_client_close(client);
+            return nullptr;
+        }
+        return client;
+    }
+    // The program on the server after that client: one output, and the capture its output goes into.
+    void DemarreApresLui(std::shared_ptr<Device>& jack, std::shared_ptr<CaptureDevice>& capture) {
+        Demarre(1, {{QStringLiteral("record_L"), {QStringLiteral("zq3avant:sortie")}},
+                    {QStringLiteral("record_R"), {QStringLiteral("zq3avant:sortie")}}});
+        jack = Ouvre(NomJack());
+        ASSERT_TRUE(jack);
+        ASSERT_TRUE(jack->attach(pipe.get()));
+        QString erreur;
+        capture = engine->openInputDevice(engine->inputDeviceIndex(NomJack()), 0, &erreur);
+        ASSERT_TRUE(capture) << erreur.toStdString();
+        ASSERT_TRUE(AttendFil([&] {
+            return PortsDuProgramme().value(QStringLiteral("ZQ3_Rotalier:record_L")) ==
+                   QStringList{"zq3avant:sortie"};
+        }));
+    }
+
     ServeurJack serveur;
 };
 
@@ -642,13 +673,7 @@ TEST_F(PeripheriquesJackTest, ACallbackWokenLateCountsItsPeriodAsTheServerCounts
         jack_port_t* sortie = nullptr;
         std::atomic<int> retards{0};
     } avant;
-    jack_status_t statut{};
-    avant.client = jack_client_open("zq3avant", JackNoStartServer, &statut);
-    ASSERT_NE(avant.client, nullptr);
-    avant.sortie = jack_port_register(avant.client, "sortie", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-    ASSERT_NE(avant.sortie, nullptr);
-    jack_set_process_callback(
-        avant.client,
+    avant.client = AvantLeProgramme(
         [](jack_nframes_t n, void* a) {
             auto* avant = static_cast<Avant*>(a);
             if (avant->retards.load() > 0) {
@@ -666,20 +691,15 @@ TEST_F(PeripheriquesJackTest, ACallbackWokenLateCountsItsPeriodAsTheServerCounts
             std::memset(jack_port_get_buffer(avant->sortie, n), 0, sizeof(float) * n);
             return 0;
         },
-        &avant);
-    ASSERT_EQ(jack_activate(avant.client), 0);
-    Demarre(1, {{QStringLiteral("record_L"), {QStringLiteral("zq3avant:sortie")}},
-                {QStringLiteral("record_R"), {QStringLiteral("zq3avant:sortie")}}});
-    auto jack = Ouvre(NomJack());
-    ASSERT_TRUE(jack);
-    ASSERT_TRUE(jack->attach(pipe.get()));
-    QString erreur;
-    auto capture = engine->openInputDevice(engine->inputDeviceIndex(NomJack()), 0, &erreur);
-    ASSERT_TRUE(capture) << erreur.toStdString();
-    ASSERT_TRUE(AttendFil([&] {
-        return PortsDuProgramme().value(QStringLiteral("ZQ3_Rotalier:record_L")) ==
-               QStringList{"zq3avant:sortie"};
-    }));
+        &avant, &avant.sortie);
+    ASSERT_NE(avant.client, nullptr);
+    std::shared_ptr<Device> jack;
+    std::shared_ptr<CaptureDevice> capture;
+    DemarreApresLui(jack, capture);
+    if (HasFatalFailure()) {
+        jack_client_close(avant.client);
+        return;
+    }
     // A few periods in the graph's order, then the ten held ones.
     const int64_t relie = jack->framesRendered();
     ASSERT_TRUE(AttendFil([&] { return jack->framesRendered() > relie + 8 * 128; }));
@@ -693,6 +713,90 @@ TEST_F(PeripheriquesJackTest, ACallbackWokenLateCountsItsPeriodAsTheServerCounts
     jack_client_close(avant.client);
     ASSERT_TRUE(tenus);
     EXPECT_GE(jack->underruns() - avantRetards, 10u);
+}
+
+// The program's own render run past the start of the next cycle: work of the test's own in its render
+// goes on until the server's frame time is past the period, as a heavy mix on a loaded core does. Woken
+// half a period late (a client before it in the graph holds each of those periods so, by the server's
+// clock), its render took less than a period, yet the period ended after the next cycle had begun; a
+// render that alone took two periods ended so too. Each is the program's own late period, as the server
+// counts it; only the periods whose render began before the next cycle are held for.
+TEST_F(PeripheriquesJackTest, ARenderThatRunsPastTheNextCycleCountsItsPeriodAsTheServerCountsIt) {
+    struct Retard final : Device::RenderWork {
+        jack_client_t* client = nullptr; // before the program's in the graph
+        jack_port_t* sortie = nullptr;
+        // In periods from the cycle's first frame: where the program's callback is woken and where its
+        // render ends, while periods remain to be held in the render.
+        std::atomic<double> reveil{0.0};
+        std::atomic<double> fin{0.0};
+        std::atomic<int> aTenir{0};
+
+        ~Retard() {
+            if (client) jack_client_close(client);
+        }
+        // The frames of the server's clock since the cycle's first one.
+        jack_nframes_t DansLeCycle(jack_nframes_t premiere) const {
+            return jack_frame_time(client) - premiere;
+        }
+        // The client before the program: holds the cycle until the program's callback is to be woken.
+        void Avant(jack_nframes_t n) const {
+            if (aTenir.load() > 0) {
+                const jack_nframes_t premiere = jack_last_frame_time(client);
+                while (DansLeCycle(premiere) < jack_nframes_t(reveil.load() * n)) {
+                    timespec pause{0, 100000};
+                    nanosleep(&pause, nullptr);
+                }
+            }
+            std::memset(jack_port_get_buffer(sortie, n), 0, sizeof(float) * n);
+        }
+        // The program's render thread: spins, by the server's clock, until the frame it ends at. A
+        // period already past its cycle (the server's clock still catching up on a period held before
+        // it) is left alone, so that each held period is one whose render began in its own cycle.
+        void rendered(int frames) override {
+            if (aTenir.load() <= 0) return;
+            const jack_nframes_t premiere = jack_last_frame_time(client);
+            if (DansLeCycle(premiere) >= jack_nframes_t(frames)) return;
+            const auto finale = jack_nframes_t(fin.load() * frames);
+            while (DansLeCycle(premiere) <= finale) {
+            }
+            aTenir.fetch_sub(1);
+        }
+    } retard;
+    retard.client = AvantLeProgramme(
+        [](jack_nframes_t n, void* r) {
+            static_cast<Retard*>(r)->Avant(n);
+            return 0;
+        },
+        &retard, &retard.sortie);
+    ASSERT_NE(retard.client, nullptr);
+    std::shared_ptr<Device> jack;
+    std::shared_ptr<CaptureDevice> capture;
+    DemarreApresLui(jack, capture);
+    if (HasFatalFailure()) return;
+    jack->setRenderWork(&retard);
+    struct Retire {
+        Device& device;
+        ~Retire() { device.setRenderWork(nullptr); }
+    } retire{*jack};
+    const struct { double reveil, fin; } cas[] = {{0.5, 1.0}, {0.0, 2.0}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(testing::Message() << "woken at " << c.reveil << ", rendered until " << c.fin);
+        // A few periods in the graph's order, then the ten held ones.
+        const int64_t relie = jack->framesRendered();
+        ASSERT_TRUE(AttendFil([&] { return jack->framesRendered() > relie + 8 * 128; }));
+        const uint64_t avant = jack->underruns();
+        retard.reveil = c.reveil;
+        retard.fin = c.fin;
+        retard.aTenir = 10;
+        const bool tenus = AttendFil([&] { return retard.aTenir.load() <= 0; });
+        // The period held last is counted once its callback ends.
+        const int64_t fin = jack->framesRendered();
+        ASSERT_TRUE(AttendFil([&] { return jack->framesRendered() > fin + 4 * 128; }));
+        ASSERT_TRUE(tenus);
+        EXPECT_GE(jack->underruns() - avant, 10u);
+    }
+    capture.reset();
+    jack->detach(pipe.get());
 }
 
 // A server in its own default mode, where a late client's period is dropped and every client is told of

@@ -97,6 +97,18 @@ void Device::waitForCycle() {
             std::this_thread::yield();
 }
 
+void Device::setRenderWork(RenderWork* work) {
+    renderWork_.store(work, std::memory_order_relaxed);
+    // The render reads the work relaxed, so that a render without any costs no more than that read. The
+    // count's next step on the render thread reads this one and so every cycle after it sees `work`;
+    // the cycle running now may still do the old work: it is done once the count moves on.
+    const uint64_t seen = cycles_.fetch_add(0);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (cycles_.load() == seen &&
+           ((inCycle_.load() && !lost()) || std::chrono::steady_clock::now() < giveUp))
+        std::this_thread::yield();
+}
+
 bool Device::stalled(int64_t nowMs, QString* why) {
     const int64_t frames = framesRendered();
     if (frames != lastFrames_) {
@@ -123,6 +135,7 @@ template <typename Deliver> void Device::renderEach(int frames, bool blocking, D
         }
         done += n;
     }
+    if (RenderWork* work = renderWork_.load(std::memory_order_relaxed)) work->rendered(frames);
     framesRendered_.store(base + frames, std::memory_order_release);
     cycles_.fetch_add(1);
     inCycle_.store(false);

@@ -79,6 +79,21 @@ public:
     // that one run weighs the clip against the same render without it. On otherwise.
     void setClipToFullScale(bool on) { clip_.store(on, std::memory_order_relaxed); }
 
+    // Tests only: work of the test's own in each period's render, on the render thread, once every
+    // output has rendered: a render that runs long by a condition of the test's (as a heavy mix on a
+    // loaded core runs long), not by the machine's speed. Like the render, it never blocks, allocates
+    // or locks; it may spin.
+    class RenderWork {
+    public:
+        virtual void rendered(int frames) = 0;
+
+    protected:
+        ~RenderWork() = default;
+    };
+    // Main thread: the work of each period from now on (nullptr: none). Once it returns, no period
+    // does the work it replaced.
+    void setRenderWork(RenderWork* work);
+
 protected:
     // Where one output's stereo frames go once rendered (JACK: its own ports).
     class OutputSink {
@@ -132,6 +147,7 @@ private:
     std::atomic<int> priority_{int(RenderPriority::Untried)};
     std::atomic<int> priorityRefusal_{0};
     std::atomic<bool> clip_{true};
+    std::atomic<RenderWork*> renderWork_{nullptr};
     int64_t lastFrames_ = -1; // main thread (stalled)
     int64_t lastProgressMs_ = 0;
 };

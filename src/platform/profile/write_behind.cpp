@@ -2,6 +2,7 @@
 
 #include "platform/profile/locked_file.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,12 +20,26 @@ bool SameKey(const PendingKey& a, const QString& section, const QString& key) {
            a.key.compare(key, Qt::CaseInsensitive) == 0;
 }
 
+// A write that failed, and the marks of the keys it held: those after `after`, up to `upTo`.
+struct Failure {
+    uint64_t after = 0;
+    uint64_t upTo = 0;
+    Rewrite reason = Rewrite::Failed;
+};
+
+constexpr qsizetype kFailuresKept = 32;
+
 struct FileQueue {
     QString path;
     QList<PendingKey> waiting;  // not yet taken by the writer
     QList<PendingKey> inFlight; // being written: still what a read must see
     KeysEditor editor = nullptr;
     AfterWrite after = nullptr;
+    // Marks: the calls that gave keys, those the writer took, those whose write is over.
+    uint64_t given = 0;
+    uint64_t taken = 0;
+    uint64_t over = 0;
+    QList<Failure> failures;
 };
 
 const char* Reason(Rewrite r) {
@@ -67,6 +82,7 @@ public:
                 f.waiting.removeIf([&](const PendingKey& w) { return SameKey(w, k.section, k.key); });
                 f.waiting.append(k);
             }
+            ++f.given;
             if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
         }
         wake_.notify_all();
@@ -103,6 +119,41 @@ public:
         });
     }
 
+    uint64_t Mark(const QString& path) {
+        std::unique_lock lock(mutex_);
+        const FileQueue* f = Known(path);
+        return f ? f->given : 0;
+    }
+
+    Rewrite WaitYielding(const QString& path, uint64_t since, uint64_t upTo,
+                         const std::function<void()>& yield) {
+        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+        if (!loop || !yield) {
+            std::unique_lock lock(mutex_);
+            done_.wait(lock, [&] { return Outcome(path, since, upTo).has_value(); });
+            return *Outcome(path, since, upTo);
+        }
+        {
+            std::unique_lock lock(mutex_);
+            wakers_.append(loop);
+        }
+        struct Waker {
+            Writer& writer;
+            QAbstractEventDispatcher* loop;
+            ~Waker() {
+                std::unique_lock lock(writer.mutex_);
+                writer.wakers_.removeOne(loop);
+            }
+        } waker{*this, loop};
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                if (const auto r = Outcome(path, since, upTo)) return *r;
+            }
+            yield();
+        }
+    }
+
     QStringList Failures() {
         std::unique_lock lock(mutex_);
         QStringList f;
@@ -114,8 +165,24 @@ private:
     FileQueue& Find(const QString& path) {
         for (FileQueue& f : files_)
             if (f.path == path) return f;
-        files_.push_back(FileQueue{path, {}, {}, nullptr, nullptr});
+        files_.push_back(FileQueue{path, {}, {}, nullptr, nullptr, 0, 0, 0, {}});
         return files_.back();
+    }
+
+    const FileQueue* Known(const QString& path) const {
+        for (const FileQueue& f : files_)
+            if (f.path == path) return &f;
+        return nullptr;
+    }
+
+    // How the writes of the keys after since and up to upTo ended; nothing while one is not over.
+    std::optional<Rewrite> Outcome(const QString& path, uint64_t since, uint64_t upTo) const {
+        const FileQueue* f = Known(path);
+        if (!f || upTo <= since) return Rewrite::Done;
+        if (f->over < upTo) return std::nullopt;
+        for (const Failure& failure : f->failures)
+            if (failure.upTo > since && failure.after < upTo) return failure.reason;
+        return Rewrite::Done;
     }
 
     void Run() {
@@ -146,18 +213,29 @@ private:
                 continue;
             }
             next->inFlight = std::exchange(next->waiting, {});
+            const uint64_t before = std::exchange(next->taken, next->given);
+            const uint64_t upTo = next->taken;
             const QString path = next->path;
             const QList<PendingKey> keys = next->inFlight;
             const KeysEditor editor = next->editor;
             const AfterWrite after = next->after;
             lock.unlock();
             std::optional<QByteArray> written;
-            const Rewrite r = Write(path, keys, editor, written);
-            if (after) after(path, written ? &*written : nullptr);
+            bool existed = true;
+            const Rewrite r = Write(path, keys, editor, written, existed);
+            if (after) after(path, written ? &*written : nullptr, existed);
             lock.lock();
             if (r != Rewrite::Done) failures_ << path + QStringLiteral(": ") + QString::fromLatin1(Reason(r));
-            Find(path).inFlight.clear();
+            FileQueue& f = Find(path);
+            f.inFlight.clear();
+            f.over = upTo;
+            if (r != Rewrite::Done) {
+                f.failures.append(Failure{before, upTo, r});
+                if (f.failures.size() > kFailuresKept) f.failures.removeFirst();
+            }
             done_.notify_all();
+            for (QAbstractEventDispatcher* loop : wakers_)
+                loop->wakeUp();
         }
     }
 
@@ -172,10 +250,13 @@ private:
 
     // The same retries as a write of the caller's own: the folder made, the read-only right cleared.
     static Rewrite Write(const QString& path, const QList<PendingKey>& keys, KeysEditor editor,
-                         std::optional<QByteArray>& written) {
+                         std::optional<QByteArray>& written, bool& existed) {
         if (AlreadyHolds(path, keys, editor)) return Rewrite::Done;
         QByteArray bytes;
-        const auto edit = [&](const QByteArray& current, bool) { return bytes = editor(current, keys); };
+        const auto edit = [&](const QByteArray& current, bool exists) {
+            existed = exists;
+            return bytes = editor(current, keys);
+        };
         Rewrite r = RewriteFile(path, edit);
         if (r == Rewrite::FolderMissing && QDir().mkpath(QFileInfo(path).absolutePath()))
             r = RewriteFile(path, edit);
@@ -190,6 +271,8 @@ private:
     std::deque<std::function<QString()>> tasks_;
     bool taskRunning_ = false;
     QStringList failures_;
+    // The event loops of the threads waiting through WaitYielding, once per wait.
+    QList<QAbstractEventDispatcher*> wakers_;
     std::thread thread_;
     bool stopping_ = false;
 };
@@ -217,6 +300,15 @@ void AfterWritesBehind(std::function<QString()> task) {
 
 void WaitForWrites(const QString& nativePath) {
     TheWriter().Wait(nativePath);
+}
+
+uint64_t WriteMark(const QString& nativePath) {
+    return TheWriter().Mark(nativePath);
+}
+
+Rewrite WaitForWritesYielding(const QString& nativePath, uint64_t since, uint64_t upTo,
+                              const std::function<void()>& yield) {
+    return TheWriter().WaitYielding(nativePath, since, upTo, yield);
 }
 
 QStringList TakeWriteFailures() {

@@ -2,14 +2,18 @@
 // Keys of profile files written behind the caller: a writer thread takes the keys waiting for a file,
 // rewrites the file once for all of them (locked, whole, synced: RewriteFile) and goes on with the
 // next file; a file that already holds every value is left untouched. Tasks given behind the keys (a copy of
-// the files) run there too, after them. A caller on the operator's path never
-// waits for the disk; a read asks PendingValue first, so that it sees the latest value written, on disk or
-// not. A crash may lose the keys still waiting, never a whole file.
+// the files) run there too, after them. A caller on the operator's path never blocks on the disk: one
+// that must answer for its keys (a save the operator waits on) waits for them between two marks of the
+// file, yielding meanwhile. A read asks PendingValue first, so that it sees the latest value written, on
+// disk or not. A crash may lose the keys still waiting, never a whole file.
+
+#include "platform/profile/locked_file.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -26,8 +30,9 @@ struct PendingKey {
 using KeysEditor = QByteArray (*)(const QByteArray& current, const QList<PendingKey>& keys);
 
 // Told on the writer thread once a write of the file is over (done or failed): the bytes the file was
-// replaced with, or null when it was not (failed, or it held every value already).
-using AfterWrite = void (*)(const QString& nativePath, const QByteArray* written);
+// replaced with, or null when it was not (failed, or it held every value already); existed: the file
+// was there when it was rewritten (false: the write made it from nothing).
+using AfterWrite = void (*)(const QString& nativePath, const QByteArray* written, bool existed);
 
 // Puts the keys in the file's queue; a key already waiting takes the newer value.
 void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor,
@@ -44,6 +49,18 @@ void AfterWritesBehind(std::function<QString()> task);
 // Waits until every key given before the call for this file (or for every file and every task, path
 // empty) is on disk or has failed.
 void WaitForWrites(const QString& nativePath = {});
+
+// Where the file's queue stands: the keys given for the file so far are those up to this mark, those
+// of any later call come after it (0: none given yet).
+uint64_t WriteMark(const QString& nativePath);
+
+// Waits until the file's keys given after the mark since and up to the mark upTo are on disk or have
+// failed, and tells how their writes ended: Done when each was written, else the first failure's
+// reason. Meanwhile it calls yield over and over (a thread without an event loop waits without it):
+// every write that ends wakes the caller's event loop, so that a yield resting until the next event
+// returns then. The last 32 failures of a file are known.
+Rewrite WaitForWritesYielding(const QString& nativePath, uint64_t since, uint64_t upTo,
+                              const std::function<void()>& yield);
 
 // What failed since the last call, one line each ("<path>: <reason>"), for the caller's log.
 QStringList TakeWriteFailures();
