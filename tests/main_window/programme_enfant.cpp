@@ -1,5 +1,6 @@
 #include "main_window/programme_enfant.h"
 
+#include "foundation/ecriture_differee.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "support/doublures.h"
@@ -27,6 +28,8 @@ void ProgrammeEnfantTest::TearDown() {
 }
 
 void LanceHorsEcran(QProcess& programme, const QProcessEnvironment& ajouts) {
+    // The program reads the settings the test wrote, not what was left of them behind.
+    AttendEcrituresIni();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (const QString& nom : ajouts.keys())

@@ -1,5 +1,6 @@
 #include "main_window/programme_x11.h"
 
+#include "foundation/ecriture_differee.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "network/pair_udp.h"
@@ -20,6 +21,8 @@ void ProgrammeSousX11::SetUp() {
     // The ports of the network links stay closed: nothing here needs them.
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(EcritureIni(NomFichierSettings(), "UDP_IN", QStringLiteral("Actif_%1").arg(i), "0"));
+    // On the disk before a test changes the station's folders or starts the program on them.
+    AttendEcrituresIni();
 }
 
 void ProgrammeSousX11::TearDown() {
@@ -33,6 +36,8 @@ void ProgrammeSousX11::TearDown() {
 }
 
 void ProgrammeSousX11::Lance(QProcess& copie, bool erreursLues) {
+    // The program reads the settings the test wrote, not what was left of them behind.
+    AttendEcrituresIni();
     if (!erreursLues) copie.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     copie.setStandardOutputFile(QProcess::nullDevice());
     copie.start(QStringLiteral(ZQ3_ROTALIER), {});
