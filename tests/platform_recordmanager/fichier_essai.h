@@ -8,6 +8,7 @@
 
 #include "platform/recordmanager/journal_rm.h"
 #include "platform/recordmanager/record_manager.h"
+#include "support/outil_sqlite.h"
 
 #include <QString>
 #include <QStringList>

@@ -34,6 +34,10 @@ int16_t VerifieEnTete(sqlite3* db, std::string& motif);
 // key indexes that the description's keys call for (30 otherwise).
 int16_t VerifieFichierEntier(const std::string& chemin, sqlite3* db, const std::vector<CleRM>& cles,
                              std::string& motif);
+// The same, SQLite's quick check (which reads every page) left out for a file whose last use ended
+// cleanly (fin_propre.h): its size, its header and its layout are read, the rest as calls need it.
+int16_t VerifieFichierOuvert(const std::string& chemin, sqlite3* db, const std::vector<CleRM>& cles,
+                             bool finPropre, std::string& motif);
 
 class FichierSqlite final : public FichierRM {
 public:
