@@ -26,6 +26,10 @@ using KeysEditor = QByteArray (*)(const QByteArray& current, const QList<Pending
 // Told on the writer thread once a write of the file is over (done or failed).
 using AfterWrite = void (*)(const QString& nativePath);
 
+// The file already holds every value: read as it stands (it is only ever replaced whole), it needs no
+// lock, no rewrite and no sync. False when it cannot be read.
+bool FileHolds(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor);
+
 // Puts the keys in the file's queue; a key already waiting takes the newer value.
 void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor,
                  AfterWrite after = nullptr);
