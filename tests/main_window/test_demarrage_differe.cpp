@@ -10,7 +10,8 @@
 //
 // The faces' fonts: the wall's layout asks for every size a fit may try; they load once the window
 // has been drawn, from the next turns of the idle event loop, and never inside the yields of what the
-// operator does meanwhile (a search right after the start).
+// operator does meanwhile (a search right after the start). The decoders' warm-up for the first cart
+// waits for that drawing too.
 
 #include "conversion/reglages_conversion.h"
 #include "foundation/cession.h"
@@ -248,6 +249,17 @@ TEST_F(DemarrageDiffere, TheFacesFontsLoadOnceTheWindowIsDrawn) {
     for (int i = 0; i < 10 * demandees && PolicesEnAttente() > 0; ++i)
         QApplication::processEvents();
     EXPECT_EQ(PolicesEnAttente(), 0);
+}
+
+// The decoders' warm-up for the first cart waits for the window's first drawing, then runs in the idle
+// turns.
+TEST_F(DemarrageDiffere, TheDecodersWarmUpWaitsForTheWindowToBeDrawn) {
+    ReinitialisePremierAffichage();
+    ASSERT_TRUE(Charge());
+    EXPECT_GE(TravauxApresPremierAffichage(), 4) << "each sound kind's, then the other decoders'";
+    fenetre->show();
+    fenetre->grab();
+    EXPECT_EQ(TravauxApresPremierAffichage(), 0);
 }
 
 // "Options..." after the start: the manual FTP imports' four rows on the tab "Action", each password
