@@ -95,6 +95,12 @@ QString VerificationIntegrite(const DossierEssai& dossier, const QString& chemin
 // What `sqlite3 FILE 'PRAGMA integrity_check'` answers.
 QString VerificationIntegrite(const QString& chemin);
 
+// A test file of `nombre` records ("1", "2", …, group "g", kind "MUS"), written and closed.
+void CreeFichierEssaiFerme(const QString& chemin, int nombre = 300);
+
+// The file's fifth SQLite page (one that holds records) written over, its size kept.
+void EcraseUnePage(const QString& chemin);
+
 // One open file as a caller sees it: its position block, data buffer and key buffer.
 class Poignee {
 public:

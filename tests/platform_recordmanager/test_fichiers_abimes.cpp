@@ -37,15 +37,6 @@ int TaillePage(const QByteArray& contenu) {
     return t == 1 ? 65536 : t;
 }
 
-// A page that holds records (the fifth), written over.
-void AbimePage(const QString& chemin) {
-    QByteArray o = Contenu(chemin);
-    const int page = TaillePage(o);
-    ASSERT_GE(o.size(), 6 * page);
-    o.replace(4 * page, page, QByteArray(page, '\x5A'));
-    Remplace(chemin, o);
-}
-
 // The harm done to a file that a killed program left with its log beside it.
 std::function<void(const DossierEssai&, const QString&)>
 ApresFinBrutale(std::function<void(const DossierEssai&, const QString&)> abime) {
@@ -83,13 +74,7 @@ protected:
         chemin = (this->Moteur() == MoteurRM::Sqlite ? QFileInfo(this->dossier->path()).canonicalFilePath()
                                                      : this->dossier->path()) +
                  "/FRAD001.bt6";
-        ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
-        ClientRM client;
-        Poignee p(client);
-        ASSERT_EQ(p.Ouvre(chemin), 0);
-        for (int i = 1; i <= 300; ++i)
-            ASSERT_EQ(p.Insere(Enreg(std::to_string(i), "g", "n", "MUS", std::string(21, 'x'))), 0);
-        ASSERT_EQ(p.Ferme(), 0);
+        CreeFichierEssaiFerme(chemin);
     }
     void TearDown() override { InstalleJournalRM(nullptr); }
 
@@ -131,7 +116,7 @@ const CasFichier kFichiers[] = {
      },
      StatutRM::ErreurEntreeSortie},
     {"ALeafPageOverwrittenAfterAnUncleanEnd",
-     ApresFinBrutale([](const DossierEssai&, const QString& c) { AbimePage(c); }),
+     ApresFinBrutale([](const DossierEssai&, const QString& c) { EcraseUnePage(c); }),
      StatutRM::ErreurEntreeSortie},
     {"CutByOneByteAfterAnUncleanEnd",
      ApresFinBrutale([](const DossierEssai&, const QString& c) { Remplace(c, Contenu(c).chopped(1)); }),
@@ -200,7 +185,7 @@ protected:
 class FichierFermeProprement : public AvecFichierFerme<SurSqlite> {};
 
 TEST_F(FichierFermeProprement, OpensAndTheWalkThatMeetsItsDamageAnswersItsStatus) {
-    AbimePage(chemin);
+    EcraseUnePage(chemin);
     const QByteArray avant = Empreinte(*dossier, chemin);
     ClientRM client;
     Poignee p(client);

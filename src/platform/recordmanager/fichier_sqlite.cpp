@@ -2,6 +2,7 @@
 
 #include "platform/recordmanager/fin_propre.h"
 #include "platform/recordmanager/journal_rm.h"
+#include "platform/recordmanager/ouvertures_annoncees.h"
 #include "platform/recordmanager/statuts_rm.h"
 
 #include <QFile>
@@ -119,7 +120,9 @@ FichierSqlite::FichierSqlite(sqlite3* db, const std::string& chemin)
 int16_t FichierSqlite::Ouvre(const std::string& chemin, int delaiOccupationMs,
                              std::unique_ptr<FichierSqlite>& sortie) {
     std::string motif;
-    const int16_t statut = OuvreVerifie(chemin, delaiOccupationMs, sortie, motif);
+    int16_t statut = 0;
+    if (!PrendOuvertureAnnonceeRM(chemin, statut, motif, sortie))
+        statut = OuvreVerifie(chemin, delaiOccupationMs, sortie, motif);
     // A busy file is the caller's to retry; any other refusal is a file an engineer must look at.
     if (statut != StatutRM::Succes && statut != StatutRM::FichierOccupe)
         JournalDuRM().Ecrit(QStringLiteral("Record manager: file %1 refused (status %2): %3")

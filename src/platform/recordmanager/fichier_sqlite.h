@@ -44,6 +44,9 @@ public:
     // Opens an existing file by its absolute native path; 0 or the status that refuses it.
     static int16_t Ouvre(const std::string& chemin, int delaiOccupationMs,
                          std::unique_ptr<FichierSqlite>& sortie);
+    // The same without the log line of a refusal, and why in `motif`; from any thread.
+    static int16_t OuvreVerifie(const std::string& chemin, int delaiOccupationMs,
+                                std::unique_ptr<FichierSqlite>& sortie, std::string& motif);
     ~FichierSqlite() override;
 
     int16_t Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne,
@@ -63,8 +66,6 @@ public:
 
 private:
     FichierSqlite(sqlite3* db, const std::string& chemin);
-    static int16_t OuvreVerifie(const std::string& chemin, int delaiOccupationMs,
-                                std::unique_ptr<FichierSqlite>& sortie, std::string& motif);
     int16_t ChargeDescription();
     void DimensionneCache();
     sqlite3_stmt* Prepare(sqlite3_stmt*& place, const std::string& sql, int16_t& statut);
