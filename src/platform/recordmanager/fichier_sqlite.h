@@ -31,11 +31,9 @@ int LitEntierSql(sqlite3* db, const char* sql, int64_t& valeur);
 // Ours: our mark and layout version in the header (30 otherwise).
 int16_t VerifieEnTete(sqlite3* db, std::string& motif);
 // Whole: a size of whole pages and SQLite's quick check passed (2 otherwise), and the records table and
-// key indexes that the description's keys call for (30 otherwise).
-int16_t VerifieFichierEntier(const std::string& chemin, sqlite3* db, const std::vector<CleRM>& cles,
-                             std::string& motif);
-// The same, SQLite's quick check (which reads every page) left out for a file whose last use ended
-// cleanly (fin_propre.h): its size, its header and its layout are read, the rest as calls need it.
+// key indexes that the description's keys call for (30 otherwise). The quick check, which reads every
+// page, only after an end that was not clean (fin_propre.h): the open of a file whose last use ended
+// cleanly reads its size, header and layout, and the rest as calls need it.
 int16_t VerifieFichierOuvert(const std::string& chemin, sqlite3* db, const std::vector<CleRM>& cles,
                              bool finPropre, std::string& motif);
 

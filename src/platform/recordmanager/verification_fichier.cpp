@@ -87,11 +87,6 @@ int16_t VerifieEnTete(sqlite3* db, std::string& motif) {
     return StatutRM::Succes;
 }
 
-int16_t VerifieFichierEntier(const std::string& chemin, sqlite3* db, const std::vector<CleRM>& cles,
-                             std::string& motif) {
-    return VerifieFichierOuvert(chemin, db, cles, false, motif);
-}
-
 int16_t VerifieFichierOuvert(const std::string& chemin, sqlite3* db, const std::vector<CleRM>& cles,
                              bool finPropre, std::string& motif) {
     if (const int16_t s = VerifieTaille(chemin, db, motif)) return s;
