@@ -5,6 +5,7 @@
 #include "audio/carte_etat.h"
 #include "audio/erreurs_carte.h"
 #include "audio/pipes_carte.h"
+#include "audio/tables_players.h"
 #include "audio/voisins_carte.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -136,11 +137,15 @@ void DirectXPipeSetLevelOut(int16_t NoPipe) {
     const auto& n = NiveauxPipe[size_t(NoPipe)].Sortie;
     const int16_t volume = int16_t(ArrondiPair((double(n[AnalogiqueGauche]) + n[AnalogiqueDroite]) / 2.0));
     for (int16_t flux = 0; flux < 4; ++flux) {
-        // Each stream keeps its cart's own level on top of the pipe's.
-        const int lig = LigneDuFlux(NoPipe, flux);
-        const float niveauCartouche = lig > 0 ? float(Val(CelluleCarte(lig, ColCart::Level))) : 0.0f;
-        const int32_t r =
-            Voisin<ServicesAudio>().StreamVolumeSet(NoPipe, flux, float(volume) + niveauCartouche);
+        // The web stream keeps its own volume, set from its panel: the pipe's level is the carts'.
+        const bool fluxWeb = NoPipe == PipeFluxWeb.Pipe && flux == PipeFluxWeb.Stream;
+        int32_t r = 0;
+        if (!fluxWeb) {
+            // Each stream keeps its cart's own level on top of the pipe's.
+            const int lig = LigneDuFlux(NoPipe, flux);
+            const float niveauCartouche = lig > 0 ? float(Val(CelluleCarte(lig, ColCart::Level))) : 0.0f;
+            r = Voisin<ServicesAudio>().StreamVolumeSet(NoPipe, flux, float(volume) + niveauCartouche);
+        }
         if (r != 0) {
             Voisin<ServicesAudio>().AfficherErreurRURidaza(
                 r, NoPipe, flux, QStringLiteral("StreamVolumeSet"),

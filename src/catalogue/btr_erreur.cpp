@@ -50,9 +50,23 @@ bool DemandeRestauration(int16_t statut) {
            (statut == StatutBTr::CleIntrouvable && AppelBTr.Operation == OperationBTr::Suppression);
 }
 
+// The file's name as the opening gives it; a file the opening never reached (it stopped at an earlier
+// one) is named as it would have been, so that the report says which file it is.
 QString NomFichier(int16_t base, int16_t fichier) {
     if (base < 0 || base >= NombreBasesBTr || fichier < 0 || fichier >= NombreFichiersBTr) return {};
-    return NomsFichiersBase[static_cast<size_t>(base)][static_cast<size_t>(fichier)];
+    const QString nom = NomsFichiersBase[static_cast<size_t>(base)][static_cast<size_t>(fichier)];
+    return nom.trimmed().isEmpty() ? QStringLiteral("FRAD") + N2S(fichier, 3, 0, QStringLiteral("0")) : nom;
+}
+
+// A call on a file not open is reported once per file and run: the calls after it meet the same cause.
+bool NonOuvertDejaRapporte(int16_t base, int16_t fichier) {
+    if (AppelBTr.Statut != StatutBTr::FichierNonOuvertProgramme || base < 0 || base >= NombreBasesBTr ||
+        fichier < 0 || fichier >= NombreFichiersBTr)
+        return false;
+    bool& fait = RapportsNonOuvertFaits[static_cast<size_t>(base)][static_cast<size_t>(fichier)];
+    if (fait) return true;
+    fait = true;
+    return false;
 }
 
 // The report's text; marks the history's newest line with the status.
@@ -128,6 +142,10 @@ QString BTrTexteStatut(int16_t statut, const QString& cle) {
     case 2007:
         texte = QStringLiteral("2007: A pointer parameter is invalid");
         break;
+    case StatutBTr::FichierNonOuvertProgramme:
+        texte = QStringLiteral("%1: The file is not open: its opening failed or did not reach it")
+                    .arg(StatutBTr::FichierNonOuvertProgramme);
+        break;
     default:
         texte = statut >= 3103 && statut <= 3132 ? QStringLiteral("%1: Network error").arg(statut)
                                                  : QString::number(statut);
@@ -140,6 +158,7 @@ bool BTrErreur(int16_t base, int16_t fichier, const QString& cle, const QString&
     Procedure p(QStringLiteral("Lib_Data_BTRieve:BTrErreur"));
     const int16_t statut = AppelBTr.Statut;
     if (statut == StatutBTr::Succes) return false;
+    if (NonOuvertDejaRapporte(base, fichier)) return false;
     QString texte;
     p.Etape(20, [&] { texte = TexteRapport(base, fichier, cle); });
     if (statut == StatutBTr::Conflit) return false;
@@ -177,12 +196,28 @@ bool BTrErreur(int16_t base, int16_t fichier, const QString& cle, const QString&
     return true;
 }
 
+namespace {
+
+// The box that a call on a file not open showed ("Fichier #: 29 non ouvert", then its source).
+bool EstBoiteFichierNonOuvert(const QString& texte) {
+    const QStringList modele =
+        TexteMessageNumerote(MessageFichierNonOuvertBTr, QStringLiteral("\x01")).split(u'\x01');
+    if (modele.size() != 2) return false;
+    const QString premiere = texte.section(u'\n', 0, 0).trimmed();
+    return premiere.size() > modele[0].size() + modele[1].size() && premiere.startsWith(modele[0]) &&
+           premiere.endsWith(modele[1]);
+}
+
+} // namespace
+
 void FermeRapportsServeurAbsent() {
     const QString perdu = TexteServeurPerdu.trimmed();
     FermeBoitesSansAttente([&](const QString& texte) {
-        if (texte == perdu) return true;
+        if (texte == perdu || EstBoiteFichierNonOuvert(texte)) return true;
         const int statut = StatutDuRapport(texte);
         return statut >= 0 && (StatutPassagerBTr(static_cast<int16_t>(statut)) ||
                                statut == StatutBTr::FichierNonOuvertProgramme);
     });
+    // Its box closed, a file not open again later is news again.
+    MessagesNonOuvertMontres = {};
 }

@@ -45,18 +45,18 @@ void EnregArtiste::NormaliseApresLecture() {
     ancien = ' ';
 }
 
+// Raised, then held at its ceiling, as the song's count is.
 void EnregArtiste::CompteDiffusion() {
-    int16_t compte = Lit(NombreDiffusionsArtiste);
+    int32_t compte = Lit(NombreDiffusionsArtiste);
     if (Lit(DiffusionsValides) != u"O") {
         Ecrit(DiffusionsValides, QStringLiteral("O"));
         compte = 1;
-    } else if (compte > PlafondDiffusions) {
-        compte = PlafondDiffusions;
     } else {
-        compte = static_cast<int16_t>(compte + 1);
+        ++compte;
+        if (compte == DeuxBlancs) compte = DeuxBlancs + 1;
+        if (compte > PlafondDiffusions) compte = PlafondDiffusions;
     }
-    if (compte == DeuxBlancs) compte = DeuxBlancs + 1;
-    Ecrit(NombreDiffusionsArtiste, compte);
+    Ecrit(NombreDiffusionsArtiste, static_cast<int16_t>(compte));
 }
 
 EnregTable::EnregTable() : TamponEnreg(980, 980, DispositionTable) {}

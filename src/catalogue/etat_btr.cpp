@@ -47,6 +47,7 @@ void RemetEtatBTrAZero() {
     FichiersOuverts = {};
     BlocsPosition = {};
     MessagesNonOuvertMontres = {};
+    RapportsNonOuvertFaits = {};
     LongueursDonnees = {};
     NomsFichiersBase = {};
     EnTransaction = false;

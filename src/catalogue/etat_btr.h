@@ -24,6 +24,9 @@ using namespace StatutRM;
 constexpr int16_t FichierNonOuvertProgramme = 9003;
 } // namespace StatutBTr
 
+// The numbered message of a call on a file that is not open ("Fichier %1 non ouvert"), shown once a file.
+constexpr int32_t MessageFichierNonOuvertBTr = 2003;
+
 constexpr int NombreBasesBTr = 4;
 constexpr int NombreFichiersBTr = 51;
 constexpr int NombreStationsBTr = 10;
@@ -57,6 +60,9 @@ inline std::array<int32_t, NombreFichiersBTr> LongueursDonnees{};
 inline ParBaseFichier<QString> NomsFichiersBase{};
 // The files whose "not open" message was shown in this run: once per base and file is enough.
 inline ParBaseFichier<bool> MessagesNonOuvertMontres{};
+// The files whose report of a call on them while not open (FichierNonOuvertProgramme) was made in this
+// run: every later call on them meets the same cause, reported once.
+inline ParBaseFichier<bool> RapportsNonOuvertFaits{};
 // True while a transaction begun through BTRieve is open.
 inline bool EnTransaction = false;
 // The last calls of each base that named their caller: slot 0 newest (HistoriqueAppelsBTr[base][slot]

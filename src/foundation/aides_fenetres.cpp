@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFont>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QTreeView>
 #include <QWidget>
@@ -43,16 +44,22 @@ void SablierOff(QWidget* fenetre) {
     if (fenetre) fenetre->unsetCursor();
 }
 
-void SettingsPointer(const QList<QWidget*>& ObjLabel, const QString& BulleAide, bool CustomMouse,
-                     int16_t index) {
-    Procedure p(QStringLiteral("FrmMain:SettingsPointer"), Procedure::Trace::Aucune);
-    for (int i = 0; i < ObjLabel.size(); ++i)
-        p.Etape(10, [&] {
-            QWidget* w = ObjLabel[i];
-            if ((index != -1 && i != index) || !w) return;
-            if (CustomMouse) w->setCursor(Qt::PointingHandCursor);
-            w->setToolTip(BulleAide);
-        });
+void PoseBulle(QWidget* element, const QString& BulleAide, bool CustomMouse) {
+    if (!element) return;
+    if (CustomMouse) element->setCursor(Qt::PointingHandCursor);
+    element->setToolTip(BulleAide);
+}
+
+void TitreCadreGras(QGroupBox* cadre) {
+    if (!cadre) return;
+    // The weight set on each control, so that the frame's does not reach it.
+    QFont normale = cadre->font();
+    normale.setBold(false);
+    for (QWidget* w : cadre->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->testAttribute(Qt::WA_SetFont)) w->setFont(normale);
+    QFont gras = cadre->font();
+    gras.setBold(true);
+    cadre->setFont(gras);
 }
 
 void ExpandCombo(QComboBox* combo, int32_t mode, int32_t facteur) {

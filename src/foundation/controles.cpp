@@ -96,6 +96,7 @@ void ControleListe::Vide() {
 void ControleListe::DefinitSelectionne(int index, bool selectionne) {
     if (index < 0 || index >= NbItems()) throw ErreurVB(kValeurIncorrecte);
     if (selection_[index] == selectionne) return;
+    if (selectionne && !multiSelection_) selection_.fill(false);
     selection_[index] = selectionne;
     index_ = index;
     Signale();

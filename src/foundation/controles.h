@@ -94,11 +94,14 @@ private:
     QString texteLibre_;
 };
 
-// A list box whose items each carry a selected flag (a multi-select list). Its event is the click,
-// raised when a flag changes.
+// A list box whose items each carry a selected flag. Its event is the click, raised when a flag changes.
+// A multi-select list (the behaviour options) ticks its items one by one; a list without it (a link's
+// log) holds one selected item at most, and selecting one leaves the others unselected.
 class ControleListe : public Controle {
     Q_OBJECT
 public:
+    explicit ControleListe(bool multiSelection = true) : multiSelection_(multiSelection) {}
+    bool MultiSelection() const { return multiSelection_; }
     const QStringList& Items() const { return items_; }
     int NbItems() const { return static_cast<int>(items_.size()); }
     QString Item(int index) const { return items_.value(index); }
@@ -113,6 +116,7 @@ public:
     std::function<void()> SurClick;
 
 private:
+    bool multiSelection_;
     QStringList items_;
     QVector<bool> selection_;
     int index_ = -1;

@@ -99,7 +99,10 @@ void Lie(QComboBox* widget, ControleCombo& controle) {
         });
 }
 
-void Lie(QListWidget* widget, ControleListe& controle) {
+namespace {
+
+// A multi-select list shows its flags as ticks.
+void LieCases(QListWidget* widget, ControleListe& controle) {
     auto montre = [widget, &controle] {
         QSignalBlocker bloque(widget);
         if (widget->count() != controle.NbItems()) {
@@ -123,6 +126,44 @@ void Lie(QListWidget* widget, ControleListe& controle) {
             Applique("Liaisons:Liste",
                      [&] { controle.DefinitSelectionne(index, item->checkState() == Qt::Checked); });
         });
+}
+
+// A list of one selection shows it as the selected line, kept in sight (a log's last line).
+void LieSelection(QListWidget* widget, ControleListe& controle) {
+    widget->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto montre = [widget, &controle] {
+        QSignalBlocker bloque(widget);
+        if (widget->count() != controle.NbItems()) {
+            widget->clear();
+            widget->addItems(controle.Items());
+        }
+        int choisi = -1;
+        for (int i = 0; i < controle.NbItems(); ++i) {
+            widget->item(i)->setText(controle.Item(i));
+            if (controle.Selectionne(i)) choisi = i;
+        }
+        if (choisi >= 0) {
+            widget->setCurrentRow(choisi);
+            widget->scrollToItem(widget->item(choisi));
+        } else {
+            widget->clearSelection();
+        }
+        SuitEtat(widget, controle);
+    };
+    montre();
+    QObject::connect(&controle, &Controle::EtatChange, widget, montre);
+    QObject::connect(widget, &QListWidget::currentRowChanged, &controle, [&controle](int index) {
+        if (index >= 0) Applique("Liaisons:Liste", [&] { controle.DefinitSelectionne(index, true); });
+    });
+}
+
+} // namespace
+
+void Lie(QListWidget* widget, ControleListe& controle) {
+    if (controle.MultiSelection())
+        LieCases(widget, controle);
+    else
+        LieSelection(widget, controle);
 }
 
 void Lie(const QList<QAbstractButton*>& boutons, ControleOptions& controle) {

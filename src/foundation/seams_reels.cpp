@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -135,8 +136,29 @@ QMessageBox::Icon IconePour(int style) {
     }
 }
 
+namespace {
+
+// What a window manager's title bar takes beside the title: the window's icon, its buttons (minimise,
+// maximise, close) and their margins. Qt leaves 50 pixels for them, fewer than a bar holds.
+constexpr int kDecorationsTitre = 160;
+
+// The box wide enough for its whole title, in the bold face title bars use: the window manager cuts a
+// longer one ("Erreur: Rotalier Version …" lost its version).
+void LargeurPourTitre(QMessageBox& boite) {
+    auto* grille = qobject_cast<QGridLayout*>(boite.layout());
+    if (!grille || boite.windowTitle().isEmpty()) return;
+    QFont gras = boite.font();
+    gras.setBold(true);
+    const int largeur = QFontMetrics(gras).horizontalAdvance(boite.windowTitle()) + kDecorationsTitre;
+    grille->addItem(new QSpacerItem(largeur, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grille->rowCount(),
+                    0, 1, grille->columnCount());
+}
+
+} // namespace
+
 int DialoguesQt::MsgBox(const QString& texte, int style, const QString& titre) {
     QMessageBox boite(IconePour(style), titre, texte, BoutonsPour(style));
+    LargeurPourTitre(boite);
     const auto boutons = boite.standardButtons();
     QList<QMessageBox::StandardButton> liste;
     for (auto b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Abort, QMessageBox::Retry,

@@ -1,6 +1,7 @@
 // Date texts: the database's "YYYYMMDD" dates and the pictures that dates and times are written with.
 
 #include "foundation/cp1252.h"
+#include "foundation/etat_programme.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 
@@ -59,6 +60,11 @@ std::optional<ChampEcrit> ChampImage(const QDateTime& d, QChar lettre, qsizetype
     const qsizetype pris = double_ ? 2 : 1;
     switch (lettre.toLower().unicode()) {
     case u'd':
+        // Three letters: the weekday's short name, four its full name, in the operator's language.
+        if (serie >= 3)
+            return ChampEcrit{QLocale().dayName(d.date().dayOfWeek(),
+                                                serie == 3 ? QLocale::ShortFormat : QLocale::LongFormat),
+                              serie == 3 ? 3 : 4};
         return ChampEcrit{Champ(d.date().day(), double_), pris};
     case u'm':
         return ChampEcrit{Champ(apresHeure ? d.time().minute() : d.date().month(), double_), pris};
@@ -206,4 +212,13 @@ QString FormatDateHeure(const QDateTime& date, const QString& format) {
     if (format.compare(QStringLiteral("Short Time"), Qt::CaseInsensitive) == 0)
         return Image(date, QStringLiteral("hh:nn"), sep);
     return Image(date, format.isEmpty() ? QStringLiteral("hh:mm:ss") : format, sep);
+}
+
+QString FormatDateHeureFixe(const QDateTime& date, const QString& format) {
+    if (!date.isValid()) return {};
+    return Image(date, format.isEmpty() ? QStringLiteral("hh:mm:ss") : format, Separateurs{u'/', u':'});
+}
+
+QString DateHeureCellule(const QDateTime& date) {
+    return FormatDateHeureFixe(date, FormatDate + u' ' + FormatHeure);
 }

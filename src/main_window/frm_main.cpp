@@ -1,6 +1,7 @@
 #include "main_window/frm_main.h"
 
 #include "accessories/frm_msg.h"
+#include "audio/flux_web.h"
 #include "carts/services_cartouches.h"
 #include "foundation/cession.h"
 #include "foundation/etat_programme.h"
@@ -8,7 +9,6 @@
 #include "foundation/liaisons.h"
 #include "foundation/vb.h"
 #include "main_window/demarrage.h"
-#include "main_window/disposition.h"
 #include "main_window/fermeture.h"
 #include "main_window/gestion_clavier.h"
 #include "main_window/menus_barre.h"
@@ -121,6 +121,9 @@ void Frm_Main::CreeControles() {
     WidgetComboBanque = new QComboBox(colonneGauche_);
     WidgetComboBanque->setObjectName(QStringLiteral("ComboBanque"));
     Lie(WidgetComboBanque, comboBanque_);
+    // A stream chosen in the list, by the operator, the settings' load or a remote command: its index is
+    // kept for the next start, and a stream that plays changes to it.
+    comboFluxWeb_.SurClick = [] { ComboFluxWeb_Click(0); };
     // The song lists' selector, source list, folder list and two lists, theirs.
     new PanneauListes(colonneGauche_);
     const char* const textes[] = {"Flux Web", "Recorder", "Incidents", "Historique"};

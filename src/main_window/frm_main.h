@@ -30,6 +30,7 @@ public:
 
     // ---- Selectors kept as plain values (the widgets show them) -----------------------------------
     ControleCombo& ComboBanque() override { return comboBanque_; }
+    // The web-stream list (element 0): a choice in it runs the stream's choice (ComboFluxWeb_Click).
     ControleCombo& ComboFluxWeb() override { return comboFluxWeb_; }
 
     // ---- The settings window's view of the main window --------------------------------------------

@@ -102,9 +102,11 @@ void BasculeListeRecherche() {
     ListesRecherche::ViderLabelCodeListe();
 }
 
-// The fixed shortcuts, in their order; true when a row fitted (the relay comes next).
-bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
+// The fixed shortcuts, in their order; true when a row fitted (the relay comes next). A row that fits a
+// key from the network does nothing: another station replays only the carts' keys.
+bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, bool agir, Procedure& p) {
     if (KeyCode == ToucheF4 && ToucheAlt && !ToucheShift) {
+        if (!agir) return true;
         p.Etape(30, [&] { ::Quitter(); });
         ToucheAlt = false;
         TouchesUtilisees = -1;
@@ -112,6 +114,7 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
         return true;
     }
     if (KeyCode == ToucheEntree && Modificateurs(false, false, false)) {
+        if (!agir) return true;
         bool clic = false;
         p.Etape(40, [&] { clic = ClickFocus(); });
         if (clic) {
@@ -143,7 +146,7 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
             break;
         }
         if (nom) {
-            p.Etape(50, [&] { RaccourciCtrl(nom, TouchesUtilisees, action); });
+            if (agir) p.Etape(50, [&] { RaccourciCtrl(nom, TouchesUtilisees, action); });
             return true;
         }
     }
@@ -170,7 +173,7 @@ bool RaccourcisFixes(int16_t KeyCode, int16_t& TouchesUtilisees, Procedure& p) {
     default:
         return false;
     }
-    p.Etape(60, [&] { RaccourciCtrl(nom, TouchesUtilisees, action); });
+    if (agir) p.Etape(60, [&] { RaccourciCtrl(nom, TouchesUtilisees, action); });
     return true;
 }
 
@@ -329,7 +332,13 @@ void GestionClavier(int16_t& KeyCode, int16_t Shift, int16_t& TouchesUtilisees, 
     ToucheAlt = (Shift & 4) != 0;
     ToucheShift = (Shift & 1) != 0;
     TouchesUtilisees = 0;
-    if (!RaccourcisFixes(KeyCode, TouchesUtilisees, p)) {
+    // A key from another station starts, stops or arms carts only: its hot keys and the two all-carts
+    // shortcuts. The fixed shortcuts (quit, the windows, the wall's emptying) and the editor's Space
+    // stay the operator's of this station.
+    const bool reseau = SendUDP != 0;
+    if (RaccourcisFixes(KeyCode, TouchesUtilisees, !reseau, p)) {
+        if (reseau) Trace(QStringLiteral("Keyboard: shortcut from the network not replayed"));
+    } else {
         int ligne = -1;
         p.Etape(70, [&] { ligne = ToucheCartoucheTrouvee(KeyCode); });
         if (ligne > 0) {
@@ -337,7 +346,7 @@ void GestionClavier(int16_t& KeyCode, int16_t Shift, int16_t& TouchesUtilisees, 
             KeyCode = 0;
         }
         RaccourcisTout(KeyCode, TouchesUtilisees, p);
-        Espace(KeyCode, TouchesUtilisees, p);
+        if (!reseau) Espace(KeyCode, TouchesUtilisees, p);
     }
     if (TouchesUtilisees != 0 || SendUDP != 0 || !(ToucheCtrl || ToucheAlt)) return;
     p.Etape(120, [&] {

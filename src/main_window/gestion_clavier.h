@@ -16,7 +16,8 @@ namespace FrmMain {
 
 // KeyCode: Windows key code, a working copy (0 once a cart or an all-carts shortcut matched).
 // Shift: 1 Shift, 2 Ctrl, 4 Alt. TouchesUtilisees: -1 when the key was used, else 0 (left as it was
-// while the program closes). SendUDP -1: the key came from the network and is never relayed back.
+// while the program closes). SendUDP -1: the key came from the network: it is never relayed back, and
+// only the carts' hot keys and the two all-carts shortcuts act on it.
 void GestionClavier(int16_t& KeyCode, int16_t Shift, int16_t& TouchesUtilisees, int16_t SendUDP);
 
 // The main window's key events. A used key-down sets KeyCode to 0 so the key goes no further.

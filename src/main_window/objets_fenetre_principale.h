@@ -1,7 +1,6 @@
 #pragma once
 // Values the main window's objects set at start-up for other subsystems.
 
-#include <QHash>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -11,10 +10,6 @@ inline std::array<int16_t, 2> RaccourciToutCtrl{};
 inline std::array<int16_t, 2> RaccourciToutAlt{};
 inline std::array<int16_t, 2> RaccourciToutShift{};
 inline std::array<QString, 2> RaccourciToutTouche{};
-
-// Tool-tips of the recorder and web-stream panels' controls, by control name: the panels' widgets
-// take them when they are built.
-inline QHash<QString, QString> InfobullesPanneaux;
 
 // The pipe that plays a wall column (0 to 3): columns go to pipes in pipe order by their shares
 // (NbTranchesPipe); 0 when the shares do not reach the column.

@@ -58,11 +58,16 @@ void Colore(QWidget* w, const QColor& fond, const QColor& texte) {
 
 // Every tool-tip of the window's objects comes with the hand pointer.
 void Infobulle(QWidget* w, const QString& texte) {
-    SettingsPointer({w}, texte, true, -1);
+    SettingsPointer(std::array{w}, texte, true, -1);
+}
+
+// A control of a panel the window's column holds (the recorder's, the web stream's), by its name.
+void InfobulleColonne(Frm_Main& f, const char* nom, const char* texte) {
+    Infobulle(f.findChild<QWidget*>(QString::fromLatin1(nom)), QString::fromUtf8(texte));
 }
 
 void InfobulleTuiles(ControleTuile TuileCartouche::*controle, const QString& texte) {
-    FrmMain::SettingsPointer(controle, texte, true, -1);
+    SettingsPointer(ControlesTuiles(controle), texte, true, -1);
 }
 
 void InfobullesFixes(Frm_Main& f) {
@@ -90,9 +95,8 @@ void InfobullesFixes(Frm_Main& f) {
                     QStringLiteral("Réarmer automatiquement en fin de jeu"));
     InfobulleTuiles(&TuileCartouche::LabelIntroCartouche, QStringLiteral("Démarrer sur l'Intro"));
     InfobulleTuiles(&TuileCartouche::PictureLevelBtn, QStringLiteral("Ajuster le niveau"));
-    InfobullesPanneaux.insert(QStringLiteral("LabelRecordEject"), QStringLiteral("Ejecter la cartouche"));
-    InfobullesPanneaux.insert(QStringLiteral("LabelRecord2ZQ3"),
-                              QStringLiteral("Importer les sons enregistrés à la volée dans Velmora"));
+    InfobulleColonne(f, "LabelRecordEject", "Ejecter la cartouche");
+    InfobulleColonne(f, "LabelRecord2ZQ3", "Importer les sons enregistrés à la volée dans Velmora");
 }
 
 void InfobullesModeStart() {
@@ -123,7 +127,7 @@ void InfobullesModeStart() {
     InfobulleTuiles(&TuileCartouche::ImagePlayJaune, QStringLiteral("Stopper la cartouche"));
 }
 
-void InfobullesEnregistreurFluxWeb() {
+void InfobullesEnregistreurFluxWeb(Frm_Main& f) {
     const std::pair<const char*, const char*> table[] = {
         {"ImageRecordGris", "Démarrer l'enregistrement"},
         {"ImageRecordJaune", "Stopper l'enregistrement"},
@@ -137,7 +141,7 @@ void InfobullesEnregistreurFluxWeb() {
         {"ImageFluxWebStopGris", "Stopper l'écoute du flux"},
         {"ImageFluxWebStopJaune", "Stopper l'écoute du flux"}};
     for (const auto& [nom, texte] : table)
-        InfobullesPanneaux.insert(QString::fromUtf8(nom), QString::fromUtf8(texte));
+        InfobulleColonne(f, nom, texte);
 }
 
 void ColonnesFixes(Procedure& p) {
@@ -219,7 +223,7 @@ void Frm_Main::CreationDesObjets() {
     });
     p.Etape(20, [&] { InfobullesFixes(*this); });
     p.Etape(30, [] { InfobullesModeStart(); });
-    p.Etape(40, [] { InfobullesEnregistreurFluxWeb(); });
+    p.Etape(40, [&] { InfobullesEnregistreurFluxWeb(*this); });
     ColonnesFixes(p);
     for (int i = 0; i < 2; ++i)
         p.Etape(60, [&] {
@@ -241,7 +245,8 @@ void Frm_Main::CreationDesObjets() {
     for (int i = 0; i < NbTuiles; ++i)
         p.Etape(80, [&] {
             AppliqueEtatCartouche(i, 0);
-            TableurRAZ(static_cast<int16_t>(i), false);
+            // Forced: the status peer hears every cart announced empty.
+            TableurRAZ(static_cast<int16_t>(i), true);
             Cede();
         });
     p.Etape(90, [] {

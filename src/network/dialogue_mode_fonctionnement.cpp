@@ -67,6 +67,8 @@ QWidget* OngletEsclave(FrmSetupModeFonctionnement& f) {
         g->addWidget(Texte(e.TexteUDPIPSource, NomControle("TexteUDPIPSource", i)), i + 1, 2);
         QLineEdit* port = Texte(e.TexteUDPPortSource, NomControle("TexteUDPPortSource", i));
         port->setAlignment(Qt::AlignRight);
+        // A five-digit port shows whole.
+        LargeurPourTexte(port, QStringLiteral("65535"));
         g->addWidget(port, i + 1, 3);
         QLineEdit* recues = Texte(e.TexteUDPDonneeRecues, NomControle("TexteUDPDonneeRecues", i));
         recues->setReadOnly(true);

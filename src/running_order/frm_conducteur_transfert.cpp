@@ -3,6 +3,7 @@
 #include "carts/boite_code_cartouche.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "foundation/aides_fenetres.h"
 #include "foundation/boites_messages.h"
 #include "foundation/clavier.h"
 #include "foundation/erreurs.h"
@@ -23,8 +24,11 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,6 +59,16 @@ bool Coche(const QCheckBox* c) {
     return c && c->isChecked();
 }
 
+// From a check box's tick box to its caption, as its style draws them.
+int RetraitSousCase(const QCheckBox* c) {
+    QStyleOptionButton option;
+    option.initFrom(c);
+    option.text = c->text();
+    const QRect boite = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, c);
+    const QRect texte = c->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, c);
+    return texte.left() - boite.left();
+}
+
 QCheckBox* Case(const QString& nom, const QString& texte, QWidget* parent) {
     auto* c = new QCheckBox(texte, parent);
     c->setObjectName(nom);
@@ -74,17 +88,14 @@ FrmConducteurTransfert::FrmConducteurTransfert()
     new HabitudeFenetre(this, {.position = false, .premierPlan = false});
     auto* mise = new QVBoxLayout(this);
     auto* source = new QGroupBox(QStringLiteral("Source: Conducteur"), this);
-    QFont gras = source->font();
-    gras.setBold(true);
-    source->setFont(gras);
     auto* s = new QVBoxLayout(source);
     s->addWidget(new QLabel(QStringLiteral("Timing de départ"), source));
     ComboTimingConducteur = new QComboBox(source);
     ComboTimingConducteur->setObjectName(QStringLiteral("ComboTimingConducteur"));
     s->addWidget(ComboTimingConducteur);
     mise->addWidget(source);
+    TitreCadreGras(source);
     auto* cible = new QGroupBox(QStringLiteral("Cible: Rotalier"), this);
-    cible->setFont(gras);
     auto* c = new QVBoxLayout(cible);
     const QString libelles[] = {QStringLiteral("Cartouche de début"), QStringLiteral("Cartouche de fin")};
     for (size_t k = 0; k < 2; ++k) {
@@ -104,11 +115,14 @@ FrmConducteurTransfert::FrmConducteurTransfert()
                       QStringLiteral("Ejecter la cartouche après avoir été jouée"), cible);
     c->addWidget(CheckOnAir);
     c->addWidget(CheckLinkerCartouches);
-    c->addWidget(CheckLinkerElementsDiscontinus);
-    c->setAlignment(CheckLinkerElementsDiscontinus, Qt::AlignLeft);
-    CheckLinkerElementsDiscontinus->setContentsMargins(20, 0, 0, 0);
+    // Under the box it depends on, its tick box under that box's caption.
+    auto* retrait = new QHBoxLayout;
+    retrait->addSpacing(RetraitSousCase(CheckLinkerCartouches));
+    retrait->addWidget(CheckLinkerElementsDiscontinus);
+    c->addLayout(retrait);
     c->addWidget(CheckEject);
     mise->addWidget(cible);
+    TitreCadreGras(cible);
     for (QCheckBox* k : {CheckOnAir, CheckLinkerElementsDiscontinus, CheckEject})
         connect(k, &QCheckBox::clicked, this, [this] { OptionsModifiees = true; });
     connect(CheckLinkerCartouches, &QCheckBox::clicked, this, [this] {
@@ -117,6 +131,10 @@ FrmConducteurTransfert::FrmConducteurTransfert()
     });
     LabelTransfert = new QLabel(QStringLiteral("Transfert en cours..."), this);
     LabelTransfert->setObjectName(QStringLiteral("LabelTransfert"));
+    // Its room stays while it is hidden: the window does not grow when it shows.
+    QSizePolicy place = LabelTransfert->sizePolicy();
+    place.setRetainSizeWhenHidden(true);
+    LabelTransfert->setSizePolicy(place);
     LabelTransfert->hide();
     mise->addWidget(LabelTransfert);
     CommandTranfert = new QPushButton(QStringLiteral("Transférer"), this);
@@ -216,6 +234,8 @@ void FrmConducteurTransfert::CommandTranfert_Click() {
             const bool discontinu = r + 1 < g.rowCount() && Texte(g, r + 1, G::Code).trimmed().isEmpty();
             const QString code = Texte(g, r, G::Code);
             if (code.trimmed().isEmpty()) continue;
+            // A start cart after the end cart leaves no cart to fill.
+            if (cartouche > fin) break;
             bool arret = false;
             while (t.Nombre(TableurCartouches::Ligne(cartouche), ColCart::Etat) == 3) {
                 if (Coche(CheckOnAir) || ++cartouche > fin) {

@@ -139,6 +139,9 @@ WidgetsHistorique& CreeWidgetsHistorique(QWidget* colonne) {
     w.MSFlexGridHisto->verticalHeader()->setMinimumSectionSize(1);
     // The day labels and hour blocks in the design's face: in the desktop's wider one they were cut.
     PoliceDeDessin(w.MSFlexGridHisto);
+    // A label wider than its cell is clipped at the cell's edge, as the grid draws it, never shortened
+    // to "…": the narrow day column still reads "Lu.".
+    w.MSFlexGridHisto->setTextElideMode(Qt::ElideNone);
     // The designed colours of the area beyond the cells and of the grid lines.
     QPalette palette = w.MSFlexGridHisto->palette();
     palette.setColor(QPalette::Base, CouleurQt(0xE7AE8C));

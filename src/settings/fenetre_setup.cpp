@@ -130,9 +130,9 @@ bool FenetreSetup::eventFilter(QObject* objet, QEvent* evenement) {
     case QEvent::Wheel:
         return RenvoieMolette(widget, evenement);
     case QEvent::Resize:
-        // The pipes' device lists are widened from the width the layout gives them.
+        // The pipes' device lists drop down twice as wide as the layout makes them.
         if (auto* combo = qobject_cast<QComboBox*>(widget); combo && elargir_ && EstListePeripherique(combo))
-            ExpandCombo(combo, 0, 0);
+            ExpandCombo(combo, 0, 2);
         return false;
     case QEvent::FocusIn:
         if (auto* texte = qobject_cast<QLineEdit*>(widget);
@@ -188,7 +188,7 @@ void FenetreSetup::ElargitPeripheriques() {
     for (int p = 0; p < 4; ++p)
         if (auto* combo = findChild<QComboBox*>(NomControle("ComboPeripherique", p));
             combo && combo->isVisible())
-            ExpandCombo(combo, 0, 0);
+            ExpandCombo(combo, 0, 2);
 }
 
 FenetreSetup::~FenetreSetup() {

@@ -21,11 +21,19 @@
 namespace {
 
 const QString AdresseLaPlusLongue = QStringLiteral("255.255.255.255");
+const QString PortLePlusLong = QStringLiteral("65535");
 
 // An address box that shows the longest address whole.
 QLineEdit* Adresse(ControleTexte& c, const QString& nom) {
     QLineEdit* t = Texte(c, nom);
     LargeurPourTexte(t, AdresseLaPlusLongue);
+    return t;
+}
+
+// A port box that shows a five-digit port whole.
+QLineEdit* Port(ControleTexte& c, const QString& nom) {
+    QLineEdit* t = Texte(c, nom);
+    LargeurPourTexte(t, PortLePlusLong);
     return t;
 }
 
@@ -67,10 +75,10 @@ QWidget* OngletConvert(FrmSetup& s) {
         g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
         g->addWidget(Adresse(s.TexteUDPIPCibleAvertir[i], NomControle("TexteUDPIPCibleAvertir", i)), i + 1,
                      1);
-        g->addWidget(Texte(s.TexteUDPPortCibleAvertir[i], NomControle("TexteUDPPortCibleAvertir", i)), i + 1,
+        g->addWidget(Port(s.TexteUDPPortCibleAvertir[i], NomControle("TexteUDPPortCibleAvertir", i)), i + 1,
                      2);
         QLineEdit* retour =
-            Texte(s.TexteUDPPortCibleAvertirRetour[i], NomControle("TexteUDPPortCibleAvertirRetour", i));
+            Port(s.TexteUDPPortCibleAvertirRetour[i], NomControle("TexteUDPPortCibleAvertirRetour", i));
         retour->setReadOnly(true);
         g->addWidget(retour, i + 1, 3);
     }
@@ -84,12 +92,15 @@ QWidget* OngletConvert(FrmSetup& s) {
 QWidget* OngletReception(FrmSetup& s) {
     QGridLayout* g;
     QGroupBox* cadre = Cadre(QString::fromUtf8("Réception UDP"), g);
-    Entetes(g, {QStringLiteral("IP source"), QStringLiteral("Port"), QString::fromUtf8("Données reçues"),
-                QString(), QString::fromUtf8("Postes autorisés")});
+    Entetes(g, {QStringLiteral("IP source"), QStringLiteral("Port")});
+    // Its heading stands over the received data and the "Activer" boxes: the row keeps to the page's
+    // width with a five-digit port.
+    g->addWidget(Etiquette(QString::fromUtf8("Données reçues")), 0, 3, 1, 2);
+    g->addWidget(Etiquette(QString::fromUtf8("Postes autorisés")), 0, 5);
     for (int i = 0; i < 4; ++i) {
         g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
         g->addWidget(Adresse(s.TexteUDPIPSource[i], NomControle("TexteUDPIPSource", i)), i + 1, 1);
-        g->addWidget(Texte(s.TexteUDPPortSource[i], NomControle("TexteUDPPortSource", i)), i + 1, 2);
+        g->addWidget(Port(s.TexteUDPPortSource[i], NomControle("TexteUDPPortSource", i)), i + 1, 2);
         QLineEdit* recues = Texte(s.TexteUDPDonneeRecues[i], NomControle("TexteUDPDonneeRecues", i));
         recues->setReadOnly(true);
         g->addWidget(recues, i + 1, 3);
@@ -118,7 +129,7 @@ QWidget* OngletEmission(FrmSetup& s) {
         g->addWidget(Etiquette(QString::number(i)), i + 1, 0);
         g->addWidget(Etiquette(roles[i]), i + 1, 1);
         g->addWidget(Adresse(s.TexteUDPIPCible[i], NomControle("TexteUDPIPCible", i)), i + 1, 2);
-        g->addWidget(Texte(s.TexteUDPPortCible[i], NomControle("TexteUDPPortCible", i)), i + 1, 3);
+        g->addWidget(Port(s.TexteUDPPortCible[i], NomControle("TexteUDPPortCible", i)), i + 1, 3);
         g->addWidget(Texte(s.TexteUDPSend[i], NomControle("TexteUDPSend", i)), i + 1, 4);
         QPushButton* envoyer = Bouton(QStringLiteral("Envoyer"), NomControle("BtnUDPSend", i));
         QObject::connect(envoyer, &QPushButton::clicked, envoyer,

@@ -182,15 +182,15 @@ public:
     // The Axia node's pins: item i is port i div 5 + 1, pin i mod 5 + 1 (ticked: "l", the contact closed).
     std::array<ControleCase, 40> CheckGPIOAxiaIn;
     std::array<ControleCase, 40> CheckGPIOAxiaOut;
-    ControleLibelle LabelEtatGPIOAxia; // "Connecté" / "Déconnecté"
-    ControleListe ListeGPIOAxia;       // the lines received, stamped
+    ControleLibelle LabelEtatGPIOAxia;  // "Connecté" / "Déconnecté"
+    ControleListe ListeGPIOAxia{false}; // the lines received, stamped; the last one selected
     std::array<ControleCase, 1> CheckGPIOWheatstone;
     std::array<ControleTexte, 3> TexteGPIOWheatstone; // address, port (saved); the text "Envoyer" sends
     std::array<Controle, 3> CommandGPIOWheatstone;    // "Connecter", "Envoyer", "Déconnecter"
     // The Wheatstone desk's SLIO lines 1 to 32 (item i is line i + 1; ticked: the contact is closed).
     std::array<ControleCase, 32> CheckGPIOInOutWheatstone;
     ControleLibelle LabelEtatWheatstone;
-    ControleListe ListeWheatstone;
+    ControleListe ListeWheatstone{false}; // the link's log; the last line selected
     std::array<ControleCase, 1> CheckRAMICART;
     std::array<ControleTexte, 2> TexteRAMICartII;
     std::array<Controle, 2> CommandRAMICartII; // "Connecter", "Déconnecter"
@@ -298,6 +298,7 @@ public:
     // ---- Change actions ----------------------------------------------------------------------------
     void ComboStation_Click();
     void ComboNbTranches_Click();
+    void ComboNbCartouchesParTranche_Click();
     void ComboNatureTranche_Click(int pipe);
     void ComboModeFonctionnement_Click(int pipe);
     // The pipe's "Options...": the operating-mode window, on the rows of the pipe's mode. The
@@ -423,6 +424,13 @@ constexpr int DecalageCtrl = 300;
 constexpr int DecalageAlt = 900;
 constexpr int DecalageShift = 1440;
 constexpr int DecalageTouche = 2220;
+// On the keyboard page, in pixels: the rows' height (the boxes' own), the room kept above the first row
+// and under the last, and how far in each id's caption stands; in twips, how far left of the design's
+// place each key list stands.
+constexpr int HauteurRangeeRaccourci = 22;
+constexpr int MargeRangeesRaccourcis = 4;
+constexpr int RetraitIdRaccourci = 3;
+constexpr int RetraitToucheRaccourci = 60;
 
 // Number of characters of a bank label.
 constexpr int LongueurLibelleBanque = 25;

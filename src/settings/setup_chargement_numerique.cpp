@@ -11,8 +11,14 @@
 using cles_setup::Section2;
 
 void FrmSetup::ChargeNumerique(Procedure& p, const QString& fichier) {
+    // A value the list refuses is left out here: the card's set-up, which reads the same keys for the
+    // pipes it builds, reports it; where it does not read one, the list serves no pipe and keeps its
+    // choice.
     auto index = [&](ControleCombo& combo, const QString& section, const QString& cle, const char* defaut) {
-        p.Etape(1050, [&] { combo.DefinitListIndex(Entier16(LectureIni(fichier, section, cle, defaut))); });
+        p.Etape(1050, [&] {
+            const int16_t i = Entier16(LectureIni(fichier, section, cle, defaut));
+            if (i >= -1 && i < combo.NbItems()) combo.DefinitListIndex(i);
+        });
     };
     const QString out = QStringLiteral("DigitalOut");
     for (int q = 0; q < 4; ++q) {

@@ -63,6 +63,13 @@ QTcpSocket& FrmSetup::WSInternetClock() {
     if (!wsInternetClock_) {
         wsInternetClock_ = std::make_unique<QTcpSocket>();
         QTcpSocket* socket = wsInternetClock_.get();
+        // The attempt's outcome is said once it is known: here its success, in the error event its failure.
+        QObject::connect(socket, &QAbstractSocket::connected, socket, [this] {
+            TraceLog(-1, -1, -1,
+                     QStringLiteral("Time update: Connection to ") + TexteServeurHeure[1].Texte() +
+                         QStringLiteral(": Ok"),
+                     false, true);
+        });
         QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, [this, socket](auto erreur) {
             // The server's closing after its answer is the end of the exchange, not an error.
             if (erreur == QAbstractSocket::RemoteHostClosedError) return;
@@ -93,8 +100,6 @@ void FrmSetup::GestionHeurePosteViaInternet() {
                      true, true);
             return;
         }
-        TraceLog(-1, -1, -1, QStringLiteral("Time update: Connection to ") + nom + QStringLiteral(": Ok"),
-                 false, true);
         const int port = TexteServeurHeure[2].Texte().trimmed().toInt();
         WSInternetClock().connectToHost(TexteServeurHeure[0].Texte().trimmed(),
                                         static_cast<quint16>(port > 0 && port < 65536 ? port : 13));

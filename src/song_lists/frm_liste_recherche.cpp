@@ -136,9 +136,6 @@ void FrmListeRecherche::CreeControles() {
         CheckNature[i]->setChecked(i == 0 || i == 3 || i == 4);
     }
     FrameRegles = new QGroupBox(QStringLiteral("Règles de recherche"), this);
-    QFont gras = FrameRegles->font();
-    gras.setBold(true);
-    FrameRegles->setFont(gras);
     for (int i = 0; i < NbLignesRegles; ++i) {
         const auto k = static_cast<size_t>(i);
         const int32_t haut = 300 + 480 * i;
@@ -169,6 +166,7 @@ void FrmListeRecherche::CreeControles() {
         connect(ComboCritere[k], &QComboBox::activated, this, [this, i] { ComboCritere_Click(i); });
         connect(ComboOperation[k], &QComboBox::activated, this, [this, i] { ComboOperation_Click(i); });
     }
+    TitreCadreGras(FrameRegles);
     const auto bouton = [this](const char* texte, int32_t gauche) {
         auto* b = new QPushButton(QString::fromUtf8(texte), this);
         Place(b, gauche, 0, 1035, HauteurBouton);
@@ -237,9 +235,8 @@ void FrmListeRecherche::InitGeneral() {
     Procedure p(QStringLiteral("FrmListeRecherche:InitGeneral"));
     p.Etape(10, [&] { FeuillePremierPlan(this, -1); });
     p.Etape(30, [&] {
-        SettingsPointer({ImageMoins.begin(), ImageMoins.end()}, QStringLiteral("Enlever une règle"), true,
-                        -1);
-        SettingsPointer({ImagePlus.begin(), ImagePlus.end()}, QStringLiteral("Ajouter une règle"), true, -1);
+        SettingsPointer(ImageMoins, QStringLiteral("Enlever une règle"), true, -1);
+        SettingsPointer(ImagePlus, QStringLiteral("Ajouter une règle"), true, -1);
     });
     p.Etape(40, [&] {
         ComboReponses->clear();

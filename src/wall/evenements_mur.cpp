@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -29,11 +31,12 @@ constexpr std::array<std::pair<P, Membre>, 21> Parties{{
     {P::LabelIdCartouche, &TuileCartouche::LabelIdCartouche},
     {P::LabelCartoucheChrono, &TuileCartouche::LabelCartoucheChrono},
     {P::LabelNoCartoucheArmee, &TuileCartouche::LabelNoCartoucheArmee},
+    // The knob is brought to the front: it stands over the waveform's and the play image's edges.
+    {P::PictureLevelBtn, &TuileCartouche::PictureLevelBtn},
     {P::ImagePlayJaune, &TuileCartouche::ImagePlayJaune},
     {P::ImagePlayGris, &TuileCartouche::ImagePlayGris},
     {P::PictureBMPCartoucheIntro, &TuileCartouche::PictureBMPCartoucheIntro},
     {P::PictureBMPCartouche, &TuileCartouche::PictureBMPCartouche},
-    {P::PictureLevelBtn, &TuileCartouche::PictureLevelBtn},
     {P::PictureLevelFond, &TuileCartouche::PictureLevelFond},
     {P::LabelLinkCartouche, &TuileCartouche::LabelLinkCartouche},
     {P::LabelSoloCartouche, &TuileCartouche::LabelSoloCartouche},
@@ -254,6 +257,49 @@ bool Glisse(QPointF origine, QDropEvent* e, bool depot) {
     return true;
 }
 
+// The control a point of the wall reached, nullptr outside every tile.
+const ControleTuile* ControleTouche(const PointTuile& t) {
+    return t.index < 0 ? nullptr : &Controle(Tuile(t.index), t.partie);
+}
+
+// Where the control lies in the view, in pixels: the frame's own place is the window's, a control's
+// is its tile's.
+QRect PlaceDansVue(QPointF origine, const PointTuile& t) {
+    const ControleTuile& cadre = Tuile(t.index).PictureCartouche;
+    QRectF r(cadre.Left, cadre.Top, cadre.Width, cadre.Height);
+    if (t.partie != P::PictureCartouche) {
+        const ControleTuile& c = Controle(Tuile(t.index), t.partie);
+        r = QRectF(cadre.Left + c.Left, cadre.Top + c.Top, c.Width, c.Height);
+    }
+    r.translate(-origine);
+    return QRectF(r.topLeft() / TwipsParPixel, r.size() / TwipsParPixel).toAlignedRect();
+}
+
+// The tool-tip of the control under the pointer, held while the pointer stays on that control; none
+// where the control has none.
+void Infobulle(QWidget& vue, QPointF origine, QHelpEvent* e) {
+    const PointTuile t = ToucheMur(Twips(origine, e->pos()));
+    const ControleTuile* c = ControleTouche(t);
+    if (!c || c->ToolTipText.isEmpty()) {
+        QToolTip::hideText();
+        e->ignore();
+        return;
+    }
+    QToolTip::showText(e->globalPos(), c->ToolTipText, &vue, PlaceDansVue(origine, t));
+}
+
+// The hand over a control whose pointer is the custom one (99), the arrow elsewhere.
+void Pointeur(QWidget& vue, QPointF pointTwips) {
+    const ControleTuile* c = ControleTouche(ToucheMur(pointTwips));
+    const bool main = c && c->MousePointer == 99;
+    if (main == (vue.testAttribute(Qt::WA_SetCursor) && vue.cursor().shape() == Qt::PointingHandCursor))
+        return;
+    if (main)
+        vue.setCursor(Qt::PointingHandCursor);
+    else
+        vue.unsetCursor();
+}
+
 } // namespace
 
 PointTuile ToucheMur(QPointF point) {
@@ -299,9 +345,13 @@ bool TraiteEvenementMur(QWidget& vue, QPointF origine, QEvent* e) {
         return true;
     case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(e);
+        Pointeur(vue, Twips(origine, m->position()));
         Deplace(vue, m->position(), Twips(origine, m->position()), m->buttons().testFlag(Qt::LeftButton));
         return true;
     }
+    case QEvent::ToolTip:
+        Infobulle(vue, origine, static_cast<QHelpEvent*>(e));
+        return true;
     case QEvent::DragEnter: {
         auto* d = static_cast<QDragEnterEvent*>(e);
         if (d->mimeData()) EntreeGlisser(*d->mimeData());

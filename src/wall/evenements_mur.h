@@ -1,7 +1,7 @@
 #pragma once
-// The wall view's mouse and drag events turned into the handlers of the tile control under the
-// pointer: which tile, which of its controls (the topmost shown and enabled one), and the press,
-// click, drag start and drop rules of each.
+// The wall view's mouse, drag and tool-tip events turned into the handlers of the tile control under
+// the pointer: which tile, which of its controls (the topmost shown and enabled one), the press,
+// click, drag start and drop rules of each, its pointer shape and its tool-tip.
 
 #include <QPointF>
 #include <cstdint>
@@ -47,8 +47,9 @@ struct PointTuile {
 // What lies under a point of the main window (twips).
 PointTuile ToucheMur(QPointF pointTwips);
 
-// Handles a mouse or drag event of the wall view whose top-left corner stands at the origin (twips);
-// true when the event was the wall's.
+// Handles a mouse, drag or tool-tip event of the wall view whose top-left corner stands at the origin
+// (twips): a press, click, drag or drop goes to the control under the pointer, the pointer takes that
+// control's shape and the tool-tip its text. True when the event was the wall's.
 bool TraiteEvenementMur(QWidget& vue, QPointF origineTwips, QEvent* evenement);
 
 // Forgets a press in progress (the view is hidden, a test starts again).

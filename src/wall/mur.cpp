@@ -330,8 +330,7 @@ void PlaceChronoCartouche(int16_t cartouche) {
 }
 
 int32_t LimiteHauteurTitre(float playTop, float haut) {
-    const float fader =
-        playTop - static_cast<float>(EcartPisteNiveau + PixelsBoutonNiveauAuDessus * TwipsParPixel);
+    const float fader = playTop - static_cast<float>(EcartPisteNiveau);
     return std::max<int32_t>(0, static_cast<int32_t>(ArrondiEntier(fader - haut)));
 }
 

@@ -29,10 +29,8 @@ void AfficherNiveauxCartouche(int16_t cartouche, int16_t etat);
 // tile's top corner, its font the largest that fits, raised by half of what it overhangs the artist.
 void PlaceChronoCartouche(int16_t cartouche);
 
-// A level fader's track stands this far above the play row (twips); its knob is drawn this many
-// pixels higher than the track.
+// A level fader's track, and its knob's top, stand this far above the play row (twips).
 inline constexpr int32_t EcartPisteNiveau = 90;
-inline constexpr int PixelsBoutonNiveauAuDessus = 2;
 
 // The height a tile's title may take from its top: down to the level fader's knob, so that neither
 // the fader nor the waveform under it covers the text's descenders (0 when there is no room).

@@ -119,7 +119,7 @@ std::optional<TexteTuile> Dispose(const TuileCartouche& t, const ControleTuile& 
     r.couleur = CouleurTexte(l);
     r.texte = l.Caption;
     for (float taille = l.FontSize;; taille -= 1) {
-        r.police = PoliceQt(l.FontName, taille, l.FontBold, l.FontItalic, l.FontUnderline);
+        r.police = PoliceDessin(l.FontName, taille, l.FontBold, l.FontItalic, l.FontUnderline);
         const QFontMetricsF fm(r.police);
         const QRectF place = fm.boundingRect(boite, drapeaux, l.Caption);
         if (place.width() <= boite.width() + 0.01 && place.height() <= boite.height() + 0.01) break;
@@ -181,11 +181,14 @@ void Onde(QPainter& p, const TuileCartouche& t) {
     p.restore();
 }
 
-void Fader(QPainter& p, const TuileCartouche& t) {
+void PisteNiveau(QPainter& p, const TuileCartouche& t) {
     if (t.PictureLevelFond.Visible) p.fillRect(Rect(t.PictureLevelFond), Qt::black);
+}
+
+void BoutonNiveau(QPainter& p, const TuileCartouche& t) {
     if (!t.PictureLevelBtn.Visible) return;
-    const QRectF bouton(t.PictureLevelBtn.Left / Px,
-                        t.PictureLevelBtn.Top / Px - Mur::PixelsBoutonNiveauAuDessus, 16, 8);
+    // Where it is pressed: its own place, the size of its picture.
+    const QRectF bouton(t.PictureLevelBtn.Left / Px, t.PictureLevelBtn.Top / Px, 16, 8);
     p.fillRect(bouton, QColor(0xD0, 0xD0, 0xD0));
     p.setPen(QColor(0x40, 0x40, 0x40));
     p.drawRect(bouton.adjusted(0, 0, -1, -1));
@@ -201,6 +204,16 @@ QRectF BoiteTitre(const TuileCartouche& t) {
 }
 
 namespace {
+// A label's place, widened and lengthened to its caption's line at its own font where that is larger.
+QRectF BoiteAuTexte(const ControleTuile& l) {
+    // Measured in the face it is drawn in.
+    const QFontMetricsF fm(PoliceDessin(l.FontName, l.FontSize, l.FontBold, l.FontItalic, l.FontUnderline));
+    QRectF boite = Rect(l);
+    boite.setWidth(std::max(boite.width(), fm.horizontalAdvance(l.Caption) + 1));
+    boite.setHeight(std::max(boite.height(), fm.height()));
+    return boite;
+}
+
 // The layout itself: each label measured at its sizes down to the one that fits.
 std::vector<TexteTuile> DisposeTextes(const TuileCartouche& t) {
     std::vector<TexteTuile> textes;
@@ -227,9 +240,8 @@ std::vector<TexteTuile> DisposeTextes(const TuileCartouche& t) {
     // room, and stops short of the options and the chrono it then comes beside.
     const ControleTuile& l = t.LabelCartoucheTitre;
     QRectF titre = BoiteTitre(t);
-    const qreal sousTitre = t.PictureLevelFond.Visible
-                                ? t.PictureLevelBtn.Top / Px - Mur::PixelsBoutonNiveauAuDessus
-                                : t.PictureBMPCartouche.Top / Px;
+    const qreal sousTitre =
+        t.PictureLevelFond.Visible ? t.PictureLevelBtn.Top / Px : t.PictureBMPCartouche.Top / Px;
     titre.setBottom(std::min(titre.bottom(), sousTitre));
     const double ligne =
         QFontMetricsF(PoliceQt(l.FontName, std::min(l.FontSize, 10.0f), l.FontBold)).height();
@@ -246,16 +258,12 @@ std::vector<TexteTuile> DisposeTextes(const TuileCartouche& t) {
     if (t.LabelCartoucheTitre.Visible && !t.LabelCartoucheTitre.Caption.isEmpty())
         artiste.setBottom(std::min(artiste.bottom(), titre.top() - 1));
     ajoute(Dispose(t, t.LabelCartoucheArtiste, "Artiste", artiste, Qt::TextWordWrap, 8));
-    ajoute(Dispose(t, t.LabelNoCartoucheArmee, "NoArmee", Rect(t.LabelNoCartoucheArmee), 0,
-                   t.LabelNoCartoucheArmee.FontSize));
+    // The armed order and the id read whole at their own size: each box takes its text's room.
+    const ControleTuile& armee = t.LabelNoCartoucheArmee;
+    ajoute(Dispose(t, armee, "NoArmee", BoiteAuTexte(armee), 0, armee.FontSize));
     ajoute(chrono);
-    ControleTuile id = t.LabelIdCartouche;
-    // Sized to its text: its box is the text's own.
-    const QFontMetricsF fm(PoliceQt(id.FontName, id.FontSize, id.FontBold, id.FontItalic, id.FontUnderline));
-    QRectF boiteId = Rect(id);
-    boiteId.setWidth(std::max(boiteId.width(), fm.horizontalAdvance(id.Caption) + 1));
-    boiteId.setHeight(std::max(boiteId.height(), fm.height()));
-    ajoute(Dispose(t, id, "Id", boiteId, 0, id.FontSize));
+    const ControleTuile& id = t.LabelIdCartouche;
+    ajoute(Dispose(t, id, "Id", BoiteAuTexte(id), 0, id.FontSize));
     return textes;
 }
 
@@ -352,7 +360,7 @@ void DessineTuile(QPainter& p, const TuileCartouche& t) {
         p.drawEllipse(Rect(t.ShapeRecordCartouche));
         p.setBrush(Qt::NoBrush);
     }
-    Fader(p, t);
+    PisteNiveau(p, t);
     Onde(p, t);
     if (t.ShapeProgressBarre.Visible) {
         p.setPen(QPen(CouleurQt(t.ShapeProgressBarre.BorderColor), 1));
@@ -360,6 +368,9 @@ void DessineTuile(QPainter& p, const TuileCartouche& t) {
     }
     ImagePlay(p, t.ImagePlayGris, QColor(0x90, 0x90, 0x90));
     ImagePlay(p, t.ImagePlayJaune, QColor(0xF0, 0xD0, 0x20));
+    // The knob in front of the waveform's and the play image's edges it reaches (the mouse finds it
+    // there too, evenements_mur.cpp).
+    BoutonNiveau(p, t);
     for (const TexteTuile& texte : textes)
         if (dessus(texte)) Dessine(p, texte);
 }
@@ -367,6 +378,8 @@ void DessineTuile(QPainter& p, const TuileCartouche& t) {
 VueMur::VueMur(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
+    // The pointer's shape follows the control under it, pressed or not.
+    setMouseTracking(true);
     TuileModifiee = [this](int indexCartouche) { MontreTuileModifiee(indexCartouche); };
 }
 

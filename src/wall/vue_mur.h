@@ -63,7 +63,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // The mouse and drops go to the tile control under the pointer (evenements_mur.h).
+    // The mouse, drops and tool-tips go to the tile control under the pointer (evenements_mur.h).
     bool event(QEvent* event) override;
 
 private:

@@ -3,9 +3,11 @@
 
 #include "audio/crochets_audio.h"
 #include "audio/flux_web.h"
+#include "audio/installation_audio.h"
 #include "audio/lecteurs.h"
 #include "audio/tables_players.h"
 #include "fixture_mise_en_place.h"
+#include "fixtures/radio_test.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
@@ -23,88 +25,6 @@
 #include <QWidget>
 
 namespace {
-
-// Serves /radio.mp3 with icy headers and titles every 8192 bytes (the title changes at the 13th
-// block), /page.html as a web page, 404 for anything else. Prints its port.
-const char* const kServeur = R"PY(
-import socket, sys, threading
-FICHIER = sys.argv[1]
-INTERVALLE = 8192
-def bloc_meta(titre):
-    texte = ("StreamTitle='%s';" % titre).encode("latin-1")
-    n = (len(texte) + 15) // 16
-    return bytes([n]) + texte.ljust(n * 16, b"\0")
-def sert(conn):
-    try:
-        demande = b""
-        while b"\r\n\r\n" not in demande:
-            morceau = conn.recv(4096)
-            if not morceau:
-                return
-            demande += morceau
-        ligne = demande.split(b"\r\n", 1)[0].decode("latin-1")
-        chemin = ligne.split(" ")[1] if " " in ligne else "/"
-        icy = b"icy-metadata: 1" in demande.lower()
-        if chemin == "/radio.mp3":
-            donnees = open(FICHIER, "rb").read()
-            entete = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-name: Radio\tTest\x01 Loopback\r\n"
-            if icy:
-                entete += "icy-metaint: %d\r\n" % INTERVALLE
-            conn.sendall((entete + "\r\n").encode("latin-1"))
-            position, rang = 0, 0
-            while position < len(donnees):
-                conn.sendall(donnees[position:position + INTERVALLE])
-                position += INTERVALLE
-                if icy:
-                    titre = "Premier titre" if rang == 0 else "Second\r\ntitre"
-                    conn.sendall(bloc_meta(titre) if rang in (0, 12) else b"\0")
-                rang += 1
-        elif chemin == "/page.html":
-            corps = b"<html><body>not a radio</body></html>"
-            conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: %d\r\n\r\n" % len(corps) + corps)
-        else:
-            conn.sendall(b"HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n")
-    except OSError:
-        pass
-    finally:
-        conn.close()
-serveur = socket.socket()
-serveur.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-serveur.bind(("127.0.0.1", 0))
-serveur.listen(8)
-print(serveur.getsockname()[1], flush=True)
-while True:
-    c, _ = serveur.accept()
-    threading.Thread(target=sert, args=(c,), daemon=True).start()
-)PY";
-
-class Radio {
-public:
-    Radio(const QString& dossier, const QString& mp3) {
-        const QString script = dossier + QStringLiteral("/radio.py");
-        QFile f(script);
-        f.open(QIODevice::WriteOnly);
-        f.write(kServeur);
-        f.close();
-        process_.start(QStringLiteral("python3"), {script, mp3});
-        process_.waitForStarted();
-        // The port line; the bound is a safety net only.
-        process_.waitForReadyRead(20000);
-        port_ = process_.readLine().trimmed().toInt();
-    }
-    ~Radio() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    QString Adresse(const QString& chemin) const {
-        return QStringLiteral("http://127.0.0.1:%1/%2").arg(port_).arg(chemin);
-    }
-    int Port() const { return port_; }
-
-private:
-    QProcess process_;
-    int port_ = 0;
-};
 
 bool LogContient(const QString& texte) {
     for (const QString& l : ListeLog().Items())
@@ -130,11 +50,9 @@ protected:
         DebutFluxWeb = -1;
         InitFluxWebFaite = false;
         RemetCrochetsAudio();
-        const QString wav = racine.Racine() + QStringLiteral("/a.wav");
-        mp3 = racine.Racine() + QStringLiteral("/radio.mp3");
-        ASSERT_TRUE(sons_test::EcritWav16(wav, sons_test::Sinus(1000, 10, 0.5, 44100)));
-        ASSERT_TRUE(sons_test::ConvertitFfmpeg(wav, mp3, {"-c:a", "libmp3lame", "-b:a", "128k"}));
-        radio = std::make_unique<Radio>(racine.Racine(), mp3);
+        mp3 = Mp3DeRadio(racine.Racine());
+        ASSERT_FALSE(mp3.isEmpty());
+        radio = std::make_unique<RadioTest>(racine.Racine(), mp3);
         ASSERT_GT(radio->Port(), 0);
         const QString web = NomFichierSettings(QStringLiteral("_FluxWeb"));
         EcritureIni(web, "Flux", "Actif", "1");
@@ -164,7 +82,7 @@ protected:
 
     QWidget hote;
     QString mp3;
-    std::unique_ptr<Radio> radio;
+    std::unique_ptr<RadioTest> radio;
     audioengine::OfflineDevice* device = nullptr;
 };
 
@@ -216,6 +134,28 @@ TEST_F(FluxWebPanneauTest, LeFluxSeChargeJoueMontreSonTitreEtJournaliseLeChangem
     EXPECT_EQ(PanneauWeb.Chrono, QStringLiteral("0:00"));
     EXPECT_TRUE(PanneauWeb.Titre.isEmpty());
     EXPECT_TRUE(LogContient(QStringLiteral("StopSound: ") + radio->Adresse("radio.mp3")));
+}
+
+// Le curseur analogique du pipe règle les cartouches de ce pipe : le flux web garde le volume de son
+// panneau.
+TEST_F(FluxWebPanneauTest, LeCurseurAnalogiqueDuPipeLaisseAuFluxWebSonPropreVolume) {
+    // The player controls as the program reaches them (the fixture took the doubles' defaults).
+    InstalleServicesAudio();
+    Choisit(0);
+    GestionBtnFluxWeb(0, 19);
+    const int16_t web = PipeFluxWeb.Stream;
+    ASSERT_GE(web, 0);
+    const float volumeWeb = Amp3dj1(0)->StreamVolumeGet(web, 1);
+    ASSERT_NE(volumeWeb, -20.0f);
+    ::Setup().SliderAnalogLevelOut[0].DefinitValeur(-20);
+    ::Setup().SliderAnalogLevelOut_Scroll(0);
+    EXPECT_EQ(Amp3dj1(0)->StreamVolumeGet(web, 1), volumeWeb);
+    for (int16_t s = 0; s < 4; ++s) {
+        if (s != web) {
+            EXPECT_EQ(Amp3dj1(0)->StreamVolumeGet(s, 1), -20.0f) << "flux " << s;
+        }
+    }
+    EXPECT_TRUE(LogContient(QStringLiteral("Analog  Level set to : -20")));
 }
 
 TEST_F(FluxWebPanneauTest, UneAdresseAbsenteOuUnePageQuiNEstPasUnSonSontSignalees) {

@@ -220,7 +220,10 @@ TEST_F(MiseEnPlaceTest, LesValeursHorsDeLeurListeSontSignaleesEtRemplaceesParLeu
     EXPECT_FLOAT_EQ(NiveauxPipe[0].Sortie[AnalogiqueGauche], -12.5f);
     EXPECT_FLOAT_EQ(NiveauxPipe[0].Sortie[AnalogiqueDroite], -12.5f);
     EXPECT_EQ(s.SliderAnalogLevelOut[0].Valeur(), -12);
-    EXPECT_GE(ListeIncidents().NbItems(), 3) << "each refused value is reported";
+    // Each refused value is reported once, by the card's set-up that reads it for its pipe.
+    const QStringList refus = ListeIncidents().Items().filter(QStringLiteral("Err:380"));
+    EXPECT_EQ(refus.size(), 3) << refus.join(u'\n').toStdString();
+    EXPECT_EQ(refus.filter(QStringLiteral("Source:FrmSetup:InitGeneralZEDOvuda")).size(), 3);
 }
 
 TEST_F(MiseEnPlaceTest, SansLaCarteLesNiveauxSontLusEtLesControlesDeLaCarteEteints) {

@@ -22,6 +22,7 @@
 #include "support/racine_temporaire.h"
 
 #include <QFile>
+#include <QLocale>
 
 namespace {
 
@@ -244,6 +245,22 @@ TEST_F(ChargementDemo, AChangedSongReloadsItsCartsExceptArmedAndOnAirOnesAndStam
         << Cellule(0, ColCart::Titre).toStdString();
     EXPECT_EQ(Cellule(3, ColCart::Etat), "1");
     EXPECT_EQ(Cellule(1, ColCart::Etat), "2");
+}
+
+// The format the settings offer last, "ddd hh:mm": the weekday's short name and the time.
+TEST_F(ChargementDemo, TheVersionStampNamesTheWeekday) {
+    const QString code = StationDemo::CodeMorceau(0, 1);
+    EcritLabelCartoucheCode(0, code);
+    struct EnFrancais {
+        EnFrancais() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+        ~EnFrancais() { QLocale::setDefault(QLocale::system()); }
+    } francais;
+    ::Setup().CheckMAJVersion[2].DefinitValeur(1);
+    ::Setup().ComboFormatVersion.DefinitListIndex(4);
+    ASSERT_EQ(::Setup().ComboFormatVersion.Texte(), "ddd hh:mm");
+    EcritLabelCodeMorceauAMettreAJour(code);
+    EXPECT_TRUE(Cellule(0, ColCart::Titre).endsWith(" [lun. 14:05]"))
+        << Cellule(0, ColCart::Titre).toStdString();
 }
 
 TEST_F(ChargementDemo, ANewSoundFileIsMeasuredByTheProbe) {

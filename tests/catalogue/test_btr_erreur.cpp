@@ -94,8 +94,29 @@ TEST_F(RapportBTr, StatusTexts) {
               QStringLiteral("Err:46: Access to the requested file is denied (File locked ?)\n"));
     EXPECT_EQ(BTrTexteStatut(3105, cle), QStringLiteral("Err:3105: Network error\n"));
     EXPECT_EQ(BTrTexteStatut(3102, cle), QStringLiteral("Err:3102\n"));
-    EXPECT_EQ(BTrTexteStatut(9003, cle), QStringLiteral("Err:9003\n"));
+    EXPECT_EQ(BTrTexteStatut(9003, cle),
+              QStringLiteral("Err:9003: The file is not open: its opening failed or did not reach it\n"));
     EXPECT_EQ(BTrTexteStatut(2007, cle), QStringLiteral("Err:2007: A pointer parameter is invalid\n"));
+}
+
+// Every call on a file left unopened meets the same cause: one report per file, naming the file even
+// when the opening stopped before it.
+TEST_F(RapportBTr, AFileNotOpenIsReportedOncePerFileByItsName) {
+    Dialogues_().reponsesMsg.assign(5, ReponseMsg::Ignorer);
+    AppelBTr.Statut = StatutBTr::FichierNonOuvertProgramme;
+    for (int16_t fichier : {29, 29, 22, 29, 22})
+        EXPECT_FALSE(BTrErreur(0, fichier, QStringLiteral("MURABCTAAA"), QStringLiteral("Essai")));
+    ASSERT_EQ(Dialogues_().questions.size(), 2);
+    EXPECT_TRUE(Dialogues_().questions[0].texte.startsWith(
+        QStringLiteral("Fichier :FRAD029  (%1)  (26/12/2016 14:05:09)\n"
+                       "Err:9003: The file is not open: its opening failed or did not reach it\n")
+            .arg(NomExecutable())))
+        << Dialogues_().questions[0].texte.toStdString();
+    EXPECT_TRUE(Dialogues_().questions[1].texte.startsWith(entete)) << "the second file, by its own name";
+    // Another cause on the same file is reported as ever.
+    AppelBTr.Statut = 2;
+    BTrErreur(0, 29, QStringLiteral("MURABCTAAA"), QStringLiteral("Essai"));
+    EXPECT_EQ(Dialogues_().questions.size(), 3);
 }
 
 TEST_F(RapportBTr, AbortEndsTheProgramWithoutARestartAsAFailedRun) {

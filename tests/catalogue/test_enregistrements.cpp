@@ -168,13 +168,15 @@ TEST(EnregArtiste, TheOldFlagIsCarriedOnRead) {
     }
 }
 
-TEST(EnregArtiste, BroadcastCountSkipsTwoBlankBytesAndStaysNearItsCeiling) {
+TEST(EnregArtiste, BroadcastCountSkipsTwoBlankBytesAndStaysAtItsCeiling) {
     struct Cas {
         const char* valide;
         int16_t avant, apres;
     };
-    for (const Cas c : {Cas{"O", 8223, 8225}, Cas{"O", 32500, 32501}, Cas{"O", 32501, 32500},
-                        Cas{"O", 41, 42}, Cas{"N", 500, 1}, Cas{" ", 8224, 1}}) {
+    // Raised, then capped: a count at its ceiling stays there.
+    for (const Cas c :
+         {Cas{"O", 8223, 8225}, Cas{"O", 32499, 32500}, Cas{"O", 32500, 32500}, Cas{"O", 32501, 32500},
+          Cas{"O", 32767, 32500}, Cas{"O", 41, 42}, Cas{"N", 500, 1}, Cas{" ", 8224, 1}}) {
         EnregArtiste a;
         a.ChargeImage(Image(300, {{191, c.valide}}));
         a.Ecrit(EnregArtiste::NombreDiffusionsArtiste, c.avant);

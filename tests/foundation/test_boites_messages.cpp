@@ -1,12 +1,17 @@
 #include "foundation/boites_messages.h"
 #include "foundation/fenetres.h"
 #include "foundation/log_lignes.h"
+#include "foundation/seams_reels.h"
 #include "foundation/version.h"
+#include "support/borne_boites.h"
 #include "support/doublures.h"
 #include "support/fenetre_dessus.h"
 #include "support/racine_temporaire.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 class BoitesTest : public TestAvecRacine {
@@ -151,4 +156,31 @@ TEST_F(BoitesTest, EveryNumberOfTheTableHasItsOwnText) {
             EXPECT_NE(TexteMessageNumerote(n, "T"), QString("Err:%1 inconnue").arg(n)) << n;
     for (int32_t n : {0, 10, 1005, 1016, 2006, 10024, 11024, 11028, 20008, 20099, 30002, 35002, 40001, -1})
         EXPECT_EQ(TexteMessageNumerote(n, "T"), QString("Err:%1 inconnue").arg(n)) << n;
+}
+
+// The box that shows a numbered message under the error title is wide enough for the whole title in
+// the bold face of a window manager's bar, beside the bar's icon and three buttons: the title keeps its
+// version.
+TEST_F(BoitesTest, TheErrorBoxIsWideEnoughForItsWholeTitle) {
+    DialoguesQt reels;
+    InstalleDialogues(&reels);
+    BorneBoites borne;
+    int largeur = 0;
+    QString titre;
+    QTimer::singleShot(0, [&] {
+        if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            largeur = b->width();
+            titre = b->windowTitle();
+            b->done(QMessageBox::Ok);
+        }
+    });
+    AfficheMessageNumero(2003, "#: 22", "(Source:Load)", 0, "");
+    InstalleDialogues(&Dialogues_());
+    EXPECT_FALSE(borne.Atteinte());
+    ASSERT_EQ(titre, TitreErreurMessage());
+    QFont gras = QApplication::font();
+    gras.setBold(true);
+    // An icon and three buttons of a title bar, each about a line high, with their margins.
+    const int barre = 4 * (QFontMetrics(gras).height() + 8);
+    EXPECT_GE(largeur, QFontMetrics(gras).horizontalAdvance(titre) + barre) << titre.toStdString();
 }

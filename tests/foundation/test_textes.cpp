@@ -259,6 +259,8 @@ TEST_F(FormatDateHeureTest, WritesThePicture) {
         {"Le dd à hh", "Le 06 à 09"},
         {"Short Time", "09:05"},
         {"Short Date", "06/12/2016"},
+        {"ddd hh:mm", "mar. 09:05"}, // the weekday's short name, not the day twice
+        {"dddd dd/mm", "mardi 06/12"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(FormatDateHeure(moment, QString::fromUtf8(c.format)), QString::fromUtf8(c.attendu))
@@ -270,8 +272,29 @@ TEST_F(FormatDateHeureTest, SeparatorsFollowTheLocale) {
     EXPECT_EQ(FormatDateHeure(moment, "dd/mm/yyyy hh:nn"), QStringLiteral("06.12.2016 09:05"));
 }
 
+TEST_F(FormatDateHeureTest, TheWeekdayIsNamedInTheOperatorsLanguage) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(FormatDateHeure(moment, "ddd hh:mm"), QStringLiteral("Tue 09:05"));
+}
+
 TEST_F(FormatDateHeureTest, AnInvalidDateGivesAnEmptyText) {
     EXPECT_EQ(FormatDateHeure(QDateTime(), "dd/MM/yyyy"), QString());
+}
+
+// What the program writes in its cells and reads back keeps "/" and ":" under every locale: under a
+// locale whose separators differ, the cells still read as the readers' fixed form.
+TEST_F(FormatDateHeureTest, TheCellsFormIsTheSameUnderEveryLocale) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Turkish, QLocale::Turkey),
+          QLocale(QLocale::Finnish), QLocale(QLocale::French, QLocale::France), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        EXPECT_EQ(DateHeureCellule(moment), QStringLiteral("06/12/2016 09:05:07"));
+        EXPECT_EQ(FormatDateHeureFixe(moment, QStringLiteral("dd/MM/yyyy")), QStringLiteral("06/12/2016"));
+        EXPECT_EQ(QDateTime::fromString(DateHeureCellule(moment), QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                  moment.addMSecs(-42));
+    }
+    EXPECT_EQ(FormatDateHeureFixe(QDateTime(), QStringLiteral("dd/MM/yyyy")), QString());
 }
 
 // ---- Cleaning ----------------------------------------------------------------------------------

@@ -9,10 +9,12 @@
 #include "foundation/systeme_info.h"
 #include "gpio/lien_wheatstone.h"
 #include "pair_tcp.h"
+#include "settings/fenetre_setup.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
 #include "support/lignes_log.h"
 
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QTimer>
 #include <arpa/inet.h>
@@ -88,6 +90,25 @@ TEST_F(LienWheatstoneTest, LeCompteQuatreEstSuiviDesQuatreAbonnements) {
     EXPECT_EQ(Liste().mid(0, 2),
               (QStringList{"Status changed: Connecting", "Status changed: Connected to 127.0.0.2"}));
     EXPECT_EQ(LogAvec("Wheatstone: Blade: Try to connect: 127.0.0.2:" + pupitre->PortTexte()).size(), 1);
+}
+
+// The link's log list on its page: plain lines, the last one alone selected and in sight.
+TEST_F(LienWheatstoneTest, LaListeDuLienMontreSesLignesSansCasesEtSeuleLaDerniereChoisie) {
+    FenetreSetup fenetre(::Setup());
+    auto* liste = fenetre.findChild<QListWidget*>(QStringLiteral("ListeWheatstone"));
+    ASSERT_NE(liste, nullptr);
+    Connecte();
+    Recoit("<SLIO:1|LVL:1>\r\n");
+    Recoit("<SLIO:2|LVL:1>\r\n");
+    const ControleListe& l = ::Setup().ListeWheatstone;
+    ASSERT_GE(l.NbItems(), 3);
+    ASSERT_EQ(liste->count(), l.NbItems());
+    for (int i = 0; i < liste->count(); ++i) {
+        EXPECT_EQ(l.Selectionne(i), i == l.NbItems() - 1) << i;
+        EXPECT_FALSE(liste->item(i)->data(Qt::CheckStateRole).isValid()) << i << ": no tick box";
+        EXPECT_EQ(liste->item(i)->isSelected(), i == liste->count() - 1) << i;
+    }
+    EXPECT_EQ(liste->currentRow(), liste->count() - 1);
 }
 
 TEST_F(LienWheatstoneTest, SansReponseAuCompteAucunAbonnement) {

@@ -71,6 +71,15 @@ bool ProgrammeAudioTest::AttendLog(const QString& texte) {
     return Jusqua([&] { return Log().contains(texte); }, 60000);
 }
 
+bool ProgrammeAudioTest::PaireGardeLeNom(const QString& nom) {
+    return Jusqua(
+        [&] {
+            return LectureIni(NomFichierSettings(), QStringLiteral("PeripheriquesAudio"),
+                              QStringLiteral("CartePaireNom_0"), QString()) == nom;
+        },
+        60000);
+}
+
 int ProgrammeAudioTest::NombreDansLeLog(const QString& texte) const {
     return int(Log().count(texte));
 }
@@ -142,8 +151,7 @@ ProgrammeAudioTest::Ressources ProgrammeAudioTest::RessourcesDuProgramme() const
                 static const QRegularExpression segment(QStringLiteral("^(/dev/shm/jack-\\d+-)\\d+"));
                 chemin.replace(segment, QStringLiteral("\\1#"));
                 r.projections << chemin;
-            }
-            else
+            } else
                 ++r.anonymes;
         }
     r.projections.sort();

@@ -313,6 +313,41 @@ INSTANTIATE_TEST_SUITE_P(
                       true}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+// One catalogue file missing at the start: its open is reported with its path, the opening stops
+// there, and the calls on every file it left unopened (the bank's, the lists') are reported once per
+// file, each report naming its file and the cause.
+class FichierCatalogueAbsentTest : public ChargementStationTest {
+protected:
+    FichierCatalogueAbsentTest() {
+        optionsDemo = {QStringLiteral("--morceaux"), QStringLiteral("2"), QStringLiteral("--sans-sons")};
+    }
+};
+
+TEST_F(FichierCatalogueAbsentTest, EachFileLeftUnopenedIsReportedOnceByItsNameAndCause) {
+    ASSERT_TRUE(QFile::remove(racine.Natif(QStringLiteral("C:\\Velmora\\Data\\FRADA22.bt6"))));
+    Dialogues_().reponsesMsg.assign(100, ReponseMsg::Ignorer);
+    ASSERT_TRUE(Charge());
+    QStringList rapports = LignesJournal().filter(QStringLiteral("Fichier :"));
+    for (const auto& q : Dialogues_().questions)
+        if (q.texte.startsWith(QStringLiteral("Fichier :"))) rapports << q.texte;
+    ASSERT_FALSE(
+        rapports.filter(QStringLiteral("Err:12: The MicroKernel cannot find the specified file")).isEmpty())
+        << rapports.join(u'\n').toStdString();
+    const QStringList nonOuverts = rapports.filter(QStringLiteral("Err:9003"));
+    ASSERT_FALSE(nonOuverts.isEmpty()) << "the bank's file is read at the start";
+    QStringList noms;
+    const QRegularExpression nom(QStringLiteral("Fichier :(\\S*) "));
+    for (const QString& r : nonOuverts) {
+        EXPECT_TRUE(r.contains(QStringLiteral("Err:9003: The file is not open"))) << r.toStdString();
+        noms << nom.match(r).captured(1);
+    }
+    EXPECT_FALSE(noms.contains(QString())) << "each names its file";
+    EXPECT_TRUE(noms.contains(QStringLiteral("FRAD029"))) << noms.join(u' ').toStdString();
+    QStringList uniques = noms;
+    uniques.removeDuplicates();
+    EXPECT_EQ(noms, uniques) << "once per file";
+}
+
 // A site of two bases: the first without a bank on its wall, the second (its own configuration and
 // data folders) with the demo's first bank. The operator chooses the second.
 class DeuxBasesTest : public ChargementStationTest {

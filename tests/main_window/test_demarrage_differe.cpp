@@ -197,8 +197,8 @@ TEST_F(DemarrageDiffere, TheWindowStandsWhereItsPlaceWasStoredAndOnTopWhenItIsFi
     EXPECT_FALSE(differee.isVisible());
 }
 
-// "Options..." after the start, the tab "Audio" in front: each pipe's device list drops down half as
-// wide again as the layout made it, as in the window made whole before the load once shown.
+// "Options..." after the start, the tab "Audio" in front: each pipe's device list drops down twice as
+// wide as the layout made it, as in the window made whole before the load once shown.
 TEST_F(DemarrageDiffere, ThePipesDeviceListsDropDownFromTheWidthOfTheLayout) {
     FenetreSetup entiere(::Setup());
     entiere.ElargitListesPeripheriques();
@@ -220,7 +220,7 @@ TEST_F(DemarrageDiffere, ThePipesDeviceListsDropDownFromTheWidthOfTheLayout) {
             ASSERT_NE(combo, nullptr) << p;
             ASSERT_TRUE(combo->isVisible()) << p;
             EXPECT_LT(combo->width(), 640) << p;
-            EXPECT_EQ(combo->view()->minimumWidth(), ArrondiEntier(combo->width() * 1.5))
+            EXPECT_EQ(combo->view()->minimumWidth(), combo->width() * 2)
                 << "pipe " << p << ", " << combo->width() << " px wide";
         }
         auto* combo = f->findChild<QComboBox*>(QStringLiteral("ComboPeripherique_0"));

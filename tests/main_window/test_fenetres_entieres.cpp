@@ -68,6 +68,7 @@ TEST_F(FenetresEntieres, TheSettingsPagesControlsLieInsideTheirWindow) {
     reglages->show();
     QApplication::processEvents();
     EXPECT_EQ(reglages->size(), QSize(900, 650)) << "the window's own size";
+    VideLiensEcritsParLeProgramme();
     const QStringList fautes = ControlesCoupesDesOnglets(reglages.get());
     EXPECT_TRUE(fautes.isEmpty()) << Liste(fautes).toStdString();
     const auto* adresse = reglages->findChild<QLineEdit*>(QStringLiteral("TexteComputerNameAdresse_1"));
@@ -79,6 +80,27 @@ TEST_F(FenetresEntieres, TheSettingsPagesControlsLieInsideTheirWindow) {
         ASSERT_NE(libelle, nullptr);
         EXPECT_EQ(libelle->text(), QString::fromLatin1(id));
     }
+}
+
+// Every port box of the network page reads a five-digit port whole.
+TEST_F(FenetresEntieres, TheNetworkPagesPortBoxesShowFiveDigitPortsWhole) {
+    const QString fichier = NomFichierSettings();
+    for (const auto& [section, liens] :
+         {std::pair{"UDP_IN", 4}, std::pair{"UDP_OUT", 6}, std::pair{"UDP_Avertir", 8}})
+        for (int i = 0; i < liens; ++i)
+            ASSERT_TRUE(EcritureIni(fichier, QString::fromLatin1(section), QStringLiteral("Port_%1").arg(i),
+                                    QString::number(19100 + i)));
+    ASSERT_TRUE(Charge());
+    ::Setup().TexteUDPPortCibleAvertirRetour[0].DefinitTexte(QStringLiteral("19199"));
+    reglages->show();
+    QApplication::processEvents();
+    const auto* recu = reglages->findChild<QLineEdit*>(QStringLiteral("TexteUDPPortSource_0"));
+    ASSERT_NE(recu, nullptr);
+    EXPECT_EQ(recu->text(), QStringLiteral("19100"));
+    QStringList coupes;
+    for (const QString& faute : ControlesCoupesDesOnglets(reglages.get()))
+        if (faute.contains(QStringLiteral("TexteUDPPort"))) coupes << faute;
+    EXPECT_TRUE(coupes.isEmpty()) << Liste(coupes).toStdString();
 }
 
 // The links' address and port boxes say what they hold: the console's address on the "Cartridge II"

@@ -2,9 +2,11 @@
 // every resize, the left column's widgets at the column's places, the saved bank on the wall.
 
 #include "audio/flux_web.h"
+#include "audio/lecteurs.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
 #include "audio/voisins_carte.h"
+#include "carts/banque_base.h"
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
@@ -12,6 +14,7 @@
 #include "editors/frm_start.h"
 #include "editors/installation_editeurs.h"
 #include "editors/nouveau_morceau_fichier.h"
+#include "fixtures/radio_test.h"
 #include "foundation/boites_messages.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -22,6 +25,7 @@
 #include "main_window/entretien_timer.h"
 #include "main_window/station_chargement.h"
 #include "platform/audioengine/offline_device.h"
+#include "platform/player/amp3dj.h"
 #include "recorder/widgets_enregistreur.h"
 #include "settings/setup.h"
 #include "settings/tables_setup.h"
@@ -35,23 +39,30 @@
 #include "support/doublures.h"
 #include "support/impression_qt.h"
 #include "wall/appels_interaction.h"
+#include "wall/banques_mur.h"
 #include "wall/colonne_gauche.h"
 #include "wall/couleurs_mur.h"
 #include "wall/crochets_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/evenements_test.h"
+#include "wall/mesure_texte.h"
+#include "wall/mur.h"
+#include "wall/niveaux_cartouches.h"
 #include "wall/tuile_cartouche.h"
 #include "wall/vue_mur.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <cmath>
 
@@ -122,6 +133,19 @@ TEST_F(ChargementStationTest, TheIncidentTabLaysTheIncidentListUnderTheWall) {
     EXPECT_EQ(c->ListeIncidents->geometry(), Pixels(FenetreMur().ListeIncidents));
     EXPECT_EQ(c->ListeIncidents->x(), TwipsVersPixels(PvLLargeurMenu + 30));
     EXPECT_LT(HauteurCartouche, hauteur) << "the band takes its height from the wall";
+
+    // Its look: light grey lines on dark grey, in Arial 8.25.
+    ListeIncidents().Vide();
+    TraceLog(-1, -1, -1, QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), true, true);
+    QApplication::processEvents();
+    EXPECT_EQ(c->ListeIncidents->font(), PoliceQt(QStringLiteral("Arial"), 8.25f));
+    const QImage vue = c->ListeIncidents->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QMap<QRgb, int> couleurs;
+    for (int y = 0; y < vue.height(); ++y)
+        for (int x = 0; x < vue.width(); ++x)
+            ++couleurs[vue.pixel(x, y)];
+    EXPECT_EQ(vue.pixelColor(vue.width() - 2, vue.height() - 2), QColor(0x40, 0x40, 0x40)) << "its ground";
+    EXPECT_GT(couleurs.value(QColor(0xC0, 0xC0, 0xC0).rgb()), 10) << "its text";
 }
 
 // The recorder's and the web stream's panels show the lit image of a pair while its action runs, and
@@ -309,6 +333,15 @@ protected:
         fenetre->show();
         QApplication::processEvents();
         return fenetre->PlaceMur()->findChild<VueMur*>();
+    }
+    // The station loaded on the offline players, its faders shown, in the window at 1280 x 800; null
+    // when the load failed.
+    VueMur* MurAvecNiveaux() {
+        JoueursHorsLigne();
+        if (::testing::Test::HasFatalFailure() || !Charge()) return nullptr;
+        NiveauxVisibles = true;
+        Mur::AfficherNiveaux();
+        return MurAffiche();
     }
     // The centre of a tile's control in the view, whose origin is the wall's left edge, past the left
     // column.
@@ -567,6 +600,177 @@ TEST_F(MurStationTest, AMissingSoundFilesQuestionAnsweredYesEjectsTheCart) {
         << questions.join(u'\n').toStdString();
     EXPECT_TRUE(Cellule(8, ColCart::Morceau).trimmed().isEmpty());
     EXPECT_EQ(Cellule(8, ColCart::Etat).toInt(), 0);
+}
+
+// What a tile holds for the pointer shows on the drawn wall: each control's tool-tip where the pointer
+// rests on it (the start mode's on the play image, the knob's own), the hand over the controls
+// that take a click, the arrow over the waveform, which has no tip.
+TEST_F(MurStationTest, AHoveredTileShowsItsControlsTipsAndTheHand) {
+    VueMur* vue = MurAvecNiveaux();
+    ASSERT_NE(vue, nullptr);
+    EXPECT_TRUE(vue->hasMouseTracking()) << "the pointer's moves reach the wall with no button down";
+    ASSERT_TRUE(Tuile(0).PictureLevelBtn.Visible);
+    // "Ajuster le niveau", or the level once the cart's level has been applied ("0 dB").
+    const QString niveau = Tuile(0).PictureLevelBtn.ToolTipText;
+    EXPECT_FALSE(niveau.isEmpty());
+    struct Cas {
+        evenements_test::Membre controle;
+        QString bulle;
+        Qt::CursorShape pointeur;
+    };
+    // The waveform first: no tip has been shown yet.
+    const Cas cas[] = {
+        {&TuileCartouche::PictureBMPCartouche, QString(), Qt::ArrowCursor},
+        {&TuileCartouche::ImagePlayGris, QStringLiteral("Jouer la cartouche (Ctrl + Click pour l'armer)"),
+         Qt::PointingHandCursor},
+        {&TuileCartouche::LabelIdCartouche, QStringLiteral("Ejecter la cartouche"), Qt::PointingHandCursor},
+        {&TuileCartouche::LabelLinkCartouche, QStringLiteral("Enchaîner avec la prochaine cartouche armée"),
+         Qt::PointingHandCursor},
+        {&TuileCartouche::PictureLevelBtn, niveau, Qt::PointingHandCursor}};
+    const auto survole = [&](const Cas& c) {
+        const QPoint point = Point(0, c.controle).toPoint();
+        SCOPED_TRACE(c.bulle.toStdString());
+        QMouseEvent passage(QEvent::MouseMove, point, vue->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(vue, &passage);
+        EXPECT_EQ(vue->cursor().shape(), c.pointeur);
+        // The pointer rests there: the window system asks the wall for its tip.
+        QHelpEvent aide(QEvent::ToolTip, point, vue->mapToGlobal(point));
+        QCoreApplication::sendEvent(vue, &aide);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.bulle);
+    };
+    for (const Cas& c : cas)
+        survole(c);
+    // A level applied through the cart's level mailbox: the knob tells it.
+    Voisin<MurMachine>().EcritLabelCartoucheLevel(0, QStringLiteral("-6"));
+    survole({&TuileCartouche::PictureLevelBtn, QStringLiteral("-6 dB"), Qt::PointingHandCursor});
+    QToolTip::hideText();
+}
+
+// A level dragged on a cart's knob stays where it was dragged when the wall is laid out again: the
+// layout puts the knob at the level its mailbox holds, and the knob's tip says the same level.
+TEST_F(MurStationTest, ADraggedLevelKeepsItsKnobPlaceWhenTheWallIsLaidOutAgain) {
+    VueMur* vue = MurAvecNiveaux();
+    ASSERT_NE(vue, nullptr);
+    TuileCartouche& t = Tuile(0);
+    ASSERT_TRUE(t.PictureLevelBtn.Visible);
+    const float avant = t.PictureLevelBtn.Left;
+    const QPointF depart = Point(0, &TuileCartouche::PictureLevelBtn);
+    auto souris = [&](QEvent::Type type, QPointF point, Qt::MouseButtons boutons) {
+        QMouseEvent e(type, point, vue->mapToGlobal(point), Qt::LeftButton, boutons, Qt::NoModifier);
+        QCoreApplication::sendEvent(vue, &e);
+    };
+    souris(QEvent::MouseButtonPress, depart, Qt::LeftButton);
+    souris(QEvent::MouseMove, depart - QPointF(60, 0), Qt::LeftButton);
+    souris(QEvent::MouseButtonRelease, depart - QPointF(60, 0), Qt::NoButton);
+    ASSERT_LT(t.PictureLevelBtn.Left, avant) << "the knob followed the mouse";
+    const QString niveau = Cellule(0, ColCart::Level);
+    ASSERT_LT(Val(niveau), 0);
+    EXPECT_EQ(t.PictureLevelBtn.ToolTipText, niveau + QStringLiteral(" dB"));
+
+    for (const QSize taille : {QSize(1200, 760), QSize(1280, 800)}) {
+        fenetre->resize(taille);
+        QApplication::processEvents();
+        EXPECT_EQ(t.PictureLevelBtn.Left, float(LeveldB2Pos(0, float(Val(niveau)))))
+            << "laid out at " << taille.width() << " x " << taille.height();
+        EXPECT_EQ(Cellule(0, ColCart::Level), niveau);
+    }
+}
+
+// The two search boxes of the combo row, laid one over the other, each tell where the pointer rests
+// what they search: the titles of the catalogue, the artists of the list.
+TEST_F(ChargementStationTest, TheSearchBoxesTellWhatTheySearch) {
+    ASSERT_TRUE(Charge());
+    fenetre->resize(1200, 800);
+    fenetre->show();
+    QApplication::processEvents();
+    PanneauListes* listes = PanneauDesListes();
+    ASSERT_NE(listes, nullptr);
+    const struct {
+        QLineEdit* boite;
+        const char* bulle;
+    } cas[] = {{listes->TextRechercheDansLaBase, "Recherche de titres dans la base"},
+               {listes->TexteRechercheArtiste, "Recherche des artistes dans la liste"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.bulle);
+        ASSERT_NE(c.boite, nullptr);
+        c.boite->show();
+        const QPoint point = c.boite->rect().center();
+        QHelpEvent aide(QEvent::ToolTip, point, c.boite->mapToGlobal(point));
+        QCoreApplication::sendEvent(c.boite, &aide);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), QString::fromUtf8(c.bulle));
+        QToolTip::hideText();
+    }
+}
+
+// The web stream on pipe 0's player, from a small radio of the test's with two streams in the list.
+class FluxWebStationTest : public MurStationTest {
+protected:
+    void SetUp() override {
+        MurStationTest::SetUp();
+        const QString mp3 = Mp3DeRadio(racine.Racine());
+        ASSERT_FALSE(mp3.isEmpty());
+        radio = std::make_unique<RadioTest>(racine.Racine(), mp3);
+        ASSERT_GT(radio->Port(), 0);
+        ASSERT_TRUE(EcritFluxWebDeRadio(*radio));
+        JoueursHorsLigne();
+    }
+    void TearDown() override {
+        fenetre.reset();
+        radio.reset();
+        MurStationTest::TearDown();
+    }
+    // Lets the radio's reader and the queued events run until the condition holds (a safety bound only).
+    static bool Attend(const std::function<bool()>& condition) {
+        QDeadlineTimer limite(30000);
+        while (!condition() && !limite.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
+    static bool Joue() {
+        return DebutFluxWeb > 0 && Amp3dj1(PipeFluxWeb.Pipe)->GetStreamStatus(PipeFluxWeb.Stream) == 1;
+    }
+    std::unique_ptr<RadioTest> radio;
+};
+
+// A stream chosen in the main window's list while another plays: the playing one stops first, the
+// chosen one plays, and the next start selects it.
+TEST_F(FluxWebStationTest, AStreamChosenInTheMainWindowsListReplacesThePlayingOne) {
+    ASSERT_TRUE(Charge());
+    ASSERT_GE(PipeFluxWeb.Stream, 0) << "the reserved stream, set up at the column's first layout";
+    ControlesColonneGauche* c = ControlesColonne();
+    ASSERT_NE(c, nullptr);
+    QComboBox* liste = c->ComboFluxWeb;
+    ASSERT_EQ(liste->count(), 10);
+    ASSERT_EQ(liste->currentIndex(), 0);
+    Amp3dj* lecteur = Amp3dj1(PipeFluxWeb.Pipe);
+    lecteur->SetJournalEnabled(true);
+    GestionBtnFluxWeb(0, 19);
+    ASSERT_TRUE(Attend(Joue)) << "the first stream plays";
+
+    lecteur->ClearJournal();
+    liste->setCurrentIndex(1);
+    emit liste->activated(1);
+    EXPECT_EQ(fenetre->ComboFluxWeb().ListIndex(), 1);
+    QStringList appels;
+    for (const QString& a : lecteur->Journal())
+        if (a.startsWith(QStringLiteral("StopSound(")) || a.startsWith(QStringLiteral("LoadInternetStream(")))
+            appels << a;
+    ASSERT_EQ(appels.size(), 2) << appels.join(u' ').toStdString();
+    EXPECT_TRUE(appels[0].startsWith(QStringLiteral("StopSound("))) << "the playing stream stopped first";
+    EXPECT_TRUE(appels[1].contains(radio->Adresse(QStringLiteral("radio2.mp3")))) << "then the chosen one";
+    ASSERT_TRUE(Attend(Joue)) << "the chosen stream plays";
+    EXPECT_EQ(LectureIni(NomFichierSettings(QStringLiteral("_FluxWeb")), QStringLiteral("Flux"),
+                         QStringLiteral("Idx_0"), QStringLiteral("?")),
+              QStringLiteral("1"));
+
+    // The next start selects it.
+    GestionBtnFluxWeb(0, 23);
+    Relance();
+    ASSERT_TRUE(Charge());
+    EXPECT_EQ(fenetre->ComboFluxWeb().ListIndex(), 1);
+    ASSERT_NE(ControlesColonne(), nullptr);
+    EXPECT_EQ(ControlesColonne()->ComboFluxWeb->currentIndex(), 1);
 }
 
 // A station whose recorder records through the recorder control ("[In] Nature=1"): the start-up lists

@@ -1,6 +1,7 @@
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/frm_main.h"
 #include "main_window/objets_fenetre_principale.h"
 #include "settings/setup.h"
@@ -122,6 +123,8 @@ TEST_P(InfobullesParMode, ThePlayControlsTellWhatAClickDoesInTheMode) {
     s.ComboModeStart.DefinitListIndex(GetParam().liste);
     ReinitialiseTuiles();
     Frm_Main f;
+    // The column's panels as the load makes them before the objects.
+    CreeControlesColonneGauche(f);
     f.CreationDesObjets();
     const bool pose = GetParam().play != nullptr;
     for (int i : {0, 31}) {
@@ -135,8 +138,19 @@ TEST_P(InfobullesParMode, ThePlayControlsTellWhatAClickDoesInTheMode) {
     }
     EXPECT_EQ(f.LabelMenu01[1]->toolTip(), QStringLiteral("Dossiers récents"));
     EXPECT_EQ(f.LabelOngletData[3]->toolTip(), QStringLiteral("Historique de diffusion"));
-    EXPECT_EQ(InfobullesPanneaux.value(QStringLiteral("ImageFluxWebStopJaune")),
-              QStringLiteral("Stopper l'écoute du flux"));
+    // The panels' tips are on the widgets the operator points at, with the hand.
+    for (const auto& [nom, texte] :
+         {std::pair{"ImageFluxWebStopJaune", "Stopper l'écoute du flux"},
+          std::pair{"ImageFluxWebPlayGris", "Démarrer l'écoute du flux"},
+          std::pair{"ImagePauseJaune", "Désactiver la pause"},
+          std::pair{"ImageRecordGris", "Démarrer l'enregistrement"},
+          std::pair{"LabelRecordEject", "Ejecter la cartouche"},
+          std::pair{"LabelRecord2ZQ3", "Importer les sons enregistrés à la volée dans Velmora"}}) {
+        const auto* w = f.findChild<QWidget*>(QString::fromLatin1(nom));
+        ASSERT_NE(w, nullptr) << nom;
+        EXPECT_EQ(w->toolTip(), QString::fromUtf8(texte)) << nom;
+        EXPECT_EQ(w->cursor().shape(), Qt::PointingHandCursor) << nom;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,22 +2,30 @@
 // a fake station on 127.0.0.2 loads, plays and stops a cart through receive link 0 on 127.0.0.1, while
 // a status peer and an on-air peer on 127.0.0.3 hear the cart's states and the on-air flag; a stranger
 // on 127.0.0.4 changes nothing; a probe leaves the saved links as they were; two commands that arrive
-// on two links while a start waits its spacing are both carried out, in order; the shutdown's 32
-// "Empty" notices arrive.
+// on two links while a start waits its spacing are both carried out, in order; the start's and the
+// shutdown's 32 "Empty" notices arrive.
 
+#include "audio/flux_web.h"
+#include "audio/lecteurs.h"
+#include "audio/tables_players.h"
 #include "carts/tableur_cartouches.h"
+#include "conversion/convertisseur_son.h"
+#include "fixtures/radio_test.h"
 #include "foundation/chemins.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/lignes_expediteur.h"
 #include "foundation/log_lignes.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
+#include "main_window/objets_fenetre_principale.h"
 #include "main_window/station_chargement.h"
 #include "network/boites_arrivee.h"
 #include "network/frm_main_bis.h"
 #include "network/installation_reseau.h"
 #include "network/pair_udp.h"
+#include "platform/player/amp3dj.h"
 #include "settings/setup.h"
 #include "station/etat_fenetre_principale.h"
 #include "station_demo.h"
@@ -175,6 +183,89 @@ TEST_F(ReseauStationTest, TheStartWithoutArmingBoxActsAtTheModeListsNextClick) {
     EXPECT_EQ(Etat(1), 2) << "armed only, now that the list was clicked";
 }
 
+// Keys relayed by an accepted station replay the carts' keys only: its Alt+F4 ("010115") asks no quit
+// question and its Ctrl+N opens no editor, while the all-carts shortcut it relays arms the loaded cart.
+TEST_F(ReseauStationTest, KeysFromAnAcceptedStationReplayOnlyTheCartsKeys) {
+    ChargeStation();
+    ASSERT_TRUE(Charge(0, StationDemo::CodeMorceau(0, 1)));
+    RaccourciToutCtrl[0] = -1;
+    RaccourciToutTouche[0] = QStringLiteral("A");
+    const auto nonRejoues = [] {
+        return TextesLogAvec(QStringLiteral("Keyboard: shortcut from the network not replayed")).size();
+    };
+    for (const char* touches : {"010115", "100078"}) {
+        const qsizetype avant = nonRejoues();
+        station.Envoie(QStringLiteral("<Info:Keyboard><Keys:%1>").arg(QLatin1String(touches)), ports[1]);
+        ASSERT_TRUE(Jusqua([&] { return nonRejoues() > avant; })) << touches;
+    }
+    Vide();
+    QStringList questions;
+    for (const auto& q : Dialogues_().questions)
+        questions << q.texte;
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+    EXPECT_FALSE(QuitterDemande);
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Keyboard: vbKeyN")).isEmpty()) << "no song editor";
+    // Ctrl+A, the shortcut that arms every loaded cart.
+    station.Envoie("<Info:Keyboard><Keys:100065>", ports[1]);
+    ASSERT_TRUE(Jusqua([] { return Etat(0) == 2; }));
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Keyboard: ToutArmer")).size(), 1);
+    RaccourciToutCtrl[0] = 0;
+    RaccourciToutTouche[0].clear();
+}
+
+// The web stream on pipe 0's player, from a small radio of the test's with two streams in the list.
+class FluxWebReseauTest : public ReseauStationTest {
+protected:
+    void SetUp() override {
+        ReseauStationTest::SetUp();
+        optionsMoteur.offlineChannels = 2;
+        const QString mp3 = Mp3DeRadio(racine.Racine());
+        ASSERT_FALSE(mp3.isEmpty());
+        radio = std::make_unique<RadioTest>(racine.Racine(), mp3);
+        ASSERT_GT(radio->Port(), 0);
+        ASSERT_TRUE(EcritFluxWebDeRadio(*radio));
+        // The offline device is the engine's second when real devices are off.
+        Ecrit("General_Out", "Pipe_0_Nature", "1");
+        Ecrit("DirectX_Player_00", "Device", "1");
+    }
+    void TearDown() override {
+        fenetre.reset();
+        radio.reset();
+        ReseauStationTest::TearDown();
+    }
+    static bool Joue() {
+        return DebutFluxWeb > 0 && Amp3dj1(PipeFluxWeb.Pipe)->GetStreamStatus(PipeFluxWeb.Stream) == 1;
+    }
+    std::unique_ptr<RadioTest> radio;
+};
+
+// A remote "<Do:Play><Cart:Web><Flux:2>" while the first stream plays: the list chooses the second,
+// which stops the playing stream before the second one is loaded, and the choice is kept.
+TEST_F(FluxWebReseauTest, ARemoteStreamChoiceStopsThePlayingStreamFirst) {
+    ChargeStation();
+    ASSERT_GE(PipeFluxWeb.Stream, 0);
+    Amp3dj* lecteur = Amp3dj1(PipeFluxWeb.Pipe);
+    lecteur->SetJournalEnabled(true);
+    GestionBtnFluxWeb(0, 19);
+    ASSERT_TRUE(Jusqua(Joue)) << "the first stream plays";
+    lecteur->ClearJournal();
+    const QString deuxieme = radio->Adresse(QStringLiteral("radio2.mp3"));
+    station.Envoie("<Do:Play><Cart:Web><Flux:2>", ports[0]);
+    ASSERT_TRUE(Jusqua([&] { return !lecteur->Journal().filter(deuxieme).isEmpty(); }));
+    QStringList appels;
+    for (const QString& a : lecteur->Journal())
+        if (a.startsWith(QStringLiteral("StopSound(")) || a.startsWith(QStringLiteral("LoadInternetStream(")))
+            appels << a;
+    ASSERT_FALSE(appels.isEmpty());
+    EXPECT_TRUE(appels[0].startsWith(QStringLiteral("StopSound("))) << appels.join(u' ').toStdString();
+    ASSERT_TRUE(Jusqua(Joue)) << "the second stream plays";
+    EXPECT_EQ(fenetre->ComboFluxWeb().ListIndex(), 1);
+    EXPECT_EQ(LectureIni(NomFichierSettings(QStringLiteral("_FluxWeb")), QStringLiteral("Flux"),
+                         QStringLiteral("Idx_0"), QStringLiteral("?")),
+              QStringLiteral("1"));
+    GestionBtnFluxWeb(0, 23);
+}
+
 TEST_F(ReseauStationTest, AStrangerChangesNothingAndLeavesOneLine) {
     ChargeStation();
     PairUdp etranger("127.0.0.4");
@@ -196,6 +287,8 @@ TEST_F(ReseauStationTest, AProbeLeavesTheLinksBoxesAndTheSavedFileAsTheyWere) {
     EXPECT_EQ(station.Textes(), QStringList{"<Info:Ok>"});
     EXPECT_FALSE(::Setup().SetupModifie);
     ::Setup().SaveSettings();
+    // Another program reads the file once the save's writes behind are on the disk.
+    AttendEcrituresIni();
     const std::optional<QString> fichier = CheminNatif(NomFichierSettings());
     ASSERT_TRUE(fichier);
     QProcess python;
@@ -277,6 +370,50 @@ TEST_F(ReseauStationTest, WithTheTracesOnRemoteLoadsLogTheirOwnTracesWhole) {
     EXPECT_EQ(TextesLogAvec(QStringLiteral("not logged")), QStringList{});
 }
 
+// A conversion a planning program asked for ends: the next tick updates its song from the converted file,
+// reloads the cart holding it and tells the notification targets; a blank code does nothing.
+TEST_F(ReseauStationTest, APlanningConversionsEndReloadsItsSongsCartsAndTellsTheTargets) {
+    PairUdp avertie{"127.0.0.3"};
+    Ecrit("UDP_Avertir", "IP_2", "127.0.0.3");
+    Ecrit("UDP_Avertir", "Port_2", avertie.PortTexte());
+    ChargeStation();
+    const QString code = StationDemo::CodeMorceau(0, 1);
+    ASSERT_TRUE(Charge(0, code));
+    const QString fichier = Tableur().TextMatrix(1, ColCart::Fichier);
+    ListeLog().Vide();
+    ConversionTerminee = true;
+    TimerMain_Timer();
+    EXPECT_FALSE(ConversionTerminee);
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Card A1 updated")).isEmpty()) << "no planning code";
+    PlanningCodeMorceau = code;
+    PlanningFichier = fichier;
+    ConversionTerminee = true;
+    TimerMain_Timer();
+    PlanningCodeMorceau.clear();
+    PlanningFichier.clear();
+    ASSERT_TRUE(avertie.Attend(1));
+    Vide();
+    EXPECT_EQ(avertie.Textes(), QStringList{"<Info:Converted><Song:" + code + ">"});
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Card A1 updated")).size(), 1);
+    EXPECT_EQ(Etat(0), 1);
+}
+
+// "<Cart:A1><Status:Empty>" to "<Cart:D8><Status:Empty>".
+QStringList TousVides() {
+    QStringList attendus;
+    for (int i = 0; i < 32; ++i)
+        attendus << QStringLiteral("<Cart:%1%2><Status:Empty>").arg(QChar(u'A' + i / 8)).arg(i % 8 + 1);
+    return attendus;
+}
+
+TEST_F(ReseauStationTest, TheStartAnnouncesEveryCartEmpty) {
+    PrepareLiens();
+    ASSERT_TRUE(Charge());
+    ASSERT_TRUE(statut.Attend(32));
+    Vide();
+    EXPECT_EQ(statut.Textes().mid(0, 32), TousVides());
+}
+
 TEST_F(ReseauStationTest, TheShutdownAnnouncesEveryCartEmpty) {
     ChargeStation();
     int fins = 0;
@@ -287,10 +424,7 @@ TEST_F(ReseauStationTest, TheShutdownAnnouncesEveryCartEmpty) {
     ASSERT_TRUE(statut.Attend(32));
     Vide();
     ASSERT_EQ(statut.octets.size(), 32);
-    QStringList attendus;
-    for (int i = 0; i < 32; ++i)
-        attendus << QStringLiteral("<Cart:%1%2><Status:Empty>").arg(QChar(u'A' + i / 8)).arg(i % 8 + 1);
-    EXPECT_EQ(statut.Textes(), attendus);
+    EXPECT_EQ(statut.Textes(), TousVides());
 }
 
 } // namespace

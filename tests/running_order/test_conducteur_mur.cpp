@@ -195,9 +195,10 @@ struct CasTransfert {
     int carteAntenne = -1; // a cart on air before the transfer
     bool optionsDejaMises = false;
     bool verrou = false;
-    QStringList codes;   // carts 0 to 3 after the transfer
-    QString link, eject; // carts 0 to 3, "1" on
-    QString marques;     // column 1 of the lines, "." for blank
+    QStringList codes;      // carts 0 to 3 after the transfer
+    QString link, eject;    // carts 0 to 3, "1" on
+    QString marques;        // column 1 of the lines, "." for blank
+    int debut = 0, fin = 3; // "Cartouche de début", "Cartouche de fin"
 };
 
 void PrintTo(const CasTransfert& c, std::ostream* os) {
@@ -221,7 +222,8 @@ TEST_P(Transfert, TheLinesGoIntoTheCartsWithTheirOptions) {
     OuvreTransfertConducteur();
     FrmConducteurTransfert& f = *FenetreTransfertConducteur();
     f.ComboTimingConducteur->setCurrentIndex(0);
-    f.ComboCartouche[1]->setCurrentIndex(3);
+    f.ComboCartouche[0]->setCurrentIndex(c.debut);
+    f.ComboCartouche[1]->setCurrentIndex(c.fin);
     f.CheckLinkerElementsDiscontinus->setChecked(c.linkDisc);
     f.CheckOnAir->setChecked(c.onAir);
     // Options the operator switched on through their labels on the empty carts: the load keeps them.
@@ -325,7 +327,21 @@ INSTANTIATE_TEST_SUITE_P(
                                    "1011",
                                    "TTT."},
                       CasTransfert{
-                          "lockedBank", {S1, S2, S3, S4}, false, true, -1, false, true, {}, {}, {}, "...."}),
+                          "lockedBank", {S1, S2, S3, S4}, false, true, -1, false, true, {}, {}, {}, "...."},
+                      // The start cart after the end cart: no cart between them, none is filled.
+                      CasTransfert{"startAfterEnd",
+                                   {S1, S2, S3, S4},
+                                   false,
+                                   true,
+                                   -1,
+                                   false,
+                                   false,
+                                   {"", "", "", ""},
+                                   "0000",
+                                   "0000",
+                                   "....",
+                                   3,
+                                   1}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 } // namespace

@@ -10,7 +10,11 @@
 #include "support/doublures.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 using namespace Conducteur;
 
@@ -59,6 +63,37 @@ TEST_F(Transfert_, TheStartLinesComeFromTheWindowAndTheFirstUnplayedSongIsChosen
     EXPECT_EQ(F().ComboCartouche[1]->currentIndex(), 31);
 }
 
+// The two frames' captions are bold, the controls inside them are not; "Linker les éléments
+// discontinus" stands indented under "Linker les cartouches", its tick box under that box's caption.
+TEST_F(Transfert_, TheFramesCaptionsAreBoldAndTheDependentBoxIsIndented) {
+    F().show();
+    QApplication::processEvents();
+    const QList<QGroupBox*> cadres = F().findChildren<QGroupBox*>();
+    ASSERT_EQ(cadres.size(), 2);
+    for (const QGroupBox* cadre : cadres) {
+        EXPECT_TRUE(cadre->font().bold()) << cadre->title().toStdString();
+        for (const QWidget* w : cadre->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_FALSE(w->font().bold())
+                << cadre->title().toStdString() << " > " << w->metaObject()->className() << " "
+                << w->objectName().toStdString();
+    }
+    QStyleOptionButton option;
+    const auto caseA = [&](const QCheckBox* c) {
+        option.initFrom(c);
+        return c->mapTo(&F(), c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, c).topLeft())
+            .x();
+    };
+    const auto texteA = [&](const QCheckBox* c) {
+        option.initFrom(c);
+        return c->mapTo(&F(), c->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, c).topLeft())
+            .x();
+    };
+    EXPECT_EQ(caseA(F().CheckLinkerCartouches), caseA(F().CheckOnAir));
+    EXPECT_EQ(caseA(F().CheckEject), caseA(F().CheckOnAir));
+    EXPECT_EQ(caseA(F().CheckLinkerElementsDiscontinus), texteA(F().CheckLinkerCartouches))
+        << "its tick box under the caption of the box it depends on";
+}
+
 TEST_F(Transfert_, ChangingOnlyTheStartLineWritesNoOptionAnyOptionWritesAllSix) {
     F().ComboTimingConducteur->setCurrentIndex(0);
     F().close();
@@ -95,6 +130,25 @@ TEST_F(Transfert_, ClosingDuringATransferIsRefusedWithItsMessage) {
     EXPECT_TRUE(FenetreConducteur()->close());
     QApplication::processEvents();
     EXPECT_EQ(FenetreTransfertConducteur(), nullptr);
+}
+
+// The window keeps its size and its controls their places across a transfer: "Transfert en cours..."
+// shows in a room of its own.
+TEST_F(Transfert_, ATransferLeavesTheWindowAsItWas) {
+    F().show();
+    QApplication::processEvents();
+    const QSize taille = F().size();
+    const QPoint liste = F().ComboTimingConducteur->mapTo(&F(), QPoint());
+    const QPoint bouton = F().CommandTranfert->mapTo(&F(), QPoint());
+    Dialogues_().reponsesMsg = {ReponseMsg::Oui};
+    F().ComboCartouche[0]->setCurrentIndex(4);
+    F().ComboCartouche[1]->setCurrentIndex(4);
+    F().CommandTranfert_Click();
+    QApplication::processEvents();
+    EXPECT_FALSE(F().LabelTransfert->isVisible());
+    EXPECT_EQ(F().size(), taille);
+    EXPECT_EQ(F().ComboTimingConducteur->mapTo(&F(), QPoint()), liste);
+    EXPECT_EQ(F().CommandTranfert->mapTo(&F(), QPoint()), bouton);
 }
 
 TEST_F(Transfert_, AnAnswerOtherThanYesChangesNothing) {

@@ -35,23 +35,27 @@ protected:
     }
 };
 
+// "Ok" is said once the server took the connection, not when it is asked for.
 TEST_F(HorlogeInternet, ConnectsToTheServerAndLogsTheAttempt) {
+    const QString ok = QStringLiteral("Time update: Connection to horloge.test: Ok");
     QTcpServer serveur;
     ASSERT_TRUE(serveur.listen(QHostAddress::LocalHost, 0));
     Port(serveur.serverPort());
     s().GestionHeurePosteViaInternet();
-    EXPECT_EQ(LignesContenant("Time update: Connection to horloge.test: Ok"), 1);
+    EXPECT_EQ(LignesContenant(ok), 0) << "not yet connected";
     ASSERT_TRUE(serveur.waitForNewConnection(10000));
-    EXPECT_TRUE(Attend([&] { return s().EtatWSInternetClock() == 7; }));
+    EXPECT_TRUE(Attend([&] { return LignesContenant(ok) == 1; }));
+    EXPECT_EQ(s().EtatWSInternetClock(), 7);
     EXPECT_TRUE(ListeIncidents().Items().isEmpty());
 
     // The next call closes the open connection and connects again.
     s().GestionHeurePosteViaInternet();
-    EXPECT_EQ(LignesContenant("Time update: Connection to horloge.test: Ok"), 2);
     ASSERT_TRUE(serveur.waitForNewConnection(10000));
+    EXPECT_TRUE(Attend([&] { return LignesContenant(ok) == 2; }));
     EXPECT_EQ(LignesContenant("Err: Socket"), 0);
 }
 
+// A refused connection is said as such, and only as such.
 TEST_F(HorlogeInternet, AClosedPortGivesOneFramedErrorAndLeavesTheSocketClosed) {
     quint16 port = 0;
     {
@@ -66,6 +70,7 @@ TEST_F(HorlogeInternet, AClosedPortGivesOneFramedErrorAndLeavesTheSocketClosed) 
         QCoreApplication::processEvents();
     EXPECT_EQ(LignesContenant("Err: Socket: Err: 10061 "), 1);
     EXPECT_EQ(LignesContenant("|WSInternetClock"), 1);
+    EXPECT_EQ(LignesContenant("Time update: Connection to horloge.test"), 0) << "a refusal is no Ok";
     const QStringList lignes = ListeLog().Items();
     const int i = static_cast<int>(lignes.indexOf(QRegularExpression(".*\\|WSInternetClock$")));
     ASSERT_GT(i, 0);

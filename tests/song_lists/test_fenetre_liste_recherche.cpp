@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +59,18 @@ TEST_F(FenetreListe, ItsHeightFollowsTheRows) {
     f->ImageMoins_Click(0);
     EXPECT_EQ(f->HauteurTwips(), 6765 - 960 + 100);
     FenetreMur().MargeCadreFenetre = 450;
+}
+
+// The rules' frame has its caption in bold; its lists, boxes and "et" are not.
+TEST_F(FenetreListe, TheRulesFramesCaptionIsBoldAndItsControlsAreNot) {
+    EXPECT_TRUE(f->FrameRegles->font().bold());
+    int controles = 0;
+    for (const QWidget* w : f->FrameRegles->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_FALSE(w->font().bold())
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
+        ++controles;
+    }
+    EXPECT_GE(controles, 7 * FrmListeRecherche::NbLignesRegles);
 }
 
 TEST_F(FenetreListe, ARemovedRowComesBackWithItsContent) {

@@ -8,6 +8,7 @@
 #include "support/racine_temporaire.h"
 #include "wall/couleurs_mur.h"
 #include "wall/etat_mur.h"
+#include "wall/glisser_deposer.h"
 #include "wall/installation_mur.h"
 #include "wall/mesure_texte.h"
 #include "wall/mur.h"
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -210,9 +213,63 @@ TEST_F(VueMur_, ATitlesDescendersShowWholeAboveTheFaderAndTheWaveform) {
     ASSERT_GT(attendus, 0);
     EXPECT_EQ(montres, attendus) << "every pixel of the title shows";
     EXPECT_EQ(basMontre, basAttendu) << "down to its descenders";
-    EXPECT_LT(basAttendu, t.PictureLevelBtn.Top / 15 - Mur::PixelsBoutonNiveauAuDessus)
-        << "above the fader's knob";
+    EXPECT_LT(basAttendu, t.PictureLevelBtn.Top / 15) << "above the fader's knob";
     EXPECT_LT(basAttendu, t.PictureBMPCartouche.Top / 15);
+}
+
+// The level knob is drawn where the mouse finds it, in front of the waveform's edge it reaches: a press
+// on the top row of its face moves it along the track and never drags the cart.
+TEST_F(VueMur_, TheLevelKnobIsDrawnWhereItIsPressed) {
+    Etat(1, 1);
+    NiveauxVisibles = true;
+    Mur::AfficherMur();
+    Mur::AfficherNiveaux();
+    TuileCartouche& t = Tuile(1);
+    ASSERT_TRUE(t.PictureLevelBtn.Visible);
+    VueMur vue;
+    const QImage mur = Peins(vue);
+    const QPoint coin = Sonde(1, t.PictureLevelBtn.Left, t.PictureLevelBtn.Top);
+    // The knob's face down one column clear of its middle line, inside its frame.
+    const int x = coin.x() + 3;
+    QList<int> rangs;
+    for (int y = coin.y() - 10; y < coin.y() + 20; ++y)
+        if (mur.pixelColor(x, y) == QColor(0xD0, 0xD0, 0xD0)) rangs << y;
+    ASSERT_FALSE(rangs.isEmpty());
+    EXPECT_EQ(rangs.first(), coin.y() + 1) << "its face starts under its frame's top line, at its place";
+    EXPECT_EQ(rangs.last(), coin.y() + 6) << "and ends above its bottom line, 8 pixels tall";
+    int glisses = 0;
+    Mur::ExecuteGlisser = [&](QDrag&) { ++glisses; };
+    const float avant = t.PictureLevelBtn.Left;
+    const QPointF haut(x, rangs.first());
+    auto souris = [&](QEvent::Type type, QPointF point, Qt::MouseButtons boutons) {
+        QMouseEvent e(type, point, vue.mapToGlobal(point), Qt::LeftButton, boutons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&vue, &e);
+    };
+    souris(QEvent::MouseButtonPress, haut, Qt::LeftButton);
+    souris(QEvent::MouseMove, haut + QPointF(40, 0), Qt::LeftButton);
+    souris(QEvent::MouseButtonRelease, haut + QPointF(40, 0), Qt::NoButton);
+    Mur::ExecuteGlisser = nullptr;
+    EXPECT_EQ(glisses, 0) << "no cart dragged";
+    EXPECT_GT(t.PictureLevelBtn.Left, avant) << "the knob followed the mouse";
+}
+
+// The armed order's number reads whole in its bold 15.75 points, one digit or two: never "1…".
+TEST_F(VueMur_, TheArmedOrderNumberIsDrawnWhole) {
+    Etat(2, 2);
+    Mur::AfficherMur();
+    TuileCartouche& t = Tuile(2);
+    t.LabelNoCartoucheArmee.Visible = true;
+    for (const char* numero : {"1", "2", "12"}) {
+        t.LabelNoCartoucheArmee.Caption = QString::fromLatin1(numero);
+        const std::vector<TexteTuile> textes = TextesTuile(t);
+        const auto armee = std::find_if(textes.begin(), textes.end(),
+                                        [](const TexteTuile& x) { return x.nom == u"NoArmee"; });
+        ASSERT_NE(armee, textes.end()) << numero;
+        EXPECT_EQ(armee->texte, QString::fromLatin1(numero));
+        EXPECT_EQ(armee->police, PoliceQt(QStringLiteral("Arial"), 15.75f, true)) << "its own font";
+        const QFontMetricsF fm(armee->police);
+        EXPECT_GE(armee->place.height() + 0.01, fm.height()) << numero << ": its line drawn whole";
+    }
 }
 
 TEST_F(VueMur_, TheInstalledHooksReachTheWall) {
