@@ -1,16 +1,22 @@
-// Start-up time to a usable main window on the demo station, as the program starts: each start is a
-// process of its own that runs the executable's path (the subsystems installed, the settings window
-// made, the main window's whole load: settings, audio on the null device, folders, database, site,
-// objects, the saved bank's carts on the wall), shows the window and measures from its exec to the
-// first turn of its event loop, then ends as a stop signal ends the program. Beside it, in the same
-// run, a plain Qt main window (a menu bar, 32 buttons and a tree) taken through the same path. First
-// off-screen, then on an X11 screen of its own (xvfb-run, with openbox), where the window system's
-// round trips count too. Figures on each: the median of first starts, each on a fresh copy of the demo
-// station as its tool lays it out, and of the later starts on one station, each beside the plain
-// window's median and their ratio, and the disk syncs of a start.
+// Start-up time to a usable main window, as the program starts: each start is a process of its own
+// that runs the executable's path (the subsystems installed, the settings window made, the main
+// window's whole load: settings, audio on the null device, folders, database, site, objects, the saved
+// bank's carts on the wall), shows the window and measures from its exec to the first turn of its event
+// loop, then ends as a stop signal ends the program. Beside it, in the same run, a plain Qt main window
+// (a menu bar, 32 buttons and a tree) taken through the same path. First off-screen, then on an X11
+// screen of its own (xvfb-run, with openbox), where the window system's round trips count too.
 //
-// ZQ3_BENCH_STATION names a station's copy to start on instead of a fresh demo station.
+// On two demo stations laid out by their tool for the run, with a catalogue of 1 000 and of 1 000 000
+// songs beside the demo's own (the large one in the system's temporary folder, removed at the end):
+// on each, the median of first starts, each on a fresh copy of the station as its tool laid it out,
+// and of the later starts on one station, each beside the plain window's median and their ratio, the
+// files a start creates, the renames and the disk syncs it makes, and the ratio of the large
+// station's starts to the small one's.
+//
+// ZQ3_BENCH_STATION names a station's copy to start on instead (later starts only);
+// ZQ3_BENCH_CATALOGUES the catalogue sizes, separated by commas ("1000,1000000" by default).
 
+#include "compte_creations.h"
 #include "compte_syncs.h"
 #include "foundation/fuseau_horaire.h"
 #include "foundation/icone_programme.h"
@@ -21,6 +27,8 @@
 #include "station_bench.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGridLayout>
 #include <QMainWindow>
@@ -53,11 +61,13 @@ int64_t MonotoneNs() {
     return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// In a child: the time since the parent's exec of this process, printed for the parent.
+// In a child: the time since the parent's exec of this process, and what it did to the disk until
+// then, printed for the parent.
 void DitUtilisable() {
     const int64_t depuis = qEnvironmentVariable("ZQ3_BENCH_T0").toLongLong();
-    std::printf("usable_ms: %.1f\nsyncs: %lld\n", double(MonotoneNs() - depuis) / 1e6,
-                static_cast<long long>(NombreSyncs()));
+    std::printf("usable_ms: %.1f\nsyncs: %lld\ncreated: %lld\nrenamed: %lld\n",
+                double(MonotoneNs() - depuis) / 1e6, static_cast<long long>(NombreSyncs()),
+                static_cast<long long>(NombreCreations()), static_cast<long long>(NombreRenommages()));
     std::fflush(stdout);
 }
 
@@ -109,7 +119,7 @@ int EnfantSimple(int argc, char** argv) {
 
 struct Mesure {
     double ms = -1;
-    int64_t syncs = 0;
+    int64_t syncs = 0, creations = 0, renommages = 0;
 };
 
 // One start of a child, on the platform of this process's environment; on the station at racine when
@@ -132,14 +142,47 @@ Mesure Lance(const char* role, const QString& racine = QString()) {
     }
     const QString sortie = QString::fromUtf8(enfant.readAllStandardOutput());
     const auto ms = QRegularExpression(QStringLiteral("usable_ms: ([0-9.]+)")).match(sortie);
-    const auto syncs = QRegularExpression(QStringLiteral("syncs: ([0-9]+)")).match(sortie);
     if (enfant.exitCode() != 0 || !ms.hasMatch()) {
         std::fprintf(stderr, "%s: ended with code %d\n%s", role, enfant.exitCode(), qPrintable(sortie));
         return m;
     }
+    const auto nombre = [&](const char* nom) {
+        return QRegularExpression(QString::fromLatin1(nom) + QStringLiteral(": ([0-9]+)"))
+            .match(sortie)
+            .captured(1)
+            .toLongLong();
+    };
     m.ms = ms.captured(1).toDouble();
-    m.syncs = syncs.captured(1).toLongLong();
+    m.syncs = nombre("syncs");
+    m.creations = nombre("created");
+    m.renommages = nombre("renamed");
     return m;
+}
+
+// A copy of the station at source, as it was before any start, at cible; false when it failed. The
+// catalogue's files are links to the source's (a start writes nothing to them, and the large one is
+// gigabytes); every other file is a copy of its own.
+bool CopieStation(const QString& source, const QString& cible) {
+    QDirIterator fichiers(source, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                          QDirIterator::Subdirectories);
+    while (fichiers.hasNext()) {
+        const QString de = fichiers.next();
+        const QString vers = cible + de.mid(source.size());
+        QDir().mkpath(QFileInfo(vers).absolutePath());
+        const bool catalogue = de.endsWith(QStringLiteral(".bt6"), Qt::CaseInsensitive);
+        const bool fait =
+            catalogue ? ::link(QFile::encodeName(de).constData(), QFile::encodeName(vers).constData()) == 0
+                      : QFile::copy(de, vers);
+        if (!fait) {
+            std::fprintf(stderr, "%s could not be copied to %s\n", qPrintable(de), qPrintable(vers));
+            return false;
+        }
+    }
+    // On the disk before the start, as a station's files are when it first starts: a start's syncs
+    // would otherwise wait for the copy's.
+    QProcess sync;
+    sync.start(QStringLiteral("sync"), {QStringLiteral("-f"), cible});
+    return sync.waitForFinished(600000) && sync.exitCode() == 0;
 }
 
 double Mediane(std::vector<double> v) {
@@ -148,64 +191,117 @@ double Mediane(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// A copy of the station at source, as it was before any start, at cible; false when it failed.
-bool CopieStation(const QString& source, const QString& cible) {
-    QProcess cp;
-    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), source, cible});
-    if (!cp.waitForFinished(600000) || cp.exitCode() != 0) return false;
-    // On the disk before the start, as a station's files are when it first starts: a start's syncs
-    // would otherwise wait for the copy's.
-    QProcess sync;
-    sync.start(QStringLiteral("sync"), {QStringLiteral("-f"), cible});
-    return sync.waitForFinished(600000) && sync.exitCode() == 0;
-}
+// The medians of one kind of start on one station, and the plain window's beside them.
+struct Figure {
+    double programme = -1, simple = -1;
+};
 
 // Rounds of the program's start, on the station that station(round) names (empty: this process's),
 // and of the plain window, taking turns so that a neighbour's burst on a shared machine spoils both
-// alike; their medians, the program's disk syncs and the ratio printed as the "genre" starts' figures,
-// the plain window's under its own name. False when a start failed or a station could not be had.
-bool Tours(const char* plateforme, const char* genre, const char* simpleNom, int tours,
-           const std::function<std::optional<QString>(int)>& station) {
+// alike; their medians, the program's disk syncs, files created and renames, and the ratio printed as
+// the "genre" starts' figures, the plain window's under its own name, each with the suffix. Nothing when
+// a start failed or a station could not be had.
+std::optional<Figure> Tours(const QString& suffixe, const char* genre, const char* simpleNom, int tours,
+                            const std::function<std::optional<QString>(int)>& station) {
     bool ok = true;
     std::vector<double> programme, simple;
-    int64_t syncs = 0;
+    Mesure derniere;
     for (int i = 0; i < tours; ++i) {
         const std::optional<QString> racine = station(i);
-        if (!racine) return false;
+        if (!racine) return std::nullopt;
         const Mesure p = Lance("programme", *racine), s = Lance("simple");
         ok &= p.ms >= 0 && s.ms >= 0;
         programme.push_back(p.ms);
         simple.push_back(s.ms);
-        syncs = p.syncs;
+        derniere = p;
     }
-    const double mp = Mediane(programme), ms = Mediane(simple);
-    std::printf("%s_start_to_usable_window_%s: %.1f ms\n", genre, plateforme, mp);
-    std::printf("%s_start_disk_syncs_%s: %lld syncs\n", genre, plateforme, static_cast<long long>(syncs));
-    std::printf("%s_%s: %.1f ms\n", simpleNom, plateforme, ms);
-    std::printf("%s_start_over_plain_window_%s: %.1f x\n", genre, plateforme, ms > 0 ? mp / ms : 0);
+    Figure f{Mediane(programme), Mediane(simple)};
+    const QByteArray fin = suffixe.toLatin1();
+    std::printf("%s_start_to_usable_window%s: %.1f ms\n", genre, fin.constData(), f.programme);
+    std::printf("%s_start_disk_syncs%s: %lld syncs\n", genre, fin.constData(),
+                static_cast<long long>(derniere.syncs));
+    std::printf("%s_start_files_created%s: %lld files\n", genre, fin.constData(),
+                static_cast<long long>(derniere.creations));
+    std::printf("%s_start_renames%s: %lld renames\n", genre, fin.constData(),
+                static_cast<long long>(derniere.renommages));
+    std::printf("%s%s: %.1f ms\n", simpleNom, fin.constData(), f.simple);
+    std::printf("%s_start_over_plain_window%s: %.1f x\n", genre, fin.constData(),
+                f.simple > 0 ? f.programme / f.simple : 0);
+    std::fflush(stdout);
+    if (!ok) return std::nullopt;
+    return f;
+}
+
+// A station to measure: its catalogue's size (0: a station named by ZQ3_BENCH_STATION), the fresh
+// copy as its tool laid it out (empty: no first starts) and the station the later starts run on.
+struct StationBanc {
+    int morceaux = 0;
+    QString fraiche, station;
+};
+
+QString Suffixe(const StationBanc& s, const char* plateforme) {
+    return (s.morceaux > 0 ? QStringLiteral("_%1_songs").arg(s.morceaux) : QString()) + u'_' +
+           QString::fromLatin1(plateforme);
+}
+
+// The figures of one station on one platform; false when a start failed. With a fresh station (never
+// started), the first starts are measured on copies of it, then the later ones on the station, after
+// its own first start.
+bool Figures(const char* plateforme, const StationBanc& s, std::map<QString, Figure>& figures) {
+    bool ok = true;
+    const QString suffixe = Suffixe(s, plateforme);
+    if (!s.fraiche.isEmpty()) {
+        QTemporaryDir copies(QFileInfo(s.fraiche).absolutePath() + QStringLiteral("/copies-XXXXXX"));
+        const auto premiers = Tours(suffixe, "first", "plain_window_beside_first_starts", kPremiers,
+                                    [&](int i) -> std::optional<QString> {
+                                        const QString copie = copies.filePath(QString::number(i));
+                                        if (CopieStation(s.fraiche, copie)) return copie;
+                                        return std::nullopt;
+                                    });
+        ok &= premiers.has_value();
+        if (premiers) figures[QStringLiteral("first") + suffixe] = *premiers;
+        ok &= Lance("programme", s.station).ms >= 0;
+    }
+    const auto suivants = Tours(suffixe, "later", "plain_window_to_usable_window", kDemarrages,
+                                [&](int) { return std::optional<QString>(s.station); });
+    if (suivants) figures[QStringLiteral("later") + suffixe] = *suivants;
+    return ok && suivants.has_value();
+}
+
+// Each station's figures on the platform, then the largest catalogue's starts over the smallest's.
+bool ToutesFigures(const char* plateforme, const std::vector<StationBanc>& stations) {
+    bool ok = true;
+    std::map<QString, Figure> figures;
+    for (const StationBanc& s : stations)
+        ok &= Figures(plateforme, s, figures);
+    if (stations.size() < 2) return ok;
+    const StationBanc &petite = stations.front(), &grande = stations.back();
+    for (const char* genre : {"first", "later"}) {
+        const auto p = figures.find(QString::fromLatin1(genre) + Suffixe(petite, plateforme));
+        const auto g = figures.find(QString::fromLatin1(genre) + Suffixe(grande, plateforme));
+        if (p == figures.end() || g == figures.end() || p->second.programme <= 0) continue;
+        std::printf("%s_start_%d_over_%d_songs_%s: %.2f x\n", genre, grande.morceaux, petite.morceaux,
+                    plateforme, g->second.programme / p->second.programme);
+    }
     std::fflush(stdout);
     return ok;
 }
 
-// The figures of one platform, suffixed with its name; false when a start failed. With a fresh station
-// (never started), the first starts are measured on copies of it, then the later ones on it.
-bool Figures(const char* plateforme, const QString& fraiche) {
-    bool ok = true;
-    if (!fraiche.isEmpty()) {
-        QTemporaryDir copies;
-        ok &= Tours(plateforme, "first", "plain_window_beside_first_starts", kPremiers,
-                    [&](int i) -> std::optional<QString> {
-                        const QString copie = copies.filePath(QString::number(i));
-                        if (CopieStation(fraiche, copie)) return copie;
-                        std::fprintf(stderr, "The station could not be copied to %s\n", qPrintable(copie));
-                        return std::nullopt;
-                    });
-        // The station's own first start, so that the starts below are later ones.
-        ok &= Lance("programme").ms >= 0;
+// The stations as the environment names them for a child: "songs|fresh|station;..." .
+std::vector<StationBanc> StationsDe(const QString& texte) {
+    std::vector<StationBanc> stations;
+    for (const QString& s : texte.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList champs = s.split(u'|');
+        if (champs.size() == 3) stations.push_back({champs[0].toInt(), champs[1], champs[2]});
     }
-    const bool suivants = Tours(plateforme, "later", "plain_window_to_usable_window", kDemarrages,
-                                [](int) { return std::optional<QString>(QString()); });
-    return ok && suivants;
+    return stations;
+}
+
+QString TexteStations(const std::vector<StationBanc>& stations) {
+    QStringList textes;
+    for (const StationBanc& s : stations)
+        textes << QStringLiteral("%1|%2|%3").arg(s.morceaux).arg(s.fraiche, s.station);
+    return textes.join(u';');
 }
 
 // Under xvfb-run: openbox manages the screen, as a station's desktop has a window manager, then the
@@ -215,10 +311,23 @@ int SousX11() {
     openbox.start(QStringLiteral("openbox"), {});
     openbox.waitForStarted();
     QThread::msleep(500); // openbox takes the screen before the first window is mapped
-    const bool ok = Figures("x11", qEnvironmentVariable("ZQ3_BENCH_FRAICHE"));
+    const bool ok = ToutesFigures("x11", StationsDe(qEnvironmentVariable("ZQ3_BENCH_STATIONS")));
     openbox.terminate();
     openbox.waitForFinished(5000);
     return ok ? 0 : 1;
+}
+
+// A demo station with a catalogue of that many songs laid out at fraiche, never started, and two
+// copies of it for the later starts, off-screen and on X11.
+bool LaStation(int morceaux, const QString& dossier, StationBanc& horsEcran, StationBanc& x11) {
+    const QString fraiche = dossier + QStringLiteral("/fraiche");
+    QStringList options{QStringLiteral("--morceaux"),  QStringLiteral("30"),
+                        QStringLiteral("--secondes"),  QStringLiteral("1"),
+                        QStringLiteral("--catalogue"), QString::number(morceaux)};
+    if (!LaStationDemo(fraiche, options)) return false;
+    horsEcran = {morceaux, fraiche, dossier + QStringLiteral("/station")};
+    x11 = {morceaux, fraiche, dossier + QStringLiteral("/station_x11")};
+    return CopieStation(fraiche, horsEcran.station) && CopieStation(fraiche, x11.station);
 }
 
 } // namespace
@@ -230,44 +339,41 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (role == "x11") return SousX11();
 
-    // A fresh station for each platform, copied aside before its first start, and the one the later
-    // starts run on.
+    // The stations in the system's temporary folder, removed at the end.
     QTemporaryDir racine;
-    const QString fraiche = racine.filePath(QStringLiteral("fraiche")),
-                  fraicheX11 = racine.filePath(QStringLiteral("fraiche_x11")),
-                  station = racine.filePath(QStringLiteral("station")),
-                  stationX11 = racine.filePath(QStringLiteral("station_x11"));
+    std::vector<StationBanc> horsEcran, x11;
     const QByteArray existante = qgetenv("ZQ3_BENCH_STATION");
     if (existante.isEmpty()) {
-        if (!LaStationDemo(fraiche) || !CopieStation(fraiche, fraicheX11) ||
-            !CopieStation(fraiche, station) || !CopieStation(fraiche, stationX11))
-            return 1;
-        qputenv("VELMORA_ROOT", QFile::encodeName(station));
+        const QString tailles = qEnvironmentVariable("ZQ3_BENCH_CATALOGUES", QStringLiteral("1000,1000000"));
+        for (const QString& taille : tailles.split(u',', Qt::SkipEmptyParts)) {
+            const QString dossier = racine.filePath(taille.trimmed());
+            StationBanc h, x;
+            if (!LaStation(taille.trimmed().toInt(), dossier, h, x)) return 1;
+            horsEcran.push_back(h);
+            x11.push_back(x);
+        }
     } else {
-        qputenv("VELMORA_ROOT", existante);
-        DossierExecutionPrive();
+        horsEcran.push_back({0, QString(), QString::fromLocal8Bit(existante)});
+        x11 = horsEcran;
     }
+    DossierExecutionPrive();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    bool ok = Figures("offscreen", existante.isEmpty() ? fraiche : QString());
+    bool ok = ToutesFigures("offscreen", horsEcran);
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
         std::printf("x11: xvfb-run or openbox missing\n");
         return 1;
     }
-    QProcess x11;
+    QProcess serveurX;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZQ3_BENCH_ROLE"), QStringLiteral("x11"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    if (existante.isEmpty()) {
-        // The later starts on X11 begin on a station that no start has touched, as off-screen.
-        env.insert(QStringLiteral("VELMORA_ROOT"), stationX11);
-        env.insert(QStringLiteral("ZQ3_BENCH_FRAICHE"), fraicheX11);
-    }
-    x11.setProcessEnvironment(env);
-    x11.setProcessChannelMode(QProcess::ForwardedChannels);
-    x11.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
-               QCoreApplication::applicationFilePath()});
-    ok &= x11.waitForFinished(1800000) && x11.exitCode() == 0;
+    env.insert(QStringLiteral("ZQ3_BENCH_STATIONS"), TexteStations(x11));
+    serveurX.setProcessEnvironment(env);
+    serveurX.setProcessChannelMode(QProcess::ForwardedChannels);
+    serveurX.start(QStringLiteral("xvfb-run"),
+                   {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
+                    QCoreApplication::applicationFilePath()});
+    ok &= serveurX.waitForFinished(3600000) && serveurX.exitCode() == 0;
     return ok ? 0 : 1;
 }

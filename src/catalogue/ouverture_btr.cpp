@@ -118,6 +118,30 @@ QString RepertoireBase(int16_t base) {
     return DossierData[b];
 }
 
+// The files of the range that the loop of BTr_Ouverture is about to open, told to the record manager,
+// which opens them meanwhile: those flagged, not open yet, named, and there as the open's own test
+// sees a file of this disk (a folder held on a server is asked nothing here).
+void AnnonceFichiers(int16_t base, const QString& repertoire, int premierFichier, int dernierFichier,
+                     int premiereStation, int derniereStation) {
+    const auto b = static_cast<size_t>(base);
+    QStringList natifs;
+    for (int f = premierFichier; f <= dernierFichier && f < NombreFichiersBTr; ++f)
+        for (int s = premiereStation; s <= derniereStation; ++s) {
+            if (!IndicesBTrValides(base, f, s)) continue;
+            const auto fi = static_cast<size_t>(f), si = static_cast<size_t>(s);
+            if (!FichiersAOuvrir[b][fi][si] || FichiersOuverts[b][fi][si]) continue;
+            const QString nom = NomFichierStation(TableFichiersBase[fi], s);
+            if (nom.isEmpty()) continue;
+            const auto natif = CheminNatif(repertoire + nom + QStringLiteral(".bt6"));
+            if (!natif || natif->isEmpty() ||
+                FautesCourantes().Faute(*natif, OperationFichier::Lecture) != 0 ||
+                QFileInfo(*natif).isHidden())
+                continue;
+            natifs << *natif;
+        }
+    AnnonceOuverturesRM(natifs);
+}
+
 } // namespace
 
 bool OpenPervasiveFile(int16_t base, int16_t fichier, const QString& chemin, int32_t longueur,
@@ -151,6 +175,9 @@ bool BTr_Ouverture(int16_t base, int16_t fichier, const QString& dossier, int16_
     const int dernierFichier = fichier >= 0 ? NombreFichiersBTr - 1 : premierFichier;
     const int premiereStation = station == -1 ? 1 : station;
     const int derniereStation = station == -1 ? NombreStations : station;
+    p.Etape(15, [&] {
+        AnnonceFichiers(base, repertoire, premierFichier, dernierFichier, premiereStation, derniereStation);
+    });
     bool resultat = true;
     for (int f = premierFichier; f <= dernierFichier && f < NombreFichiersBTr; ++f) {
         for (int s = premiereStation; s <= derniereStation; ++s) {

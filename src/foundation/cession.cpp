@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -182,4 +184,41 @@ void AuRepos(std::function<void()> travail) {
     LeRepos().travaux.push_back(std::move(travail));
     SuitRepos();
     PosteTourRepos();
+}
+
+namespace {
+
+struct PremierAffichage {
+    bool fait = false;
+    std::vector<std::function<void()>> travaux;
+};
+
+PremierAffichage& LePremierAffichage() {
+    static PremierAffichage p;
+    return p;
+}
+
+} // namespace
+
+void ApresPremierAffichage(std::function<void()> travail) {
+    if (!travail) return;
+    PremierAffichage& p = LePremierAffichage();
+    if (p.fait) return AuRepos(std::move(travail));
+    p.travaux.push_back(std::move(travail));
+}
+
+void PremierAffichageFait() {
+    PremierAffichage& p = LePremierAffichage();
+    if (p.fait) return;
+    p.fait = true;
+    for (std::function<void()>& travail : std::exchange(p.travaux, {}))
+        AuRepos(std::move(travail));
+}
+
+int TravauxApresPremierAffichage() {
+    return static_cast<int>(LePremierAffichage().travaux.size());
+}
+
+void ReinitialisePremierAffichage() {
+    LePremierAffichage() = PremierAffichage{};
 }

@@ -36,3 +36,14 @@ int64_t TickCession();
 // its own (a message box, a menu, a drag) waits until the operation is over and the main loop is idle
 // again: nothing the operator asked for waits on work he did not.
 void AuRepos(std::function<void()> travail);
+
+// Work that no one sees yet (the decoders' warm-up for the first cart), left until the program's
+// window has been drawn once: then given to AuRepos, in the order given. Work given afterwards goes to
+// AuRepos at once.
+void ApresPremierAffichage(std::function<void()> travail);
+// The window has been drawn: the work left for then goes to the idle loop.
+void PremierAffichageFait();
+// The pieces still left for the window's first drawing.
+int TravauxApresPremierAffichage();
+// The program not drawn yet, nothing left for then, as at its start (tests).
+void ReinitialisePremierAffichage();

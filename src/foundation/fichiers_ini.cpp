@@ -58,6 +58,9 @@ bool EcritFichier(const QString& fichier, const QList<CleIni>& cles) {
     // Keys written behind before these go first: an older value must not land over this one.
     profile::WaitForWrites(*natif);
     const QList<profile::PendingKey> edition = EnAttente(cles);
+    // A file that holds every value already is left as it is (a read-only one still loses its right,
+    // as every write gives it).
+    if (!profile::IsReadOnly(*natif) && profile::FileHolds(*natif, edition, EditeIni)) return true;
     QByteArray ecrits;
     bool existait = true;
     const auto fait = profile::RewriteFile(*natif, [&](const QByteArray& actuel, bool existe) {

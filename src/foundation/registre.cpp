@@ -85,7 +85,8 @@ int32_t Reg_GetValue(uint32_t racine, const QString& cheminCle, const QString& n
     donnees.clear();
     int32_t resultat = ERROR_SUCCESS;
     if (cheminCle.isEmpty()) return ErreurCleRegistre;
-    const Registry registre(FichierRegistre());
+    // The key opened and its value queried on one reading of the file.
+    const Registry registre(FichierRegistre(), Registry::Reads::OneOperation);
     Key cle;
     // A read opens its key as a write does: a missing key is created, with no values, and reads empty.
     p.Etape(10, [&] { resultat = registre.RegCreateKeyA(RacineEffective(racine), cheminCle, &cle); });

@@ -3,7 +3,6 @@
 #include "accessories/frm_msg.h"
 #include "accessories/frm_pitch.h"
 #include "audio/pipes_carte.h"
-#include "carts/frm_detail_donnees.h"
 #include "carts/services_cartouches.h"
 #include "carts/sons_en_place.h"
 #include "carts/tableur_cartouches.h"
@@ -119,8 +118,10 @@ void ValeursStation(Procedure& p) {
 }
 
 void FenetresSecondaires(Frm_Main& fenetre, Procedure& p, int64_t tick) {
+    // The tables window is hidden until the operator opens it (Ctrl+F1): its tables, the grids, are there
+    // without it, and it is made, on its first tab, where it was left and above the others, when it is
+    // first shown.
     TraceTiming(QStringLiteral("FrmDetailDonnees"), tick);
-    p.Etape(60, [] { DetailDonnees(); });
     TraceTiming(QStringLiteral("FrmPitch"), tick);
     p.Etape(70, [] { FrmPitch::Charge(); });
     TraceTiming(QStringLiteral("FrmSetup"), tick);

@@ -5,6 +5,7 @@
 #include "audio/pipes_carte.h"
 #include "audio/recorder_controle.h"
 #include "carts/services_cartouches.h"
+#include "foundation/cession.h"
 #include "platform/audioengine/decoder.h"
 #include "settings/voisins_setup.h"
 
@@ -21,9 +22,10 @@ public:
 
 ServicesDemarrage::ServicesDemarrage(const audioengine::EngineOptions& base)
     : moteur_(std::make_unique<audioengine::Engine>(OptionsMoteurAudio(base))) {
-    // The decoders' first use is paid here, during the start, and not by the first cart an operator
-    // loads or fires.
-    audioengine::Decoder::WarmUp();
+    // The decoders' first use is paid once the window is drawn, in the idle turns, and not by the first
+    // cart an operator loads or fires, nor by the start.
+    for (std::function<void()>& piece : audioengine::Decoder::WarmUpPieces())
+        ApresPremierAffichage(std::move(piece));
     InstalleOutilsCarte(*moteur_);
     CreeLecteurs(*moteur_);
     CreeRecorder(*moteur_);

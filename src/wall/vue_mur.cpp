@@ -1,5 +1,6 @@
 #include "wall/vue_mur.h"
 
+#include "foundation/cession.h"
 #include "foundation/vb.h"
 #include "wall/couleurs_mur.h"
 #include "wall/evenements_mur.h"
@@ -408,8 +409,12 @@ void VueMur::MontreTuileModifiee(int indexCartouche) {
 }
 
 void VueMur::paintEvent(QPaintEvent* event) {
-    // Drawn once: the faces' other font sizes load behind, from the next turns of the event loop.
-    if (peintures_ == 0) LancePrechargePolices();
+    // Drawn once: the faces' other font sizes load behind, from the next turns of the event loop, with
+    // what the program left for once its window is drawn.
+    if (peintures_ == 0) {
+        LancePrechargePolices();
+        PremierAffichageFait();
+    }
     ++peintures_;
     QPainter p(this);
     p.fillRect(event->rect(), Qt::black);

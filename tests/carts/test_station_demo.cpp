@@ -190,7 +190,8 @@ TEST_F(StationDemoTest, AnOptionPastItsBoundSaysWhichAndItsLimit) {
         {{"--secondes", "100"}, "--secondes takes 1 to 60 seconds, not \"100\""},
         {{"--secondes", "0.5"}, "--secondes takes 1 to 60 seconds"},
         {{"--morceaux", "0"}, "--morceaux takes 1 to 99999 songs"},
-        {{"--catalogue", "deux"}, "--catalogue takes 0 to 400000 songs"},
+        {{"--catalogue", "deux"}, "--catalogue takes 0 to 1000000 songs"},
+        {{"--catalogue", "1000001"}, "--catalogue takes 0 to 1000000 songs, not \"1000001\""},
     };
     for (const auto& c : cas) {
         QProcess outil;

@@ -210,6 +210,30 @@ TEST_F(CessionTest, IdleWorkRunsOnePieceATurnWithTheEventsThatCameBetween) {
     EXPECT_EQ(faits, QStringList({"premier", "evenement", "second"}));
 }
 
+// Work left for the window's first drawing waits for it, idle turns or not; then it runs as idle work,
+// and work given afterwards goes to the idle loop at once.
+TEST_F(CessionTest, WorkLeftForTheFirstDrawingWaitsForItThenRunsInTheIdleLoop) {
+    ReinitialisePremierAffichage();
+    QStringList faits;
+    ApresPremierAffichage([&] { faits << "1"; });
+    ApresPremierAffichage([&] { faits << "2"; });
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(faits.isEmpty()) << "run before the window was drawn";
+    EXPECT_EQ(TravauxApresPremierAffichage(), 2);
+    PremierAffichageFait();
+    EXPECT_EQ(TravauxApresPremierAffichage(), 0);
+    EXPECT_TRUE(faits.isEmpty()) << "run at once, not in the idle loop";
+    QEventLoop boucle;
+    ApresPremierAffichage([&] {
+        faits << "3";
+        boucle.quit();
+    });
+    ASSERT_TRUE(TourneBoucle(boucle)) << faits.join(u',').toStdString();
+    EXPECT_EQ(faits, QStringList({"1", "2", "3"}));
+    ReinitialisePremierAffichage();
+}
+
 // A message box, a menu or a drag runs a loop of its own inside the main loop: the operator is at work.
 TEST_F(CessionTest, IdleWorkWaitsWhileALoopOfItsOwnRunsInsideTheMainLoop) {
     QEventLoop principale;

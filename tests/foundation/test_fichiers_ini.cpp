@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
+#include <sys/stat.h>
 
 namespace {
 
@@ -185,6 +186,25 @@ TEST_F(IniTest, LeavesNoTemporaryOrLockFileBehind) {
         ASSERT_TRUE(EcritureIni(kFichier, "S", QString::number(i), "v"));
     EXPECT_EQ(QDir(QFileInfo(Natif()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
               QStringList{"ZQ3_Rotalier.Ini"});
+}
+
+// A start writes back what it read: a file that holds every value already is not rewritten (no lock
+// file, no temporary, no sync), and a write that changes one is.
+TEST_F(IniTest, AWriteOfValuesTheFileHoldsLeavesItUntouched) {
+    Ecrit("[General]\r\nNoStation=1\r\n[Bank]\r\nIdx=3\r\n");
+    const auto identite = [&] {
+        struct stat infos {};
+        stat(QFile::encodeName(Natif()).constData(), &infos);
+        return std::make_pair(infos.st_ino, infos.st_ctim.tv_nsec + infos.st_ctim.tv_sec * 1000000000LL);
+    };
+    const auto avant = identite();
+    EXPECT_TRUE(EcritureIni(kFichier, "general", "NoStation", "1"));
+    EXPECT_TRUE(EcritureIniLot(kFichier, {{"Bank", "Idx", "3"}, {"General", "NoStation", "1"}}));
+    EXPECT_EQ(identite(), avant);
+    EXPECT_EQ(Contenu(), "[General]\r\nNoStation=1\r\n[Bank]\r\nIdx=3\r\n");
+    EXPECT_TRUE(EcritureIni(kFichier, "Bank", "Idx", "4"));
+    EXPECT_NE(identite().first, avant.first) << "a change replaces the file whole";
+    EXPECT_EQ(Contenu(), "[General]\r\nNoStation=1\r\n[Bank]\r\nIdx=4\r\n");
 }
 
 // Many keys at once.

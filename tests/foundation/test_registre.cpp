@@ -99,6 +99,34 @@ TEST_F(RegistreTest, AReadOfAnExistingKeyLeavesTheFileUntouched) {
     EXPECT_FALSE(QFileInfo::exists(natif + ".lock"));
 }
 
+// Reads in a row take the file once; another program's change in between is read, even one that keeps
+// the file's size, in place or as a file put in its stead.
+TEST_F(RegistreTest, AValueAnotherProgramChangedIsReadAtTheNextRead) {
+    ASSERT_EQ(Reg_SetValue(HKEY_LOCAL_MACHINE, kVelmora, "PW", "aaaa", REG_SZ), 0);
+    QString lu;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Reg_GetValue(HKEY_LOCAL_MACHINE, kVelmora, "PW", lu), 0);
+        EXPECT_EQ(lu, "aaaa");
+    }
+    const QString natif = FichierRegistre();
+    const QByteArray avant = Fichier();
+    {
+        QFile f(natif);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.write(QByteArray(avant).replace("aaaa", "bbbb")) == avant.size());
+    }
+    EXPECT_EQ(Reg_GetValue(HKEY_LOCAL_MACHINE, kVelmora, "PW", lu), 0);
+    EXPECT_EQ(lu, "bbbb");
+    ASSERT_TRUE(QFile::remove(natif));
+    {
+        QFile f(natif);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(avant).replace("aaaa", "cccc"));
+    }
+    EXPECT_EQ(Reg_GetValue(HKEY_LOCAL_MACHINE, kVelmora, "PW", lu), 0);
+    EXPECT_EQ(lu, "cccc");
+}
+
 TEST_F(RegistreTest, AReadWithNoFileCreatesTheFileWithItsKey) {
     const QString natif = FichierRegistre();
     QFile::remove(natif);

@@ -150,6 +150,11 @@ ProgrammeAudioTest::Ressources ProgrammeAudioTest::RessourcesDuProgramme() const
                 // segment after a restart may carry another number.
                 static const QRegularExpression segment(QStringLiteral("^(/dev/shm/jack-\\d+-)\\d+"));
                 chemin.replace(segment, QStringLiteral("\\1#"));
+                // The kernel marks a file removed since it was mapped: the user's JACK metadata files
+                // (/dev/shm/jack_db-<uid>) are shared by every JACK process of the machine, which may
+                // make them again under the program's mapping. The mapping is the same one.
+                static const QString supprime = QStringLiteral(" (deleted)");
+                if (chemin.endsWith(supprime)) chemin.chop(supprime.size());
                 r.projections << chemin;
             } else
                 ++r.anonymes;

@@ -22,6 +22,7 @@
 #include "station/etat_fenetre_principale.h"
 #include "station_demo.h"
 #include "support/doublures.h"
+#include "support/outil_sqlite.h"
 #include "wall/etat_mur.h"
 
 #include <QDir>
@@ -282,6 +283,17 @@ void RemplaceContenu(const QString& natif, const QByteArray& contenu) {
     f.write(contenu);
 }
 
+// The file's last page written over (its first key's index), after a run killed with the file open.
+void AbimeApresFinBrutale(const QString& natif) {
+    ASSERT_TRUE(LaisseCommeUnProgrammeTue(natif));
+    QByteArray o = ContenuDe(natif);
+    ASSERT_GT(o.size(), 100);
+    const int page = (static_cast<uint8_t>(o[16]) << 8) | static_cast<uint8_t>(o[17]);
+    ASSERT_GE(o.size(), 3 * page);
+    o.replace(o.size() - page, page, QByteArray(page, 'Z'));
+    RemplaceContenu(natif, o);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cas, BaseAbimeeTest,
     ::testing::Values(
@@ -290,6 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                       true},
         CasBaseAbimee{"ZeroLength", [](const QString& n) { RemplaceContenu(n, {}); }, true},
         CasBaseAbimee{"NotSQLite", [](const QString& n) { RemplaceContenu(n, QByteArray(8192, 'r')); }, true},
+        CasBaseAbimee{"APageOverwrittenAfterAnUncleanEnd", AbimeApresFinBrutale, true},
         CasBaseAbimee{"WithoutItsRecordsTable",
                       [](const QString& n) {
                           QProcess sqlite;

@@ -10,10 +10,15 @@
 //
 // The faces' fonts: the wall's layout asks for every size a fit may try; they load once the window
 // has been drawn, from the next turns of the idle event loop, and never inside the yields of what the
-// operator does meanwhile (a search right after the start).
+// operator does meanwhile (a search right after the start). The decoders' warm-up for the first cart
+// waits for that drawing too.
+//
+// The data window: made when Ctrl+F1 first shows it.
 
+#include "carts/frm_detail_donnees.h"
 #include "conversion/reglages_conversion.h"
 #include "foundation/cession.h"
+#include "foundation/clavier.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/vb.h"
@@ -39,6 +44,7 @@
 #include <QListWidget>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <functional>
 
@@ -248,6 +254,35 @@ TEST_F(DemarrageDiffere, TheFacesFontsLoadOnceTheWindowIsDrawn) {
     for (int i = 0; i < 10 * demandees && PolicesEnAttente() > 0; ++i)
         QApplication::processEvents();
     EXPECT_EQ(PolicesEnAttente(), 0);
+}
+
+// The decoders' warm-up for the first cart waits for the window's first drawing, then runs in the idle
+// turns.
+TEST_F(DemarrageDiffere, TheDecodersWarmUpWaitsForTheWindowToBeDrawn) {
+    ReinitialisePremierAffichage();
+    ASSERT_TRUE(Charge());
+    EXPECT_GE(TravauxApresPremierAffichage(), 4) << "each sound kind's, then the other decoders'";
+    fenetre->show();
+    fenetre->grab();
+    EXPECT_EQ(TravauxApresPremierAffichage(), 0);
+}
+
+// The data window, hidden until Ctrl+F1, is made when first shown: on its first tab, with the live cart
+// table the start filled.
+TEST_F(DemarrageDiffere, TheDataWindowIsMadeWhenCtrlF1FirstShowsIt) {
+    ASSERT_TRUE(Charge());
+    const auto faite = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("FrmDetailDonnees")) return true;
+        return false;
+    };
+    EXPECT_FALSE(faite()) << "a window no one sees made at the start";
+    fenetre->show();
+    ASSERT_TRUE(GestionClavier(0x70, 2, false)) << "Ctrl+F1";
+    ASSERT_TRUE(faite());
+    EXPECT_TRUE(DetailDonnees().isVisible());
+    EXPECT_EQ(DetailDonnees().SSTab1()->currentIndex(), 0);
+    EXPECT_EQ(DetailDonnees().VueGrille(0)->model()->rowCount(), 33);
 }
 
 // "Options..." after the start: the manual FTP imports' four rows on the tab "Action", each password

@@ -172,7 +172,8 @@ TEST_F(ProgrammeJackTest, TwentyStopsAndStartsOfTheServerLeaveTheProgramAsItWas)
         ASSERT_TRUE(Jusqua([&] { return NombreDansLeLog(retour) >= fois && PortsConnectes(); }, 60000))
             << fois << DitPorts() << Log().right(3000).toStdString() << PilesDuProgramme();
     }
-    ASSERT_TRUE(Jusqua(auRepos, 120000));
+    // A pooled thread still busy says where it stands.
+    ASSERT_TRUE(Jusqua(auRepos, 120000)) << PilesDuProgramme();
     const Ressources apres = RessourcesDuProgramme();
     EXPECT_EQ(apres.descripteurs, avant.descripteurs);
     EXPECT_EQ(apres.projections, avant.projections);

@@ -218,6 +218,28 @@ std::vector<std::string> Parcours(Poignee& p, int numeroCle, bool versLAvant) {
     return codes;
 }
 
+void CreeFichierEssaiFerme(const QString& chemin, int nombre) {
+    ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
+    ClientRM client;
+    Poignee p(client);
+    ASSERT_EQ(p.Ouvre(chemin), 0);
+    for (int i = 1; i <= nombre; ++i)
+        ASSERT_EQ(p.Insere(Enreg(std::to_string(i), "g", "n", "MUS", std::string(21, 'x'))), 0);
+    ASSERT_EQ(p.Ferme(), 0);
+}
+
+void EcraseUnePage(const QString& chemin) {
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray o = f.readAll();
+    ASSERT_GT(o.size(), 100);
+    const int t = (static_cast<uint8_t>(o[16]) << 8) | static_cast<uint8_t>(o[17]);
+    const int page = t == 1 ? 65536 : t;
+    ASSERT_GE(o.size(), 6 * page);
+    ASSERT_TRUE(f.seek(4 * page));
+    ASSERT_EQ(f.write(QByteArray(page, '\x5A')), page);
+}
+
 void TestMoteurRM::SetUp() {
     dossier = std::make_unique<DossierEssai>(Moteur());
     ASSERT_TRUE(dossier->Pret()) << ServeurPgEssai::Instance().Erreur().toStdString();

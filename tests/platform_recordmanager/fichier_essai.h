@@ -8,6 +8,7 @@
 
 #include "platform/recordmanager/journal_rm.h"
 #include "platform/recordmanager/record_manager.h"
+#include "support/outil_sqlite.h"
 
 #include <QString>
 #include <QStringList>
@@ -93,6 +94,12 @@ private:
 QString VerificationIntegrite(const DossierEssai& dossier, const QString& chemin);
 // What `sqlite3 FILE 'PRAGMA integrity_check'` answers.
 QString VerificationIntegrite(const QString& chemin);
+
+// A test file of `nombre` records ("1", "2", …, group "g", kind "MUS"), written and closed.
+void CreeFichierEssaiFerme(const QString& chemin, int nombre = 300);
+
+// The file's fifth SQLite page (one that holds records) written over, its size kept.
+void EcraseUnePage(const QString& chemin);
 
 // One open file as a caller sees it: its position block, data buffer and key buffer.
 class Poignee {

@@ -1,6 +1,7 @@
 // Damaged files and records: a damaged file is refused when opened, with its own status and one log
-// line naming it, and left as it was; a record of the wrong length is passed over by walks, never
-// handed back and never blocking them.
+// line naming it, and left as it was (its log too); a file whose last use ended cleanly is not read
+// whole at its open, and damage inside it is said by the calls that meet it; a record of the wrong
+// length is passed over by walks, never handed back and never blocking them.
 
 #include "fichier_essai.h"
 #include "support/serveur_pg.h"
@@ -36,6 +37,15 @@ int TaillePage(const QByteArray& contenu) {
     return t == 1 ? 65536 : t;
 }
 
+// The harm done to a file that a killed program left with its log beside it.
+std::function<void(const DossierEssai&, const QString&)>
+ApresFinBrutale(std::function<void(const DossierEssai&, const QString&)> abime) {
+    return [abime](const DossierEssai& d, const QString& c) {
+        ASSERT_TRUE(LaisseCommeUnProgrammeTue(c));
+        abime(d, c);
+    };
+}
+
 struct CasFichier {
     const char* nom;
     std::function<void(const DossierEssai& dossier, const QString& chemin)> abime;
@@ -45,7 +55,7 @@ struct CasFichier {
 // What a refused file holds, to see that nothing wrote to it: its bytes on disk; on the server, its
 // records' digest.
 QByteArray Empreinte(const DossierEssai& d, const QString& chemin) {
-    if (d.Moteur() == MoteurRM::Sqlite) return Contenu(chemin);
+    if (d.Moteur() == MoteurRM::Sqlite) return Contenu(chemin) + "\nlog:\n" + Contenu(chemin + "-wal");
     ConnexionPgEssai c(ServeurPgEssai::Partage().ConnexionSocket());
     const std::string table = d.Table(QFileInfo(chemin).fileName());
     if (c.Valeur("SELECT to_regclass('" + table + "') IS NOT NULL") != "t") return "no table";
@@ -53,23 +63,18 @@ QByteArray Empreinte(const DossierEssai& d, const QString& chemin) {
         "SELECT count(*) || ' ' || md5(string_agg(encode(img, 'hex'), '' ORDER BY id)) FROM " + table));
 }
 
-class FichierAbime : public CasSurMoteur<TestMoteurRM, CasFichier> {
+// A file of 300 records, closed, on the fixture's back-end.
+template <class Base> class AvecFichierFerme : public Base {
 protected:
     void SetUp() override {
-        TestMoteurRM::SetUp();
-        if (HasFatalFailure()) return;
+        Base::SetUp();
+        if (this->HasFatalFailure()) return;
         InstalleJournalRM(&journal);
         // The name an open's log line gives: the canonical path on disk, the path given on the server.
-        chemin = (Moteur() == MoteurRM::Sqlite ? QFileInfo(dossier->path()).canonicalFilePath()
-                                               : dossier->path()) +
+        chemin = (this->Moteur() == MoteurRM::Sqlite ? QFileInfo(this->dossier->path()).canonicalFilePath()
+                                                     : this->dossier->path()) +
                  "/FRAD001.bt6";
-        ASSERT_EQ(CreeFichierRM(chemin, DescriptionEssai()), 0);
-        ClientRM client;
-        Poignee p(client);
-        ASSERT_EQ(p.Ouvre(chemin), 0);
-        for (int i = 1; i <= 300; ++i)
-            ASSERT_EQ(p.Insere(Enreg(std::to_string(i), "g", "n", "MUS", std::string(21, 'x'))), 0);
-        ASSERT_EQ(p.Ferme(), 0);
+        CreeFichierEssaiFerme(chemin);
     }
     void TearDown() override { InstalleJournalRM(nullptr); }
 
@@ -77,8 +82,10 @@ protected:
     QString chemin;
 };
 
+class FichierAbime : public AvecFichierFerme<CasSurMoteur<TestMoteurRM, CasFichier>> {};
+
 TEST_P(FichierAbime, IsRefusedWithItsStatusOneLineNamingItAndLeftAsItWas) {
-    LeCas().abime(*dossier, chemin);
+    this->LeCas().abime(*dossier, chemin);
     const QByteArray avant = Empreinte(*dossier, chemin);
     ClientRM client;
     Poignee p(client);
@@ -108,15 +115,15 @@ const CasFichier kFichiers[] = {
          Remplace(c, o.chopped(TaillePage(o)));
      },
      StatutRM::ErreurEntreeSortie},
-    {"ALeafPageOverwritten",
-     [](const DossierEssai&, const QString& c) {
-         QByteArray o = Contenu(c);
-         const int page = TaillePage(o);
-         ASSERT_GE(o.size(), 6 * page);
-         o.replace(4 * page, page, QByteArray(page, '\x5A'));
-         Remplace(c, o);
-     },
+    {"ALeafPageOverwrittenAfterAnUncleanEnd",
+     ApresFinBrutale([](const DossierEssai&, const QString& c) { EcraseUnePage(c); }),
      StatutRM::ErreurEntreeSortie},
+    {"CutByOneByteAfterAnUncleanEnd",
+     ApresFinBrutale([](const DossierEssai&, const QString& c) { Remplace(c, Contenu(c).chopped(1)); }),
+     StatutRM::ErreurEntreeSortie},
+    {"NotSQLiteAfterAnUncleanEnd",
+     ApresFinBrutale([](const DossierEssai&, const QString& c) { Remplace(c, QByteArray(8192, 'r')); }),
+     StatutRM::PasUnFichierRM},
     {"ZeroLength", [](const DossierEssai&, const QString& c) { Remplace(c, {}); }, StatutRM::PasUnFichierRM},
     {"NotSQLite", [](const DossierEssai&, const QString& c) { Remplace(c, QByteArray(8192, 'r')); },
      StatutRM::PasUnFichierRM},
@@ -167,6 +174,31 @@ const CasFichier kFichiersServeur[] = {
 
 INSTANTIATE_TEST_SUITE_P(Serveur, FichierAbime, CasSurLeMoteur(kFichiersServeur, MoteurRM::Serveur),
                          NomDuCas());
+
+// A file whose last use ended cleanly is not read whole at its open: a page written over since opens,
+// and the walk that meets it answers the damaged file's status (never a record of it, never the end),
+// and leaves the file as it was.
+class SurSqlite : public TestMoteurRM {
+protected:
+    MoteurRM Moteur() const override { return MoteurRM::Sqlite; }
+};
+class FichierFermeProprement : public AvecFichierFerme<SurSqlite> {};
+
+TEST_F(FichierFermeProprement, OpensAndTheWalkThatMeetsItsDamageAnswersItsStatus) {
+    EcraseUnePage(chemin);
+    const QByteArray avant = Empreinte(*dossier, chemin);
+    ClientRM client;
+    Poignee p(client);
+    ASSERT_EQ(p.Ouvre(chemin), 0);
+    int16_t statut = p.Op(OperationRM::LecturePremier);
+    int lus = 0;
+    for (; statut == 0 && lus < 400; ++lus)
+        statut = p.Op(OperationRM::LectureSuivante);
+    EXPECT_EQ(statut, StatutRM::ErreurEntreeSortie) << "after " << lus << " records";
+    EXPECT_LT(lus, 300);
+    EXPECT_EQ(p.Ferme(), 0);
+    EXPECT_EQ(Empreinte(*dossier, chemin), avant) << "a damaged file is not written to";
+}
 
 class FichierManquant : public SurMoteur<TestMoteurRM> {};
 INSTANTIATE_TEST_SUITE_P(Moteurs, FichierManquant, DeuxMoteurs(), NomDuMoteur());

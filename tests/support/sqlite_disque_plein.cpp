@@ -1,5 +1,6 @@
 #include "support/sqlite_disque_plein.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <sqlite3.h>
@@ -11,13 +12,19 @@ sqlite3_vfs* reel = nullptr;
 std::mutex verrou;
 bool plein = false;
 std::string motifPlein;
+std::atomic<int64_t> octetsLus{0};
 
 // The wrapper's file: the real file's handle lies right behind it.
 struct Fichier {
     sqlite3_file base;
     sqlite3_file* vrai;
     const char* nom; // valid until xClose, as SQLite guarantees; null for a temporary file
+    bool principal;  // a database file, not a log, an index or a temporary
 };
+
+void CompteLu(sqlite3_file* f, int n) {
+    if (reinterpret_cast<Fichier*>(f)->principal) octetsLus += n;
+}
 
 sqlite3_file* Vrai(sqlite3_file* f) {
     return reinterpret_cast<Fichier*>(f)->vrai;
@@ -35,6 +42,7 @@ int Ferme(sqlite3_file* f) {
     return v->pMethods ? v->pMethods->xClose(v) : SQLITE_OK;
 }
 int Lit(sqlite3_file* f, void* tampon, int n, sqlite3_int64 position) {
+    CompteLu(f, n);
     return Vrai(f)->pMethods->xRead(Vrai(f), tampon, n, position);
 }
 int Ecrit(sqlite3_file* f, const void* tampon, int n, sqlite3_int64 position) {
@@ -81,7 +89,9 @@ int ShmUnmap(sqlite3_file* f, int supprimer) {
     return Vrai(f)->pMethods->xShmUnmap(Vrai(f), supprimer);
 }
 int Fetch(sqlite3_file* f, sqlite3_int64 position, int n, void** p) {
-    return Vrai(f)->pMethods->xFetch(Vrai(f), position, n, p);
+    const int rc = Vrai(f)->pMethods->xFetch(Vrai(f), position, n, p);
+    if (rc == SQLITE_OK && *p) CompteLu(f, n);
+    return rc;
 }
 int Unfetch(sqlite3_file* f, sqlite3_int64 position, void* p) {
     return Vrai(f)->pMethods->xUnfetch(Vrai(f), position, p);
@@ -96,6 +106,7 @@ int Ouvre(sqlite3_vfs*, sqlite3_filename nom, sqlite3_file* f, int drapeaux, int
     auto* fichier = reinterpret_cast<Fichier*>(f);
     fichier->vrai = reinterpret_cast<sqlite3_file*>(fichier + 1);
     fichier->nom = nom;
+    fichier->principal = (drapeaux & SQLITE_OPEN_MAIN_DB) != 0;
     const int rc = reel->xOpen(reel, nom, fichier->vrai, drapeaux, sortie);
     // A file whose opening failed has no methods: SQLite then calls none of them.
     fichier->base.pMethods = fichier->vrai->pMethods ? &methodes : nullptr;
@@ -185,3 +196,15 @@ void Libere() {
 }
 
 } // namespace DisquePleinSqlite
+
+namespace LecturesSqlite {
+
+int64_t OctetsLus() {
+    return octetsLus.load();
+}
+
+void Remet() {
+    octetsLus = 0;
+}
+
+} // namespace LecturesSqlite

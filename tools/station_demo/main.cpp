@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     parser.addOption({"sans-sons", "Database only, no sound files."});
     parser.addOption({"sans-banque", "The wall's banks left empty."});
     parser.addOption(
-        {"catalogue", "A large catalogue of n songs besides, at most 400000 (benchmarks).", "n", "0"});
+        {"catalogue", "A large catalogue of n songs besides, at most 1000000 (benchmarks).", "n", "0"});
     parser.addOption({"sans-conducteur", "No running order (by default two weeks from today)."});
     parser.addOption({"catalogue-serveur",
                       "The base's data folder held on this PostgreSQL server: a libpq connection string "
@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
     if (!ok2 || (options.secondesSon != 0 && (options.secondesSon < 1 || options.secondesSon > 60)))
         fautesOptions
             << QStringLiteral("--secondes takes 1 to 60 seconds, not \"%1\"").arg(parser.value("secondes"));
-    if (!ok3 || options.grandCatalogue < 0 || options.grandCatalogue > 400000)
-        fautesOptions << QStringLiteral("--catalogue takes 0 to 400000 songs, not \"%1\"")
+    if (!ok3 || options.grandCatalogue < 0 || options.grandCatalogue > 1000000)
+        fautesOptions << QStringLiteral("--catalogue takes 0 to 1000000 songs, not \"%1\"")
                              .arg(parser.value("catalogue"));
     if (!fautesOptions.isEmpty()) {
         for (const QString& faute : fautesOptions)

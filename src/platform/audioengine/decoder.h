@@ -18,6 +18,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,9 +34,11 @@ class Decoder {
 public:
     // The decoders of the sounds a station plays (the card's Layer II, MP3, PCM, and the other common
     // ones), opened once with a resampler beside them: what each builds at its first use in a run (its
-    // tables) is built now. Run during the program's start, so that the first sound loaded after the
-    // window shows costs what the next ones cost.
+    // tables) is built now, so that the first sound loaded costs what the next ones cost.
     static void WarmUp();
+    // The same in pieces, one a sound kind then one for the other decoders, for a caller that runs
+    // them one at a time (the program, in the idle turns once its window is drawn).
+    static std::vector<std::function<void()>> WarmUpPieces();
 
     struct Options {
         bool network = false;                     // an address: no seeking, icy metadata asked

@@ -239,19 +239,10 @@ private:
         }
     }
 
-    // A file that already holds every value waiting: read as it stands (it is only ever replaced
-    // whole), it needs no lock, no rewrite and no sync.
-    static bool AlreadyHolds(const QString& path, const QList<PendingKey>& keys, KeysEditor editor) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return false;
-        const QByteArray current = file.readAll();
-        return file.error() == QFileDevice::NoError && editor(current, keys) == current;
-    }
-
     // The same retries as a write of the caller's own: the folder made, the read-only right cleared.
     static Rewrite Write(const QString& path, const QList<PendingKey>& keys, KeysEditor editor,
                          std::optional<QByteArray>& written, bool& existed) {
-        if (AlreadyHolds(path, keys, editor)) return Rewrite::Done;
+        if (FileHolds(path, keys, editor)) return Rewrite::Done;
         QByteArray bytes;
         const auto edit = [&](const QByteArray& current, bool exists) {
             existed = exists;
@@ -283,6 +274,13 @@ Writer& TheWriter() {
 }
 
 } // namespace
+
+bool FileHolds(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor) {
+    QFile file(nativePath);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray current = file.readAll();
+    return file.error() == QFileDevice::NoError && editor(current, keys) == current;
+}
 
 void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor,
                  AfterWrite after) {

@@ -34,6 +34,10 @@ using KeysEditor = QByteArray (*)(const QByteArray& current, const QList<Pending
 // was there when it was rewritten (false: the write made it from nothing).
 using AfterWrite = void (*)(const QString& nativePath, const QByteArray* written, bool existed);
 
+// The file already holds every value: read as it stands (it is only ever replaced whole), it needs no
+// lock, no rewrite and no sync. False when it cannot be read.
+bool FileHolds(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor);
+
 // Puts the keys in the file's queue; a key already waiting takes the newer value.
 void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor,
                  AfterWrite after = nullptr);

@@ -1,7 +1,9 @@
 #include "platform/recordmanager/fichier_sqlite.h"
 
+#include "platform/recordmanager/fin_propre.h"
 #include "platform/recordmanager/journal_avance.h"
 #include "platform/recordmanager/journal_rm.h"
+#include "platform/recordmanager/ouvertures_annoncees.h"
 #include "platform/recordmanager/statuts_rm.h"
 
 #include <QFile>
@@ -53,6 +55,13 @@ bool EnJournalAvance(sqlite3* db) {
     }
     sqlite3_finalize(s);
     return wal;
+}
+
+// Until the file is taken, its connection closes leaving the log beside it: the last connection to
+// close would otherwise fold the log into the file, and a file refused as damaged is left as it was
+// found (the next open checks it whole again).
+void GardeJournalALaFermeture(sqlite3* db, bool garde) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, garde ? 1 : 0, nullptr);
 }
 
 } // namespace
@@ -112,7 +121,9 @@ FichierSqlite::FichierSqlite(sqlite3* db, const std::string& chemin)
 int16_t FichierSqlite::Ouvre(const std::string& chemin, int delaiOccupationMs,
                              std::unique_ptr<FichierSqlite>& sortie) {
     std::string motif;
-    const int16_t statut = OuvreVerifie(chemin, delaiOccupationMs, sortie, motif);
+    int16_t statut = 0;
+    if (!PrendOuvertureAnnonceeRM(chemin, statut, motif, sortie))
+        statut = OuvreVerifie(chemin, delaiOccupationMs, sortie, motif);
     // A busy file is the caller's to retry; any other refusal is a file an engineer must look at.
     if (statut != StatutRM::Succes && statut != StatutRM::FichierOccupe)
         JournalDuRM().Ecrit(QStringLiteral("Record manager: file %1 refused (status %2): %3")
@@ -126,6 +137,8 @@ int16_t FichierSqlite::OuvreVerifie(const std::string& chemin, int delaiOccupati
                                     std::unique_ptr<FichierSqlite>& sortie, std::string& motif) {
     PrepareSqlite();
     SignaleJournalAvanceCoupe(chemin);
+    // Told before the first read, which makes the side files.
+    const bool finPropre = FinPropreRM(chemin);
     sqlite3* db = nullptr;
     // A client is used from one thread (record_manager.h) and its connections are its own: SQLite's
     // own lock around every call on the connection is left out.
@@ -137,12 +150,13 @@ int16_t FichierSqlite::OuvreVerifie(const std::string& chemin, int delaiOccupati
         return StatutSqlite(rc, true);
     }
     sqlite3_busy_timeout(db, delaiOccupationMs);
+    GardeJournalALaFermeture(db, true);
     if (const int16_t s = VerifieEnTete(db, motif)) return s;
     if (const int16_t s = fichier->ChargeDescription()) {
         motif = "its description (record length, page size, key segments) is missing or invalid";
         return s;
     }
-    if (const int16_t s = VerifieFichierEntier(chemin, db, fichier->cles_, motif)) return s;
+    if (const int16_t s = VerifieFichierOuvert(chemin, db, fichier->cles_, finPropre, motif)) return s;
     // Each write's log is on the disk before its call returns (a broadcast, a bank position): a power
     // cut loses at most the write in flight, and never leaves a damaged file.
     if (const int16_t s = fichier->Execute("PRAGMA synchronous = FULL", true)) {
@@ -151,6 +165,7 @@ int16_t FichierSqlite::OuvreVerifie(const std::string& chemin, int delaiOccupati
     }
     fichier->DimensionneCache();
     fichier->journalAvance_ = EnJournalAvance(db);
+    GardeJournalALaFermeture(db, false);
     sortie = std::move(fichier);
     return StatutRM::Succes;
 }

@@ -31,15 +31,20 @@ int LitEntierSql(sqlite3* db, const char* sql, int64_t& valeur);
 // Ours: our mark and layout version in the header (30 otherwise).
 int16_t VerifieEnTete(sqlite3* db, std::string& motif);
 // Whole: a size of whole pages and SQLite's quick check passed (2 otherwise), and the records table and
-// key indexes that the description's keys call for (30 otherwise).
-int16_t VerifieFichierEntier(const std::string& chemin, sqlite3* db, const std::vector<CleRM>& cles,
-                             std::string& motif);
+// key indexes that the description's keys call for (30 otherwise). The quick check, which reads every
+// page, only after an end that was not clean (fin_propre.h): the open of a file whose last use ended
+// cleanly reads its size, header and layout, and the rest as calls need it.
+int16_t VerifieFichierOuvert(const std::string& chemin, sqlite3* db, const std::vector<CleRM>& cles,
+                             bool finPropre, std::string& motif);
 
 class FichierSqlite final : public FichierRM {
 public:
     // Opens an existing file by its absolute native path; 0 or the status that refuses it.
     static int16_t Ouvre(const std::string& chemin, int delaiOccupationMs,
                          std::unique_ptr<FichierSqlite>& sortie);
+    // The same without the log line of a refusal, and why in `motif`; from any thread.
+    static int16_t OuvreVerifie(const std::string& chemin, int delaiOccupationMs,
+                                std::unique_ptr<FichierSqlite>& sortie, std::string& motif);
     ~FichierSqlite() override;
 
     int16_t Cherche(LectureSql lecture, int cle, const std::string& valeur, LigneRM& ligne,
@@ -59,8 +64,6 @@ public:
 
 private:
     FichierSqlite(sqlite3* db, const std::string& chemin);
-    static int16_t OuvreVerifie(const std::string& chemin, int delaiOccupationMs,
-                                std::unique_ptr<FichierSqlite>& sortie, std::string& motif);
     int16_t ChargeDescription();
     void DimensionneCache();
     sqlite3_stmt* Prepare(sqlite3_stmt*& place, const std::string& sql, int16_t& statut);

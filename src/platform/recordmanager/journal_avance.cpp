@@ -1,5 +1,6 @@
 #include "platform/recordmanager/journal_avance.h"
 
+#include "platform/recordmanager/fin_propre.h"
 #include "platform/recordmanager/journal_rm.h"
 
 #include <QFile>
@@ -18,9 +19,6 @@ namespace {
 // The log's layout (SQLite's "wal" format): a 32-byte header, then frames of a 24-byte header and a page.
 constexpr size_t kEnTete = 32, kEnTeteTrame = 24;
 constexpr uint32_t kMagique = 0x377f0682;
-// The byte of the shared index ("-shm") that every connection to the file keeps a read lock on while it
-// is open (SQLite's unix file system layer).
-constexpr off_t kOctetConnexions = 128;
 
 uint32_t Be32(const unsigned char* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
@@ -41,20 +39,6 @@ struct Somme {
         }
     }
 };
-
-// Another program has the file open: its log is being written, not left.
-bool EnUsage(const std::string& chemin) {
-    const int fd = ::open((chemin + "-shm").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct flock verrou {};
-    verrou.l_type = F_WRLCK;
-    verrou.l_whence = SEEK_SET;
-    verrou.l_start = kOctetConnexions;
-    verrou.l_len = 1;
-    const bool tenu = ::fcntl(fd, F_GETLK, &verrou) == 0 && verrou.l_type != F_UNLCK;
-    ::close(fd);
-    return tenu;
-}
 
 bool LitTout(int fd, unsigned char* octets, size_t n) {
     size_t lus = 0;
@@ -122,7 +106,7 @@ std::optional<std::string> CoupeJournalAvance(const std::string& chemin) {
     if (fd < 0) return std::nullopt;
     struct stat infos {};
     std::optional<std::string> perte;
-    if (::fstat(fd, &infos) == 0 && !EnUsage(chemin)) perte = Perte(fd, infos.st_size);
+    if (::fstat(fd, &infos) == 0 && !OuvertAilleursRM(chemin)) perte = Perte(fd, infos.st_size);
     ::close(fd);
     return perte;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/recordmanager/chemin_rm.h"
 #include "platform/recordmanager/fichier_sqlite.h"
+#include "platform/recordmanager/fin_propre.h"
 #include "platform/recordmanager/lieu_fichier.h"
 #include "platform/recordmanager/record_manager.h"
 #include "platform/recordmanager/statuts_rm.h"
@@ -22,23 +23,6 @@ constexpr const char* kAnnexes[] = {"-wal", "-shm", "-journal"};
 bool CheminExiste(const std::string& chemin) {
     struct stat infos {};
     return lstat(chemin.c_str(), &infos) == 0;
-}
-
-// Every SQLite connection to a file in WAL mode holds a shared lock on byte 128 of its "-shm" file
-// (the "dead man switch" of SQLite's WAL index) for as long as it is open, idle or not: a lock of
-// another process there is a program that has the file open. Asked without taking the lock, from a
-// process that has no connection to the file left (closing a descriptor would drop its locks).
-bool OuvertAilleurs(const std::string& chemin) {
-    const int fd = open((chemin + "-shm").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false; // no index: no connection in WAL mode
-    struct flock verrou {};
-    verrou.l_type = F_WRLCK;
-    verrou.l_whence = SEEK_SET;
-    verrou.l_start = 128;
-    verrou.l_len = 1;
-    const bool tenu = fcntl(fd, F_GETLK, &verrou) == 0 && verrou.l_type != F_UNLCK;
-    close(fd);
-    return tenu;
 }
 
 // The log folded into the file (a checkpoint that leaves it empty); SQLite removes its side files as
@@ -69,7 +53,7 @@ int16_t FichierLibreRM(const QString& cheminNatif) {
     std::string chemin;
     if (const int16_t s = VerifieFichierExistant(QFile::encodeName(cheminNatif).toStdString(), chemin))
         return s;
-    return OuvertAilleurs(chemin) ? StatutRM::FichierOccupe : StatutRM::Succes;
+    return OuvertAilleursRM(chemin) ? StatutRM::FichierOccupe : StatutRM::Succes;
 }
 
 int16_t MetDeCoteFichierRM(const QString& cheminNatif, const QString& suffixe) {
@@ -84,7 +68,7 @@ int16_t MetDeCoteFichierRM(const QString& cheminNatif, const QString& suffixe) {
         if (CheminExiste(cible + annexe)) return StatutRM::FichierExisteDeja;
     if (const int16_t s = Replie(chemin)) return s;
     // Opened meanwhile by another program: left where it is.
-    if (OuvertAilleurs(chemin)) return StatutRM::FichierOccupe;
+    if (OuvertAilleursRM(chemin)) return StatutRM::FichierOccupe;
     if (const int16_t s = Renomme(chemin, cible)) return s;
     // What is left beside it goes with it: a log that another connection wrote since would be read as
     // its log again.

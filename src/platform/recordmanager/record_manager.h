@@ -13,6 +13,7 @@
 #include "platform/recordmanager/statuts_rm.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -97,6 +98,12 @@ void LuesDAvanceRM(char* blocPosition, std::vector<std::string>& images, size_t 
                    size_t longueur = std::string::npos);
 int16_t AnnonceJusquaRM(char* blocPosition, int16_t numeroCle, const std::string& cle);
 int16_t AnnonceDebutRM(char* blocPosition, int16_t numeroCle, const std::string& cle);
+
+// The files (native paths) a caller is about to open, given ahead: those of this machine's disk are
+// opened and checked meanwhile on threads of the record manager's own, a few at a time, and each open
+// of one of them takes what was made for it, with the status and the log line it would have given.
+// Nothing for files held on a server or missing.
+void AnnonceOuverturesRM(const QStringList& cheminsNatifs);
 
 // Creates an empty file with this description; the file must not exist yet (59). 0 or the status
 // that refused it (VerifieDescription, 12 when the folder is missing, 46, 18, 2).

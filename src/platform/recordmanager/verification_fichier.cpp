@@ -87,9 +87,9 @@ int16_t VerifieEnTete(sqlite3* db, std::string& motif) {
     return StatutRM::Succes;
 }
 
-int16_t VerifieFichierEntier(const std::string& chemin, sqlite3* db, const std::vector<CleRM>& cles,
-                             std::string& motif) {
+int16_t VerifieFichierOuvert(const std::string& chemin, sqlite3* db, const std::vector<CleRM>& cles,
+                             bool finPropre, std::string& motif) {
     if (const int16_t s = VerifieTaille(chemin, db, motif)) return s;
     if (const int16_t s = VerifieSchema(db, cles, motif)) return s;
-    return VerifieContenu(db, motif);
+    return finPropre ? StatutRM::Succes : VerifieContenu(db, motif);
 }

@@ -149,7 +149,7 @@ std::optional<QStringList> ReadLines(const QString& file) {
     return profile::SplitLines(QString::fromUtf8(f.readAll()));
 }
 
-int32_t Edit(const QString& file, const std::function<void(QStringList&)>& change) {
+int32_t EditFile(const QString& file, const std::function<void(QStringList&)>& change) {
     const auto done = profile::RewriteFile(file, [&](const QByteArray& current, bool) {
         QStringList lines = profile::SplitLines(QString::fromUtf8(current));
         change(lines);
@@ -172,17 +172,27 @@ QString SectionOf(uint32_t root, const QString& subKey) {
 
 } // namespace
 
-Registry::Registry(QString file) : file_(std::move(file)) {}
+Registry::Registry(QString file, Reads reads) : file_(std::move(file)), reads_(reads) {}
+
+std::optional<QStringList> Registry::Lines() const {
+    if (reads_ == Reads::EachCall) return ReadLines(file_);
+    if (!kept_) kept_ = ReadLines(file_);
+    return kept_;
+}
+
+int32_t Registry::Edit(const std::function<void(QStringList&)>& change) const {
+    kept_.reset();
+    return EditFile(file_, change);
+}
 
 int32_t Registry::RegCreateKeyA(uint32_t root, const QString& subKey, Key* result) const {
     *result = Key{};
     const QString section = SectionOf(root, subKey);
     if (section.isEmpty()) return ERROR_INVALID_HANDLE;
-    const auto lines = ReadLines(file_);
+    const auto lines = Lines();
     if (!lines) return ERROR_CANTREAD;
     if (!profile::HasSection(*lines, section))
-        if (const int32_t code = Edit(file_, [&](QStringList& l) { profile::AddSection(l, section); }))
-            return code;
+        if (const int32_t code = Edit([&](QStringList& l) { profile::AddSection(l, section); })) return code;
     *result = Key{section, true};
     return ERROR_SUCCESS;
 }
@@ -194,12 +204,12 @@ int32_t Registry::RegCreateKeysA(uint32_t root, const QStringList& subKeys) cons
         if (section.isEmpty()) return ERROR_INVALID_HANDLE;
         sections << section;
     }
-    const auto lines = ReadLines(file_);
+    const auto lines = Lines();
     if (!lines) return ERROR_CANTREAD;
     if (std::all_of(sections.cbegin(), sections.cend(),
                     [&](const QString& s) { return profile::HasSection(*lines, s); }))
         return ERROR_SUCCESS;
-    return Edit(file_, [&](QStringList& l) {
+    return Edit([&](QStringList& l) {
         for (const QString& section : sections)
             profile::AddSection(l, section);
     });
@@ -209,7 +219,7 @@ int32_t Registry::RegOpenKeyExA(uint32_t root, const QString& subKey, Key* resul
     *result = Key{};
     const QString section = SectionOf(root, subKey);
     if (section.isEmpty()) return ERROR_INVALID_HANDLE;
-    const auto lines = ReadLines(file_);
+    const auto lines = Lines();
     if (!lines) return ERROR_CANTREAD;
     if (!profile::HasSection(*lines, section)) return ERROR_FILE_NOT_FOUND;
     *result = Key{section, true};
@@ -219,7 +229,7 @@ int32_t Registry::RegOpenKeyExA(uint32_t root, const QString& subKey, Key* resul
 int32_t Registry::RegQueryValueExA(const Key& key, const QString& valueName, uint32_t* type, QByteArray* data,
                                    uint32_t* size) const {
     if (!key.open) return ERROR_INVALID_HANDLE;
-    const auto lines = ReadLines(file_);
+    const auto lines = Lines();
     if (!lines) return ERROR_CANTREAD;
     const auto entry = profile::FindValue(*lines, key.section, EntryName(valueName));
     if (!entry) {
@@ -245,7 +255,7 @@ int32_t Registry::RegQueryValueExA(const Key& key, const QString& valueName, uin
 int32_t Registry::RegSetValueExA(const Key& key, const QString& valueName, uint32_t type,
                                  const QByteArray& data) const {
     if (!key.open) return ERROR_INVALID_HANDLE;
-    return Edit(file_, [&](QStringList& l) {
+    return Edit([&](QStringList& l) {
         profile::SetValue(l, key.section, EntryName(valueName), EntryData(type, data));
     });
 }

@@ -5,12 +5,15 @@
 //   "PW"=sz:"abc"        "ThemeActive"=dword:1        "Liste"=hex(7):61,00,00
 // String data are the bytes the ANSI functions pass: printable ASCII as it stands, other bytes as \xNN.
 // The unnamed (default) value of a key is written @. Keys and value names match without regard to case.
-// Nothing is kept between calls, so that several programs share the file.
+// Nothing is kept between calls, so that several programs share the file, except by an object made for
+// one operation's calls (a value's key opened and its value queried), which reads the file once.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace registry {
 
@@ -43,8 +46,10 @@ struct Key {
 
 class Registry {
 public:
-    // The native path of the registry file.
-    explicit Registry(QString file);
+    // The native path of the registry file. One operation's object keeps the lines it read for its
+    // next calls (its own writes read the file again).
+    enum class Reads { EachCall, OneOperation };
+    explicit Registry(QString file, Reads reads = Reads::EachCall);
 
     // Opens the key, creating it when it is missing. ERROR_INVALID_HANDLE for an unknown root.
     int32_t RegCreateKeyA(uint32_t root, const QString& subKey, Key* result) const;
@@ -69,7 +74,13 @@ public:
     int32_t RegCloseKey(Key& key) const;
 
 private:
+    // The file's lines, read again at each call unless kept for one operation.
+    std::optional<QStringList> Lines() const;
+    int32_t Edit(const std::function<void(QStringList&)>& change) const;
+
     QString file_;
+    Reads reads_;
+    mutable std::optional<QStringList> kept_;
 };
 
 } // namespace registry
