@@ -141,6 +141,12 @@ ProgrammeAudioTest::Ressources ProgrammeAudioTest::RessourcesDuProgramme() const
                 // segment after a restart may carry another number.
                 static const QRegularExpression segment(QStringLiteral("^(/dev/shm/jack-\\d+-)\\d+"));
                 chemin.replace(segment, QStringLiteral("\\1#"));
+                // JACK's metadata files are the user's, shared by every server and removed by the end of
+                // any of them: whether they are gone under the program says what the other servers of
+                // the machine did.
+                static const QRegularExpression metadonnees(
+                    QStringLiteral("^(/dev/shm/jack_db-\\d+/.*) \\(deleted\\)$"));
+                chemin.replace(metadonnees, QStringLiteral("\\1"));
                 r.projections << chemin;
             }
             else

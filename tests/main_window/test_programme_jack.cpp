@@ -7,7 +7,9 @@
 // mappings and threads as they were, and each time its ports are made and connected again; a server
 // started after the program is joined; a server that stops answering ends the cart on it, the program
 // ends as always on a stop signal, and a server that answers again meets one client of the program's.
-// Each wait is for a condition, under a bound that only ends a failing test.
+// Each wait is for a condition, under a bound that only ends a failing test. Each phase where the program
+// opens its client runs under the machine's lock of its name (OuvertureDuProgramme), the rest beside the
+// tests of other processes.
 
 #include "fixtures/sons_test.h"
 #include "main_window/programme_audio.h"
@@ -44,8 +46,16 @@ protected:
     }
     void TearDown() override {
         ProgrammeEnfantTest::TearDown();
+        // Once the program is gone: a test that failed in an open lets go of the lock only now.
+        ouverture.reset();
         serveur.reset();
     }
+    // From here the program may open its client, until the test sees its ports (Ouvert).
+    void Ouvre() {
+        ouverture = std::make_unique<OuvertureDuProgramme>(*serveur);
+        ASSERT_TRUE(ouverture->Prise()) << ouverture->Erreur().toStdString();
+    }
+    void Ouvert() { ouverture.reset(); }
     void LanceSurJack() {
         QProcessEnvironment env;
         env.insert(QStringLiteral("ALSA_CONFIG_PATH"), alsa);
@@ -53,9 +63,11 @@ protected:
     }
     // Started, its ports made and connected.
     void DemarreSurJack() {
+        ASSERT_NO_FATAL_FAILURE(Ouvre());
         LanceSurJack();
         ASSERT_TRUE(AttendFinDuDemarrage()) << Log().right(3000).toStdString();
         ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+        Ouvert();
     }
     // `cart` playing when the server goes (stopped, or `suspendu`: alive but not answering), and ended
     // once it went.
@@ -124,16 +136,19 @@ protected:
     int secondes = 2;
     bool serveurAuDebut = true;
     std::unique_ptr<ServeurJack> serveur;
+    std::unique_ptr<OuvertureDuProgramme> ouverture;
     QString alsa;
 };
 
 TEST_F(ProgrammeJackTest, ACartOnTheCardPairAndOneOnAPlayerPipeAreHeardOnTheirPortsConnectedByName) {
+    ASSERT_NO_FATAL_FAILURE(Ouvre());
     LanceSurJack();
     ASSERT_TRUE(AttendFinDuDemarrage()) << Log().right(3000).toStdString();
     EXPECT_TRUE(Log().contains(QStringLiteral("Device opened: \"%1\"").arg(kJack))) << Log().toStdString();
     EXPECT_TRUE(Log().contains(QStringLiteral("Card pair 0 plays on \"%1\"").arg(kJack)))
         << Log().toStdString();
     ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    Ouvert();
     EXPECT_EQ(serveur->Clients().filter(QStringLiteral("ZQ3_Rotalier")), QStringList{"ZQ3_Rotalier"});
 
     ASSERT_TRUE(Charge(QStringLiteral("A1"), 1));
@@ -163,9 +178,11 @@ TEST_F(ProgrammeJackTest, TwentyStopsAndStartsOfTheServerLeaveTheProgramAsItWas)
         serveur->Arrete();
         ASSERT_TRUE(Jusqua([&] { return NombreDansLeLog(perdu) >= fois; }, 60000))
             << fois << Log().right(3000).toStdString();
+        ASSERT_NO_FATAL_FAILURE(Ouvre());
         ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
         ASSERT_TRUE(Jusqua([&] { return NombreDansLeLog(retour) >= fois && PortsConnectes(); }, 60000))
             << fois << DitPorts() << Log().right(3000).toStdString() << PilesDuProgramme();
+        Ouvert();
     }
     ASSERT_TRUE(Jusqua(auRepos, 120000));
     const Ressources apres = RessourcesDuProgramme();
@@ -197,10 +214,12 @@ TEST_F(ProgrammeJackLongTest, AServerStoppedUnderACartEndsItAndTheProgramGoesBac
     EXPECT_TRUE(AttendLog(QStringLiteral("Err: cart B1 ended: its audio device \"%1\" was lost").arg(kJack)))
         << Log().right(3000).toStdString();
     EXPECT_TRUE(RepondSonde());
+    ASSERT_NO_FATAL_FAILURE(Ouvre());
     ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
     ASSERT_TRUE(AttendLog(QStringLiteral("Audio device \"%1\" is back").arg(kJack)))
         << Log().right(3000).toStdString();
     ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    Ouvert();
     const std::vector<float> entendu = EnregistreLeJeu(
         QStringLiteral("B1"), QStringLiteral("ZQ3_Rotalier:pipe1_L"), QStringLiteral("ZQ3_Rotalier:pipe1_R"));
     ASSERT_GT(entendu.size(), 2u);
@@ -228,10 +247,12 @@ TEST_F(ProgrammeAvantJackTest, AServerStartedAfterTheProgramIsJoinedByEveryOutpu
                        "plays on \"Null device (no sound card)\" until it is there")
             .arg(kJack)))
         << Log().right(3000).toStdString();
+    ASSERT_NO_FATAL_FAILURE(Ouvre());
     ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
     ASSERT_TRUE(AttendLog(QStringLiteral("Audio device \"%1\" is there").arg(kJack)))
         << Log().right(3000).toStdString();
     ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    Ouvert();
     ASSERT_TRUE(Charge(QStringLiteral("A1"), 1));
     EstLeSon(EnregistreLeJeu(QStringLiteral("A1"), QStringLiteral("ZQ3_Rotalier:pair0_L"),
                              QStringLiteral("ZQ3_Rotalier:pair0_R")),
@@ -246,10 +267,13 @@ TEST_F(ProgrammeJackLongTest, AServerThatStopsAnsweringEndsTheCardsCartAndIsNeve
     EXPECT_TRUE(AttendLog(QStringLiteral("Err: cart A1 ended: its audio device \"%1\" was lost").arg(kJack)))
         << Log().right(3000).toStdString();
     EXPECT_TRUE(RepondSonde());
+    // Its stuck client closed once the server answers, the program opens another.
+    ASSERT_NO_FATAL_FAILURE(Ouvre());
     serveur->Reprend();
     ASSERT_TRUE(AttendLog(QStringLiteral("Audio device \"%1\" is back").arg(kJack)))
         << Log().right(3000).toStdString();
     ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    Ouvert();
     EXPECT_EQ(serveur->Clients().filter(QStringLiteral("ZQ3_Rotalier")), QStringList{"ZQ3_Rotalier"});
 }
 
@@ -267,6 +291,7 @@ TEST_F(ProgrammeJackLongTest, AStopSignalWhileTheServerHangsEndsTheProgramAsAlwa
     QStringList autres;
     const QStringList vides = CartesVides(statut.Textes().mid(avantFin), &autres);
     EXPECT_EQ(QSet<QString>(vides.begin(), vides.end()).size(), 32) << autres.join('\n').toStdString();
+    // The program gone, nothing opens.
     serveur->Reprend();
 }
 

@@ -56,6 +56,15 @@ QStringList Noms(const QList<DeviceInfo>& liste) {
     return noms;
 }
 
+// The engine's JACK client: the program's name with this process's id, since the tests of other
+// processes open theirs on their servers at the same moment; and one of its ports.
+QString Client() {
+    return NomClientJack(QStringLiteral("ZQ3_Rotalier"));
+}
+QString Port(const char* nom) {
+    return Client() + QLatin1Char(':') + QLatin1String(nom);
+}
+
 // The engine on the ALSA configuration of the test alone: recording PCMs, each "name: options".
 class PeripheriquesReelsTest : public ::testing::Test {
 protected:
@@ -91,7 +100,7 @@ protected:
     void Demarre(int flux = 4, JackConnections connexions = {}) {
         EngineOptions o;
         o.log = &journal;
-        o.clientName = QStringLiteral("ZQ3_Rotalier");
+        o.clientName = Client();
         o.jackConnections = std::move(connexions);
         engine = std::make_unique<Engine>(o);
         pipe = std::make_unique<Mixer>(*engine, flux, QStringLiteral("Pipe 0"));
@@ -339,7 +348,7 @@ protected:
         QMap<QString, QStringList> ports;
         const auto connexions = serveur.Connexions();
         for (auto it = connexions.begin(); it != connexions.end(); ++it)
-            if (it.key().startsWith(QStringLiteral("ZQ3_Rotalier"))) ports[it.key()] = it.value();
+            if (it.key().startsWith(Client())) ports[it.key()] = it.value();
         return ports;
     }
 
@@ -360,11 +369,10 @@ TEST_F(PeripheriquesJackTest, EachOutputHasItsOwnPortsConnectedByName) {
     pipe->setPortName(QStringLiteral("pipe0"));
     ASSERT_TRUE(jack->attach(pipe.get()));
     ASSERT_TRUE(jack->attach(&paire, {}, 2));
-    const QMap<QString, QStringList> attendu{
-        {QStringLiteral("ZQ3_Rotalier:pipe0_L"), {QStringLiteral("system:playback_1")}},
-        {QStringLiteral("ZQ3_Rotalier:pipe0_R"), {QStringLiteral("system:playback_2")}},
-        {QStringLiteral("ZQ3_Rotalier:pair1_L"), {QStringLiteral("system:playback_2")}},
-        {QStringLiteral("ZQ3_Rotalier:pair1_R"), {}}};
+    const QMap<QString, QStringList> attendu{{Port("pipe0_L"), {QStringLiteral("system:playback_1")}},
+                                             {Port("pipe0_R"), {QStringLiteral("system:playback_2")}},
+                                             {Port("pair1_L"), {QStringLiteral("system:playback_2")}},
+                                             {Port("pair1_R"), {}}};
     ASSERT_TRUE(AttendFil([&] { return PortsDuProgramme() == attendu; })) << [&] {
         QString t;
         const auto p = PortsDuProgramme();
@@ -373,8 +381,7 @@ TEST_F(PeripheriquesJackTest, EachOutputHasItsOwnPortsConnectedByName) {
         return t.toStdString();
     }();
     jack->detach(&paire);
-    ASSERT_TRUE(
-        AttendFil([&] { return !PortsDuProgramme().contains(QStringLiteral("ZQ3_Rotalier:pair1_L")); }));
+    ASSERT_TRUE(AttendFil([&] { return !PortsDuProgramme().contains(Port("pair1_L")); }));
     jack->detach(pipe.get());
 }
 
@@ -396,7 +403,7 @@ TEST_F(PeripheriquesJackTest,
     ASSERT_TRUE(pipe->stream(0).load(son, nullptr));
     pipe->stream(0).play(false);
     ASSERT_TRUE(AttendFil([&] { return pipe->stream(0).position() > 0; }));
-    const QString gauche = QStringLiteral("ZQ3_Rotalier:pipe2_L");
+    const QString gauche = Port("pipe2_L");
     ASSERT_TRUE(
         AttendFil([&] { return PortsDuProgramme().value(gauche) == QStringList{"system:playback_1"}; }));
 
@@ -438,8 +445,7 @@ TEST_F(PeripheriquesJackTest, AServerStartedAfterTheEngineIsJoined) {
     ASSERT_TRUE(Jusqua([&] { return pipe->device() && pipe->device()->name() == NomJack(); }))
         << journal.lignes.join('\n').toStdString();
     EXPECT_EQ(journal.Avec(QStringLiteral("Audio device \"%1\" is there").arg(NomJack())).size(), 1);
-    EXPECT_TRUE(
-        AttendFil([&] { return PortsDuProgramme().contains(QStringLiteral("ZQ3_Rotalier:pipe0_L")); }));
+    EXPECT_TRUE(AttendFil([&] { return PortsDuProgramme().contains(Port("pipe0_L")); }));
     pipe->device()->detach(pipe.get());
 }
 
@@ -455,8 +461,7 @@ TEST_F(PeripheriquesJackTest, AServerThatStopsAnsweringIsLeftBehindAndNeverDoubl
     ASSERT_TRUE(jack->attach(pipe.get()));
     pipe->holdDevice(jack);
     jack.reset();
-    ASSERT_TRUE(
-        AttendFil([&] { return PortsDuProgramme().contains(QStringLiteral("ZQ3_Rotalier:pipe0_L")); }));
+    ASSERT_TRUE(AttendFil([&] { return PortsDuProgramme().contains(Port("pipe0_L")); }));
     serveur.Suspend();
     ASSERT_TRUE(Jusqua([&] { return !perdus.isEmpty(); })) << journal.lignes.join('\n').toStdString();
     EXPECT_TRUE(journal.Avec(QStringLiteral("Audio device \"%1\" lost").arg(NomJack()))
@@ -470,7 +475,7 @@ TEST_F(PeripheriquesJackTest, AServerThatStopsAnsweringIsLeftBehindAndNeverDoubl
     // The stuck client closes once the server answers; none of the program's is left open after that.
     EXPECT_TRUE(AttendFil([&] {
         const QStringList clients = serveur.Clients();
-        return !clients.join(' ').contains(QStringLiteral("ZQ3_Rotalier"));
+        return !clients.join(' ').contains(Client());
     })) << serveur.Clients().join(' ').toStdString();
 }
 
@@ -494,23 +499,20 @@ TEST_F(PeripheriquesJackTest, TheListsJackEntryFollowsTheServerEvenWithNoOutputO
 // A recording's input pair on JACK: the program's own output connected into it, by name, carries the
 // tone played.
 TEST_F(PeripheriquesJackTest, ACaptureOnJackRecordsWhatItsPortsAreConnectedTo) {
-    Demarre(1, {{QStringLiteral("record_L"), {QStringLiteral("ZQ3_Rotalier:pipe0_L")}},
-                {QStringLiteral("record_R"), {QStringLiteral("ZQ3_Rotalier:pipe0_R")}}});
+    Demarre(1, {{QStringLiteral("record_L"), {Port("pipe0_L")}},
+                {QStringLiteral("record_R"), {Port("pipe0_R")}}});
     pipe->setPortName(QStringLiteral("pipe0"));
     auto jack = Ouvre(NomJack());
     ASSERT_TRUE(jack);
     ASSERT_TRUE(jack->attach(pipe.get()));
-    ASSERT_TRUE(
-        AttendFil([&] { return PortsDuProgramme().contains(QStringLiteral("ZQ3_Rotalier:pipe0_L")); }));
+    ASSERT_TRUE(AttendFil([&] { return PortsDuProgramme().contains(Port("pipe0_L")); }));
     const int entree = engine->inputDeviceIndex(NomJack());
     ASSERT_GE(entree, 0) << Noms(engine->inputDevices()).join(' ').toStdString();
     QString erreur;
     auto capture = engine->openInputDevice(entree, 0, &erreur);
     ASSERT_TRUE(capture) << erreur.toStdString();
-    ASSERT_TRUE(AttendFil([&] {
-        return PortsDuProgramme().value(QStringLiteral("ZQ3_Rotalier:record_L")) ==
-               QStringList{"ZQ3_Rotalier:pipe0_L"};
-    }));
+    ASSERT_TRUE(AttendFil(
+        [&] { return PortsDuProgramme().value(Port("record_L")) == QStringList{Port("pipe0_L")}; }));
     const QString son = Fichier("la.wav");
     ASSERT_TRUE(sons_test::EcritWavFlottant(son, sons_test::Sinus(1000, 5, 0.4)));
     ASSERT_TRUE(pipe->stream(0).load(son, nullptr));
@@ -551,7 +553,8 @@ TEST_F(PeripheriquesJackAsynchroneTest, TheServersXrunsAreSaidApartFromTheProgra
     } lent;
     ASSERT_EQ(::pipe(lent.libere), 0);
     jack_status_t statut{};
-    lent.client = jack_client_open("zq3lent", JackNoStartServer, &statut);
+    lent.client = jack_client_open(NomClientJack(QStringLiteral("zq3lent")).toUtf8().constData(),
+                                   JackNoStartServer, &statut);
     ASSERT_NE(lent.client, nullptr);
     jack_set_process_callback(
         lent.client,

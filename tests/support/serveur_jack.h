@@ -4,34 +4,56 @@
 // process's JACK clients reach it (JACK_DEFAULT_SERVER), and never start a server of their own. Stopped at
 // the end, or on demand to play a server that goes away, and started again under the same name.
 //
-// The JACK servers of one user are not apart: a client's socket is named after the client alone
-// (/dev/shm/jack_<client>_<uid>_0), so that two clients of one name opening at once on two servers take
-// each other's socket, and their shared registry refuses a ninth server. A test that holds a server
-// therefore holds the machine's JACK lock from its first start to its end, and the tests of every
-// process of the machine (a second suite's included) take JACK one at a time.
+// The JACK servers of one user are not wholly apart, and the tests of every process of the machine (a
+// second suite's included) run on theirs side by side under two rules:
+// - A client's socket is named after the client alone (/dev/shm/jack_<client>_<uid>_0), bound while it
+//   opens: two clients of one name opening at once, on two servers, take each other's socket. Every
+//   client a test opens has a name no other process uses (NomClientJack); the program's own, which keeps
+//   the program's name, opens only while its test holds the machine's lock of that name
+//   (OuvertureDuProgramme).
+// - Their shared registry holds eight servers at most: a server holds one of the machine's kPlaces
+//   places from its first start to its end, so that a suite of many processes never asks for a ninth
+//   and a server of the engineer's own still finds room.
+// And libjack's state is the process's: an open, even one that fails, closes and frees every client of
+// the process that its server's end left open. The server's checks (jack_wait, a process of its own) and
+// looks (a client opened at the first look at the running server, closed before its stop) never open one
+// while a client of the process may be in that state.
 
 #include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <jack/types.h>
 #include <vector>
+
+// A name for a JACK client of this process's that no other process uses: `base`, then the process's id.
+QString NomClientJack(const QString& base);
 
 class ServeurJack {
 public:
+    // The servers the tests of one machine run at once.
+    static constexpr int kPlaces = 5;
+
     // `synchrone` false: the server's own default mode, where a late client's period is dropped.
     explicit ServeurJack(bool synchrone = true);
     ~ServeurJack();
     ServeurJack(const ServeurJack&) = delete;
     ServeurJack& operator=(const ServeurJack&) = delete;
 
-    // Starts the server and waits until it takes clients; false (with its output) when it cannot.
+    // Takes one of the machine's places for this server, waiting for one to be free; then kept to the
+    // end. False (with why) when the places cannot be reached.
+    bool Reserve();
+    // Starts the server (in its place) and waits until it takes clients; false (with its output) when it
+    // cannot.
     bool Demarre();
     // Stops it (SIGTERM) and waits for its end.
     void Arrete();
     const QString& Nom() const { return nom_; }
-    // The ports of the server's graph, as jack_lsp lists them.
+    // The ports of the server's graph, in its order; none while it is stopped, nor at a first look while
+    // it is suspended.
     QStringList Ports() const;
-    // Each port of the graph with the ports it is connected to (jack_lsp -c).
+    // Each port of the graph with the ports it is connected to.
     QMap<QString, QStringList> Connexions() const;
     // The clients that have ports ("system", "ZQ3_Rotalier"...).
     QStringList Clients() const;
@@ -41,11 +63,40 @@ public:
     QString Sortie() const { return sortie_; }
 
 private:
+    // The client of the test's own through which the graph is read (from the server's shared memory,
+    // with no call to the server: it reads while the server is suspended); null while it is stopped.
+    jack_client_t* Regard() const;
+    void FermeRegard() const;
+
     QString nom_;
     bool synchrone_;
-    int verrou_ = -1; // the machine's JACK lock, held from the first start
+    int place_ = -1; // the place's lock, held from the first start
     QProcess jackd_;
+    bool suspendu_ = false;
     QString sortie_;
+    mutable jack_client_t* regard_ = nullptr;
+    mutable std::atomic<bool> regardPerdu_{false}; // the server ended under it
+};
+
+// The machine's lock of the program's JACK client (/tmp/zq3-serveurs-jack.lock), whose name is the
+// program's own in every test: held from just before the test makes the program open its client (the
+// program started with the server there, the server started or answering again under the program) until
+// the test sees the program's ports, so that the program's opens of every process of the machine come one
+// at a time and its tests run side by side outside them. An open is over once its ports can be made: its
+// socket is unlinked before the server's first answer. A close binds nothing, and needs no lock. The
+// server's place is taken first, so that a test holding the lock never waits for a place.
+class OuvertureDuProgramme {
+public:
+    explicit OuvertureDuProgramme(ServeurJack& serveur);
+    ~OuvertureDuProgramme();
+    OuvertureDuProgramme(const OuvertureDuProgramme&) = delete;
+    OuvertureDuProgramme& operator=(const OuvertureDuProgramme&) = delete;
+    bool Prise() const { return verrou_ >= 0; }
+    QString Erreur() const { return erreur_; }
+
+private:
+    int verrou_ = -1;
+    QString erreur_;
 };
 
 // What ports of the server carry, recorded by a JACK client of the test into memory: connected to the
