@@ -90,7 +90,9 @@ private:
 // or its process's.
 constexpr const char* kDossierPlaces = "/tmp/zq3-places-jack";
 
-int PrendPlace(QString* erreur) {
+// The index of the place taken and its lock's descriptor; -1 (with why) when the places cannot be
+// reached.
+int PrendPlace(int* indice, QString* erreur) {
     if (::mkdir(kDossierPlaces, 01777) == 0)
         ::chmod(kDossierPlaces, 01777);
     else if (errno != EEXIST) {
@@ -117,9 +119,11 @@ int PrendPlace(QString* erreur) {
         places.push_back(fd);
     }
     for (;;) {
-        for (int fd : places) {
+        for (int i = 0; i < int(places.size()); ++i) {
+            const int fd = places[size_t(i)];
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                 fermeAutres(fd);
+                *indice = i;
                 return fd;
             }
             if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -145,8 +149,13 @@ QString NomClientJack(const QString& base) {
 }
 
 ServeurJack::ServeurJack(bool synchrone) : synchrone_(synchrone) {
+    int indice = -1;
+    place_ = PrendPlace(&indice, &sortie_);
+    // Without a place it never starts; its name is still of this process's alone, for the clients
+    // pointed at it.
     static std::atomic<int> compte{0};
-    nom_ = QStringLiteral("zq3-%1-%2").arg(QCoreApplication::applicationPid()).arg(++compte);
+    nom_ = place_ >= 0 ? QStringLiteral("zq3-place-%1").arg(indice)
+                       : QStringLiteral("zq3-%1-%2").arg(QCoreApplication::applicationPid()).arg(++compte);
     qputenv("JACK_DEFAULT_SERVER", nom_.toUtf8());
     qputenv("JACK_NO_START_SERVER", "1");
     jackd_.setProcessEnvironment(Environnement(nom_));
@@ -160,14 +169,9 @@ ServeurJack::~ServeurJack() {
     Libere(place_);
 }
 
-bool ServeurJack::Reserve() {
-    if (place_ < 0) place_ = PrendPlace(&sortie_);
-    return place_ >= 0;
-}
-
 bool ServeurJack::Demarre() {
     Arrete();
-    if (!Reserve()) return false;
+    if (!Place()) return false;
     // The server takes clients once its request socket is there and a client's check is answered on it.
     // Watched before the start, so that the socket's making wakes the wait.
     const QByteArray socket = QStringLiteral("/dev/shm/jack_%1_%2_0").arg(nom_).arg(::getuid()).toLocal8Bit();
@@ -178,12 +182,16 @@ bool ServeurJack::Demarre() {
     if (synchrone_) arguments << QStringLiteral("--sync");
     arguments << QStringLiteral("-d") << QStringLiteral("dummy") << QStringLiteral("-r")
               << QStringLiteral("48000") << QStringLiteral("-p") << QStringLiteral("128");
-    // Ended with the test's process, were it to end first: a server left running keeps its entry of the
-    // registry once its place is let go.
+    // Killed with the test's process, were it to end first, stopped by SIGSTOP or not: a server left
+    // running keeps its name from the next server of its place. And it holds the place's lock with the
+    // test (the descriptor it inherits), so that the place is let go once both ended; the registry's
+    // entry a killed server leaves is taken back by the next one of its name.
     const pid_t parent = ::getpid();
-    jackd_.setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int place = place_;
+    jackd_.setChildProcessModifier([parent, place] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(1);
+        ::fcntl(place, F_SETFD, 0);
     });
     jackd_.start(QStringLiteral("jackd"), arguments);
     if (!jackd_.waitForStarted(30000)) {
@@ -309,7 +317,7 @@ QStringList ServeurJack::Clients() const {
 }
 
 OuvertureDuProgramme::OuvertureDuProgramme(ServeurJack& serveur) {
-    if (!serveur.Reserve()) {
+    if (!serveur.Place()) {
         erreur_ = serveur.Sortie();
         return;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // A JACK server of the test's own: jackd on its dummy back-end (48 kHz, 128 frames, synchronous unless
-// asked otherwise), under a name no other test uses, so that tests running side by side never meet. This
-// process's JACK clients reach it (JACK_DEFAULT_SERVER), and never start a server of their own. Stopped at
-// the end, or on demand to play a server that goes away, and started again under the same name.
+// asked otherwise), under a name no other test uses while it runs, so that tests running side by side
+// never meet. This process's JACK clients, and the program it starts, reach it (JACK_DEFAULT_SERVER), and
+// never start a server of their own. Stopped at the end, or on demand to play a server that goes away,
+// and started again under the same name.
 //
 // The JACK servers of one user are not wholly apart, and the tests of every process of the machine (a
 // second suite's included) run on theirs side by side under two rules:
@@ -11,9 +12,11 @@
 //   client a test opens has a name no other process uses (NomClientJack); the program's own, which keeps
 //   the program's name, opens only while its test holds the machine's lock of that name
 //   (OuvertureDuProgramme).
-// - Their shared registry holds eight servers at most: a server holds one of the machine's kPlaces
-//   places from its first start to its end, so that a suite of many processes never asks for a ninth
-//   and a server of the engineer's own still finds room.
+// - Their shared registry holds eight servers at most, and keeps the entry of a server that ended
+//   without its own stop (killed) until a server of the same name starts. A server holds one of the
+//   machine's kPlaces places from its making to its end, and is named after it ("zq3-place-2"): a suite
+//   of many processes never asks for a ninth, a server of the engineer's own still finds room, and the
+//   entry a killed test's server left is taken back by the next server of its place.
 // And libjack's state is the process's: an open, even one that fails, closes and frees every client of
 // the process that its server's end left open. The server's checks (jack_wait, a process of its own) and
 // looks (a client opened at the first look at the running server, closed before its stop) never open one
@@ -36,14 +39,14 @@ public:
     static constexpr int kPlaces = 5;
 
     // `synchrone` false: the server's own default mode, where a late client's period is dropped.
+    // Waits for one of the machine's places, which names the server and is kept to its end.
     explicit ServeurJack(bool synchrone = true);
     ~ServeurJack();
     ServeurJack(const ServeurJack&) = delete;
     ServeurJack& operator=(const ServeurJack&) = delete;
 
-    // Takes one of the machine's places for this server, waiting for one to be free; then kept to the
-    // end. False (with why) when the places cannot be reached.
-    bool Reserve();
+    // It has its place; else Sortie says why the places could not be reached, and it never starts.
+    bool Place() const { return place_ >= 0; }
     // Starts the server (in its place) and waits until it takes clients; false (with its output) when it
     // cannot.
     bool Demarre();
@@ -70,7 +73,7 @@ private:
 
     QString nom_;
     bool synchrone_;
-    int place_ = -1; // the place's lock, held from the first start
+    int place_ = -1; // the place's lock, held from the making
     QProcess jackd_;
     bool suspendu_ = false;
     QString sortie_;
@@ -84,7 +87,7 @@ private:
 // the test sees the program's ports, so that the program's opens of every process of the machine come one
 // at a time and its tests run side by side outside them. An open is over once its ports can be made: its
 // socket is unlinked before the server's first answer. A close binds nothing, and needs no lock. The
-// server's place is taken first, so that a test holding the lock never waits for a place.
+// server holds its place already, so that a test holding the lock never waits for a place.
 class OuvertureDuProgramme {
 public:
     explicit OuvertureDuProgramme(ServeurJack& serveur);
