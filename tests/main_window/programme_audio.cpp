@@ -147,6 +147,13 @@ ProgrammeAudioTest::Ressources ProgrammeAudioTest::RessourcesDuProgramme() const
                 static const QRegularExpression metadonnees(
                     QStringLiteral("^(/dev/shm/jack_db-\\d+/.*) \\(deleted\\)$"));
                 chemin.replace(metadonnees, QStringLiteral("\\1"));
+                // The program maps the wake-up file of each client it meets on the server, and keeps
+                // the mapping of one that left while it opened: which of the test's own clients (the
+                // server's check, its look at the graph, a recorder) were there when the program
+                // opened says what the test did, not what the program kept; their number is kept.
+                static const QRegularExpression clientDuTest(
+                    QStringLiteral("^(/dev/shm/jack_sem\\.\\d+_[^_]+_)zq3.*$"));
+                chemin.replace(clientDuTest, QStringLiteral("\\1(a client of the test's)"));
                 r.projections << chemin;
             }
             else

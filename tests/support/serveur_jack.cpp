@@ -198,9 +198,10 @@ bool ServeurJack::Demarre() {
         sortie_ = jackd_.errorString();
         return false;
     }
-    // The check is jack_wait's, a process of its own under a name of its own: a client opened here could
-    // meet one of this process's that its server's end left open (an engine's, not yet closed), which
-    // libjack closes and frees under its owner at the next open. "jack_wait -w" is not used, since it
+    // The check is jack_wait's, a process of its own under a name of its server's (of its place's, which
+    // no other process holds meanwhile): a client opened here could meet one of this process's that its
+    // server's end left open (an engine's, not yet closed), which libjack closes and frees under its
+    // owner at the next open. "jack_wait -w" is not used, since it
     // gives up with a failure when it meets the server between its socket's making and its first client.
     // The bound only ends a failing test.
     sortie_.clear();
@@ -211,7 +212,7 @@ bool ServeurJack::Demarre() {
             verification.setProcessEnvironment(Environnement(nom_));
             verification.start(QStringLiteral("jack_wait"),
                                {QStringLiteral("-s"), nom_, QStringLiteral("-n"),
-                                NomUnique(QStringLiteral("zq3attente")), QStringLiteral("-c")});
+                                QStringLiteral("zq3attente-") + nom_, QStringLiteral("-c")});
             verification.waitForFinished(60000);
             sortie_ = QString::fromLocal8Bit(verification.readAllStandardOutput()).trimmed();
             if (sortie_ == QStringLiteral("running")) return true;
