@@ -1,7 +1,8 @@
 // The audio engine's figures: how soon a start is heard, how many streams one core renders, how fast a
 // long MP3 is ready to start, and what a loaded stream costs in memory; and the first sound load of a
 // run beside the later ones, in the engine (a card file, an MP3, a WAV) and in the program (the first
-// cart loaded and armed once the main window shows, on the demo station). Each figure is printed as
+// cart loaded and armed once the main window shows, on the demo station); a cart armed at 2:59:40 of a
+// three-hour sound beside one armed at 0; an MP3 with a cover picture beside one without. Each figure is printed as
 // "name: value unit"; the program fails when one misses its target.
 
 #include "boucle_ffmpeg.h"
@@ -18,6 +19,7 @@
 #include "platform/audioengine/mix_kernel.h"
 #include "platform/audioengine/mixer.h"
 #include "platform/audioengine/offline_device.h"
+#include "platform/audioengine/voice.h"
 #include "platform/player/amp3dj.h"
 #include "platform/soundcard/engine_card_tools.h"
 #include "rapport_lignes.h"
@@ -787,6 +789,152 @@ void MemoireParFlux(benchmark::State& state) {
     Note("memory_per_loaded_stream", parFlux, "MB", parFlux <= 2.0);
 }
 BENCHMARK(MemoireParFlux)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A sound of `heures` hours made cheaply: ten seconds encoded with `codage`, laid end to end by
+// ffmpeg's stream copy into the container of `conteneur`.
+QString SonDeHeures(const QString& nom, const QStringList& codage, const QStringList& conteneur, int heures,
+                    int rate) {
+    const QString f = Dossier().filePath(nom);
+    if (QFile::exists(f)) return f;
+    const QString motif = Genere(QStringLiteral("motif_") + nom, codage, 10, rate);
+    return sons_test::BoucleFfmpeg(motif, heures * 360, f, conteneur) ? f : QString();
+}
+
+// A cart on a card pipe of the null device (the real clock, 128 frames) armed at a cue, as the program
+// arms it (TOOLPlayFile in its "load silent" mode), then started (TOOLStreamStart): what the arm and
+// the start cost the main thread, and from the start command to the first frame rendered. Once with
+// the arm settled (300 ms, as an operator's start comes), once started at once after the arm (a start
+// without arming). Medians of five, in ms.
+void DepartAuRepere(soundcard::EngineCardTools& carte, int32_t pipe, const QString& son, int32_t repereMs,
+                    const std::string& nom) {
+    audioengine::Voice& v = carte.output(pipe)->stream(0);
+    std::vector<double> arme, depart, premiere, aussitot;
+    const auto premiereTrame = [&](const QElapsedTimer& t) {
+        const int64_t debut = int64_t(repereMs) * 48;
+        while (v.renderedPosition() <= debut && t.elapsed() < 10000)
+            QThread::usleep(50);
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    for (int essai = 0; essai < 5; ++essai) {
+        QElapsedTimer t;
+        t.start();
+        carte.TOOLPlayFile(pipe, 1, son, 1, 0, 0, 0, 10, repereMs, 0, 0, 0, 0, 0, 0.0f, 0);
+        arme.push_back(double(t.nsecsElapsed()) / 1e6);
+        QThread::msleep(300);
+        t.restart();
+        carte.TOOLStreamStart(pipe, 0, 1);
+        depart.push_back(double(t.nsecsElapsed()) / 1e6);
+        premiere.push_back(premiereTrame(t));
+        carte.TOOLStreamStop(pipe, 0, 1, 0);
+        QCoreApplication::processEvents();
+        t.restart();
+        carte.TOOLPlayFile(pipe, 1, son, 1, 0, 0, 0, 10, repereMs, 0, 0, 0, 0, 0, 0.0f, 0);
+        carte.TOOLStreamStart(pipe, 0, 1);
+        aussitot.push_back(premiereTrame(t));
+        carte.TOOLStreamStop(pipe, 0, 1, 0);
+        QCoreApplication::processEvents();
+    }
+    const auto mediane = [](std::vector<double> x) {
+        std::sort(x.begin(), x.end());
+        return x[x.size() / 2];
+    };
+    Note(nom + "_arm_main_thread", mediane(arme), "ms", true);
+    Note(nom + "_start_main_thread", mediane(depart), "ms", true);
+    Note(nom + "_start_to_first_frame", mediane(premiere), "ms", true);
+    Note(nom + "_arm_and_start_at_once_to_first_frame", mediane(aussitot), "ms", true);
+}
+
+// A cue at 2:59:40 of a three-hour sound beside a cue at 0 of the same sound: the card's own file
+// (fixed Layer II frames, 345 MB) and an MP3 with no seek table. Goal: the deep cue's arm and start on
+// the main thread within twice those of the cue at 0 (plus a millisecond), whatever the sound's length.
+void DepartRepereProfond(benchmark::State& state) {
+    const QString s48 = SonDeHeures(QStringLiteral("trois_heures.s48"),
+                                    {"-c:a", "mp2", "-b:a", "256k", "-f", "mp2"}, {"-f", "mp2"}, 3, 48000);
+    const QString mp3 = SonDeHeures(QStringLiteral("trois_heures.mp3"),
+                                    {"-c:a", "libmp3lame", "-b:a", "128k"}, {"-write_xing", "0"}, 3, 44100);
+    if (s48.isEmpty() || mp3.isEmpty()) {
+        state.SkipWithError("the three-hour sounds were not made");
+        return;
+    }
+    audioengine::EngineOptions o;
+    o.realDevices = false;
+    audioengine::Engine engine(o);
+    soundcard::EngineCardTools carte(engine, soundcard::defaultCardProfile());
+    int16_t canal = 1;
+    int32_t pipe = 0;
+    carte.TOOLRegister(0, QStringLiteral("ZQ3_ROTALIER"), 0, 0);
+    if (carte.TOOLAllocatePipeEx(2, canal, 8, 0, 64, 0, 0, 0, 0, pipe) == 0 ||
+        carte.TOOLPipeStart(pipe, 0) == 0) {
+        state.SkipWithError("no card pipe");
+        return;
+    }
+    constexpr int32_t kRepere = (2 * 3600 + 59 * 60 + 40) * 1000;
+    for (auto _ : state) {
+        for (const auto& [son, genre] :
+             {std::pair{s48, std::string("s48")}, std::pair{mp3, std::string("mp3")}}) {
+            const std::string nom = "cue_three_hour_" + genre;
+            DepartAuRepere(carte, pipe, son, 0, nom + "_at_0");
+            DepartAuRepere(carte, pipe, son, kRepere, nom + "_at_2h59m40s");
+        }
+    }
+    std::map<std::string, double> f;
+    for (const Chiffre& c : Chiffres())
+        f[c.nom] = c.valeur;
+    for (const std::string genre : {"s48", "mp3"}) {
+        const std::string a = "cue_three_hour_" + genre + "_at_0",
+                          b = "cue_three_hour_" + genre + "_at_2h59m40s";
+        const double zero = f[a + "_arm_main_thread"] + f[a + "_start_main_thread"];
+        const double fond = f[b + "_arm_main_thread"] + f[b + "_start_main_thread"];
+        Note("cue_three_hour_" + genre + "_deep_over_0_main_thread", zero > 0 ? fond / zero : 0, "ratio",
+             fond <= 2 * zero + 1.0);
+    }
+}
+BENCHMARK(DepartRepereProfond)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// LoadSoundFast of a 4-minute MP3 whose tag holds a 2 MB cover picture, beside the same sound without
+// one. Medians of 15, taking turns. Goal: the picture costs at most 3 ms.
+void ChargementAvecPochette(benchmark::State& state) {
+    const QString image = Dossier().filePath(QStringLiteral("pochette.jpg"));
+    const QString sans =
+        Genere(QStringLiteral("sans_pochette.mp3"), {"-c:a", "libmp3lame", "-b:a", "192k"}, 240, 44100);
+    const QString avec = Dossier().filePath(QStringLiteral("avec_pochette.mp3"));
+    QProcess p;
+    p.start("ffmpeg",
+            {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+             "nullsrc=s=1600x1600,geq=random(1)*255:128:128", "-frames:v", "1", "-q:v", "2", image});
+    p.waitForFinished(60000);
+    p.start("ffmpeg",
+            {"-hide_banner", "-loglevel", "error", "-y", "-i", sans, "-i", image, "-map", "0", "-map", "1",
+             "-c", "copy", "-id3v2_version", "3", "-disposition:v", "attached_pic", avec});
+    p.waitForFinished(60000);
+    if (!QFile::exists(avec)) {
+        state.SkipWithError("the MP3 with a cover was not made");
+        return;
+    }
+    LecteurHorsLigne l;
+    std::vector<double> a, b;
+    for (auto _ : state) {
+        for (int i = 0; i < 16; ++i) {
+            int32_t r = 0;
+            const double x = l.Charge(avec, r);
+            l.player.CloseSound(0);
+            const double y = l.Charge(sans, r);
+            l.player.CloseSound(0);
+            QCoreApplication::processEvents();
+            if (i == 0) continue; // both files in memory first
+            a.push_back(x);
+            b.push_back(y);
+        }
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    Note("load_mp3_4min_cover_picture_size", double(QFile(image).size()) / (1024.0 * 1024.0), "MB", true);
+    Note("load_mp3_4min_with_cover_median", a[a.size() / 2], "ms", true);
+    Note("load_mp3_4min_without_cover_median", b[b.size() / 2], "ms", true);
+    Note("load_mp3_4min_cover_cost", a[a.size() / 2] - b[b.size() / 2], "ms",
+         a[a.size() / 2] - b[b.size() / 2] <= 3.0);
+}
+BENCHMARK(ChargementAvecPochette)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The first load of a run: in this program run again, once a sound kind, so that the load is the
 // process's first after the decoders' warm-up of the program's start, then five more of the same file.

@@ -6,7 +6,9 @@
 // file of the base before each switch (on the server, the records are all read again). Each switch is
 // measured beside its peer, the drawing of one bank on the same wall (bench_mur's), in rounds where
 // the figures take turns, and judged by its ratio to it: warm and after a write within 1.5 times the
-// bank drawn, cold within 2 times. Each figure comes with the paints of the wall per switch.
+// bank drawn, cold within 2 times. Each figure comes with the paints of the wall per switch. Beside
+// them, the writes that a power cut must not lose (a bank position, a broadcast), each on the disk when
+// its call returns: their time and their syncs per write.
 //
 // The same again with the station's catalogue on a PostgreSQL server that the benchmark starts on this
 // machine (the tests' throwaway one, over TCP on the loopback), in a child process of its own that the
@@ -18,13 +20,16 @@
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
+#include "compte_syncs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fuseau_horaire.h"
 #include "foundation/memo_fichiers.h"
+#include "foundation/textes.h"
 #include "main_window/frm_main.h"
 #include "main_window/services_demarrage.h"
 #include "platform/recordmanager/record_manager.h"
 #include "relance_serveur.h"
+#include "running_order/reconciliation.h"
 #include "state_machine/cellules_cartouche.h"
 #include "station_bench.h"
 #include "station_demo.h"
@@ -40,6 +45,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <libpq-fe.h>
 #include <map>
 #include <memory>
@@ -266,6 +272,39 @@ std::map<std::string, double> SurServeur() {
     return ms;
 }
 
+// The station's records that a power cut must not lose, written as the operator's path writes them and
+// on the disk when their call returns: a bank position stored (the cart's entries replaced), and a
+// broadcast recorded (its event, its song's and artists' counters). Each figure's time per write (ms)
+// and the disk syncs it took, beside the switch's.
+void EcrituresDurables(int fois) {
+    const int ligne = TableurCartouches::Ligne(0);
+    const QString code = Tableur().TextMatrix(ligne, ColCart::Morceau);
+    const QString titre = Tableur().TextMatrix(ligne, ColCart::Titre);
+    const auto mesure = [&](const char* nom, const std::function<void(int)>& ecrit) {
+        const int64_t syncs = NombreSyncs();
+        const auto debut = Horloge::now();
+        for (int k = 0; k < fois; ++k)
+            ecrit(k);
+        const double ms = Ms(Horloge::now() - debut) / fois;
+        std::printf("%s: %.3f ms\n%s syncs_per_write: %.2f\n", nom, ms, nom,
+                    double(NombreSyncs() - syncs) / fois);
+    };
+    mesure("PositionBanqueEcrite", [&](int) { HistoBanqueUpdate(0, code, titre, {}, -1); });
+    DureeMinimum = 0;
+    mesure("DiffusionEcrite", [&](int k) {
+        DiffusionCartouche d;
+        d.cartouche = 0;
+        d.pipe = QStringLiteral("0");
+        // A song of the music nature, whose broadcasts are recorded.
+        d.code = StationDemo::CodeMorceau(0, 1);
+        d.titre = titre;
+        const QDateTime debut = QDateTime::currentDateTime().addSecs(-30 - k);
+        d.debut = DateHeureCellule(debut);
+        d.fin = DateHeureCellule(debut.addSecs(30));
+        Conducteur::ReconciliationHistorisation(d);
+    });
+}
+
 int EntierEnv(const char* nom, int defaut) {
     bool ok = false;
     const int v = qEnvironmentVariableIntValue(nom, &ok);
@@ -296,6 +335,7 @@ int main(int argc, char** argv) {
     // Seven rounds of ten operations for each figure by default (ZQ3_BANQUE_TOURS, ZQ3_BANQUE_FOIS).
     const std::map<std::string, double> sqlite =
         Tours(EntierEnv("ZQ3_BANQUE_TOURS", 7), EntierEnv("ZQ3_BANQUE_FOIS", 10));
+    if (erreur.isEmpty()) EcrituresDurables(EntierEnv("ZQ3_BANQUE_ECRITURES", 50));
     FermeFenetre(fenetre, services);
     if (autreStudio) PQfinish(autreStudio);
     bool tenus = true;

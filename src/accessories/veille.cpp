@@ -96,7 +96,8 @@ PlateauSysteme& Plateau() {
     return Etat().plateau ? *Etat().plateau : reel;
 }
 
-QMenu& MenuFlottant() {
+// The tray's menu "Flottant", made at its first use.
+QMenu& MnuFlottant() {
     QMenu*& menu = Etat().menu;
     if (!menu) {
         menu = new QMenu(QStringLiteral("Flottant"));
@@ -174,7 +175,7 @@ void MiseEnVeille(bool toutMasquer, const QString& infobulle) {
 
 void SysTrayMouseEventHandler() {
     Procedure p(QStringLiteral("Frm_SysTray:SysTrayMouseEventHandler"), Procedure::Trace::Aucune);
-    p.Etape(10, [] { Plateau().MontreMenu(MenuFlottant()); });
+    p.Etape(10, [] { Plateau().MontreMenu(MnuFlottant()); });
 }
 
 void AfficherFeuille() {

@@ -168,27 +168,37 @@ soundcard::CardProfile ProfilCarteAudio() {
     return p;
 }
 
+namespace {
+
+// A pair kept by its position alone takes the name of the device it plays on there, written beside the
+// position, so that it finds that device by its name wherever the list has it next.
+void NommePaireCarte(soundcard::CardProfile& profil, int paire, const QString& nom) {
+    const int position = profil.pairDevices[size_t(paire)];
+    if (!profil.pairDeviceNames[size_t(paire)].isEmpty() || position < 0) return;
+    profil.pairDeviceNames[size_t(paire)] = nom;
+    EcritureIni(NomFichierSettings(), SectionPeripheriquesAudio, CleNomCartePaire + QString::number(paire),
+                nom);
+    TraceLog(-1, -1, -1,
+             QStringLiteral("Card pair %1: its device \"%2\" (position %3) is kept by its name from now on")
+                 .arg(paire)
+                 .arg(nom)
+                 .arg(position),
+             false, true);
+}
+
+} // namespace
+
 void NommePairesCarte(soundcard::CardProfile& profil, audioengine::Engine& engine) {
     for (int paire = 0; paire < 4; ++paire) {
         const int position = profil.pairDevices[size_t(paire)];
-        QString& nom = profil.pairDeviceNames[size_t(paire)];
-        if (!nom.isEmpty() || position < 0) continue;
+        if (!profil.pairDeviceNames[size_t(paire)].isEmpty() || position < 0) continue;
         const QList<audioengine::DeviceInfo> liste = engine.outputDevices();
         if (position >= liste.size()) continue;
         // The null device stands at a position only while no real device does (a program started
-        // before its sound server): taken as the pair's name it would keep the pair on it for good.
+        // before its sound server): taken as the pair's name it would keep the pair on it for good. The
+        // pair waits there for the device that comes, and takes its name then.
         if (liste.at(position).kind == audioengine::DeviceInfo::Null) continue;
-        // Kept by name from now on, so that the pair finds its device wherever the list has it next.
-        nom = liste.at(position).name;
-        EcritureIni(NomFichierSettings(), SectionPeripheriquesAudio,
-                    CleNomCartePaire + QString::number(paire), nom);
-        TraceLog(
-            -1, -1, -1,
-            QStringLiteral("Card pair %1: its device \"%2\" (position %3) is kept by its name from now on")
-                .arg(paire)
-                .arg(nom)
-                .arg(position),
-            false, true);
+        NommePaireCarte(profil, paire, liste.at(position).name);
     }
 }
 
@@ -211,6 +221,10 @@ void InstalleOutilsCarte(audioengine::Engine& engine) {
                 FinCartesPeripheriquePerdu(pipe, std::min<int16_t>(r.NbMaxStream, NbMaxFluxCarte), device,
                                            QStringLiteral("FrmMain:ZEDOvudaOutDeviceLost"));
         }
+    });
+    // A pair kept by position that waited on the null device takes the name of the device that came.
+    outils->setDeviceJoined([profil](int paire, const QString& peripherique) mutable {
+        if (paire >= 0 && paire < 4) NommePaireCarte(profil, paire, peripherique);
     });
     HandleZEDOvuda = outils.get();
     OutilsCarte() = std::move(outils);

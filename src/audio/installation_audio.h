@@ -14,7 +14,9 @@
 //   "CartePaire_" p       "-1": the device (position in the device list) of the card's stereo pair p;
 //                         -1 follows pair 0's device, or the null device when pair 0 names none
 //   "CartePaireNom_" p    the name of that device, written beside the position the first time the
-//                         pair opens it; the pair then follows the name wherever the list has it
+//                         pair opens it; the pair then follows the name wherever the list has it.
+//                         While the null device stands at the position (no real device there yet),
+//                         the pair plays on it and waits for the device that comes there
 //   "CarteCanal_" p       "-1": the first channel of pair p on its device; -1 after the pairs before
 //                         it on the same device
 //   "ConnexionJack_" port the JACK ports the program's port ("pipe0_L", "pair1_R", "record_L"...) is

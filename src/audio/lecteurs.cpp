@@ -4,6 +4,7 @@
 #include "audio/tables_players.h"
 #include "audio/voisins_audio.h"
 #include "audio/voisins_carte.h"
+#include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
 #include "foundation/vb.h"
 #include "platform/player/amp3dj.h"
@@ -26,9 +27,12 @@ bool EvenementValide(int16_t instance, int16_t flux) {
     return instance >= 0 && instance < NbLecteurs && flux >= 0 && flux < nb;
 }
 
+// The handler's entry trace comes first, whatever the event's player.
 void StatutPrincipal(int16_t instance, int16_t flux, int16_t statut, const char* appelant) {
+    const QString nom = QString::fromLatin1(appelant);
+    Procedure p(nom);
     if (instance == IndexPreEcoute || !EvenementValide(instance, flux)) return;
-    Voisin<MachineAudio>().CheckStreamStatus(instance, flux, statut, QString::fromLatin1(appelant));
+    Voisin<MachineAudio>().CheckStreamStatus(instance, flux, statut, nom);
 }
 
 void Relie(Amp3dj& a) {
@@ -76,6 +80,7 @@ void TraiteEvenementsLecteur(int16_t index) {
 }
 
 void Amp3dj1_SoundDone(int16_t instance, int16_t flux) {
+    Procedure p(QStringLiteral("FrmMain:Amp3dj1_SoundDone"));
     if (instance == IndexPreEcoute || !EvenementValide(instance, flux)) return;
     DirectXOutSoundDone(instance, flux);
     Voisin<EditeurAudio>().RAZTeteDeLectureStartForm(-1, instance, flux);
@@ -125,6 +130,7 @@ void Amp3dj1_SoundClosed(int16_t instance, int16_t flux) {
 }
 
 void Amp3dj1_DurationChanged(int16_t instance, int16_t flux, int32_t secondes) {
+    Procedure p(QStringLiteral("FrmMain:Amp3dj1_DurationChanged"));
     if (instance == IndexPreEcoute || !EvenementValide(instance, flux)) return;
     TraceLog(-1, instance, flux,
              QStringLiteral("Sound Duration changed to ") + QString::number(secondes) + QStringLiteral(" s."),

@@ -116,7 +116,7 @@ void MAJCartouches(const QString& code, int32_t duree) {
     for (int ligne = t.FixedRows(); ligne < t.Rows(); ++ligne) {
         if (TrimBlancs(t.TextMatrix(ligne, ColCart::Morceau)) != cherche) continue;
         t.DefinitTextMatrix(ligne, ColCart::Duree, dureeTexte);
-        t.DefinitTextMatrix(ligne, ColCart::TimingPtx, Maintenant(FormatDate + u' ' + FormatHeure));
+        t.DefinitTextMatrix(ligne, ColCart::TimingPtx, DateHeureCellule(HorlogeCourante().Maintenant()));
         for (int c = ColCart::StartPos; c <= ColCart::HookEnd; ++c)
             t.DefinitTextMatrix(ligne, c, c == ColCart::EndPos ? dureeTexte : QStringLiteral("0"));
         t.DefinitTextMatrix(ligne, ColCart::Pitch, QStringLiteral("1000000"));

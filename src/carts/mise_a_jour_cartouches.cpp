@@ -43,21 +43,7 @@ QString TitreAffiche(const EnregMorceau& m) {
 void LabelCodeMorceauAMettreAJour_Change() {
     Procedure p(NomBoite);
     if (TexteBoite.isEmpty()) return;
-    p.Etape(10, [&] {
-        // The code comes from another station: it must be a plain song code.
-        const auto code = CodeMorceauControle(TexteBoite, NomBoite);
-        if (!code) return;
-        QString cle = *code;
-        if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceauxMaj, StationBase(), NomBoite) !=
-            StatutBTr::Succes)
-            return;
-        const EnregMorceau& m = MorceauBTr();
-        const QString titre = TitreAffiche(m);
-        const QString artistes =
-            NomArtiste(m.Lit(EnregMorceau::CodesArtistes, 0), m.Lit(EnregMorceau::CodesArtistes, 1))
-                .trimmed();
-        MAJDataMorceau(*code, {}, titre, artistes, false);
-    });
+    p.Etape(10, [&] { MAJDataMorceauLu(TexteBoite, {}, false, NomBoite); });
     EcritLabelCodeMorceauAMettreAJour(QString());
 }
 
@@ -166,6 +152,23 @@ void MAJDataMorceau(const QString& codeMorceau, const QString& fichierSon, const
             Voisin<EnregistreurCartouches>().AfficheTitreEnregistreur(titreFinal);
     });
     p.Etape(80, [&] { RechargeCartouches(code); });
+}
+
+bool MAJDataMorceauLu(const QString& codeMorceau, const QString& fichierSon, bool supprimePointeurs,
+                      const QString& appelant) {
+    // The code may come from another station or a planning program: it must be a plain song code.
+    const auto code = CodeMorceauControle(codeMorceau, appelant);
+    if (!code) return false;
+    QString cle = *code;
+    if (BTRieveBase(OperationBTr::LectureEgale, cle, 0, FichierMorceauxMaj, StationBase(), appelant) !=
+        StatutBTr::Succes)
+        return false;
+    const EnregMorceau& m = MorceauBTr();
+    const QString titre = TitreAffiche(m);
+    const QString artistes =
+        NomArtiste(m.Lit(EnregMorceau::CodesArtistes, 0), m.Lit(EnregMorceau::CodesArtistes, 1)).trimmed();
+    MAJDataMorceau(*code, fichierSon, titre, artistes, supprimePointeurs);
+    return true;
 }
 
 void RemetMiseAJourAZero() {

@@ -14,5 +14,11 @@ void EcritLabelCodeMorceauAMettreAJour(const QString& texte);
 void MAJDataMorceau(const QString& codeMorceau, const QString& fichierSon, const QString& titre,
                     const QString& artiste, bool supprimePointeurs);
 
+// The song read from the catalogue, then MAJDataMorceau with its displayed title and artists; false
+// when the code is no plain song code or the song cannot be read (appelant: the caller for the call's
+// history and reports).
+bool MAJDataMorceauLu(const QString& codeMorceau, const QString& fichierSon, bool supprimePointeurs,
+                      const QString& appelant);
+
 // Puts the mailbox back as at start.
 void RemetMiseAJourAZero();

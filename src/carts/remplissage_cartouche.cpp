@@ -60,8 +60,30 @@ void VideColonnesSon(int ligne) {
     Ecrit(ligne, ColCart::SendStart, QString());
 }
 
-// The server file, its local copy and the decision to copy it.
-void FichierEtCopie(int ligne, int pipe, const QString& code, const QString& fichier, int32_t duree) {
+// The server file out of reach (its share away, the file gone): the local copy that its date file says
+// was ordered from it plays in its place, as it played before the restart. Its columns filled; false
+// when there is no such copy.
+bool CopieSansServeur(int ligne, const QString& local, const QString& fichier, const QString& fichierDate) {
+    if (!File_Exist(local, AppelantRemplissage)) return false;
+    const QString commandee =
+        LectureIni(fichierDate, QStringLiteral("Dates"), QStringLiteral("Modification"), {});
+    if (commandee.trimmed().isEmpty() || commandee == TexteDateCartouche(DateZeroRemplissage)) return false;
+    const QDateTime dateLocale = DateModificationFichier(local);
+    const int64_t tailleLocale = DerniereTailleFichier;
+    if (tailleLocale <= 0) return false;
+    Ecrit(ligne, ColCart::FichierLocal, local);
+    Ecrit(ligne, ColCart::DateLocal, TexteDateCartouche(dateLocale));
+    Ecrit(ligne, ColCart::TailleLocal, QString::number(tailleLocale));
+    TraceLog(-1, static_cast<int16_t>(Val(Tableur().TextMatrix(ligne, ColCart::Pipe))), -1,
+             QStringLiteral("Warning: Sound file not found: %1 |Its local copy plays in its place: %2")
+                 .arg(fichier, local),
+             false, true);
+    return true;
+}
+
+// The server file, its local copy and the decision to copy it; the file the cart plays when its
+// server file is away and its local copy takes its place, else the server file.
+QString FichierEtCopie(int ligne, int pipe, const QString& code, const QString& fichier, int32_t duree) {
     const FrmSetup& s = Setup();
     const bool copieVoulue =
         s.CheckSoundCopy[0].Cochee() && Val(s.TexteDureeMaxCopieLocal.Texte()) * 1000 > duree;
@@ -69,6 +91,7 @@ void FichierEtCopie(int ligne, int pipe, const QString& code, const QString& fic
     const QString fichierDate =
         dossierLocal + QStringLiteral("Date_") + code.trimmed() + QStringLiteral(".ini");
     bool copieValide = false;
+    QString joue;
     int64_t tailleServeur = 0;
     QDateTime dateServeur = DateZeroRemplissage;
     if (File_Exist(fichier, AppelantRemplissage)) {
@@ -89,21 +112,27 @@ void FichierEtCopie(int ligne, int pipe, const QString& code, const QString& fic
                 copieValide = true;
             }
         }
+    } else if (const EnregRepFicExt morceaux = EclateRepFicExt(fichier);
+               !TrimBlancs(morceaux.Fichier).isEmpty()) {
+        const QString local = dossierLocal + morceaux.Fichier + morceaux.Extension;
+        if (CopieSansServeur(ligne, local, fichier, fichierDate)) joue = local;
+        copieValide = !joue.isEmpty();
     }
     Ecrit(ligne, ColCart::Fichier, fichier);
     Ecrit(ligne, ColCart::DateFichier, TexteDateCartouche(DateModificationFichier(fichier)));
     if (tailleServeur == 0) tailleServeur = DerniereTailleFichier;
     Ecrit(ligne, ColCart::ACopier, QString());
-    if (copieValide) return;
+    if (copieValide) return joue.isEmpty() ? fichier : joue;
     for (int c : {ColCart::FichierLocal, ColCart::DateLocal, ColCart::TailleLocal})
         Ecrit(ligne, c, QString());
-    if (!copieVoulue) return;
+    if (!copieVoulue) return fichier;
     Ecrit(ligne, ColCart::ACopier, QStringLiteral("O"));
     // Written behind: a start fills every cart of the wall, each with a record of its own; reads see
     // the date at once.
     EcritureIniDifferee(fichierDate, QStringLiteral("Dates"), QStringLiteral("Modification"),
                         TexteDateCartouche(dateServeur));
     GestionCopieEnLocal(static_cast<int16_t>(ligne), static_cast<int32_t>(tailleServeur));
+    return fichier;
 }
 
 } // namespace
@@ -177,14 +206,16 @@ void TableurUpdate(int16_t indexCartouche, const QString& codeMorceau, bool& err
                 VideColonnesSon(ligne);
             });
         } else {
-            p.Etape(60, [&] { FichierEtCopie(ligne, pipe, codeMorceau, fichier, duree); });
+            // The file measured is the one the cart plays: its local copy while the server's is away.
+            QString mesure = fichier;
+            p.Etape(60, [&] { mesure = FichierEtCopie(ligne, pipe, codeMorceau, fichier, duree); });
             p.Etape(70, [&] {
                 for (int c :
                      {ColCart::TimingOnAir, ColCart::FinOnAir, ColCart::LinkOn, ColCart::TimingAnalyse})
                     Ecrit(ligne, c, QString());
             });
             p.Etape(80, [&] {
-                TableurUpdatePtx(static_cast<int16_t>(ligne), codeMorceau, fichier, duree, false, courbe);
+                TableurUpdatePtx(static_cast<int16_t>(ligne), codeMorceau, mesure, duree, false, courbe);
             });
             p.Etape(90, [&] {
                 Voisin<MurCartouches>().AfficheDureeDeJeuCartouche(indexCartouche);

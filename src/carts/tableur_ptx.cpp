@@ -1,11 +1,14 @@
 #include "carts/tableur_ptx.h"
 
+#include "carts/banque_base.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "catalogue/pointeurs.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
+#include "foundation/log_lignes.h"
 #include "foundation/seams.h"
+#include "foundation/sons_tronques.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 
@@ -45,6 +48,17 @@ QString TexteNiveauArrondi(float niveau) {
     return QString::number(arrondi, 'g', QLocale::FloatingPointShortest);
 }
 
+// The file measured for the cart (a bank loading, a file changed) against the song's stored duration:
+// a file well short of it was cut, and is named whatever path filled the cart.
+void SignaleFichierPlusCourt(int16_t ligne, const QString& fichier, int32_t mesuree, int32_t dureeMorceau) {
+    if (mesuree <= 0 || dureeMorceau <= 0 || !SonBienPlusCourt(mesuree, dureeMorceau)) return;
+    const auto pipe = static_cast<int16_t>(Val(Tableur().TextMatrix(ligne, ColCart::Pipe)));
+    TraceLog(-1, pipe, -1,
+             TexteSonTronque(NomCartoucheMur(ligne - 1), fichier, mesuree,
+                             QStringLiteral("the song's duration is ") + TexteDureeSon(dureeMorceau)),
+             true, true);
+}
+
 } // namespace
 
 QString TexteNiveau(float niveau) {
@@ -59,9 +73,12 @@ void TableurUpdatePtx(int16_t ligne, const QString& codeMorceau, const QString& 
     TableurCartouches& t = Tableur();
     const int index = ligne - 1;
     PointeursMorceau v;
-    if (duree == 0 || relireDuree || BanqueEnChargement)
+    const int32_t dureeMorceau = duree;
+    if (duree == 0 || relireDuree || BanqueEnChargement) {
         p.Etape(10,
                 [&] { duree = Voisin<MachineCartouches>().VerificationDureeSon(fichierSon, v.frequence); });
+        p.Etape(11, [&] { SignaleFichierPlusCourt(ligne, fichierSon, duree, dureeMorceau); });
+    }
     v.startNext = duree;
     auto ecrit = [&](int colonne, const QString& texte) {
         p.Etape(100 + colonne, [&] { t.DefinitTextMatrix(ligne, colonne, texte); });
@@ -69,8 +86,7 @@ void TableurUpdatePtx(int16_t ligne, const QString& codeMorceau, const QString& 
     const QString code = TrimBlancs(codeMorceau);
     if (code == CodeExterieurPtx) {
         ecrit(ColCart::Duree, QString::number(duree));
-        ecrit(ColCart::TimingPtx,
-              FormatDateHeure(HorlogeCourante().Maintenant(), FormatDate + u' ' + FormatHeure));
+        ecrit(ColCart::TimingPtx, DateHeureCellule(HorlogeCourante().Maintenant()));
         return;
     }
     if (!code.isEmpty()) p.Etape(20, [&] { LitPointeurs(codeMorceau, v); });
@@ -89,8 +105,7 @@ void TableurUpdatePtx(int16_t ligne, const QString& codeMorceau, const QString& 
                             v.loopStart, loopEnd,  v.hookStart, hookEnd,  v.pitch};
     const QString niveau = TexteNiveau(v.level);
     ecrit(ColCart::Duree, QString::number(duree));
-    ecrit(ColCart::TimingPtx,
-          FormatDateHeure(HorlogeCourante().Maintenant(), FormatDate + u' ' + FormatHeure));
+    ecrit(ColCart::TimingPtx, DateHeureCellule(HorlogeCourante().Maintenant()));
     for (int i = 0; i < 11; ++i)
         ecrit(ColCart::StartPos + i, QString::number(cues[i]));
     ecrit(ColCart::Level, niveau);

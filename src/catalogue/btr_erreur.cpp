@@ -196,12 +196,28 @@ bool BTrErreur(int16_t base, int16_t fichier, const QString& cle, const QString&
     return true;
 }
 
+namespace {
+
+// The box that a call on a file not open showed ("Fichier #: 29 non ouvert", then its source).
+bool EstBoiteFichierNonOuvert(const QString& texte) {
+    const QStringList modele =
+        TexteMessageNumerote(MessageFichierNonOuvertBTr, QStringLiteral("\x01")).split(u'\x01');
+    if (modele.size() != 2) return false;
+    const QString premiere = texte.section(u'\n', 0, 0).trimmed();
+    return premiere.size() > modele[0].size() + modele[1].size() && premiere.startsWith(modele[0]) &&
+           premiere.endsWith(modele[1]);
+}
+
+} // namespace
+
 void FermeRapportsServeurAbsent() {
     const QString perdu = TexteServeurPerdu.trimmed();
     FermeBoitesSansAttente([&](const QString& texte) {
-        if (texte == perdu) return true;
+        if (texte == perdu || EstBoiteFichierNonOuvert(texte)) return true;
         const int statut = StatutDuRapport(texte);
         return statut >= 0 && (StatutPassagerBTr(static_cast<int16_t>(statut)) ||
                                statut == StatutBTr::FichierNonOuvertProgramme);
     });
+    // Its box closed, a file not open again later is news again.
+    MessagesNonOuvertMontres = {};
 }

@@ -28,7 +28,6 @@ constexpr int32_t AttenteConflitMs = 500;
 constexpr int LongueurCleVide = 100;
 constexpr int StationMax = 10;
 constexpr int32_t MessageStation = 9;
-constexpr int32_t MessageNonOuvert = 2003;
 // The file whose update by a neighbouring program may find its key number changed.
 constexpr int16_t FichierEvenements = 35;
 
@@ -117,7 +116,7 @@ bool FichierDisponible(int16_t base, int16_t fichier, int32_t station, const QSt
              true, true);
     if (!MessagesNonOuvertMontres[b][f]) {
         MessagesNonOuvertMontres[b][f] = true;
-        AfficheMessageNumero(MessageNonOuvert, nom,
+        AfficheMessageNumero(MessageFichierNonOuvertBTr, nom,
                              QStringLiteral("(Source:%1)").arg(AppelantAffiche(appelant)));
     }
     return false;
@@ -194,15 +193,7 @@ private:
             return false;
         }
         if (statut == StatutBTr::Conflit) return Conflit();
-        const bool ecriture = operation_ == OperationBTr::Insertion || operation_ == OperationBTr::MiseAJour;
-        // A get direct on a position whose record has been deleted since is an outcome, not a fault.
-        const bool disparu =
-            operation_ == OperationBTr::LectureDirecte && statut == StatutBTr::AdresseEnregistrementInvalide;
-        const bool silencieux =
-            ecriture ? statut == StatutBTr::CleEnDouble
-                     : (statut == StatutBTr::CleIntrouvable || statut == StatutBTr::CleEnDouble ||
-                        statut == StatutBTr::FinDeFichier || disparu);
-        if (!silencieux) Signale();
+        if (!StatutRenduSansRapport(operation_, statut)) Signale();
         return false;
     }
 
@@ -293,6 +284,21 @@ void Appelle(int16_t base, int16_t operation, Cle& cle, int16_t noCle, int16_t f
 }
 
 } // namespace
+
+bool StatutRenduSansRapport(int16_t operation, int16_t statut) {
+    if (operation == OperationBTr::Insertion || operation == OperationBTr::MiseAJour)
+        return statut == StatutBTr::CleEnDouble;
+    // A get direct on a position whose record has been deleted since is an outcome, not a fault.
+    const bool disparu =
+        operation == OperationBTr::LectureDirecte && statut == StatutBTr::AdresseEnregistrementInvalide;
+    return statut == StatutBTr::CleIntrouvable || statut == StatutBTr::CleEnDouble ||
+           statut == StatutBTr::FinDeFichier || disparu;
+}
+
+bool BTrErreurSansRapport(int16_t base, int16_t fichier, const QString& cle, const QString& source) {
+    if (!StatutRenduSansRapport(AppelBTr.Operation, AppelBTr.Statut)) return false;
+    return BTrErreur(base, fichier, cle, source);
+}
 
 void BTRieve(int16_t base, int16_t operation, QString& cle, int16_t noCle, int16_t fichier, int32_t station,
              const QString& appelant) {

@@ -12,6 +12,16 @@
 #include <QString>
 #include <cstdint>
 
+// True when a call of that operation hands the status back without a report of its own (a key not
+// found, a duplicate key, the end of the file, a record deleted under a get direct); an insert or an
+// update reports all but the duplicate key.
+bool StatutRenduSansRapport(int16_t operation, int16_t statut);
+
+// Reports the last call's status (BTrErreur) when that call handed it back without a report: for a
+// caller to which it is a failure, while the other failures stay reported once. True when the report
+// ended the program.
+bool BTrErreurSansRapport(int16_t base, int16_t fichier, const QString& cle, const QString& source = {});
+
 // base 0 to 3; station 1 to 10 (below 1 counts as 1); appelant: "Module:Procedure", nested callers
 // joined by ">", empty to keep the call out of the history. The key buffer is the caller's own: it
 // comes back holding the key of the record found.

@@ -1,5 +1,7 @@
 #include "catalogue/enreg_histo_spot.h"
 
+#include "catalogue/validite_morceau.h"
+#include "foundation/cp1252.h"
 #include "foundation/erreurs.h"
 
 #include <algorithm>
@@ -60,14 +62,7 @@ EnregHistoEvenement::EnregHistoEvenement() : TamponEnreg(408, 400, DispositionEv
 EnregHistoDiffusion::EnregHistoDiffusion() : TamponEnreg(4086, 4082, DispositionHistoDiffusion) {}
 
 QDateTime EnregHistoDiffusion::DateDiffusion(int index) const {
-    const int debut = DecalageDate(index);
-    int n[6];
-    for (int i = 0; i < 6; ++i)
-        n[i] = static_cast<uint8_t>(Image()[debut + i]) - BaseCode;
-    const QDate jour(AnneeBase + n[0], n[1], n[2]);
-    const QTime heure(n[3], n[4], n[5]);
-    if (!jour.isValid() || !heure.isValid()) return {};
-    return QDateTime(jour, heure);
+    return ConvertHisto2Date(DepuisCp1252(QByteArrayView(Image()).sliced(DecalageDate(index), 6)));
 }
 
 void EnregHistoDiffusion::EcritDateDiffusion(int index, const QDateTime& moment) {

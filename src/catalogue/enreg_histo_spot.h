@@ -94,7 +94,8 @@ public:
     static constexpr ChampAlignement Alignement4086{4086, 1};
 
     // A broadcast time: six characters whose codes minus 32 are the year minus 2000, the month, the day,
-    // the hour, the minute and the second. An invalid time reads as a null date-time.
+    // the hour, the minute and the second, read by ConvertHisto2Date: parts out of range carry over as
+    // dates do.
     QDateTime DateDiffusion(int index) const;
     void EcritDateDiffusion(int index, const QDateTime& moment);
     // The first NombreDates times (none for a count of 0 or less; at most the 672 stored).

@@ -24,6 +24,9 @@ using namespace StatutRM;
 constexpr int16_t FichierNonOuvertProgramme = 9003;
 } // namespace StatutBTr
 
+// The numbered message of a call on a file that is not open ("Fichier %1 non ouvert"), shown once a file.
+constexpr int32_t MessageFichierNonOuvertBTr = 2003;
+
 constexpr int NombreBasesBTr = 4;
 constexpr int NombreFichiersBTr = 51;
 constexpr int NombreStationsBTr = 10;

@@ -5,6 +5,7 @@
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/boites_messages.h"
+#include "foundation/cp1252.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
@@ -146,8 +147,9 @@ QDateTime ConvertHisto2Date(const QString& texte) {
     p.Etape(10, [&] {
         if (texte.size() < 6) throw ErreurVB(NumErreur::AppelInvalide);
         int v[6];
+        // The characters' codes in the station's code page: the record's bytes as they are stored.
         for (int i = 0; i < 6; ++i)
-            v[i] = texte.at(i).unicode() - 32;
+            v[i] = CodeCp1252(texte.at(i)) - 32;
         const auto jour = DateSerial(2000 + v[0], v[1], v[2]);
         if (!jour) throw ErreurVB(NumErreur::Debordement);
         resultat = QDateTime(*jour, QTime(0, 0)).addSecs(int64_t(v[3]) * 3600 + int64_t(v[4]) * 60 + v[5]);

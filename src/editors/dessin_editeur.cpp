@@ -231,6 +231,9 @@ void InitPositionnePointeur(ModeleEditeur& m, QImage& image, int16_t vue, int16_
             m.PtxCharges =
                 PointsDepuisLigne([&](int col) { return Val(t.TextMatrix(noLig, col)); }, m.LongueurSon);
             m.PtxEdites = m.PtxCharges;
+            const bool sansIntro =
+                Val(t.TextMatrix(noLig, ColCart::StartPos)) >= Val(t.TextMatrix(noLig, ColCart::IntroPos));
+            m.IntroSupposee = sansIntro ? std::optional<int32_t>(m.PtxCharges.Intro) : std::nullopt;
         });
     }
     if (m.LongueurSon <= 0) {

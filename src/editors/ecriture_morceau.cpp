@@ -21,16 +21,14 @@ constexpr int16_t FichierMorceaux = 22;
 constexpr int16_t FichierSons = 26;
 constexpr int16_t FichierCles = 29;
 
-// An insert, update or delete; the statuses that the database layer hands back in silence (key not
-// found, duplicate key, end of file) are reported here, the others it has reported itself. The status;
-// when the operator chose to end the program at the report, the save goes no further.
+// An insert, update or delete; the statuses that the database layer hands back in silence are reported
+// here, the others it has reported itself. The status; when the operator chose to end the program at
+// the report, the save goes no further.
 int16_t Ecrit(int16_t operation, QString cle, int16_t noCle, int16_t fichier, int32_t station,
               const QString& appelant) {
     BTRieve(0, operation, cle, noCle, fichier, station, appelant);
     const int16_t statut = AppelBTr.Statut;
-    if (statut == StatutBTr::CleIntrouvable || statut == StatutBTr::CleEnDouble ||
-        statut == StatutBTr::FinDeFichier)
-        if (BTrErreur(0, fichier, cle, appelant)) throw std::runtime_error("program ending");
+    if (BTrErreurSansRapport(0, fichier, cle, appelant)) throw std::runtime_error("program ending");
     return statut;
 }
 

@@ -197,9 +197,8 @@ void FrmStart::Form_Load() {
 void FrmStart::InitGeneral() {
     Procedure p(QStringLiteral("FrmStart:InitGeneral"));
     p.Etape(10, [&] {
-        SettingsPointer({imagesGris_.begin(), imagesGris_.end()}, QStringLiteral("Ecouter le son"), true, -1);
-        SettingsPointer({imagesJaunes_.begin(), imagesJaunes_.end()}, QStringLiteral("Stopper l'écoute"),
-                        true, -1);
+        SettingsPointer(imagesGris_, QStringLiteral("Ecouter le son"), true, -1);
+        SettingsPointer(imagesJaunes_, QStringLiteral("Stopper l'écoute"), true, -1);
     });
     imagesGris_[0]->setToolTip(QStringLiteral("Ecouter le Fade In"));
     imagesGris_[1]->setToolTip(QStringLiteral("Ecouter le Fade Out"));

@@ -4,6 +4,7 @@
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
+#include "catalogue/validite_morceau.h"
 #include "foundation/cession.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -75,13 +76,17 @@ bool MarqueHistorique(const QString& code, const QDateTime& debut, const QDateTi
     }
     const EnregHistoDiffusion& h = HistoDiffusionBTr();
     const int16_t nombre = h.Lit(EnregHistoDiffusion::NombreDates);
-    if (nombre > EnregHistoDiffusion::DatesDiffusion.nombre)
+    if (nombre > EnregHistoDiffusion::DatesDiffusion.nombre) {
         TraceLog(-1, -1, -1,
                  QStringLiteral("Err: %1: history of %2 counts %3 times, only the %4 stored are read")
                      .arg(Appelant, code.trimmed())
                      .arg(nombre)
                      .arg(EnregHistoDiffusion::DatesDiffusion.nombre),
                  false, true);
+        // The first time past the stored list is an empty text, whose conversion reports it; the ones
+        // after it would only report the same again.
+        ConvertHisto2Date(QString());
+    }
     // Taken out of the record buffer first: the handlers run by the yields may read file 47 too.
     const QList<QDateTime> dates = h.DatesLues();
     for (int i = 0; i < dates.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The ten cue points in the editor's form, ms from the start of the sound file.
@@ -47,6 +48,9 @@ struct LigneMarqueur {
 struct ModeleEditeur {
     PointsEditeur PtxCharges; // as read from the cart row or chosen in a saved-values list
     PointsEditeur PtxEdites;  // the working values: drawn, dragged, pre-listened, transferred
+    // The intro the editor placed itself, 1000 ms after the start, on a cart whose row held none after
+    // its start; nothing when the intro is the cart's own.
+    std::optional<int32_t> IntroSupposee;
     PointsEditeur PtxPixels;  // x of each working value
     int32_t LongueurSon = 0;  // ms; 0 until a cart whose sound exists is loaded
     float EchellePixelMs = 0; // pixels per ms; 0 while the sound has no length

@@ -48,12 +48,13 @@ void Supprime(const QString& chemin) {
 }
 
 // The whole copy renamed over the target in one step: at every moment the song has its old sound or
-// its new one. False, with the operator told, when the new sound is not in place.
-bool RemplaceCible(const QString& copie, const QString& cible, const QString& source) {
+// its new one. False, with the operator told, when the target could not be replaced (the cause is in
+// the log).
+bool RemplaceCible(const QString& copie, const QString& cible) {
     if (File_Exist(cible)) Journal(QStringLiteral("Delete (A): ") + cible);
     if (!MetSonEnPlace(copie, cible, AppelantRemplacement)) {
         Supprime(copie);
-        Message(QStringLiteral("Impossible de recopier le fichier source"), source);
+        Message(QStringLiteral("Impossible de supprimer le fichier cible"), cible);
         return false;
     }
     return true;
@@ -73,7 +74,7 @@ bool RemplaceSonMorceau(const QString& source, const QString& cible) {
         Message(QStringLiteral("Impossible de recopier le fichier source"), source);
         return false;
     }
-    return RemplaceCible(copie, cible, source);
+    return RemplaceCible(copie, cible);
 }
 
 void PlaceSonMorceau(const QString& code, const QString& source, bool detruireSource,

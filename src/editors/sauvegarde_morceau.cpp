@@ -12,6 +12,7 @@
 #include "editors/numerotation.h"
 #include "foundation/boites_messages.h"
 #include "foundation/cession.h"
+#include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/habitude_fenetre.h"
 #include "foundation/seams.h"
@@ -148,6 +149,8 @@ EnregMagnetophone NouveauSon(const NouveauMorceauSaisi& s, const EnregMorceau& m
 }
 
 void FrmMorceau::CommandSave_Click() {
+    // The window logs no failure of its own: the entry is its one line.
+    TraceEntree(QStringLiteral("FrmMorceau:CommandSave_Click"));
     if (sauvegardeEnCours_) return;
     sauvegardeEnCours_ = true;
     Tente([&] {

@@ -124,7 +124,10 @@ void FrmStart::TransfererVersCartouche() {
         Ecrit(ligne, ColCart::FadeOut, std::max(0, e.FinFadeOut - e.EndPos));
     });
     p.Etape(60, [&] {
-        if (!(e.StartPos > Val(Tableur().TextMatrix(ligne, ColCart::IntroPos))))
+        // The intro the editor placed itself and the operator left there gives no intro to a cart that
+        // has none before its new start; an intro the operator set is sent, wherever the cart's was.
+        const bool supposee = m.IntroSupposee && e.Intro == *m.IntroSupposee;
+        if (!supposee || !(e.StartPos > Val(Tableur().TextMatrix(ligne, ColCart::IntroPos))))
             Ecrit(ligne, ColCart::IntroPos, e.Intro);
     });
     p.Etape(70, [&] { Ecrit(ligne, ColCart::StartNext, startNext); });

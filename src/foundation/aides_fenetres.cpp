@@ -44,16 +44,10 @@ void SablierOff(QWidget* fenetre) {
     if (fenetre) fenetre->unsetCursor();
 }
 
-void SettingsPointer(const QList<QWidget*>& ObjLabel, const QString& BulleAide, bool CustomMouse,
-                     int16_t index) {
-    Procedure p(QStringLiteral("FrmMain:SettingsPointer"), Procedure::Trace::Aucune);
-    for (int i = 0; i < ObjLabel.size(); ++i)
-        p.Etape(10, [&] {
-            QWidget* w = ObjLabel[i];
-            if ((index != -1 && i != index) || !w) return;
-            if (CustomMouse) w->setCursor(Qt::PointingHandCursor);
-            w->setToolTip(BulleAide);
-        });
+void PoseBulle(QWidget* element, const QString& BulleAide, bool CustomMouse) {
+    if (!element) return;
+    if (CustomMouse) element->setCursor(Qt::PointingHandCursor);
+    element->setToolTip(BulleAide);
 }
 
 void TitreCadreGras(QGroupBox* cadre) {

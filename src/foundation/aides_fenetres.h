@@ -3,6 +3,8 @@
 // array, a frame's bold caption, the widening of a combo box's list and the face of windows laid out in
 // twips.
 
+#include "foundation/erreurs.h"
+
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -29,11 +31,23 @@ private:
     QWidget* fenetre_;
 };
 
+// One element of a control array given its hand pointer (when CustomMouse is set) and its tool-tip: a
+// widget here; another kind of element (a control of the wall's tiles) has its own PoseBulle beside it,
+// which SettingsPointer finds by the element's type.
+void PoseBulle(QWidget* element, const QString& BulleAide, bool CustomMouse);
+
 // The main window's SettingsPointer, which every window's set-up calls: the elements of a control array
 // (every one when index is -1, else that one) get the hand pointer when CustomMouse is set, then the
-// tool-tip. The wall's tiles have their own form (main_window/utilitaires_fenetre.h).
-void SettingsPointer(const QList<QWidget*>& ObjLabel, const QString& BulleAide, bool CustomMouse,
-                     int16_t index);
+// tool-tip. No entry trace; a failing element is reported and the next one done.
+template <class Elements>
+void SettingsPointer(const Elements& ObjLabel, const QString& BulleAide, bool CustomMouse, int16_t index) {
+    Procedure p(QStringLiteral("FrmMain:SettingsPointer"), Procedure::Trace::Aucune);
+    int i = 0;
+    for (const auto& element : ObjLabel) {
+        if (index == -1 || i == index) p.Etape(10, [&] { PoseBulle(element, BulleAide, CustomMouse); });
+        ++i;
+    }
+}
 
 // A frame's caption in bold, the controls already inside it in the face of the window around it (a
 // frame's font is no font of its controls). Called once the frame holds its controls.

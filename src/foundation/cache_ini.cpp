@@ -7,6 +7,7 @@
 #include "foundation/seams.h"
 #include "platform/profile/locked_file.h"
 #include "platform/profile/whole_file.h"
+#include "platform/profile/write_behind.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -109,6 +110,58 @@ QByteArray LitCopie(const QString& natif) {
     return f.open(QIODevice::ReadOnly) ? f.read(TailleMaxIni + 1) : QByteArray();
 }
 
+// The bytes of the file's last whole copy: those it is known to hold, else read (and then known).
+QByteArray CopieConnue(const QString& natif) {
+    Cache& c = LeCache();
+    {
+        std::scoped_lock l(c.verrou);
+        if (const auto e = c.copies.constFind(natif); e != c.copies.constEnd()) return *e;
+    }
+    const QByteArray copie = LitCopie(natif);
+    if (!copie.isEmpty()) {
+        std::scoped_lock l(c.verrou);
+        c.copies.insert(natif, copie);
+    }
+    return copie;
+}
+
+// The copy's file holds the bytes last known as the file's copy (rewritten only when it holds others):
+// whatever order the writer thread meets the copies asked for, the newest is the one left. On the
+// writer thread.
+void EcritCopie(const QString& natif) {
+    Cache& c = LeCache();
+    QByteArray octets;
+    {
+        std::scoped_lock l(c.verrou);
+        octets = c.copies.value(natif);
+    }
+    const QString copie = CopieEntiereIni(natif);
+    if (octets.isEmpty() || LitCopie(natif) == octets ||
+        FautesCourantes().Faute(copie, OperationFichier::Ecriture) != 0)
+        return;
+    QDir().mkpath(QFileInfo(copie).absolutePath());
+    (void)profile::ReplaceWhole(copie, octets);
+}
+
+// The bytes become the file's last whole copy: known at once, and written on the settings' writer
+// thread (now when the caller is that thread, else behind it), so that the main thread never waits on
+// the copy's syncs.
+void FaitLaCopie(const QString& natif, const QByteArray& octets, bool surLEcrivain) {
+    Cache& c = LeCache();
+    {
+        std::scoped_lock l(c.verrou);
+        if (c.copies.value(natif) == octets) return;
+        c.copies.insert(natif, octets);
+    }
+    if (surLEcrivain)
+        EcritCopie(natif);
+    else
+        profile::AfterWritesBehind([natif] {
+            EcritCopie(natif);
+            return QString();
+        });
+}
+
 // A settings file that does not read whole: named in the log, kept aside as it is, and mended in its
 // place from its last whole copy, so that the keys the cut took are neither lost now nor written over at
 // the next save. The bytes now in the file.
@@ -124,7 +177,7 @@ QByteArray RepareSettings(const QString& natif, const QByteArray& octets, const 
         return octets;
     }
     Journalise(QStringLiteral("Warning: LectureIni: Damaged settings file kept as: ") + cote);
-    const QByteArray copie = LitCopie(natif);
+    const QByteArray copie = CopieConnue(natif);
     if (copie.isEmpty()) {
         Journalise(QStringLiteral("Warning: LectureIni: No whole copy to take its lost keys from: ") + natif);
         return octets;
@@ -147,17 +200,39 @@ QByteArray RepareSettings(const QString& natif, const QByteArray& octets, const 
     return repare;
 }
 
+// What makes a settings file's text not whole; a cut at a line's end leaves lines that read whole, and
+// what the file lacks of its copy tells it.
+std::optional<QString> DommageSettings(const QString& natif, const TexteIni& t) {
+    if (auto dommage = DommageIni(t)) return dommage;
+    return DommageIniSelonCopie(t, CopieConnue(natif));
+}
+
 // The values of the file's bytes; refait: the file was mended in the meantime (its identity
 // is no longer the one read).
 std::shared_ptr<const profile::ValueIndex> Analyse(const QString& natif, QFile& f, bool& refait) {
     LeCache().analyses.fetch_add(1, std::memory_order_relaxed);
-    const QByteArray octets = f.read(TailleMaxIni + 1);
+    QByteArray octets = f.read(TailleMaxIni + 1);
     TexteIni t = DecoupeIni(octets);
     SignaleDommages(natif, t);
     if (!t.nul && t.plusLongue <= LongueurLigneSuspecteIni && EstFichierSettings(natif)) {
-        if (const auto dommage = DommageIni(t)) {
+        auto dommage = DommageSettings(natif, t);
+        if (dommage) {
+            // Keys written behind may be rewriting the file: it is judged and mended as they leave it.
+            profile::WaitForWrites();
+            QFile relu(natif);
+            if (relu.open(QIODevice::ReadOnly)) {
+                const QByteArray maintenant = relu.read(TailleMaxIni + 1);
+                if (maintenant != octets) {
+                    refait = true;
+                    octets = maintenant;
+                    t = DecoupeIni(octets);
+                    dommage = DommageSettings(natif, t);
+                }
+            }
+        }
+        if (dommage) {
             const QByteArray maintenant = RepareSettings(natif, octets, *dommage);
-            refait = maintenant != octets;
+            refait = refait || maintenant != octets;
             if (refait) t = DecoupeIni(maintenant);
         } else {
             GardeCopieIni(natif, octets);
@@ -201,21 +276,33 @@ QString CopieEntiereIni(const QString& natif) {
     return f.absolutePath() + QStringLiteral("/Copies/") + f.fileName();
 }
 
+namespace {
+
+// A write made over a file cut at a line's end keeps what the cut took out of the copy: the next read
+// mends it from there.
+void GardeSiEntier(const QString& natif, const QByteArray& octets, bool surLEcrivain) {
+    const TexteIni t = DecoupeIni(octets);
+    if (octets.isEmpty() || !Entier(t) || DommageIniSelonCopie(t, CopieConnue(natif))) return;
+    FaitLaCopie(natif, octets, surLEcrivain);
+}
+
+} // namespace
+
 void GardeCopieIni(const QString& natif, const QByteArray& octets) {
+    if (EstFichierSettings(natif)) GardeSiEntier(natif, octets, false);
+}
+
+void GardeCopieSettingsIni(const QString& natif, const QByteArray& octets) {
+    GardeSiEntier(natif, octets, true);
+}
+
+bool EstFichierSettingsIni(const QString& natif) {
+    return EstFichierSettings(natif);
+}
+
+void RemplaceCopieIni(const QString& natif, const QByteArray& octets) {
     if (octets.isEmpty() || !EstFichierSettings(natif) || !Entier(DecoupeIni(octets))) return;
-    Cache& c = LeCache();
-    {
-        std::scoped_lock l(c.verrou);
-        if (c.copies.value(natif) == octets) return;
-    }
-    const QString copie = CopieEntiereIni(natif);
-    if (LitCopie(natif) != octets) {
-        if (FautesCourantes().Faute(copie, OperationFichier::Ecriture) != 0) return;
-        QDir().mkpath(QFileInfo(copie).absolutePath());
-        if (profile::ReplaceWhole(copie, octets) != 0) return;
-    }
-    std::scoped_lock l(c.verrou);
-    c.copies.insert(natif, octets);
+    FaitLaCopie(natif, octets, false);
 }
 
 void OublieFichierIni(const QString& natif) {

@@ -82,11 +82,45 @@ bool TropGrandPourEcrire(const QString& fichier) {
     return true;
 }
 
-// What the writer thread could not write, in the log.
+void NoteEchec(const QString& fichier);
+
+// What the writer thread could not write, in the log and the incidents; its files are among those the
+// end says it could not save.
 void JournaliseEchecsDifferes() {
     JournaliseVerrousRepris();
-    for (const QString& echec : profile::TakeWriteFailures())
-        TraceLog(-1, -1, -1, QStringLiteral("Err: EcritureIniDifferee: Not written: ") + echec, false, true);
+    for (const QString& echec : profile::TakeWriteFailures()) {
+        TraceLog(-1, -1, -1, QStringLiteral("Err: EcritureIniDifferee: Not written: ") + echec, true, true);
+        NoteEchec(echec.section(QStringLiteral(": "), 0, 0));
+    }
+}
+
+// The writer thread wrote a file: its next read parses it again, and a settings file's bytes become its
+// last whole copy.
+void ApresEcritureSettings(const QString& natif, const QByteArray* ecrits) {
+    OublieFichierIni(natif);
+    if (ecrits) GardeCopieSettingsIni(natif, *ecrits);
+}
+
+void ApresEcriture(const QString& natif, const QByteArray*) {
+    OublieFichierIni(natif);
+}
+
+// The keys of one of the program's own settings files go behind the caller: the writer thread gathers
+// every key waiting for the file into one rewrite (locked, whole, synced) and makes its copy after, so
+// that the main thread never waits on the disk for its settings. A read sees the keys at once; what
+// fails is said at the next write, at AttendEcrituresIni, and at the end. False (nothing queued) for
+// another file, one whose folder is missing, or one a test puts a fault on, which the caller's own write
+// takes.
+bool EcritDerriere(const QString& fichier, const QList<CleIni>& cles) {
+    const auto natif = CheminNatif(fichier);
+    // A folder still to make is the caller's own write's to make, by the program's rules.
+    if (!natif || !EstFichierSettingsIni(*natif) || !QFileInfo(QFileInfo(*natif).absolutePath()).isDir() ||
+        FautesCourantes().Faute(*natif, OperationFichier::Ecriture) != 0)
+        return false;
+    JournaliseEchecsDifferes();
+    profile::WriteBehind(*natif, EnAttente(cles), EditeIni, ApresEcritureSettings);
+    OublieFichiersMemorises();
+    return true;
 }
 
 std::mutex& VerrouEchecs() {
@@ -175,6 +209,8 @@ bool EcritureIniLot(const QString& fichier, const QList<CleIni>& cles) {
     if (retenues.isEmpty()) return toutes;
     if (TropGrandPourEcrire(fichier)) return false;
     bool ecrit = false;
+    p.Etape(25, [&] { ecrit = EcritDerriere(fichier, retenues); });
+    if (ecrit) return toutes;
     p.Etape(30, [&] { ecrit = EcritFichier(fichier, retenues); });
     if (ecrit) return toutes;
     p.Etape(40, [&] {
@@ -206,7 +242,8 @@ bool EcritureIniDifferee(const QString& fichier, const QString& section, const Q
     if (FautesCourantes().Faute(*natif, OperationFichier::Ecriture) != 0)
         return EcritureIni(fichier, section, cle, valeur);
     if (TropGrandPourEcrire(fichier)) return false;
-    profile::WriteBehind(*natif, {profile::PendingKey{section, cle, valeur}}, EditeIni, OublieFichierIni);
+    profile::WriteBehind(*natif, {profile::PendingKey{section, cle, valeur}}, EditeIni,
+                         EstFichierSettingsIni(*natif) ? ApresEcritureSettings : ApresEcriture);
     return true;
 }
 

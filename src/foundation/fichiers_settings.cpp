@@ -1,5 +1,6 @@
 #include "foundation/fichiers_settings.h"
 
+#include "foundation/cache_ini.h"
 #include "foundation/cession.h"
 #include "foundation/chemins.h"
 #include "foundation/dossiers.h"
@@ -18,6 +19,7 @@
 #include "platform/profile/locked_file.h"
 #include "platform/profile/profile_text.h"
 #include "platform/profile/whole_file.h"
+#include "platform/profile/write_behind.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -49,18 +51,30 @@ QString NatifPour(const QString& chemin, OperationFichier operation) {
     return *natif;
 }
 
+// The file's bytes, the keys written behind before them included.
 QByteArray LitTout(const QString& chemin) {
-    QFile fichier(NatifPour(chemin, OperationFichier::Lecture));
+    const QString natif = NatifPour(chemin, OperationFichier::Lecture);
+    profile::WaitForWrites(natif);
+    QFile fichier(natif);
     if (!fichier.open(QIODevice::ReadOnly)) throw ErreurVB(NumErreur::FichierIntrouvable);
     return fichier.readAll();
 }
 
-// Replaces the file whole under its writers' lock, from its current bytes.
+// Replaces the file whole under its writers' lock, from its current bytes. What the move takes out of
+// the file is the program's own doing: its copy follows.
 void Remplace(const QString& chemin, const std::function<QByteArray(const QByteArray&)>& edition) {
-    const auto fait = profile::RewriteFile(NatifPour(chemin, OperationFichier::Ecriture),
-                                           [&](const QByteArray& actuel, bool) { return edition(actuel); });
+    const QString natif = NatifPour(chemin, OperationFichier::Ecriture);
+    // Keys written behind before the move go first: the move edits what they made.
+    profile::WaitForWrites(natif);
+    QByteArray ecrits;
+    const auto fait = profile::RewriteFile(natif, [&](const QByteArray& actuel, bool) {
+        ecrits = edition(actuel);
+        return ecrits;
+    });
     JournaliseVerrousRepris();
     if (fait != profile::Rewrite::Done) throw ErreurVB(NumErreur::PermissionRefusee);
+    OublieFichierIni(natif);
+    RemplaceCopieIni(natif, ecrits);
 }
 
 // An INI text as the move splits it, line by line: the [FrmPos] sections, and the rest in its order

@@ -3,6 +3,8 @@
 #include "foundation/cp1252.h"
 #include "platform/profile/profile_text.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -145,10 +147,61 @@ QString NomSection(const QString& ligne) {
     return l.mid(1, l.lastIndexOf(u']') - 1).trimmed();
 }
 
-bool DerniereCoupee(const TexteIni& t) {
-    if (t.brutes.isEmpty() || !t.brutes.last().fin.isEmpty()) return false;
+// A last line that holds a section or a key (not blank, not a comment).
+bool DerniereParlante(const TexteIni& t) {
+    if (t.brutes.isEmpty()) return false;
     const GenreLigne g = GenreDe(t.lignes.last());
     return g != GenreLigne::Blanche && g != GenreLigne::Commentaire;
+}
+
+// The last line has no end at all: the cut may have taken part of its value.
+bool DerniereCoupee(const TexteIni& t) {
+    return DerniereParlante(t) && t.brutes.last().fin.isEmpty();
+}
+
+// The last line ends with a lone CR in a file whose lines end with CR LF.
+bool FinieParCrSeul(const TexteIni& t) {
+    return !t.brutes.isEmpty() && t.finUsuelle == u"\r\n" && Decode(t.brutes.last().fin, t.codage) == u"\r";
+}
+
+// A section or key as last line ending so: the cut fell between the CR and the LF.
+bool CoupeeEntreCrEtLf(const TexteIni& t) {
+    return DerniereParlante(t) && FinieParCrSeul(t);
+}
+
+// The sections of a text and the keys of each, by their names without regard to case (the first
+// spelling kept), in the order they stand.
+struct ContenuIni {
+    QStringList sections;
+    QHash<QString, QStringList> cles;         // by the section's folded name
+    QHash<QString, QSet<QString>> clesPliees; // the same, folded
+    bool Tient(const QString& section, const QString& cle) const {
+        return clesPliees.value(section.toCaseFolded()).contains(cle.toCaseFolded());
+    }
+    bool TientSection(const QString& section) const { return cles.contains(section.toCaseFolded()); }
+};
+
+ContenuIni ContenuDe(const TexteIni& t) {
+    ContenuIni c;
+    QString section;
+    for (const QString& ligne : t.lignes) {
+        const GenreLigne g = GenreDe(ligne);
+        if (g == GenreLigne::Section) {
+            section = NomSection(ligne);
+            if (!c.TientSection(section)) {
+                c.sections << section;
+                c.cles.insert(section.toCaseFolded(), {});
+                c.clesPliees.insert(section.toCaseFolded(), {});
+            }
+            continue;
+        }
+        if (g != GenreLigne::Cle || section.isEmpty()) continue;
+        const QString cle = ligne.left(ligne.indexOf(u'=')).trimmed();
+        if (c.Tient(section, cle)) continue;
+        c.cles[section.toCaseFolded()] << cle;
+        c.clesPliees[section.toCaseFolded()].insert(cle.toCaseFolded());
+    }
+    return c;
 }
 
 } // namespace
@@ -166,7 +219,31 @@ std::optional<QString> DommageIni(const TexteIni& t) {
         if (GenreDe(t.lignes[i]) == GenreLigne::Etrangere)
             return QStringLiteral("line %1 is neither a section, a key nor a comment").arg(i + 1);
     if (DerniereCoupee(t)) return QStringLiteral("its last line has no line end");
+    if (CoupeeEntreCrEtLf(t)) return QStringLiteral("its last line ends with a CR without its LF");
     return std::nullopt;
+}
+
+QStringList ManquesSelonCopie(const TexteIni& t, const TexteIni& copie) {
+    const ContenuIni present = ContenuDe(t), attendu = ContenuDe(copie);
+    QStringList manques;
+    for (const QString& section : attendu.sections) {
+        if (!present.TientSection(section)) manques << u'[' + section + u']';
+        for (const QString& cle : attendu.cles.value(section.toCaseFolded()))
+            if (!present.Tient(section, cle)) manques << u'[' + section + QStringLiteral("] ") + cle;
+    }
+    return manques;
+}
+
+std::optional<QString> DommageIniSelonCopie(const TexteIni& t, const QByteArray& copie) {
+    if (copie.isEmpty()) return std::nullopt;
+    const QStringList manques = ManquesSelonCopie(t, DecoupeIni(copie));
+    if (manques.isEmpty()) return std::nullopt;
+    constexpr qsizetype Nommes = 3;
+    QString texte = QStringLiteral("it lacks %1 of the sections and keys its last whole copy holds: ")
+                        .arg(manques.size()) +
+                    manques.mid(0, Nommes).join(QStringLiteral(", "));
+    if (manques.size() > Nommes) texte += QStringLiteral(", ...");
+    return texte;
 }
 
 QByteArray RepareIni(const QByteArray& abime, const QByteArray& copie, QStringList& reprises) {
@@ -190,6 +267,8 @@ QByteArray RepareIni(const QByteArray& abime, const QByteArray& copie, QStringLi
         }
     if (!t.brutes.isEmpty() && t.brutes.last().fin.isEmpty() && !t.brutes.last().refaite)
         t.brutes.last().refaite = true;
+    // A CR without its LF ends the last line as the file's lines end.
+    if (FinieParCrSeul(t)) t.brutes.last().fin = Encode(t.finUsuelle, t.codage);
     const profile::ValueIndex presentes(t.lignes);
     const TexteIni c = DecoupeIni(copie);
     section.clear();
@@ -206,6 +285,14 @@ QByteArray RepareIni(const QByteArray& abime, const QByteArray& copie, QStringLi
         if (reprises.contains(u'[' + section + QStringLiteral("] ") + cle, Qt::CaseInsensitive)) continue;
         EcritCle(t, section, cle, ligne.mid(egal + 1));
         reprises << u'[' + section + QStringLiteral("] ") + cle;
+    }
+    // The copy's sections without a key the text lacks as well.
+    for (const QString& s : ContenuDe(c).sections) {
+        if (profile::HasSection(t.lignes, s)) continue;
+        profile::AddSection(t.lignes, s, [&](qsizetype i, bool) {
+            t.brutes.insert(i, LigneBrute{{}, {}, true});
+        });
+        reprises << u'[' + s + u']';
     }
     return Assemble(t);
 }

@@ -44,9 +44,19 @@ TexteIni DecoupeIni(const QByteArray& octets);
 QByteArray EditeIni(const QByteArray& actuel, const QList<profile::PendingKey>& cles);
 
 // What makes a settings file's text not whole, or nothing: its last line without its end (the file was
-// cut short), or a line that is neither a section, a key, a comment nor blank (what a cut leaves). A
+// cut short), a last line ending with a CR without the LF its file's lines end with (cut between the
+// two), or a line that is neither a section, a key, a comment nor blank (what a cut leaves). A
 // blank or comment last line without its end holds nothing a cut could have lost.
 std::optional<QString> DommageIni(const TexteIni& t);
+
+// What a file lacks of its last whole copy: "[section]" for each section, "[section] key" for each key
+// (names without regard to case), in the copy's order.
+QStringList ManquesSelonCopie(const TexteIni& t, const TexteIni& copie);
+
+// A file whose lines read whole but that lacks sections or keys its last whole copy holds (a cut at a
+// line's end, which leaves a file that looks whole): what it lacks, or nothing (nothing either without
+// a copy). The program only ever adds keys to its settings files, or says so to their copy.
+std::optional<QString> DommageIniSelonCopie(const TexteIni& t, const QByteArray& copie);
 
 // The text of a damaged file mended from its last whole copy: the lines that are neither section, key
 // nor comment left out, its last line ended, and each key of the copy that the text lacks written as an

@@ -46,15 +46,21 @@ QByteArray ContenuEntree(int32_t delaiMs) {
     return (lignes.join(u'\n') + u'\n').toUtf8();
 }
 
-// False when the file cannot be written (in use or read-only): logged, not reported.
+// The system's sharing violation: the entry's file is in use.
+constexpr int32_t ViolationPartage = -2147024864;
+
+// False when the file is in use (logged by the caller, not reported); any other failure is raised.
 bool EcritEntree(const QString& lien, int32_t delaiMs) {
     const auto natif = CheminNatif(lien);
     if (!natif) throw ErreurVB(NumErreur::CheminIntrouvable);
-    if (FautesCourantes().Faute(*natif, OperationFichier::Ecriture) != 0) return false;
+    if (const int32_t faute = FautesCourantes().Faute(*natif, OperationFichier::Ecriture)) {
+        if (faute == ViolationPartage) return false;
+        throw ErreurVB(faute, DescriptionErreur(faute) + QStringLiteral(": ") + lien);
+    }
     QSaveFile fichier(*natif);
-    if (!fichier.open(QIODevice::WriteOnly)) return false;
-    fichier.write(ContenuEntree(delaiMs));
-    return fichier.commit();
+    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(ContenuEntree(delaiMs)) < 0 || !fichier.commit())
+        throw ErreurVB(NumErreur::PermissionRefusee, fichier.errorString() + QStringLiteral(": ") + lien);
+    return true;
 }
 
 } // namespace
@@ -96,7 +102,7 @@ QString EchappeValeurEntree(const QString& valeur) {
     return sortie;
 }
 
-void CreateShortCutStartUp(int16_t mode, int32_t delaiMs, const QString& contexte) {
+bool CreateShortCutStartUp(int16_t mode, int32_t delaiMs, const QString& contexte) {
     Procedure p(contexte + QStringLiteral(">Lib_Systeme:CreateShortCutStartUp"), Procedure::Trace::Aucune);
     QString lien;
     p.Etape(10, [&] {
@@ -104,19 +110,23 @@ void CreateShortCutStartUp(int16_t mode, int32_t delaiMs, const QString& context
         if (dossier.isEmpty()) throw ErreurVB(NumErreur::CheminIntrouvable);
         lien = dossier + NomRaccourciDemarrage;
     });
-    if (lien.isEmpty()) return;
+    if (lien.isEmpty()) return false;
     const int32_t delai = std::clamp(delaiMs, DelaiMin, DelaiMax);
+    bool fait = mode != -1 && mode != 0;
     if (mode == -1) {
         p.Etape(20, [&] {
             VerificationEtCreationRepertoire(GetSpecialFolderLocation(CSIDL_STARTUP), true);
-            if (!EcritEntree(lien, delai))
+            fait = EcritEntree(lien, delai);
+            if (!fait)
                 TraceLog(-1, -1, -1, QStringLiteral("Err: Unable to create the shortcut: ") + lien, false,
                          true);
         });
     } else if (mode == 0) {
         p.Etape(30, [&] {
-            if (File_Exist(lien, QStringLiteral("Lib_Systeme:CreateShortCutStartUp"), false))
-                File_Delete(lien, 0);
+            const QString nom = QStringLiteral("Lib_Systeme:CreateShortCutStartUp");
+            if (File_Exist(lien, nom, false)) File_Delete(lien, 0);
+            fait = !File_Exist(lien, nom, false);
         });
     }
+    return fait;
 }

@@ -10,9 +10,10 @@
 inline const QString NomRaccourciDemarrage = QStringLiteral("Velmora - Rotalier.desktop");
 
 // Mode -1 writes (or rewrites) the entry with the delay brought into 1000 .. 120000 ms; mode 0
-// deletes it when it exists; any other mode does nothing. The context text goes in front of the
-// procedure's name in its error reports.
-void CreateShortCutStartUp(int16_t mode, int32_t delaiMs, const QString& contexte);
+// deletes it when it exists; any other mode does nothing. A file in use is logged; any other failure
+// is reported, the context text in front of the procedure's name. True when the entry is as asked
+// (written, or gone); any other mode gives true.
+bool CreateShortCutStartUp(int16_t mode, int32_t delaiMs, const QString& contexte);
 
 // One argument of an Exec line, quoted by the desktop-entry rules when it holds a reserved character,
 // with "%" doubled; the line then still needs the string escapes of EchappeValeurEntree.

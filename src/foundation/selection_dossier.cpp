@@ -25,20 +25,25 @@ QString DossierDepart(const QString& chemin) {
     return depart;
 }
 
-// Refuses the close requests that come from the window system; a close asked by the program is not
-// spontaneous and goes through.
+// Refuses the close requests that come from the window system, unless the window's own quit, when it
+// has one, decides to end; a close asked by the program is not spontaneous and goes through.
 class FiltreFermeture : public QObject {
 public:
-    using QObject::QObject;
+    FiltreFermeture(QObject* parent, std::function<bool()> quitter)
+        : QObject(parent), quitter_(std::move(quitter)) {}
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override {
         if (evenement->type() == QEvent::Close && evenement->spontaneous()) {
+            if (quitter_ && quitter_()) return false;
             evenement->ignore();
             return true;
         }
         return QObject::eventFilter(objet, evenement);
     }
+
+private:
+    std::function<bool()> quitter_;
 };
 
 constexpr char NomFiltre[] = "FiltreFermeture";
@@ -62,18 +67,20 @@ QString FolderSelect(QWidget*, const QString& chemin, const QString& invite) {
     return resultat;
 }
 
-void RemoveCloseMenuItem(QWidget* fenetre) {
+void RemoveCloseMenuItem(QWidget* fenetre, std::function<bool()> quitter) {
     Procedure p(QStringLiteral("Lib_Systeme:RemoveCloseMenuItem"), Procedure::Trace::Aucune);
     p.Etape(10, [&] {
         if (!fenetre) throw ErreurVB(NumErreur::ObjetNonDefini);
         if (fenetre->findChild<QObject*>(QLatin1String(NomFiltre), Qt::FindDirectChildrenOnly)) return;
-        auto* filtre = new FiltreFermeture(fenetre);
+        const bool avecQuitter = static_cast<bool>(quitter);
+        auto* filtre = new FiltreFermeture(fenetre, std::move(quitter));
         filtre->setObjectName(QLatin1String(NomFiltre));
         fenetre->installEventFilter(filtre);
 
-        // Without the customise hint the window system draws its default buttons, close included.
+        // Without the customise hint the window system draws its default buttons, close included: a
+        // window with a quit of its own keeps them (and the window manager its Close command and key).
         Qt::WindowFlags drapeaux = fenetre->windowFlags();
-        if (!drapeaux.testFlag(Qt::CustomizeWindowHint))
+        if (!avecQuitter && !drapeaux.testFlag(Qt::CustomizeWindowHint))
             drapeaux |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                         Qt::WindowMinMaxButtonsHint;
         drapeaux &= ~Qt::WindowCloseButtonHint;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -12,9 +13,12 @@ class QWidget;
 // its closing backslash, created when missing, or "*" when none was chosen.
 QString FolderSelect(QWidget* proprietaire, const QString& chemin, const QString& invite = {});
 
-// The window loses its close button, and the window system's close requests (the title bar's button,
-// Alt+F4) are ignored; the program's own close() still closes it. A second call changes nothing.
-void RemoveCloseMenuItem(QWidget* fenetre);
+// The window system's close requests (the title bar's button, its Close command and key) no longer
+// close the window by themselves; the program's own close() still does. Without a quit of its own the
+// window loses its close button and the requests are ignored; with one (quitter), a request runs it
+// and the window closes only when it answers true, and the window system keeps the Close command that
+// leads to it (its key too, which a window manager keeps for itself). A second call changes nothing.
+void RemoveCloseMenuItem(QWidget* fenetre, std::function<bool()> quitter = {});
 
 // Showing (-1) or hiding the desktop's icons: no desktop offers this to programs in one way, so the
 // request is only logged and the desktop stays as it is.

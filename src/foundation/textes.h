@@ -49,6 +49,12 @@ void DateStockee(QByteArrayView octets, QString& affichee, QString& tri);
 // an hour field), n nn, yy yyyy, h hh (0 to 23), s ss, in either case; ":" and "/" are the locale's
 // separators; "Short Date" and "Short Time" are the locale's. Other characters are copied.
 QString FormatDateHeure(const QDateTime& date, const QString& format = {});
+// The same picture with "/" and ":" written as they are, whatever the locale: the form of what the
+// program writes and reads back itself (cells of the cart table and the running order).
+QString FormatDateHeureFixe(const QDateTime& date, const QString& format = {});
+// A moment as the cart table's and the running order's cells hold it: FormatDate, a blank and
+// FormatHeure, in the fixed form ("dd/MM/yyyy HH:mm:ss").
+QString DateHeureCellule(const QDateTime& date);
 
 // A file or folder name cleaned of the characters no file name may hold.
 QString NomFichierValide(const QString& nom);

@@ -1,6 +1,7 @@
 // Date texts: the database's "YYYYMMDD" dates and the pictures that dates and times are written with.
 
 #include "foundation/cp1252.h"
+#include "foundation/etat_programme.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 
@@ -211,4 +212,13 @@ QString FormatDateHeure(const QDateTime& date, const QString& format) {
     if (format.compare(QStringLiteral("Short Time"), Qt::CaseInsensitive) == 0)
         return Image(date, QStringLiteral("hh:nn"), sep);
     return Image(date, format.isEmpty() ? QStringLiteral("hh:mm:ss") : format, sep);
+}
+
+QString FormatDateHeureFixe(const QDateTime& date, const QString& format) {
+    if (!date.isValid()) return {};
+    return Image(date, format.isEmpty() ? QStringLiteral("hh:mm:ss") : format, Separateurs{u'/', u':'});
+}
+
+QString DateHeureCellule(const QDateTime& date) {
+    return FormatDateHeureFixe(date, FormatDate + u' ' + FormatHeure);
 }

@@ -14,11 +14,13 @@
 #include "foundation/instance_unique.h"
 #include "foundation/log_lignes.h"
 #include "foundation/placement_fenetre.h"
+#include "foundation/selection_dossier.h"
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
 #include "main_window/branchement_mur.h"
 #include "main_window/demarrage.h"
 #include "main_window/entretien_timer.h"
+#include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/installation_entretien.h"
@@ -200,7 +202,14 @@ bool Frm_Main::Form_Load(const QString& ligneCommande, std::unique_ptr<ServicesD
         Mur::AfficherNiveaux();
     });
     p.Etape(190, [&] { DechargeFrmMsg(*this); });
-    p.Etape(200, [&] { setWindowFlag(Qt::WindowCloseButtonHint, false); });
+    // The window system's close box and its Close command no longer end the program by themselves: they
+    // run the program's own quit command, whose question decides whether the window closes.
+    p.Etape(200, [&] {
+        RemoveCloseMenuItem(this, [] {
+            Quitter();
+            return QuitterDemande;
+        });
+    });
     p.Etape(210, [&] {
         TraceLogEncadre(-1, -1, -1,
                         QStringLiteral("Form_Load: End: Duration:").leftJustified(37, u' ') +

@@ -1,4 +1,5 @@
-#include "main_window/disposition.h"
+// The window's share of its layout: the reaction to a resize and the splitter between the left column
+// and the wall.
 
 #include "foundation/erreurs.h"
 #include "foundation/vb.h"
@@ -6,44 +7,7 @@
 #include "main_window/demarrage.h"
 #include "main_window/frm_main.h"
 
-#include <QFontMetricsF>
 #include <cmath>
-
-namespace {
-
-// The hidden measuring label: its size in twips at a font and caption.
-struct LabelTestLngTexte {
-    QFont police;
-    float Width(const QString& texte) const {
-        return static_cast<float>(QFontMetricsF(police).boundingRect(texte).width() * TwipsParPixel);
-    }
-    float Height() const { return static_cast<float>(QFontMetricsF(police).height() * TwipsParPixel); }
-};
-
-} // namespace
-
-float DetermineFontSize(float maxFontSize, float minFontSize, const QString& texte,
-                        const LabelAMesurer& label, const float& ratio, const int32_t& maxHeight) {
-    Procedure p(QStringLiteral("FrmMain:DetermineFontSize"));
-    if (texte.trimmed().isEmpty()) return maxFontSize;
-    if (maxFontSize == 0) return 0;
-    float taille = maxFontSize;
-    if (auto e = Essaie([&] {
-            LabelTestLngTexte mesure{label.police};
-            const float largeurPermise = label.largeur * ratio;
-            const float hauteurPermise = maxHeight != 0 ? static_cast<float>(maxHeight) : label.hauteur;
-            for (;;) {
-                mesure.police.setPointSizeF(taille);
-                if (mesure.Width(texte) <= largeurPermise && mesure.Height() <= hauteurPermise) return;
-                taille -= 1;
-                if (taille <= minFontSize || taille <= 0) return;
-            }
-        })) {
-        p.Signale(10, ErreurVB(e->Numero(), e->Description() + QStringLiteral(" |MaxFontSize: ") +
-                                                QString::number(maxFontSize)));
-    }
-    return taille;
-}
 
 void Frm_Main::Form_Resize() {
     if (formResizeEnCours_) return;

@@ -20,9 +20,11 @@
 #include "main_window/frm_main.h"
 #include "main_window/gestion_clavier.h"
 #include "main_window/initialisation_generale.h"
+#include "main_window/onglets_donnees.h"
 #include "main_window/reprise_gardees.h"
 #include "main_window/timer_cartouches.h"
 #include "main_window/utilitaires_fenetre.h"
+#include "network/envois_statut.h"
 #include "platform/pointer/pointer.h"
 #include "running_order/frm_conducteur.h"
 #include "running_order/reconciliation.h"
@@ -36,7 +38,6 @@
 #include "wall/mur.h"
 #include "wall/tuile_cartouche.h"
 
-#include <QLabel>
 #include <cmath>
 
 namespace {
@@ -87,18 +88,15 @@ void HorlogeFenetre() {
     }
 }
 
-// Red (&H0000FF) and black in turn every fifth tick while an incident waits to be seen.
+// Red (&H0000FF) and black in turn every fifth tick while an incident waits to be seen: the tab's text
+// colour, which the drawn caption takes.
 void ClignoteIncident() {
     if (!NouvelIncident) return;
     if (++CompteurIncident % 5 != 0) return;
     CompteurIncident = 0;
-    Frm_Main* f = FenetreFrmMain();
-    QLabel* onglet = f ? f->LabelOngletData[2] : nullptr;
-    if (!onglet) return;
-    QPalette palette = onglet->palette();
-    const bool noir = palette.color(QPalette::WindowText) == QColor(Qt::black);
-    palette.setColor(QPalette::WindowText, noir ? QColor(Qt::red) : QColor(Qt::black));
-    onglet->setPalette(palette);
+    uint32_t& couleur = ColonneGauche().PictureOngletData[2].ForeColor;
+    couleur = couleur == 0 ? 0x0000FFu : 0u;
+    if (FrmMain::OngletsModifies) FrmMain::OngletsModifies();
 }
 
 void RafraichitConducteur() {
@@ -120,8 +118,8 @@ void RafraichissementAuto(int k) {
 
 void FinConversion() {
     if (!ConversionTerminee) return;
-    // The end is not told to the planning: nothing there listens for it.
     ConversionTerminee = false;
+    ReseauUDP::PlanningFinConvert(PlanningCodeMorceau, PlanningFichier);
 }
 
 void HeurePoste() {

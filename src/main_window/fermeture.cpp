@@ -60,10 +60,14 @@ void Trace(const QString& texte, int16_t pipe = -1) {
     TraceLog(-1, pipe, -1, texte, false, true);
 }
 
+// "Non", which keeps the station on air, is the default: an Enter meant for the wall after a stray
+// Alt+F4 must not end the playout.
 bool Confirme() {
     const Frm_Main* f = FenetreFrmMain();
     const QString titre = f ? f->windowTitle() : CaptionFenetrePrincipale;
-    return MessageBoiteSimple(kQuestion, BoutonsMsg::OuiNon | BoutonsMsg::Question, titre) == ReponseMsg::Oui;
+    return MessageBoiteSimple(kQuestion,
+                              BoutonsMsg::OuiNon | BoutonsMsg::Question | BoutonsMsg::DefautBouton2,
+                              titre) == ReponseMsg::Oui;
 }
 
 // The closing mode's text, logged framed with "=".

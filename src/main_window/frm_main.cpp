@@ -9,7 +9,6 @@
 #include "foundation/liaisons.h"
 #include "foundation/vb.h"
 #include "main_window/demarrage.h"
-#include "main_window/disposition.h"
 #include "main_window/fermeture.h"
 #include "main_window/gestion_clavier.h"
 #include "main_window/menus_barre.h"

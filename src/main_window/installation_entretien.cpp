@@ -37,7 +37,7 @@ public:
     }
     void GestionCurseur(int c) override { FrmMain::GestionCurseur(int16_t(c)); }
     void LibereCurseur() override { FrmMain::LibereCurseur(); }
-    void PrepareMenuCartouche(QMenu& menu, int16_t c) override { FrmMain::PrepareMenuCartouche(menu, c); }
+    void AfficherMenu04(int16_t c) override { FrmMain::AfficherMenu04(c); }
     // Every layout of the left column sets the web-stream panel up (the stream's first time only).
     void InitFluxWeb() override { InitGeneralFluxWeb(0); }
     bool DemarrageEnCours() override { return !DemarrageTermine; }

@@ -58,7 +58,7 @@ void Colore(QWidget* w, const QColor& fond, const QColor& texte) {
 
 // Every tool-tip of the window's objects comes with the hand pointer.
 void Infobulle(QWidget* w, const QString& texte) {
-    SettingsPointer({w}, texte, true, -1);
+    SettingsPointer(std::array{w}, texte, true, -1);
 }
 
 // A control of a panel the window's column holds (the recorder's, the web stream's), by its name.
@@ -67,7 +67,7 @@ void InfobulleColonne(Frm_Main& f, const char* nom, const char* texte) {
 }
 
 void InfobulleTuiles(ControleTuile TuileCartouche::*controle, const QString& texte) {
-    FrmMain::SettingsPointer(controle, texte, true, -1);
+    SettingsPointer(ControlesTuiles(controle), texte, true, -1);
 }
 
 void InfobullesFixes(Frm_Main& f) {
@@ -245,7 +245,8 @@ void Frm_Main::CreationDesObjets() {
     for (int i = 0; i < NbTuiles; ++i)
         p.Etape(80, [&] {
             AppliqueEtatCartouche(i, 0);
-            TableurRAZ(static_cast<int16_t>(i), false);
+            // Forced: the status peer hears every cart announced empty.
+            TableurRAZ(static_cast<int16_t>(i), true);
             Cede();
         });
     p.Etape(90, [] {

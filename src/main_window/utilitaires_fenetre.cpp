@@ -37,6 +37,20 @@ int Pixels(float twips) {
 
 } // namespace
 
+void PoseBulle(const ControleDeTuile& element, const QString& BulleAide, bool CustomMouse) {
+    ControleTuile& c = Tuile(element.index).*element.controle;
+    if (CustomMouse) c.MousePointer = 99;
+    c.ToolTipText = BulleAide;
+    SignaleTuileModifiee(element.index);
+}
+
+std::array<ControleDeTuile, NbTuiles> ControlesTuiles(ControleTuile TuileCartouche::*controle) {
+    std::array<ControleDeTuile, NbTuiles> elements{};
+    for (int i = 0; i < NbTuiles; ++i)
+        elements[size_t(i)] = {i, controle};
+    return elements;
+}
+
 namespace FrmMain {
 
 QPoint PointEcranFenetre(float gaucheTwips, float hautTwips) {
@@ -63,19 +77,6 @@ void GestionCurseur(int16_t NoCartouche) {
 void LibereCurseur() {
     Procedure p(QStringLiteral("FrmMain:LibereCurseur"), Procedure::Trace::Aucune);
     p.Etape(10, [] { pointer::Current().Release(); });
-}
-
-void SettingsPointer(ControleTuile TuileCartouche::*ObjLabel, const QString& BulleAide, bool CustomMouse,
-                     int16_t index) {
-    Procedure p(QStringLiteral("FrmMain:SettingsPointer"), Procedure::Trace::Aucune);
-    for (int i = 0; i < NbTuiles; ++i)
-        p.Etape(10, [&] {
-            if (index != -1 && i != index) return;
-            ControleTuile& c = Tuile(i).*ObjLabel;
-            if (CustomMouse) c.MousePointer = 99;
-            c.ToolTipText = BulleAide;
-            SignaleTuileModifiee(i);
-        });
 }
 
 void MiseEnVeilleForcee() {

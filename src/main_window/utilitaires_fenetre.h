@@ -9,9 +9,20 @@
 
 #include <QList>
 #include <QString>
+#include <array>
 #include <cstdint>
 
 class QWidget;
+
+// One control of one tile, an element of the tiles' control array: SettingsPointer gives it the custom
+// pointer (MousePointer 99) and the tool-tip, and the tile is drawn again.
+struct ControleDeTuile {
+    int index;
+    ControleTuile TuileCartouche::*controle;
+};
+void PoseBulle(const ControleDeTuile& element, const QString& BulleAide, bool CustomMouse);
+// The control array of that control of the 32 tiles.
+std::array<ControleDeTuile, NbTuiles> ControlesTuiles(ControleTuile TuileCartouche::*controle);
 
 namespace FrmMain {
 
@@ -20,12 +31,9 @@ namespace FrmMain {
 void GestionCurseur(int16_t NoCartouche);
 void LibereCurseur();
 
-// Gives the elements of a control array (every one when index is -1, else that one) the hand pointer
-// when CustomMouse is set, and the tool-tip: the windows' form is the foundation's, which every window
-// below the main window calls too; this one is for a control of the wall's tiles, by cart index.
+// The foundation's SettingsPointer serves the wall's tiles too: ControlesTuiles is the control array of one
+// control of every tile, by cart index.
 using ::SettingsPointer;
-void SettingsPointer(ControleTuile TuileCartouche::*ObjLabel, const QString& BulleAide, bool CustomMouse,
-                     int16_t index);
 
 // The program goes to the tray and every visible window is hidden.
 void MiseEnVeilleForcee();

@@ -1,7 +1,10 @@
 #include "network/envois_statut.h"
 
+#include "carts/mise_a_jour_cartouches.h"
 #include "foundation/erreurs.h"
+#include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
+#include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "network/frm_main_bis.h"
 #include "network/liens_udp.h"
@@ -123,6 +126,23 @@ void SendDataUDPPlanning(const QString& hote, const QString& port, const QString
     Frm_MainBis* f = FrmMainBis();
     if (!f) throw ErreurVB(NumErreur::ObjetNonDefini);
     Frm_MainBis::EnvoiWinsock(f->SocketUDPPlanning, hote, LecturePort(TrimBlancs(port)), donnees);
+}
+
+void PlanningFinConvert(const QString& PlanningCodeMorceau, const QString& PlanningFichier) {
+    Procedure p(QStringLiteral("FrmMain:PlanningFinConvert"));
+    if (ApplicationEnFermeture || TrimBlancs(PlanningCodeMorceau).isEmpty()) return;
+    bool lu = false;
+    p.Etape(10, [&] { lu = MAJDataMorceauLu(PlanningCodeMorceau, PlanningFichier, true, p.Nom()); });
+    if (!lu) return;
+    const QString message =
+        QStringLiteral("<Info:Converted><Song:") + Cadrer(PlanningCodeMorceau, {}, 8) + u'>';
+    const FrmSetup& s = Setup();
+    for (size_t i = 0; i < s.TexteUDPIPCibleAvertir.size(); ++i) {
+        const QString hote = TrimBlancs(s.TexteUDPIPCibleAvertir[i].Texte());
+        const QString port = TrimBlancs(s.TexteUDPPortCibleAvertir[i].Texte());
+        if (hote.isEmpty() || port.isEmpty()) continue;
+        p.Etape(20, [&] { SendDataUDPPlanning(hote, port, message); });
+    }
 }
 
 } // namespace ReseauUDP

@@ -26,4 +26,10 @@ void SendUDPONAIR(bool Sens);
 // The recorded-song notice (or any text) to a notification target, through the planning socket.
 void SendDataUDPPlanning(const QString& hote, const QString& port, const QString& donnees);
 
+// The end of an outside conversion a planning program asked for (its song code and converted file, as
+// the conversion noted them): nothing while closing or for a blank code; otherwise the song is read,
+// updated from the new sound and its carts reloaded, and "<Info:Converted><Song:" + the code + ">" goes
+// to every notification target.
+void PlanningFinConvert(const QString& PlanningCodeMorceau, const QString& PlanningFichier);
+
 } // namespace ReseauUDP

@@ -377,17 +377,28 @@ int FrmSetupModeFonctionnement::EsclavePropre(const LigneMaitre& m) const {
 }
 
 QString FrmSetupModeFonctionnement::Traduit(const QString& texte, int cartouche, int pipe, int esclave,
-                                            bool& tropCourt) const {
-    tropCourt = false;
+                                            QString& refus) const {
+    refus.clear();
     const TableurCartouches& t = Tableur();
+    const QString slave = QStringLiteral("slave pipe %1 ").arg(esclave);
+    // Carried out on the master cart itself, the action would be mirrored onto it again, without end.
+    if (esclave == pipe) {
+        refus = slave + QStringLiteral("is the master's own pipe");
+        return texte;
+    }
     const int r0 = PremiereLignePipe(pipe);
     const int s0 = PremiereLignePipe(esclave);
-    if (r0 == 0 || s0 == 0) return texte;
+    if (s0 == 0) {
+        refus = slave + QStringLiteral("has no cart");
+        return texte;
+    }
+    if (r0 == 0) return texte;
     const int ligne = s0 + TableurCartouches::Ligne(cartouche) - r0;
     // Never a cart of another pipe: a slave pipe shorter than the master cart's position has no cart.
     if (ligne >= t.Rows() || ligne > TableurCartouches::NombreCartouches ||
         t.TextMatrix(ligne, ColCart::Pipe) != QString::number(esclave)) {
-        tropCourt = true;
+        refus = slave + QStringLiteral("has no cart at the position of ") +
+                Tuile(cartouche).LabelIdCartouche.Caption;
         return texte;
     }
     const int colonne = static_cast<int>(t.Nombre(ligne, ColCart::ColonneMur));
@@ -431,14 +442,11 @@ void FrmSetupModeFonctionnement::GestionMaitreEsclave(int cartouche, const QStri
         if (banque == -1 && m.TexteUDPIPCible.Texte() == AdresseLocale()) {
             const int k = EsclavePropre(m);
             if (k >= 0) {
-                bool tropCourt = false;
-                texte = Traduit(message, cartouche, pipe, k, tropCourt);
-                if (tropCourt) {
-                    Trace(
-                        QStringLiteral("UDP: Master row %1: slave pipe %2 has no cart at the position of %3: "
-                                       "nothing sent")
-                            .arg(QString::number(i), QString::number(k),
-                                 Tuile(cartouche).LabelIdCartouche.Caption));
+                QString refus;
+                texte = Traduit(message, cartouche, pipe, k, refus);
+                if (!refus.isEmpty()) {
+                    Trace(QStringLiteral("UDP: Master row %1: %2: nothing sent")
+                              .arg(QString::number(i), refus));
                     continue;
                 }
                 journal(texte);

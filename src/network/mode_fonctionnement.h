@@ -97,7 +97,9 @@ private:
     void Relie(int index);
     // The own slave row a master row is aimed at, -1 when none.
     int EsclavePropre(const LigneMaitre& m) const;
-    QString Traduit(const QString& texte, int cartouche, int pipe, int esclave, bool& tropCourt) const;
+    // The text for the slave pipe's cart at the master cart's position; `refus` says why no cart of the
+    // slave pipe can take it (the text is then not carried out).
+    QString Traduit(const QString& texte, int cartouche, int pipe, int esclave, QString& refus) const;
 
     std::array<bool, NombreLignesMode> ecoute_{};
     QPointer<QDialog> dialogue_;

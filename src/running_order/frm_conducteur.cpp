@@ -190,7 +190,9 @@ GrilleConducteurVue::GrilleConducteurVue(QWidget* parent)
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // The current cell is shown as the designed grid shows one cell alone: by its frame, its ground
+    // unchanged (the cell a colouring ends on keeps the colour it was given).
+    setSelectionMode(QAbstractItemView::NoSelection);
     setWordWrap(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     verticalHeader()->setMinimumSectionSize(1);

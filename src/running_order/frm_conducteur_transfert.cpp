@@ -131,6 +131,10 @@ FrmConducteurTransfert::FrmConducteurTransfert()
     });
     LabelTransfert = new QLabel(QStringLiteral("Transfert en cours..."), this);
     LabelTransfert->setObjectName(QStringLiteral("LabelTransfert"));
+    // Its room stays while it is hidden: the window does not grow when it shows.
+    QSizePolicy place = LabelTransfert->sizePolicy();
+    place.setRetainSizeWhenHidden(true);
+    LabelTransfert->setSizePolicy(place);
     LabelTransfert->hide();
     mise->addWidget(LabelTransfert);
     CommandTranfert = new QPushButton(QStringLiteral("Transférer"), this);

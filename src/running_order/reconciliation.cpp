@@ -159,6 +159,19 @@ void CompteMorceau(EnregMorceau& m) {
     }
 }
 
+// On-air times that are there but do not read: the play cannot be recorded, and the engineer is told
+// which cart and what its cells held. Cells left empty (a cart taken off without a start of its own, a
+// second call for one take-off) are no play.
+void SignaleDatesIllisibles(const DiffusionCartouche& d, int16_t pipe, int16_t flux) {
+    if (d.debut.trimmed().isEmpty() && d.fin.trimmed().isEmpty()) return;
+    TraceLog(
+        -1, pipe, flux,
+        QStringLiteral("Err: Historization: cart %1: its on-air times do not read as dates (start \"%2\", "
+                       "end \"%3\"): the play of %4 \"%5\" is not recorded")
+            .arg(NomCartoucheMur(d.cartouche), d.debut, d.fin, d.code.trimmed(), d.titre.trimmed()),
+        true, true);
+}
+
 } // namespace
 
 bool NatureHistorisee(const QString& code) {
@@ -174,10 +187,13 @@ bool DiffusionComptee(int64_t jouees, int64_t prevues, int32_t minimum) {
 void ReconciliationHistorisation(const DiffusionCartouche& d) {
     Procedure p(Appelant);
     const QDateTime debut = DateHeure(d.debut), fin = DateHeure(d.fin);
-    if (!debut.isValid() || !fin.isValid()) return;
+    const int16_t pipe = Niveau(d.pipe), flux = Niveau(d.flux);
+    if (!debut.isValid() || !fin.isValid()) {
+        SignaleDatesIllisibles(d, pipe, flux);
+        return;
+    }
     const int64_t jouees = std::llabs(debut.secsTo(HorlogeCourante().Maintenant()));
     const int64_t prevues = std::llabs(debut.secsTo(fin));
-    const int16_t pipe = Niveau(d.pipe), flux = Niveau(d.flux);
     if (!NatureHistorisee(d.code)) return;
     if (!DiffusionComptee(jouees, prevues, DureeMinimum)) return;
     DiffusionGardee diffusion;

@@ -44,7 +44,7 @@ void EcritLigne(Grille& t, int ligne, const QString& cle) {
     t.DefinitTextMatrix(ligne, ColConducteur::Cle, cle);
     const QDate jour = TexteEnDate(e.Lit(E::DateEvenement));
     t.DefinitTextMatrix(ligne, ColConducteur::Timing,
-                        FormatDateHeure(QDateTime(jour, QTime(0, 0)), QStringLiteral("dd/MM/yyyy")) +
+                        FormatDateHeureFixe(QDateTime(jour, QTime(0, 0)), QStringLiteral("dd/MM/yyyy")) +
                             QLatin1Char(' ') + e.Lit(E::HeureEvenement) + QLatin1Char(':') +
                             e.Lit(E::MinuteEvenement) + QLatin1Char(':') + e.Lit(E::SecondeEvenement));
     t.DefinitTextMatrix(ligne, ColConducteur::Passe, QString());

@@ -140,41 +140,52 @@ QWidget* PageComportement(FrmSetup& s) {
     return page;
 }
 
-// Each cart's row stands where its column and line put it, as on the wall. The window is made before
-// the store's objects: the ids are the rows' own. The boxes keep their captions close, so that each
-// caption stays whole in the room its row's places leave it. The id's label stands a little lower than the
-// boxes and draws its caption at its top, where it reads level with the boxes' captions, drawn in their
-// middle.
+// Each cart's row stands where its column and line put it, as on the wall, in the frame's room under its
+// caption: the design's rows counted that caption in their tops, a few twips high where this frame's takes
+// more. The window is made before the store's objects: the ids are the rows' own. The boxes keep their
+// captions close, so that each caption stays whole in the room its row's places leave it. The id takes the
+// boxes' height and draws its caption in its middle, level with theirs; the key list stands a little left of
+// the design's place and the next column's id a little in, so that the two never meet.
 QWidget* PageClavier(FrmSetup& s) {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     auto* cartes = new QGroupBox(QStringLiteral("Raccourcis clavier par cartouche"));
     cartes->setObjectName(QStringLiteral("FrameRaccourcis"));
     cartes->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
-    // The key list, wide enough for "F12", and the id's caption set in a little leave the next column's
-    // id clear of it.
+    auto* rangees = new QWidget(cartes);
+    rangees->setObjectName(QStringLiteral("RangeesRaccourcis"));
+    auto* dans = new QVBoxLayout(cartes);
+    dans->setContentsMargins(0, MargeRangeesRaccourcis, 0, MargeRangeesRaccourcis);
+    dans->addWidget(rangees);
+    // The first row's boxes at the room's top.
+    const int hautRangees = OrigineRaccourci(0).haut + DecalageHautRaccourci;
+    // The key list as wide as "F12" needs, from the design's place to the next column's id less a little;
+    // it stands further left by what the "Shift" box's caption leaves.
     const int largeurTouche =
         TwipsVersPixels(OrigineRaccourci(8).gauche - OrigineRaccourci(0).gauche - DecalageTouche) - 3;
     for (int n = 0; n < 32; ++n) {
         const PlaceRaccourci o = OrigineRaccourci(n);
-        auto place = [&](QWidget* w, int decalage, int largeur, int hauteur = 22) {
-            w->setParent(cartes);
-            const int haut = decalage ? o.haut + DecalageHautRaccourci : o.haut;
-            w->setGeometry(TwipsVersPixels(o.gauche + decalage), TwipsVersPixels(haut), largeur, hauteur);
+        auto place = [&](QWidget* w, int decalage, int largeur) {
+            w->setParent(rangees);
+            w->setGeometry(TwipsVersPixels(o.gauche + decalage),
+                           TwipsVersPixels(o.haut + DecalageHautRaccourci - hautRangees), largeur,
+                           HauteurRangeeRaccourci);
         };
         auto* id = new QLabel(IdRaccourci(n));
         id->setObjectName(NomControle("LabelIdCartouche", n));
-        id->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        id->setIndent(2);
-        // No taller than its text, so that it stands clear of the next line's boxes.
-        place(id, 0, 20, 20);
+        id->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        id->setIndent(RetraitIdRaccourci);
+        place(id, 0, TwipsVersPixels(DecalageCtrl));
         place(Case(s.CheckCtrl[n], NomControle("CheckCtrl", n), QStringLiteral("Ctrl")), DecalageCtrl, 40);
         place(Case(s.CheckAlt[n], NomControle("CheckAlt", n), QStringLiteral("Alt")), DecalageAlt, 36);
         place(Case(s.CheckShift[n], NomControle("CheckShift", n), QStringLiteral("Shift")), DecalageShift,
-              50);
-        place(Combo(s.ComboClavier[n], NomControle("ComboClavier", n)), DecalageTouche, largeurTouche);
+              TwipsVersPixels(DecalageTouche - RetraitToucheRaccourci - DecalageShift));
+        place(Combo(s.ComboClavier[n], NomControle("ComboClavier", n)),
+              DecalageTouche - RetraitToucheRaccourci, largeurTouche);
     }
-    cartes->setMinimumSize(TwipsVersPixels(180 + 3000 * 4), TwipsVersPixels(300 + 360 * 8 + 120));
+    rangees->setMinimumSize(TwipsVersPixels(OrigineRaccourci(31).gauche + 3000),
+                            TwipsVersPixels(OrigineRaccourci(31).haut + DecalageHautRaccourci - hautRangees) +
+                                HauteurRangeeRaccourci);
     v->addWidget(cartes);
     QGridLayout* g;
     QGroupBox* toutes = Cadre(QStringLiteral("Raccourcis clavier pour toutes les cartouches"), g);

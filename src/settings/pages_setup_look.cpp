@@ -76,11 +76,18 @@ QGroupBox* CadreTextes(FrmSetup& s) {
     g->addWidget(Combo(s.ComboTaillePolice, NomControle("ComboTaillePolice")), 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Taille pour l'Id cartouche")), 2, 2);
     g->addWidget(Combo(s.ComboTaillePoliceID, NomControle("ComboTaillePoliceID")), 2, 3);
+    return cadre;
+}
+
+// The panels of the main window's left column offered as data tabs.
+QGroupBox* CadreOnglets(FrmSetup& s) {
+    QGridLayout* g;
+    QGroupBox* cadre = Cadre(QStringLiteral("Onglets visibles"), g);
     const char* const onglets[] = {"Flux Web", "Recorder", "Incidents", "Historique"};
     for (int i = 0; i < 4; ++i)
         g->addWidget(
             Case(s.CheckOngletsMenu[i], NomControle("CheckOngletsMenu", i), QString::fromLatin1(onglets[i])),
-            3, i);
+            i, 0);
     return cadre;
 }
 
@@ -95,6 +102,7 @@ QWidget* PageLook(FrmSetup& s) {
         ++i;
     }
     g->addWidget(CadreTextes(s), 2, 0, 1, 3);
+    g->addWidget(CadreOnglets(s), 2, 3);
     QPushButton* raz = Bouton(QStringLiteral("RAZ"), NomControle("CommandRAZCouleurs"));
     QObject::connect(raz, &QPushButton::clicked, raz, [&s] { s.CommandRAZCouleurs_Click(); });
     // On a row of its own under the frames, at the right: it puts back every frame's colours, and beside

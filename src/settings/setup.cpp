@@ -144,6 +144,7 @@ void FrmSetup::BrancheEvenements() {
     auto marque = [this] { MarqueModifie(); };
     Sur(ComboStation, [this] { ComboStation_Click(); });
     Sur(ComboNbTranches, [this] { ComboNbTranches_Click(); });
+    Sur(ComboNbCartouchesParTranche, [this] { ComboNbCartouchesParTranche_Click(); });
     Sur(ComboNatureIn, [this] { ComboNatureIn_Click(); });
     Sur(ListeOptionsLog, [this] { ListeOptionsLog_Click(); });
     Sur(TexteLogNbMaxlignes, [this] { TexteLogNbMaxlignes_Change(); });
@@ -184,11 +185,11 @@ void FrmSetup::BrancheEvenements() {
         Sur(CheckComportemenWindows[i], [this, i] { CheckComportemenWindows_Click(i); });
 
     for (ControleCombo* c :
-         {&ComboNbCartouchesParTranche, &ComboForcerCarteIn, &ComboClockNoBoardIn, &ComboClockUERIn,
-          &ComboRecorderStartConditionOnStart, &ComboRecorderStartConditionSeuilStart,
-          &ComboRecorderStartConditionSeuilEnd, &ComboRecordFormatCompression, &ComboRecordFormatLayer,
-          &ComboRecordFormatFrequence, &ComboRecordFormatBitRate, &ComboInputFormats, &ComboModeLink,
-          &ComboFormatVersion, &ComboEntreeeNumeriqueClock, &ComboDigitalInputSource})
+         {&ComboForcerCarteIn, &ComboClockNoBoardIn, &ComboClockUERIn, &ComboRecorderStartConditionOnStart,
+          &ComboRecorderStartConditionSeuilStart, &ComboRecorderStartConditionSeuilEnd,
+          &ComboRecordFormatCompression, &ComboRecordFormatLayer, &ComboRecordFormatFrequence,
+          &ComboRecordFormatBitRate, &ComboInputFormats, &ComboModeLink, &ComboFormatVersion,
+          &ComboEntreeeNumeriqueClock, &ComboDigitalInputSource})
         Sur(*c, marque);
     for (int p = 0; p < 4; ++p)
         Sur(ComboPipeNbTranches[p], [this, p] { ComboPipeNbTranches_Click(p); });

@@ -298,6 +298,7 @@ public:
     // ---- Change actions ----------------------------------------------------------------------------
     void ComboStation_Click();
     void ComboNbTranches_Click();
+    void ComboNbCartouchesParTranche_Click();
     void ComboNatureTranche_Click(int pipe);
     void ComboModeFonctionnement_Click(int pipe);
     // The pipe's "Options...": the operating-mode window, on the rows of the pipe's mode. The
@@ -423,6 +424,13 @@ constexpr int DecalageCtrl = 300;
 constexpr int DecalageAlt = 900;
 constexpr int DecalageShift = 1440;
 constexpr int DecalageTouche = 2220;
+// On the keyboard page, in pixels: the rows' height (the boxes' own), the room kept above the first row
+// and under the last, and how far in each id's caption stands; in twips, how far left of the design's
+// place each key list stands.
+constexpr int HauteurRangeeRaccourci = 22;
+constexpr int MargeRangeesRaccourcis = 4;
+constexpr int RetraitIdRaccourci = 3;
+constexpr int RetraitToucheRaccourci = 60;
 
 // Number of characters of a bank label.
 constexpr int LongueurLibelleBanque = 25;

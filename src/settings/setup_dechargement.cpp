@@ -4,6 +4,7 @@
 #include "foundation/boites_messages.h"
 #include "foundation/boites_sans_operateur.h"
 #include "foundation/clavier.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -100,7 +101,8 @@ void FrmSetup::Form_Unload() {
         });
     p.Etape(110, [&] { gpio.FermePiloteP16R16(); });
     // Past the window's end no one reads a box: what could not be saved is said where the run's
-    // output goes, and in the log.
+    // output goes, and in the log; the keys written behind are on the disk, or failed, first.
+    p.Etape(115, [] { AttendEcrituresIni(); });
     if (const QStringList echecs = EcrituresIniEchouees(); !echecs.isEmpty()) {
         const QString texte = QStringLiteral("Settings not saved, the files could not be written: ") +
                               echecs.join(QStringLiteral(", "));

@@ -29,6 +29,12 @@ void FrmSetup::ComboNbTranches_Click() {
     MarqueModifie();
 }
 
+// The wall keeps its size until the next start: the choice is only a change of the settings.
+void FrmSetup::ComboNbCartouchesParTranche_Click() {
+    Procedure p(QStringLiteral("FrmSetup:ComboNbCartouchesParTranche_Click"));
+    p.Etape(10, [&] { MarqueModifie(); });
+}
+
 void FrmSetup::ComboNatureTranche_Click(int pipe) {
     Voisin<AudioSetup>().ComboNatureTranche_Click(pipe);
     MarqueModifie();
@@ -140,7 +146,10 @@ void FrmSetup::CheckComportemenWindows_Click(int index) {
             const int etat = CheckComportemenWindows[0].Valeur();
             if (etat != 0 && etat != 1) return;
             const int32_t attente = Entier32(TexteRebootTemporisation.Texte());
-            CreateShortCutStartUp(etat == 1 ? -1 : 0, attente, QString());
+            // An entry that could not be written leaves the box unticked: the station would not start
+            // by itself after a log-on, whatever the box said.
+            if (!CreateShortCutStartUp(etat == 1 ? -1 : 0, attente, QString()) && etat == 1)
+                CheckComportemenWindows[0].DefinitValeur(0);
             break;
         }
         case 2:

@@ -125,7 +125,7 @@ private:
 
 } // namespace
 
-void AjouteMorceauListView() {
+void AjouteMorceauListView(bool dateSon) {
     Procedure p(QStringLiteral("FrmMain:AjouteMorceauListView"));
     ListeMorceaux* liste = ListViewMorceaux(0);
     if (!liste) return;
@@ -157,8 +157,8 @@ void AjouteMorceauListView() {
                     cles[ColMorceau::Creation]);
     });
     p.Etape(60, [&] {
-        DateStockee(m.Octets(EnregMorceau::DateModification), cellules[ColMorceau::Modification],
-                    cles[ColMorceau::Modification]);
+        DateStockee(m.Octets(dateSon ? EnregMorceau::DateChangementSon : EnregMorceau::DateModification),
+                    cellules[ColMorceau::Modification], cles[ColMorceau::Modification]);
     });
     cellules[ColMorceau::Id] = code;
     p.Etape(70, [&] { liste->Modele().Ajoute(cellules, cles); });

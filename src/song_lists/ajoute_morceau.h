@@ -7,7 +7,8 @@ namespace Listes {
 
 // Adds the song in the song record buffer, unless its zones refuse the main window's station; yields
 // once after every twentieth row of the list. Reads the sound record of the song (the songs file's
-// position and record buffer are left as they are).
-void AjouteMorceauListView();
+// position and record buffer are left as they are). The "Modification" column shows the record's
+// change date, or the date its sound last changed for the listing by change of sound (dateSon).
+void AjouteMorceauListView(bool dateSon = false);
 
 } // namespace Listes

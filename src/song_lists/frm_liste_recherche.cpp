@@ -235,9 +235,8 @@ void FrmListeRecherche::InitGeneral() {
     Procedure p(QStringLiteral("FrmListeRecherche:InitGeneral"));
     p.Etape(10, [&] { FeuillePremierPlan(this, -1); });
     p.Etape(30, [&] {
-        SettingsPointer({ImageMoins.begin(), ImageMoins.end()}, QStringLiteral("Enlever une règle"), true,
-                        -1);
-        SettingsPointer({ImagePlus.begin(), ImagePlus.end()}, QStringLiteral("Ajouter une règle"), true, -1);
+        SettingsPointer(ImageMoins, QStringLiteral("Enlever une règle"), true, -1);
+        SettingsPointer(ImagePlus, QStringLiteral("Ajouter une règle"), true, -1);
     });
     p.Etape(40, [&] {
         ComboReponses->clear();

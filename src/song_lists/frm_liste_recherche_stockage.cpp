@@ -99,7 +99,19 @@ void FrmListeRecherche::CommandSave_Click() {
             QString cle = TypeListe + QStringLiteral("99999");
             const int16_t statut = Appel(OperationBTr::LectureInferieureOuEgale, cle, appelant);
             if (statut == StatutBTr::FinDeFichier) return;
-            if (statut != StatutBTr::Succes || !(cle >= TypeListe + QStringLiteral("00000"))) return;
+            // A failed read says nothing of the codes in use: the save gives up rather than store the
+            // list over "00001", the operator told by the report.
+            if (statut != StatutBTr::Succes) {
+                refuse = true;
+                BTrErreurSansRapport(0, FichierTablesStockage, cle, windowTitle());
+                TraceLog(-1, -1, -1,
+                         QStringLiteral("FrmListeRecherche:CommandSave_Click: no code read (status %1): the "
+                                        "list is not saved")
+                             .arg(statut),
+                         false, true);
+                return;
+            }
+            if (!(cle >= TypeListe + QStringLiteral("00000"))) return;
             const int64_t suivant = static_cast<int64_t>(Val(TableBTr().Lit(EnregTable::CodeTable))) + 1;
             // Five digits hold no code beyond 99999: the list is not stored rather than stored over another.
             if (suivant > 99999) {
@@ -130,14 +142,17 @@ void FrmListeRecherche::CommandSave_Click() {
         }
     });
     // The old record goes and the new one comes in one transaction: a failed insert keeps the old list.
+    // A failed delete or insert is reported to the operator before the transaction is given up.
     p.Etape(30, [&] {
         QString cle;
         if (Appel(OperationBTr::DebutTransaction, cle, appelant) != StatutBTr::Succes) return;
         bool bon = true;
         cle = TypeListe + code;
         const QString cherchee = cle;
-        if (Appel(OperationBTr::LectureEgale, cle, appelant) == StatutBTr::Succes && cle <= cherchee)
+        if (Appel(OperationBTr::LectureEgale, cle, appelant) == StatutBTr::Succes && cle <= cherchee) {
             bon = Appel(OperationBTr::Suppression, cle, appelant) == StatutBTr::Succes;
+            if (!bon) BTrErreurSansRapport(0, FichierTablesStockage, cle, appelant);
+        }
         if (bon) {
             EnregTable& t = TableBTr();
             t.Vide();
@@ -147,6 +162,7 @@ void FrmListeRecherche::CommandSave_Click() {
             t.Ecrit(EnregTable::Donnees, Blancs(definition, 940));
             cle = QString(10, u' ');
             bon = Appel(OperationBTr::Insertion, cle, appelant) == StatutBTr::Succes;
+            if (!bon) BTrErreurSansRapport(0, FichierTablesStockage, cle, appelant);
         }
         QString fin;
         Appel(bon ? OperationBTr::FinTransaction : OperationBTr::AbandonTransaction, fin, appelant);

@@ -524,14 +524,19 @@ void FrmRechercheDuree::ListViewMorceaux_ColumnClick(int16_t, int colonne) {
     m.Trie(c, ordre);
 }
 
+// The row pressed becomes current whether or not the history tab is open; its history is shown while
+// the tab is open and the row is selected.
 void FrmRechercheDuree::ListViewMorceaux_MouseDown(int16_t, Qt::MouseButton, int ligne) {
     Procedure p(QStringLiteral("FrmRechercheDuree:ListViewMorceaux_MouseDown"));
-    if (FenetreMur().TagOngletData[3] != QLatin1String("ON") || ligne < 0) return;
-    p.Etape(10, [&] {
-        liste_->DefinitLigneCourante(ligne);
+    if (ligne < 0) return;
+    p.Etape(10, [&] { liste_->DefinitLigneCourante(ligne); });
+    if (FenetreMur().TagOngletData[3] != QLatin1String("ON")) return;
+    p.Etape(20, [&] {
+        const int courante = liste_->LigneCourante();
+        if (!liste_->Selectionnee(courante)) return;
         const ModeleListeMorceaux& m = liste_->Modele();
-        Voisin<HistoriqueMorceaux>().AfficheHistorique(0, m.Texte(ligne, Id), m.Texte(ligne, Titre),
-                                                       m.Texte(ligne, Artiste));
+        Voisin<HistoriqueMorceaux>().AfficheHistorique(0, m.Texte(courante, Id), m.Texte(courante, Titre),
+                                                       m.Texte(courante, Artiste));
     });
 }
 

@@ -29,7 +29,7 @@ namespace {
 
 constexpr int16_t FichierMorceaux = 22;
 constexpr int16_t CleCode = 0, ClePremierArtiste = 1, CleCategorie = 4;
-constexpr int ModeListesRechercheSource = 7;
+constexpr int ModeListesRechercheSource = 7, ModeModificationSon = 10;
 
 // The selected item of the source list, nullptr when none.
 QTreeWidgetItem* ItemChoisi(const PanneauListes& f) {
@@ -39,11 +39,11 @@ QTreeWidgetItem* ItemChoisi(const PanneauListes& f) {
 
 // Adds every song of the scan's range; false when a newer fill stopped this one.
 bool ListeParcours(ParcoursCle& parcours, const QString& debut, const QByteArray& borne,
-                   const std::function<bool()>& garde = {}) {
+                   const std::function<bool()>& garde = {}, bool dateSon = false) {
     for (bool lu = parcours.Debut(debut, borne); lu; lu = parcours.Suivant()) {
         AnnonceSonsLusDAvance(parcours);
         if (garde && !garde()) continue;
-        AjouteMorceauListView();
+        AjouteMorceauListView(dateSon);
         if (RemplissageInterrompu()) return false;
     }
     return true;
@@ -79,11 +79,15 @@ bool ListeParDates(int mode, const QString& code, const QString& appelant) {
                              : mode == 9 ? EnregMorceau::DateModification
                                          : EnregMorceau::DateChangementSon;
     ParcoursCle parcours(FichierMorceaux, CleCode, appelant);
-    // The end bound is 8 bytes of code 155, as the station's other programs scan the songs file.
-    return ListeParcours(parcours, QString(8, QChar(0)), QByteArray(8, char(0x9B)), [&] {
-        const QString date = MorceauBTr().Lit(champ);
-        return !TrimBlancs(date).isEmpty() && date >= ancien && date <= recent;
-    });
+    // The end bound is 8 bytes of code 155, as the station's other programs scan the songs file. The
+    // listing by change of sound shows that change in its "Modification" column.
+    return ListeParcours(
+        parcours, QString(8, QChar(0)), QByteArray(8, char(0x9B)),
+        [&] {
+            const QString date = MorceauBTr().Lit(champ);
+            return !TrimBlancs(date).isEmpty() && date >= ancien && date <= recent;
+        },
+        mode == ModeModificationSon);
 }
 
 // The listing itself, run as a fill.

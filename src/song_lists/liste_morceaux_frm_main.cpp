@@ -1,5 +1,6 @@
 #include "song_lists/liste_morceaux_frm_main.h"
 
+#include "catalogue/validite_morceau.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/vb.h"
@@ -84,7 +85,7 @@ void ListeMorceauxApresRemplissage() {
             int32_t libre =
                 static_cast<int32_t>(std::lround(liste->Largeur() - liste->LargeurColonne(ColMorceau::Titre) -
                                                  liste->LargeurColonne(ColMorceau::Duree)));
-            libre = std::max(0, libre);
+            CheckValiditeValeurMin(libre, 0, 0);
             if (const auto colonne = ColonneLibre(combo.ItemData(combo.ListIndex())))
                 for (int c : {ColMorceau::Artiste, ColMorceau::Creation, ColMorceau::Modification})
                     liste->DefinitLargeurColonne(c, c == *colonne ? libre : 0);

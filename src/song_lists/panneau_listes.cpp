@@ -87,7 +87,8 @@ void PanneauListes::PrepareListeNature() {
     nature->setRootIsDecorated(false);
     nature->setSelectionMode(QAbstractItemView::SingleSelection);
     nature->setToolTip(QStringLiteral("Double clique pour afficher les morceaux"));
-    connect(nature, &QTreeWidget::itemDoubleClicked, this, [] { Listes::ListViewNature_DblClick(0); });
+    // The item's activation, a double click or Return as the platform has it, lists its songs.
+    connect(nature, &QTreeWidget::itemActivated, this, [] { Listes::ListViewNature_DblClick(0); });
     vueNature_ = nature->viewport();
     vueNature_->installEventFilter(this);
 }
@@ -97,6 +98,7 @@ void PanneauListes::CreeBoitesRecherche() {
     auto* colonne = qobject_cast<QWidget*>(parent());
     TextRechercheDansLaBase = new QLineEdit(colonne);
     TextRechercheDansLaBase->setObjectName(QStringLiteral("TextRechercheDansLaBase"));
+    TextRechercheDansLaBase->setToolTip(QStringLiteral("Recherche de titres dans la base"));
     TexteRechercheArtiste = new QLineEdit(colonne);
     TexteRechercheArtiste->setObjectName(QStringLiteral("TexteRechercheArtiste_0"));
     TexteRechercheArtiste->hide();

@@ -33,6 +33,7 @@ constexpr int ItemActivationDifferee = 7;
 constexpr int64_t AgeMaxPointeurs = 300; // seconds
 constexpr int32_t DecalageIntro = 24;    // ms
 
+// The cart's pipe and stream in the line's second and third fields.
 void Trace(int16_t pipe, int16_t flux, const QString& texte) {
     TraceLog(-1, pipe, flux, texte, false, true);
 }
@@ -61,7 +62,7 @@ PointDeDepart DepartSelonOptions(int ligne) {
 }
 
 // Cue points loaded more than 5 minutes ago are read again, unless the cue editor changed them.
-void RafraichitPointeurs(int16_t ligne, int16_t pipe, const QString& fichier, bool relire) {
+void RafraichitPointeurs(int16_t ligne, int16_t pipe, int16_t flux, const QString& fichier, bool relire) {
     const auto date = LitDateCartouche(Cellule(ligne, ColCart::TimingPtx));
     if (!date) return;
     // Whole seconds, as the stamp is written.
@@ -70,10 +71,10 @@ void RafraichitPointeurs(int16_t ligne, int16_t pipe, const QString& fichier, bo
     if (std::llabs(date->secsTo(maintenant)) <= AgeMaxPointeurs) return;
     if (Cellule(ligne, ColCart::Change) == QStringLiteral("1")) return;
     const auto courbe = static_cast<int16_t>(Nombre(ligne, ColCart::Courbe));
-    Trace(-1, pipe, QStringLiteral("--> TableurUpdatePtx: Start"));
+    Trace(pipe, flux, QStringLiteral("--> TableurUpdatePtx: Start"));
     TableurUpdatePtx(ligne, Cellule(ligne, ColCart::Morceau), fichier,
                      static_cast<int32_t>(Nombre(ligne, ColCart::Duree)), relire, courbe);
-    Trace(-1, pipe, QStringLiteral("--> TableurUpdatePtx: End"));
+    Trace(pipe, flux, QStringLiteral("--> TableurUpdatePtx: End"));
 }
 
 // A player set up at its first use: that set-up is not a change of the settings.
@@ -117,10 +118,10 @@ int16_t CartoucheArmer(int16_t NoLig, int16_t NoCartouche, int16_t NoStream, boo
     QString fichier;
     bool relire = false;
     p.Etape(20, [&] {
-        Trace(-1, pipe, QStringLiteral("--> SelectionFichierSon: Start"));
+        Trace(pipe, NoStream, QStringLiteral("--> SelectionFichierSon: Start"));
         fichier = SelectionFichierSon(NoLig, false, relire);
-        Trace(-1, pipe, QStringLiteral("--> SelectionFichierSon: End"));
-        Trace(-1, pipe, QStringLiteral("--> SoundFile to Check: ") + fichier);
+        Trace(pipe, NoStream, QStringLiteral("--> SelectionFichierSon: End"));
+        Trace(pipe, NoStream, QStringLiteral("--> SoundFile to Check: ") + fichier);
     });
     bool present = false;
     p.Etape(30, [&] { present = !fichier.isEmpty() && File_Exist(fichier, p.Nom(), true); });
@@ -128,8 +129,8 @@ int16_t CartoucheArmer(int16_t NoLig, int16_t NoCartouche, int16_t NoStream, boo
         p.Etape(140, [&] { FichierManquant(NoLig, NoCartouche, fichier); });
         return 0;
     }
-    Trace(-1, pipe, QStringLiteral("--> SoundFile checked"));
-    p.Etape(60, [&] { RafraichitPointeurs(NoLig, pipe, fichier, relire); });
+    Trace(pipe, NoStream, QStringLiteral("--> SoundFile checked"));
+    p.Etape(60, [&] { RafraichitPointeurs(NoLig, pipe, NoStream, fichier, relire); });
     // A pipe whose player waits for its first use is set up before a stream of it can be chosen.
     const int16_t typeAvant = TypeSortieDuPipe(pipe);
     p.Etape(70, [&] {
@@ -143,21 +144,21 @@ int16_t CartoucheArmer(int16_t NoLig, int16_t NoCartouche, int16_t NoStream, boo
         d = DepartSelonOptions(NoLig);
         niveau = static_cast<float>(Nombre(NoLig, ColCart::Level));
     });
-    if (typeAvant == 1) Trace(-1, pipe, QStringLiteral("--> DirectXOutLoadSound: Start"));
-    if (typeAvant == 2) Trace(-1, pipe, QStringLiteral("--> ZEDOvudaOutLoadSound: Start"));
+    if (typeAvant == 1) Trace(pipe, NoStream, QStringLiteral("--> DirectXOutLoadSound: Start"));
+    if (typeAvant == 2) Trace(pipe, NoStream, QStringLiteral("--> ZEDOvudaOutLoadSound: Start"));
     bool charge = false;
     bool surEnregistrement = false;
     p.Etape(120, [&] {
         const int16_t type = TypeSortieDuPipe(pipe);
         if (type == 1) {
             charge = DirectXOutLoadSound(NoLig, pipe, NoStream, fichier, d.start, d.fadeIn, niveau, 0);
-            Trace(-1, pipe, QStringLiteral("--> DirectXOutLoadSound: End"));
+            Trace(pipe, NoStream, QStringLiteral("--> DirectXOutLoadSound: End"));
         } else if (type == 2) {
             int32_t fin = 0, fadeOut = 0, loopStart = 0, loopEnd = 0;
             charge = ZEDOvudaOutLoadSound(NoLig, pipe, NoStream, fichier, d.start, d.fadeIn, niveau,
                                           surEnregistrement, fin, fadeOut, loopStart, loopEnd, d.hookStart,
                                           d.hookEnd) == -1;
-            Trace(-1, pipe, QStringLiteral("--> ZEDOvudaOutLoadSound: End"));
+            Trace(pipe, NoStream, QStringLiteral("--> ZEDOvudaOutLoadSound: End"));
         }
     });
     if (!charge) return 0;

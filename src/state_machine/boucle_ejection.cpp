@@ -75,8 +75,8 @@ void GestionLoop(int16_t NoCartouche) {
 }
 
 void EjecterCartouche(int16_t NoCartouche) {
-    if (ApplicationEnFermeture) return;
     Procedure p(QStringLiteral("FrmMain:EjecterCartouche"));
+    if (ApplicationEnFermeture) return;
     if (NoCartouche < 0 || NoCartouche >= TableurCartouches::NombreCartouches) return;
     const int16_t banque = services_cartes::Banque();
     if (banque >= 0 && banque < int16_t(VerrousBanques.size()) && VerrousBanques[size_t(banque)]) {

@@ -36,7 +36,7 @@ constexpr uint32_t CouleurConducteurOnAir = 755384;
 constexpr int NbSortiesWheatstone = 32;
 
 QString DateHeure(const QDateTime& d) {
-    return FormatDateHeure(d, FormatDate + QStringLiteral(" ") + FormatHeure);
+    return DateHeureCellule(d);
 }
 
 // The console's lamp of the cart lit and its message sent; the cart is not pressed a second time.

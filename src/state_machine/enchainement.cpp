@@ -171,10 +171,8 @@ void DetermineCartoucheSuivante(int16_t NoPipe, int16_t NoStream, int16_t NoLig)
     if (NoPipe < 0 || NoPipe > 3 || NoStream < 0 || NoStream > 23) return;
     if (!AnalyseDue(NoLig)) return;
     p.Etape(3, [&] { PlaceFonduEntrant(NoPipe, NoStream, NoLig); });
-    p.Etape(8, [&] {
-        Ecrit(NoLig, ColCart::TimingAnalyse,
-              FormatDateHeure(HorlogeCourante().Maintenant(), FormatDate + QLatin1Char(' ') + FormatHeure));
-    });
+    p.Etape(8,
+            [&] { Ecrit(NoLig, ColCart::TimingAnalyse, DateHeureCellule(HorlogeCourante().Maintenant())); });
 }
 
 int16_t DetermineDelta(int32_t Valeur) {

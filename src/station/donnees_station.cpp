@@ -61,7 +61,7 @@ void DossiersSonsDuGenre(int16_t slot, int genre, const QString& systeme, const 
         if (dossier.isEmpty()) continue;
         if (!ordinateur.isEmpty() &&
             dossier.startsWith(QStringLiteral("\\\\") + ordinateur, Qt::CaseInsensitive))
-            dossier = ChangeUNCFolder2LocalFolder(slot, dossier, ordinateur);
+            dossier = ChangeUNCFolder2LocalFolder(-1, dossier, ordinateur);
         dossiers[static_cast<size_t>(++n)] = dossier;
         Trace(slot, QStringLiteral("Sound Folder: ") + code + QStringLiteral(": ") + dossier);
     }

@@ -1,6 +1,7 @@
 #include "wall/cache_energie.h"
 
 #include "carts/services_cartouches.h"
+#include "foundation/cession.h"
 #include "foundation/chemins.h"
 #include "foundation/eclate_chemin.h"
 #include "foundation/erreurs.h"
@@ -10,12 +11,14 @@
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "platform/audioengine/card_file.h"
+#include "platform/audioengine/frame_levels.h"
 #include "platform/profile/finished_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -115,45 +118,12 @@ uint8_t Niveau(int a, int b) {
     return static_cast<uint8_t>(std::clamp(niveau, 0.0, 255.0));
 }
 
-uint8_t NiveauTrame(const QByteArray& son, qsizetype debutTrame) {
-    // Bytes past the end of a last, partial frame count as 0.
-    auto octet = [&](int rang) -> int {
-        const qsizetype pos = debutTrame + rang;
-        return pos < son.size() ? static_cast<uint8_t>(son[pos]) : 0;
-    };
-    return Niveau(octet(763) * 256 + octet(764), octet(766) * 256 + octet(767));
-}
-
 // How the levels of a sound are found.
 enum class LectureCache {
     Substitut, // no levels in the file: a placeholder
     Trames,    // the level bytes at the end of each 768-byte block, as every station reads an ".s48"
     Carte,     // the level bytes of each frame the card writer wrote, whatever its size (44.1 kHz too)
 };
-
-// The levels of the sound's frames, one byte 0..100 each.
-QByteArray NiveauxDuSon(const QString& natifSon, LectureCache lecture) {
-    QByteArray niveaux;
-    if (lecture == LectureCache::Carte) {
-        QString pourquoi;
-        const std::vector<audioengine::CardFrameLevels> trames =
-            audioengine::readCardFileLevels(natifSon, &pourquoi);
-        if (trames.empty()) throw ErreurVB(NumErreur::ErreurES, pourquoi);
-        niveaux.reserve(static_cast<qsizetype>(trames.size()));
-        for (const audioengine::CardFrameLevels& t : trames)
-            niveaux.append(static_cast<char>(Niveau(t.left, t.right)));
-        return niveaux;
-    }
-    QFile son(natifSon);
-    if (!son.open(QIODevice::ReadOnly)) throw ErreurVB(NumErreur::PermissionRefusee);
-    const QByteArray octets = son.readAll();
-    son.close();
-    const int64_t n = ArrondiEntier(static_cast<double>(octets.size()) / TailleTrame);
-    niveaux.reserve(static_cast<qsizetype>(n));
-    for (int64_t i = 0; i < n; ++i)
-        niveaux.append(static_cast<char>(NiveauTrame(octets, static_cast<qsizetype>(i * TailleTrame))));
-    return niveaux;
-}
 
 QByteArray Enregistrement(int32_t duree, int64_t n, const QByteArray& niveaux) {
     QByteArray enreg = Nombre10(duree) + Nombre10(n) + Nombre10(niveaux.size()) + niveaux;
@@ -162,36 +132,98 @@ QByteArray Enregistrement(int32_t duree, int64_t n, const QByteArray& niveaux) {
     return enreg;
 }
 
-// Builds the whole cache from the sound's frames and puts it in place in one rename, so that a reader
-// (or a second station rebuilding the same cache) never meets a half-written file.
-void Reconstruit(const QString& natifSon, const QString& natifCache, int32_t duree, LectureCache lecture) {
-    const QByteArray niveaux = NiveauxDuSon(natifSon, lecture);
-    const int64_t n = niveaux.size();
-    QByteArray contenu;
-    contenu.reserve(static_cast<qsizetype>(NbEnregistrementsPour(n) * TailleEnregistrement));
-    for (qsizetype debut = 0; debut < niveaux.size(); debut += NiveauxParEnregistrement)
-        contenu += Enregistrement(duree, n, niveaux.mid(debut, NiveauxParEnregistrement));
+// A sound this long or longer (8 minutes of ".s48") is read on the platform's thread while the event
+// loop runs: a long programme's first waveform (345 MB for three hours) never stalls the program.
+constexpr qint64 SeuilSonLong = 16 * 1024 * 1024;
 
+void EcritOuEchoue(QFile& fichier, const QByteArray& octets) {
+    if (fichier.write(octets) != octets.size())
+        throw ErreurVB(NumErreur::PermissionRefusee, fichier.errorString());
+}
+
+// The levels of the sound's frames, read in pieces and written record after record into `cache`: what
+// is held in memory does not grow with the sound. The frame count N of every record is the file's
+// size in blocks for an ".s48", known beforehand; for card frames it is known at the end only, and
+// written into every record then.
+void EcritNiveauxDuSon(const QString& natifSon, LectureCache lecture, int32_t duree, QFile& cache) {
+    const qint64 taille = QFileInfo(natifSon).size();
+    const bool blocs = lecture == LectureCache::Trames;
+    const int64_t annonce = blocs ? ArrondiEntier(static_cast<double>(taille) / TailleTrame) : 0;
+    const bool sonLong = taille >= SeuilSonLong;
+    audioengine::FrameLevelScan lecteur(natifSon,
+                                        blocs ? audioengine::FrameLevelScan::Frames::Blocks768
+                                              : audioengine::FrameLevelScan::Frames::CardHeaders,
+                                        annonce, sonLong);
+    int64_t n = 0;
+    QByteArray niveaux;
+    niveaux.reserve(NiveauxParEnregistrement);
+    std::vector<audioengine::CardFrameLevels> morceau;
+    for (;;) {
+        if (!lecteur.take(morceau)) {
+            if (lecteur.done()) break;
+            CedeJusqua(TickCession() + 50); // woken as soon as the next piece is read
+            continue;
+        }
+        for (const audioengine::CardFrameLevels& t : morceau) {
+            niveaux.append(static_cast<char>(Niveau(t.left, t.right)));
+            if (++n % NiveauxParEnregistrement == 0) {
+                EcritOuEchoue(cache, Enregistrement(duree, annonce, niveaux));
+                niveaux.clear();
+            }
+        }
+        if (sonLong) Cede();
+    }
+    if (!lecteur.error().isEmpty())
+        throw ErreurVB(blocs ? NumErreur::PermissionRefusee : NumErreur::ErreurES, lecteur.error());
+    if (!blocs && n == 0) throw ErreurVB(NumErreur::ErreurES, QStringLiteral("not a card sound file"));
+    if (!niveaux.isEmpty()) EcritOuEchoue(cache, Enregistrement(duree, annonce, niveaux));
+    if (n == annonce) return;
+    for (int64_t k = 0; k < NbEnregistrementsPour(n); ++k) {
+        if (!cache.seek(k * TailleEnregistrement + 10))
+            throw ErreurVB(NumErreur::PermissionRefusee, cache.errorString());
+        EcritOuEchoue(cache, Nombre10(n));
+    }
+}
+
+// Caches being built now, by native path: a face redrawn while the event loop runs under a long
+// sound's build shows the placeholder meanwhile, rather than reading the sound a second time.
+QSet<QString>& CachesEnConstruction() {
+    static QSet<QString> caches;
+    return caches;
+}
+
+// Builds the whole cache from the sound's frames into a temporary file of its own and puts it in place in
+// one rename, so that a reader (or a second station rebuilding the same cache) never meets a
+// half-written file.
+void Reconstruit(const QString& natifSon, const QString& natifCache, int32_t duree, LectureCache lecture) {
     if (const int32_t faute = FautesCourantes().Faute(natifCache, OperationFichier::Ecriture))
         throw ErreurVB(faute);
     // A temporary file of this process beside the cache, renamed over it: no sync of its own, since a
     // cache lost in a crash is built again.
-    const QString temporaire = natifCache + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+    static int numero = 0;
+    const QString temporaire =
+        natifCache + QStringLiteral(".%1.%2.tmp").arg(QCoreApplication::applicationPid()).arg(++numero);
     QFile cache(temporaire);
-    if (!cache.open(QIODevice::WriteOnly | QIODevice::Truncate) || cache.write(contenu) != contenu.size()) {
-        const QString faute = cache.errorString();
+    if (!cache.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ErreurVB(NumErreur::PermissionRefusee, cache.errorString());
+    CachesEnConstruction().insert(natifCache);
+    try {
+        EcritNiveauxDuSon(natifSon, lecture, duree, cache);
+        cache.close();
+    } catch (...) {
+        CachesEnConstruction().remove(natifCache);
         cache.remove();
-        throw ErreurVB(NumErreur::PermissionRefusee, faute);
+        throw;
     }
-    cache.close();
+    CachesEnConstruction().remove(natifCache);
     // Made as any new file of the folder is (0666 less the umask): where no cache stands yet, it takes
     // the cache's place as it is; a cache replaced passes its own mode on to it.
     const QByteArray cible = QFile::encodeName(natifCache);
     struct stat ancien {};
     const bool nouveau = ::lstat(cible.constData(), &ancien) != 0 && errno == ENOENT;
-    const bool place = nouveau
-                           ? ::rename(QFile::encodeName(temporaire).constData(), cible.constData()) == 0
-                           : profile::PlaceFinishedFile(temporaire, natifCache, profile::FinishedSync::No) == 0;
+    const bool place =
+        nouveau ? ::rename(QFile::encodeName(temporaire).constData(), cible.constData()) == 0
+                : profile::PlaceFinishedFile(temporaire, natifCache, profile::FinishedSync::No) == 0;
     if (!place) {
         QFile::remove(temporaire);
         throw ErreurVB(NumErreur::PermissionRefusee, QStringLiteral("cache not put in place"));
@@ -310,6 +342,24 @@ CopieCacheEnergie& DernierCacheEnergie() {
 }
 
 namespace {
+void JournalIntrouvable(const QString& NomFichierSon) {
+    TraceLog(-1, -1, -1, QStringLiteral("Err: Path: ") + NomFichierSon, false, true);
+}
+} // namespace
+
+bool DossierSonIntrouvable(const QString& NomFichierSon) {
+    try {
+        CheminNatifAccessible(TrimBlancs(NomFichierSon), false);
+    } catch (const CheminIntrouvable&) {
+        JournalIntrouvable(NomFichierSon);
+        return true;
+    } catch (const ErreurVB&) {
+        // Another fault: not a folder that is missing.
+    }
+    return false;
+}
+
+namespace {
 void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
          std::vector<uint8_t>& EnergieValue, bool& Abandon, LectureCache lecture, bool refait) {
     Procedure p(QStringLiteral("FrmMain:EnergieLit"));
@@ -320,7 +370,7 @@ void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duratio
         natifSon = CheminNatifAccessible(TrimBlancs(NomFichierSon), true);
         natifCache = CheminNatifAccessible(cheminCache, false);
     } catch (const CheminIntrouvable&) {
-        TraceLog(-1, -1, -1, QStringLiteral("Err: Path: ") + NomFichierSon, false, true);
+        JournalIntrouvable(NomFichierSon);
         Abandon = true;
         return;
     } catch (const ErreurVB& e) {
@@ -346,6 +396,10 @@ void Lit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duratio
                  true);
     const bool reconstruit =
         refait || std::llabs(entete.duree - Duration) > EcartDureeToleree || !entete.entier;
+    if (reconstruit && CachesEnConstruction().contains(natifCache)) {
+        p.Etape(80, [&] { Substitut(Duration, NbEchantillonLu, EnergieValue); });
+        return;
+    }
     if (reconstruit) {
         bool fait = false;
         p.Etape(60, [&] {

@@ -36,6 +36,10 @@ CopieCacheEnergie& DernierCacheEnergie();
 void EnergieLit(int32_t& NbEchantillonLu, const QString& NomFichierSon, int32_t Duration,
                 std::vector<uint8_t>& EnergieValue, bool& Abandon);
 
+// True, with "Err: Path: " and the path in the log as EnergieLit writes it, when the sound's folder
+// cannot be reached: a drive or share the machine does not map, a folder not found.
+bool DossierSonIntrouvable(const QString& NomFichierSon);
+
 // The levels of a card file this program wrote itself: an ".s48", or the Layer II copy of an outside
 // sound that the conversion made (at 48 or 44.1 kHz), whatever "Toujours convertir" says, read from
 // the level bytes of its frames through the same ".gpx" cache. Refait: the cache is built again even

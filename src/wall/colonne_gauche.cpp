@@ -12,6 +12,8 @@
 #include "wall/mesure_texte.h"
 #include "wall/voisins_mur.h"
 
+#include <QPointF>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -108,6 +110,36 @@ void Onglets(ColonneGaucheMur& g) {
     }
 }
 
+// A tab laid over the data menu's buttons hides them. When the rows put one there, the shown tabs are laid
+// again in their order, each on the lower row while it has room right of the buttons, then on the upper
+// row; that layout is kept when every tab then stands clear of them.
+void OngletsHorsDesBoutons(ColonneGaucheMur& g) {
+    const ControleTuile& bouton = g.ImageBtnMenuDonnees.back();
+    const auto finMenu = static_cast<float>(Pres(bouton.Left + bouton.Width + 30));
+    auto& onglets = g.PictureOngletData;
+    if (std::none_of(onglets.begin(), onglets.end(),
+                     [&](const ControleTuile& o) { return o.Visible && o.Left < finMenu; }))
+        return;
+    const float largeur = g.PictureMenu.Width;
+    std::array<float, 2> curseurs{static_cast<float>(Pres(largeur - 240)), static_cast<float>(Pres(largeur))};
+    constexpr std::array<float, 2> rangees{300, 0};
+    std::array<QPointF, 4> places{};
+    size_t rangee = 0;
+    for (size_t i = 0; i < onglets.size(); ++i) {
+        if (!onglets[i].Visible) continue;
+        while (rangee < curseurs.size() && curseurs[rangee] - onglets[i].Width < finMenu)
+            ++rangee;
+        if (rangee == curseurs.size()) return;
+        curseurs[rangee] = static_cast<float>(Pres(curseurs[rangee] - onglets[i].Width));
+        places[i] = QPointF(curseurs[rangee], rangees[rangee]);
+    }
+    for (size_t i = 0; i < onglets.size(); ++i)
+        if (onglets[i].Visible) {
+            onglets[i].Left = static_cast<float>(places[i].x());
+            onglets[i].Top = static_cast<float>(places[i].y());
+        }
+}
+
 int32_t Bande(ColonneGaucheMur& g, int32_t y, int32_t largeur) {
     ControleTuile& bande = g.PictureMenu;
     bande.AutoRedraw = true;
@@ -117,6 +149,7 @@ int32_t Bande(ColonneGaucheMur& g, int32_t y, int32_t largeur) {
     PeindreDegrade(bande, 0x808080, 0x404040, 270);
     bande.AutoRedraw = false;
     Onglets(g);
+    OngletsHorsDesBoutons(g);
     return Pres(bande.Top + bande.Height);
 }
 

@@ -73,10 +73,13 @@ void MarquesCartouche(int i, bool loop, bool hook) {
     SignaleTuileModifiee(i);
 }
 
+// The knob moves to the level, and the level goes into the cart's level mailbox, whose change applies
+// it to the cart's stream and stores it.
 void NiveauCartouche(int i, float niveau, const QString& texte) {
     TuileCartouche& t = Tuile(i);
     t.PictureLevelBtn.Left = static_cast<float>(::LeveldB2Pos(static_cast<int16_t>(i), niveau));
     t.LabelCartoucheLevel.Caption = texte;
+    EcritLabelCartoucheLevel(i, texte);
     SignaleTuileModifiee(i);
 }
 

@@ -44,6 +44,15 @@ QFont PoliceQt(const QString& nom, float taille, bool gras, bool italique, bool 
     return police;
 }
 
+QFont PoliceDessin(const QString& nom, float taille, bool gras, bool italique, bool souligne) {
+    QFont police = PoliceQt(nom, taille, gras, italique, souligne);
+    // Up to 16 pixels a stroke is one pixel wide or two: from there on a stroke's core reaches the text's
+    // colour whatever its place.
+    constexpr int PixelsTraitsFins = 16;
+    if (police.pixelSize() < PixelsTraitsFins) police.setHintingPreference(QFont::PreferFullHinting);
+    return police;
+}
+
 TailleTexte MesureTexteReelle(const QString& police, float taille, bool gras, const QString& texte) {
     // A fit measures each title and artist at several sizes, at every load of a cart: a text measured
     // once in a font and pixel size measures the same for the whole run. Kept within a bound.
@@ -82,20 +91,26 @@ ControleTuile& LabelTestLngTexte() {
 
 float DetermineFontSize(float tailleMax, float tailleMin, const QString& texte, const ControleTuile& label,
                         float ratio, int32_t limite) {
+    Procedure p(QStringLiteral("FrmMain:DetermineFontSize"));
     if (texte.trimmed().isEmpty()) return tailleMax;
     if (tailleMax == 0) return 0;
-    ControleTuile& m = LabelTestLngTexte();
-    m.FontName = label.FontName;
-    m.FontBold = label.FontBold;
-    m.Caption = texte;
-    Mesure(m, tailleMax);
-    const float hauteurMax = limite != 0 ? static_cast<float>(limite) : label.Height;
     float taille = tailleMax;
-    while (!(m.Width <= label.Width * ratio && m.Height <= hauteurMax)) {
-        taille -= 1;
-        Mesure(m, taille);
-        if (!(taille > tailleMin)) break;
-    }
+    // A failed measure is reported with the size asked for; the size reached so far is given.
+    if (auto e = Essaie([&] {
+            ControleTuile& m = LabelTestLngTexte();
+            m.FontName = label.FontName;
+            m.FontBold = label.FontBold;
+            m.Caption = texte;
+            Mesure(m, tailleMax);
+            const float hauteurMax = limite != 0 ? static_cast<float>(limite) : label.Height;
+            while (!(m.Width <= label.Width * ratio && m.Height <= hauteurMax)) {
+                taille -= 1;
+                Mesure(m, taille);
+                if (!(taille > tailleMin)) break;
+            }
+        }))
+        p.Signale(10, ErreurVB(e->Numero(), e->Description() + QStringLiteral(" |MaxFontSize: ") +
+                                                QString::number(tailleMax)));
     return taille;
 }
 
@@ -128,7 +143,7 @@ void ChargeTaille(const Prechargement::Taille& t) {
             texte += QChar(c);
         return texte + QStringLiteral("àâäçéèêëîïôöùûüÿœæÀÂÄÇÉÈÊËÎÏÔÖÙÛÜŸŒÆ’«»–");
     }();
-    const QFont police = PoliceQt(t.famille, t.taille, t.gras);
+    const QFont police = PoliceDessin(t.famille, t.taille, t.gras);
     QFontMetricsF(police).horizontalAdvance(echantillon);
     // A pixmap of the screen's own format: the glyphs kept are those the window draws with.
     QPixmap image(64, 32);

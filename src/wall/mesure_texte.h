@@ -19,6 +19,11 @@ struct TailleTexte {
 QFont PoliceQt(const QString& nom, float taille, bool gras = false, bool italique = false,
                bool souligne = false);
 
+// The font a tile draws its text with: PoliceQt's, its outlines fitted to the pixel grid at the small sizes,
+// whose one-pixel strokes a smoothing without it spreads over two pixels of half the text's colour.
+QFont PoliceDessin(const QString& nom, float taille, bool gras = false, bool italique = false,
+                   bool souligne = false);
+
 // Measures with the real font; tests put a measurer of their own in MesureurTexte.
 TailleTexte MesureTexteReelle(const QString& police, float taille, bool gras, const QString& texte);
 inline std::function<TailleTexte(const QString& police, float taille, bool gras, const QString& texte)>
@@ -33,7 +38,8 @@ ControleTuile& LabelTestLngTexte();
 
 // The font size to give the label for the text: from tailleMax down by one point until the text is at
 // most label width x ratio wide and at most limite high (the label's own height when limite is 0), or
-// until the size is no longer above tailleMin. A blank text gives tailleMax.
+// until the size is no longer above tailleMin. A blank text gives tailleMax. A measure that fails is
+// reported with tailleMax, and the size reached then is given.
 float DetermineFontSize(float tailleMax, float tailleMin, const QString& texte, const ControleTuile& label,
                         float ratio, int32_t limite);
 

@@ -115,6 +115,8 @@ void EcritLabelCartoucheLevel(int indexCartouche, const QString& texte) {
     BoiteNiveau& b = LabelCartoucheLevel(indexCartouche);
     if (b.Caption == texte) return;
     b.Caption = texte;
+    // The tile's level label is the one the wall's layout puts the knob by.
+    Tuile(indexCartouche).LabelCartoucheLevel.Caption = texte;
     LabelCartoucheLevel_Change(indexCartouche);
 }
 

@@ -42,7 +42,7 @@ void MenuOuFocus(const QString& nom, int16_t index, int16_t bouton) {
     Procedure p(nom);
     p.Etape(10, [&] {
         if (bouton == Bouton::Droit)
-            AfficherMenu04(index);
+            Voisin<FrmMainMur>().AfficherMenu04(index);
         else if (bouton == Bouton::Milieu)
             FocusSiDemande(index);
     });
@@ -87,7 +87,7 @@ void LabelCartoucheArtiste_MouseDown(int16_t index, int16_t bouton) {
     Procedure p(QStringLiteral("FrmMain:LabelCartoucheArtiste_MouseDown"));
     p.Etape(10, [&] {
         if (bouton == Bouton::Droit)
-            AfficherMenu04(index);
+            Voisin<FrmMainMur>().AfficherMenu04(index);
         else
             FocusSiDemande(index);
     });
@@ -133,22 +133,6 @@ void LabelNoCartoucheArmee_Click(int16_t index) {
 void ImagePlayJaune_Click(int16_t index) {
     Procedure p(QStringLiteral("FrmMain:ImagePlayJaune_Click"));
     p.Etape(10, [&] { Voisin<MachineEtats>().ClickBtnPlayJaune(index); });
-}
-
-void AfficherMenu04(int16_t cartouche) {
-    Procedure p(QStringLiteral("FrmMain:AfficherMenu04"));
-    p.Etape(10, [&] {
-        CartoucheMenu04 = cartouche;
-        auto* menu = new QMenu;
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->setObjectName(QStringLiteral("Mnu04"));
-        Voisin<FrmMainMur>().PrepareMenuCartouche(*menu, cartouche);
-        if (menu->isEmpty()) {
-            delete menu;
-            return;
-        }
-        menu->popup(QCursor::pos());
-    });
 }
 
 void ToutArmer() {

@@ -25,8 +25,6 @@ void ImagePlayGris_Click(int16_t index);
 void LabelNoCartoucheArmee_Click(int16_t index);
 void ImagePlayJaune_Click(int16_t index);
 
-// The cart menu pops up at the mouse; its commands act on CartoucheMenu04.
-void AfficherMenu04(int16_t cartouche);
 // The cart whose menu was opened last (-1 none), for the main window's cart-menu commands.
 inline int16_t CartoucheMenu04 = -1;
 // The incident menu's one entry: asks, then empties the incident list.

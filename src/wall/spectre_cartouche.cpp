@@ -112,6 +112,15 @@ void Redessine(Procedure& p, int16_t cartouche) {
         pointIntro = ArrondiEntier(Tableur().Nombre(ligne, ColCart::IntroPos));
     });
     if (TrimBlancs(fichier).isEmpty() || duree <= 0) {
+        // A sound whose folder cannot be reached measured 0 when its cart was loaded: it is missing all
+        // the same, and the operator is asked about it.
+        bool introuvable = false;
+        if (!TrimBlancs(fichier).isEmpty())
+            p.Etape(50, [&] { introuvable = DossierSonIntrouvable(fichier); });
+        if (introuvable) {
+            p.Etape(62, [&] { DemandeSuppression(cartouche); });
+            return;
+        }
         t.PictureBMPCartouche.Visible = false;
         intro.Visible = false;
         return;

@@ -31,8 +31,8 @@ void FrmMainMur::GestionCurseur(int) {
 void FrmMainMur::LibereCurseur() {
     NonRepondu("FrmMainMur::LibereCurseur");
 }
-void FrmMainMur::PrepareMenuCartouche(QMenu&, int16_t) {
-    NonRepondu("FrmMainMur::PrepareMenuCartouche");
+void FrmMainMur::AfficherMenu04(int16_t) {
+    NonRepondu("FrmMainMur::AfficherMenu04");
 }
 void MenusMur::AfficherMenuIncidents(const QPoint& ecran) {
     NonRepondu("MenusMur::AfficherMenuIncidents");

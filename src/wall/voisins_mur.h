@@ -41,9 +41,9 @@ public:
     // Confines the mouse cursor to the cart's level track (and releases it).
     virtual void GestionCurseur(int indexCartouche);
     virtual void LibereCurseur();
-    // The cart menu's entries, put into the menu about to pop up for the cart (the main window's menus
-    // own them). The menu pops up only when it holds an entry.
-    virtual void PrepareMenuCartouche(QMenu& menu, int16_t cartouche);
+    // The cart menu, prepared for the cart and popped up at the mouse (the main window's menus own it);
+    // its commands act on the cart noted as the menu's (CartoucheMenu04).
+    virtual void AfficherMenu04(int16_t cartouche);
     // The web-stream panel's set-up, run by every layout of the left column unless the players'
     // activation is deferred.
     virtual void InitFluxWeb();

@@ -118,7 +118,7 @@ std::optional<TexteTuile> Dispose(const TuileCartouche& t, const ControleTuile& 
     r.couleur = CouleurTexte(l);
     r.texte = l.Caption;
     for (float taille = l.FontSize;; taille -= 1) {
-        r.police = PoliceQt(l.FontName, taille, l.FontBold, l.FontItalic, l.FontUnderline);
+        r.police = PoliceDessin(l.FontName, taille, l.FontBold, l.FontItalic, l.FontUnderline);
         const QFontMetricsF fm(r.police);
         const QRectF place = fm.boundingRect(boite, drapeaux, l.Caption);
         if (place.width() <= boite.width() + 0.01 && place.height() <= boite.height() + 0.01) break;
@@ -205,7 +205,8 @@ QRectF BoiteTitre(const TuileCartouche& t) {
 namespace {
 // A label's place, widened and lengthened to its caption's line at its own font where that is larger.
 QRectF BoiteAuTexte(const ControleTuile& l) {
-    const QFontMetricsF fm(PoliceQt(l.FontName, l.FontSize, l.FontBold, l.FontItalic, l.FontUnderline));
+    // Measured in the face it is drawn in.
+    const QFontMetricsF fm(PoliceDessin(l.FontName, l.FontSize, l.FontBold, l.FontItalic, l.FontUnderline));
     QRectF boite = Rect(l);
     boite.setWidth(std::max(boite.width(), fm.horizontalAdvance(l.Caption) + 1));
     boite.setHeight(std::max(boite.height(), fm.height()));

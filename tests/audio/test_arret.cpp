@@ -197,3 +197,27 @@ TEST_F(ArretTest, LesEvenementsDeLaPreEcouteNeTouchentPasAuxCartouches) {
     Amp3dj1_SoundDone(4, 1);
     EXPECT_TRUE(appels.isEmpty());
 }
+
+// Each handler of the player's events writes its entry first, also for the pre-listen player whose
+// events it then leaves alone.
+TEST_F(ArretTest, ChaqueEvenementDuLecteurEcritSonEntree) {
+    LogActif = TraceProcLog = true;
+    const QStringList noms = {"FrmMain:Amp3dj1_SoundLoaded", "FrmMain:Amp3dj1_SoundPlaying",
+                              "FrmMain:Amp3dj1_SoundPaused", "FrmMain:Amp3dj1_SoundClosed",
+                              "FrmMain:Amp3dj1_SoundDone",   "FrmMain:Amp3dj1_DurationChanged"};
+    ListeLog().Vide();
+    Amp3dj1_SoundLoaded(4, 1);
+    Amp3dj1_SoundPlaying(4, 1);
+    Amp3dj1_SoundPaused(4, 1);
+    Amp3dj1_SoundClosed(4, 1);
+    Amp3dj1_SoundDone(4, 1);
+    Amp3dj1_DurationChanged(4, 1, 3);
+    EXPECT_EQ(ProceduresTracees(noms), noms);
+    EXPECT_TRUE(appels.isEmpty());
+
+    // The end of the cart's sound, as the control raises it.
+    ListeLog().Vide();
+    Rend(3000);
+    EXPECT_EQ(ProceduresTracees(noms), QStringList{"FrmMain:Amp3dj1_SoundDone"});
+    EXPECT_EQ(appels.filter("CartoucheONAIR_Off").size(), 1);
+}

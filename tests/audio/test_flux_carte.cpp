@@ -305,7 +305,7 @@ TEST_F(FluxCarteTest, UnFichierCoupeEstNommeASonChargement) {
     ASSERT_EQ(lignes.size(), 1) << TextesLog().join('\n').toStdString();
     EXPECT_EQ(lignes[0],
               QStringLiteral("Err: cart B5: its sound file C:\\Sons\\son.wav is damaged: it holds 8 ms "
-                             "of sound, its header gives 8 ms and the song's duration is 4000 ms"));
+                             "of sound, its header gives 4000 ms and the song's duration is 4000 ms"));
     EXPECT_TRUE(TextesIncidents().contains(lignes[0]));
 }
 

@@ -80,10 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasTronque{"Mp3CoupeSonEnTeteLeDit", "mp3", 4.0, 3000, "", true,
                    "it holds 1[0-9]{2} ms of sound, its header gives 40[0-9]{2} ms and the song's duration "
                    "is none$"},
-        // A WAV file's length follows its size: the song's stored duration says what it lacks.
+        // A WAV file's header declares its data's length, which its demuxer drops once the data lie
+        // past the end: the header's and the song's stored duration both say what it lacks.
         CasTronque{
             "WavCoupeLaDureeDuMorceauLeDit", "wav", 4.0, 3000, "4000", true,
-            "it holds [0-9] ms of sound, its header gives [0-9] ms and the song's duration is 4000 ms$"},
+            "it holds [0-9] ms of sound, its header gives 4000 ms and the song's duration is 4000 ms$"},
+        CasTronque{"WavCoupeSonEnTeteLeDit", "wav", 4.0, 1044, "", true,
+                   "it holds [0-9] ms of sound, its header gives 4000 ms and the song's duration is none$"},
         CasTronque{"WavEntier", "wav", 0.3, 0, "300", false, ""},
         CasTronque{"Mp3Entier", "mp3", 0.3, 0, "", false, ""},
         CasTronque{"UneDureeArrondieNeNommeRien", "wav", 0.3, 0, "1000", false, ""},

@@ -183,6 +183,29 @@ TEST_F(Historique, ACountAboveTheStoredTimesReadsTheStoredOnesAndYieldsEveryTen)
     // After the times of index 0, 10, ... 670.
     EXPECT_EQ(NombreCessions() - avant, 68);
     EXPECT_EQ(TextesLogAvec(QStringLiteral("counts 700 times")).size(), 1);
+    // The first time past the stored ones converts as nothing, and the conversion reports it once.
+    EXPECT_EQ(TextesIncidents().filter(QStringLiteral("Lib_Public:ConvertHisto2Date")).size(), 1)
+        << TextesIncidents().join('\n').toStdString();
+}
+
+// A stored time whose parts lie beyond their range carries over as dates do: 23:10 two days ago plus one
+// hour stored as hour 24 is yesterday at 00:10.
+TEST_F(Historique, AStoredTimeBeyondItsFieldsCarriesOver) {
+    EnregHistoDiffusion& h = HistoDiffusionBTr();
+    h.Vide();
+    h.Ecrit(EnregHistoDiffusion::TypeHisto, QStringLiteral("M"));
+    h.Ecrit(EnregHistoDiffusion::CleHisto, QStringLiteral("00004321"));
+    h.Ecrit(EnregHistoDiffusion::NombreDates, int16_t(1));
+    h.EcritDateDiffusion(0, A(-2, 23, 10));
+    QByteArray image = h.Image();
+    image[16 + 3] = char(32 + 24);
+    h.ChargeImage(image);
+    QString cle(11, u' ');
+    BTRieve(0, OperationBTr::Insertion, cle, 0, 47, 1, QStringLiteral("Essai:Histoire"));
+    ASSERT_EQ(AppelBTr.Statut, 0);
+    AfficheHistorique(0, QStringLiteral("00004321"), QStringLiteral("Report"), QString());
+    EXPECT_EQ((Marques()), (std::map<Cellule, QColor>{{{4, 1}, Fonce}}));
+    EXPECT_TRUE(ListeIncidents().Items().isEmpty());
 }
 
 TEST_F(Historique, ACallDuringAnothersYieldsTakesTheGridOver) {

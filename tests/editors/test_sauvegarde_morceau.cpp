@@ -2,8 +2,8 @@
 // compared byte for byte with images written from the layouts, the complementary keys, the checks, the
 // sound put in place (or, when it cannot be, the old one kept), and the guards.
 
-#include "carts/sons_en_place.h"
 #include "base_morceaux.h"
+#include "carts/sons_en_place.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/table_fichiers_base.h"
@@ -304,6 +304,7 @@ TEST_F(SauvegardeMorceau, UpdateModeWithoutATickedTitleIsRefused) {
 }
 
 TEST_F(SauvegardeMorceau, TwoPressesMakeTwoSongsAndAPressDuringASaveIsIgnored) {
+    LogActif = TraceProcLog = true;
     FrmMorceau& f = Saisit(0, "100RO", "Deux fois", {"ART01"});
     f.CommandSave->click();
     // The deletion of old keys yields: a press there is ignored.
@@ -318,6 +319,8 @@ TEST_F(SauvegardeMorceau, TwoPressesMakeTwoSongsAndAPressDuringASaveIsIgnored) {
     EXPECT_FALSE(Stocke(22, 1, "00000013").isEmpty());
     EXPECT_FALSE(Stocke(22, 2, "00000014").isEmpty());
     EXPECT_TRUE(Stocke(22, 1, "00000015").isEmpty()) << "one press, one song";
+    EXPECT_EQ(ProceduresTracees({QStringLiteral("FrmMorceau:CommandSave_Click")}).size(), 3)
+        << "every press is traced, the one ignored too";
 }
 
 // ---- The sound --------------------------------------------------------------------------------------------
@@ -392,6 +395,28 @@ TEST_F(SauvegardeMorceau, AFailedCopyKeepsTheOldSoundTheSourceDurationsAndCuePoi
     f.CommandSave->click();
     EXPECT_EQ(Messages(), QStringList{"Impossible de recopier le fichier source (" + source + ")"});
     EXPECT_EQ(racine.LitFichier(cible), "ancien son");
+    EXPECT_TRUE(racine.Existe(source));
+    EXPECT_EQ(DureeSon("00000010"), 9000);
+    EXPECT_EQ(NombrePointeurs("00000010"), 1);
+    EXPECT_FALSE(racine.Existe(CopieSonAcote(cible)));
+}
+
+// A target that cannot be replaced (here a folder stands in its name): the operator is told which file
+// and why, and the song keeps what it had.
+TEST_F(SauvegardeMorceau, ATargetThatCannotBeReplacedIsNamedAndNothingChanges) {
+    AjouteSon("00000010", "0", 9000);
+    AjoutePointeur("00000010", "0", "00", "1000");
+    const QString cible = DossierMusique + "00000010.s48";
+    racine.EcritFichier(cible + "\\garde.txt", "occupé");
+    const QString source = Son("C:\\Rec\\bloque.wav", 0.5);
+    FrmMorceau& f = Ouvre(false, source);
+    Choisit(f, 0, "100RO");
+    f.ListeTitre->item(1)->setCheckState(Qt::Checked);
+    ASSERT_EQ(FrmMorceau::CodeLigne(f.ListeTitre, 1), "00000010");
+    f.CommandSave->click();
+    EXPECT_EQ(Messages(), QStringList{"Impossible de supprimer le fichier cible (" + cible + ")"});
+    EXPECT_EQ(TextesLogAvec(cible + " not replaced by ").size(), 1) << "the cause, in the log";
+    EXPECT_EQ(racine.LitFichier(cible + "\\garde.txt"), "occupé");
     EXPECT_TRUE(racine.Existe(source));
     EXPECT_EQ(DureeSon("00000010"), 9000);
     EXPECT_EQ(NombrePointeurs("00000010"), 1);

@@ -84,15 +84,20 @@ TEST_F(Transfert, ThePointsAreWrittenWithTheirRulesAndNothingElseOfTheRow) {
         const char* intro;    // column 44 before
         QStringList colonnes; // 42 to 47 after
     } cas[] = {
-        {"ordinary", Ordinaires, "0", {"1000", "2000", "0", "50000", "5000", "52000"}},
+        {"ordinary", Ordinaires, "0", {"1000", "2000", "9000", "50000", "5000", "52000"}},
         {"intro written from the start 0",
          {0, 0, 50000, 50000, 1000, 52000, 0, 0, 0, 0},
          "0",
          {"0", "0", "1000", "50000", "0", "50000"}},
-        {"intro kept after the start",
-         {500, 400, 50000, 49000, 1500, 40000, 0, 0, 0, 0},
+        // The editor's own intro (1000 ms after the start the cart had) is no intro of the cart's.
+        {"the editor's intro kept out after the start",
+         {500, 400, 50000, 49000, 1000, 40000, 0, 0, 0, 0},
          "0",
          {"500", "0", "0", "50000", "0", "40000"}},
+        {"the operator's intro sent after the start",
+         {500, 400, 50000, 49000, 1500, 40000, 0, 0, 0, 0},
+         "0",
+         {"500", "0", "1500", "50000", "0", "40000"}},
         {"intro written at or before the old one",
          {500, 500, 50000, 50000, 1500, 40000, 0, 0, 0, 0},
          "500",

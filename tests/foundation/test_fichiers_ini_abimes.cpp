@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <algorithm>
@@ -310,6 +311,14 @@ TEST_P(CoupeTable, TheLostKeysComeFromTheLastWholeCopy) {
     EXPECT_EQ(reprises, c.reprises);
     ASSERT_EQ(Cotes().size(), 1);
     EXPECT_TRUE(Contenu().endsWith("\r\n"));
+    EXPECT_FALSE(QString::fromLatin1(Contenu()).contains(QRegularExpression(QStringLiteral("\r(?!\n)"))))
+        << "every line of the mended file ends with CR LF";
+    // The copy stays whole: the cut file never became it.
+    QFile copie(CopieEntiereIni(Natif()));
+    ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
+    const QByteArray copieLue = copie.readAll();
+    EXPECT_TRUE(copieLue.contains("Nom=Radio Velmora\r\n") && copieLue.contains("y=2\r\n"))
+        << copieLue.toStdString();
     // A write now edits the mended file: nothing the cut took is lost at the next save.
     ASSERT_TRUE(EcritureIni(kFichier, "A", "x", "3"));
     EXPECT_EQ(LectureIni(kFichier, "A", "Nom", "d"), c.nomLu);
@@ -334,12 +343,51 @@ INSTANTIATE_TEST_SUITE_P(
                                        "line 5 is neither a section, a key nor a comment",
                                        "Radio Velmora",
                                        {"[B] y"}},
+                      // Cut at a line's end: the lines read whole, the copy tells what went.
+                      CasSettingsCoupe{"cut_between_cr_and_lf",
+                                       "[A]\r\nx=1\r\nNom=Radio Velmora\r\n\r\n[B]\r",
+                                       "its last line ends with a CR without its LF",
+                                       "Radio Velmora",
+                                       {"[B] y"}},
+                      CasSettingsCoupe{"cut_just_after_a_crlf",
+                                       "[A]\r\nx=1\r\nNom=Radio Velmora\r\n",
+                                       "it lacks 2 of the sections and keys its last whole copy holds: [B], "
+                                       "[B] y",
+                                       "Radio Velmora",
+                                       {"[B] y"}},
+                      CasSettingsCoupe{"cut_just_after_a_crlf_within_a_section",
+                                       "[A]\r\nx=1\r\n",
+                                       "it lacks 3 of the sections and keys its last whole copy holds: [A] "
+                                       "Nom, [B], [B] y",
+                                       "Radio Velmora",
+                                       {"[A] Nom", "[B] y"}},
+                      CasSettingsCoupe{"a_lone_cr_after_a_crlf",
+                                       "[A]\r\nx=1\r\nNom=Radio Velmora\r\n\r",
+                                       "it lacks 2 of the sections and keys its last whole copy holds: [B], "
+                                       "[B] y",
+                                       "Radio Velmora",
+                                       {"[B] y"}},
                       CasSettingsCoupe{"stray_line_within",
                                        "[A]\r\nx=1\r\nNom=Radio Velmora\r\n\x01\x02\r\n[B]\r\ny=2\r\n",
                                        "line 4 is neither a section, a key nor a comment",
                                        "Radio Velmora",
                                        {}}),
     [](const auto& info) { return std::string(info.param.nom); });
+
+// A key written over a file cut at a line's end before any read of it: the write keeps the cut, the
+// copy stays whole, and the next read mends the file with the write's key kept.
+TEST_F(SettingsCoupe, AWriteOverAFileCutAtALinesEndNeverMakesItTheCopy) {
+    LuPuisRemplace(kSettingsEntier, "[A]\r\nx=1\r\n");
+    ASSERT_TRUE(EcritureIni(kFichier, "A", "x", "3"));
+    AttendEcrituresIni();
+    QFile copie(CopieEntiereIni(Natif()));
+    ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copie.readAll(), kSettingsEntier);
+    EXPECT_EQ(LectureIni(kFichier, "B", "y", "d"), "2");
+    EXPECT_EQ(LectureIni(kFichier, "A", "Nom", "d"), "Radio Velmora");
+    EXPECT_EQ(LectureIni(kFichier, "A", "x", "d"), "3");
+    EXPECT_EQ(LignesLog(QStringLiteral("Err: LectureIni: Settings file damaged (it lacks 3 of")).size(), 1);
+}
 
 TEST_F(SettingsCoupe, WithoutAWholeCopyTheDamagedFileIsKeptAsideAndReadAsItStands) {
     Ecrit("[A]\r\nx=1\r\nNom=Rad");
@@ -354,6 +402,8 @@ TEST_F(SettingsCoupe, EachSaveRefreshesTheCopyAndAWholeReadWritesNoLine) {
     EXPECT_EQ(LectureIni(kFichier, "A", "x", "d"), "1");
     EXPECT_TRUE(LignesLog(QStringLiteral("LectureIni")).isEmpty());
     ASSERT_TRUE(EcritureIni(kFichier, "C", "z", "9"));
+    // The copy follows the write, behind it.
+    AttendEcrituresIni();
     QFile copie(CopieEntiereIni(Natif()));
     ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
     EXPECT_EQ(copie.readAll(), Contenu());

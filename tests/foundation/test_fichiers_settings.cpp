@@ -1,3 +1,4 @@
+#include "foundation/ecriture_differee.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -151,6 +152,23 @@ TEST_F(SettingsTest, TheFirstPlacementMovesThePositionsOutOfTheMainFile) {
     EXPECT_FALSE(racine.Existe(kTemporaire));
     EXPECT_EQ(f->pos(), QPoint(100, 50));
     EXPECT_TRUE(ListeIncidents().Items().isEmpty());
+}
+
+// The main file read whole before the move (its copy then holds the positions): the move takes them out
+// as the program's own change, which the next read takes as it is, not as a cut to mend.
+TEST_F(SettingsTest, ThePositionsMovedOutAfterAReadAreNotTakenBackFromTheCopy) {
+    LogActif = true;
+    ASSERT_EQ(NomFichierSettings(), kPrincipal);
+    racine.EcritFichier(kPrincipal, kAncienPrincipal);
+    EXPECT_EQ(LectureIni(kPrincipal, QStringLiteral("General"), QStringLiteral("NoStation"), {}), u"1");
+    ASSERT_EQ(racine.LitFichier(kDossier + "Copies\\ZQ3_Rotalier.Ini"), kAncienPrincipal);
+    auto f = Fenetre();
+    PositionFeuille(f.get());
+    const QByteArray sansPositions = "; tete\r\n[General]\r\nNoStation=1\r\n[Divers]\r\nB=2\r\n";
+    ASSERT_EQ(racine.LitFichier(kPrincipal), sansPositions);
+    EXPECT_EQ(LectureIni(kPrincipal, QStringLiteral("Divers"), QStringLiteral("B"), {}), u"2");
+    EXPECT_EQ(racine.LitFichier(kPrincipal), sansPositions);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("LectureIni")), QStringList{});
 }
 
 // No section to move: the main file keeps its bytes (its own line ends included) and its date, as it
@@ -314,6 +332,8 @@ TEST_F(SettingsTest, AWriteTakesOverAnAbandonedLockAndSaysSo) {
     racine.EcritFichier(kPrincipal + ".lock", QByteArray::number(ProcessusTermine()) + "\nzq3\n\n");
     EXPECT_TRUE(EcritureIni(kPrincipal, "General", "A", "2"));
     EXPECT_EQ(LectureIni(kPrincipal, "General", "A", ""), "2");
+    // Written behind: said once its write is over.
+    AttendEcrituresIni();
     EXPECT_FALSE(racine.Existe(kPrincipal + ".lock"));
     EXPECT_EQ(TextesLogAvec("abandoned lock taken over (process").size(), 1);
 }

@@ -62,13 +62,31 @@ TEST_F(RaccourciTest, ModeZeroDeletesTheEntryAndOtherModesDoNothing) {
     EXPECT_EQ(ListeIncidents().NbItems(), 0);
 }
 
-TEST_F(RaccourciTest, AnEntryThatCannotBeWrittenIsLoggedWithoutAReport) {
+// An entry in use is only logged; any other failure to write it is reported, under the caller's
+// context; either way the caller hears that the entry is not there.
+TEST_F(RaccourciTest, AnEntryInUseIsLoggedAndAnyOtherFailureReported) {
     racine.CreeDossier("C:\\config\\autostart");
-    Fautes_().Ajoute(racine.Natif(Lien), OperationFichier::Ecriture, 70);
-    CreateShortCutStartUp(-1, 10000, QString());
+    const struct {
+        int32_t faute;
+        bool journal, rapport;
+    } cas[] = {{-2147024864, true, false}, {70, false, true}, {NumErreur::DisquePlein, false, true}};
+    for (const auto& c : cas) {
+        ListeLog().Vide();
+        ListeIncidents().Vide();
+        Fautes_().Vide();
+        Fautes_().Ajoute(racine.Natif(Lien), OperationFichier::Ecriture, c.faute);
+        EXPECT_FALSE(CreateShortCutStartUp(-1, 10000, QStringLiteral("FrmSetup"))) << c.faute;
+        EXPECT_FALSE(racine.Existe(Lien)) << c.faute;
+        EXPECT_EQ(TextesLogAvec("Err: Unable to create the shortcut: " + Lien).size(), c.journal ? 1 : 0)
+            << c.faute;
+        const QStringList incidents = TextesIncidents();
+        EXPECT_EQ(incidents.filter("FrmSetup>Lib_Systeme:CreateShortCutStartUp").size(), c.rapport ? 1 : 0)
+            << c.faute << " " << incidents.join('\n').toStdString();
+    }
+    Fautes_().Vide();
+    EXPECT_TRUE(CreateShortCutStartUp(-1, 10000, QString()));
+    EXPECT_TRUE(CreateShortCutStartUp(0, 10000, QString()));
     EXPECT_FALSE(racine.Existe(Lien));
-    EXPECT_EQ(TextesLog(), QStringList{"Err: Unable to create the shortcut: " + Lien});
-    EXPECT_EQ(ListeIncidents().NbItems(), 0);
 }
 
 TEST(ArgumentExec, ReservedCharactersAreQuotedAndPercentDoubled) {

@@ -83,6 +83,35 @@ TEST_F(SelectionDossierTest, AWindowWithoutItsCloseCommandIgnoresTheWindowSystem
     EXPECT_EQ(ListeIncidents().NbItems(), 1);
 }
 
+// With a quit of its own, the window keeps its Close command and a request from the window system runs
+// the quit, which decides whether the window closes.
+TEST_F(SelectionDossierTest, AWindowWithItsOwnQuitHandsTheWindowSystemsRequestsToIt) {
+    QWidget fenetre;
+    fenetre.show();
+    int quitte = 0;
+    bool fin = false;
+    RemoveCloseMenuItem(&fenetre, [&] {
+        ++quitte;
+        return fin;
+    });
+    EXPECT_FALSE(fenetre.windowFlags().testFlag(Qt::CustomizeWindowHint)) << "the window system's buttons";
+    const auto demande = [&] {
+        QCloseEvent parLeSysteme;
+        QSpontaneKeyEvent::setSpontaneous(&parLeSysteme);
+        QApplication::instance()->notify(&fenetre, &parLeSysteme);
+        return parLeSysteme.isAccepted();
+    };
+    EXPECT_FALSE(demande());
+    EXPECT_EQ(quitte, 1);
+    EXPECT_TRUE(fenetre.isVisible());
+    fin = true;
+    EXPECT_TRUE(demande());
+    EXPECT_EQ(quitte, 2);
+    fenetre.show();
+    EXPECT_TRUE(fenetre.close()) << "the program's own close";
+    EXPECT_EQ(quitte, 2);
+}
+
 TEST_F(SelectionDossierTest, TheDesktopIsLeftAsItIs) {
     LogActif = true;
     AfficherBureau(0);

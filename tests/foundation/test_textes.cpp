@@ -281,6 +281,22 @@ TEST_F(FormatDateHeureTest, AnInvalidDateGivesAnEmptyText) {
     EXPECT_EQ(FormatDateHeure(QDateTime(), "dd/MM/yyyy"), QString());
 }
 
+// What the program writes in its cells and reads back keeps "/" and ":" under every locale: under a
+// locale whose separators differ, the cells still read as the readers' fixed form.
+TEST_F(FormatDateHeureTest, TheCellsFormIsTheSameUnderEveryLocale) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Turkish, QLocale::Turkey),
+          QLocale(QLocale::Finnish), QLocale(QLocale::French, QLocale::France), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        EXPECT_EQ(DateHeureCellule(moment), QStringLiteral("06/12/2016 09:05:07"));
+        EXPECT_EQ(FormatDateHeureFixe(moment, QStringLiteral("dd/MM/yyyy")), QStringLiteral("06/12/2016"));
+        EXPECT_EQ(QDateTime::fromString(DateHeureCellule(moment), QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                  moment.addMSecs(-42));
+    }
+    EXPECT_EQ(FormatDateHeureFixe(QDateTime(), QStringLiteral("dd/MM/yyyy")), QString());
+}
+
 // ---- Cleaning ----------------------------------------------------------------------------------
 
 TEST(NomFichierValide, CleansNames) {

@@ -2,6 +2,7 @@
 // recipient entries and the password kept out of the file.
 
 #include "fixture_mail.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
@@ -135,6 +136,8 @@ TEST_F(ReglagesMail, ARefusedStoredValueIsReportedAndTheControlKeepsWhatItHad) {
     } cas[] = {{"Priority", "7", true},          {"Priority", "-1", false},       {"CharSet", "18", true},
                {"Authentification", "2", false}, {"Authentification", "3", true}, {"HTML", "-1", true}};
     for (const auto& c : cas) {
+        // Removed as the disk holds it, once the keys written behind are on it.
+        AttendEcrituresIni();
         QFile::remove(racine.Natif(FichierMail()));
         ListeIncidents().Vide();
         OptionsMail o;

@@ -71,6 +71,15 @@ bool ProgrammeAudioTest::AttendLog(const QString& texte) {
     return Jusqua([&] { return Log().contains(texte); }, 60000);
 }
 
+bool ProgrammeAudioTest::PaireGardeLeNom(const QString& nom) {
+    return Jusqua(
+        [&] {
+            return LectureIni(NomFichierSettings(), QStringLiteral("PeripheriquesAudio"),
+                              QStringLiteral("CartePaireNom_0"), QString()) == nom;
+        },
+        60000);
+}
+
 int ProgrammeAudioTest::NombreDansLeLog(const QString& texte) const {
     return int(Log().count(texte));
 }
@@ -155,8 +164,7 @@ ProgrammeAudioTest::Ressources ProgrammeAudioTest::RessourcesDuProgramme() const
                     QStringLiteral("^(/dev/shm/jack_sem\\.\\d+_[^_]+_)zq3.*$"));
                 chemin.replace(clientDuTest, QStringLiteral("\\1(a client of the test's)"));
                 r.projections << chemin;
-            }
-            else
+            } else
                 ++r.anonymes;
         }
     r.projections.sort();

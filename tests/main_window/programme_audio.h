@@ -26,6 +26,8 @@ protected:
     // Waits for a status text sent since `depuis` texts.
     bool AttendStatut(const QString& texte, qsizetype depuis = 0);
     bool AttendLog(const QString& texte);
+    // The program wrote `nom` as card pair 0's device name in its settings (waited for).
+    bool PaireGardeLeNom(const QString& nom);
     int NombreDansLeLog(const QString& texte) const;
     // The program answers a probe on its receive link.
     bool RepondSonde();

@@ -95,6 +95,21 @@ bool ProgrammeSousX11::RepondBoite(const QString& touche) {
     return false;
 }
 
+bool ProgrammeSousX11::QuitteParOui() {
+    for (int essai = 0; essai < 5; ++essai) {
+        if (!Xdotool({"key", "--clearmodifiers", "alt+F4"})) return false;
+        const QString boite = AttendBoite(programme, 2);
+        if (boite.isEmpty()) return false;
+        if (Xdotool({"windowactivate", "--sync", boite}))
+            Xdotool({"key", "--clearmodifiers", "shift+Tab", "Return"});
+        Jusqua([&] { return !Fenetres().contains(boite); }, 15000);
+        if (Jusqua([&] { return Log().contains(QStringLiteral("Application closed by human action")); },
+                   10000))
+            return true;
+    }
+    return false;
+}
+
 QString ProgrammeSousX11::Principale() {
     if (!AttendLog(QStringLiteral("Form_Load: End"))) return {};
     QString principale;

@@ -35,6 +35,10 @@ protected:
     // Waits for the program's box over the window it came from (the main window, or the one the start
     // has made so far), brings it to the front and presses the key.
     bool RepondBoite(const QString& touche);
+    // Alt+F4 and the quit question answered "Oui", its default being "Non": Shift+Tab to "Oui", then
+    // Enter. A key the box meets before the window manager has given it the focus is lost and "Non"
+    // answered: the operator asks again. False when the end never began.
+    bool QuitteParOui();
     // The main window, once the start is over, in front with the keyboard's focus.
     QString Principale();
     // The code of the program's end, -1 when it crashed or did not end.

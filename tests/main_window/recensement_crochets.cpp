@@ -369,7 +369,7 @@ std::vector<Crochet> RecenseCrochets() {
     M(fenetreMur, FrmMainMur, DefinitIndexListeBanques);
     M(fenetreMur, FrmMainMur, GestionCurseur);
     M(fenetreMur, FrmMainMur, LibereCurseur);
-    M(fenetreMur, FrmMainMur, PrepareMenuCartouche);
+    M(fenetreMur, FrmMainMur, AfficherMenu04);
     M(fenetreMur, FrmMainMur, InitFluxWeb);
     Interface<MenusMur> menusMur(liste, "MenusMur");
     M(menusMur, MenusMur, AfficherMenuIncidents);

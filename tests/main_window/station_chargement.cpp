@@ -103,3 +103,11 @@ bool ChargementStationTest::Charge(const QString& ligne) {
     fenetre = std::make_unique<Frm_Main>();
     return fenetre->Form_Load(ligne, services, moteur);
 }
+
+void VideLiensEcritsParLeProgramme() {
+    FrmSetup& s = ::Setup();
+    const bool modifie = s.SetupModifie;
+    for (const size_t lien : {2, 3, 4})
+        s.TexteUDPSend[lien].DefinitTexte(QString());
+    s.SetupModifie = modifie;
+}

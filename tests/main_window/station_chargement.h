@@ -53,3 +53,9 @@ protected:
     void Termine(bool signal);
     int fins = 0;
 };
+
+// The data boxes of the links whose senders write their messages there (the cart statuses, from the
+// start on; the keys; the on-air information) emptied, the settings left as changed or not as they
+// were: those texts are longer than a box of the network page shows, and the box scrolls them. A check
+// of the page's texts then looks at the link texts the engineer types.
+void VideLiensEcritsParLeProgramme();

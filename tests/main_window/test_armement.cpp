@@ -83,6 +83,14 @@ TEST_F(ArmementTest, ArmerPrendUnFluxLibreEtFileLaCartouche) {
               (QStringList{"--> SelectionFichierSon: Start", "--> SelectionFichierSon: End",
                            "--> SoundFile to Check: " + fichier, "--> SoundFile checked",
                            "--> DirectXOutLoadSound: Start", "--> DirectXOutLoadSound: End"}));
+    // The cart's pipe and stream in the lines' second and third fields: no stream before one is taken.
+    QStringList champs;
+    for (const QString& l : ListeLog().Items())
+        if (const qsizetype fleche = l.indexOf(QStringLiteral("--> ")); fleche > 12)
+            champs << l.mid(12, fleche - 12);
+    const QString avecFlux = QStringLiteral(" : :1:%1:").arg(Cellule(9, ColCart::Stream));
+    EXPECT_EQ(champs.mid(0, 6),
+              (QStringList{" : :1: :", " : :1: :", " : :1: :", " : :1: :", avecFlux, avecFlux}));
     // Armed or on air: refused, so that the cart never holds a second stream.
     const QString flux = Cellule(9, ColCart::Stream);
     EXPECT_EQ(Arme(9), 0);

@@ -121,10 +121,15 @@ TEST_F(ProgrammeEnfantTest, SigtermAnnouncesEveryCartEmptyAndKeepsTheLogToItsLas
     EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(programme.exitCode(), 0);
 
-    ASSERT_TRUE(statut.Attend(32));
+    // The start announces every cart empty as it makes the wall, then its bank's carts loaded; the end
+    // announces every cart empty again, last.
+    ASSERT_TRUE(Jusqua([&] { return CartesVides(statut.Textes(), nullptr).size() >= 64; }, 120000))
+        << statut.Textes().join('\n').toStdString();
     Vide();
+    const QStringList textes = statut.Textes();
+    EXPECT_EQ(CartesVides(textes.mid(0, 32), nullptr).size(), 32);
     QStringList autres;
-    const QStringList cartes = CartesVides(statut.Textes(), &autres);
+    const QStringList cartes = CartesVides(textes.mid(textes.size() - 32), &autres);
     EXPECT_EQ(autres, QStringList{});
     EXPECT_EQ(cartes.size(), 32);
     EXPECT_EQ(QSet<QString>(cartes.begin(), cartes.end()).size(), 32);

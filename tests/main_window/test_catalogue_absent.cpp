@@ -38,6 +38,7 @@
 
 #include <QFile>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -295,9 +296,13 @@ TEST_F(CatalogueRevenuTest, AServerAwayAtTheStartIsJoinedWhenItComesBack) {
 TEST_F(CatalogueRevenuTest, TheLateJoinPutsTheCartsBackWithTheirArtistsAndClosesTheStartsBoxes) {
     Arrete();
     ASSERT_TRUE(Charge());
-    const auto duServeur = [](const QString& texte) {
+    const auto nonOuvert = [](const QString& texte) {
+        return texte.startsWith(QStringLiteral("Fichier ")) &&
+               texte.section(u'\n', 0, 0).trimmed().endsWith(QStringLiteral(" non ouvert"));
+    };
+    const auto duServeur = [&](const QString& texte) {
         return texte.startsWith(BoiteReseau) || texte.contains(QStringLiteral("\nErr:9003: ")) ||
-               texte.contains(QStringLiteral(": Network error\n"));
+               texte.contains(QStringLiteral(": Network error\n")) || nonOuvert(texte);
     };
     const auto ouvertsDuServeur = [&] {
         QStringList t;
@@ -307,6 +312,10 @@ TEST_F(CatalogueRevenuTest, TheLateJoinPutsTheCartsBackWithTheirArtistsAndCloses
     };
     ASSERT_FALSE(ouvertsDuServeur().isEmpty()) << ecran.textes.join('\n').toStdString();
     ASSERT_FALSE(ecran.Commencant(BoiteReseau).isEmpty());
+    // The saved bank's load met its file not open: "Fichier #: 29 non ouvert (Source:...)".
+    const QStringList auDemarrage = ecran.Ouvertes();
+    ASSERT_TRUE(std::any_of(auDemarrage.cbegin(), auDemarrage.cend(), nonOuvert))
+        << ecran.textes.join('\n').toStdString();
     // A box of another kind, shown meanwhile, stays.
     AfficheBoiteSansAttente(QStringLiteral("Autre chose"), BoutonsMsg::OK, QStringLiteral("Rotalier"));
     Horloge_().Avance(5000);

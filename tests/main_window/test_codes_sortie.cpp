@@ -79,8 +79,7 @@ TEST_F(ProgrammeX11, QuitterAnsweredYesEndsWithZero) {
     Lance();
     const QString principale = Principale();
     ASSERT_FALSE(principale.isEmpty()) << Log().right(3000).toStdString();
-    Xdotool({"key", "--clearmodifiers", "alt+F4"});
-    ASSERT_TRUE(RepondBoite(QStringLiteral("Return"))) << "the question: Yes";
+    ASSERT_TRUE(QuitteParOui()) << "the question: Yes";
     EXPECT_EQ(Fin(), 0);
     EXPECT_TRUE(Log().contains(QStringLiteral("---------- Form_Unload: End")));
 }

@@ -1,8 +1,8 @@
 // The left column's blocks as the operator sees them on the demo station: the source list, the song
 // list, the recorder panel (a station recording from the card's input) and the history frame share the
 // column's height and never lie over one another, with the history tab clicked open and closed again, at
-// every window size and through a resize; the recorder's controls stay inside its panel and the history
-// grid shows its seven days whole.
+// every window size and through a resize, the data tabs clear of the data menu's buttons; the recorder's
+// controls stay inside its panel and the history grid shows its seven days whole.
 
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -72,10 +72,31 @@ protected:
         ajoute(QStringLiteral("history"), Conducteur::WidgetsHisto()->FrameHistorique);
         return blocs;
     }
+    // The data tabs the operator sees stand clear of the data menu's buttons, and their captions of one
+    // another.
+    void VerifieBande() const {
+        for (const QWidget* onglet : fenetre->PictureOngletData)
+            for (const QLabel* bouton : fenetre->ImageBtnMenuDonnees) {
+                const auto o = Vu(onglet), b = Vu(bouton);
+                if (o && b) {
+                    EXPECT_FALSE(o->intersects(*b)) << onglet->objectName().toStdString();
+                }
+            }
+        // Each caption where no other tab lies: the tabs of the two rows overlap by half their height.
+        for (size_t i = 0; i < fenetre->LabelOngletData.size(); ++i)
+            for (size_t j = 0; j < fenetre->PictureOngletData.size(); ++j) {
+                const auto legende = Vu(fenetre->LabelOngletData[i]),
+                           autre = Vu(fenetre->PictureOngletData[j]);
+                if (i != j && legende && autre) {
+                    EXPECT_FALSE(legende->intersects(*autre)) << i << " under " << j;
+                }
+            }
+    }
     // No two blocks of the column over one another, the recorder's controls inside its panel, the
     // history grid's day rows all within its view.
     void VerifieColonne(const char* etat) const {
         SCOPED_TRACE(etat);
+        VerifieBande();
         const auto blocs = Blocs();
         for (qsizetype i = 0; i < blocs.size(); ++i)
             for (qsizetype j = i + 1; j < blocs.size(); ++j)

@@ -2,7 +2,8 @@
 // contrast of 4.5 : 1 at least against what lies behind them, measured on the drawn widgets. The
 // duration search's rows (each nature in its fixed colour), the recorder panel's record, pause and stop
 // glyphs at rest, the cue editor's "Loop" and "Hook" check boxes (in their markers' colours), the cart
-// tiles' texts at the window sizes an operator's desk has, and the left column's data buttons and tabs.
+// tiles' texts at the window sizes an operator's desk has, a caption that is off among them down to the
+// smallest, and the left column's data buttons and tabs.
 
 #include "carts/tableur_cartouches.h"
 #include "carts/voisins_cartouches.h"
@@ -15,6 +16,7 @@
 #include "recorder/widgets_enregistreur.h"
 #include "song_lists/frm_recherche_duree.h"
 #include "song_lists/nature_morceau.h"
+#include "state_machine/machine_etats.h"
 #include "support/contraste.h"
 #include "wall/etat_mur.h"
 #include "wall/gestion_boutons.h"
@@ -219,6 +221,46 @@ TEST_F(ContrastesTest, EveryTextOfATileReadsAndNoneIsDrawnOverAnother) {
     EXPECT_GT(coupes, 0) << "the smaller windows cut the longer artists";
     for (const auto& [nom, contraste] : pires)
         std::cout << "  " << nom.toStdString() << ": " << contraste << " : 1 at worst\n";
+}
+
+// A caption that is off ("Auto" while carts are not always armed) at the small sizes a window down to
+// 800 x 600 gives the options, on tiles loaded, armed, on air and played, as drawn at scale 1: its strokes,
+// one pixel wide, still reach 4.5 : 1 against the tile, as every other text of the tile does.
+TEST_F(ContrastesTest, AnOffCaptionReadsAsDrawnAtScaleOneOnEveryTile) {
+    ASSERT_TRUE(Charge());
+    fenetre->show();
+    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    ASSERT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Etat), QStringLiteral("3"));
+    Voisin<MachineEtats>().GestionEtatCartouche(8, 2, true);
+    Voisin<MachineEtats>().GestionEtatCartouche(16, 4, true);
+    horloge.advanceMs(300);
+    VueMur* vue = fenetre->findChild<VueMur*>();
+    ASSERT_NE(vue, nullptr);
+    std::set<int> etats;
+    int eteintes = 0;
+    for (const QSize taille : {QSize(1024, 768), QSize(800, 600)}) {
+        fenetre->resize(taille);
+        QApplication::processEvents();
+        ASSERT_EQ(vue->devicePixelRatioF(), 1.0);
+        for (int i = 0; i < NbTuiles; ++i) {
+            const TuileCartouche& t = Tuile(i);
+            if (!t.PictureCartouche.Visible || t.LabelCartoucheTitre.Caption.isEmpty()) continue;
+            etats.insert(t.ImageCartouche.Picture);
+            const QRect tuile = vue->RectTuile(t);
+            for (const TexteTuile& x : TextesTuile(t)) {
+                const bool eteinte = x.nom == u"Auto" && !t.LabelAutoArmerCartouche.Enabled;
+                eteintes += eteinte;
+                const QRect zone = x.place.translated(tuile.topLeft()).toRect().intersected(tuile);
+                const Lecture l = LectureDe(*vue, zone);
+                EXPECT_GE(l.contraste, Lisible)
+                    << taille.width() << " x " << taille.height() << ", "
+                    << t.LabelIdCartouche.Caption.toStdString() << " " << x.nom.toStdString() << " \""
+                    << x.texte.toStdString() << "\" " << Texte(l);
+            }
+        }
+    }
+    EXPECT_GE(eteintes, 8) << "the demo bank's carts, Auto off";
+    EXPECT_GE(etats.size(), 4u) << "loaded, armed, on air and played tiles";
 }
 
 // The left column's data buttons and tabs read on the strip's grey gradient, closed and open.

@@ -2,7 +2,10 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
+#include "foundation/partages.h"
 #include "foundation/registre.h"
+#include "foundation/reseau.h"
+#include "foundation/systeme_info.h"
 #include "main_window/lignes_demarrage.h"
 #include "platform/registry/registry.h"
 #include "station/donnees_station.h"
@@ -72,6 +75,25 @@ TEST_F(DonneesStationTest, EntriesInUseAreReadInRankOrder) {
     EXPECT_EQ(Dossiers(3)[0], QStringLiteral("\\\\Serveur\\Rub\\"));
     EXPECT_EQ(LignesCommencant(QStringLiteral("Sound Folder: JIN: ")),
               QStringList{QStringLiteral("Sound Folder: JIN: D:\\Jingles\\")});
+}
+
+// A sound folder shared by this computer is reached through its local folder; the lines of that rule
+// carry no station slot in their first field.
+TEST_F(DonneesStationTest, ASoundFolderOnThisComputersShareIsTakenLocally) {
+    InfoVersionSysteme.dwPlatformId = PlateformeNT;
+    racine.CreeDossier("D:\\Sons\\Jingles");
+    DefinitSourcePartages([] { return QList<PartageReseau>{{"Sons", TypePartageDisque, "", "D:\\Sons"}}; });
+    const QString reseau = QStringLiteral("\\\\") + ComputerName() + QStringLiteral("\\Sons\\Jingles\\");
+    Ecrit("Repertoire_Station_001", "JIN_00", "O," + reseau);
+    InitGeneralDonnees(0);
+    EXPECT_EQ(Dossiers(1)[0], QStringLiteral("D:\\Sons\\Jingles\\"));
+    QStringList champs;
+    for (const QString& l : ListeLog().Items())
+        if (l.contains(QStringLiteral("UNC: ")) || l.contains(QStringLiteral("Shared Paths List")))
+            champs << l.mid(12, 8);
+    ASSERT_EQ(champs.size(), 3);
+    for (const QString& c : champs)
+        EXPECT_EQ(c, QStringLiteral(" : : : :"));
 }
 
 TEST_F(DonneesStationTest, AStationWithoutItsOwnFoldersTakesTheFirstStationsKeyByKey) {

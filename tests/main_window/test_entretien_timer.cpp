@@ -13,6 +13,7 @@
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
+#include "main_window/onglets_donnees.h"
 #include "network/pair_udp.h"
 #include "pointeur_factice.h"
 #include "running_order/tableur_conducteur.h"
@@ -27,6 +28,7 @@
 #include "wall/colonne_gauche.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTreeWidget>
@@ -147,26 +149,39 @@ INSTANTIATE_TEST_SUITE_P(Cas, HorlogeTest,
                                            CasHorloge{false, true, true, true, "14:05:09"},
                                            CasHorloge{false, false, true, false, "avant"}));
 
+// The caption as the window draws it: red text, or none.
+bool CaptionRouge(QLabel& onglet) {
+    const QImage image = onglet.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 160 && c.green() < 90 && c.blue() < 90) return true;
+        }
+    return false;
+}
+
 TEST_F(EntretienTimerTest, TheIncidentTabTurnsRedAndBlackEveryFifthTick) {
     Frm_Main f;
     QLabel* onglet = f.LabelOngletData[2];
-    const auto couleur = [&] { return onglet->palette().color(QPalette::WindowText); };
-    QPalette noir = onglet->palette();
-    noir.setColor(QPalette::WindowText, Qt::black);
-    onglet->setPalette(noir);
+    ASSERT_NE(onglet, nullptr);
+    onglet->resize(120, 30);
     for (int i = 0; i < 10; ++i)
         TimerMain_Timer();
-    EXPECT_EQ(couleur(), QColor(Qt::black)) << "no incident waits";
+    EXPECT_FALSE(CaptionRouge(*onglet)) << "no incident waits";
     NouvelIncident = true;
-    QList<QColor> couleurs;
+    QList<bool> rouges;
     for (int i = 0; i < 15; ++i) {
         TimerMain_Timer();
-        couleurs << couleur();
+        rouges << CaptionRouge(*onglet);
     }
     for (int i = 0; i < 15; ++i) {
         const bool rouge = (i >= 4 && i < 9) || i == 14;
-        EXPECT_EQ(couleurs[i], rouge ? QColor(Qt::red) : QColor(Qt::black)) << "tick " << i + 1;
+        EXPECT_EQ(rouges[i], rouge) << "tick " << i + 1;
     }
+    // Opening the incidents tab while the caption is red: it is drawn black at once.
+    ASSERT_TRUE(CaptionRouge(*onglet));
+    FrmMain::GestionOngletData(2);
+    EXPECT_FALSE(CaptionRouge(*onglet));
 }
 
 TEST_F(EntretienTimerTest, TheRunningOrderIsRefreshedWhenItsNextLineIsDue) {
@@ -213,7 +228,7 @@ TEST_F(EntretienTimerTest, ALateRefreshSlotCatchesUpOneHourATick) {
     EXPECT_EQ(Compte("Refresh Auto: Start"), 5);
 }
 
-// The end of a conversion is not told to the planning: the next tick only takes the flag down.
+// The end of a conversion with no planning song: the next tick only takes the flag down.
 TEST_F(EntretienTimerTest, AnEndedConversionIsFinishedOnce) {
     TimerMain_Timer();
     ConversionTerminee = true;

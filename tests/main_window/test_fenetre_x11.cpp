@@ -358,6 +358,7 @@ TEST_F(FenetreX11, TheSettingsPagesAndTheFTPListShowTheirRowsWholeAndLevel) {
     // The longest key in the keys' lists of the last column, beside the frame's edge.
     for (int n = 24; n < 32; ++n)
         ::Setup().ComboClavier[static_cast<size_t>(n)].DefinitListIndex(37);
+    VideLiensEcritsParLeProgramme();
     const QStringList pages = ControlesCoupesDesOnglets(reglages.get());
     EXPECT_TRUE(pages.isEmpty()) << pages.join(u'\n').toStdString();
 

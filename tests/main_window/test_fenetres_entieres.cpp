@@ -68,6 +68,7 @@ TEST_F(FenetresEntieres, TheSettingsPagesControlsLieInsideTheirWindow) {
     reglages->show();
     QApplication::processEvents();
     EXPECT_EQ(reglages->size(), QSize(900, 650)) << "the window's own size";
+    VideLiensEcritsParLeProgramme();
     const QStringList fautes = ControlesCoupesDesOnglets(reglages.get());
     EXPECT_TRUE(fautes.isEmpty()) << Liste(fautes).toStdString();
     const auto* adresse = reglages->findChild<QLineEdit*>(QStringLiteral("TexteComputerNameAdresse_1"));

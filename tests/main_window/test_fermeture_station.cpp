@@ -14,6 +14,7 @@
 #include "foundation/instance_unique.h"
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
+#include "foundation/seams_reels.h"
 #include "main_window/demarrage.h"
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
@@ -22,11 +23,17 @@
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
 #include "station/etat_fenetre_principale.h"
+#include "support/borne_boites.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDirIterator>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <csignal>
 
 namespace {
@@ -74,6 +81,42 @@ TEST_F(FermetureStationTest, ASecondRunOpensWhereTheFirstEnded) {
     EXPECT_FALSE(ApplicationEnFermeture);
 }
 
+// Once loaded, the window system's close box (or its Close command and key) does not close the window by
+// itself: it runs the program's own quit, whose question decides; a No leaves the station running, a Yes
+// ends the run.
+TEST_F(FermetureStationTest, TheWindowSystemsCloseBoxRunsTheProgramsQuit) {
+    ASSERT_TRUE(Charge());
+    int fins = 0;
+    FinProgramme = [&](int32_t) { ++fins; };
+    fenetre->show();
+    const auto demandeDuSysteme = [&] {
+        QCloseEvent parLeSysteme;
+        QSpontaneKeyEvent::setSpontaneous(&parLeSysteme);
+        QApplication::instance()->notify(fenetre.get(), &parLeSysteme);
+        return parLeSysteme.isAccepted();
+    };
+    Dialogues_().questions.clear();
+    Dialogues_().reponsesMsg = {ReponseMsg::Non};
+    EXPECT_FALSE(demandeDuSysteme());
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_EQ(Dialogues_().questions[0].texte, QStringLiteral("Voulez-vous quitter le rotalier ?"));
+    EXPECT_TRUE(fenetre->isVisible());
+    EXPECT_FALSE(QuitterDemande);
+    TimerMain_Timer();
+    EXPECT_FALSE(ApplicationEnFermeture);
+
+    Dialogues_().questions.clear();
+    Dialogues_().reponsesMsg = {ReponseMsg::Oui};
+    EXPECT_TRUE(demandeDuSysteme());
+    EXPECT_EQ(Dialogues_().questions.size(), 1) << "asked once, by the program's quit";
+    EXPECT_TRUE(ApplicationEnFermeture);
+    EXPECT_EQ(fins, 1);
+    const QString journal = JournalDuSite(racine.Racine());
+    EXPECT_EQ(journal.count(QStringLiteral("Application closed by human action (Menu action)")), 1);
+    EXPECT_EQ(journal.count(QStringLiteral("Application closed by human action |Menu action")), 0)
+        << "not the close box's own question";
+}
+
 // A program ended while in stand-by gives its windows back and takes its tray icon away before it ends.
 TEST_F(FermetureStationTest, AnEndInStandByTakesTheTrayIconAwayFirst) {
     PlateauFactice plateau;
@@ -93,6 +136,45 @@ TEST_F(FermetureStationTest, AnEndInStandByTakesTheTrayIconAwayFirst) {
     EXPECT_FALSE(enVeilleALaFin);
     EXPECT_EQ(retraitsALaFin, 1);
     EXPECT_TRUE(ListeFrm().isEmpty());
+}
+
+// A stray Alt+F4 on the shown window asks the quit question; the Enter meant for the wall lands on it
+// and answers its default, "Non": the program keeps running and the next tick closes nothing.
+TEST_F(FermetureStationTest, EnterOnTheQuitQuestionKeepsTheProgramRunning) {
+    ASSERT_TRUE(Charge());
+    int fins = 0;
+    FinProgramme = [&](int32_t) { ++fins; };
+    fenetre->show();
+    QApplication::processEvents();
+    DialoguesQt reels;
+    InstalleDialogues(&reels);
+    BorneBoites borne;
+    QString question;
+    // Once the box waits for its answer, Enter on it as the keyboard sends it.
+    QTimer::singleShot(0, [&] {
+        QWidget* boite = QApplication::activeModalWidget();
+        if (auto* b = qobject_cast<QMessageBox*>(boite)) question = b->text();
+        if (!boite) return;
+        QWidget* cible = boite->focusWidget() ? boite->focusWidget() : boite;
+        QKeyEvent appui(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(cible, &appui);
+        QKeyEvent relache(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(cible, &relache);
+    });
+    QWidget* cible = fenetre->focusWidget() ? fenetre->focusWidget() : fenetre.get();
+    QKeyEvent appui(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+    QApplication::sendEvent(cible, &appui);
+    QKeyEvent relache(QEvent::KeyRelease, Qt::Key_F4, Qt::AltModifier);
+    QApplication::sendEvent(cible, &relache);
+    InstalleDialogues(&Dialogues_());
+    EXPECT_FALSE(borne.Atteinte()) << "Enter answered the box";
+    EXPECT_EQ(question, QStringLiteral("Voulez-vous quitter le rotalier ?"));
+    EXPECT_FALSE(QuitterDemande);
+    TimerMain_Timer();
+    QApplication::processEvents();
+    EXPECT_FALSE(ApplicationEnFermeture);
+    EXPECT_TRUE(fenetre->isVisible());
+    EXPECT_EQ(fins, 0);
 }
 
 // Changed options not saved yet: the operator's quit asks whether to save them; a stop signal has no one
@@ -144,7 +226,8 @@ TEST_P(FermetureLecteurTest, ACartPlayingOnAPlayerPipeLeavesTheAirBeforeItsPlaye
     };
     const int debut = position(QStringLiteral("Unload: Stop Sound"));
     const int suivant = position(QStringLiteral("Unload: Stop Sound"), debut + 1);
-    const int vide = position(QStringLiteral("Cart: A1 |Status: Empty"));
+    // The end's own "Empty", after the one the start announced.
+    const int vide = position(QStringLiteral("Cart: A1 |Status: Empty"), std::max(suivant, 0));
     ASSERT_GE(debut, 0);
     ASSERT_GT(suivant, debut);
     ASSERT_GT(vide, suivant);

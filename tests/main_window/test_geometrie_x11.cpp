@@ -88,8 +88,7 @@ TEST_F(GeometrieX11, TheStoredSizeAndPlaceOutliveAnOutsideSoundAndThreeRestarts)
             30000);
         EXPECT_TRUE(ouverte) << "frame " << (vue ? Texte(vue->cadre) : "none") << ", inside "
                              << (vue ? Texte(QRect(QPoint(), vue->dedans)) : "none");
-        Xdotool({"key", "--clearmodifiers", "alt+F4"});
-        ASSERT_TRUE(RepondBoite(QStringLiteral("Return"))) << "the question: Yes";
+        ASSERT_TRUE(QuitteParOui()) << "the question: Yes";
         ASSERT_EQ(Fin(), 0);
         stockees();
     }

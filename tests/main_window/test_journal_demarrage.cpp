@@ -116,10 +116,21 @@ QStringList DemarrageEtFin(const QString& journal, const QStringList& dates) {
     static const QRegularExpression ecrivain(QStringLiteral("^[0-9:]+ :Debug:\\s*Lib_Public:TraceLogForce$"));
     static const QRegularExpression ecrivainFichier(
         QStringLiteral("^[0-9:]+ :Debug:\\s*Lib_Public:CheckFreeFile$"));
+    static const QRegularExpression entree(QStringLiteral("^[0-9:]+ :Debug:"));
     QStringList sortie;
     bool dedans = false;
+    // From the stop's frame to the close query, the first layout of the window just shown may still run
+    // or not, as fast as the machine is: its entry traces there are left out.
+    bool avantFermeture = false;
     for (int i = 0; i < lignes.size(); ++i) {
         const QString& l = lignes[i];
+        if (avantFermeture) {
+            if (entree.match(l).hasMatch() && !l.endsWith(QStringLiteral("FrmMain:Form_QueryUnload")))
+                continue;
+            avantFermeture = false;
+        }
+        if (i > 0 && lignes[i - 1].endsWith(QStringLiteral("Application closed by signal SIGTERM")))
+            avantFermeture = true;
         if (l.endsWith(QStringLiteral("---------- Form_Load: Start"))) dedans = true;
         // The frame of the stop's line opens the end.
         if (i + 1 < lignes.size() &&

@@ -3,8 +3,10 @@
 // and the log header's address taken from the settings window's address box; the registry's keys that
 // the start reads; and a main settings file cut short by a crash read back whole from its last whole copy.
 
+#include "compte_syncs.h"
 #include "foundation/cache_ini.h"
 #include "foundation/dossiers.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/instance_unique.h"
@@ -12,13 +14,16 @@
 #include "foundation/log_lignes.h"
 #include "foundation/registre.h"
 #include "foundation/reseau.h"
+#include "main_window/branchement_mur.h"
 #include "main_window/station_chargement.h"
 #include "platform/registry/registry.h"
 #include "settings/setup.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
 
 namespace {
 
@@ -77,10 +82,22 @@ TEST_F(ChargementStationTest, TheStartsRegistryReadsCreateTheirKey) {
     EXPECT_EQ(lu, QString());
 }
 
-// The main settings file cut in the middle of a line, as a crash in the middle of its write leaves
-// it: the start names it damaged, keeps it aside, takes every key it lost from the copy kept at the last
-// whole read, and the file holds them all again.
-TEST_F(ChargementStationTest, ASettingsFileCutShortIsMendedFromItsLastWholeCopy) {
+// The main settings file cut, as a crash in the middle of its write or a lost tail leaves it: in the
+// middle of a line, between a line's CR and its LF, or just after a line's CR LF (where its lines still
+// read whole). The start names it damaged, keeps it aside, takes every key it lost from the copy kept at
+// the last whole read, and the file holds them all again.
+struct CasCoupeReglages {
+    const char* nom;
+    const char* apres;  // the cut falls right after this text of the file
+    qsizetype decalage; // characters past it
+    const char* dommage;
+};
+
+class ReglagesCoupes : public ChargementStationTest,
+                       public ::testing::WithParamInterface<CasCoupeReglages> {};
+
+TEST_P(ReglagesCoupes, ASettingsFileCutIsMendedFromItsLastWholeCopy) {
+    const CasCoupeReglages& c = GetParam();
     const QString principal = NomFichierSettings();
     ASSERT_TRUE(
         EcritureIniLot(principal, {CleIni{QStringLiteral("UDP_IN"), QStringLiteral("Port_1"), "4107"},
@@ -88,8 +105,8 @@ TEST_F(ChargementStationTest, ASettingsFileCutShortIsMendedFromItsLastWholeCopy)
     InstalleLeProgramme();
     ASSERT_TRUE(Charge());
     const QByteArray entier = racine.LitFichier(principal);
-    const qsizetype coupe = entier.indexOf("Device=0") + 1;
-    ASSERT_GT(coupe, 0);
+    const qsizetype coupe = entier.indexOf(c.apres) + qsizetype(std::strlen(c.apres)) + c.decalage;
+    ASSERT_GE(entier.indexOf(c.apres), 0);
     ASSERT_LT(coupe, entier.indexOf("[UDP_IN]"));
     const QByteArray tronque = entier.left(coupe);
     racine.EcritFichier(principal, tronque);
@@ -106,7 +123,8 @@ TEST_F(ChargementStationTest, ASettingsFileCutShortIsMendedFromItsLastWholeCopy)
     const QString journal =
         QString::fromLatin1(racine.LitFichier(DossierLog + date + QStringLiteral(".Log")));
     const auto contient = [&](const QString& texte) { return journal.contains(texte); };
-    EXPECT_TRUE(contient(QStringLiteral("Err: LectureIni: Settings file damaged (line ")));
+    EXPECT_TRUE(contient(QStringLiteral("Err: LectureIni: Settings file damaged (") + c.dommage))
+        << journal.toStdString();
     EXPECT_TRUE(contient(QStringLiteral("Taken from the last whole copy: ") + natif + " [UDP_IN] Port_1"));
     EXPECT_TRUE(contient(QStringLiteral("Taken from the last whole copy: ") + natif + " [UDP_OUT] IP_2"));
     EXPECT_FALSE(
@@ -117,6 +135,7 @@ TEST_F(ChargementStationTest, ASettingsFileCutShortIsMendedFromItsLastWholeCopy)
     EXPECT_TRUE(apres.contains("[UDP_IN]\r\n") && apres.contains("Port_1=4107\r\n")) << apres.toStdString();
     EXPECT_FALSE(apres.contains("\r\nD\r\n")) << apres.toStdString();
     EXPECT_TRUE(apres.endsWith("\r\n"));
+    EXPECT_EQ(apres.count('\r'), apres.count("\r\n")) << "no CR without its LF";
     const QFileInfo info(CopieEntiereIni(natif));
     const QStringList cote =
         QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral(".Damaged-*")}, QDir::Files);
@@ -124,6 +143,49 @@ TEST_F(ChargementStationTest, ASettingsFileCutShortIsMendedFromItsLastWholeCopy)
     QFile f(info.absolutePath() + u'/' + cote[0]);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), tronque);
+    // The copy kept whole: it still holds what the cut took.
+    QFile copie(info.filePath());
+    ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
+    const QByteArray copieLue = copie.readAll();
+    EXPECT_TRUE(copieLue.contains("Port_1=4107\r\n") && copieLue.contains("IP_2=192.0.2.7\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Coupes, ReglagesCoupes,
+                         ::testing::Values(CasCoupeReglages{"in_a_line", "Device=0", -7, "line "},
+                                           CasCoupeReglages{"between_cr_and_lf", "Device=0\r", 0,
+                                                            "its last line ends with a CR without its LF"},
+                                           CasCoupeReglages{"just_after_a_crlf", "Device=0\r\n", 0,
+                                                            "it lacks "}),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+// A slow disk never holds the wall: what the running program saves of its settings (the settings
+// window's save and its backup, a window's place, the bank shown, the import folders) is synced by the
+// settings' writer thread, never by the main thread, and is on the disk once the writes it asked for
+// are over.
+TEST_F(ChargementStationTest, TheSettingsSyncsLeaveTheMainThread) {
+    InstalleLeProgramme();
+    ASSERT_TRUE(Charge());
+    const std::string dossier = QFile::encodeName(racine.Natif(DossierDesSettings)).toStdString();
+    const int64_t avant = NombreSyncsDe(dossier, true);
+    FrmSetup& s = ::Setup();
+    s.TexteUDPPortSource[1].DefinitTexte(QStringLiteral("4109"));
+    s.SetupModifie = true;
+    s.SaveSettings();
+    PositionFeuilleSauvegarde(fenetre.get());
+    ChangementBanque();
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(QStringLiteral("_Dossiers")), QStringLiteral("Dossiers"),
+                            QStringLiteral("2"), QStringLiteral("C:\\Imports\\")));
+    EXPECT_EQ(NombreSyncsDe(dossier, true) - avant, 0) << "syncs of the settings on the main thread";
+    AttendEcrituresIni();
+    EXPECT_GT(NombreSyncsDe(dossier), 0) << "the writer synced them";
+    EXPECT_EQ(NombreSyncsDe(dossier, true) - avant, 0);
+    EXPECT_TRUE(racine.LitFichier(NomFichierSettings()).contains("Port_1=4109\r\n"));
+    EXPECT_TRUE(
+        racine.LitFichier(NomFichierSettings(QStringLiteral("_Dossiers"))).contains("2=C:\\Imports\\\r\n"));
+    EXPECT_TRUE(racine.LitFichier(DossierDesSettings + QStringLiteral("Copies\\ZQ3_Rotalier.Ini"))
+                    .contains("Port_1=4109\r\n"))
+        << "the copy follows";
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Not written")).isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
 #include "audio/voisins_carte.h"
+#include "carts/banque_base.h"
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
@@ -38,6 +39,7 @@
 #include "support/doublures.h"
 #include "support/impression_qt.h"
 #include "wall/appels_interaction.h"
+#include "wall/banques_mur.h"
 #include "wall/colonne_gauche.h"
 #include "wall/couleurs_mur.h"
 #include "wall/crochets_mur.h"
@@ -45,6 +47,7 @@
 #include "wall/evenements_test.h"
 #include "wall/mesure_texte.h"
 #include "wall/mur.h"
+#include "wall/niveaux_cartouches.h"
 #include "wall/tuile_cartouche.h"
 #include "wall/vue_mur.h"
 
@@ -331,6 +334,15 @@ protected:
         QApplication::processEvents();
         return fenetre->PlaceMur()->findChild<VueMur*>();
     }
+    // The station loaded on the offline players, its faders shown, in the window at 1280 x 800; null
+    // when the load failed.
+    VueMur* MurAvecNiveaux() {
+        JoueursHorsLigne();
+        if (::testing::Test::HasFatalFailure() || !Charge()) return nullptr;
+        NiveauxVisibles = true;
+        Mur::AfficherNiveaux();
+        return MurAffiche();
+    }
     // The centre of a tile's control in the view, whose origin is the wall's left edge, past the left
     // column.
     static QPointF Point(int cartouche, evenements_test::Membre controle) {
@@ -594,11 +606,7 @@ TEST_F(MurStationTest, AMissingSoundFilesQuestionAnsweredYesEjectsTheCart) {
 // rests on it (the start mode's on the play image, the knob's own), the hand over the controls
 // that take a click, the arrow over the waveform, which has no tip.
 TEST_F(MurStationTest, AHoveredTileShowsItsControlsTipsAndTheHand) {
-    JoueursHorsLigne();
-    ASSERT_TRUE(Charge());
-    NiveauxVisibles = true;
-    Mur::AfficherNiveaux();
-    VueMur* vue = MurAffiche();
+    VueMur* vue = MurAvecNiveaux();
     ASSERT_NE(vue, nullptr);
     EXPECT_TRUE(vue->hasMouseTracking()) << "the pointer's moves reach the wall with no button down";
     ASSERT_TRUE(Tuile(0).PictureLevelBtn.Visible);
@@ -637,6 +645,62 @@ TEST_F(MurStationTest, AHoveredTileShowsItsControlsTipsAndTheHand) {
     Voisin<MurMachine>().EcritLabelCartoucheLevel(0, QStringLiteral("-6"));
     survole({&TuileCartouche::PictureLevelBtn, QStringLiteral("-6 dB"), Qt::PointingHandCursor});
     QToolTip::hideText();
+}
+
+// A level dragged on a cart's knob stays where it was dragged when the wall is laid out again: the
+// layout puts the knob at the level its mailbox holds, and the knob's tip says the same level.
+TEST_F(MurStationTest, ADraggedLevelKeepsItsKnobPlaceWhenTheWallIsLaidOutAgain) {
+    VueMur* vue = MurAvecNiveaux();
+    ASSERT_NE(vue, nullptr);
+    TuileCartouche& t = Tuile(0);
+    ASSERT_TRUE(t.PictureLevelBtn.Visible);
+    const float avant = t.PictureLevelBtn.Left;
+    const QPointF depart = Point(0, &TuileCartouche::PictureLevelBtn);
+    auto souris = [&](QEvent::Type type, QPointF point, Qt::MouseButtons boutons) {
+        QMouseEvent e(type, point, vue->mapToGlobal(point), Qt::LeftButton, boutons, Qt::NoModifier);
+        QCoreApplication::sendEvent(vue, &e);
+    };
+    souris(QEvent::MouseButtonPress, depart, Qt::LeftButton);
+    souris(QEvent::MouseMove, depart - QPointF(60, 0), Qt::LeftButton);
+    souris(QEvent::MouseButtonRelease, depart - QPointF(60, 0), Qt::NoButton);
+    ASSERT_LT(t.PictureLevelBtn.Left, avant) << "the knob followed the mouse";
+    const QString niveau = Cellule(0, ColCart::Level);
+    ASSERT_LT(Val(niveau), 0);
+    EXPECT_EQ(t.PictureLevelBtn.ToolTipText, niveau + QStringLiteral(" dB"));
+
+    for (const QSize taille : {QSize(1200, 760), QSize(1280, 800)}) {
+        fenetre->resize(taille);
+        QApplication::processEvents();
+        EXPECT_EQ(t.PictureLevelBtn.Left, float(LeveldB2Pos(0, float(Val(niveau)))))
+            << "laid out at " << taille.width() << " x " << taille.height();
+        EXPECT_EQ(Cellule(0, ColCart::Level), niveau);
+    }
+}
+
+// The two search boxes of the combo row, laid one over the other, each tell where the pointer rests
+// what they search: the titles of the catalogue, the artists of the list.
+TEST_F(ChargementStationTest, TheSearchBoxesTellWhatTheySearch) {
+    ASSERT_TRUE(Charge());
+    fenetre->resize(1200, 800);
+    fenetre->show();
+    QApplication::processEvents();
+    PanneauListes* listes = PanneauDesListes();
+    ASSERT_NE(listes, nullptr);
+    const struct {
+        QLineEdit* boite;
+        const char* bulle;
+    } cas[] = {{listes->TextRechercheDansLaBase, "Recherche de titres dans la base"},
+               {listes->TexteRechercheArtiste, "Recherche des artistes dans la liste"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.bulle);
+        ASSERT_NE(c.boite, nullptr);
+        c.boite->show();
+        const QPoint point = c.boite->rect().center();
+        QHelpEvent aide(QEvent::ToolTip, point, c.boite->mapToGlobal(point));
+        QCoreApplication::sendEvent(c.boite, &aide);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), QString::fromUtf8(c.bulle));
+        QToolTip::hideText();
+    }
 }
 
 // The web stream on pipe 0's player, from a small radio of the test's with two streams in the list.

@@ -5,7 +5,8 @@
 // (nothing plays on what stands at the saved position now); a PCM the list lacks puts every output on
 // the null device, each with its line, until it is listed; a card unplugged under a cart ends it,
 // named with the device, and is joined again once plugged back; a PCM feeding a pipe whose reader ends
-// is lost as that card is, and the program goes on. Each wait is for a condition, under a
+// is lost as that card is, and the program goes on; a card pair kept by its position alone waits on the
+// null device for the PCM that comes there. Each wait is for a condition, under a
 // bound that only ends a failing test.
 
 #include "fixtures/sons_test.h"
@@ -142,6 +143,32 @@ TEST_F(ProgrammeAlsaTest, APcmMissingFromTheListPutsEveryOutputOnTheNullDeviceUn
             QStringLiteral("Audio device \"ALSA: zq3studio\" is there: [^\\n]*%1").arg(sortie))))
             << sortie.toStdString() << Log().right(3000).toStdString();
     EntendSurLeStudio();
+}
+
+// The card pair kept by its position alone (no name saved), on a program started before any PCM is
+// listed: the null device stands at that position, and the pair plays there meanwhile, with a line;
+// once the studio's PCM is listed there, the pair goes onto it beside the players, a line says so, a
+// cart of the card pipe sounds there, and the pair keeps the PCM's name from then on.
+TEST_F(ProgrammeAlsaTest, ACardPairKeptByPositionGoesOntoItsDeviceWhenItComes) {
+    Ecrit("PeripheriquesAudio", "CartePaireNom_0", "");
+    Ecrit("PeripheriquesAudio", "CartePaire_0", "0");
+    Configure({});
+    ASSERT_NO_FATAL_FAILURE(LanceSurAlsa());
+    EXPECT_EQ(NombreDansLeLog(QStringLiteral("Err: card pair 0: no device stands at position 0 of the device "
+                                             "list: it plays on \"%1\" until one is there")
+                                  .arg(kNul)),
+              1)
+        << Log().right(5000).toStdString();
+
+    Configure({QStringLiteral("zq3studio")});
+    ASSERT_TRUE(
+        AttendLog(QStringLiteral("Audio device \"%1\" is there: Card pair 0 play on it now").arg(kStudio)))
+        << Log().right(3000).toStdString();
+    EXPECT_TRUE(Log().contains(
+        QRegularExpression(QStringLiteral("Audio device \"ALSA: zq3studio\" is there: [^\\n]*Player 1"))))
+        << Log().right(3000).toStdString();
+    EntendSurLeStudio();
+    EXPECT_TRUE(PaireGardeLeNom(kStudio));
 }
 
 // Sounds long enough to be still playing when the card goes.

@@ -5,8 +5,9 @@
 // on the card pair and one on a player pipe are heard there (recorded by a JACK client of the test);
 // the server stopped and started again under the running program, twenty times, leaves its descriptors,
 // mappings and threads as they were, and each time its ports are made and connected again; a server
-// started after the program is joined; a server that stops answering ends the cart on it, the program
-// ends as always on a stop signal, and a server that answers again meets one client of the program's.
+// started after the program is joined, by a card pair kept by its position alone too; a server that
+// stops answering ends the cart on it, the program ends as always on a stop signal, and a server that
+// answers again meets one client of the program's.
 // Each wait is for a condition, under a bound that only ends a failing test. Each phase where the program
 // opens its client runs under the machine's lock of its name (OuvertureDuProgramme), the rest beside the
 // tests of other processes.
@@ -103,9 +104,9 @@ protected:
     // Where each of the program's threads stands (gdb), for a wait that failed.
     std::string PilesDuProgramme() const {
         QProcess gdb;
-        gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-p"),
-                                          QString::number(programme.processId()), QStringLiteral("-ex"),
-                                          QStringLiteral("thread apply all bt 25")});
+        gdb.start(QStringLiteral("gdb"),
+                  {QStringLiteral("-batch"), QStringLiteral("-p"), QString::number(programme.processId()),
+                   QStringLiteral("-ex"), QStringLiteral("thread apply all bt 25")});
         if (!gdb.waitForFinished(120000)) gdb.kill();
         return QString::fromLocal8Bit(gdb.readAllStandardOutput()).toStdString();
     }
@@ -129,6 +130,13 @@ protected:
         EXPECT_TRUE(Jusqua([&] { return rec.Trames() >= jusqua; }, 120000));
         return rec.Arrete();
     }
+    // The card pipe's cart A1 heard on the pair's ports.
+    void EntendSurLaPaire() {
+        ASSERT_TRUE(Charge(QStringLiteral("A1"), 1));
+        EstLeSon(EnregistreLeJeu(QStringLiteral("A1"), QStringLiteral("ZQ3_Rotalier:pair0_L"),
+                                 QStringLiteral("ZQ3_Rotalier:pair0_R")),
+                 SecondesSon());
+    }
     bool FinDuJeu(const QString& cart, qsizetype depuis) {
         return AttendStatut(QStringLiteral("<Cart:%1><Status:Loaded>").arg(cart), depuis);
     }
@@ -151,10 +159,7 @@ TEST_F(ProgrammeJackTest, ACartOnTheCardPairAndOneOnAPlayerPipeAreHeardOnTheirPo
     Ouvert();
     EXPECT_EQ(serveur->Clients().filter(QStringLiteral("ZQ3_Rotalier")), QStringList{"ZQ3_Rotalier"});
 
-    ASSERT_TRUE(Charge(QStringLiteral("A1"), 1));
-    EstLeSon(EnregistreLeJeu(QStringLiteral("A1"), QStringLiteral("ZQ3_Rotalier:pair0_L"),
-                             QStringLiteral("ZQ3_Rotalier:pair0_R")),
-             SecondesSon());
+    EntendSurLaPaire();
     ASSERT_TRUE(Charge(QStringLiteral("B1"), 2));
     EstLeSon(EnregistreLeJeu(QStringLiteral("B1"), QStringLiteral("ZQ3_Rotalier:pipe1_L"),
                              QStringLiteral("ZQ3_Rotalier:pipe1_R")),
@@ -253,10 +258,33 @@ TEST_F(ProgrammeAvantJackTest, AServerStartedAfterTheProgramIsJoinedByEveryOutpu
         << Log().right(3000).toStdString();
     ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
     Ouvert();
-    ASSERT_TRUE(Charge(QStringLiteral("A1"), 1));
-    EstLeSon(EnregistreLeJeu(QStringLiteral("A1"), QStringLiteral("ZQ3_Rotalier:pair0_L"),
-                             QStringLiteral("ZQ3_Rotalier:pair0_R")),
-             SecondesSon());
+    EntendSurLaPaire();
+}
+
+// The card pair kept by its position alone (no name saved), the server's place in the list, on a
+// program started before its server: the null device stands at that position meanwhile, with a line;
+// once the server is there, the pair goes onto it beside the players, its ports made and connected, a
+// cart of the card pipe is heard there, and the pair keeps the server's name from then on.
+TEST_F(ProgrammeAvantJackTest, ACardPairKeptByPositionGoesOntoTheServerWhenItComes) {
+    // The list: ALSA's device of nothing, JACK while it runs, the null device.
+    Ecrit("PeripheriquesAudio", "CartePaireNom_0", "");
+    Ecrit("PeripheriquesAudio", "CartePaire_0", "1");
+    LanceSurJack();
+    ASSERT_TRUE(AttendFinDuDemarrage()) << Log().right(3000).toStdString();
+    EXPECT_TRUE(
+        Log().contains(QStringLiteral("Err: card pair 0: no device stands at position 1 of the device "
+                                      "list: it plays on \"Null device (no sound card)\" until one is "
+                                      "there")))
+        << Log().right(3000).toStdString();
+    ASSERT_NO_FATAL_FAILURE(Ouvre());
+    ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
+    ASSERT_TRUE(
+        AttendLog(QStringLiteral("Audio device \"%1\" is there: Card pair 0 play on it now").arg(kJack)))
+        << Log().right(3000).toStdString();
+    ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    Ouvert();
+    EntendSurLaPaire();
+    EXPECT_TRUE(PaireGardeLeNom(kJack));
 }
 
 // A server that stops answering (SIGSTOP) under the card pair's cart: the cart ends, named with the

@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -384,8 +385,16 @@ QString RecensementFenetres::VerifieLiaison(QWidget* racine, const LigneRecensem
     if (genre == GenreVerification::Signal || !w->isEnabled())
         return SignalConnecte(w) ? QString() : ou + QStringLiteral(": no handler is connected to it");
     fenetre_->efface();
-    // The log written so far is put aside: what the drive writes stays in the buffer.
+    // The log written so far is put aside; every line the drive writes is taken as it comes, since a
+    // drive that logs many lines has the first ones written out of the buffer meanwhile.
     ListeLog().Vide();
+    QStringList ecrites;
+    const QMetaObject::Connection suivi = QObject::connect(
+        &ListeLog(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int premiere, int derniere) {
+            for (int i = premiere; i <= derniere; ++i)
+                ecrites << ListeLog().Item(i);
+        });
+    const auto finSuivi = qScopeGuard([&] { QObject::disconnect(suivi); });
     const qsizetype questionsAvant = Dialogues_().questions.size();
     // A question is answered No: the census sees that it is asked, the action does not go on.
     if (genre == GenreVerification::Question) Dialogues_().reponsesMsg = {ReponseMsg::Non};
@@ -401,7 +410,7 @@ QString RecensementFenetres::VerifieLiaison(QWidget* racine, const LigneRecensem
         atteint = fenetre_->marque();
         break;
     case GenreVerification::Trace:
-        for (const QString& ligne : ListeLog().Items())
+        for (const QString& ligne : ecrites)
             atteint = atteint || ligne.contains(l.Argument());
         break;
     case GenreVerification::Question:

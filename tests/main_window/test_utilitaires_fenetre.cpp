@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, FocusTest,
                                            CasFocus{{2, 5, 2}, 2}, CasFocus{{31, -1, 32}, 31}));
 
 TEST_F(UtilitairesTest, PointersAndTipsGoToOneElementOrToAll) {
-    const auto& controle = &TuileCartouche::ImagePlayJaune;
+    const auto controle = ControlesTuiles(&TuileCartouche::ImagePlayJaune);
     FrmMain::SettingsPointer(controle, QStringLiteral("Stopper la cartouche"), true, 3);
     EXPECT_EQ(Tuile(3).ImagePlayJaune.MousePointer, 99);
     EXPECT_EQ(Tuile(3).ImagePlayJaune.ToolTipText, QStringLiteral("Stopper la cartouche"));

@@ -240,3 +240,28 @@ TEST_F(DemarrageBanqueTest, AMissingSoundsQuestionHoldsNeitherTheStartNorTheQueu
 }
 
 } // namespace
+
+namespace {
+
+// The station's music folder on a drive the machine does not map: the carts of its songs cannot find
+// their sound, and the operator is asked about each once the start has ended.
+TEST_F(DemarrageBanqueTest, AMusicFolderOnADriveThatIsNotMappedAsksAboutItsCarts) {
+    ASSERT_TRUE(EcritureIni(QStringLiteral("C:\\Quenbrel\\Velmora\\Config\\QB_SYS.ini"),
+                            QStringLiteral("Repertoire_Station_001"), QStringLiteral("000_00"),
+                            QStringLiteral("O,Q:\\Musique\\")));
+    QStringList questions;
+    Dialogues_().pendantQuestion = [&](const DialoguesFactices::Question& q) {
+        if (!q.texte.startsWith(QString::fromUtf8("Fichier son non trouvé pour la cartouche: "))) return;
+        questions << q.texte;
+        Dialogues_().reponsesMsg.push_front(ReponseMsg::Non);
+    };
+    ASSERT_TRUE(Charge());
+    fenetre->show();
+    ASSERT_TRUE(Jusqua([&] { return !questions.isEmpty(); }));
+    EXPECT_TRUE(questions[0].startsWith(QString::fromUtf8("Fichier son non trouvé pour la cartouche: A1: ")))
+        << questions[0].toStdString();
+    EXPECT_EQ(Etat(0), 1) << "kept: the answer was Non";
+    EXPECT_FALSE(Journal().filter(QStringLiteral("Err: Path: Q:\\Musique\\")).isEmpty());
+}
+
+} // namespace

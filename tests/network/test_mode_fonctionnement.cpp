@@ -5,6 +5,7 @@
 
 #include "carts/tableur_cartouches.h"
 #include "foundation/chemins.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
@@ -157,6 +158,8 @@ TEST_F(ModeTest, StoredActionsAreReadAndSavedBackAndPythonReadsTheFile) {
     m().Maitres[1].ComboNoPipe.DefinitListIndex(-1);
     m().Maitres[0].TexteUDPIPCible.DefinitTexte(" 127.0.0.4 ");
     m().SaveSettings();
+    // Another program reads the file once the save's writes behind are on the disk.
+    AttendEcrituresIni();
     QProcess python;
     python.start("/usr/bin/python3", {"-c",
                                       "import configparser,sys\n"
@@ -428,6 +431,34 @@ TEST_F(ModeTest, ASlavePipeTooShortForTheMasterCartSendsNothingThere) {
     m().GestionMaitreEsclave(2, "Stop", -1);
     ASSERT_TRUE(Jusqua([&] { return !Lignes("UDP: Receipt:").isEmpty(); }));
     EXPECT_EQ(m().Esclaves[1].TexteUDPDonneeRecues.Texte(), "<Do:Stop><Cart:C3>");
+}
+
+// A slave row that would land on the master cart itself (its pipe has no cart, or it listens for the
+// master's own pipe) carries nothing out: the cart's load would be mirrored onto itself again and
+// again.
+TEST_F(ModeTest, AnOwnSlaveRowThatWouldActOnTheMasterCartItselfCarriesNothingOut) {
+    struct Cas {
+        int esclave;
+        const char* raison;
+    };
+    for (const Cas& c :
+         {Cas{3, "slave pipe 3 has no cart"}, Cas{0, "slave pipe 0 is the master's own pipe"}}) {
+        SCOPED_TRACE(c.raison);
+        for (int i = 24; i < 32; ++i) // pipe 2 on column D, none on pipe 3
+            Tableur().DefinitTextMatrix(i + 1, ColCart::Pipe, "2");
+        Mode(0, 1);
+        const int port = Esclave(c.esclave, "127.0.0.2");
+        Maitre(0, 0, "127.0.0.1", QString::number(port), "11111");
+        ListeLog().Vide();
+        m().GestionMaitreEsclave(2, "Load", -1); // A3
+        m().GestionMaitreEsclave(2, "Unload", -1);
+        Vide();
+        EXPECT_TRUE(m().Esclaves[size_t(c.esclave)].TexteUDPDonneeRecues.Texte().isEmpty());
+        EXPECT_TRUE(Lignes("UDP: Receipt:").isEmpty());
+        EXPECT_TRUE(Lignes("UDP: Send Master").isEmpty());
+        EXPECT_EQ(Lignes(QStringLiteral("UDP: Master row 0: ") + c.raison).size(), 2);
+        m().Esclaves[size_t(c.esclave)].CheckReseau.DefinitValeur(0);
+    }
 }
 
 TEST_F(ModeTest, AMasterRowSendsFromItsSlaveRowsPortWhenItListens) {

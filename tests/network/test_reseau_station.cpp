@@ -2,15 +2,17 @@
 // a fake station on 127.0.0.2 loads, plays and stops a cart through receive link 0 on 127.0.0.1, while
 // a status peer and an on-air peer on 127.0.0.3 hear the cart's states and the on-air flag; a stranger
 // on 127.0.0.4 changes nothing; a probe leaves the saved links as they were; two commands that arrive
-// on two links while a start waits its spacing are both carried out, in order; the shutdown's 32
-// "Empty" notices arrive.
+// on two links while a start waits its spacing are both carried out, in order; the start's and the
+// shutdown's 32 "Empty" notices arrive.
 
 #include "audio/flux_web.h"
 #include "audio/lecteurs.h"
 #include "audio/tables_players.h"
 #include "carts/tableur_cartouches.h"
+#include "conversion/convertisseur_son.h"
 #include "fixtures/radio_test.h"
 #include "foundation/chemins.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/lignes_expediteur.h"
@@ -285,6 +287,8 @@ TEST_F(ReseauStationTest, AProbeLeavesTheLinksBoxesAndTheSavedFileAsTheyWere) {
     EXPECT_EQ(station.Textes(), QStringList{"<Info:Ok>"});
     EXPECT_FALSE(::Setup().SetupModifie);
     ::Setup().SaveSettings();
+    // Another program reads the file once the save's writes behind are on the disk.
+    AttendEcrituresIni();
     const std::optional<QString> fichier = CheminNatif(NomFichierSettings());
     ASSERT_TRUE(fichier);
     QProcess python;
@@ -366,6 +370,50 @@ TEST_F(ReseauStationTest, WithTheTracesOnRemoteLoadsLogTheirOwnTracesWhole) {
     EXPECT_EQ(TextesLogAvec(QStringLiteral("not logged")), QStringList{});
 }
 
+// A conversion a planning program asked for ends: the next tick updates its song from the converted file,
+// reloads the cart holding it and tells the notification targets; a blank code does nothing.
+TEST_F(ReseauStationTest, APlanningConversionsEndReloadsItsSongsCartsAndTellsTheTargets) {
+    PairUdp avertie{"127.0.0.3"};
+    Ecrit("UDP_Avertir", "IP_2", "127.0.0.3");
+    Ecrit("UDP_Avertir", "Port_2", avertie.PortTexte());
+    ChargeStation();
+    const QString code = StationDemo::CodeMorceau(0, 1);
+    ASSERT_TRUE(Charge(0, code));
+    const QString fichier = Tableur().TextMatrix(1, ColCart::Fichier);
+    ListeLog().Vide();
+    ConversionTerminee = true;
+    TimerMain_Timer();
+    EXPECT_FALSE(ConversionTerminee);
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Card A1 updated")).isEmpty()) << "no planning code";
+    PlanningCodeMorceau = code;
+    PlanningFichier = fichier;
+    ConversionTerminee = true;
+    TimerMain_Timer();
+    PlanningCodeMorceau.clear();
+    PlanningFichier.clear();
+    ASSERT_TRUE(avertie.Attend(1));
+    Vide();
+    EXPECT_EQ(avertie.Textes(), QStringList{"<Info:Converted><Song:" + code + ">"});
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Card A1 updated")).size(), 1);
+    EXPECT_EQ(Etat(0), 1);
+}
+
+// "<Cart:A1><Status:Empty>" to "<Cart:D8><Status:Empty>".
+QStringList TousVides() {
+    QStringList attendus;
+    for (int i = 0; i < 32; ++i)
+        attendus << QStringLiteral("<Cart:%1%2><Status:Empty>").arg(QChar(u'A' + i / 8)).arg(i % 8 + 1);
+    return attendus;
+}
+
+TEST_F(ReseauStationTest, TheStartAnnouncesEveryCartEmpty) {
+    PrepareLiens();
+    ASSERT_TRUE(Charge());
+    ASSERT_TRUE(statut.Attend(32));
+    Vide();
+    EXPECT_EQ(statut.Textes().mid(0, 32), TousVides());
+}
+
 TEST_F(ReseauStationTest, TheShutdownAnnouncesEveryCartEmpty) {
     ChargeStation();
     int fins = 0;
@@ -376,10 +424,7 @@ TEST_F(ReseauStationTest, TheShutdownAnnouncesEveryCartEmpty) {
     ASSERT_TRUE(statut.Attend(32));
     Vide();
     ASSERT_EQ(statut.octets.size(), 32);
-    QStringList attendus;
-    for (int i = 0; i < 32; ++i)
-        attendus << QStringLiteral("<Cart:%1%2><Status:Empty>").arg(QChar(u'A' + i / 8)).arg(i % 8 + 1);
-    EXPECT_EQ(statut.Textes(), attendus);
+    EXPECT_EQ(statut.Textes(), TousVides());
 }
 
 } // namespace

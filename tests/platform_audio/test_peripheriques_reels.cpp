@@ -5,7 +5,8 @@
 // a device missing or lost puts its outputs on the null device and they go back onto it once it is
 // there; the JACK client takes the program's name, its ports say what they carry and are connected by
 // name, again after a restart of the server; a server that stops answering is left behind and never
-// doubled; the server's xruns are said apart from the program's own late periods. No assertion on how
+// doubled; the server's xruns are said apart from the program's own late periods, and a period of the
+// program's woken late by a client before it counts as its own late period. No assertion on how
 // long anything took: each wait is for a condition, under a bound that only ends a failing test.
 
 #include "fixtures/sons_test.h"
@@ -21,10 +22,12 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <unistd.h>
@@ -324,6 +327,105 @@ TEST_F(PeripheriquesReelsTest, ANamedDeviceMissingAtTheStartIsJoinedOnceItIsList
     EstLeSon(Lu<float>(QStringLiteral("zq3tard.raw")), 0.5, 0.5f, 1000.0);
 }
 
+// A USB interface's "hw:" device often takes packed 24-bit samples alone: a sound of 24-bit steps comes
+// out of it as it is in the file, sample for sample, with full scale held at the largest positive value
+// and the most negative one kept.
+TEST_F(PeripheriquesReelsTest, APacked24BitDevicePlaysA24BitSoundBitExact) {
+    Configure({{"zq3usb", "format \"S24_3LE\""}});
+    Demarre();
+    sons_test::Signal signal = sons_test::Sinus(997, 0.25, 0.9);
+    for (float& v : signal.samples)
+        v = float(double(std::lrint(double(v) * 8388608.0)) / 8388608.0);
+    signal.samples[0] = -1.0f;
+    signal.samples[1] = float(8388607.0 / 8388608.0);
+    signal.samples[2] = 1.0f;
+    const QString son = Fichier("pas24.wav");
+    ASSERT_TRUE(sons_test::EcritWavFlottant(son, signal));
+    {
+        auto device = Ouvre(QStringLiteral("ALSA: zq3usb"));
+        ASSERT_TRUE(device);
+        EXPECT_EQ(device->name(), QStringLiteral("ALSA: zq3usb"));
+        Joue(*device, {son});
+    }
+    const std::vector<uint8_t> octets = Lu<uint8_t>(QStringLiteral("zq3usb.raw"));
+    std::vector<int32_t> recu(octets.size() / 3);
+    for (size_t i = 0; i < recu.size(); ++i)
+        recu[i] = int32_t(uint32_t(octets[3 * i]) << 8 | uint32_t(octets[3 * i + 1]) << 16 |
+                          uint32_t(octets[3 * i + 2]) << 24) >>
+                  8;
+    // What the device played before the sound started is silence.
+    const auto debut = std::find_if(recu.begin(), recu.end(), [](int32_t v) { return v != 0; });
+    ASSERT_GE(recu.end() - debut, int64_t(signal.samples.size())) << "the sound did not reach the PCM whole";
+    std::vector<int32_t> attendu(signal.samples.size());
+    for (size_t i = 0; i < attendu.size(); ++i)
+        attendu[i] = std::min(8388607, int32_t(std::lrint(double(signal.samples[i]) * 8388608.0)));
+    EXPECT_EQ(attendu[0], -8388608);
+    EXPECT_EQ(attendu[2], 8388607);
+    EXPECT_TRUE(std::equal(attendu.begin(), attendu.end(), debut)) << "not bit-exact";
+}
+
+// A device that refuses what the program plays (a card that takes only 44.1 kHz, or a format the
+// program does not write) is stood in for by the null device as a missing one is: said once, with what
+// the device takes, whoever asks for it and however often the engine tries it again; its outputs play
+// there meanwhile, and go onto it once it takes 48 kHz.
+TEST_F(PeripheriquesReelsTest, ADeviceRefusedForItsRateOrFormatIsStoodInForAndSaidOnceWithWhatItTakes) {
+    const struct {
+        const char* pcm;
+        const char* options;
+        const char* refus;
+    } cas[] = {
+        {"zq3cd", "format \"S16_LE\" rate 44100",
+         "it plays at 44100 Hz, not 48000 Hz (it takes 44100 Hz, S16_LE"},
+        {"zq3huit", "format \"U8\"",
+         "none of the sample formats float, 32, 24 (in 4 bytes or 3) or 16-bit is taken (it takes 48000 Hz, "
+         "U8"},
+    };
+    Configure({{cas[0].pcm, cas[0].options}, {cas[1].pcm, cas[1].options}});
+    Demarre();
+    const QString son = Fichier("long.wav");
+    ASSERT_TRUE(sons_test::EcritWavFlottant(son, sons_test::Sinus(440, 30, 0.3)));
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.pcm);
+        const QString nom = QStringLiteral("ALSA: ") + QLatin1String(c.pcm);
+        auto nul = Ouvre(nom);
+        ASSERT_TRUE(nul);
+        EXPECT_EQ(nul->name(), QStringLiteral("Null device (no sound card)"));
+        QString erreur;
+        EXPECT_EQ(engine->openOutputDevice(engine->outputDeviceIndex(nom), &erreur), nul)
+            << "another output asking for it by its place";
+        engine->checkDevices(true);
+        engine->checkDevices(true);
+        const QStringList refus = journal.lignes.filter(nom);
+        ASSERT_EQ(refus.size(), 1) << refus.join('\n').toStdString();
+        EXPECT_TRUE(refus[0].startsWith(QStringLiteral("Audio device \"%1\" refused: %2").arg(nom, c.refus)))
+            << refus[0].toStdString();
+        EXPECT_TRUE(refus[0].endsWith(QStringLiteral("Its outputs play on the null device until it opens")));
+        EXPECT_TRUE(engine->waitingDevices().contains(nom));
+    }
+    // A cart on the first plays on the null device meanwhile, then on the device once it takes 48 kHz.
+    const QString nom = QStringLiteral("ALSA: zq3cd");
+    auto nul = Ouvre(nom);
+    ASSERT_TRUE(nul->attach(pipe.get()));
+    pipe->holdDevice(nul);
+    nul.reset();
+    ASSERT_TRUE(pipe->stream(0).load(son, nullptr));
+    pipe->stream(0).play(false);
+    ASSERT_TRUE(AttendFil([&] { return pipe->stream(0).position() > 0; }));
+    Configure({{"zq3cd", "format \"S16_LE\""}, {cas[1].pcm, cas[1].options}});
+    ASSERT_TRUE(Jusqua([&] { return pipe->device() && pipe->device()->name() == nom; }))
+        << journal.lignes.join('\n').toStdString();
+    EXPECT_EQ(
+        journal.Avec(QStringLiteral("Audio device \"%1\" is there: Pipe 0 play on it now").arg(nom)).size(),
+        1);
+    ASSERT_TRUE(AttendFil([&] { return QFile(Fichier("zq3cd.raw")).size() > 48000 * 4; }));
+    const auto lu = Lu<int16_t>(QStringLiteral("zq3cd.raw"));
+    int16_t crete = 0;
+    for (const int16_t v : lu)
+        crete = std::max<int16_t>(crete, int16_t(std::abs(v)));
+    EXPECT_NEAR(crete / 32768.0, 0.3, 0.01) << "the cart did not go on there";
+    pipe->device()->detach(pipe.get());
+}
+
 // ------------------------------------------------------------------------------------------------
 // JACK
 
@@ -530,6 +632,68 @@ TEST_F(PeripheriquesJackTest, ACaptureOnJackRecordsWhatItsPortsAreConnectedTo) {
     EXPECT_NEAR(sons_test::Frequence(lu, 2, 48000, 0, 48000), 1000.0, 2.0);
     capture.reset();
     jack->detach(pipe.get());
+}
+
+// The program's own callback woken late: a client before it in the graph (its capture's input is that
+// client's output) holds each of ten periods for three periods of the server's clock, as a real-time
+// load on the program's core holds it. The program's render is quick, yet each of those periods ended
+// after the next cycle's start: each is the program's own late period, as the server counts it.
+TEST_F(PeripheriquesJackTest, ACallbackWokenLateCountsItsPeriodAsTheServerCountsIt) {
+    struct Avant {
+        jack_client_t* client = nullptr;
+        jack_port_t* sortie = nullptr;
+        std::atomic<int> retards{0};
+    } avant;
+    jack_status_t statut{};
+    const QString nomAvant = NomClientJack(QStringLiteral("zq3avant"));
+    const QString sortieAvant = nomAvant + QStringLiteral(":sortie");
+    avant.client = jack_client_open(nomAvant.toUtf8().constData(), JackNoStartServer, &statut);
+    ASSERT_NE(avant.client, nullptr);
+    avant.sortie = jack_port_register(avant.client, "sortie", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    ASSERT_NE(avant.sortie, nullptr);
+    jack_set_process_callback(
+        avant.client,
+        [](jack_nframes_t n, void* a) {
+            auto* avant = static_cast<Avant*>(a);
+            if (avant->retards.load() > 0) {
+                jack_nframes_t trame = 0;
+                jack_time_t debut = 0, suivant = 0;
+                float periode = 0;
+                jack_get_cycle_times(avant->client, &trame, &debut, &suivant, &periode);
+                // Held by the server's own clock, not by a count of the machine's instructions.
+                while (jack_get_time() < debut + 3 * (suivant - debut)) {
+                    timespec pause{0, 100000};
+                    nanosleep(&pause, nullptr);
+                }
+                avant->retards.fetch_sub(1);
+            }
+            std::memset(jack_port_get_buffer(avant->sortie, n), 0, sizeof(float) * n);
+            return 0;
+        },
+        &avant);
+    ASSERT_EQ(jack_activate(avant.client), 0);
+    Demarre(1, {{QStringLiteral("record_L"), {sortieAvant}}, {QStringLiteral("record_R"), {sortieAvant}}});
+    auto jack = Ouvre(NomJack());
+    ASSERT_TRUE(jack);
+    ASSERT_TRUE(jack->attach(pipe.get()));
+    QString erreur;
+    auto capture = engine->openInputDevice(engine->inputDeviceIndex(NomJack()), 0, &erreur);
+    ASSERT_TRUE(capture) << erreur.toStdString();
+    ASSERT_TRUE(
+        AttendFil([&] { return PortsDuProgramme().value(Port("record_L")) == QStringList{sortieAvant}; }));
+    // A few periods in the graph's order, then the ten held ones.
+    const int64_t relie = jack->framesRendered();
+    ASSERT_TRUE(AttendFil([&] { return jack->framesRendered() > relie + 8 * 128; }));
+    const uint64_t avantRetards = jack->underruns();
+    avant.retards = 10;
+    const bool tenus = AttendFil([&] { return avant.retards.load() == 0; });
+    const int64_t fin = jack->framesRendered();
+    ASSERT_TRUE(AttendFil([&] { return jack->framesRendered() > fin + 4 * 128; }));
+    capture.reset();
+    jack->detach(pipe.get());
+    jack_client_close(avant.client);
+    ASSERT_TRUE(tenus);
+    EXPECT_GE(jack->underruns() - avantRetards, 10u);
 }
 
 // A server in its own default mode, where a late client's period is dropped and every client is told of

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
+#include <QImage>
 
 using namespace Conducteur;
 namespace G = ColGrilleConducteur;
@@ -135,6 +137,45 @@ TEST_F(FrmConducteur_, ColoursTheUpperLineOfTheKeyOnly) {
     // Untrimmed and case-sensitive: no line matches.
     ConducteurColorise(cle.trimmed().toLower(), 755384, QStringLiteral("P"));
     EXPECT_EQ(T(1, 1), "X");
+}
+
+// The colour that most of a cell's drawn pixels show, inside its frame: its ground, under its text.
+// A focused grid's current cell may carry the style's light focus tint over it.
+QRgb FondDessine(QTableWidget& g, int r, int c) {
+    g.scrollTo(g.model()->index(r, c));
+    const QImage image = g.viewport()->grab().toImage();
+    const QRect cellule = g.visualRect(g.model()->index(r, c)).adjusted(2, 2, -2, -2);
+    QHash<QRgb, int> nombres;
+    for (int y = cellule.top(); y <= cellule.bottom(); ++y)
+        for (int x = cellule.left(); x <= cellule.right(); ++x)
+            ++nombres[image.pixel(x, y)];
+    QRgb plus = 0;
+    for (auto it = nombres.cbegin(); it != nombres.cend(); ++it)
+        if (it.value() > nombres.value(plus)) plus = it.key();
+    return plus;
+}
+
+// Within the focus tint of the colour given; the selection's highlight lies far from it.
+bool Proches(QRgb dessine, const QColor& couleur) {
+    const QColor d(dessine);
+    return std::abs(d.red() - couleur.red()) <= 40 && std::abs(d.green() - couleur.green()) <= 40 &&
+           std::abs(d.blue() - couleur.blue()) <= 40;
+}
+
+TEST_F(FrmConducteur_, TheCellLastColouredShowsItsColourNotTheSelection) {
+    Horloge_().maintenant = AConducteur(14, 30, 0);
+    Ligne_(AConducteur(14, 20, 0), "Son", "   ", "JIN00001");
+    Ligne_(AConducteur(14, 31, 0), "Son", "   ", "JIN00001");
+    ConducteurAfficher(true);
+    QApplication::processEvents();
+    // The played mark of the last played line is the grid's current cell: it shows its own ground.
+    EXPECT_TRUE(Proches(FondDessine(Grille_(), 1, G::Marque), CouleurQt(0x1)));
+    // So does the duration of a line whose cart goes on air, the last cell the colouring selects.
+    const QString cle = T(2, G::Cle);
+    ConducteurColorise(cle, 755384, QStringLiteral("P"));
+    QApplication::processEvents();
+    for (int c = G::Marque; c <= G::Duree; ++c)
+        EXPECT_TRUE(Proches(FondDessine(Grille_(), 2, c), CouleurQt(755384))) << "column " << c;
 }
 
 TEST_F(FrmConducteur_, PlayedLinesArePaintedAndTheWindowScrolls) {

@@ -5,6 +5,7 @@
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
+#include "compte_syncs.h"
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
@@ -118,6 +119,19 @@ TEST_F(Reconciliation_, TheEventHasItsGoldenBytes) {
     EXPECT_EQ(e.first().size(), 150);
 }
 
+// A broadcast is on the disk when its call returns: its event's write-ahead log synced by then, so that a
+// power cut right after loses nothing of it.
+TEST_F(Reconciliation_, TheEventIsSyncedBeforeTheCallReturns) {
+    // The broadcast file's log, the only one of that name under the test's root.
+    const std::string journal = "/FRADA28.bt6-wal";
+    // A first broadcast starts the file's log (which SQLite syncs whatever its mode): the second's own.
+    ReconciliationHistorisation(Diffusion(200, 240));
+    const int64_t avant = NombreSyncsDe(journal);
+    ReconciliationHistorisation(Diffusion(300, 340));
+    ASSERT_EQ(Evenements().size(), 2);
+    EXPECT_GE(NombreSyncsDe(journal) - avant, 1);
+}
+
 TEST_F(Reconciliation_, TheSqliteToolReadsTheSameEventAndTheFilesAreWhole) {
     LogActif = true;
     ReconciliationHistorisation(Diffusion(200, 240));
@@ -150,6 +164,31 @@ TEST_F(Reconciliation_, AnUncountedPlayOrNatureWritesNothing) {
     ReconciliationHistorisation(sansDates);
     EXPECT_TRUE(Evenements().isEmpty());
     EXPECT_EQ(Morceau_().Lit(EnregMorceau::NombreDiffusionsJour), 0);
+}
+
+// On-air times that do not read (written under another form than the cells' own) lose the play: the
+// engineer is told which cart and what its cells held, in the log and the incidents. Cells left empty
+// are no play and say nothing.
+TEST_F(Reconciliation_, OnAirTimesThatDoNotReadAreAnErrorNamingTheCartAndTheText) {
+    DiffusionCartouche d = Diffusion(300, 300);
+    d.cartouche = 9;
+    d.debut = QStringLiteral("15.12.2024 14:17:45");
+    ListeIncidents().Vide();
+    ReconciliationHistorisation(d);
+    EXPECT_TRUE(Evenements().isEmpty());
+    const QStringList lignes = TextesLogAvec(QStringLiteral("Err: Historization: cart B2:"));
+    ASSERT_EQ(lignes.size(), 1) << TextesLog().join(u'\n').toStdString();
+    EXPECT_TRUE(lignes[0].contains(QStringLiteral("\"15.12.2024 14:17:45\"")) && lignes[0].contains(d.fin) &&
+                lignes[0].contains(QStringLiteral("00000001 \"Chanson\"")))
+        << lignes[0].toStdString();
+    EXPECT_EQ(ListeIncidents().NbItems(), 1);
+
+    DiffusionCartouche vide = Diffusion(300, 300);
+    vide.debut.clear();
+    vide.fin.clear();
+    ReconciliationHistorisation(vide);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Err: Historization")).size(), 1);
+    EXPECT_TRUE(Evenements().isEmpty());
 }
 
 TEST_F(Reconciliation_, TheLogLineNamesTheStartAndTitleWithThePipe) {

@@ -132,6 +132,25 @@ TEST_F(Transfert_, ClosingDuringATransferIsRefusedWithItsMessage) {
     EXPECT_EQ(FenetreTransfertConducteur(), nullptr);
 }
 
+// The window keeps its size and its controls their places across a transfer: "Transfert en cours..."
+// shows in a room of its own.
+TEST_F(Transfert_, ATransferLeavesTheWindowAsItWas) {
+    F().show();
+    QApplication::processEvents();
+    const QSize taille = F().size();
+    const QPoint liste = F().ComboTimingConducteur->mapTo(&F(), QPoint());
+    const QPoint bouton = F().CommandTranfert->mapTo(&F(), QPoint());
+    Dialogues_().reponsesMsg = {ReponseMsg::Oui};
+    F().ComboCartouche[0]->setCurrentIndex(4);
+    F().ComboCartouche[1]->setCurrentIndex(4);
+    F().CommandTranfert_Click();
+    QApplication::processEvents();
+    EXPECT_FALSE(F().LabelTransfert->isVisible());
+    EXPECT_EQ(F().size(), taille);
+    EXPECT_EQ(F().ComboTimingConducteur->mapTo(&F(), QPoint()), liste);
+    EXPECT_EQ(F().CommandTranfert->mapTo(&F(), QPoint()), bouton);
+}
+
 TEST_F(Transfert_, AnAnswerOtherThanYesChangesNothing) {
     Dialogues_().reponsesMsg = {ReponseMsg::Non};
     F().CommandTranfert_Click();

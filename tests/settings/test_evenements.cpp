@@ -5,6 +5,7 @@
 #include "foundation/log_lignes.h"
 #include "settings/tables_setup.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 
 namespace {
 
@@ -103,6 +104,18 @@ TEST_F(Evenements, TheStartUpBoxWritesAndDeletesTheEntryWithItsDelay) {
     EXPECT_TRUE(s().SetupModifie);
 }
 
+// An entry that cannot be written is reported, and the box does not stay ticked.
+TEST_F(Evenements, AStartUpEntryThatCannotBeWrittenIsReportedAndTheBoxUnticked) {
+    racine.CreeDossier("C:\\xdg\\autostart");
+    Fautes_().Ajoute(racine.Natif(kEntreeDemarrage), OperationFichier::Ecriture, 70);
+    s().CheckComportemenWindows[0].DefinitValeur(1);
+    Fautes_().Vide();
+    EXPECT_FALSE(racine.Existe(kEntreeDemarrage));
+    EXPECT_EQ(s().CheckComportemenWindows[0].Valeur(), 0);
+    EXPECT_EQ(TextesIncidents().filter(">Lib_Systeme:CreateShortCutStartUp").size(), 1)
+        << TextesIncidents().join('\n').toStdString();
+}
+
 TEST_F(Evenements, TheStandByBoxDeletesTheEntryWhileBoxZeroIsUnticked) {
     s().CheckComportemenWindows[0].DefinitValeur(1);
     ASSERT_TRUE(racine.Existe(kEntreeDemarrage));
@@ -181,6 +194,15 @@ TEST_F(Evenements, TheStationChoiceBecomesSlotZerosStation) {
     s().ComboStation.DefinitListIndex(6);
     EXPECT_EQ(NoStationBase[0], 7);
     EXPECT_TRUE(s().SetupModifie);
+}
+
+TEST_F(Evenements, TheCartsPerColumnChoiceOnlyMarksTheSettingsAndIsTraced) {
+    LogActif = TraceProcLog = true;
+    ListeLog().Vide();
+    s().ComboNbCartouchesParTranche.DefinitTexte("5");
+    EXPECT_TRUE(s().SetupModifie);
+    EXPECT_EQ(ProceduresTracees({QStringLiteral("FrmSetup:ComboNbCartouchesParTranche_Click")}).size(), 1);
+    EXPECT_TRUE(voisins.journal.appels.isEmpty());
 }
 
 TEST_F(Evenements, PlainSettingsOnlyMarkTheirPage) {

@@ -6,6 +6,7 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/vb.h"
 #include "settings/fenetre_setup.h"
+#include "settings/pages_setup.h"
 #include "support/doublures.h"
 
 #include <QCheckBox>
@@ -99,16 +100,83 @@ TEST_F(Fenetre, TheGeneralAndBehaviourPagesShowTheStore) {
 }
 
 TEST_F(Fenetre, TheKeyRowsStandWhereTheirCartsAre) {
+    // Placed from A1's row as the design places them from the frame's corner.
+    const QPoint a1 = W_<QLabel>("LabelIdCartouche_0")->pos();
     QLabel* d8 = W_<QLabel>("LabelIdCartouche_31");
     EXPECT_EQ(d8->text(), "D8");
-    EXPECT_EQ(d8->pos(), QPoint(TwipsVersPixels(9180), TwipsVersPixels(2820)));
+    EXPECT_EQ(d8->pos() - a1, QPoint(TwipsVersPixels(9000), TwipsVersPixels(2520)));
     QComboBox* touche = W_<QComboBox>("ComboClavier_31");
-    EXPECT_EQ(touche->pos(), QPoint(TwipsVersPixels(11400), TwipsVersPixels(2760)));
+    // The key list a little left of the design's 2220 twips, the next column's id clear of it.
+    EXPECT_EQ(touche->pos() - a1,
+              QPoint(TwipsVersPixels(11220 - RetraitToucheRaccourci), TwipsVersPixels(2520)));
+    EXPECT_EQ(W_<QCheckBox>("CheckCtrl_31")->pos() - a1,
+              QPoint(TwipsVersPixels(9300), TwipsVersPixels(2520)));
     EXPECT_EQ(touche->currentText(), "H");
     EXPECT_TRUE(Coche("CheckShift_31"));
     EXPECT_FALSE(Coche("CheckAlt_31"));
     EXPECT_EQ(TexteCombo("ComboToutClavier_0"), "F11");
     EXPECT_FALSE(W_<QComboBox>("ComboToutClavier_0")->isEnabled()) << "locked by the start without arming";
+}
+
+// The keyboard page as drawn: every row inside its frame, under the frame's top border; each id's caption
+// on the line of its row's "Ctrl" and "Alt"; each id clear of the key list of the column before it, and
+// each key list wide enough for "F12".
+TEST_F(Fenetre, TheKeyRowsAreDrawnInsideTheirFrameLevelAndApart) {
+    // The frames' look as the window's set-up gives it.
+    fenetre->Restyle();
+    fenetre->Onglets()->setCurrentIndex(2);
+    QGuiApplication::processEvents();
+    auto* cadre = W_<QGroupBox>("FrameRaccourcis");
+    ASSERT_TRUE(cadre->isVisible());
+    const QImage image = cadre->grab().toImage();
+    // The frame's top border, where its right end shows it: right of the rows, clear of the caption.
+    int bord = -1;
+    for (int y = 0; y < image.height() && bord < 0; ++y) {
+        bool ligne = true;
+        for (int x = image.width() - 15; x < image.width() - 5; ++x)
+            ligne = ligne && image.pixelColor(x, y) == QColor(80, 80, 80);
+        if (ligne) bord = y;
+    }
+    ASSERT_GE(bord, 0);
+    ASSERT_LT(bord, 40) << "the frame's top, under its caption";
+    // The rows of dark pixels that a widget's caption covers, in the frame's image, from x on.
+    const auto encre = [&](const QWidget* w, int depuis) {
+        const QRect r(w->mapTo(cadre, QPoint(0, 0)), w->size());
+        int haut = -1, bas = -1, gauche = -1;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left() + depuis; x <= r.right(); ++x)
+                if (image.pixelColor(x, y).lightness() < 90) {
+                    if (haut < 0) haut = y;
+                    bas = y;
+                    if (gauche < 0 || x < gauche) gauche = x;
+                }
+        return std::array<int, 3>{haut, bas, gauche};
+    };
+    for (int n = 0; n < 32; ++n) {
+        SCOPED_TRACE(n);
+        const auto* id = W_<QLabel>(NomControle("LabelIdCartouche", n));
+        const auto* ctrl = W_<QCheckBox>(NomControle("CheckCtrl", n));
+        const auto* alt = W_<QCheckBox>(NomControle("CheckAlt", n));
+        auto* touche = W_<QComboBox>(NomControle("ComboClavier", n));
+        for (const QWidget* w : {static_cast<const QWidget*>(id), static_cast<const QWidget*>(ctrl),
+                                 static_cast<const QWidget*>(touche)})
+            EXPECT_GT(w->mapTo(cadre, QPoint(0, 0)).y(), bord) << w->objectName().toStdString();
+        // The captions past the boxes' indicators: their baselines on one line.
+        const auto texteId = encre(id, 0), texteCtrl = encre(ctrl, 16), texteAlt = encre(alt, 16);
+        ASSERT_GE(texteId[0], 0);
+        EXPECT_LE(std::abs(texteId[1] - texteCtrl[1]), 1) << "the id's baseline against Ctrl's";
+        EXPECT_LE(std::abs(texteId[1] - texteAlt[1]), 1) << "the id's baseline against Alt's";
+        if (n >= 8) {
+            const auto* avant = W_<QComboBox>(NomControle("ComboClavier", n - 8));
+            const int finListe = avant->mapTo(cadre, QPoint(avant->width() - 1, 0)).x();
+            EXPECT_GE(texteId[2] - finListe, 8) << "the id clear of the key list before it";
+        }
+        QStyleOptionComboBox option;
+        option.initFrom(touche);
+        const QRect texte = touche->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                            QStyle::SC_ComboBoxEditField, touche);
+        EXPECT_GE(texte.width(), touche->fontMetrics().horizontalAdvance(QStringLiteral("F12")));
+    }
 }
 
 TEST_F(Fenetre, TheAudioAndGPIOPagesShowTheStore) {
@@ -331,6 +399,13 @@ TEST_F(Fenetre, TheLookWebStreamAndBankPagesShowTheStore) {
             .contains(QStringLiteral("rgb(%1, %2, %3)").arg(face.red()).arg(face.green()).arg(face.blue())));
     EXPECT_EQ(TexteCombo("ComboTaillePoliceID"), "12");
     EXPECT_TRUE(Coche("CheckOngletsMenu_2"));
+    // The four data tabs' boxes in their own frame.
+    QGroupBox* onglets = nullptr;
+    for (QGroupBox* g : fenetre->findChildren<QGroupBox*>())
+        if (g->title() == QStringLiteral("Onglets visibles")) onglets = g;
+    ASSERT_NE(onglets, nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(onglets->findChild<QCheckBox*>(QStringLiteral("CheckOngletsMenu_%1").arg(i)), nullptr) << i;
     EXPECT_EQ(TexteLigne("TexteFluxWebLibelle_3"), "Radio trois");
     EXPECT_EQ(W_<QSlider>("SliderVolumeFluxWeb_0")->value(), 30);
     EXPECT_EQ(TexteLigne("TexteLibBanque_10"), "Matin");

@@ -1,6 +1,7 @@
 // The copy of the settings folder into the computer's backup folder after a save.
 
 #include "fixture_setup.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/fichiers_settings.h"
 #include "platform/profile/whole_file.h"
 #include "support/processus_enfant.h"
@@ -63,6 +64,8 @@ TEST_F(Sauvegarde, CopiesOnlyTheSettingsFilesNotTheirWritersTemporariesAndLocks)
     racine.EcritFichier(kSettings + "Notes.txt", "gardees");
     Poste("STUDIO2", "10.0.0.2");
     s().SaveSettingsBkp();
+    // The copies are made behind the save.
+    AttendEcrituresIni();
     const QString bkp = kDossierConfig + "Bkp_STUDIO2_10_0_0_2\\";
     EXPECT_EQ(QDir(racine.Natif(bkp)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"Notes.txt", "ZQ3_Rotalier.Ini"}));

@@ -21,7 +21,9 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -95,6 +97,37 @@ TEST_F(Listage, ACategoryListsItsSongsTheStationMayUse) {
     EXPECT_EQ(Entete(), "Titre (2)");
 }
 
+// The tree's activation lists the item's songs: Return on the chosen category as a double click on it,
+// each once.
+TEST_F(Listage, ReturnOnACategoryListsItsSongsAsADoubleClickDoes) {
+    Selectionne(1);
+    ASSERT_TRUE(ChoisitSource("Rock"));
+    QTreeWidget* sources = PanneauDesListes()->ListViewNature;
+    sources->setFocus();
+    QKeyEvent appui(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(sources, &appui);
+    QKeyEvent relache(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(sources, &relache);
+    QApplication::processEvents();
+    EXPECT_EQ(Colonne(ColMorceau::Id), (QStringList{"00000001", "00000002"}));
+    EXPECT_EQ(Entete(), "Titre (2)");
+
+    Selectionne(2);
+    ASSERT_TRUE(ChoisitSource("Jingles"));
+    const QPointF ici = sources->visualItemRect(sources->currentItem()).center();
+    const QPointF global = sources->viewport()->mapToGlobal(ici);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent souris(type, ici, global, Qt::LeftButton,
+                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(sources->viewport(), &souris);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(Titres(), QStringList{"Top horaire"});
+    EXPECT_EQ(Entete(), "Titre (1)");
+}
+
 TEST_F(Listage, AnArtistListsTheSongsWhoseFirstArtistItIs) {
     Liste(6, "Les Rois Mages");
     EXPECT_EQ(Colonne(ColMorceau::Id), (QStringList{"00000001", "1A200001", "JIN00001", "PUB00001"}));
@@ -149,6 +182,17 @@ INSTANTIATE_TEST_SUITE_P(
             if (std::isalnum(static_cast<unsigned char>(*c))) nom += *c;
         return nom;
     });
+
+// The "Modification" column shows the change the listing is by: the record's, or the sound's.
+TEST_F(Listage, TheChangeListingsShowTheChangeTheyAreBy) {
+    Horloge_().maintenant = QDateTime(QDate(2016, 12, 26), QTime(14, 5, 9));
+    Liste(10, "Avant hier");
+    EXPECT_EQ(Colonne(ColMorceau::Modification), QStringList{"24/12/2016"});
+    Liste(9, "Hier");
+    EXPECT_EQ(Colonne(ColMorceau::Modification), QStringList{"25/12/2016"});
+    Liste(8, "Avant hier");
+    EXPECT_EQ(Colonne(ColMorceau::Modification), QStringList{"01/01/2015"});
+}
 
 TEST_F(Listage, TheLastTwoMonthsLeaveOutTheBlankDateOnly) {
     Liste(8, "Les 2 derniers mois");

@@ -14,13 +14,19 @@
 #include "song_lists/chargement_listes.h"
 #include "song_lists/frm_recherche_duree.h"
 #include "song_lists/installation_listes.h"
+#include "song_lists/liste_morceaux.h"
+#include "song_lists/voisins_listes.h"
 #include "support/doublures.h"
 #include "wall/colonne_gauche.h"
+#include "wall/etat_mur.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
@@ -295,6 +301,46 @@ TEST_F(RechercheDuree, FermerKeepsTheResultsAndTheCloseBoxUnloads) {
     ASSERT_TRUE(f);
     EXPECT_TRUE(Codes().isEmpty());
     EXPECT_EQ(f->TexteDuree[1]->text(), "250");
+}
+
+// A press on a row of the result, as the operator gives it: the row becomes current with the history
+// tab closed too; the history comes only with the tab open and the row selected.
+TEST_F(RechercheDuree, APressMakesTheRowCurrentAndShowsItsHistoryWhileTheTabIsOpen) {
+    struct Espion : HistoriqueMorceaux {
+        QStringList vus;
+        void AfficheHistorique(int16_t, const QString& id, const QString&, const QString&) override {
+            vus << id;
+        }
+    } espion;
+    SurchargeVoisin<HistoriqueMorceaux>(&espion);
+    Coche("Mus00001");
+    f->CommandChercherDuree_Click();
+    ASSERT_EQ(Codes().size(), 2);
+    QTreeView* vue = f->ListViewMorceaux().Vue();
+    vue->resize(600, 300);
+    const auto appuie = [&](int ligne) {
+        const QPoint centre = vue->visualRect(vue->model()->index(ligne, 0)).center();
+        QMouseEvent appui(QEvent::MouseButtonPress, centre, vue->viewport()->mapToGlobal(centre),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vue->viewport(), &appui);
+        QMouseEvent lache(QEvent::MouseButtonRelease, centre, vue->viewport()->mapToGlobal(centre),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(vue->viewport(), &lache);
+    };
+    FenetreMur().TagOngletData[3].clear();
+    appuie(1);
+    EXPECT_EQ(f->ListViewMorceaux().LigneCourante(), 1);
+    EXPECT_TRUE(espion.vus.isEmpty()) << "the history tab is closed";
+    FenetreMur().TagOngletData[3] = QStringLiteral("ON");
+    appuie(0);
+    EXPECT_EQ(espion.vus, QStringList{Codes()[0]});
+    // A current row that is not selected shows nothing.
+    vue->setSelectionMode(QAbstractItemView::NoSelection);
+    vue->clearSelection();
+    appuie(1);
+    EXPECT_EQ(f->ListViewMorceaux().LigneCourante(), 1);
+    EXPECT_EQ(espion.vus.size(), 1);
+    SurchargeVoisin<HistoriqueMorceaux>(nullptr);
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 #include "foundation/cp1252.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
-#include "song_lists/chargement_listes.h"
 #include "liste_recherche_essai.h"
+#include "song_lists/chargement_listes.h"
 #include "song_lists/listes_cachees.h"
 #include "support/doublures.h"
 
@@ -136,22 +136,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StockageListe, TheMailboxLoadsOnAChangeOnly) {
     AjouteTable("LISTE", "00007", "Rock lent",
                 Definition940("00"
-                        "01010"
-                        "02"
-                        "0902"
-                        "Cadrer" +
-                        QString(24, ' ') + QString(30, ' ') + "9909" + Cadrer("x", " ", 30) +
-                        Cadrer("y", " ", 30)));
+                              "01010"
+                              "02"
+                              "0902"
+                              "Cadrer" +
+                              QString(24, ' ') + QString(30, ' ') + "9909" + Cadrer("x", " ", 30) +
+                              Cadrer("y", " ", 30)));
     AjouteTable("LISTE", "00008", "Trop de règles",
                 Definition940("01"
-                        "11111"
-                        "12"
-                        "0502"
-                        "90"));
+                              "11111"
+                              "12"
+                              "0502"
+                              "90"));
     AjouteTable("LISTE", "00009", "Aucune règle",
                 Definition940("00"
-                        "00000"
-                        "00"));
+                              "00000"
+                              "00"));
     f->DefinitLabelCodeListe("00007");
     EXPECT_EQ(f->TexteNomListe->text(), "Rock lent");
     EXPECT_EQ(f->NbRegles, 2);
@@ -193,7 +193,7 @@ TEST_F(StockageListe, TheMailboxLoadsOnAChangeOnly) {
 TEST_F(StockageListe, SavingAStoredListReplacesItAndAFailedInsertKeepsTheOldOne) {
     AjouteTable("LISTE", "00003", "Ancienne",
                 Definition940("00100000109000"
-                        "love"));
+                              "love"));
     f->DefinitLabelCodeListe("00003");
     f->TexteNomListe->setText("Nouveau nom");
     f->CommandSave_Click();
@@ -212,12 +212,42 @@ TEST_F(StockageListe, SavingAStoredListReplacesItAndAFailedInsertKeepsTheOldOne)
         return reel(operation, bloc, donnees, longueur, cle, longueurCle, numeroCle);
     });
     f->TexteNomListe->setText("Perdu");
+    Dialogues_().questions.clear();
     f->CommandSave_Click();
     InstalleRecordManagerBTr(nullptr);
     EXPECT_TRUE(echoue);
     EXPECT_EQ(TrimBlancs(Enregistrement("00003").mid(10, 30)), "Nouveau nom");
     EXPECT_FALSE(EnTransaction);
     EXPECT_EQ(Sortie("sqlite3", {CheminTables(), "PRAGMA integrity_check"}), "ok");
+    // The operator who clicked "Enregistrer" is told, by the database's report.
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_TRUE(Dialogues_().questions[0].texte.contains(
+        "5: The record has a key field containing a duplicate key value"))
+        << Dialogues_().questions[0].texte.toStdString();
+}
+
+// The read that picks a new list's code fails: the save gives up, said to the operator, and the list
+// stored under "00001" stays as it was.
+TEST_F(StockageListe, AFailedReadOfTheCodesLeavesTheFirstListAlone) {
+    AjouteTable("LISTE", "00001", "Première", Definition940("0010000"));
+    AjouteTable("LISTE", "00002", "Seconde", Definition940("0010000"));
+    f->DefinitLabelCodeListe(QString());
+    f->TexteNomListe->setText("Nouvelle");
+    const FonctionRecordManager reel = RecordManagerBTr();
+    for (const int16_t statut : {StatutBTr::CleIntrouvable, int16_t(2)}) {
+        InstalleRecordManagerBTr([&](int16_t operation, char* bloc, char* donnees, int32_t& longueur,
+                                     char* cle, int longueurCle, int16_t numeroCle) -> int16_t {
+            if (operation == OperationBTr::LectureInferieureOuEgale) return statut;
+            return reel(operation, bloc, donnees, longueur, cle, longueurCle, numeroCle);
+        });
+        Dialogues_().questions.clear();
+        f->CommandSave_Click();
+        InstalleRecordManagerBTr(nullptr);
+        EXPECT_EQ(TrimBlancs(Enregistrement("00001").mid(10, 30)), "Première") << statut;
+        EXPECT_TRUE(Enregistrement("00003").isEmpty()) << statut;
+        EXPECT_EQ(Dialogues_().questions.size(), 1) << "one report, " << statut;
+        EXPECT_FALSE(EnTransaction);
+    }
 }
 
 TEST_F(StockageListe, DeleteAsksAndKeepsTheListShown) {

@@ -1,6 +1,7 @@
 #include "audio/carte_etat.h"
 #include "audio/crochets_audio.h"
 #include "audio/declencheurs.h"
+#include "audio/flux_web.h"
 #include "audio/pipes_carte.h"
 #include "audio/tables_players.h"
 #include "audio/voisins_audio.h"
@@ -28,6 +29,9 @@ const EnregistreRemise remiseSuite([] {
     FrmStartOuvert = false;
     RemetCrochetsAudio();
     RAZTablesPlayers();
+    // The web stream's stream is reserved again by the next start's first layout, as the players'
+    // tables are new.
+    InitFluxWebFaite = false;
     RAZEtatCarte();
     PCXPipeOut = {};
     TypeSortiePipe = {};

@@ -8,6 +8,7 @@
 #include "settings/setup.h"
 #include "state_machine/boucle_ejection.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 
 namespace K = ColCart;
 
@@ -69,11 +70,14 @@ INSTANTIATE_TEST_SUITE_P(Cas, EjectionTest, ::testing::ValuesIn(kEjections),
                          [](const auto& i) { return std::string(i.param.nom); });
 
 TEST_F(BoucleEjectionTest, PendantLaFermetureRienNEstEjecte) {
+    LogActif = TraceProcLog = true;
     ApplicationEnFermeture = true;
     Cartouche(3, 1, 2, 1);
     EjecterCartouche(2);
     EXPECT_TRUE(appels.isEmpty());
     EXPECT_TRUE(Messages().isEmpty());
+    // The command is traced as it comes, before the closing turns it down.
+    EXPECT_EQ(ProceduresTracees({QStringLiteral("FrmMain:EjecterCartouche")}).size(), 1);
 }
 
 TEST_F(BoucleEjectionTest, LaBoucleEstRefuseeSurUneCartoucheArmee) {

@@ -155,7 +155,10 @@ QString RacineTemporaire::Natif(const QString& texte) const {
     return racine_ + u'/' + t;
 }
 
+// A test reads and writes the files as the disk holds them: the settings' keys written behind before
+// are on it first.
 void RacineTemporaire::EcritFichier(const QString& texte, const QByteArray& contenu) const {
+    profile::WaitForWrites();
     const QString natif = Natif(texte);
     QDir().mkpath(QFileInfo(natif).absolutePath());
     QFile f(natif);
@@ -163,11 +166,13 @@ void RacineTemporaire::EcritFichier(const QString& texte, const QByteArray& cont
 }
 
 QByteArray RacineTemporaire::LitFichier(const QString& texte) const {
+    profile::WaitForWrites();
     QFile f(Natif(texte));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool RacineTemporaire::Existe(const QString& texte) const {
+    profile::WaitForWrites();
     return QFileInfo::exists(Natif(texte));
 }
 

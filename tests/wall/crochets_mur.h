@@ -17,7 +17,7 @@ struct CrochetsMurT {
     std::function<void(int16_t)> DefinitIndexListeBanques;
     std::function<void(int)> GestionCurseur;
     std::function<void()> LibereCurseur;
-    std::function<void(QMenu&, int16_t)> PrepareMenuCartouche;
+    std::function<void(int16_t)> AfficherMenu04;
     std::function<void()> InitFluxWeb;
     std::function<void(const QPoint&)> AfficherMenuIncidents;
     std::function<void(bool)> MenuFenetreFlottante;
@@ -86,11 +86,11 @@ public:
         else
             VoisinDuProgramme<FrmMainMur>().LibereCurseur();
     }
-    void PrepareMenuCartouche(QMenu& menu, int16_t cartouche) override {
-        if (const auto& f = Table().PrepareMenuCartouche)
-            f(menu, cartouche);
+    void AfficherMenu04(int16_t cartouche) override {
+        if (const auto& f = Table().AfficherMenu04)
+            f(cartouche);
         else
-            VoisinDuProgramme<FrmMainMur>().PrepareMenuCartouche(menu, cartouche);
+            VoisinDuProgramme<FrmMainMur>().AfficherMenu04(cartouche);
     }
     void InitFluxWeb() override {
         if (const auto& f = Table().InitFluxWeb)

@@ -28,6 +28,7 @@ const EnregistreRemise remiseInteraction([] {
     RAZEtatCarte();
     TypeSortiePipe = {};
     PanneauWeb = {};
+    InitFluxWebFaite = false;
     DebutFluxWeb = -1;
     ComboBanqueEnMAJ = false;
 });

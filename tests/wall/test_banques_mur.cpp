@@ -8,6 +8,7 @@
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/chemins.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/verrous.h"
@@ -225,6 +226,8 @@ protected:
         ComboBanque_Click();
     }
     QString Ini() {
+        // As the disk holds it, once the keys written behind are on it.
+        AttendEcrituresIni();
         const auto natif = CheminNatif(NomFichierSettings("_Sons_Exterieurs"));
         QFile f(*natif);
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();

@@ -11,7 +11,10 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -377,6 +380,56 @@ TEST_F(CacheEnergie, ARecordedCardFileShowsItsLevels) {
     EXPECT_NEAR(l.valeurs[static_cast<size_t>(l.n) - 5], 50, 1);
 }
 
+// Resident memory of the process at its peak since the last reset, or now, in kB.
+int64_t MemoireKo(const char* champ) {
+    QFile statut(QStringLiteral("/proc/self/status"));
+    if (!statut.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& ligne : statut.readAll().split('\n'))
+        if (ligne.startsWith(champ))
+            return ligne.mid(int(std::strlen(champ))).trimmed().split(' ')[0].toLongLong();
+    return -1;
+}
+
+// A programme of more than two hours (256 MB, its blocks silent but three): its first waveform is
+// read in pieces with memory that does not grow with the sound, while the event loop runs; its levels
+// are all there, the last block's too.
+TEST_F(CacheEnergie, ALongSoundIsReadInPiecesWithBoundedMemoryWhileTheEventLoopRuns) {
+    constexpr qint64 kOctets = 256LL * 1024 * 1024;
+    constexpr int64_t kBlocs = kOctets / 768; // 349525, the rest less than half a block
+    racine.EcritFichier("C:\\Sons\\programme.s48", Trame(65535, 65535));
+    {
+        // Holes of the file system in between: no disk is spent on them, and they read as zeros.
+        QFile f(racine.Natif("C:\\Sons\\programme.s48"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(kOctets));
+        for (const auto& [bloc, trame] :
+             {std::pair{int64_t(200000), Trame(65535, 0)}, std::pair{kBlocs - 1, Trame(65535, 65535)}}) {
+            ASSERT_TRUE(f.seek(bloc * 768));
+            ASSERT_EQ(f.write(trame), 768);
+        }
+    }
+    // The peak of resident memory set back to what is resident now.
+    QFile pics(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(pics.open(QIODevice::WriteOnly));
+    ASSERT_EQ(pics.write("5"), 1);
+    pics.close();
+    const int64_t avant = MemoireKo("VmRSS:");
+    bool enLecture = true, vuPendant = false;
+    QTimer::singleShot(0, [&] { vuPendant = enLecture; });
+    const Lecture l = Lit("C:\\Sons\\programme.s48", int32_t(kBlocs * 24));
+    enLecture = false;
+    const int64_t pic = MemoireKo("VmHWM:");
+    EXPECT_LT(pic - avant, 48 * 1024) << "kB at the peak beyond what was resident: the sound is 256 MB";
+    EXPECT_TRUE(vuPendant) << "the event loop stood still while the sound was read";
+    ASSERT_EQ(l.n, kBlocs);
+    ASSERT_EQ(l.valeurs.size(), size_t(kBlocs) + 1);
+    EXPECT_EQ(l.valeurs[1], 100);
+    EXPECT_EQ(l.valeurs[200001], 50);
+    EXPECT_EQ(l.valeurs[size_t(kBlocs)], 100);
+    EXPECT_EQ(std::count(l.valeurs.begin() + 1, l.valeurs.end(), 1), kBlocs - 3);
+    EXPECT_EQ(racine.LitFichier("C:\\Sons\\programme.gpx").size(), (kBlocs + 3999) / 4000 * 4096);
+}
+
 // The cue editor's copy of an outside sound: a card file at the pipe's rate, named ".mp2".
 class CopieEditeur : public CacheEnergie {
 protected:
@@ -425,6 +478,39 @@ TEST_F(CopieEditeur, AStaleCacheOfTheSameLengthIsReadUnlessTheCopyWasJustMade) {
     ASSERT_GT(refaite.n, 80);
     EXPECT_NEAR(refaite.valeurs[size_t(refaite.n) - 5], 50, 1);
     EXPECT_NE(racine.LitFichier("C:\\Sons\\copie.gpx"), ancien);
+}
+
+// A copy at 44.1 kHz longer than a piece of the reading: its frames of 835 and 836 bytes are all found
+// across the pieces, a last frame cut short is left out, and every record holds the frame count found
+// at the end.
+TEST_F(CopieEditeur, ALongCopysFramesAreAllReadAcrossThePiecesAndCountedInEveryRecord) {
+    constexpr int kTrames = 9001;
+    QByteArray son;
+    for (int i = 0; i < kTrames; ++i) {
+        const bool rembourre = i % 3 == 0;
+        QByteArray trame(835 + (rembourre ? 1 : 0), '\x11');
+        trame[0] = '\xFF';
+        trame[1] = '\xFD';                                        // MPEG-1 Layer II, no CRC
+        trame[2] = static_cast<char>(0xC0 | (rembourre ? 2 : 0)); // 256 kbit/s, 44.1 kHz
+        const uint16_t crete = static_cast<uint16_t>(i % 101 * 65535 / 100);
+        trame[trame.size() - 5] = static_cast<char>(crete >> 8);
+        trame[trame.size() - 4] = static_cast<char>(crete & 0xFF);
+        trame[trame.size() - 2] = static_cast<char>(crete >> 8);
+        trame[trame.size() - 1] = static_cast<char>(crete & 0xFF);
+        son += trame;
+    }
+    son += son.left(400); // a frame cut short
+    racine.EcritFichier("C:\\Sons\\longue.mp2", son);
+    const Lecture l = LitCopie("C:\\Sons\\longue.mp2", 235128, true);
+    ASSERT_EQ(l.n, kTrames);
+    for (int i = 0; i < kTrames; ++i)
+        ASSERT_EQ(l.valeurs[size_t(i) + 1], std::max(1, i % 101)) << i;
+    const QByteArray cache = racine.LitFichier("C:\\Sons\\longue.gpx");
+    ASSERT_EQ(cache.size(), 3 * 4096);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(cache.mid(k * 4096, 30), "0000235128" + QByteArray("0000009001") +
+                                               (k < 2 ? QByteArray("0000004000") : QByteArray("0000001001")))
+            << k;
 }
 
 TEST_F(CopieEditeur, AFileWithoutCardFramesGetsThePlaceholderAndNoCache) {

@@ -82,8 +82,12 @@ TEST_F(ColonneGauche_, TabsLineUpRightToLeftOnTwoRows) {
         std::initializer_list<int> offerts;
         std::array<float, 4> hauts; // -1: hidden
     } cas[] = {
-        {{0, 1, 2, 3}, {300, 300, 0, 0}}, {{1, 2, 3}, {-1, 300, 300, 0}}, {{0, 3}, {300, -1, -1, 0}},
-        {{3}, {-1, -1, -1, 300}},         {{2, 3}, {-1, -1, 300, 300}},
+        {{0, 1, 2, 3}, {300, 300, 0, 0}},
+        {{1, 2, 3}, {-1, 300, 300, 0}},
+        {{0, 3}, {300, -1, -1, 0}},
+        {{3}, {-1, -1, -1, 300}},
+        // The second tab of the lower row would lie over the data menu's buttons: it goes up.
+        {{2, 3}, {-1, -1, 300, 0}},
     };
     for (const auto& c : cas) {
         Offerts(c.offerts);
@@ -107,6 +111,52 @@ TEST_F(ColonneGauche_, TabsLineUpRightToLeftOnTwoRows) {
     EXPECT_EQ(ColonneGauche().PictureOngletData[0].Left, 2205);
     Mur::AfficherMurColonneGauche(3000);
     EXPECT_EQ(ColonneGauche().PictureOngletData[0].Left, 3000 - 1035);
+}
+
+// No tab lies over the data menu's buttons where the two rows leave room for every tab right of them,
+// at the column's default width and wider; where they do not, the rows stay as they are laid.
+TEST_F(ColonneGauche_, TheTabsStandClearOfTheDataMenuButtons) {
+    const ColonneGaucheMur& g = ColonneGauche();
+    const auto horsDesBoutons = [&] {
+        const ControleTuile& b = g.ImageBtnMenuDonnees.back();
+        for (const ControleTuile& o : g.PictureOngletData)
+            if (o.Visible && o.Left < b.Left + b.Width) return false;
+        return true;
+    };
+    const auto rectangle = [](const ControleTuile& o) { return QRectF(o.Left, o.Top, o.Width, o.Height); };
+    const struct {
+        std::initializer_list<int> offerts;
+        int32_t largeur;
+        std::array<QPointF, 4> places; // x < 0: hidden
+    } cas[] = {
+        {{2, 3}, 4000, {QPointF(-1, 0), QPointF(-1, 0), QPointF(2725, 300), QPointF(2965, 0)}},
+        {{1, 3}, 4000, {QPointF(-1, 0), QPointF(2725, 300), QPointF(-1, 0), QPointF(2965, 0)}},
+        {{2, 3}, 5000, {QPointF(-1, 0), QPointF(-1, 0), QPointF(3725, 300), QPointF(2690, 300)}},
+        {{1, 2, 3}, 6000, {QPointF(-1, 0), QPointF(4725, 300), QPointF(3690, 300), QPointF(4965, 0)}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.largeur);
+        Offerts(c.offerts);
+        Mur::AfficherMurColonneGauche(c.largeur);
+        EXPECT_TRUE(horsDesBoutons());
+        for (size_t k = 0; k < 4; ++k) {
+            const ControleTuile& o = g.PictureOngletData[k];
+            EXPECT_EQ(o.Visible, c.places[k].x() >= 0) << k;
+            if (c.places[k].x() >= 0) {
+                EXPECT_EQ(QPointF(o.Left, o.Top), c.places[k]) << k;
+            }
+            for (size_t j = 0; j < k; ++j) {
+                const ControleTuile& autre = g.PictureOngletData[j];
+                if (o.Visible && autre.Visible && o.Top == autre.Top) {
+                    EXPECT_FALSE(rectangle(o).intersects(rectangle(autre))) << j << k;
+                }
+            }
+        }
+    }
+    // Four tabs at 4000: the rows cannot hold them right of the buttons; laid as the rows lay them.
+    Offerts({0, 1, 2, 3});
+    Mur::AfficherMurColonneGauche(4000);
+    EXPECT_EQ(QPointF(g.PictureOngletData[1].Left, g.PictureOngletData[1].Top), QPointF(1690, 300));
 }
 
 TEST_F(ColonneGauche_, AFloatingMenuGivesTheBarsHeightToTheLists) {

@@ -2,7 +2,11 @@
 // weight, gives what a fresh measure of that font gives. The faces' fonts asked for by a layout wait for
 // the wall's first paint, then load one size a turn of the event loop.
 
+#include "foundation/erreurs.h"
+#include "foundation/log_lignes.h"
 #include "foundation/vb.h"
+#include "support/lignes_log.h"
+#include "support/racine_temporaire.h"
 #include "wall/etat_mur.h"
 #include "wall/mesure_texte.h"
 #include "wall/vue_mur.h"
@@ -46,6 +50,61 @@ TEST(MesureTexte, ARepeatedMeasureIsTheFreshMeasureOfItsOwnFont) {
               MesureTexteReelle(cas[0].police, 18, true, titre).Width);
     EXPECT_NE(MesureTexteReelle(cas[0].police, 18, false, titre).Width,
               MesureTexteReelle(cas[0].police, 12, false, titre).Width);
+}
+
+// The fit measured with a measurer of the test's: 100 twips wide a character and 20 high a point.
+class AjustementTexte : public TestAvecRacine {
+protected:
+    void SetUp() override {
+        TestAvecRacine::SetUp();
+        LogActif = true;
+        MesureurTexte = [](const QString&, float taille, bool, const QString& texte) {
+            return TailleTexte{taille * 100 * static_cast<float>(texte.size()), taille * 20};
+        };
+        label.Width = 9 * 100 * 10; // the ten characters below fit at 9 points
+        label.Height = 100000;
+    }
+    void TearDown() override {
+        MesureurTexte = nullptr;
+        TestAvecRacine::TearDown();
+    }
+    const QString texte = QStringLiteral("Dix lettre");
+    ControleTuile label;
+};
+
+TEST_F(AjustementTexte, TheLargestSizeThatFitsIsFoundByWholePoints) {
+    EXPECT_EQ(DetermineFontSize(12, 8, texte, label, 1.0f, 0), 9.0f);
+    EXPECT_EQ(LabelTestLngTexte().FontSize, 9.0f) << "the measuring label keeps the size found";
+    EXPECT_EQ(LabelTestLngTexte().Caption, texte);
+    label.Width = 1;
+    EXPECT_EQ(DetermineFontSize(12, 8, texte, label, 1.0f, 0), 8.0f) << "never fits: the minimum";
+    EXPECT_EQ(DetermineFontSize(8, 10, texte, label, 1.0f, 0), 7.0f) << "max at or below min";
+    EXPECT_EQ(DetermineFontSize(12, 8, QStringLiteral("   "), label, 1.0f, 0), 12.0f);
+    EXPECT_EQ(DetermineFontSize(0, 8, texte, label, 1.0f, 0), 0.0f);
+    // A ratio of 1.5: the text may be half as wide again as the label.
+    label.Width = 12 * 100 * 10 / 1.5f;
+    EXPECT_EQ(DetermineFontSize(12, 8, texte, label, 1.5f, 0), 12.0f);
+    // The height limit: the label's own when 0, else the one given.
+    label.Width = 100000;
+    label.Height = 10;
+    EXPECT_EQ(DetermineFontSize(12, 8, texte, label, 1.0f, 0), 8.0f);
+    EXPECT_EQ(DetermineFontSize(12, 8, texte, label, 1.0f, 240), 12.0f);
+    EXPECT_TRUE(ListeIncidents().Items().isEmpty());
+}
+
+// A measure that fails is reported with the size asked for, and the wall's fit goes on with the size
+// reached.
+TEST_F(AjustementTexte, AFailedMeasureIsReportedWithTheSizeAskedFor) {
+    MesureurTexte = [](const QString&, float taille, bool, const QString& texte) {
+        if (taille < 11) throw ErreurVB(NumErreur::Debordement);
+        return TailleTexte{taille * 100 * static_cast<float>(texte.size()), taille * 20};
+    };
+    EXPECT_EQ(DetermineFontSize(12, 8, texte, label, 1.0f, 0), 10.0f);
+    const QStringList incidents = TextesIncidents();
+    ASSERT_EQ(incidents.size(), 1) << incidents.join('\n').toStdString();
+    EXPECT_TRUE(incidents[0].contains(QStringLiteral("FrmMain:DetermineFontSize")))
+        << incidents[0].toStdString();
+    EXPECT_TRUE(incidents[0].contains(QStringLiteral(" |MaxFontSize: 12"))) << incidents[0].toStdString();
 }
 
 TEST(PrechargePolices, TheFontsWaitForTheWallsFirstPaintThenLoadOneSizeATurnOfTheEventLoop) {

@@ -4,6 +4,7 @@
 #include "carts/crochets_cartouches.h"
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "carts/voisins_cartouches.h"
 #include "mur_demo.h"
 #include "settings/setup.h"
 #include "state_machine/drapeaux_machine.h"
@@ -11,6 +12,7 @@
 #include "wall/appels_interaction.h"
 #include "wall/crochets_mur.h"
 #include "wall/etat_mur.h"
+#include "wall/installation_mur.h"
 #include "wall/niveaux_cartouches.h"
 #include "wall/tuile_cartouche.h"
 
@@ -92,6 +94,19 @@ TEST_F(Niveaux, TheBackEndsOfAStream) {
     EcritLabelCartoucheLevel(0, "-1");
     EXPECT_TRUE(appels.isEmpty());
     EXPECT_EQ(Cellule(0, ColCart::Level), "18.1");
+}
+
+// The cue points loaded into a cart's row bring its level: the knob moves and the level mailbox takes
+// it, which sends it to the cart's stream.
+TEST_F(Niveaux, TheLevelOfTheLoadedCuePointsGoesThroughTheMailbox) {
+    InstalleMur();
+    Cellule(0, ColCart::Stream, "3");
+    Voisin<MurCartouches>().AfficheNiveauCartouche(0, -4.5f, QStringLiteral("-4.5"));
+    EXPECT_EQ(Tuile(0).PictureLevelBtn.Left, float(LeveldB2Pos(0, -4.5f)));
+    EXPECT_EQ(LabelCartoucheLevel(0).Caption, "-4.5");
+    EXPECT_EQ(appels, QStringList({"volume 0 3 -4.5"}));
+    EXPECT_EQ(Cellule(0, ColCart::Level), "-4.5");
+    EXPECT_EQ(Tuile(0).PictureLevelBtn.ToolTipText, "-4.5 dB");
 }
 
 TEST_F(Niveaux, AnUnchangedLevelIsNotSentAgainUnlessForced) {

@@ -36,17 +36,14 @@ protected:
         PoseTuiles();
         Mur::OubliePression();
         machine.surEjecter = [this](int16_t i) { appels << QStringLiteral("eject %1").arg(i); };
-        CrochetsMur().PrepareMenuCartouche = [this](QMenu& menu, int16_t i) {
-            appels << QStringLiteral("menu %1").arg(i);
-            menu.addAction(QStringLiteral("Entrée"));
-        };
+        CrochetsMur().AfficherMenu04 = [this](int16_t i) { appels << QStringLiteral("menu %1").arg(i); };
         machine.surGris = [this](int16_t i) {
             appels << QStringLiteral("gris %1 ctrl %2").arg(i).arg(ToucheCtrl);
         };
         machine.surJaune = [this](int16_t i) { appels << QStringLiteral("jaune %1").arg(i); };
     }
     void TearDown() override {
-        CrochetsMur().PrepareMenuCartouche = nullptr;
+        CrochetsMur().AfficherMenu04 = nullptr;
         CrochetsMur().AfficherMenuIncidents = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QMenu*>(w)) delete w;
@@ -184,19 +181,6 @@ TEST_F(SourisMur, TheLevelKnobFollowsTheMouseAndCtrlClickResetsIt) {
     Clic(vue, Centre(1, &TuileCartouche::PictureLevelBtn), G, Qt::ControlModifier);
     EXPECT_EQ(Cellule(1, ColCart::Level), "-6");
     EXPECT_FALSE(PvBLevelDrag);
-}
-
-TEST_F(SourisMur, TheCartMenuPopsUpWithTheEntriesTheMainWindowGivesIt) {
-    Clic(vue, Centre(10, &TuileCartouche::PictureBMPCartouche), D);
-    EXPECT_EQ(Mur::CartoucheMenu04, 10);
-    EXPECT_EQ(MenusOuverts(), QStringList{"Mnu04"});
-    // Without entries there is nothing to show.
-    CrochetsMur().PrepareMenuCartouche = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMenu*>(w)) delete w;
-    Mur::AfficherMenu04(2);
-    EXPECT_EQ(Mur::CartoucheMenu04, 2);
-    EXPECT_TRUE(MenusOuverts().isEmpty());
 }
 
 TEST_F(SourisMur, TheIncidentMenuEmptiesTheListAfterAYes) {

@@ -1,5 +1,6 @@
 #include "platform/audioengine/alsa_stream.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <alsa/asoundlib.h>
 #include <chrono>
@@ -86,52 +87,113 @@ void LeaveBehind(const QByteArray& pcm, const std::shared_ptr<AlsaStream::Core>&
 }
 
 size_t BytesOf(snd_pcm_format_t format) {
-    return format == SND_PCM_FORMAT_S16_LE ? 2 : 4;
-}
-
-// Interleaved float (-1..1, already held to full scale) to the PCM's integers of `T` at full scale
-// `scale`, and back.
-template <typename T> void ToIntegers(const float* in, void* out, size_t samples, double scale) {
-    for (size_t i = 0; i < samples; ++i)
-        static_cast<T*>(out)[i] = T(std::lrint(double(std::clamp(in[i], -1.0f, 1.0f)) * scale));
-}
-
-template <typename T>
-void FromIntegers(const void* in, float* out, size_t samples, double scale, int shift = 0) {
-    for (size_t i = 0; i < samples; ++i) {
-        // 24 bits stand in the low bits of 32: shifted up and back, their sign is extended.
-        const T v = shift ? T(T(uint32_t(static_cast<const T*>(in)[i]) << shift) >> shift)
-                          : static_cast<const T*>(in)[i];
-        out[i] = float(double(v) / scale);
+    switch (format) {
+    case SND_PCM_FORMAT_S16_LE:
+        return 2;
+    case SND_PCM_FORMAT_S24_3LE:
+        return 3;
+    default:
+        return 4;
     }
 }
 
+// Float (-1..1) to the PCM's integers of `bits` bits and back, scaled by 2^(bits - 1), so that a sound
+// of as many bits or fewer comes out as it is in the file: full scale is held at the largest positive
+// value.
+int32_t ToInteger(float in, int bits) {
+    const double scale = double(int64_t(1) << (bits - 1));
+    return int32_t(std::min<int64_t>(std::lrint(double(std::clamp(in, -1.0f, 1.0f)) * scale),
+                                     (int64_t(1) << (bits - 1)) - 1));
+}
+
+float FromInteger(int32_t v, int bits) {
+    return float(double(v) / double(int64_t(1) << (bits - 1)));
+}
+
+// Packed 24 bits: three bytes a sample, low byte first (a USB interface's own format).
+void Put24(uint8_t* at, int32_t v) {
+    at[0] = uint8_t(uint32_t(v));
+    at[1] = uint8_t(uint32_t(v) >> 8);
+    at[2] = uint8_t(uint32_t(v) >> 16);
+}
+
+// 24 bits in the low bits of 32: shifted up and back, their sign is extended.
+int32_t From24(uint32_t v) {
+    return int32_t(v << 8) >> 8;
+}
+
 void ToPcm(const float* in, void* out, size_t samples, snd_pcm_format_t format) {
+    auto* bytes = static_cast<uint8_t*>(out);
+    auto* words = static_cast<int32_t*>(out);
     switch (format) {
     case SND_PCM_FORMAT_FLOAT_LE:
         std::memcpy(out, in, samples * sizeof(float));
         return;
     case SND_PCM_FORMAT_S32_LE:
-        return ToIntegers<int32_t>(in, out, samples, 2147483647.0);
     case SND_PCM_FORMAT_S24_LE:
-        return ToIntegers<int32_t>(in, out, samples, 8388607.0);
+        for (size_t i = 0; i < samples; ++i)
+            words[i] = ToInteger(in[i], format == SND_PCM_FORMAT_S32_LE ? 32 : 24);
+        return;
+    case SND_PCM_FORMAT_S24_3LE:
+        for (size_t i = 0; i < samples; ++i)
+            Put24(bytes + 3 * i, ToInteger(in[i], 24));
+        return;
     default:
-        return ToIntegers<int16_t>(in, out, samples, 32767.0);
+        for (size_t i = 0; i < samples; ++i)
+            static_cast<int16_t*>(out)[i] = int16_t(ToInteger(in[i], 16));
+        return;
     }
 }
 
 void FromPcm(const void* in, float* out, size_t samples, snd_pcm_format_t format) {
+    const auto* bytes = static_cast<const uint8_t*>(in);
+    const auto* words = static_cast<const int32_t*>(in);
     switch (format) {
     case SND_PCM_FORMAT_FLOAT_LE:
         std::memcpy(out, in, samples * sizeof(float));
         return;
     case SND_PCM_FORMAT_S32_LE:
-        return FromIntegers<int32_t>(in, out, samples, 2147483648.0);
+        for (size_t i = 0; i < samples; ++i)
+            out[i] = FromInteger(words[i], 32);
+        return;
     case SND_PCM_FORMAT_S24_LE:
-        return FromIntegers<int32_t>(in, out, samples, 8388608.0, 8);
+        for (size_t i = 0; i < samples; ++i)
+            out[i] = FromInteger(From24(uint32_t(words[i])), 24);
+        return;
+    case SND_PCM_FORMAT_S24_3LE:
+        for (size_t i = 0; i < samples; ++i) {
+            const uint8_t* at = bytes + 3 * i;
+            out[i] = FromInteger(From24(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16), 24);
+        }
+        return;
     default:
-        return FromIntegers<int16_t>(in, out, samples, 32768.0);
+        for (size_t i = 0; i < samples; ++i)
+            out[i] = FromInteger(static_cast<const int16_t*>(in)[i], 16);
+        return;
     }
+}
+
+// What a PCM takes, for the line that says why it was refused: its sample formats, rates and channels.
+QString Takes(snd_pcm_t* pcm) {
+    snd_pcm_hw_params_t* any = nullptr;
+    snd_pcm_hw_params_alloca(&any);
+    if (snd_pcm_hw_params_any(pcm, any) < 0) return {};
+    QStringList formats;
+    for (int f = 0; f <= int(SND_PCM_FORMAT_LAST); ++f)
+        if (snd_pcm_hw_params_test_format(pcm, any, snd_pcm_format_t(f)) == 0)
+            if (const char* name = snd_pcm_format_name(snd_pcm_format_t(f)))
+                formats << QString::fromLatin1(name);
+    unsigned rateMin = 0, rateMax = 0, channelsMin = 0, channelsMax = 0;
+    int dir = 0;
+    snd_pcm_hw_params_get_rate_min(any, &rateMin, &dir);
+    snd_pcm_hw_params_get_rate_max(any, &rateMax, &dir);
+    snd_pcm_hw_params_get_channels_min(any, &channelsMin);
+    snd_pcm_hw_params_get_channels_max(any, &channelsMax);
+    const auto range = [](unsigned a, unsigned b) {
+        return a == b ? QString::number(a) : QStringLiteral("%1 to %2").arg(a).arg(b);
+    };
+    return QStringLiteral("it takes %1 Hz, %2, %3 channels")
+        .arg(range(rateMin, rateMax), formats.join(QStringLiteral(" ")), range(channelsMin, channelsMax));
 }
 
 QString Why(int error) {
@@ -177,14 +239,16 @@ bool AlsaStream::Core::configure(snd_pcm_t* pcm, QString* why) {
         return false;
     }
     snd_pcm_format_t format = SND_PCM_FORMAT_UNKNOWN;
-    for (const snd_pcm_format_t f :
-         {SND_PCM_FORMAT_FLOAT_LE, SND_PCM_FORMAT_S32_LE, SND_PCM_FORMAT_S24_LE, SND_PCM_FORMAT_S16_LE})
+    for (const snd_pcm_format_t f : {SND_PCM_FORMAT_FLOAT_LE, SND_PCM_FORMAT_S32_LE, SND_PCM_FORMAT_S24_LE,
+                                     SND_PCM_FORMAT_S24_3LE, SND_PCM_FORMAT_S16_LE})
         if (snd_pcm_hw_params_test_format(pcm, hw, f) == 0) {
             format = f;
             break;
         }
     if (format == SND_PCM_FORMAT_UNKNOWN || (e = snd_pcm_hw_params_set_format(pcm, hw, format)) < 0) {
-        *why = QStringLiteral("none of the sample formats float, 32, 24 or 16-bit is taken");
+        *why = QStringLiteral(
+                   "none of the sample formats float, 32, 24 (in 4 bytes or 3) or 16-bit is taken (%1)")
+                   .arg(Takes(pcm));
         return false;
     }
     unsigned c = unsigned(std::max(1, wantedChannels));
@@ -194,8 +258,8 @@ bool AlsaStream::Core::configure(snd_pcm_t* pcm, QString* why) {
     }
     unsigned r = unsigned(rate);
     if ((e = snd_pcm_hw_params_set_rate_near(pcm, hw, &r, nullptr)) < 0 || r != unsigned(rate)) {
-        *why = e < 0 ? QStringLiteral("no sample rate taken (%1)").arg(Why(e))
-                     : QStringLiteral("it plays at %1 Hz, not %2 Hz").arg(r).arg(rate);
+        *why = e < 0 ? QStringLiteral("no sample rate taken (%1; %2)").arg(Why(e), Takes(pcm))
+                     : QStringLiteral("it plays at %1 Hz, not %2 Hz (%3)").arg(r).arg(rate).arg(Takes(pcm));
         return false;
     }
     snd_pcm_uframes_t p = snd_pcm_uframes_t(wantedPeriod);

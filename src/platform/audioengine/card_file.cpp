@@ -1,6 +1,7 @@
 #include "platform/audioengine/card_file.h"
 
 #include "platform/audioengine/decoder.h"
+#include "platform/audioengine/frame_levels.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,30 +28,22 @@ uint16_t level(float peak) {
     return uint16_t(std::lrint(std::clamp(peak, 0.0f, 1.0f) * 65535.0f));
 }
 
-struct Header {
-    bool valid = false;
-    int rate = 0;
-    int bitRate = 0;
-    bool padding = false;
-    int size = 0;
-};
+} // namespace
 
-// Reads an MPEG-1 Layer II frame header.
-Header parseHeader(const uint8_t* h) {
+LayerTwoHeader parseLayerTwoHeader(const uint8_t* h) {
     static const int kRates[] = {44100, 48000, 32000, 0};
     static const int kLayer2[] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
-    Header r;
+    LayerTwoHeader r;
     if (h[0] != 0xFF || (h[1] & 0xFE) != 0xFC) return r; // sync, MPEG-1, Layer II
     r.rate = kRates[(h[2] >> 2) & 3];
     r.bitRate = kLayer2[h[2] >> 4] * 1000;
     r.padding = (h[2] & 0x02) != 0;
     if (r.rate == 0 || r.bitRate == 0) return r;
     r.size = frameBytes(r.rate, r.bitRate, r.padding);
+    r.fixedSize = !r.padding && (144 * r.bitRate) % r.rate == 0;
     r.valid = true;
     return r;
 }
-
-} // namespace
 
 CardFileWriter::CardFileWriter() = default;
 
@@ -157,7 +150,7 @@ bool CardFileWriter::drain() {
 }
 
 bool CardFileWriter::writeCardFrame(const uint8_t* packet, int size) {
-    const Header h = packet && size >= 4 ? parseHeader(packet) : Header{};
+    const LayerTwoHeader h = packet && size >= 4 ? parseLayerTwoHeader(packet) : LayerTwoHeader{};
     if (!h.valid || (packet[1] & 0x01) == 0) {
         // Without a CRC only: a CRC covers the bit-rate field this writer changes.
         fail(QStringLiteral("unexpected Layer II frame from the encoder"));
@@ -209,25 +202,12 @@ bool CardFileWriter::close(QString* error) {
 }
 
 std::vector<CardFrameLevels> readCardFileLevels(const QString& nativePath, QString* error) {
-    std::vector<CardFrameLevels> levels;
-    QFile f(nativePath);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("cannot open %1").arg(nativePath);
-        return levels;
-    }
-    const QByteArray data = f.readAll();
-    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
-    const qsizetype n = data.size();
-    qsizetype at = 0;
-    while (at + 4 <= n) {
-        const Header h = parseHeader(p + at);
-        if (!h.valid || h.bitRate != CardFileWriter::kHeaderBitRate) break;
-        if (at + h.size > n) break; // a cut last frame carries no levels
-        levels.push_back({uint16_t((p[at + h.size - 5] << 8) | p[at + h.size - 4]),
-                          uint16_t((p[at + h.size - 2] << 8) | p[at + h.size - 1])});
-        at += h.size;
-    }
-    if (levels.empty() && error) *error = QStringLiteral("not a card sound file");
+    std::vector<CardFrameLevels> levels, piece;
+    FrameLevelScan scan(nativePath, FrameLevelScan::Frames::CardHeaders, 0, false);
+    while (scan.take(piece))
+        levels.insert(levels.end(), piece.begin(), piece.end());
+    if (levels.empty() && error)
+        *error = scan.error().isEmpty() ? QStringLiteral("not a card sound file") : scan.error();
     return levels;
 }
 

@@ -31,6 +31,17 @@ struct CardFrameLevels {
     uint16_t right = 0;
 };
 
+// An MPEG-1 Layer II frame header: its rate, bit rate and padding, and the frame's size in bytes.
+struct LayerTwoHeader {
+    bool valid = false; // the four bytes are one
+    int rate = 0;
+    int bitRate = 0;
+    bool padding = false;
+    int size = 0;
+    bool fixedSize = false; // every frame of its rate and bit rate has its size (768 bytes at 48 kHz)
+};
+LayerTwoHeader parseLayerTwoHeader(const uint8_t* header);
+
 class CardFileWriter {
 public:
     static constexpr int kFrameSamples = 1152;
@@ -76,7 +87,8 @@ private:
     std::vector<uint8_t> out_;
 };
 
-// The levels of each frame of a card file, in order. Empty, with a reason, when the file is not one.
+// The levels of each frame of a card file, in order. Empty, with a reason, when the file is not one. A
+// long file is better read in pieces (frame_levels.h).
 std::vector<CardFrameLevels> readCardFileLevels(const QString& nativePath, QString* error = nullptr);
 
 // Decodes any sound file the engine plays and writes it as a card file at `sampleRate`.

@@ -1,5 +1,7 @@
 #include "platform/audioengine/decoder.h"
 
+#include "platform/audioengine/card_file.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -9,11 +11,13 @@ extern "C" {
 }
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,11 +29,6 @@ QString ffmpegError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return QString::fromUtf8(text);
-}
-
-int interruptCallback(void* opaque) {
-    const auto* abort = static_cast<const std::atomic<bool>*>(opaque);
-    return abort && abort->load(std::memory_order_acquire) ? 1 : 0;
 }
 
 bool isPcm(AVCodecID id) {
@@ -47,12 +46,41 @@ const AVInputFormat* hintedFormat(const QString& path) {
     return nullptr;
 }
 
+// The length, in frames at the rate given, that a RIFF WAVE file's header declares: its data chunk's
+// size at its format's byte rate. Nothing when the header does not say (no such chunks, a streamed
+// file's unknown size).
+std::optional<int64_t> declaredWavFrames(const QString& path, int rate) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    // The chunks before the data are small: a header past this is no header of ours to trust.
+    const QByteArray head = file.read(65536);
+    const auto u32 = [&](qsizetype at) {
+        return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(head.constData()) + at);
+    };
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return std::nullopt;
+    quint32 byteRate = 0;
+    for (qsizetype at = 12; at + 8 <= head.size();) {
+        const QByteArray id = head.mid(at, 4);
+        const quint32 size = u32(at + 4);
+        if (id == "fmt " && at + 16 <= head.size()) byteRate = u32(at + 16);
+        if (id == "data") {
+            if (byteRate == 0 || size == 0 || size == 0xFFFFFFFFu) return std::nullopt;
+            return int64_t(std::llround(double(size) / double(byteRate) * rate));
+        }
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    return std::nullopt;
+}
+
 // What a hinted open may read to settle the stream's parameters: a few packets' worth.
 constexpr const char* kHintedProbeBytes = "32768";
 
 // How far before a seek target the decoder starts, so that codecs with a bit reservoir or a synthesis
 // filter have settled by the target.
 constexpr double kPrerollSeconds = 0.1;
+
+// The samples of a Layer II frame.
+constexpr int kLayerTwoFrameSamples = CardFileWriter::kFrameSamples;
 
 } // namespace
 
@@ -61,6 +89,7 @@ std::unique_ptr<Decoder> Decoder::open(const QString& path, int outRate, QString
     std::unique_ptr<Decoder> d(new Decoder);
     d->outRate_ = outRate;
     d->abort_ = options.abort;
+    d->giveWay_ = options.giveWay;
     if (!d->openInput(path, error, options)) return nullptr;
     if (d->straight_) return d;
     // Decoding the first frame fixes file position 0 and proves the file plays.
@@ -74,10 +103,8 @@ std::unique_ptr<Decoder> Decoder::open(const QString& path, int outRate, QString
 bool Decoder::openInput(const QString& path, QString* error, const Options& options) {
     fmt_ = avformat_alloc_context();
     if (!fmt_) return false;
-    if (options.abort) {
-        fmt_->interrupt_callback.callback = interruptCallback;
-        fmt_->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(options.abort);
-    }
+    fmt_->interrupt_callback.callback = &Decoder::interrupted;
+    fmt_->interrupt_callback.opaque = this;
     const AVIOInterruptCB interrupt = fmt_->interrupt_callback;
     AVDictionary* opts = nullptr;
     if (options.network) {
@@ -120,6 +147,11 @@ bool Decoder::openInput(const QString& path, QString* error, const Options& opti
     streamIndex_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     const bool complete = streamIndex_ >= 0 && fmt_->streams[streamIndex_]->codecpar->sample_rate > 0 &&
                           fmt_->streams[streamIndex_]->codecpar->ch_layout.nb_channels > 0;
+    // A picture (an MP3's cover in its tag) would be decoded to learn its size: only the sound is
+    // looked at, whatever the picture's size.
+    for (unsigned i = 0; i < fmt_->nb_streams; ++i)
+        if (fmt_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            fmt_->streams[i]->codecpar->codec_type = AVMEDIA_TYPE_DATA;
     if (!complete) {
         // Headerless containers only know their streams after reading some packets.
         if ((r = avformat_find_stream_info(fmt_, nullptr)) < 0) {
@@ -162,6 +194,11 @@ bool Decoder::openInput(const QString& path, QString* error, const Options& opti
         duration_ = av_rescale_q(fmt_->duration, AV_TIME_BASE_Q, AVRational{1, outRate_});
     else if (codec_->bit_rate > 0 && fmt_->pb && avio_size(fmt_->pb) > 0)
         duration_ = int64_t(double(avio_size(fmt_->pb)) * 8.0 / double(codec_->bit_rate) * outRate_);
+    // A WAV file cut short: its demuxer gives up the length its header declares (the data would lie past
+    // the end) and estimates from what is left; the header's length is the one it announces.
+    if (!options.network && std::strcmp(fmt_->iformat->name, "wav") == 0)
+        if (const auto declared = declaredWavFrames(path, outRate_); declared && *declared > duration_)
+            duration_ = *declared;
     return true;
 }
 
@@ -221,6 +258,16 @@ int Decoder::readStraight(float* out, int maxFrames) {
         }
     }
     return done;
+}
+
+int Decoder::interrupted(void* opaque) {
+    auto* d = static_cast<Decoder*>(opaque);
+    if (d->abort_ && d->abort_->load(std::memory_order_acquire)) return 1;
+    if (d->seeking_ && d->giveWay_ && d->giveWay_->load(std::memory_order_acquire) > 0) {
+        d->gaveWay_ = true;
+        return 1;
+    }
+    return 0;
 }
 
 Decoder::~Decoder() {
@@ -355,10 +402,13 @@ bool Decoder::handleFrame() {
     const int64_t pts = framePtsInSamples();
     if (originSamples_ == INT64_MIN) originSamples_ = pts == INT64_MIN ? 0 : pts;
     if (seekTargetSamples_ >= 0) {
-        // First frame after a seek: where did the container put us?
-        const int64_t at = pts == INT64_MIN ? seekTargetSamples_ : pts - originSamples_;
+        // First frame after a seek: where did the container put us? A byte seek knows the frame itself.
+        const int64_t at = byteSeekLanded_ >= 0 ? byteSeekLanded_
+                           : pts == INT64_MIN   ? seekTargetSamples_
+                                                : pts - originSamples_;
         const int64_t drop = seekTargetSamples_ - at;
         seekTargetSamples_ = -1;
+        byteSeekLanded_ = -1;
         if (drop >= 0) {
             skipSamples_ = drop;
         } else {
@@ -435,11 +485,54 @@ bool Decoder::decodeMore() {
             avcodec_send_packet(codec_, nullptr);
             continue;
         }
-        if (pkt_->stream_index == streamIndex_)
+        if (pkt_->stream_index == streamIndex_) {
+            if (firstFramePos_ == -1) noteFirstPacket();
             avcodec_send_packet(codec_, pkt_); // a damaged packet is skipped
+        }
         av_packet_unref(pkt_);
     }
     return true;
+}
+
+// The card's Layer II files are of fixed frames: noted from the first frame read, for the seeks.
+void Decoder::noteFirstPacket() {
+    firstFramePos_ = -2;
+    if (codec_->codec_id != AV_CODEC_ID_MP2 || std::strcmp(fmt_->iformat->name, "mp3") != 0 || !seekable_ ||
+        pkt_->pos < 0 || pkt_->size < 4)
+        return;
+    const LayerTwoHeader h = parseLayerTwoHeader(pkt_->data);
+    if (!h.valid || !h.fixedSize || h.size != pkt_->size) return;
+    firstFramePos_ = pkt_->pos;
+    fixedFrameBytes_ = h.size;
+    std::memcpy(firstHeader_, pkt_->data, sizeof firstHeader_);
+}
+
+int64_t Decoder::fixedFramePosition(int64_t sourceSample) {
+    if (firstFramePos_ < 0) return -1;
+    const int64_t pos = firstFramePos_ + sourceSample / kLayerTwoFrameSamples * fixedFrameBytes_;
+    const int64_t size = avio_size(fmt_->pb);
+    if (size > 0 && pos >= size) return size; // past the end: the end
+    // The frame found there must be one of the file's own, else the container's seek places it.
+    uint8_t header[sizeof firstHeader_] = {};
+    if (avio_seek(fmt_->pb, pos, SEEK_SET) < 0 ||
+        avio_read(fmt_->pb, header, sizeof header) != sizeof header ||
+        std::memcmp(header, firstHeader_, sizeof header) != 0)
+        return -1;
+    return pos;
+}
+
+bool Decoder::seekReadsItsWay(int64_t frame) const {
+    if (straight_ || pcm_ || !seekable_ || firstFramePos_ >= 0 ||
+        !(fmt_->iformat->flags & AVFMT_GENERIC_INDEX))
+        return false;
+    AVStream* st = fmt_->streams[streamIndex_];
+    const int rate = srcRate_ > 0 ? srcRate_ : outRate_;
+    const int64_t origin = originSamples_ == INT64_MIN ? 0 : originSamples_;
+    const int64_t ts = av_rescale_q(origin + av_rescale(std::max<int64_t>(0, frame), rate, outRate_),
+                                    AVRational{1, rate}, st->time_base);
+    // The packets read so far are indexed: a seek among them goes straight there.
+    const int entries = avformat_index_get_entries_count(st);
+    return entries == 0 ? ts > 0 : avformat_index_get_entry(st, entries - 1)->timestamp < ts;
 }
 
 int Decoder::read(float* out, int maxFrames) {
@@ -462,6 +555,7 @@ int Decoder::read(float* out, int maxFrames) {
 }
 
 bool Decoder::seek(int64_t frame) {
+    gaveWay_ = false;
     if (!seekable_) return false;
     if (frame < 0) frame = 0;
     if (straight_) {
@@ -477,11 +571,25 @@ bool Decoder::seek(int64_t frame) {
     const int64_t preroll = pcm_ ? 0 : int64_t(kPrerollSeconds * rate);
     const int64_t origin = originSamples_ == INT64_MIN ? 0 : originSamples_;
     AVStream* st = fmt_->streams[streamIndex_];
-    const int64_t ts =
-        av_rescale_q(origin + std::max<int64_t>(0, target - preroll), AVRational{1, rate}, st->time_base);
-    if (av_seek_frame(fmt_, streamIndex_, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(fmt_, streamIndex_, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
-        return false;
+    const int64_t from = std::max<int64_t>(0, target - preroll);
+    byteSeekLanded_ = -1;
+    if (const int64_t pos = fixedFramePosition(from);
+        pos >= 0 && av_seek_frame(fmt_, streamIndex_, pos, AVSEEK_FLAG_BYTE) >= 0) {
+        byteSeekLanded_ = from / kLayerTwoFrameSamples * kLayerTwoFrameSamples;
+    } else {
+        const int64_t ts = av_rescale_q(origin + from, AVRational{1, rate}, st->time_base);
+        seeking_ = true;
+        bool sought = av_seek_frame(fmt_, streamIndex_, ts, AVSEEK_FLAG_BACKWARD) >= 0;
+        if (!sought && !gaveWay_)
+            sought = av_seek_frame(fmt_, streamIndex_, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) >= 0;
+        seeking_ = false;
+        if (gaveWay_) {
+            // Wherever the reading stopped: the next seek starts again from what it indexed.
+            outPos_ = -1;
+            return false;
+        }
+        if (!sought) return false;
+    }
     avcodec_flush_buffers(codec_);
     if (swr_) {
         swr_close(swr_);

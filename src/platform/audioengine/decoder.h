@@ -6,7 +6,12 @@
 // Seeks are sample-accurate wherever the container's seek is (WAV and other PCM files, the card's
 // Layer II files, constant-bit-rate MP3): the decoder seeks a little before the target, decodes and
 // drops what lies before it. A 16-bit WAV at the engine's rate needs neither codec nor resampler: its
-// data are read in large blocks and scaled, to the same floats.
+// data are read in large blocks and scaled, to the same floats. A Layer II file of fixed frames (the
+// card's ".s48": 768 bytes, no padding) is sought by the frame's byte position, whatever its length;
+// other raw MPEG audio has no seek table, and its first seek deep into it reads every packet before
+// the target (seekReadsItsWay says so beforehand, and such a seek can give way to another thread).
+//
+// A sound's pictures (an MP3's cover in its ID3 tag) are never decoded: only its sound is looked at.
 
 #include <QList>
 #include <QPair>
@@ -36,6 +41,9 @@ public:
         bool network = false;                     // an address: no seeking, icy metadata asked
         const std::atomic<bool>* abort = nullptr; // set to make a blocking read give up at once
         int networkTimeoutMs = 10000;
+        // A seek that reads its way gives up as soon as this is above 0 (another thread waits for the
+        // decoder): seek() then returns false with seekGaveWay() true, and the next seek starts over.
+        const std::atomic<int>* giveWay = nullptr;
     };
 
     static std::unique_ptr<Decoder> open(const QString& path, int outRate, QString* error,
@@ -55,7 +63,13 @@ public:
     bool seekable() const { return seekable_; }
 
     bool seek(int64_t frame);
-    // Up to maxFrames frames into out (2 floats a frame); fewer only at the end of the data.
+    // True when the last seek gave way (Options::giveWay) before it ended: where the decoder stands
+    // is then unknown (position() is -1) until the next seek.
+    bool seekGaveWay() const { return gaveWay_; }
+    // True when a seek to `frame` has to read the packets before it (raw MPEG audio other than fixed
+    // frames, beyond what was read so far): a long sound's deep seek then costs its whole length.
+    bool seekReadsItsWay(int64_t frame)
+        const; // Up to maxFrames frames into out (2 floats a frame); fewer only at the end of the data.
     int read(float* out, int maxFrames);
     int64_t position() const { return outPos_; }
     bool atEnd() const { return ended_; }
@@ -73,6 +87,11 @@ private:
     int readStraight(float* out, int maxFrames);
     bool handleFrame();
     bool configureResampler();
+    void noteFirstPacket();
+    // The byte position of the Layer II frame that holds `sourceSample`, or -1 when the file's frames
+    // are not fixed or the frame found there is not one of them.
+    int64_t fixedFramePosition(int64_t sourceSample);
+    static int interrupted(void* decoder);
     void flushResampler();
     int64_t framePtsInSamples() const;
 
@@ -100,6 +119,15 @@ private:
     int64_t straightPos_ = 0;
     std::vector<int16_t> straightBuffer_;
     const std::atomic<bool>* abort_ = nullptr;
+    const std::atomic<int>* giveWay_ = nullptr;
+    bool seeking_ = false; // a seek is under way: the interrupt may give way
+    bool gaveWay_ = false;
+    // Fixed frames (the card's Layer II): where the first frame lies, its size and header; the frame a
+    // byte seek landed on, in source samples from the origin (-1: none).
+    int64_t firstFramePos_ = -1;
+    int fixedFrameBytes_ = 0;
+    uint8_t firstHeader_[3] = {};
+    int64_t byteSeekLanded_ = -1;
 
     int64_t duration_ = -1;
     std::vector<float> pending_; // converted frames not yet read

@@ -80,13 +80,21 @@ public:
     int outputDeviceIndex(const QString& name);
     // Opens (or finds already open) the device at that list position and starts it with `channels`
     // channels, or as many as it gives when it gives fewer. Several outputs share one open device; an
-    // open device asked for more channels is widened.
+    // open device asked for more channels is widened. An ALSA device listed that refuses to open (its
+    // rate, its sample formats, busy) gives the null device standing in for it, its refusal said once
+    // with what it takes: its outputs move onto it once it opens.
     std::shared_ptr<Device> openOutputDevice(int listIndex, QString* error, int channels = 2);
     // The same for the device of that name, wherever the machine's list has it now (read again for
     // it). A name the list lacks gives the null device standing in for it, with `standingIn` set: its
     // outputs move onto the device as soon as it appears, with a line in the log.
     std::shared_ptr<Device> openNamedOutputDevice(const QString& name, QString* error, int channels = 2,
                                                   bool* standingIn = nullptr);
+    // The device at that list position for an output kept by its position alone (a card pair without
+    // a name). While the null device stands there, or nothing does (a program started before its sound
+    // server), the null device stands in for the device that comes to stand there, with `standingIn`
+    // set: the output moves onto it as soon as it is there, with a line in the log.
+    std::shared_ptr<Device> openPositionedOutputDevice(int listIndex, QString* error, int channels = 2,
+                                                       bool* standingIn = nullptr);
     // The device open at that list position, nullptr when none (tests render the offline device).
     std::shared_ptr<Device> openedDevice(int listIndex);
     // Input devices in the same order: ALSA's, JACK's while a server runs, always followed by the null
@@ -144,15 +152,25 @@ private:
     std::shared_ptr<Device> openInfo(const DeviceInfo& info, int channels, QString* error,
                                      bool quiet = false);
     std::shared_ptr<CaptureDevice> openInput(const DeviceInfo& info, int firstChannel, QString* error);
-    // Outputs on the null device for a device that is missing or lost, until it is there.
+    // Outputs on the null device for a device that is missing, refused or lost, until it opens. Kept
+    // by position (`position` 0 or more), what they wait for is whatever real device comes to stand
+    // there.
     struct Waiting {
         QString name;
         int channels;
         std::shared_ptr<Device> standIn;
-        bool lost;       // went away under its outputs (else: missing when they asked for it)
-        QString refusal; // why it was last not opened once listed again, said once
+        bool lost;         // went away under its outputs (else: missing or refused when they asked)
+        QString refusal;   // why it was last not opened once listed, said once
+        int position = -1; // kept by this list position, not by a name
     };
-    std::shared_ptr<Device> standInFor(const QString& name, int channels, bool lost);
+    // `refusal`: the device is listed but did not open (its rate, its formats): said once, with why.
+    std::shared_ptr<Device> standInFor(const QString& name, int channels, bool lost,
+                                       const QString& refusal = {}, int position = -1);
+    // The entry of `now` that the waiting outputs `w` go onto, -1 while there is none.
+    int placeOf(const Waiting& w, const QList<DeviceInfo>& now) const;
+    // Opens what `waiting_[k]` waits for when `now` lists it, and moves its outputs there; false
+    // (the entry kept) while it is not listed or not opened.
+    bool tryToJoin(size_t k, const QList<DeviceInfo>& now);
     void startWatchdog();
     void deviceLost(const QString& name, const std::shared_ptr<Device>& device, const QString& why);
     void probe();

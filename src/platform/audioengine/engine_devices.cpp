@@ -1,13 +1,15 @@
 // The output devices: the lists, devices opened by position or by name, devices lost under their
 // outputs, and devices outputs wait for.
 //
-// Open devices are known by name. An output that asks for a device the list lacks, or whose device
-// goes away under it (a JACK server stopped, a USB card unplugged, a device that stopped rendering), plays
-// on a null device standing in for that name, which keeps its clock; an output of a lost device is told
-// (Mixer::deviceLost) so that its owner ends what was playing. While outputs wait, the ALSA list is read
-// again every kProbeMs and the JACK link looks for its server; once the name is there again, the
-// device is opened and the outputs move onto it, with a line. The device lost is closed first (its
-// stream ended, its JACK client closed) so that it never stands beside the new one.
+// Open devices are known by name. An output that asks for a device the list lacks, or that refuses to
+// open (a card that takes only 44.1 kHz), or whose device goes away under it (a JACK server stopped, a
+// USB card unplugged, a device that stopped rendering), plays on a null device standing in for that
+// name, which keeps its clock; an output of a lost device is told (Mixer::deviceLost) so that its owner
+// ends what was playing. An output kept by a position where the null device stands (no real device
+// there yet) waits the same way for whatever real device comes to stand there. While outputs wait, the
+// ALSA list is read again every kProbeMs and the JACK link looks for its server; once the device is
+// there and opens, the outputs move onto it, with a line (Mixer::deviceJoined). The device lost is
+// closed first (its stream ended, its JACK client closed) so that it never stands beside the new one.
 
 #include "platform/audioengine/alsa_device.h"
 #include "platform/audioengine/alsa_list.h"
@@ -141,6 +143,23 @@ std::shared_ptr<Device> Engine::openOutputDevice(int listIndex, QString* error, 
     return openInfo(list.at(listIndex), channels, error);
 }
 
+std::shared_ptr<Device> Engine::openPositionedOutputDevice(int listIndex, QString* error, int channels,
+                                                           bool* standingIn) {
+    if (standingIn) *standingIn = false;
+    if (listIndex < 0) {
+        if (error) *error = QStringLiteral("no device %1").arg(listIndex);
+        return nullptr;
+    }
+    const QList<DeviceInfo> list = outputDevices();
+    if (listIndex < list.size() && list.at(listIndex).kind != DeviceInfo::Null)
+        return openInfo(list.at(listIndex), channels, error);
+    // The null device stands at a position only while no real device does: the output waits for the
+    // one that comes there.
+    if (standingIn) *standingIn = true;
+    return standInFor(QStringLiteral("the device at position %1 of the list").arg(listIndex), channels, false,
+                      {}, listIndex);
+}
+
 std::shared_ptr<Device> Engine::openNamedOutputDevice(const QString& name, QString* error, int channels,
                                                       bool* standingIn) {
     if (standingIn) *standingIn = false;
@@ -149,12 +168,14 @@ std::shared_ptr<Device> Engine::openNamedOutputDevice(const QString& name, QStri
     const QList<DeviceInfo> now = readOutputDevices(!listedOnce_);
     listedOnce_ = true;
     const int at = indexOf(now, name);
-    // A device lost under its outputs, or missing, is stood in for until it is there: new outputs
-    // join those waiting.
-    const bool waited =
-        std::any_of(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.name == name; });
-    if (at >= 0 && !waited) return openInfo(now.at(at), channels, error);
-    if (standingIn) *standingIn = true;
+    // A device lost under its outputs, missing or refused, is stood in for until it opens: new
+    // outputs join those waiting.
+    const auto waited =
+        std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.name == name; });
+    if (at >= 0 && waited == waiting_.end()) return openInfo(now.at(at), channels, error);
+    // One listed and refused has had its line: it is not missing.
+    if (standingIn)
+        *standingIn = at < 0 || waited == waiting_.end() || waited->lost || waited->refusal.isEmpty();
     return standInFor(name, channels, false);
 }
 
@@ -199,6 +220,9 @@ std::shared_ptr<Device> Engine::openInfo(const DeviceInfo& info, int channels, Q
     QString why;
     if (!device->start(&why)) {
         if (error) *error = why;
+        // A card listed that refuses what the program plays (its rate, its formats) or is busy: its
+        // outputs play on the null device, as for a card missing, until it opens.
+        if (!quiet && info.kind == DeviceInfo::Alsa) return standInFor(info.name, channels, false, why);
         if (!quiet)
             log(LogLevel::Error, QStringLiteral("Audio device \"%1\" not opened: %2").arg(info.name, why));
         return nullptr;
@@ -222,7 +246,8 @@ std::shared_ptr<Device> Engine::openInfo(const DeviceInfo& info, int channels, Q
     return device;
 }
 
-std::shared_ptr<Device> Engine::standInFor(const QString& name, int channels, bool lost) {
+std::shared_ptr<Device> Engine::standInFor(const QString& name, int channels, bool lost,
+                                           const QString& refusal, int position) {
     for (Waiting& w : waiting_) {
         if (w.name != name) continue;
         QString why;
@@ -233,12 +258,20 @@ std::shared_ptr<Device> Engine::standInFor(const QString& name, int channels, bo
     auto standIn = std::make_shared<NullDevice>(*clock_, options_.sampleRate, options_.framesPerBuffer,
                                                 std::clamp(channels, 1, kNullDeviceChannels));
     standIn->start(nullptr);
-    if (!lost)
+    if (!refusal.isEmpty())
+        log(LogLevel::Error, QStringLiteral("Audio device \"%1\" refused: %2. Its outputs play on the null "
+                                            "device until it opens")
+                                 .arg(name, refusal));
+    else if (position >= 0)
+        log(LogLevel::Error, QStringLiteral("No audio device at position %1 of the device list: its outputs "
+                                            "play on the null device until one is there")
+                                 .arg(position));
+    else if (!lost)
         log(LogLevel::Error,
             QStringLiteral("Audio device \"%1\" is missing from the device list: its outputs "
                            "play on the null device until it is there")
                 .arg(name));
-    waiting_.push_back({name, channels, standIn, lost, {}});
+    waiting_.push_back({name, channels, standIn, lost, refusal, position});
     if (probeTimer_ && !probeTimer_->isActive()) probeTimer_->start(kProbeMs);
     return standIn;
 }
@@ -301,47 +334,60 @@ void Engine::probe() {
         return;
     }
     const QList<DeviceInfo> now = readOutputDevices(false);
-    for (size_t k = 0; k < waiting_.size();) {
-        Waiting& w = waiting_[k];
-        const int at = indexOf(now, w.name);
-        if (at < 0) {
-            ++k;
-            continue;
-        }
-        const DeviceInfo info = now.at(at);
-        std::shared_ptr<Device> device;
-        // Opened as any device is, once the entry no longer stands in the way.
-        Waiting kept = std::move(w);
-        waiting_.erase(waiting_.begin() + std::ptrdiff_t(k));
-        QString why;
-        device = openInfo(info, kept.channels, &why, true);
-        if (!device) {
-            // Listed but refused (busy, or its earlier stream not ended yet): tried again each second,
-            // said once for each reason.
-            if (why != kept.refusal)
-                log(LogLevel::Warning,
-                    QStringLiteral("Audio device \"%1\" is listed again but not opened: %2")
-                        .arg(kept.name, why));
-            kept.refusal = why;
-            waiting_.insert(waiting_.begin() + std::ptrdiff_t(k), std::move(kept));
-            ++k;
-            continue;
-        }
-        join(kept, device);
-    }
+    // Those waiting for a name first: outputs kept by position then find the device they opened.
+    for (const bool byPosition : {false, true})
+        for (size_t k = 0; k < waiting_.size();)
+            if ((waiting_[k].position >= 0) != byPosition || !tryToJoin(k, now)) ++k;
     if (waiting_.empty()) probeTimer_->stop();
 }
 
+int Engine::placeOf(const Waiting& w, const QList<DeviceInfo>& now) const {
+    if (w.position < 0) return indexOf(now, w.name);
+    if (w.position >= now.size() || now.at(w.position).kind == DeviceInfo::Null) return -1;
+    // A device still waited for by its name (listed but refused) is not there for them either.
+    const QString& name = now.at(w.position).name;
+    const bool waited =
+        std::any_of(waiting_.begin(), waiting_.end(), [&](const Waiting& o) { return o.name == name; });
+    return waited ? -1 : w.position;
+}
+
+bool Engine::tryToJoin(size_t k, const QList<DeviceInfo>& now) {
+    const int at = placeOf(waiting_[k], now);
+    if (at < 0) return false;
+    const DeviceInfo info = now.at(at);
+    // Opened as any device is, once the entry no longer stands in the way.
+    Waiting kept = std::move(waiting_[k]);
+    waiting_.erase(waiting_.begin() + std::ptrdiff_t(k));
+    QString why;
+    const std::shared_ptr<Device> device = openInfo(info, kept.channels, &why, true);
+    if (!device) {
+        // Listed but refused (busy, its rate or formats, or its earlier stream not ended yet): tried
+        // again each second, said once for each reason.
+        if (why != kept.refusal)
+            log(LogLevel::Warning,
+                QStringLiteral("Audio device \"%1\" is listed again but not opened: %2").arg(info.name, why));
+        kept.refusal = why;
+        waiting_.insert(waiting_.begin() + std::ptrdiff_t(k), std::move(kept));
+        return false;
+    }
+    join(kept, device);
+    return true;
+}
+
 void Engine::join(Waiting& w, const std::shared_ptr<Device>& device) {
+    const auto moved = w.standIn->attachedOutputs();
     const QStringList outputs = moveOutputs(*w.standIn, device);
     log(LogLevel::Info,
         QStringLiteral("Audio device \"%1\" is %2: %3 on it now (period %4 frames, output "
                        "latency %5 frames)")
-            .arg(w.name, w.lost ? QStringLiteral("back") : QStringLiteral("there"),
+            .arg(w.position >= 0 ? device->name() : w.name,
+                 w.lost ? QStringLiteral("back") : QStringLiteral("there"),
                  outputs.isEmpty() ? QStringLiteral("its outputs play")
                                    : outputs.join(QStringLiteral(", ")) + QStringLiteral(" play"))
             .arg(device->framesPerBuffer())
             .arg(device->outputLatencyFrames()));
+    for (const auto& [mixer, first] : moved)
+        emit mixer->deviceJoined(device->name());
 }
 
 void Engine::jackOpened(const std::shared_ptr<JackDevice>& device) {
@@ -349,20 +395,21 @@ void Engine::jackOpened(const std::shared_ptr<JackDevice>& device) {
     // The outputs waiting for JACK move onto it at once.
     const auto it = std::find_if(waiting_.begin(), waiting_.end(),
                                  [](const Waiting& w) { return w.name == JackLink::deviceName(); });
-    if (it == waiting_.end()) return;
-    Waiting kept = std::move(*it);
-    waiting_.erase(it);
-    QString why;
-    const DeviceInfo info = [] {
-        DeviceInfo jack;
-        jack.kind = DeviceInfo::Jack;
-        jack.name = JackLink::deviceName();
-        return jack;
-    }();
-    if (auto opened = openInfo(info, kept.channels, &why))
-        join(kept, opened);
-    else
-        waiting_.push_back(std::move(kept));
+    if (it != waiting_.end()) {
+        Waiting kept = std::move(*it);
+        waiting_.erase(it);
+        QString why;
+        DeviceInfo info;
+        info.kind = DeviceInfo::Jack;
+        info.name = JackLink::deviceName();
+        if (auto opened = openInfo(info, kept.channels, &why))
+            join(kept, opened);
+        else
+            waiting_.push_back(std::move(kept));
+    }
+    // Outputs kept by a position that JACK now takes go onto it too.
+    if (std::any_of(waiting_.begin(), waiting_.end(), [](const Waiting& w) { return w.position >= 0; }))
+        probe();
     if (waiting_.empty() && probeTimer_) probeTimer_->stop();
 }
 

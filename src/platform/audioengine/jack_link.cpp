@@ -320,7 +320,13 @@ int JackDevice::process(uint32_t frames) {
     // The callback's thread is the server's: it asks once, on its first period.
     if (!priorityAsked_.exchange(true, std::memory_order_relaxed)) takeRenderPriority();
     frames_ = frames;
-    const jack_time_t debut = jack_get_time();
+    // The cycle's own times, as the server keeps them: the cycle this period belongs to ends when the
+    // next one starts.
+    jack_nframes_t cycleFrame = 0;
+    jack_time_t cycleStart = 0, nextCycle = 0;
+    float cycleUs = 0.0f;
+    const bool cycleKnown =
+        jack_get_cycle_times(client_, &cycleFrame, &cycleStart, &nextCycle, &cycleUs) == 0;
     // A port whose output renders nothing this period (just detached, or its ports just made) is silent.
     for (const Ports& p : outputPorts_)
         for (jack_port_t* port :
@@ -345,8 +351,10 @@ int JackDevice::process(uint32_t frames) {
             done += n;
         }
     }
-    // The program's own late period: its render took the whole period the server gave it.
-    if (double(jack_get_time() - debut) * double(sampleRate()) >= double(frames) * 1e6)
+    // The program's own late period, counted as the server counts it: the period was not done when the
+    // next cycle started, whether the callback was woken late (a load on its core, a client before it)
+    // or rendered too long.
+    if (cycleKnown ? jack_get_time() > nextCycle : jack_frames_since_cycle_start(client_) >= frames)
         underruns_.fetch_add(1, std::memory_order_relaxed);
     processed_.fetch_add(1);
     inProcess_.store(false);

@@ -115,7 +115,7 @@ public:
     // shutdown callback): a close made while they still do can hang inside the library for good.
     void waitForJacksThreads(int boundMs) const;
     // The server's xrun callback: any client late, the server itself or its driver; the program's own
-    // late periods are counted by process().
+    // late periods (not done by the start of the next cycle) are counted by process().
     void xrun() { serverXruns_.fetch_add(1, std::memory_order_relaxed); }
     uint64_t serverXruns() const override { return serverXruns_.load(std::memory_order_relaxed); }
     // The link's thread, once the client is active: the latency the server's playback ports add.

@@ -76,6 +76,8 @@ signals:
     // The device went away under this output (the engine has moved it onto the null device, where its
     // streams go on as they stood; the owner ends what played).
     void deviceLost(const QString& device);
+    // The engine moved this output from the null device standing in onto the device it waited for.
+    void deviceJoined(const QString& device);
 
 private:
     friend class Device;

@@ -199,7 +199,10 @@ bool Voice::load(const QString& path, QString* error, std::shared_ptr<const std:
     growing_ = std::move(growing);
     nextGrowthCheckNs_ = 0;
     QString why;
-    std::unique_ptr<Decoder> d = Decoder::open(path, engine_.sampleRate(), &why);
+    // A seek that reads its way through the sound on a worker gives way to the main thread at once.
+    Decoder::Options options;
+    options.giveWay = &mainWaiting_;
+    std::unique_ptr<Decoder> d = Decoder::open(path, engine_.sampleRate(), &why, options);
     if (!d) {
         if (error) *error = why;
         return false;
@@ -239,7 +242,12 @@ bool Voice::repositionLocked(int64_t frame) {
     mainPlayStart_ = frame;
     decodePos_ = frame;
     producerEnded_ = false;
-    if (!decoder_->seek(frame))
+    // A stream that stands (a cart armed at its start cue) whose seek would read its way through the
+    // sound (an MP3 deep into a long one) is sought by the decoder workers: the caller does not wait for
+    // it, and a start meanwhile waits for its first frames. Any other seek is done here, with its first
+    // frames, so that a start plays at once.
+    const bool byWorkers = stands(s) && decoder_->seekReadsItsWay(frame);
+    if (!byWorkers && !decoder_->seek(frame))
         engine_.log(LogLevel::Warning, QStringLiteral("Seek failed in %1").arg(path_));
     segmentMarker_ = ring_.markerHead();
     ring_.pushMarker({RingMarker::Segment, false, frame, 0});
@@ -247,7 +255,7 @@ bool Voice::repositionLocked(int64_t frame) {
     segmentStartIndex_ = ring_.writeIndex();
     segmentClean_ = true;
     segmentUnread_ = stands(s);
-    produce(engine_.msToFrames(kFirstDecodeMs));
+    if (!byWorkers) produce(engine_.msToFrames(kFirstDecodeMs));
     VoiceCommand c;
     c.kind = VoiceCommand::Reposition;
     c.frame = frame;
@@ -588,6 +596,8 @@ int Voice::produce(int64_t maxFrames) {
         int64_t want = std::min<int64_t>({int64_t(room), maxFrames - done, int64_t(kProduceChunk)});
         if (limit >= 0) want = std::min(want, limit - decodePos_);
         if (decoder_->position() != decodePos_ && !decoder_->seek(decodePos_)) {
+            // A worker's seek that gave way to the main thread is taken up again at the next chunk.
+            if (decoder_->seekGaveWay()) break;
             handleEndOfData();
             continue;
         }
@@ -622,7 +632,9 @@ void Voice::handleEndOfData() {
     const int64_t loopStart = plan_.loopStart >= 0 ? plan_.loopStart : plan_.from;
     const int64_t end = plan_.to >= 0 ? std::min(plan_.to, decodePos_) : decodePos_;
     segmentClean_ = false;
-    if (plan_.loop && !network_ && end > loopStart && decoder_->seek(loopStart)) {
+    // A seek back to the loop's start that gave way is taken up again at the next chunk.
+    if (plan_.loop && !network_ && end > loopStart &&
+        (decoder_->seek(loopStart) || decoder_->seekGaveWay())) {
         decodePos_ = loopStart;
         ring_.pushMarker({RingMarker::Segment, true, loopStart, 0});
         return;
@@ -822,6 +834,8 @@ void Voice::applyPlay(const VoiceCommand& c) {
     if (s == StreamStatus::Empty || s == StreamStatus::Playing || s == StreamStatus::Stopping) return;
     if (s != StreamStatus::Paused) {
         playStart_ = pos_;
+        // Its first frames may still be on their way (a seek done by the workers): not an underrun.
+        waitingForData_ = true;
         rFadeInFrames_ = c.flag ? c.frame : 0;
         rFadeInDone_ = 0;
         rFadeInCurve_ = c.curve;

@@ -83,9 +83,19 @@ public:
         return std::nullopt;
     }
 
+    void Task(std::function<QString()> task) {
+        {
+            std::unique_lock lock(mutex_);
+            tasks_.push_back(std::move(task));
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        }
+        wake_.notify_all();
+    }
+
     void Wait(const QString& path) {
         std::unique_lock lock(mutex_);
         done_.wait(lock, [&] {
+            if (path.isEmpty() && (!tasks_.empty() || taskRunning_)) return false;
             for (const FileQueue& f : files_)
                 if ((path.isEmpty() || f.path == path) && (!f.waiting.isEmpty() || !f.inFlight.isEmpty()))
                     return false;
@@ -117,6 +127,19 @@ private:
                     next = &f;
                     break;
                 }
+            // The keys first: a task given after them reads the files they were written to.
+            if (!next && !tasks_.empty()) {
+                std::function<QString()> task = std::move(tasks_.front());
+                tasks_.pop_front();
+                taskRunning_ = true;
+                lock.unlock();
+                const QString failure = task();
+                lock.lock();
+                taskRunning_ = false;
+                if (!failure.isEmpty()) failures_ << failure;
+                done_.notify_all();
+                continue;
+            }
             if (!next) {
                 if (stopping_) return;
                 wake_.wait(lock);
@@ -128,8 +151,9 @@ private:
             const KeysEditor editor = next->editor;
             const AfterWrite after = next->after;
             lock.unlock();
-            const Rewrite r = Write(path, keys, editor);
-            if (after) after(path);
+            std::optional<QByteArray> written;
+            const Rewrite r = Write(path, keys, editor, written);
+            if (after) after(path, written ? &*written : nullptr);
             lock.lock();
             if (r != Rewrite::Done) failures_ << path + QStringLiteral(": ") + QString::fromLatin1(Reason(r));
             Find(path).inFlight.clear();
@@ -147,19 +171,24 @@ private:
     }
 
     // The same retries as a write of the caller's own: the folder made, the read-only right cleared.
-    static Rewrite Write(const QString& path, const QList<PendingKey>& keys, KeysEditor editor) {
+    static Rewrite Write(const QString& path, const QList<PendingKey>& keys, KeysEditor editor,
+                         std::optional<QByteArray>& written) {
         if (AlreadyHolds(path, keys, editor)) return Rewrite::Done;
-        const auto edit = [&](const QByteArray& current, bool) { return editor(current, keys); };
+        QByteArray bytes;
+        const auto edit = [&](const QByteArray& current, bool) { return bytes = editor(current, keys); };
         Rewrite r = RewriteFile(path, edit);
         if (r == Rewrite::FolderMissing && QDir().mkpath(QFileInfo(path).absolutePath()))
             r = RewriteFile(path, edit);
         if (r == Rewrite::ReadOnly && ClearReadOnly(path)) r = RewriteFile(path, edit);
+        if (r == Rewrite::Done) written = std::move(bytes);
         return r;
     }
 
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::deque<FileQueue> files_;
+    std::deque<std::function<QString()>> tasks_;
+    bool taskRunning_ = false;
     QStringList failures_;
     std::thread thread_;
     bool stopping_ = false;
@@ -180,6 +209,10 @@ void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysE
 
 std::optional<QString> PendingValue(const QString& nativePath, const QString& section, const QString& key) {
     return TheWriter().Pending(nativePath, section, key);
+}
+
+void AfterWritesBehind(std::function<QString()> task) {
+    if (task) TheWriter().Task(std::move(task));
 }
 
 void WaitForWrites(const QString& nativePath) {

@@ -1,5 +1,6 @@
 #include "platform/recordmanager/fichier_sqlite.h"
 
+#include "platform/recordmanager/journal_avance.h"
 #include "platform/recordmanager/journal_rm.h"
 #include "platform/recordmanager/statuts_rm.h"
 
@@ -124,6 +125,7 @@ int16_t FichierSqlite::Ouvre(const std::string& chemin, int delaiOccupationMs,
 int16_t FichierSqlite::OuvreVerifie(const std::string& chemin, int delaiOccupationMs,
                                     std::unique_ptr<FichierSqlite>& sortie, std::string& motif) {
     PrepareSqlite();
+    SignaleJournalAvanceCoupe(chemin);
     sqlite3* db = nullptr;
     // A client is used from one thread (record_manager.h) and its connections are its own: SQLite's
     // own lock around every call on the connection is left out.
@@ -141,9 +143,9 @@ int16_t FichierSqlite::OuvreVerifie(const std::string& chemin, int delaiOccupati
         return s;
     }
     if (const int16_t s = VerifieFichierEntier(chemin, db, fichier->cles_, motif)) return s;
-    // The log is written ahead and synced at checkpoints: a power cut may lose the last calls but
-    // never leaves a damaged file.
-    if (const int16_t s = fichier->Execute("PRAGMA synchronous = NORMAL", true)) {
+    // Each write's log is on the disk before its call returns (a broadcast, a bank position): a power
+    // cut loses at most the write in flight, and never leaves a damaged file.
+    if (const int16_t s = fichier->Execute("PRAGMA synchronous = FULL", true)) {
         motif = sqlite3_errmsg(db);
         return s;
     }

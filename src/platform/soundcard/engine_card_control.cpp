@@ -73,9 +73,10 @@ EngineCardTools::DeviceProvider EngineCardTools::engineDevices(audioengine::Engi
         PairOutput out;
         if (!device.name.isEmpty())
             out.device = engine.openNamedOutputDevice(device.name, error, channels, &out.standingIn);
+        else if (device.none())
+            out.device = engine.openOutputDevice(engine.nullDeviceIndex(), error, channels);
         else
-            out.device = engine.openOutputDevice(device.none() ? engine.nullDeviceIndex() : device.position,
-                                                 error, channels);
+            out.device = engine.openPositionedOutputDevice(device.position, error, channels, &out.standingIn);
         out.firstChannel = profile.pairFirstChannel(pair);
         return out;
     };

@@ -149,13 +149,21 @@ int16_t EngineCardTools::TOOLAllocatePipeEx(int16_t kind, int16_t& firstAudio, i
                  .arg(route.firstChannel + 2)
                  .arg(device->framesPerBuffer())
                  .arg(device->outputLatencyFrames()));
-        // Never on whatever stands at a position now: on the null device until the named one is there.
-        if (route.standingIn)
+        // Never on whatever stands at a position now: on the null device until the named one is there;
+        // kept by position alone, until a real device stands at it.
+        const CardProfile::PairDevice wanted = profile_.pairDevice(pair);
+        if (route.standingIn && !wanted.name.isEmpty())
             noteError(
                 QStringLiteral("Err: card pair %1: its device \"%2\" is missing from the device list: it "
                                "plays on \"%3\" until it is there")
                     .arg(pair)
-                    .arg(profile_.pairDevice(pair).name, device->name()));
+                    .arg(wanted.name, device->name()));
+        else if (route.standingIn)
+            noteError(QStringLiteral("Err: card pair %1: no device stands at position %2 of the device list: "
+                                     "it plays on \"%3\" until one is there")
+                          .arg(pair)
+                          .arg(wanted.position)
+                          .arg(device->name()));
         // A device gone under the pair: its owner ends what played there as a failed play ends, then
         // what is left stops, so that the main timer's polling sees no sound that played to its end.
         audioengine::Mixer* mixer = pipe.mixer.get();
@@ -170,6 +178,9 @@ int16_t EngineCardTools::TOOLAllocatePipeEx(int16_t kind, int16_t& firstAudio, i
                 for (int s = 0; s < mixer->streamCount(); ++s)
                     mixer->stream(s).stop(0);
             });
+        QObject::connect(mixer, &audioengine::Mixer::deviceJoined, mixer, [this, pair](const QString& d) {
+            if (deviceJoined_) deviceJoined_(pair, d);
+        });
         pipe.voices.resize(size_t(streams));
     } else {
         pipe.recordings.resize(size_t(streams));

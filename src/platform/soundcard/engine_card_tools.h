@@ -44,7 +44,9 @@ public:
     struct PairOutput {
         std::shared_ptr<audioengine::Device> device;
         int firstChannel = 0;
-        bool standingIn = false; // its named device is missing: the null device stands in for it
+        // Its device is missing (by its name, or nothing real at its position): the null device
+        // stands in for it until it is there.
+        bool standingIn = false;
     };
     // The output of a stereo pair (pair 0 to 3).
     using DeviceProvider = std::function<PairOutput(int pair, QString* error)>;
@@ -56,13 +58,16 @@ public:
     // An output pipe's device went away under it (pipe handle, pair, the device's name): its owner
     // ends what played there; the layer then stops what is left of its streams.
     using DeviceLost = std::function<void(int32_t handle, int pair, const QString& device)>;
+    // An output pipe's pair went from the null device standing in onto the device it waited for (pair,
+    // the device's name).
+    using DeviceJoined = std::function<void(int pair, const QString& device)>;
 
     EngineCardTools(audioengine::Engine& engine, CardProfile profile, DeviceProvider devices = {});
     ~EngineCardTools() override;
 
     // The engine's devices for the profile's pairs (by name where the profile names them, else by
-    // position; -1 follows pair 0, else the null device), each opened with the channels that all its
-    // pairs need.
+    // position, waiting on the null device while no real device stands there; -1 follows pair 0, else
+    // the null device), each opened with the channels that all its pairs need.
     static DeviceProvider engineDevices(audioengine::Engine& engine, const CardProfile& profile);
 
     const CardProfile& profile() const { return profile_; }
@@ -74,6 +79,7 @@ public:
     void setInputDevice(const QString& name);
     void setLog(Log log) { log_ = std::move(log); }
     void setDeviceLost(DeviceLost lost) { deviceLost_ = std::move(lost); }
+    void setDeviceJoined(DeviceJoined joined) { deviceJoined_ = std::move(joined); }
     void setRecordSource(RecordSource source) { recordSource_ = std::move(source); }
     // Takes what the record source has and writes it to the files recording; a timer calls it every
     // 20 ms while a recording runs (tests that drive the clock call it themselves).
@@ -299,6 +305,7 @@ private:
     DeviceProvider devices_;
     Log log_;
     DeviceLost deviceLost_;
+    DeviceJoined deviceJoined_;
     RecordSource recordSource_;
     std::shared_ptr<audioengine::CaptureDevice> capture_;
     uint64_t overrunsSeen_ = 0;
