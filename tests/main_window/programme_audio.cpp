@@ -161,7 +161,7 @@ ProgrammeAudioTest::Ressources ProgrammeAudioTest::RessourcesDuProgramme() const
                 // server's check, its look at the graph, a recorder) were there when the program
                 // opened says what the test did, not what the program kept; their number is kept.
                 static const QRegularExpression clientDuTest(
-                    QStringLiteral("^(/dev/shm/jack_sem\\.\\d+_[^_]+_)zq3.*$"));
+                    QStringLiteral("^(/dev/shm/jack_sem\\.(?:\\d+_)?[^_]+_)zq3.*$"));
                 chemin.replace(clientDuTest, QStringLiteral("\\1(a client of the test's)"));
                 r.projections << chemin;
             } else

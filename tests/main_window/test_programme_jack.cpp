@@ -179,16 +179,18 @@ TEST_F(ProgrammeJackTest, TwentyStopsAndStartsOfTheServerLeaveTheProgramAsItWas)
     const Ressources avant = RessourcesDuProgramme();
     const QString perdu = QStringLiteral("Audio device \"%1\" lost").arg(kJack);
     const QString retour = QStringLiteral("Audio device \"%1\" is back").arg(kJack);
+    // The lock taken once for the twenty opens: taken again for each, it would wait behind every test
+    // of the machine that waits for it once.
+    ASSERT_NO_FATAL_FAILURE(Ouvre());
     for (int fois = 1; fois <= 20; ++fois) {
         serveur->Arrete();
         ASSERT_TRUE(Jusqua([&] { return NombreDansLeLog(perdu) >= fois; }, 60000))
             << fois << Log().right(3000).toStdString();
-        ASSERT_NO_FATAL_FAILURE(Ouvre());
         ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
         ASSERT_TRUE(Jusqua([&] { return NombreDansLeLog(retour) >= fois && PortsConnectes(); }, 60000))
             << fois << DitPorts() << Log().right(3000).toStdString() << PilesDuProgramme();
-        Ouvert();
     }
+    Ouvert();
     ASSERT_TRUE(Jusqua(auRepos, 120000));
     const Ressources apres = RessourcesDuProgramme();
     EXPECT_EQ(apres.descripteurs, avant.descripteurs);

@@ -26,6 +26,7 @@ QProcessEnvironment Environnement(const QString& nom) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("JACK_DEFAULT_SERVER"), nom);
     env.insert(QStringLiteral("JACK_NO_START_SERVER"), QStringLiteral("1"));
+    env.insert(QStringLiteral("JACK_PROMISCUOUS_SERVER"), QString());
     return env;
 }
 
@@ -158,6 +159,7 @@ ServeurJack::ServeurJack(bool synchrone) : synchrone_(synchrone) {
                        : QStringLiteral("zq3-%1-%2").arg(QCoreApplication::applicationPid()).arg(++compte);
     qputenv("JACK_DEFAULT_SERVER", nom_.toUtf8());
     qputenv("JACK_NO_START_SERVER", "1");
+    qputenv("JACK_PROMISCUOUS_SERVER", "");
     jackd_.setProcessEnvironment(Environnement(nom_));
     // The dummy back-end's complaints of late cycles say nothing a test reads.
     jackd_.setStandardOutputFile(QProcess::nullDevice());
@@ -174,7 +176,7 @@ bool ServeurJack::Demarre() {
     if (!Place()) return false;
     // The server takes clients once its request socket is there and a client's check is answered on it.
     // Watched before the start, so that the socket's making wakes the wait.
-    const QByteArray socket = QStringLiteral("/dev/shm/jack_%1_%2_0").arg(nom_).arg(::getuid()).toLocal8Bit();
+    const QByteArray socket = QStringLiteral("/dev/shm/jack_%1_0").arg(nom_).toLocal8Bit();
     Guet guet("/dev/shm", IN_CREATE | IN_MOVED_TO);
     // Synchronous: each cycle waits for every client, so that a loaded machine makes a cycle late but
     // never drops a client's period from what the others receive.
@@ -322,9 +324,9 @@ OuvertureDuProgramme::OuvertureDuProgramme(ServeurJack& serveur) {
         erreur_ = serveur.Sortie();
         return;
     }
-    verrou_ = OuvreVerrou("/tmp/zq3-serveurs-jack.lock");
+    verrou_ = OuvreVerrou("/tmp/zq3-ouvertures-jack.lock");
     if (verrou_ < 0) {
-        erreur_ = Errno("/tmp/zq3-serveurs-jack.lock");
+        erreur_ = Errno("/tmp/zq3-ouvertures-jack.lock");
         return;
     }
     // Waits for the open of another process's program.

@@ -7,11 +7,14 @@
 //
 // The JACK servers of one user are not wholly apart, and the tests of every process of the machine (a
 // second suite's included) run on theirs side by side under two rules:
-// - A client's socket is named after the client alone (/dev/shm/jack_<client>_<uid>_0), bound while it
-//   opens: two clients of one name opening at once, on two servers, take each other's socket. Every
-//   client a test opens has a name no other process uses (NomClientJack); the program's own, which keeps
-//   the program's name, opens only while its test holds the machine's lock of that name
-//   (OuvertureDuProgramme).
+// - A client's socket is named after the client alone, bound while it opens: two clients of one name
+//   opening at once, on two servers, take each other's socket. Every client a test opens has a name no
+//   other process uses (NomClientJack); the program's own, which keeps the program's name, opens only
+//   while its test holds the machine's lock of that name (OuvertureDuProgramme). The tests' servers and
+//   clients are JACK's promiscuous ones (JACK_PROMISCUOUS_SERVER), whose sockets are named without the
+//   user (/dev/shm/jack_<client>_0, not jack_<client>_<uid>_0): they never meet the clients of the
+//   user's own servers, nor those of a suite that holds the machine's older lock of a whole test
+//   (/tmp/zq3-serveurs-jack.lock) and opens the program's client under it.
 // - Their shared registry holds eight servers at most, and keeps the entry of a server that ended
 //   without its own stop (killed) until a server of the same name starts. A server holds one of the
 //   machine's kPlaces places from its making to its end, and is named after it ("zq3-place-2"): a suite
@@ -81,7 +84,7 @@ private:
     mutable std::atomic<bool> regardPerdu_{false}; // the server ended under it
 };
 
-// The machine's lock of the program's JACK client (/tmp/zq3-serveurs-jack.lock), whose name is the
+// The machine's lock of the program's JACK client (/tmp/zq3-ouvertures-jack.lock), whose name is the
 // program's own in every test: held from just before the test makes the program open its client (the
 // program started with the server there, the server started or answering again under the program) until
 // the test sees the program's ports, so that the program's opens of every process of the machine come one
