@@ -39,7 +39,7 @@ QString NomClientJack(const QString& base);
 class ServeurJack {
 public:
     // The servers the tests of one machine run at once.
-    static constexpr int kPlaces = 5;
+    static constexpr int kPlaces = 4;
 
     // `synchrone` false: the server's own default mode, where a late client's period is dropped.
     // Waits for one of the machine's places, which names the server and is kept to its end.
