@@ -253,7 +253,7 @@ struct PileReelle {
         qputenv("ALSA_CONFIG_PATH", conf.fileName().toUtf8());
         if (jack && !serveur.Demarre()) return;
         audioengine::EngineOptions o;
-        o.clientName = QStringLiteral("ZQ3_Rotalier");
+        o.clientName = NomClientJack(QStringLiteral("ZQ3_Rotalier"));
         o.framesPerBuffer = 128;
         engine = std::make_unique<audioengine::Engine>(o);
         const QString nom =
@@ -316,7 +316,8 @@ class GuetteurJack {
 public:
     explicit GuetteurJack(int ports) {
         jack_status_t statut{};
-        client_ = jack_client_open("zq3guet", JackNoStartServer, &statut);
+        client_ = jack_client_open(NomClientJack(QStringLiteral("zq3guet")).toUtf8().constData(),
+                                   JackNoStartServer, &statut);
         if (!client_) return;
         for (int i = 0; i < ports && i < kPorts; ++i)
             ports_.push_back(jack_port_register(client_, QStringLiteral("in_%1").arg(i).toUtf8().constData(),
@@ -412,7 +413,7 @@ void CarteAcotePlayerJack(benchmark::State& state, const QString& son, const std
         state.SkipWithError("no card pipe");
         return;
     }
-    const QString client = QStringLiteral("ZQ3_Rotalier");
+    const QString client = NomClientJack(QStringLiteral("ZQ3_Rotalier"));
     GuetteurJack guetteur(2);
     if (!guetteur.Connecte({client + ":pair0_L", client + ":pipe0_L"})) {
         Note(nom + "_listener", 0, "not connected", false);

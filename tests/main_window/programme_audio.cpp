@@ -150,11 +150,19 @@ ProgrammeAudioTest::Ressources ProgrammeAudioTest::RessourcesDuProgramme() const
                 // segment after a restart may carry another number.
                 static const QRegularExpression segment(QStringLiteral("^(/dev/shm/jack-\\d+-)\\d+"));
                 chemin.replace(segment, QStringLiteral("\\1#"));
-                // The kernel marks a file removed since it was mapped: the user's JACK metadata files
-                // (/dev/shm/jack_db-<uid>) are shared by every JACK process of the machine, which may
-                // make them again under the program's mapping. The mapping is the same one.
-                static const QString supprime = QStringLiteral(" (deleted)");
-                if (chemin.endsWith(supprime)) chemin.chop(supprime.size());
+                // JACK's metadata files are the user's, shared by every server and removed by the end of
+                // any of them: whether they are gone under the program says what the other servers of
+                // the machine did.
+                static const QRegularExpression metadonnees(
+                    QStringLiteral("^(/dev/shm/jack_db-\\d+/.*) \\(deleted\\)$"));
+                chemin.replace(metadonnees, QStringLiteral("\\1"));
+                // The program maps the wake-up file of each client it meets on the server, and keeps
+                // the mapping of one that left while it opened: which of the test's own clients (the
+                // server's check, its look at the graph, a recorder) were there when the program
+                // opened says what the test did, not what the program kept; their number is kept.
+                static const QRegularExpression clientDuTest(
+                    QStringLiteral("^(/dev/shm/jack_sem\\.(?:\\d+_)?[^_]+_)zq3.*$"));
+                chemin.replace(clientDuTest, QStringLiteral("\\1(a client of the test's)"));
                 r.projections << chemin;
             } else
                 ++r.anonymes;

@@ -3,6 +3,7 @@
 #include "foundation/ecriture_differee.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "platform/profile/write_behind.h"
 #include "support/doublures.h"
 #include "support/journaux_test.h"
 
@@ -37,6 +38,9 @@ void LanceHorsEcran(QProcess& programme, const QProcessEnvironment& ajouts) {
     programme.setProcessEnvironment(env);
     programme.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     programme.setStandardOutputFile(QProcess::nullDevice());
+    // The settings the test wrote go behind it: on the disk before the program, another process, reads
+    // them.
+    profile::WaitForWrites();
     programme.start(QStringLiteral(ZQ3_ROTALIER), {});
 }
 

@@ -15,6 +15,7 @@
 #include "main_window/fermeture.h"
 #include "main_window/programme_x11.h"
 #include "network/pair_udp.h"
+#include "platform/profile/write_behind.h"
 #include "station/etat_fenetre_principale.h"
 #include "station_demo.h"
 #include "support/borne_boites.h"
@@ -139,6 +140,8 @@ TEST_F(ArretSousBoiteX11, AStartInItsMissingDatabaseQuestionEndsWithOne) {
 // A site with nothing laid out: its log folder cannot be made, so that no file takes the lines. The
 // start in its question ends with one, and says why on its error output: the signal and the box.
 TEST_F(ArretSousBoiteX11, AnEmptySiteInItsQuestionSaysWhyOnItsErrorOutput) {
+    // The settings the set-up wrote go behind it: on the disk first, so that none lands under the removal.
+    profile::WaitForWrites();
     ASSERT_TRUE(QDir(racine.Racine()).removeRecursively());
     ASSERT_TRUE(QDir().mkpath(racine.Racine()));
     Lance(programme, true);

@@ -8,7 +8,9 @@
 // started after the program is joined, by a card pair kept by its position alone too; a server that
 // stops answering ends the cart on it, the program ends as always on a stop signal, and a server that
 // answers again meets one client of the program's.
-// Each wait is for a condition, under a bound that only ends a failing test.
+// Each wait is for a condition, under a bound that only ends a failing test. Each phase where the program
+// opens its client runs under the machine's lock of its name (OuvertureDuProgramme), the rest beside the
+// tests of other processes.
 
 #include "fixtures/sons_test.h"
 #include "main_window/programme_audio.h"
@@ -45,8 +47,16 @@ protected:
     }
     void TearDown() override {
         ProgrammeEnfantTest::TearDown();
+        // Once the program is gone: a test that failed in an open lets go of the lock only now.
+        ouverture.reset();
         serveur.reset();
     }
+    // From here the program may open its client, until the test sees its ports (Ouvert).
+    void Ouvre() {
+        ouverture = std::make_unique<OuvertureDuProgramme>(*serveur);
+        ASSERT_TRUE(ouverture->Prise()) << ouverture->Erreur().toStdString();
+    }
+    void Ouvert() { ouverture.reset(); }
     void LanceSurJack() {
         QProcessEnvironment env;
         env.insert(QStringLiteral("ALSA_CONFIG_PATH"), alsa);
@@ -54,9 +64,11 @@ protected:
     }
     // Started, its ports made and connected.
     void DemarreSurJack() {
+        ASSERT_NO_FATAL_FAILURE(Ouvre());
         LanceSurJack();
         ASSERT_TRUE(AttendFinDuDemarrage()) << Log().right(3000).toStdString();
         ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+        Ouvert();
     }
     // `cart` playing when the server goes (stopped, or `suspendu`: alive but not answering), and ended
     // once it went.
@@ -132,16 +144,19 @@ protected:
     int secondes = 2;
     bool serveurAuDebut = true;
     std::unique_ptr<ServeurJack> serveur;
+    std::unique_ptr<OuvertureDuProgramme> ouverture;
     QString alsa;
 };
 
 TEST_F(ProgrammeJackTest, ACartOnTheCardPairAndOneOnAPlayerPipeAreHeardOnTheirPortsConnectedByName) {
+    ASSERT_NO_FATAL_FAILURE(Ouvre());
     LanceSurJack();
     ASSERT_TRUE(AttendFinDuDemarrage()) << Log().right(3000).toStdString();
     EXPECT_TRUE(Log().contains(QStringLiteral("Device opened: \"%1\"").arg(kJack))) << Log().toStdString();
     EXPECT_TRUE(Log().contains(QStringLiteral("Card pair 0 plays on \"%1\"").arg(kJack)))
         << Log().toStdString();
     ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    Ouvert();
     EXPECT_EQ(serveur->Clients().filter(QStringLiteral("ZQ3_Rotalier")), QStringList{"ZQ3_Rotalier"});
 
     EntendSurLaPaire();
@@ -164,6 +179,9 @@ TEST_F(ProgrammeJackTest, TwentyStopsAndStartsOfTheServerLeaveTheProgramAsItWas)
     const Ressources avant = RessourcesDuProgramme();
     const QString perdu = QStringLiteral("Audio device \"%1\" lost").arg(kJack);
     const QString retour = QStringLiteral("Audio device \"%1\" is back").arg(kJack);
+    // The lock taken once for the twenty opens: taken again for each, it would wait behind every test
+    // of the machine that waits for it once.
+    ASSERT_NO_FATAL_FAILURE(Ouvre());
     for (int fois = 1; fois <= 20; ++fois) {
         serveur->Arrete();
         ASSERT_TRUE(Jusqua([&] { return NombreDansLeLog(perdu) >= fois; }, 60000))
@@ -172,6 +190,7 @@ TEST_F(ProgrammeJackTest, TwentyStopsAndStartsOfTheServerLeaveTheProgramAsItWas)
         ASSERT_TRUE(Jusqua([&] { return NombreDansLeLog(retour) >= fois && PortsConnectes(); }, 60000))
             << fois << DitPorts() << Log().right(3000).toStdString() << PilesDuProgramme();
     }
+    Ouvert();
     // A pooled thread still busy says where it stands.
     ASSERT_TRUE(Jusqua(auRepos, 120000)) << PilesDuProgramme();
     const Ressources apres = RessourcesDuProgramme();
@@ -203,10 +222,12 @@ TEST_F(ProgrammeJackLongTest, AServerStoppedUnderACartEndsItAndTheProgramGoesBac
     EXPECT_TRUE(AttendLog(QStringLiteral("Err: cart B1 ended: its audio device \"%1\" was lost").arg(kJack)))
         << Log().right(3000).toStdString();
     EXPECT_TRUE(RepondSonde());
+    ASSERT_NO_FATAL_FAILURE(Ouvre());
     ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
     ASSERT_TRUE(AttendLog(QStringLiteral("Audio device \"%1\" is back").arg(kJack)))
         << Log().right(3000).toStdString();
     ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    Ouvert();
     const std::vector<float> entendu = EnregistreLeJeu(
         QStringLiteral("B1"), QStringLiteral("ZQ3_Rotalier:pipe1_L"), QStringLiteral("ZQ3_Rotalier:pipe1_R"));
     ASSERT_GT(entendu.size(), 2u);
@@ -234,10 +255,12 @@ TEST_F(ProgrammeAvantJackTest, AServerStartedAfterTheProgramIsJoinedByEveryOutpu
                        "plays on \"Null device (no sound card)\" until it is there")
             .arg(kJack)))
         << Log().right(3000).toStdString();
+    ASSERT_NO_FATAL_FAILURE(Ouvre());
     ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
     ASSERT_TRUE(AttendLog(QStringLiteral("Audio device \"%1\" is there").arg(kJack)))
         << Log().right(3000).toStdString();
     ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    Ouvert();
     EntendSurLaPaire();
 }
 
@@ -256,11 +279,13 @@ TEST_F(ProgrammeAvantJackTest, ACardPairKeptByPositionGoesOntoTheServerWhenItCom
                                       "list: it plays on \"Null device (no sound card)\" until one is "
                                       "there")))
         << Log().right(3000).toStdString();
+    ASSERT_NO_FATAL_FAILURE(Ouvre());
     ASSERT_TRUE(serveur->Demarre()) << serveur->Sortie().toStdString();
     ASSERT_TRUE(
         AttendLog(QStringLiteral("Audio device \"%1\" is there: Card pair 0 play on it now").arg(kJack)))
         << Log().right(3000).toStdString();
     ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    Ouvert();
     EntendSurLaPaire();
     EXPECT_TRUE(PaireGardeLeNom(kJack));
 }
@@ -273,10 +298,13 @@ TEST_F(ProgrammeJackLongTest, AServerThatStopsAnsweringEndsTheCardsCartAndIsNeve
     EXPECT_TRUE(AttendLog(QStringLiteral("Err: cart A1 ended: its audio device \"%1\" was lost").arg(kJack)))
         << Log().right(3000).toStdString();
     EXPECT_TRUE(RepondSonde());
+    // Its stuck client closed once the server answers, the program opens another.
+    ASSERT_NO_FATAL_FAILURE(Ouvre());
     serveur->Reprend();
     ASSERT_TRUE(AttendLog(QStringLiteral("Audio device \"%1\" is back").arg(kJack)))
         << Log().right(3000).toStdString();
     ASSERT_TRUE(Jusqua([&] { return PortsConnectes(); }, 60000)) << DitPorts();
+    Ouvert();
     EXPECT_EQ(serveur->Clients().filter(QStringLiteral("ZQ3_Rotalier")), QStringList{"ZQ3_Rotalier"});
 }
 
@@ -294,6 +322,7 @@ TEST_F(ProgrammeJackLongTest, AStopSignalWhileTheServerHangsEndsTheProgramAsAlwa
     QStringList autres;
     const QStringList vides = CartesVides(statut.Textes().mid(avantFin), &autres);
     EXPECT_EQ(QSet<QString>(vides.begin(), vides.end()).size(), 32) << autres.join('\n').toStdString();
+    // The program gone, nothing opens.
     serveur->Reprend();
 }
 

@@ -59,6 +59,15 @@ QStringList Noms(const QList<DeviceInfo>& liste) {
     return noms;
 }
 
+// The engine's JACK client: the program's name with this process's id, since the tests of other
+// processes open theirs on their servers at the same moment; and one of its ports.
+QString Client() {
+    return NomClientJack(QStringLiteral("ZQ3_Rotalier"));
+}
+QString Port(const char* nom) {
+    return Client() + QLatin1Char(':') + QLatin1String(nom);
+}
+
 // The engine on the ALSA configuration of the test alone: recording PCMs, each "name: options".
 class PeripheriquesReelsTest : public ::testing::Test {
 protected:
@@ -94,7 +103,7 @@ protected:
     void Demarre(int flux = 4, JackConnections connexions = {}) {
         EngineOptions o;
         o.log = &journal;
-        o.clientName = QStringLiteral("ZQ3_Rotalier");
+        o.clientName = Client();
         o.jackConnections = std::move(connexions);
         engine = std::make_unique<Engine>(o);
         pipe = std::make_unique<Mixer>(*engine, flux, QStringLiteral("Pipe 0"));
@@ -441,16 +450,18 @@ protected:
         QMap<QString, QStringList> ports;
         const auto connexions = serveur.Connexions();
         for (auto it = connexions.begin(); it != connexions.end(); ++it)
-            if (it.key().startsWith(QStringLiteral("ZQ3_Rotalier"))) ports[it.key()] = it.value();
+            if (it.key().startsWith(Client())) ports[it.key()] = it.value();
         return ports;
     }
 
-    // A client of the test's own, "zq3avant", whose output the program's capture takes (see
-    // DemarreApresLui), so that the server runs its `process` before the program's callback in each
-    // cycle. Null when the server refused it.
+    // A client of the test's own, named after this process, whose output the program's capture takes
+    // (see DemarreApresLui), so that the server runs its `process` before the program's callback in
+    // each cycle. Null when the server refused it.
+    static QString NomAvant() { return NomClientJack(QStringLiteral("zq3avant")); }
     jack_client_t* AvantLeProgramme(JackProcessCallback process, void* donnees, jack_port_t** sortie) {
         jack_status_t statut{};
-        jack_client_t* client = jack_client_open("zq3avant", JackNoStartServer, &statut);
+        jack_client_t* client =
+            jack_client_open(NomAvant().toUtf8().constData(), JackNoStartServer, &statut);
         if (!client) return nullptr;
         *sortie = jack_port_register(client, "sortie", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
         if (!*sortie || jack_set_process_callback(client, process, donnees) != 0 ||
@@ -462,8 +473,8 @@ protected:
     }
     // The program on the server after that client: one output, and the capture its output goes into.
     void DemarreApresLui(std::shared_ptr<Device>& jack, std::shared_ptr<CaptureDevice>& capture) {
-        Demarre(1, {{QStringLiteral("record_L"), {QStringLiteral("zq3avant:sortie")}},
-                    {QStringLiteral("record_R"), {QStringLiteral("zq3avant:sortie")}}});
+        Demarre(1, {{QStringLiteral("record_L"), {NomAvant() + QStringLiteral(":sortie")}},
+                    {QStringLiteral("record_R"), {NomAvant() + QStringLiteral(":sortie")}}});
         jack = Ouvre(NomJack());
         ASSERT_TRUE(jack);
         ASSERT_TRUE(jack->attach(pipe.get()));
@@ -471,8 +482,8 @@ protected:
         capture = engine->openInputDevice(engine->inputDeviceIndex(NomJack()), 0, &erreur);
         ASSERT_TRUE(capture) << erreur.toStdString();
         ASSERT_TRUE(AttendFil([&] {
-            return PortsDuProgramme().value(QStringLiteral("ZQ3_Rotalier:record_L")) ==
-                   QStringList{"zq3avant:sortie"};
+            return PortsDuProgramme().value(Port("record_L")) ==
+                   QStringList{NomAvant() + QStringLiteral(":sortie")};
         }));
     }
 
@@ -493,11 +504,10 @@ TEST_F(PeripheriquesJackTest, EachOutputHasItsOwnPortsConnectedByName) {
     pipe->setPortName(QStringLiteral("pipe0"));
     ASSERT_TRUE(jack->attach(pipe.get()));
     ASSERT_TRUE(jack->attach(&paire, {}, 2));
-    const QMap<QString, QStringList> attendu{
-        {QStringLiteral("ZQ3_Rotalier:pipe0_L"), {QStringLiteral("system:playback_1")}},
-        {QStringLiteral("ZQ3_Rotalier:pipe0_R"), {QStringLiteral("system:playback_2")}},
-        {QStringLiteral("ZQ3_Rotalier:pair1_L"), {QStringLiteral("system:playback_2")}},
-        {QStringLiteral("ZQ3_Rotalier:pair1_R"), {}}};
+    const QMap<QString, QStringList> attendu{{Port("pipe0_L"), {QStringLiteral("system:playback_1")}},
+                                             {Port("pipe0_R"), {QStringLiteral("system:playback_2")}},
+                                             {Port("pair1_L"), {QStringLiteral("system:playback_2")}},
+                                             {Port("pair1_R"), {}}};
     ASSERT_TRUE(AttendFil([&] { return PortsDuProgramme() == attendu; })) << [&] {
         QString t;
         const auto p = PortsDuProgramme();
@@ -506,8 +516,7 @@ TEST_F(PeripheriquesJackTest, EachOutputHasItsOwnPortsConnectedByName) {
         return t.toStdString();
     }();
     jack->detach(&paire);
-    ASSERT_TRUE(
-        AttendFil([&] { return !PortsDuProgramme().contains(QStringLiteral("ZQ3_Rotalier:pair1_L")); }));
+    ASSERT_TRUE(AttendFil([&] { return !PortsDuProgramme().contains(Port("pair1_L")); }));
     jack->detach(pipe.get());
 }
 
@@ -529,7 +538,7 @@ TEST_F(PeripheriquesJackTest,
     ASSERT_TRUE(pipe->stream(0).load(son, nullptr));
     pipe->stream(0).play(false);
     ASSERT_TRUE(AttendFil([&] { return pipe->stream(0).position() > 0; }));
-    const QString gauche = QStringLiteral("ZQ3_Rotalier:pipe2_L");
+    const QString gauche = Port("pipe2_L");
     ASSERT_TRUE(
         AttendFil([&] { return PortsDuProgramme().value(gauche) == QStringList{"system:playback_1"}; }));
 
@@ -571,8 +580,7 @@ TEST_F(PeripheriquesJackTest, AServerStartedAfterTheEngineIsJoined) {
     ASSERT_TRUE(Jusqua([&] { return pipe->device() && pipe->device()->name() == NomJack(); }))
         << journal.lignes.join('\n').toStdString();
     EXPECT_EQ(journal.Avec(QStringLiteral("Audio device \"%1\" is there").arg(NomJack())).size(), 1);
-    EXPECT_TRUE(
-        AttendFil([&] { return PortsDuProgramme().contains(QStringLiteral("ZQ3_Rotalier:pipe0_L")); }));
+    EXPECT_TRUE(AttendFil([&] { return PortsDuProgramme().contains(Port("pipe0_L")); }));
     pipe->device()->detach(pipe.get());
 }
 
@@ -588,8 +596,7 @@ TEST_F(PeripheriquesJackTest, AServerThatStopsAnsweringIsLeftBehindAndNeverDoubl
     ASSERT_TRUE(jack->attach(pipe.get()));
     pipe->holdDevice(jack);
     jack.reset();
-    ASSERT_TRUE(
-        AttendFil([&] { return PortsDuProgramme().contains(QStringLiteral("ZQ3_Rotalier:pipe0_L")); }));
+    ASSERT_TRUE(AttendFil([&] { return PortsDuProgramme().contains(Port("pipe0_L")); }));
     serveur.Suspend();
     ASSERT_TRUE(Jusqua([&] { return !perdus.isEmpty(); })) << journal.lignes.join('\n').toStdString();
     EXPECT_TRUE(journal.Avec(QStringLiteral("Audio device \"%1\" lost").arg(NomJack()))
@@ -603,7 +610,7 @@ TEST_F(PeripheriquesJackTest, AServerThatStopsAnsweringIsLeftBehindAndNeverDoubl
     // The stuck client closes once the server answers; none of the program's is left open after that.
     EXPECT_TRUE(AttendFil([&] {
         const QStringList clients = serveur.Clients();
-        return !clients.join(' ').contains(QStringLiteral("ZQ3_Rotalier"));
+        return !clients.join(' ').contains(Client());
     })) << serveur.Clients().join(' ').toStdString();
 }
 
@@ -627,23 +634,20 @@ TEST_F(PeripheriquesJackTest, TheListsJackEntryFollowsTheServerEvenWithNoOutputO
 // A recording's input pair on JACK: the program's own output connected into it, by name, carries the
 // tone played.
 TEST_F(PeripheriquesJackTest, ACaptureOnJackRecordsWhatItsPortsAreConnectedTo) {
-    Demarre(1, {{QStringLiteral("record_L"), {QStringLiteral("ZQ3_Rotalier:pipe0_L")}},
-                {QStringLiteral("record_R"), {QStringLiteral("ZQ3_Rotalier:pipe0_R")}}});
+    Demarre(1, {{QStringLiteral("record_L"), {Port("pipe0_L")}},
+                {QStringLiteral("record_R"), {Port("pipe0_R")}}});
     pipe->setPortName(QStringLiteral("pipe0"));
     auto jack = Ouvre(NomJack());
     ASSERT_TRUE(jack);
     ASSERT_TRUE(jack->attach(pipe.get()));
-    ASSERT_TRUE(
-        AttendFil([&] { return PortsDuProgramme().contains(QStringLiteral("ZQ3_Rotalier:pipe0_L")); }));
+    ASSERT_TRUE(AttendFil([&] { return PortsDuProgramme().contains(Port("pipe0_L")); }));
     const int entree = engine->inputDeviceIndex(NomJack());
     ASSERT_GE(entree, 0) << Noms(engine->inputDevices()).join(' ').toStdString();
     QString erreur;
     auto capture = engine->openInputDevice(entree, 0, &erreur);
     ASSERT_TRUE(capture) << erreur.toStdString();
-    ASSERT_TRUE(AttendFil([&] {
-        return PortsDuProgramme().value(QStringLiteral("ZQ3_Rotalier:record_L")) ==
-               QStringList{"ZQ3_Rotalier:pipe0_L"};
-    }));
+    ASSERT_TRUE(AttendFil(
+        [&] { return PortsDuProgramme().value(Port("record_L")) == QStringList{Port("pipe0_L")}; }));
     const QString son = Fichier("la.wav");
     ASSERT_TRUE(sons_test::EcritWavFlottant(son, sons_test::Sinus(1000, 5, 0.4)));
     ASSERT_TRUE(pipe->stream(0).load(son, nullptr));
@@ -820,7 +824,8 @@ TEST_F(PeripheriquesJackAsynchroneTest, TheServersXrunsAreSaidApartFromTheProgra
     } lent;
     ASSERT_EQ(::pipe(lent.libere), 0);
     jack_status_t statut{};
-    lent.client = jack_client_open("zq3lent", JackNoStartServer, &statut);
+    lent.client = jack_client_open(NomClientJack(QStringLiteral("zq3lent")).toUtf8().constData(),
+                                   JackNoStartServer, &statut);
     ASSERT_NE(lent.client, nullptr);
     jack_set_process_callback(
         lent.client,
