@@ -85,29 +85,45 @@ void OngletSelonPanneau(int16_t i, bool ouvert) {
 // The window's controls follow the tags: an open button or tab is shown sunken and lit. Closed, they
 // have a light ground of their own: the strip's gradient runs from mid to dark grey, on which no text
 // colour reads from end to end.
+// Each thing set only when it changes: a style sheet or a frame set again restyles and lays out the
+// widget and its neighbours even when it is the same, and the incidents tab's blink shows the state
+// every half second for as long as an incident waits to be seen.
+void DefinitStyle(QWidget* w, const QString& style) {
+    if (w->styleSheet() != style) w->setStyleSheet(style);
+}
+
+void DefinitTag(QWidget* w, const QString& tag) {
+    if (w->property("Tag").toString() != tag || !w->property("Tag").isValid()) w->setProperty("Tag", tag);
+}
+
 void AfficheEtat(Frm_Main& f) {
     for (size_t i = 0; i < f.PictureOngletData.size(); ++i) {
         const bool ouvert = FenetreMur().TagOngletData[i] == On;
         if (QWidget* w = f.PictureOngletData[i]) {
-            w->setProperty("Tag", FenetreMur().TagOngletData[i]);
-            w->setStyleSheet(ouvert ? QStringLiteral("background-color: #d8e4f8;")
-                                    : QStringLiteral("background-color: #d0d0d0;"));
+            DefinitTag(w, FenetreMur().TagOngletData[i]);
+            DefinitStyle(w, ouvert ? QStringLiteral("background-color: #d8e4f8;")
+                                   : QStringLiteral("background-color: #d0d0d0;"));
         }
+        // The caption's colour in its palette, not in a style sheet: the incidents tab's blink then
+        // draws its caption again, where a style sheet had the whole column drawn again each time.
         if (QLabel* l = f.LabelOngletData[i]) {
             const uint32_t c = ColonneGauche().PictureOngletData[i].ForeColor;
-            l->setStyleSheet(QStringLiteral("color: #%1%2%3;")
-                                 .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
-                                 .arg((c >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-                                 .arg((c >> 16) & 0xFF, 2, 16, QLatin1Char('0')));
+            const QColor couleur(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+            QPalette palette = l->palette();
+            if (palette.color(QPalette::WindowText) != couleur) {
+                palette.setColor(QPalette::WindowText, couleur);
+                l->setPalette(palette);
+            }
         }
     }
     for (size_t i = 0; i < f.ImageBtnMenuDonnees.size(); ++i)
         if (QLabel* l = f.ImageBtnMenuDonnees[i]) {
             const bool ouvert = ColonneGauche().ImageBtnMenuDonnees[i].Tag == On;
-            l->setProperty("Tag", ColonneGauche().ImageBtnMenuDonnees[i].Tag);
-            l->setFrameStyle(ouvert ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
-            l->setStyleSheet(ouvert ? QStringLiteral("background-color: #d8e4f8; color: #000000;")
-                                    : QStringLiteral("background-color: #d0d0d0; color: #000000;"));
+            DefinitTag(l, ColonneGauche().ImageBtnMenuDonnees[i].Tag);
+            const int cadre = ouvert ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame;
+            if (l->frameStyle() != cadre) l->setFrameStyle(cadre);
+            DefinitStyle(l, ouvert ? QStringLiteral("background-color: #d8e4f8; color: #000000;")
+                                   : QStringLiteral("background-color: #d0d0d0; color: #000000;"));
         }
 }
 
