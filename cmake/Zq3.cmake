@@ -91,7 +91,7 @@ endfunction()
 add_library(zq3_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/zq3_pch.cpp)
 target_link_libraries(zq3_pch PRIVATE Qt6::Core)
 zq3_warnings(zq3_pch)
-target_precompile_headers(zq3_pch PRIVATE
+set(ZQ3_ENTETES_COMMUNS
     <QtCore/QString>
     <QtCore/QStringList>
     <QtCore/QByteArray>
@@ -108,6 +108,7 @@ target_precompile_headers(zq3_pch PRIVATE
     <optional>
     <vector>
 )
+target_precompile_headers(zq3_pch PRIVATE ${ZQ3_ENTETES_COMMUNS})
 
 function(zq3_pch target)
     target_precompile_headers(${target} REUSE_FROM zq3_pch)
@@ -122,18 +123,7 @@ add_library(zq3_pch_tests OBJECT ${CMAKE_CURRENT_LIST_DIR}/zq3_pch.cpp)
 target_link_libraries(zq3_pch_tests PRIVATE Qt6::Widgets Qt6::Network GTest::gtest)
 zq3_warnings(zq3_pch_tests)
 target_compile_options(zq3_pch_tests PRIVATE ${ZQ3_OPTIM_TESTS})
-target_precompile_headers(zq3_pch_tests PRIVATE
-    <QtCore/QString>
-    <QtCore/QStringList>
-    <QtCore/QByteArray>
-    <QtCore/QDateTime>
-    <QtCore/QObject>
-    <QtCore/QTimer>
-    <QtCore/QFile>
-    <QtCore/QDir>
-    <QtCore/QFileInfo>
-    <QtCore/QHash>
-    <QtCore/QVector>
+target_precompile_headers(zq3_pch_tests PRIVATE ${ZQ3_ENTETES_COMMUNS}
     <QtCore/QCoreApplication>
     <QtCore/QElapsedTimer>
     <QtCore/QProcess>
@@ -152,10 +142,6 @@ target_precompile_headers(zq3_pch_tests PRIVATE
     <QtWidgets/QTreeWidget>
     <QtWidgets/QWidget>
     <gtest/gtest.h>
-    <functional>
-    <memory>
-    <optional>
-    <vector>
 )
 
 function(zq3_sources_de_test target)

@@ -42,8 +42,10 @@ QString TitreAffiche(const EnregMorceau& m) {
 
 void LabelCodeMorceauAMettreAJour_Change() {
     Procedure p(NomBoite);
-    if (TexteBoite.isEmpty()) return;
-    p.Etape(10, [&] { MAJDataMorceauLu(TexteBoite, {}, false, NomBoite); });
+    // The song code written into the label.
+    const QString code = LabelCodeMorceauAMettreAJour();
+    if (code.isEmpty()) return;
+    p.Etape(10, [&] { MAJDataMorceauLu(code, {}, false, NomBoite); });
     EcritLabelCodeMorceauAMettreAJour(QString());
 }
 

@@ -24,8 +24,8 @@ ServicesDemarrage::ServicesDemarrage(const audioengine::EngineOptions& base)
     : moteur_(std::make_unique<audioengine::Engine>(OptionsMoteurAudio(base))) {
     // The decoders' first use is paid once the window is drawn, in the idle turns, and not by the first
     // cart an operator loads or fires, nor by the start.
-    for (std::function<void()>& piece : audioengine::Decoder::WarmUpPieces())
-        ApresPremierAffichage(std::move(piece));
+    for (int piece = 0; piece < audioengine::Decoder::kWarmUpPieces; ++piece)
+        ApresPremierAffichage([piece] { audioengine::Decoder::WarmUpPiece(piece); });
     InstalleOutilsCarte(*moteur_);
     CreeLecteurs(*moteur_);
     CreeRecorder(*moteur_);

@@ -4,9 +4,9 @@
 
 #include "fichier_essai.h"
 
-#include <QElapsedTimer>
+#include "support/attente_fil.h"
+
 #include <QFileInfo>
-#include <QThread>
 
 namespace {
 
@@ -68,11 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Annonce, OuverturesAnnoncees, ::testing::Values(false, 
 TEST_F(OuvertureAnnoncee, AnAnnouncedFileIsOpenedBeforeItsOpenIsCalled) {
     ASSERT_FALSE(QFileInfo::exists(chemins[2] + "-shm"));
     AnnonceOuverturesRM({chemins[2]});
-    QElapsedTimer borne;
-    borne.start();
-    while (!QFileInfo::exists(chemins[2] + "-shm") && borne.elapsed() < 60000)
-        QThread::msleep(1);
-    EXPECT_TRUE(QFileInfo::exists(chemins[2] + "-shm"));
+    EXPECT_TRUE(AttendFil([&] { return QFileInfo::exists(chemins[2] + "-shm"); }));
     ClientRM client;
     Poignee p(client);
     EXPECT_EQ(p.Ouvre(chemins[2]), 0);

@@ -357,54 +357,54 @@ QByteArray SilenceWav() {
 
 } // namespace
 
-void Decoder::WarmUp() {
-    for (const std::function<void()>& piece : WarmUpPieces())
-        piece();
+namespace {
+
+// One sound kind through the whole path of a load: probed, opened, decoded and resampled from a file
+// of a second of silence made here, large enough for the buffers a load of a real sound takes.
+void WarmUpKind(const char* suffixe, const QByteArray& contenu) {
+    QTemporaryFile fichier(QDir::tempPath() + QStringLiteral("/zq3-XXXXXX") + QLatin1String(suffixe));
+    if (!fichier.open() || fichier.write(contenu) != contenu.size() || !fichier.flush()) return;
+    if (const std::unique_ptr<Decoder> d = Decoder::open(fichier.fileName(), 48000, nullptr)) {
+        std::vector<float> sortie(2 * 2048);
+        d->read(sortie.data(), 2048);
+    }
 }
 
-std::vector<std::function<void()>> Decoder::WarmUpPieces() {
-    // The station's own kinds through the whole path of a load: the card's Layer II at 48 kHz and
-    // 256 kbit/s (768-byte frames), MP3 at 44.1 kHz and 128 kbit/s (417-byte frames), WAV; probed,
-    // opened, decoded and resampled from files of a second of silence made here, large enough for the
-    // buffers a load of a real sound takes.
+} // namespace
+
+void Decoder::WarmUp() {
+    for (int piece = 0; piece < kWarmUpPieces; ++piece)
+        WarmUpPiece(piece);
+}
+
+void Decoder::WarmUpPiece(int piece) {
     // Each piece once a process: what it builds stays built.
-    static std::atomic<bool> faits[4];
-    std::vector<std::function<void()>> pieces;
-    const auto son = [](const char* suffixe, std::function<QByteArray()> octets, std::atomic<bool>& fait) {
-        return [suffixe, octets, &fait] {
-            if (fait.exchange(true)) return;
-            QTemporaryFile fichier(QDir::tempPath() + QStringLiteral("/zq3-XXXXXX") + QLatin1String(suffixe));
-            const QByteArray contenu = octets();
-            if (!fichier.open() || fichier.write(contenu) != contenu.size() || !fichier.flush()) return;
-            if (const std::unique_ptr<Decoder> d = open(fichier.fileName(), 48000, nullptr)) {
-                std::vector<float> sortie(2 * 2048);
-                d->read(sortie.data(), 2048);
-            }
-        };
-    };
-    pieces.push_back(son(
-        ".s48", [] { return SilenceMpeg('\xFD', '\xC4', 768, 42); }, faits[0]));
-    pieces.push_back(son(
-        ".mp3", [] { return SilenceMpeg('\xFB', '\x90', 417, 39); }, faits[1]));
-    pieces.push_back(son(
-        ".wav", [] { return SilenceWav(); }, faits[2]));
+    static std::atomic<bool> faits[kWarmUpPieces];
+    if (piece < 0 || piece >= kWarmUpPieces || faits[piece].exchange(true)) return;
+    switch (piece) {
+    // The station's own kinds: the card's Layer II at 48 kHz and 256 kbit/s (768-byte frames), MP3 at
+    // 44.1 kHz and 128 kbit/s (417-byte frames), WAV.
+    case 0:
+        return WarmUpKind(".s48", SilenceMpeg('\xFD', '\xC4', 768, 42));
+    case 1:
+        return WarmUpKind(".mp3", SilenceMpeg('\xFB', '\x90', 417, 39));
+    case 2:
+        return WarmUpKind(".wav", SilenceWav());
+    default:
+        break;
+    }
     // The other common decoders opened only.
-    pieces.push_back([] {
-        if (faits[3].exchange(true)) return;
-        for (const AVCodecID id :
-             {AV_CODEC_ID_PCM_S24LE, AV_CODEC_ID_PCM_F32LE, AV_CODEC_ID_FLAC, AV_CODEC_ID_AAC}) {
-            const AVCodec* codec = avcodec_find_decoder(id);
-            if (!codec) continue;
-            AVCodecContext* contexte = avcodec_alloc_context3(codec);
-            if (!contexte) continue;
-            contexte->sample_rate = 48000;
-            av_channel_layout_default(&contexte->ch_layout, 2);
-            // A refusal (a decoder that wants its stream's header) leaves what it had built built.
-            avcodec_open2(contexte, codec, nullptr);
-            avcodec_free_context(&contexte);
-        }
-    });
-    return pieces;
+    for (const AVCodecID id : {AV_CODEC_ID_PCM_S24LE, AV_CODEC_ID_PCM_F32LE, AV_CODEC_ID_FLAC, AV_CODEC_ID_AAC}) {
+        const AVCodec* codec = avcodec_find_decoder(id);
+        if (!codec) continue;
+        AVCodecContext* contexte = avcodec_alloc_context3(codec);
+        if (!contexte) continue;
+        contexte->sample_rate = 48000;
+        av_channel_layout_default(&contexte->ch_layout, 2);
+        // A refusal (a decoder that wants its stream's header) leaves what it had built built.
+        avcodec_open2(contexte, codec, nullptr);
+        avcodec_free_context(&contexte);
+    }
 }
 
 int64_t Decoder::framePtsInSamples() const {

@@ -18,7 +18,6 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,8 +36,10 @@ public:
     // tables) is built now, so that the first sound loaded costs what the next ones cost.
     static void WarmUp();
     // The same in pieces, one a sound kind then one for the other decoders, for a caller that runs
-    // them one at a time (the program, in the idle turns once its window is drawn).
-    static std::vector<std::function<void()>> WarmUpPieces();
+    // them one at a time (the program, in the idle turns once its window is drawn); each runs once a
+    // process.
+    static constexpr int kWarmUpPieces = 4;
+    static void WarmUpPiece(int piece);
 
     struct Options {
         bool network = false;                     // an address: no seeking, icy metadata asked
