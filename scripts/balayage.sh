@@ -1,28 +1,36 @@
 #!/usr/bin/env bash
-# Runs the built suite many times over, idle, under a full processor load and on two cores, and lists
-# every test that failed at least once, with its failure text: a test that depends on timing or on the
-# machine's speed shows here long before it fails someone's landing.
+# Runs the built suite many times over, idle, under a full processor load, on two cores, beside a JACK
+# server of another name and beside programs that rewrite the files the machine shares, and lists every
+# test that failed at least once, with its failure text: a test that depends on timing, on the
+# machine's speed or on what other programs do shows here long before it fails someone's landing.
 #
-#   scripts/balayage.sh [--idle N] [--loaded N] [--two-cores N] [-R REGEX] [--out FOLDER] TREE...
+#   scripts/balayage.sh [--idle N] [--loaded N] [--two-cores N] [--beside-jack N] [--neighbours N]
+#                       [-R REGEX] [--out FOLDER] TREE...
 #
 # Each TREE is a built tree (build-test, build-test-asan). Defaults: 10 idle runs, 5 loaded, 2 on two
-# cores; -R runs only the CTest entries it matches (-R 'tests_(audio|wall)/'). The load is one busy
-# loop per core, started before each loaded run and stopped after it (each bounded by a timeout, so
-# that nothing is left behind whatever ends this script). Each run's output is kept in FOLDER
-# (default build-sweep/<date>/); the list goes to FOLDER/summary.txt and the screen.
+# cores, 1 beside JACK, 1 beside neighbours; -R runs only the CTest entries it matches
+# (-R 'tests_(audio|wall)/'). The load is one busy loop per core. Beside JACK, an engineer's own server
+# runs (dummy back-end, under a name of its own, not promiscuous, with a client of its own). Beside
+# neighbours, the machine's font caches are rebuilt (fc-cache -r) every ten seconds and files are
+# written, synced and removed in the user's temporary folder all along, as a package install or another
+# user's work does. Each is started before its run and stopped after it (each bounded by a timeout, so
+# that nothing is left behind whatever ends this script). Each run's output is kept in FOLDER (default
+# build-sweep/<date>/); the list goes to FOLDER/summary.txt and the screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-idle=10 loaded=5 two=2 out="" filtre=()
+idle=10 loaded=5 two=2 jack=1 voisins=1 out="" filtre=()
 arbres=()
 while [ $# -gt 0 ]; do
     case $1 in
     --idle) idle=$2; shift 2 ;;
     --loaded) loaded=$2; shift 2 ;;
     --two-cores) two=$2; shift 2 ;;
+    --beside-jack) jack=$2; shift 2 ;;
+    --neighbours) voisins=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     -R) filtre=(-R "$2"); shift 2 ;;
-    -h | --help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,19p' "$0"; exit 0 ;;
     *) arbres+=("$1"); shift ;;
     esac
 done
@@ -51,6 +59,30 @@ lance_charge() {
     done
 }
 
+# An engineer's own JACK server beside the tests' ones: another name, the user's ordinary (not
+# promiscuous) sockets, a client connected to it for as long as it runs.
+lance_jack() {
+    local nom=zq3-balayage-$$
+    env -u JACK_PROMISCUOUS_SERVER timeout 3600 jackd -n "$nom" -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
+    charge+=($!)
+    env -u JACK_PROMISCUOUS_SERVER JACK_DEFAULT_SERVER="$nom" timeout 3600 \
+        sh -c 'jack_wait -w -t 60 && exec jack_metro -b 100' >/dev/null 2>&1 &
+    charge+=($!)
+}
+
+# Other programs at work on what the machine shares: the font caches rebuilt every ten seconds, and
+# files of some megabytes written, synced and removed in the user's temporary folder.
+lance_voisins() {
+    timeout 3600 sh -c 'while :; do fc-cache -r >/dev/null 2>&1; sleep 10; done' &
+    charge+=($!)
+    local dossier=${TMPDIR:-/tmp}
+    timeout 3600 sh -c 'while :; do
+            f=$(mktemp "$1/zq3-balayage-XXXXXX") &&
+                dd if=/dev/zero of="$f" bs=1M count=32 conv=fsync status=none; rm -f "$f"; sleep 1
+        done' sh "$dossier" &
+    charge+=($!)
+}
+
 # One run of a tree's suite: its output kept, the load average before and after noted.
 passe() {
     local arbre=$1 genre=$2 n=$3 prefixe=() jobs=$coeurs
@@ -59,7 +91,11 @@ passe() {
         prefixe=(taskset -c 0,1)
         jobs=2
     fi
-    [ "$genre" = loaded ] && lance_charge
+    case $genre in
+    loaded) lance_charge ;;
+    beside-jack) lance_jack ;;
+    neighbours) lance_voisins ;;
+    esac
     local avant debut
     avant=$(cut -d' ' -f1-3 /proc/loadavg)
     debut=$SECONDS
@@ -67,7 +103,7 @@ passe() {
     (cd "$arbre" && "${prefixe[@]}" ctest --output-on-failure -j"$jobs" "${filtre[@]}") >"$journal" 2>&1 || statut=$?
     local apres
     apres=$(cut -d' ' -f1-3 /proc/loadavg)
-    [ "$genre" = loaded ] && arrete_charge
+    arrete_charge
     printf '%s %s %d: status %d, %d s, load %s -> %s\n' "$(basename "$arbre")" "$genre" "$n" "$statut" \
         $((SECONDS - debut)) "$avant" "$apres" | tee -a "$out/runs.txt"
 }
@@ -76,6 +112,8 @@ for arbre in "${arbres[@]}"; do
     for n in $(seq "$idle"); do passe "$arbre" idle "$n"; done
     for n in $(seq "$loaded"); do passe "$arbre" loaded "$n"; done
     for n in $(seq "$two"); do passe "$arbre" two-cores "$n"; done
+    for n in $(seq "$jack"); do passe "$arbre" beside-jack "$n"; done
+    for n in $(seq "$voisins"); do passe "$arbre" neighbours "$n"; done
 done
 
 # Every failed test (a GoogleTest case, or a CTest entry that failed without one: a crash, a timeout),

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -138,35 +139,56 @@ ProgrammeAudioTest::Ressources ProgrammeAudioTest::RessourcesDuProgramme() const
     }
     r.noms.sort();
     QFile maps(proc + QStringLiteral("maps"));
-    // Qt's font engine maps and unmaps the font files as it draws: they are no part of the count.
+    // The program's own folders: the build tree it runs from (its executable, the tests' plugins it
+    // loads) and the station's root.
+    const QString arbre =
+        QDir(QFileInfo(programme.program()).absolutePath() + QStringLiteral("/../..")).canonicalPath();
     if (maps.open(QIODevice::ReadOnly))
-        for (const QByteArray& l : maps.readAll().split('\n')) {
-            if (l.isEmpty() || l.contains("/fonts/")) continue;
-            // Address, permissions, offset, device, inode, then the path where there is one.
-            const QList<QByteArray> champs = l.simplified().split(' ');
-            if (champs.size() > 5) {
-                QString chemin = QString::fromLocal8Bit(champs.mid(5).join(' '));
-                // A JACK server's segments are numbered by its registry, anew at each start: the same
-                // segment after a restart may carry another number.
-                static const QRegularExpression segment(QStringLiteral("^(/dev/shm/jack-\\d+-)\\d+"));
-                chemin.replace(segment, QStringLiteral("\\1#"));
-                // JACK's metadata files are the user's, shared by every server and removed by the end of
-                // any of them: whether they are gone under the program says what the other servers of
-                // the machine did.
-                static const QRegularExpression metadonnees(
-                    QStringLiteral("^(/dev/shm/jack_db-\\d+/.*) \\(deleted\\)$"));
-                chemin.replace(metadonnees, QStringLiteral("\\1"));
-                // The program maps the wake-up file of each client it meets on the server, and keeps
-                // the mapping of one that left while it opened: which of the test's own clients (the
-                // server's check, its look at the graph, a recorder) were there when the program
-                // opened says what the test did, not what the program kept; their number is kept.
-                static const QRegularExpression clientDuTest(
-                    QStringLiteral("^(/dev/shm/jack_sem\\.(?:\\d+_)?[^_]+_)zq3.*$"));
-                chemin.replace(clientDuTest, QStringLiteral("\\1(a client of the test's)"));
-                r.projections << chemin;
-            } else
-                ++r.anonymes;
-        }
-    r.projections.sort();
+        MappingsDuProgramme(maps.readAll(), {arbre, QDir(racine.Racine()).canonicalPath()}, r);
     return r;
+}
+
+void ProgrammeAudioTest::MappingsDuProgramme(const QByteArray& maps, const QStringList& propres,
+                                             Ressources& r) {
+    // Files the whole machine shares, which any other program may rebuild under the program's mapping
+    // at any time (a package install runs fc-cache; locale-gen, ldconfig), and Qt's font engine maps
+    // and unmaps the font files as it draws: none of them says what the program keeps.
+    static const QRegularExpression partages(QStringLiteral(
+        "/fonts/|^/var/cache/fontconfig/|/\\.cache/fontconfig/|^/usr/lib/locale/|^/etc/ld\\.so\\.cache"));
+    // A JACK server's segments are numbered by its registry, anew at each start: the same segment
+    // after a restart may carry another number.
+    static const QRegularExpression segment(QStringLiteral("^(/dev/shm/jack-\\d+-)\\d+"));
+    // The program maps the wake-up file of each client it meets on the server, and keeps the mapping
+    // of one that left while it opened: which of the test's own clients (the server's check, its look
+    // at the graph, a recorder) were there when the program opened says what the test did, not what
+    // the program kept; their number is kept.
+    static const QRegularExpression clientDuTest(
+        QStringLiteral("^(/dev/shm/jack_sem\\.(?:\\d+_)?[^_]+_)zq3.*$"));
+    const QString supprime = QStringLiteral(" (deleted)");
+    const auto aLuiSeul = [&](const QString& chemin) {
+        for (const QString& d : propres)
+            if (!d.isEmpty() && chemin.startsWith(d + u'/')) return true;
+        return false;
+    };
+    for (const QByteArray& l : maps.split('\n')) {
+        if (l.isEmpty()) continue;
+        // Address, permissions, offset, device, inode, then the path where there is one.
+        const QList<QByteArray> champs = l.simplified().split(' ');
+        if (champs.size() <= 5) {
+            ++r.anonymes;
+            continue;
+        }
+        QString chemin = QString::fromLocal8Bit(champs.mid(5).join(' '));
+        if (partages.match(chemin).hasMatch()) continue;
+        // The kernel marks the mapping of a file removed or replaced since it was mapped. In the
+        // program's own folders that is the program's doing; elsewhere (a library an upgrade replaced,
+        // JACK's metadata files that every server of the user shares and any of them removes at its
+        // end) it says what other programs did, and the mapping is kept by its path alone.
+        if (chemin.endsWith(supprime) && !aLuiSeul(chemin.chopped(supprime.size())))
+            chemin.chop(supprime.size());
+        chemin.replace(segment, QStringLiteral("\\1#"));
+        chemin.replace(clientDuTest, QStringLiteral("\\1(a client of the test's)"));
+        r.projections << chemin;
+    }
+    r.projections.sort();
 }

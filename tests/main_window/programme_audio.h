@@ -36,10 +36,8 @@ protected:
     // A tone's length, level and frequency in what a device received (stereo, 48 kHz), the silence
     // around it left out.
     void EstLeSon(const std::vector<float>& lu, double secondes, int canaux = 2) const;
-    // What the program holds of the system: its descriptors, mappings (those of fonts left out) and
-    // threads. A mapping of a file (a library, a memory file, a sound server's shared segment) is kept
-    // by its path; the anonymous ones only counted, since the allocator maps and keeps regions of its
-    // own as it goes (new threads' arenas, the sanitizer's quarantine).
+    // What the program holds of the system, as far as it is the program's own: its descriptors,
+    // threads and the mappings of its own files (see MappingsDuProgramme).
     struct Ressources {
         int descripteurs = 0;
         QStringList projections; // the files mapped, one line a mapping, sorted
@@ -48,6 +46,10 @@ protected:
         QStringList noms; // the threads' names, sorted
     };
     Ressources RessourcesDuProgramme() const;
+    // The mappings of a /proc/<pid>/maps text that say what the program keeps, for a comparison before
+    // and after: `propres`, the program's own folders (its build tree, the station's root), where a
+    // file removed under its mapping is the program's doing.
+    static void MappingsDuProgramme(const QByteArray& maps, const QStringList& propres, Ressources& r);
 
     int port = PortLibre();
     PairUdp station{QStringLiteral("127.0.0.2")};

@@ -13,12 +13,14 @@
 #include "settings/setup.h"
 #include "support/doublures.h"
 #include "support/fichiers_natifs.h"
+#include "support/journaux_test.h"
 #include "support/lignes_log.h"
 #include "wall/colonne_gauche.h"
 
 #include <QFileInfo>
 #include <QPushButton>
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -86,8 +88,18 @@ class FichierRefuse : public EnregistrementReglages, public ::testing::WithParam
 TEST_P(FichierRefuse, TheSaveSaysWhatTheDiskRefusedAndKeepsItsFlagsUp) {
     const CasRefus& c = GetParam();
     const QString refuse = NomFichierSettings(QString::fromLatin1(c.suffixe));
+    // The refusal is said where the box tells it: in the incidents, and in the log, whether its line is
+    // still buffered or the main timer's tick wrote it to the day's file during the wait.
+    const QString nonEcrit = QStringLiteral("Not written: ") + racine.Natif(refuse);
+    const auto dit = [&] {
+        return !TextesIncidents().filter(nonEcrit).isEmpty() && !LignesJournal().filter(nonEcrit).isEmpty();
+    };
+    std::optional<bool> ditALaBoite;
+    Dialogues_().pendantQuestion = [&](const auto&) { ditALaBoite = dit(); };
     EchoueSyncs(Temporaire(refuse), ENOSPC);
     ChangeEtEnregistre();
+    Dialogues_().pendantQuestion = nullptr;
+    EXPECT_EQ(ditALaBoite, c.boite ? std::optional<bool>(true) : std::nullopt);
     FrmSetup& s = ::Setup();
     const QString boite = QString::fromUtf8("Les réglages n'ont pas pu être tous enregistrés dans ") +
                           NomFichierSettings() + QString::fromUtf8(".\nIls restent à enregistrer.");
@@ -98,7 +110,7 @@ TEST_P(FichierRefuse, TheSaveSaysWhatTheDiskRefusedAndKeepsItsFlagsUp) {
     // What the disk took is there when the save returns; what it refused is not.
     EXPECT_EQ(Contenu(NomFichierSettings()).contains(kPort), !c.setup);
     EXPECT_EQ(Contenu(NomFichierSettings(QStringLiteral("_FluxWeb"))).contains(kFlux), !c.flux);
-    EXPECT_FALSE(TextesLogAvec(QStringLiteral("Not written: ") + racine.Natif(refuse)).isEmpty());
+    EXPECT_TRUE(dit());
 
     // The disk takes the file again: the same save writes it, says nothing and lowers the flags.
     EchoueSyncs({}, 0);

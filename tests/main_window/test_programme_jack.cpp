@@ -26,6 +26,13 @@ namespace {
 
 const QString kJack = QStringLiteral("JACK Audio Connection Kit: system");
 
+// The lines of `a` left once each line of `b` has taken one of them away.
+QStringList SansLesAutres(QStringList a, const QStringList& b) {
+    for (const QString& l : b)
+        a.removeOne(l);
+    return a;
+}
+
 class ProgrammeJackTest : public ProgrammeAudioTest {
 protected:
     void SetUp() override {
@@ -195,7 +202,11 @@ TEST_F(ProgrammeJackTest, TwentyStopsAndStartsOfTheServerLeaveTheProgramAsItWas)
     ASSERT_TRUE(Jusqua(auRepos, 120000)) << PilesDuProgramme();
     const Ressources apres = RessourcesDuProgramme();
     EXPECT_EQ(apres.descripteurs, avant.descripteurs);
-    EXPECT_EQ(apres.projections, avant.projections);
+    EXPECT_EQ(apres.projections, avant.projections)
+        << "mapped before only:\n"
+        << SansLesAutres(avant.projections, apres.projections).join('\n').toStdString()
+        << "\nmapped after only:\n"
+        << SansLesAutres(apres.projections, avant.projections).join('\n').toStdString();
     // A region kept per loss would be twenty more.
     EXPECT_LT(apres.anonymes - avant.anonymes, 20) << avant.anonymes << " anonymous mappings before";
     EXPECT_EQ(apres.fils, avant.fils);
