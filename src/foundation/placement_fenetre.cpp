@@ -480,6 +480,23 @@ QSize TailleAEnregistrer(const QWidget* fenetre) {
     return std::abs(ecart.width()) <= arrondi && std::abs(ecart.height()) <= arrondi ? v : fenetre->size();
 }
 
+void DonneTailleStockee(QWidget* fenetre, const QSize& voulue, const QSize& minimum) {
+    if (!fenetre) return;
+    const QSize tenue = voulue.expandedTo(minimum)
+                            .boundedTo(QSize(CoteMaximalFenetre, CoteMaximalFenetre))
+                            .expandedTo({1, 1});
+    QSize taille = tenue;
+    if (const QList<QRect> zones = ZonesEcrans(); !zones.isEmpty()) {
+        const QSize dedans =
+            ZoneLaPlusProche(fenetre->pos(), zones).size().shrunkBy(BordsAVenir(*fenetre)).expandedTo({1, 1});
+        taille = tenue.boundedTo(dedans);
+    }
+    fenetre->resize(taille);
+    fenetre->setProperty(kTailleVoulue, tenue);
+    // The fit's size is no size the code asked for: the held one stays the wanted one.
+    fenetre->setProperty(kTailleAjustee, taille != tenue ? QVariant(taille) : QVariant());
+}
+
 void PlaceFenetre(QWidget* fenetre, const QString& prefixe, SansPlace sansPlace) {
     Procedure p(QStringLiteral("Lib_Public:PlaceFenetre"), Procedure::Trace::Aucune);
     if (!fenetre) return;

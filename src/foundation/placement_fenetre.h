@@ -56,6 +56,17 @@ void GardeDansEcran(QWidget* fenetre);
 // (a larger screen gives it back), else its own.
 QSize TailleAEnregistrer(const QWidget* fenetre);
 
+// The largest side a window's stored size is taken at (larger than any screen a station has): a size read
+// from a damaged file is held there, and the window is never laid out, nor its size stored, beyond it.
+constexpr int CoteMaximalFenetre = 16384;
+
+// Gives a hidden window a size read from the settings before anything is laid out at it: held between
+// the minimum and CoteMaximalFenetre, then fitted to the available area of the screen nearest its corner,
+// its frame to come included (never below the minimum where that area has room for it). The held size
+// stays the one to store (TailleAEnregistrer) while the window keeps the size of the fit: a larger screen
+// gives it back.
+void DonneTailleStockee(QWidget* fenetre, const QSize& voulue, const QSize& minimum);
+
 // A window given its size and place while hidden keeps them until its show. Qt shows a window at its
 // widget's geometry; but a window already on the window system (a window it owns was shown before it:
 // the please-wait box over the main window) stands there at the size it was made at, and the window

@@ -9,7 +9,11 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/instance_unique.h"
+#include "foundation/placement_fenetre.h"
+#include "foundation/vb.h"
 #include "main_window/demarrage.h"
+#include "main_window/entretien_timer.h"
+#include "main_window/fermeture.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/lignes_demarrage.h"
 #include "main_window/plateau_factice.h"
@@ -22,15 +26,21 @@
 #include "station/etat_fenetre_principale.h"
 #include "station_demo.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 #include "support/outil_sqlite.h"
 #include "wall/etat_mur.h"
+#include "wall/tuile_cartouche.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -158,6 +168,87 @@ TEST_F(ChargementStationTest, SavedValuesAreReadAndASmallLeftColumnWidened) {
         signale |= l.contains(QStringLiteral("FrmMain:Form_Load"));
     EXPECT_TRUE(signale);
 }
+
+// A stored size of the main window that a damaged file holds: the window opens on the screen, at least
+// at a size the wall can be worked in, laid out at no size beyond the screen (what the wall's tiles and
+// the left column take), the fault is logged, and the end writes back a size no worse than it read.
+struct CasTailleStockee {
+    const char* nom;
+    const char* cle;    // the key of "FrmPos" written
+    const char* valeur; // its damaged value
+    int ecrite;         // twips the end writes for the key, 0 for a value on this screen
+    bool signale;       // a line in the log names the key
+};
+
+class TailleStockeeAbimee : public ChargementStationTest,
+                            public ::testing::WithParamInterface<CasTailleStockee> {};
+
+TEST_P(TailleStockeeAbimee, OpensOnTheScreenLaidOutWithinItAndIsNotWrittenBackWorse) {
+    const CasTailleStockee& c = GetParam();
+    const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
+    ASSERT_TRUE(EcritureIni(positions, "FrmPos", c.cle, c.valeur));
+    ASSERT_TRUE(Charge());
+    const QRect zone = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize taille = fenetre->size();
+    EXPECT_LE(taille.width(), zone.width());
+    EXPECT_LE(taille.height(), zone.height());
+    EXPECT_GE(taille.width(), 400);
+    EXPECT_GE(taille.height(), 300);
+    // Nothing of the window is laid out larger than the screen: its widgets, the wall's tiles.
+    for (const QWidget* w : fenetre->findChildren<QWidget*>())
+        EXPECT_TRUE(w->width() <= zone.width() && w->height() <= zone.height())
+            << w->objectName().toStdString() << " " << w->width() << "x" << w->height();
+    for (int i = 0; i < 32; ++i) {
+        const ControleTuile& t = Tuile(i).PictureCartouche;
+        EXPECT_TRUE(t.Width >= 0 && t.Width <= PixelsVersTwips(zone.width()) && t.Height >= 0 &&
+                    t.Height <= PixelsVersTwips(zone.height()))
+            << "tile " << i << " " << t.Width << "x" << t.Height;
+    }
+    EXPECT_GE(PvLLargeurMenu, 100);
+    EXPECT_LE(PvLLargeurMenu, PixelsVersTwips(taille.width()));
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Err: [FrmPos] %1: no window size: ").arg(c.cle)).size(),
+              c.signale ? 1 : 0)
+        << TextesLog().join('\n').toStdString();
+    fenetre->show();
+    QApplication::processEvents();
+    EXPECT_EQ(fenetre->grab().size(), fenetre->size());
+
+    FinProgramme = [](int32_t) {};
+    const auto fin = qScopeGuard([] { FinProgramme = nullptr; });
+    QuitterDemande = true;
+    TimerMain_Timer();
+    ASSERT_TRUE(ApplicationEnFermeture);
+    AttendEcrituresIni();
+    // Each key: the value held where the damaged one was beyond any screen, else one on this screen.
+    const struct {
+        const char* cle;
+        int minimum, maximum;
+    } cles[] = {{"Frm_Main_Width", PixelsVersTwips(400), PixelsVersTwips(zone.width())},
+                {"Frm_Main_Height", PixelsVersTwips(300), PixelsVersTwips(zone.height())},
+                {"Frm_Main_PvLLargeurMenu", 100, PixelsVersTwips(taille.width())}};
+    for (const auto& k : cles) {
+        const double ecrite = Val(LectureIni(positions, "FrmPos", k.cle, {}));
+        if (QLatin1String(k.cle) == QLatin1String(c.cle) && c.ecrite != 0)
+            EXPECT_EQ(ecrite, c.ecrite) << k.cle;
+        else
+            EXPECT_TRUE(ecrite >= k.minimum && ecrite <= k.maximum) << k.cle << " " << ecrite;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Valeurs, TailleStockeeAbimee,
+    ::testing::Values(
+        // Beyond any screen: held at the largest side a window is given, kept for a larger screen.
+        CasTailleStockee{"HugeWidth", "Frm_Main_Width", "99999999", PixelsVersTwips(CoteMaximalFenetre),
+                         true},
+        CasTailleStockee{"ZeroWidth", "Frm_Main_Width", "0", 0, true},
+        CasTailleStockee{"NegativeWidth", "Frm_Main_Width", "-1", 0, true},
+        CasTailleStockee{"WidthThatIsNoNumber", "Frm_Main_Width", "abc", 0, true},
+        CasTailleStockee{"OnePixelWidth", "Frm_Main_Width", "15", PixelsVersTwips(400), false},
+        CasTailleStockee{"HugeHeight", "Frm_Main_Height", "99999999", PixelsVersTwips(CoteMaximalFenetre),
+                         true},
+        CasTailleStockee{"HugeLeftColumn", "Frm_Main_PvLLargeurMenu", "99999999", 0, false}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(ChargementStationTest, StandByComesAfterTheTimerAndBeforeTheTabs) {
     // At stand-by: the main timer running, the saved tab (the incidents) not open yet.
