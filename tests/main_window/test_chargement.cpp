@@ -19,6 +19,7 @@
 #include "main_window/plateau_factice.h"
 #include "main_window/station_chargement.h"
 #include "network/installation_reseau.h"
+#include "running_order/reconciliation.h"
 #include "settings/setup.h"
 #include "song_lists/panneau_listes.h"
 #include "station/donnees_station.h"
@@ -249,6 +250,42 @@ INSTANTIATE_TEST_SUITE_P(
                          true},
         CasTailleStockee{"HugeLeftColumn", "Frm_Main_PvLLargeurMenu", "99999999", 0, false}),
     [](const auto& info) { return std::string(info.param.nom); });
+
+// The broadcasts' minimum duration of the station's "QB_SON.ini": rounded to whole seconds, half to even;
+// beyond the range the start holds it in, held at the end nearest it with a line naming the key.
+struct CasDureeMinimum {
+    const char* nom;
+    const char* texte; // nullptr: no key
+    int16_t attendue;
+    bool signalee;
+};
+
+class DureeMinimumLue : public ChargementStationTest,
+                        public ::testing::WithParamInterface<CasDureeMinimum> {};
+
+TEST_P(DureeMinimumLue, IsRoundedAndHeldInItsRange) {
+    const CasDureeMinimum& c = GetParam();
+    const QString fichier = QStringLiteral("C:\\Quenbrel\\Velmora\\Config\\QB_SON.ini");
+    if (c.texte) ASSERT_TRUE(EcritureIni(fichier, "Diffusion_Reconciliation", "DUREE_MINIMUM", c.texte));
+    ASSERT_TRUE(Charge());
+    ASSERT_EQ(DossiersConfigStation[size_t(NoStationCourante)] + QStringLiteral("QB_SON.ini"), fichier);
+    EXPECT_EQ(DureeMinimum, c.attendue);
+    EXPECT_EQ(
+        TextesLogAvec(QStringLiteral("[Diffusion_Reconciliation] DUREE_MINIMUM: out of range: ")).size(),
+        c.signalee ? 1 : 0)
+        << TextesLog().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Valeurs, DureeMinimumLue,
+                         ::testing::Values(CasDureeMinimum{"Missing", nullptr, 180, false},
+                                           CasDureeMinimum{"RoundedUp", "180.6", 181, false},
+                                           CasDureeMinimum{"HalfToEven", "180.5", 180, false},
+                                           CasDureeMinimum{"Largest", "32767", 32767, false},
+                                           CasDureeMinimum{"BeyondTheRange", "32768", 32767, true},
+                                           CasDureeMinimum{"FarBeyond", "1E12", 32767, true},
+                                           CasDureeMinimum{"BelowTheRange", "-40000", -32768, true},
+                                           CasDureeMinimum{"NoNumber", "abc", 0, false}),
+                         [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(ChargementStationTest, StandByComesAfterTheTimerAndBeforeTheTabs) {
     // At stand-by: the main timer running, the saved tab (the incidents) not open yet.
