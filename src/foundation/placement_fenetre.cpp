@@ -437,6 +437,19 @@ void CentreSurFenetrePrincipale(QWidget* fenetre) {
         new CentrageAuPremierAffichage(fenetre);
 }
 
+void CentreSurEcran(QWidget* fenetre) {
+    if (!fenetre) return;
+    const QWidget* principale = FenetrePrincipale();
+    const QScreen* ecran =
+        principale && principale->screen() ? principale->screen() : QGuiApplication::primaryScreen();
+    if (!ecran) return;
+    const QRect zone = ecran->availableGeometry();
+    const QMargins bords = BordsAVenir(*fenetre);
+    const QPoint coin = CentreSur(fenetre->size().grownBy(bords), zone, {zone});
+    // The inside is placed, as PlaceSurFenetrePrincipale places it.
+    fenetre->setGeometry(QRect(coin + QPoint(bords.left(), bords.top()), fenetre->size()));
+}
+
 void DefinitBarreMenus(QWidget* barre) {
     BarreMenus() = barre;
 }

@@ -38,6 +38,10 @@ bool EnAttenteDePlace(const QWidget* fenetre);
 // PlaceLibre puts it; without a main window, in the middle of the screen.
 void CentreSurFenetrePrincipale(QWidget* fenetre);
 
+// Puts the window, frame included, in the middle of the available area of the main window's screen (the
+// primary screen without a main window): a window that has no owner to be centred on.
+void CentreSurEcran(QWidget* fenetre);
+
 // The main window's menu bar, which a window opening on its own never covers; nullptr forgets it.
 void DefinitBarreMenus(QWidget* barre);
 // Whether a menu bar is declared (the start-up census reads it).
