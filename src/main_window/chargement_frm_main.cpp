@@ -85,6 +85,23 @@ int CoteStocke(const char* cle, int defaut) {
     return twips > 0 ? CoteMaximalFenetre : defaut;
 }
 
+// The stored width of the left column, in twips, at least 100. One that leaves the wall no room in the
+// window (a damaged file) reads as a missing key, with a line in the log: the default, within half the
+// window.
+int32_t LargeurColonneStockee(int largeurFenetre) {
+    const QString texte = Position(QStringLiteral("_PvLLargeurMenu"), QStringLiteral("4000"));
+    const int32_t largeur = std::max(100, Entier32(texte));
+    if (largeur < largeurFenetre) return largeur;
+    const int32_t defaut = std::clamp(4000, 100, std::max(100, largeurFenetre / 2));
+    TraceLog(
+        -1, -1, -1,
+        QStringLiteral("Err: [FrmPos] Frm_Main_PvLLargeurMenu: no room left for the wall: %1, taken as %2")
+            .arg(TexteEchappe(texte))
+            .arg(defaut),
+        false, true);
+    return defaut;
+}
+
 } // namespace
 
 void Frm_Main::ChargeGeometrie() {
@@ -102,12 +119,7 @@ void Frm_Main::ChargeGeometrie() {
         const int etat = Entier16(Position(QStringLiteral("_WindowState"), QStringLiteral("0")));
         setWindowState(etat == 1 ? Qt::WindowMinimized : etat == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
     });
-    // The left column no wider than the window it stands in.
-    p.Etape(143, [&] {
-        PvLLargeurMenu =
-            std::clamp(Entier32(Position(QStringLiteral("_PvLLargeurMenu"), QStringLiteral("4000"))), 100,
-                       std::max(100, PixelsVersTwips(width())));
-    });
+    p.Etape(143, [&] { PvLLargeurMenu = LargeurColonneStockee(PixelsVersTwips(width())); });
     // A window not shown yet gets no resize event: the wall is laid out now, so that the saved bank
     // loads into tiles of their size.
     p.Etape(144, [&] { Form_Resize(); });

@@ -201,14 +201,14 @@ TEST_P(TailleStockeeAbimee, OpensOnTheScreenLaidOutWithinItAndIsNotWrittenBackWo
             << w->objectName().toStdString() << " " << w->width() << "x" << w->height();
     for (int i = 0; i < 32; ++i) {
         const ControleTuile& t = Tuile(i).PictureCartouche;
-        EXPECT_TRUE(t.Width >= 0 && t.Width <= PixelsVersTwips(zone.width()) && t.Height >= 0 &&
+        EXPECT_TRUE(t.Width > 0 && t.Width <= PixelsVersTwips(zone.width()) && t.Height > 0 &&
                     t.Height <= PixelsVersTwips(zone.height()))
             << "tile " << i << " " << t.Width << "x" << t.Height;
     }
     EXPECT_GE(PvLLargeurMenu, 100);
-    EXPECT_LE(PvLLargeurMenu, PixelsVersTwips(taille.width()));
-    EXPECT_EQ(TextesLogAvec(QStringLiteral("Err: [FrmPos] %1: no window size: ").arg(c.cle)).size(),
-              c.signale ? 1 : 0)
+    EXPECT_LT(PvLLargeurMenu, PixelsVersTwips(taille.width())) << "room left for the wall";
+    EXPECT_TRUE(TextesIncidents().isEmpty()) << TextesIncidents().join('\n').toStdString();
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Err: [FrmPos] %1: no ").arg(c.cle)).size(), c.signale ? 1 : 0)
         << TextesLog().join('\n').toStdString();
     fenetre->show();
     QApplication::processEvents();
@@ -248,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasTailleStockee{"OnePixelWidth", "Frm_Main_Width", "15", PixelsVersTwips(400), false},
         CasTailleStockee{"HugeHeight", "Frm_Main_Height", "99999999", PixelsVersTwips(CoteMaximalFenetre),
                          true},
-        CasTailleStockee{"HugeLeftColumn", "Frm_Main_PvLLargeurMenu", "99999999", 0, false}),
+        // Leaving the wall no room: the default column.
+        CasTailleStockee{"HugeLeftColumn", "Frm_Main_PvLLargeurMenu", "99999999", 4000, true}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 // The broadcasts' minimum duration of the station's "QB_SON.ini": rounded to whole seconds, half to even;
