@@ -4,6 +4,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
 #include "foundation/icone_programme.h"
+#include "foundation/placement_fenetre.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "foundation/version.h"
@@ -33,7 +34,7 @@ QLabel* Texte(QWidget* parent, const QString& texte, int x, int y, int largeur, 
 FrmAbout::FrmAbout(QWidget* proprietaire)
     : QDialog(proprietaire,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      habitude_(new HabitudeFenetre(this, {.avaler = false, .position = false})) {
+      habitude_(new HabitudeFenetre(this, {.avaler = false, .position = false, .centree = false})) {
     Procedure p(QStringLiteral("FrmAbout:Form_Load"));
     setObjectName(QStringLiteral("FrmAbout"));
     setWindowTitle(QStringLiteral("À propos de Velmora Rotalier"));
@@ -89,8 +90,11 @@ FrmAbout* FrmAbout::Chargee() {
     return InstanceAbout().data();
 }
 
+// Centred on its owner when it has one (a dialog centres itself over its owner), on the screen when it has
+// none: the window system would otherwise centre it over the window that has the focus.
 void FrmAbout::Affiche(QWidget* proprietaire) {
     if (!InstanceAbout()) InstanceAbout() = new FrmAbout(proprietaire);
+    if (!InstanceAbout()->isVisible() && !InstanceAbout()->parentWidget()) CentreSurEcran(InstanceAbout());
     InstanceAbout()->show();
 }
 

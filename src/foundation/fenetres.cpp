@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -39,17 +40,18 @@ void OublieDetruites() {
     Etat().fenetres.removeIf([](const QPointer<QWidget>& f) { return f.isNull(); });
 }
 
-// Sets or clears the stay-on-top hint. Qt hides a window whose flags change: a visible one is shown
-// again where it was.
+// Sets or clears the stay-on-top hint. A window already on the window system keeps its window: the hint
+// changes on it as it stands (the window manager raises or lowers it), where a change of the widget's
+// flags would destroy and make it again, hidden and shown, a flash and a new window for the desktop.
 void ChangeDessus(QWidget* fenetre, bool dessus) {
     if (fenetre->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == dessus) return;
-    const bool visible = fenetre->isVisible();
-    const QRect geometrie = fenetre->geometry();
-    fenetre->setWindowFlag(Qt::WindowStaysOnTopHint, dessus);
-    if (visible) {
-        fenetre->setGeometry(geometrie);
-        fenetre->show();
+    const Qt::WindowFlags drapeaux = fenetre->windowFlags().setFlag(Qt::WindowStaysOnTopHint, dessus);
+    if (QWindow* w = fenetre->windowHandle(); w && fenetre->testAttribute(Qt::WA_WState_Created)) {
+        fenetre->overrideWindowFlags(drapeaux);
+        w->setFlags(drapeaux);
+        return;
     }
+    fenetre->setWindowFlags(drapeaux);
 }
 
 // Shows its window once the owner it watches is shown, then goes.

@@ -24,7 +24,7 @@ void HabitudeFenetre::Charge() {
     // A window that keeps no place opens over the main window all the same.
     if (options_.position)
         Tente([&] { PlaceFenetre(fenetre_, {}, options_.sansPlace); });
-    else
+    else if (options_.centree)
         Tente([&] { CentreSurFenetrePrincipale(fenetre_); });
     if (options_.premierPlan) Tente([&] { FeuillePremierPlan(fenetre_, -1); });
 }

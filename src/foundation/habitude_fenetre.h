@@ -24,6 +24,8 @@ public:
         bool clavier = true;     // keys down go to the dispatcher
         bool avaler = true;      // a key the dispatcher used goes no further
         bool position = true;    // the place is restored and saved (otherwise it opens centred)
+        bool centree = true;     // without a place kept, centred over the main window (else its own code
+                                 // places it)
         bool premierPlan = true; // put on top at load
         SansPlace sansPlace = SansPlace::Libre; // where it opens when never placed
     };

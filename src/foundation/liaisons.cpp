@@ -69,7 +69,12 @@ void Lie(QLineEdit* widget, ControleTexte& controle) {
     auto montre = [widget, &controle] {
         QSignalBlocker bloque(widget);
         MasqueMotDePasse(widget, controle.Masque);
-        if (widget->text() != controle.Texte()) widget->setText(controle.Texte());
+        // A text the program writes shows from its start, as a text box shows a text set from code (a
+        // long datagram's first tag, a path's drive): the end is reached by the operator's keys.
+        if (widget->text() != controle.Texte()) {
+            widget->setText(controle.Texte());
+            widget->setCursorPosition(0);
+        }
         SuitEtat(widget, controle);
     };
     montre();

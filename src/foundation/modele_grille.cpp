@@ -6,7 +6,10 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
+#include <algorithm>
 
 ModeleGrille::ModeleGrille(Grille& grille, QObject* parent) : QAbstractTableModel(parent), grille_(grille) {
     connect(&grille_, &Grille::CelluleChangee, this, [this](int ligne, int colonne) {
@@ -38,11 +41,32 @@ QVariant ModeleGrille::data(const QModelIndex& index, int role) const {
     return {};
 }
 
+int LargeurPourTexteCellule(const QAbstractItemView& vue, int twips, const QString& texte) {
+    QStyleOptionViewItem option;
+    option.initFrom(&vue);
+    option.font = vue.font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.text = texte;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    const QSize taille = vue.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &vue);
+    return std::max(twips, PixelsVersTwips(taille.width() + 2));
+}
+
 namespace {
+
+// A column of no width stays hidden; the others hold their header's texts (the fixed rows').
+void AppliqueLargeur(QTableView* vue, const Grille& grille, int colonne) {
+    int twips = grille.ColWidth(colonne);
+    if (twips < 0) return;
+    if (twips > 0)
+        for (int l = 0; l < grille.FixedRows() && l < grille.Rows(); ++l)
+            twips = LargeurPourTexteCellule(*vue, twips, grille.TextMatrix(l, colonne));
+    vue->setColumnWidth(colonne, TwipsVersPixels(twips));
+}
 
 void AppliqueLargeurs(QTableView* vue, const Grille& grille) {
     for (int c = 0; c < grille.Cols(); ++c)
-        if (grille.ColWidth(c) >= 0) vue->setColumnWidth(c, TwipsVersPixels(grille.ColWidth(c)));
+        AppliqueLargeur(vue, grille, c);
 }
 
 } // namespace
@@ -57,5 +81,8 @@ QTableView* CreeVueGrille(Grille& grille, QWidget* parent) {
     AppliqueLargeurs(vue, grille);
     QObject::connect(&grille, &Grille::StructureChangee, vue,
                      [vue, &grille] { AppliqueLargeurs(vue, grille); });
+    QObject::connect(&grille, &Grille::CelluleChangee, vue, [vue, &grille](int ligne, int colonne) {
+        if (ligne < grille.FixedRows()) AppliqueLargeur(vue, grille, colonne);
+    });
     return vue;
 }

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 
 class Grille;
+class QAbstractItemView;
 class QTableView;
 class QWidget;
 
@@ -21,5 +22,11 @@ private:
     Grille& grille_;
 };
 
-// A read-only table view of the grid, with its column widths; the view owns its model.
+// A read-only table view of the grid, with its column widths; the view owns its model. A column is
+// widened, where the face that draws it needs it, to show its header whole: the widths given held the
+// headers in the design's face.
 QTableView* CreeVueGrille(Grille& grille, QWidget* parent);
+
+// The width in twips a cell of the view needs to show the text whole in the view's face, its grid line
+// included: at least the width given.
+int LargeurPourTexteCellule(const QAbstractItemView& vue, int twips, const QString& texte);

@@ -437,6 +437,19 @@ void CentreSurFenetrePrincipale(QWidget* fenetre) {
         new CentrageAuPremierAffichage(fenetre);
 }
 
+void CentreSurEcran(QWidget* fenetre) {
+    if (!fenetre) return;
+    const QWidget* principale = FenetrePrincipale();
+    const QScreen* ecran =
+        principale && principale->screen() ? principale->screen() : QGuiApplication::primaryScreen();
+    if (!ecran) return;
+    const QRect zone = ecran->availableGeometry();
+    const QMargins bords = BordsAVenir(*fenetre);
+    const QPoint coin = CentreSur(fenetre->size().grownBy(bords), zone, {zone});
+    // The inside is placed, as PlaceSurFenetrePrincipale places it.
+    fenetre->setGeometry(QRect(coin + QPoint(bords.left(), bords.top()), fenetre->size()));
+}
+
 void DefinitBarreMenus(QWidget* barre) {
     BarreMenus() = barre;
 }
@@ -478,6 +491,23 @@ QSize TailleAEnregistrer(const QWidget* fenetre) {
     const int arrondi = MargeArrondi(fenetre->screen());
     const QSize ecart = fenetre->size() - ajustee;
     return std::abs(ecart.width()) <= arrondi && std::abs(ecart.height()) <= arrondi ? v : fenetre->size();
+}
+
+void DonneTailleStockee(QWidget* fenetre, const QSize& voulue, const QSize& minimum) {
+    if (!fenetre) return;
+    const QSize tenue = voulue.expandedTo(minimum)
+                            .boundedTo(QSize(CoteMaximalFenetre, CoteMaximalFenetre))
+                            .expandedTo({1, 1});
+    QSize taille = tenue;
+    if (const QList<QRect> zones = ZonesEcrans(); !zones.isEmpty()) {
+        const QSize dedans =
+            ZoneLaPlusProche(fenetre->pos(), zones).size().shrunkBy(BordsAVenir(*fenetre)).expandedTo({1, 1});
+        taille = tenue.boundedTo(dedans);
+    }
+    fenetre->resize(taille);
+    fenetre->setProperty(kTailleVoulue, tenue);
+    // The fit's size is no size the code asked for: the held one stays the wanted one.
+    fenetre->setProperty(kTailleAjustee, taille != tenue ? QVariant(taille) : QVariant());
 }
 
 void PlaceFenetre(QWidget* fenetre, const QString& prefixe, SansPlace sansPlace) {

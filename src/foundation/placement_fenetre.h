@@ -38,6 +38,10 @@ bool EnAttenteDePlace(const QWidget* fenetre);
 // PlaceLibre puts it; without a main window, in the middle of the screen.
 void CentreSurFenetrePrincipale(QWidget* fenetre);
 
+// Puts the window, frame included, in the middle of the available area of the main window's screen (the
+// primary screen without a main window): a window that has no owner to be centred on.
+void CentreSurEcran(QWidget* fenetre);
+
 // The main window's menu bar, which a window opening on its own never covers; nullptr forgets it.
 void DefinitBarreMenus(QWidget* barre);
 // Whether a menu bar is declared (the start-up census reads it).
@@ -55,6 +59,17 @@ void GardeDansEcran(QWidget* fenetre);
 // The size to store for a window: the one it was given when the fit to its screen alone sized it down
 // (a larger screen gives it back), else its own.
 QSize TailleAEnregistrer(const QWidget* fenetre);
+
+// The largest side a window's stored size is taken at (larger than any screen a station has): a size read
+// from a damaged file is held there, and the window is never laid out, nor its size stored, beyond it.
+constexpr int CoteMaximalFenetre = 16384;
+
+// Gives a hidden window a size read from the settings before anything is laid out at it: held between
+// the minimum and CoteMaximalFenetre, then fitted to the available area of the screen nearest its corner,
+// its frame to come included (never below the minimum where that area has room for it). The held size
+// stays the one to store (TailleAEnregistrer) while the window keeps the size of the fit: a larger screen
+// gives it back.
+void DonneTailleStockee(QWidget* fenetre, const QSize& voulue, const QSize& minimum);
 
 // A window given its size and place while hidden keeps them until its show. Qt shows a window at its
 // widget's geometry; but a window already on the window system (a window it owns was shown before it:

@@ -31,17 +31,22 @@ int64_t Echelle(double absolue, int16_t decimales) {
     return ArrondiEntier(v);
 }
 
+// One character of the text overwritten in place, at a position from 1.
+void Ecrase(QString& texte, qsizetype position, const QString& caractere) {
+    texte = RemplaceChaine(texte, caractere, static_cast<int32_t>(position), 1);
+}
+
 // Makes the text of a negative number: the last blank takes the sign, else a first character that is
 // not a leading digit, else the sign goes in front.
 void PoseSigne(QString& texte) {
     const qsizetype blanc = texte.lastIndexOf(u' ');
     if (blanc >= 0) {
-        texte[blanc] = u'-';
+        Ecrase(texte, blanc + 1, QStringLiteral("-"));
         return;
     }
     if (texte.isEmpty()) throw ErreurVB(NumErreur::AppelInvalide);
     if (texte[0] < u'1' || texte[0] > u'9')
-        texte[0] = u'-';
+        Ecrase(texte, 1, QStringLiteral("-"));
     else
         texte = u'-' + TrimBlancs(texte);
 }
@@ -80,8 +85,8 @@ QString N2S(double valeur, int16_t largeur, int16_t decimales, const QString& re
     const qsizetype point = texte.indexOf(u'.');
     if (point >= 0) {
         for (qsizetype i = point + 1; i < texte.size(); ++i)
-            if (texte[i] == u' ') texte[i] = u'0';
-        if (point > 0 && NombreEcrit(texte, c) < 1) texte[point - 1] = u'0';
+            if (texte[i] == u' ') Ecrase(texte, i + 1, QStringLiteral("0"));
+        if (point > 0 && NombreEcrit(texte, c) < 1) Ecrase(texte, point, QStringLiteral("0"));
     }
     if (negatif) etape(40, [&] { PoseSigne(texte); });
     return texte;

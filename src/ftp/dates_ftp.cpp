@@ -1,7 +1,5 @@
 #include "ftp/dates_ftp.h"
 
-#include "foundation/textes.h"
-
 #include <QTimeZone>
 #include <cmath>
 
@@ -54,11 +52,4 @@ QDateTime DateHeureDepuisJours(double jours) {
     const QDateTime origine(QDate(1899, 12, 30), QTime(0, 0), QTimeZone::utc());
     const QDateTime murale = origine.addMSecs(static_cast<int64_t>(std::llround(jours * MsParJour)));
     return QDateTime(murale.date(), murale.time());
-}
-
-QString TexteDateGenerale(double jours) {
-    const QDateTime d = DateHeureDepuisJours(jours);
-    const QString date = FormatDateHeure(d, QStringLiteral("Short Date"));
-    if (d.time() == QTime(0, 0)) return date;
-    return date + u' ' + FormatDateHeure(d, QStringLiteral("hh:mm:ss"));
 }

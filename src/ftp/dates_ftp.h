@@ -4,7 +4,6 @@
 // 00:00 whose fraction is the time of day.
 
 #include <QDateTime>
-#include <QString>
 #include <cstdint>
 #include <optional>
 
@@ -26,7 +25,3 @@ double DateDepuisHeureLocale(uint64_t heureLocale);
 
 // The local date and time of a count of days since 30 December 1899.
 QDateTime DateHeureDepuisJours(double jours);
-
-// The general date-and-time text: the short date and the time to the second; the date alone at
-// midnight.
-QString TexteDateGenerale(double jours);

@@ -258,7 +258,8 @@ void FrmSetupFTPUpload::RafraichirListeView() {
                 lignes << NouvelleLigne(e->FileName, true, TexteDossier, QString(), TexteAttributs(*e));
             else
                 lignes << NouvelleLigne(e->FileName, false, QString::number(e->FileSize),
-                                        TexteDateGenerale(e->LastWriteTime), TexteAttributs(*e));
+                                        TexteDateDistante(DateHeureDepuisJours(e->LastWriteTime)),
+                                        TexteAttributs(*e));
         }
         // Added at once: the list lays itself out once, not once a row.
         lv->addTopLevelItems(lignes);

@@ -37,7 +37,8 @@ bool NomDistantSimple(const QString& nom);
 // nothing (with a logged error) for a name that is not plain or a folder that cannot be placed.
 std::optional<QString> CheminTelechargement(const QString& nom);
 
-// A listing's date and time as the engine's list shows it: "dd/MM/yyyy HH:mm:ss".
+// A remote file's date and time as a cell shows it, in the download list and the browser alike, whatever
+// the locale: "dd/MM/yyyy HH:mm:ss".
 QString TexteDateDistante(const QDateTime& date);
 
 // Opens the FTP window on the settings row Index (0 to 3) for the cart NoCartouche (-1 for none) and,

@@ -160,8 +160,7 @@ void FrmMail::ConstruitEnvoi(QWidget* page) {
     ShapeProgressBarIn->setStyleSheet(
         QStringLiteral("background: rgb(205, 92, 92); border: 1px solid white"));
     Place(ShapeProgressBarIn, 60, 5550, 0, 195);
-    // The frame shows with its progress, during a send: at rest it was a black band across the page.
-    ShapeProgressBarOut->hide();
+    // The frame stands on the page at all times; the progress inside it shows during a send.
     ShapeProgressBarIn->hide();
     abort_btn = Bouton(page, "abort_btn", QStringLiteral("Abandonner"), 4080, 5850, kLargeurBouton);
     Send_btn = Bouton(page, "Send_btn", QStringLiteral("Envoyer"), 5220, 5850, kLargeurBouton);

@@ -140,7 +140,6 @@ void FrmMail::Send_btn_Click() {
     p.Etape(120, [&] {
         Send_btn->setEnabled(false);
         DefinitLargeurProgression(0);
-        ShapeProgressBarOut->show();
         ShapeProgressBarIn->show();
     });
 
@@ -158,7 +157,6 @@ void FrmMail::Send_btn_Click() {
     }
     p.Etape(150, [&] {
         ShapeProgressBarIn->hide();
-        ShapeProgressBarOut->hide();
         Send_btn->setEnabled(true);
     });
     p.Etape(160, [&] {

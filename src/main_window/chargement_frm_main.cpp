@@ -44,6 +44,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -64,29 +65,61 @@ void Appelle(const std::function<void()>& f) {
     if (f) f();
 }
 
+// The smallest main window whose wall and left column the operator can still work: a stored size below
+// it (a damaged file) is raised to it.
+constexpr QSize kTailleMinimale(400, 300);
+
+// A stored side of the main window, in pixels. A text that is no size (no number, 0 or less) reads as a
+// missing key, and one beyond any screen is held at the largest side a window is given: each with a line
+// in the log, so that the engineer finds why the window did not open at the size the file holds.
+int CoteStocke(const char* cle, int defaut) {
+    const QString texte = Position(QLatin1String(cle), QString::number(PixelsVersTwips(defaut)));
+    const double twips = Val(texte);
+    const double maximum = PixelsVersTwips(CoteMaximalFenetre);
+    if (twips > 0 && twips <= maximum) return TwipsVersPixels(twips);
+    TraceLog(-1, -1, -1,
+             QStringLiteral("Err: [FrmPos] Frm_Main%1: no window size: %2, taken as %3")
+                 .arg(QLatin1String(cle), TexteEchappe(texte),
+                      twips > 0 ? QString::number(maximum) : QString::number(PixelsVersTwips(defaut))),
+             false, true);
+    return twips > 0 ? CoteMaximalFenetre : defaut;
+}
+
+// The stored width of the left column, in twips, at least 100. One that leaves the wall no room in the
+// window (a damaged file) reads as a missing key, with a line in the log: the default, within half the
+// window.
+int32_t LargeurColonneStockee(int largeurFenetre) {
+    const QString texte = Position(QStringLiteral("_PvLLargeurMenu"), QStringLiteral("4000"));
+    const int32_t largeur = std::max(100, Entier32(texte));
+    if (largeur < largeurFenetre) return largeur;
+    const int32_t defaut = std::clamp(4000, 100, std::max(100, largeurFenetre / 2));
+    TraceLog(
+        -1, -1, -1,
+        QStringLiteral("Err: [FrmPos] Frm_Main_PvLLargeurMenu: no room left for the wall: %1, taken as %2")
+            .arg(TexteEchappe(texte))
+            .arg(defaut),
+        false, true);
+    return defaut;
+}
+
 } // namespace
 
 void Frm_Main::ChargeGeometrie() {
     Procedure p(QStringLiteral("FrmMain:Form_Load"));
     const QScreen* ecran = QGuiApplication::primaryScreen();
     const QRect surface = ecran ? ecran->availableGeometry() : QRect(0, 0, 1024, 768);
-    p.Etape(140, [&] {
-        resize(TwipsVersPixels(Val(
-                   Position(QStringLiteral("_Width"), QString::number(PixelsVersTwips(surface.width()))))),
-               height());
-    });
+    // The stored size is fitted to the screen before anything is laid out at it: a wall laid out at a
+    // damaged file's size would take the memory of a window that size.
+    int largeur = surface.width();
+    p.Etape(140, [&] { largeur = CoteStocke("_Width", surface.width()); });
     p.Etape(141, [&] {
-        resize(width(), TwipsVersPixels(Val(Position(QStringLiteral("_Height"),
-                                                     QString::number(PixelsVersTwips(surface.height()))))));
+        DonneTailleStockee(this, QSize(largeur, CoteStocke("_Height", surface.height())), kTailleMinimale);
     });
     p.Etape(142, [&] {
         const int etat = Entier16(Position(QStringLiteral("_WindowState"), QStringLiteral("0")));
         setWindowState(etat == 1 ? Qt::WindowMinimized : etat == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
     });
-    p.Etape(143, [&] {
-        PvLLargeurMenu =
-            std::max(100, Entier32(Position(QStringLiteral("_PvLLargeurMenu"), QStringLiteral("4000"))));
-    });
+    p.Etape(143, [&] { PvLLargeurMenu = LargeurColonneStockee(PixelsVersTwips(width())); });
     // A window not shown yet gets no resize event: the wall is laid out now, so that the saved bank
     // loads into tiles of their size.
     p.Etape(144, [&] { Form_Resize(); });

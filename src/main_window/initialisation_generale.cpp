@@ -16,6 +16,7 @@
 #include "foundation/fichiers_entiers.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
@@ -36,6 +37,8 @@
 #include "station/etat_fenetre_principale.h"
 
 #include <QLabel>
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -102,9 +105,19 @@ void ValeursStation(Procedure& p) {
     p.Etape(210, [] {
         const QString fichier =
             DossiersConfigStation[size_t(NoStationCourante)] + QStringLiteral("QB_SON.ini");
-        DureeMinimum =
-            static_cast<int16_t>(Val(LectureIni(fichier, QStringLiteral("Diffusion_Reconciliation"),
-                                                QStringLiteral("DUREE_MINIMUM"), QStringLiteral("180"))));
+        const QString texte = LectureIni(fichier, QStringLiteral("Diffusion_Reconciliation"),
+                                         QStringLiteral("DUREE_MINIMUM"), QStringLiteral("180"));
+        // Rounded to whole seconds, half to even; a value the 16-bit minimum cannot hold keeps its sense
+        // (no broadcast counts by it, or every one) at the end of the range nearest it, with a line.
+        const int64_t secondes = ArrondiEntier(Val(texte));
+        DureeMinimum = static_cast<int16_t>(std::clamp<int64_t>(secondes, INT16_MIN, INT16_MAX));
+        if (DureeMinimum != secondes)
+            TraceLog(-1, -1, -1,
+                     QStringLiteral("Err: %1 [Diffusion_Reconciliation] DUREE_MINIMUM: out of range: %2, "
+                                    "held at %3")
+                         .arg(fichier, TexteEchappe(texte))
+                         .arg(DureeMinimum),
+                     false, true);
     });
     for (int i = 0; i <= 9; ++i)
         p.Etape(220, [&] {

@@ -13,6 +13,7 @@
 #include "foundation/fichiers_settings.h"
 #include "foundation/grille.h"
 #include "foundation/habitude_fenetre.h"
+#include "foundation/modele_grille.h"
 #include "foundation/placement_fenetre.h"
 #include "foundation/seams.h"
 #include "foundation/systeme_info.h"
@@ -26,14 +27,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 
 namespace {
 
@@ -282,18 +280,9 @@ void FrmConducteur::Form_Resize() {
     const int hauteurGrille = std::max(0, hauteur - FenetreMur().MargeCadreFenetre - hauteurBouton);
     MSFlexGrid1->setGeometry(0, 0, TwipsVersPixels(largeurGrille), TwipsVersPixels(hauteurGrille));
     int largeurs[] = {390, 200, 600, 0, 550, 0, 0};
-    // The designed widths held their texts in the design's face; the face that draws them may be wider
-    // (the grid line takes a pixel of the cell).
+    // The designed widths held their texts in the design's face; the face that draws them may be wider.
     const auto auMoins = [&](int twips, const QString& texte) {
-        QStyleOptionViewItem option;
-        option.initFrom(MSFlexGrid1);
-        option.font = MSFlexGrid1->font();
-        option.fontMetrics = QFontMetrics(option.font);
-        option.text = texte;
-        option.features = QStyleOptionViewItem::HasDisplay;
-        const QSize taille =
-            MSFlexGrid1->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), MSFlexGrid1);
-        return std::max(twips, PixelsVersTwips(taille.width() + 2));
+        return LargeurPourTexteCellule(*MSFlexGrid1, twips, texte);
     };
     largeurs[G::Heure] = auMoins(largeurs[G::Heure], QStringLiteral("H00"));
     largeurs[G::Timing] = auMoins(largeurs[G::Timing], QStringLiteral("00:00"));

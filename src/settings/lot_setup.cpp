@@ -19,6 +19,9 @@ void LotSetup::Case(int etape, const QString& section, const QString& cle, const
     Nombre(etape, section, cle, c.Valeur());
 }
 
+// A list with nothing chosen writes "-1". A list never filled (the survey of the card or of the players
+// that fills it did not run at this start: a card not found this morning) leaves its key as the file holds
+// it: "-1" there would lose the station's choice for the day the card or the players are back.
 void LotSetup::Index(int etape, const QString& section, const QString& cle, const ControleCombo& c) {
     Valeur(etape, section, cle, [&]() -> std::optional<QString> {
         if (c.NbItems() == 0) return std::nullopt;

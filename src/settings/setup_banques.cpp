@@ -79,10 +79,12 @@ bool FrmSetup::SaveSettingsBanque() {
     std::array<QString, 90> libelles;
     for (int i = 0; i < 90; ++i) {
         QString cellule = Cadrer(TexteLibBanque[i].Texte(), QStringLiteral(" "), LongueurLibelleBanque);
-        if (TrimBlancs(cellule).isEmpty()) cellule = kCelluleVide;
+        const QString libelle = TrimBlancs(cellule);
+        if (libelle.isEmpty()) cellule = kCelluleVide;
         serie += cellule;
-        // The list shows what the next load will show: an emptied label as its bank's default name.
-        libelles[i] = LibelleCellule(cellule, i + 1);
+        // The list shows the labels as typed (an asterisk stays one until the next load reads it as a
+        // blank); an emptied label as its bank's default name, as the next load shows it.
+        libelles[i] = libelle.isEmpty() ? NomParDefaut(i + 1) : libelle;
         if ((i + 1) % kBanquesParSerie != 0) continue;
         const int k = (i + 1) / kBanquesParSerie;
         if (!p.Etape(20, [&] {

@@ -65,7 +65,8 @@ void FrmSetup::ChargeRefreshAuto(Procedure& p, const QString& fichier) {
                 LectureIni(fichier, section, QStringLiteral("Timing_%1").arg(r), "__"));
         });
         // Any text but "__" is a row in use, its number being the minute. A minute outside 0 to 59
-        // (a damaged file) leaves the row unused, as its default, with a line in the log.
+        // (a damaged file) leaves the row unused, as its default, with a line in the log; the list keeps
+        // the text read, which the next save writes back as the station wrote it.
         p.Etape(812, [&] {
             const QString texte = ComboRefreshAuto[r].Texte();
             if (texte == QStringLiteral("__")) return;
@@ -77,7 +78,6 @@ void FrmSetup::ChargeRefreshAuto(Procedure& p, const QString& fichier) {
                              .arg(r)
                              .arg(TexteEchappe(texte)),
                          false, true);
-                ComboRefreshAuto[r].DefinitTexte(QStringLiteral("__"));
                 return;
             }
             RefreshAutoActif[r] = true;

@@ -29,7 +29,8 @@ void FrmSetup::ComboNbTranches_Click() {
     MarqueModifie();
 }
 
-// The wall keeps its size until the next start: the choice is only a change of the settings.
+// The wall keeps its size until the next start: the choice is only a change of the settings. A failure is
+// reported under this handler's own name, as every handler's is.
 void FrmSetup::ComboNbCartouchesParTranche_Click() {
     Procedure p(QStringLiteral("FrmSetup:ComboNbCartouchesParTranche_Click"));
     p.Etape(10, [&] { MarqueModifie(); });

@@ -77,8 +77,8 @@ void FrmSetup::Form_Load() {
     p.Etape(70, [&] { Voisin<LiensReseau>().InitUDP(); });
     SetupModifie = false;
     LogActif = true;
-    // The Axia exchanges are traced from every start: the log options show it.
-    p.Etape(80, [&] { ListeOptionsLog.DefinitSelectionne(3, true); });
     SetupEnChargement = false;
+    // The Axia exchanges are traced from every start, while "Tracer les GPIO Axia", which is not kept,
+    // shows unticked: the next click in the log options sets the trace to that item.
     TraceGPIOAxia = true;
 }

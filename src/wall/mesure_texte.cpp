@@ -103,10 +103,12 @@ float DetermineFontSize(float tailleMax, float tailleMin, const QString& texte, 
             m.Caption = texte;
             Mesure(m, tailleMax);
             const float hauteurMax = limite != 0 ? static_cast<float>(limite) : label.Height;
+            // One point less at a time; a size no longer above the minimum is given without measuring it.
             while (!(m.Width <= label.Width * ratio && m.Height <= hauteurMax)) {
                 taille -= 1;
-                Mesure(m, taille);
+                m.FontSize = taille;
                 if (!(taille > tailleMin)) break;
+                Mesure(m, taille);
             }
         }))
         p.Signale(10, ErreurVB(e->Numero(), e->Description() + QStringLiteral(" |MaxFontSize: ") +

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -280,6 +281,35 @@ TEST_F(FenetresAccessoires, AProposVersionEtInfosSysteme) {
     Enregistre(f, QStringLiteral("FrmAbout"));
     FrmAbout::Decharge();
     EXPECT_FALSE(AProposAffiche);
+}
+
+// Opened from the menu's "?", the about box has no owner: centred on the screen, not over the main window
+// that has the focus; opened from the tray's menu, owned by the main window, centred over it.
+TEST_F(FenetresAccessoires, TheAboutBoxFromTheMenuIsCentredOnTheScreenAndFromTheTrayOnTheMainWindow) {
+    QWidget principale;
+    principale.setObjectName(QStringLiteral("Frm_Main"));
+    principale.setGeometry(40, 40, 500, 400);
+    principale.show();
+    principale.activateWindow();
+    DefinitFenetrePrincipale(&principale);
+    const auto centre = [](const QWidget& w) { return w.frameGeometry().center(); };
+    const auto proches = [](const QPoint& a, const QPoint& b) { return (a - b).manhattanLength() <= 2; };
+    CommandeMenuAccessoires(QStringLiteral("Mnu05_APropos"), {});
+    ASSERT_TRUE(FrmAbout::Chargee());
+    QApplication::processEvents();
+    const QPoint ecran = principale.screen()->availableGeometry().center();
+    EXPECT_TRUE(proches(centre(*FrmAbout::Chargee()), ecran))
+        << centre(*FrmAbout::Chargee()).x() << "," << centre(*FrmAbout::Chargee()).y() << " for " << ecran.x()
+        << "," << ecran.y();
+    FrmAbout::Decharge();
+
+    FrmAbout::Affiche(&principale);
+    ASSERT_TRUE(FrmAbout::Chargee());
+    QApplication::processEvents();
+    EXPECT_TRUE(proches(centre(*FrmAbout::Chargee()), centre(principale)))
+        << centre(*FrmAbout::Chargee()).x() << "," << centre(*FrmAbout::Chargee()).y();
+    FrmAbout::Decharge();
+    DefinitFenetrePrincipale(nullptr);
 }
 
 // Pictures for a person to look at, beside the other windows'.

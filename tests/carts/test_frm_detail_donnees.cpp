@@ -8,11 +8,13 @@
 #include "foundation/erreurs.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
+#include "foundation/grille.h"
 #include "support/racine_temporaire.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -61,6 +63,34 @@ TEST_F(FrmDetailDonneesTest, TheCartGridShowsTheLiveTableWithItsColours) {
     EXPECT_EQ(m->index(1, 7).data(Qt::BackgroundRole).value<QColor>(), QColor(220, 141, 141));
     EXPECT_EQ(m->index(1, 40).data(Qt::BackgroundRole).value<QColor>(), QColor(113, 160, 199));
     EXPECT_EQ(fenetre->VueGrille(0)->columnWidth(37), 400);
+}
+
+// Every header of the grids ("Co.", "Code", "Nature", "Pipe" ...) reads whole in the face that draws it:
+// a column the design made narrower is widened to it, one of no width stays hidden.
+TEST_F(FrmDetailDonneesTest, EveryHeaderReadsWhole) {
+    int entetes = 0;
+    for (int g = 0; g < NombreGrillesDetail; ++g) {
+        const QTableView* vue = fenetre->VueGrille(g);
+        const Grille& grille = GrilleDetail(g);
+        // The room a cell leaves its text: the style's margins on each side and the grid line.
+        const int marge = 2 * (vue->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vue) + 1) + 1;
+        for (int c = 0; c < grille.Cols(); ++c) {
+            if (grille.ColWidth(c) == 0) {
+                EXPECT_EQ(vue->columnWidth(c), 0) << g << " " << c;
+                continue;
+            }
+            for (int l = 0; l < grille.FixedRows(); ++l) {
+                const QString texte = vue->model()->index(l, c).data().toString();
+                if (texte.isEmpty()) continue;
+                ++entetes;
+                EXPECT_EQ(vue->fontMetrics().elidedText(texte, Qt::ElideRight, vue->columnWidth(c) - marge),
+                          texte)
+                    << "grid " << g << " column " << c << ": " << texte.toStdString() << " in "
+                    << vue->columnWidth(c) << " px";
+            }
+        }
+    }
+    EXPECT_GT(entetes, 78);
 }
 
 TEST_F(FrmDetailDonneesTest, CloseBoxHidesAndTheTablesSurvive) {

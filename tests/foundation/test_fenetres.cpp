@@ -1,9 +1,14 @@
+#include "foundation/boites_messages.h"
 #include "foundation/fenetres.h"
+#include "support/doublures.h"
 #include "support/racine_temporaire.h"
+#include "support/sous_x11.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -129,4 +134,77 @@ TEST_F(FenetresTest, CurrentWindowIsTheActiveOneThenTheLastActive) {
     EXPECT_EQ(FenetreCourante(), b.get());
     b.reset();
     EXPECT_EQ(FenetreCourante(), nullptr);
+}
+
+// On an X11 desktop that openbox manages, as a station's: a window kept on top steps back while a box is
+// open and comes back on top once it is closed, as the same window all along (its X window kept, never
+// hidden and shown again, which the desktop shows as a flash).
+class FenetresX11 : public TestAvecRacine {
+protected:
+    void SetUp() override {
+        if (!EnfantSousX11()) GTEST_SKIP() << "run on its own X11 screen by FenetresSousGestionnaire";
+        gestionnaire = std::make_unique<GestionnaireFenetresX11>();
+        ASSERT_TRUE(gestionnaire->Pret()) << "openbox manages the screen";
+        TestAvecRacine::SetUp();
+    }
+    std::unique_ptr<GestionnaireFenetresX11> gestionnaire;
+};
+
+// Counts the hides of the window it watches.
+class CompteMasquages : public QObject {
+public:
+    explicit CompteMasquages(QWidget& w) { w.installEventFilter(this); }
+    int masquages = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Hide) ++masquages;
+        return false;
+    }
+};
+
+TEST_F(FenetresX11, AWindowOnTopStepsBackForABoxAndComesBackAsTheSameWindow) {
+    QWidget dessus;
+    dessus.setWindowTitle(QStringLiteral("Horloge"));
+    dessus.setGeometry(100, 100, 300, 200);
+    dessus.show();
+    FeuillePremierPlan(&dessus, -1);
+    const quint32 id = IdentifiantX11(dessus);
+    ASSERT_TRUE(AttendX11([&] { return PileX11().contains(id); }));
+    const CompteMasquages compte(dessus);
+    // The box, as the window system shows it: a window of its own over the one on top.
+    QWidget boite;
+    boite.setWindowTitle(QStringLiteral("Velmora"));
+    boite.setGeometry(150, 150, 300, 200);
+    bool boiteAuDessus = false;
+    quint32 idPendant = 0;
+    Dialogues_().pendantQuestion = [&](const auto&) {
+        idPendant = IdentifiantX11(dessus);
+        boite.show();
+        boite.raise();
+        boiteAuDessus = AttendX11([&] { return AuDessusX11(boite, dessus); });
+        boite.hide();
+    };
+    MessageBoiteSimple(QStringLiteral("Voulez-vous quitter le rotalier ?"), BoutonsMsg::OuiNon,
+                       QStringLiteral("Velmora"));
+    EXPECT_TRUE(boiteAuDessus) << "the window on top stepped back while the box was open";
+    EXPECT_EQ(idPendant, id);
+    EXPECT_EQ(IdentifiantX11(dessus), id);
+    EXPECT_EQ(MarquePremierPlan(&dessus), QStringLiteral("1"));
+    // Back on top of a window shown over it.
+    QWidget autre;
+    autre.setGeometry(150, 150, 300, 200);
+    autre.show();
+    autre.raise();
+    EXPECT_TRUE(AttendX11([&] { return AuDessusX11(dessus, autre); }));
+    EXPECT_EQ(IdentifiantX11(dessus), id);
+    EXPECT_EQ(compte.masquages, 0);
+    EXPECT_TRUE(dessus.isVisible());
+}
+
+TEST(FenetresSousGestionnaire, AWindowOnTopStepsBackForABoxAndComesBackAsTheSameWindow) {
+    const std::optional<ResultatX11> resultat =
+        LanceSousX11(QStringLiteral("FenetresX11.AWindowOnTopStepsBackForABoxAndComesBackAsTheSameWindow"));
+    ASSERT_TRUE(resultat) << "xvfb-run is not installed: scripts/installe.sh installs xvfb";
+    EXPECT_TRUE(resultat->Reussi()) << resultat->sortie.toStdString();
 }

@@ -120,6 +120,13 @@ TEST_F(FenetreFTP, LoadsWithItsCaptionSizeTabsAndControlsAtRest) {
 }
 
 TEST_F(FenetreFTP, ConnectListsTheFolderEntersOneAndComesBack) {
+    // The file's last write, which its "Dernier accès" cell shows in the fixed form of the download list.
+    {
+        QFile jingle(serveur.Chemin(QStringLiteral("jingle.mp2")));
+        ASSERT_TRUE(jingle.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(jingle.setFileTime(QDateTime(QDate(2026, 12, 26), QTime(8, 14, 10)),
+                                       QFileDevice::FileModificationTime));
+    }
     Remplit();
     // The download engine's connection closes first: the window never holds both.
     f->CommandConnect_Click();
@@ -137,7 +144,7 @@ TEST_F(FenetreFTP, ConnectListsTheFolderEntersOneAndComesBack) {
     EXPECT_EQ(parent->text(3), " - - D - - - - - -");
     const QTreeWidgetItem* fichier = Ligne("jingle.mp2");
     EXPECT_EQ(fichier->text(1), "700");
-    EXPECT_FALSE(fichier->text(2).isEmpty());
+    EXPECT_EQ(fichier->text(2), QStringLiteral("26/12/2026 08:14:10"));
     EXPECT_EQ(fichier->text(3), " - - - - N - - - -");
     EXPECT_EQ(Ligne("Pubs")->text(1), "<Dossier>");
     EXPECT_TRUE(Ligne("Pubs")->text(2).isEmpty());

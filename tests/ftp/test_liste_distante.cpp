@@ -1,11 +1,11 @@
 // The remote listing: the list's rules by position, key and name, and the listing of a real server's
 // folder with its attributes, sizes and times.
 
-#include "foundation/textes.h"
 #include "ftp/dates_ftp.h"
 #include "ftp/fixture_ftp.h"
 #include "ftp/frm_setup_ftp_upload.h"
 #include "ftp/serveur_scripte.h"
+#include "ftp/telechargement_ftp.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 
@@ -221,8 +221,7 @@ TEST_F(ListeDistante, ATimeThatCannotBeConvertedShowsItsErrorAndGivesDateZero) {
     ASSERT_EQ(Dialogues_().questions.size(), 3); // one box per time of the entry
     EXPECT_EQ(Dialogues_().questions[0].texte, "1234");
     EXPECT_EQ(Dialogues_().questions[0].style & 0x70, 16);
-    EXPECT_EQ(TexteDateGenerale(0),
-              FormatDateHeure(QDateTime(QDate(1899, 12, 30), QTime(0, 0)), "Short Date"));
+    EXPECT_EQ(TexteDateDistante(DateHeureDepuisJours(0)), QStringLiteral("30/12/1899 00:00:00"));
 }
 
 TEST_F(ListeDistante, NamesCrossInTheServersEncoding) {

@@ -112,11 +112,13 @@ TEST_F(EnvoiMail, StartTlsWithLoginCarriesTheMessageItsCopyAndItsArchive) {
     f->Options().Priority_cmb.DefinitListIndex(2);
     f->ComboDestinataire->setCurrentIndex(2);
     ListeLog().Vide();
-    EXPECT_FALSE(f->ShapeProgressBarOut->isVisible()) << "no progress frame at rest";
-    // The progress frame shows while the send runs.
+    EXPECT_TRUE(f->ShapeProgressBarOut->isVisible()) << "the progress frame at rest";
+    EXPECT_FALSE(f->ShapeProgressBarIn->isVisible()) << "no progress at rest";
+    // The progress shows in its frame while the send runs.
     int cadresVus = 0;
-    QObject::connect(&f->kmail(), &smtp::MailControl::Xfert, f,
-                     [&] { cadresVus += f->ShapeProgressBarOut->isVisible() ? 1 : 0; });
+    QObject::connect(&f->kmail(), &smtp::MailControl::Xfert, f, [&] {
+        cadresVus += f->ShapeProgressBarOut->isVisible() && f->ShapeProgressBarIn->isVisible() ? 1 : 0;
+    });
 
     f->Send_btn->click();
 
@@ -154,7 +156,7 @@ TEST_F(EnvoiMail, StartTlsWithLoginCarriesTheMessageItsCopyAndItsArchive) {
     EXPECT_TRUE(ArchivesLaissees().isEmpty());
     EXPECT_TRUE(racine.Existe("C:\\Docs\\b.Log")) << "only the archive is deleted";
     EXPECT_FALSE(f->ShapeProgressBarIn->isVisible());
-    EXPECT_FALSE(f->ShapeProgressBarOut->isVisible());
+    EXPECT_TRUE(f->ShapeProgressBarOut->isVisible());
     EXPECT_EQ(f->LargeurProgressionTwips(), 6255);
     EXPECT_TRUE(f->Send_btn->isEnabled());
 }

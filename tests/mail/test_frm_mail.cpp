@@ -189,9 +189,9 @@ TEST_F(FenetreMail, TheFieldsAreCheckedInOrderBeforeAnythingElse) {
     }
 }
 
-// Both pages as the operator reads them: no caption runs into a box, and no black band lies across the
-// send page between "Capturer" and "Abandonner" while no send runs.
-TEST_F(FenetreMail, ItsCaptionsStayOffTheBoxesAndNoBandLiesAcrossTheSendPageAtRest) {
+// Both pages as the operator reads them: no caption runs into a box, and the progress frame stands on the
+// send page between "Capturer" and "Abandonner", empty while no send runs.
+TEST_F(FenetreMail, ItsCaptionsStayOffTheBoxesAndTheProgressFrameStandsEmptyAtRest) {
     FrmMail* f = FrmMail::Affiche();
     ASSERT_NE(f, nullptr);
     for (int page = 0; page < f->SftTabsMail->count(); ++page) {
@@ -201,7 +201,10 @@ TEST_F(FenetreMail, ItsCaptionsStayOffTheBoxesAndNoBandLiesAcrossTheSendPageAtRe
         EXPECT_TRUE(fautes.isEmpty())
             << f->SftTabsMail->tabText(page).toStdString() << ": " << fautes.join(u'\n').toStdString();
     }
-    EXPECT_FALSE(f->ShapeProgressBarOut->isVisibleTo(f));
+    // The progress frame stands on its page, empty, at rest.
+    QWidget* envoi = f->ShapeProgressBarOut->parentWidget();
+    EXPECT_TRUE(f->ShapeProgressBarOut->isVisibleTo(envoi));
+    EXPECT_FALSE(f->ShapeProgressBarIn->isVisibleTo(envoi));
 }
 
 TEST_F(FenetreMail, TheProgressBarFollowsThePercentageWithinItsFrame) {

@@ -9,12 +9,17 @@
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/instance_unique.h"
+#include "foundation/placement_fenetre.h"
+#include "foundation/vb.h"
 #include "main_window/demarrage.h"
+#include "main_window/entretien_timer.h"
+#include "main_window/fermeture.h"
 #include "main_window/initialisation_generale.h"
 #include "main_window/lignes_demarrage.h"
 #include "main_window/plateau_factice.h"
 #include "main_window/station_chargement.h"
 #include "network/installation_reseau.h"
+#include "running_order/reconciliation.h"
 #include "settings/setup.h"
 #include "song_lists/panneau_listes.h"
 #include "station/donnees_station.h"
@@ -22,15 +27,21 @@
 #include "station/etat_fenetre_principale.h"
 #include "station_demo.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 #include "support/outil_sqlite.h"
 #include "wall/etat_mur.h"
+#include "wall/tuile_cartouche.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -158,6 +169,124 @@ TEST_F(ChargementStationTest, SavedValuesAreReadAndASmallLeftColumnWidened) {
         signale |= l.contains(QStringLiteral("FrmMain:Form_Load"));
     EXPECT_TRUE(signale);
 }
+
+// A stored size of the main window that a damaged file holds: the window opens on the screen, at least
+// at a size the wall can be worked in, laid out at no size beyond the screen (what the wall's tiles and
+// the left column take), the fault is logged, and the end writes back a size no worse than it read.
+struct CasTailleStockee {
+    const char* nom;
+    const char* cle;    // the key of "FrmPos" written
+    const char* valeur; // its damaged value
+    int ecrite;         // twips the end writes for the key, 0 for a value on this screen
+    bool signale;       // a line in the log names the key
+};
+
+class TailleStockeeAbimee : public ChargementStationTest,
+                            public ::testing::WithParamInterface<CasTailleStockee> {};
+
+TEST_P(TailleStockeeAbimee, OpensOnTheScreenLaidOutWithinItAndIsNotWrittenBackWorse) {
+    const CasTailleStockee& c = GetParam();
+    const QString positions = NomFichierSettings(QStringLiteral("_Positions"));
+    ASSERT_TRUE(EcritureIni(positions, "FrmPos", c.cle, c.valeur));
+    ASSERT_TRUE(Charge());
+    const QRect zone = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize taille = fenetre->size();
+    EXPECT_LE(taille.width(), zone.width());
+    EXPECT_LE(taille.height(), zone.height());
+    EXPECT_GE(taille.width(), 400);
+    EXPECT_GE(taille.height(), 300);
+    // Nothing of the window is laid out larger than the screen: its widgets, the wall's tiles.
+    for (const QWidget* w : fenetre->findChildren<QWidget*>())
+        EXPECT_TRUE(w->width() <= zone.width() && w->height() <= zone.height())
+            << w->objectName().toStdString() << " " << w->width() << "x" << w->height();
+    for (int i = 0; i < 32; ++i) {
+        const ControleTuile& t = Tuile(i).PictureCartouche;
+        EXPECT_TRUE(t.Width > 0 && t.Width <= PixelsVersTwips(zone.width()) && t.Height > 0 &&
+                    t.Height <= PixelsVersTwips(zone.height()))
+            << "tile " << i << " " << t.Width << "x" << t.Height;
+    }
+    EXPECT_GE(PvLLargeurMenu, 100);
+    EXPECT_LT(PvLLargeurMenu, PixelsVersTwips(taille.width())) << "room left for the wall";
+    EXPECT_TRUE(TextesIncidents().isEmpty()) << TextesIncidents().join('\n').toStdString();
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Err: [FrmPos] %1: no ").arg(c.cle)).size(), c.signale ? 1 : 0)
+        << TextesLog().join('\n').toStdString();
+    fenetre->show();
+    QApplication::processEvents();
+    EXPECT_EQ(fenetre->grab().size(), fenetre->size());
+
+    FinProgramme = [](int32_t) {};
+    const auto fin = qScopeGuard([] { FinProgramme = nullptr; });
+    QuitterDemande = true;
+    TimerMain_Timer();
+    ASSERT_TRUE(ApplicationEnFermeture);
+    AttendEcrituresIni();
+    // Each key: the value held where the damaged one was beyond any screen, else one on this screen.
+    const struct {
+        const char* cle;
+        int minimum, maximum;
+    } cles[] = {{"Frm_Main_Width", PixelsVersTwips(400), PixelsVersTwips(zone.width())},
+                {"Frm_Main_Height", PixelsVersTwips(300), PixelsVersTwips(zone.height())},
+                {"Frm_Main_PvLLargeurMenu", 100, PixelsVersTwips(taille.width())}};
+    for (const auto& k : cles) {
+        const double ecrite = Val(LectureIni(positions, "FrmPos", k.cle, {}));
+        if (QLatin1String(k.cle) == QLatin1String(c.cle) && c.ecrite != 0)
+            EXPECT_EQ(ecrite, c.ecrite) << k.cle;
+        else
+            EXPECT_TRUE(ecrite >= k.minimum && ecrite <= k.maximum) << k.cle << " " << ecrite;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Valeurs, TailleStockeeAbimee,
+    ::testing::Values(
+        // Beyond any screen: held at the largest side a window is given, kept for a larger screen.
+        CasTailleStockee{"HugeWidth", "Frm_Main_Width", "99999999", PixelsVersTwips(CoteMaximalFenetre),
+                         true},
+        CasTailleStockee{"ZeroWidth", "Frm_Main_Width", "0", 0, true},
+        CasTailleStockee{"NegativeWidth", "Frm_Main_Width", "-1", 0, true},
+        CasTailleStockee{"WidthThatIsNoNumber", "Frm_Main_Width", "abc", 0, true},
+        CasTailleStockee{"OnePixelWidth", "Frm_Main_Width", "15", PixelsVersTwips(400), false},
+        CasTailleStockee{"HugeHeight", "Frm_Main_Height", "99999999", PixelsVersTwips(CoteMaximalFenetre),
+                         true},
+        // Leaving the wall no room: the default column.
+        CasTailleStockee{"HugeLeftColumn", "Frm_Main_PvLLargeurMenu", "99999999", 4000, true}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// The broadcasts' minimum duration of the station's "QB_SON.ini": rounded to whole seconds, half to even;
+// beyond the range the start holds it in, held at the end nearest it with a line naming the key.
+struct CasDureeMinimum {
+    const char* nom;
+    const char* texte; // nullptr: no key
+    int16_t attendue;
+    bool signalee;
+};
+
+class DureeMinimumLue : public ChargementStationTest,
+                        public ::testing::WithParamInterface<CasDureeMinimum> {};
+
+TEST_P(DureeMinimumLue, IsRoundedAndHeldInItsRange) {
+    const CasDureeMinimum& c = GetParam();
+    const QString fichier = QStringLiteral("C:\\Quenbrel\\Velmora\\Config\\QB_SON.ini");
+    if (c.texte) ASSERT_TRUE(EcritureIni(fichier, "Diffusion_Reconciliation", "DUREE_MINIMUM", c.texte));
+    ASSERT_TRUE(Charge());
+    ASSERT_EQ(DossiersConfigStation[size_t(NoStationCourante)] + QStringLiteral("QB_SON.ini"), fichier);
+    EXPECT_EQ(DureeMinimum, c.attendue);
+    EXPECT_EQ(
+        TextesLogAvec(QStringLiteral("[Diffusion_Reconciliation] DUREE_MINIMUM: out of range: ")).size(),
+        c.signalee ? 1 : 0)
+        << TextesLog().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Valeurs, DureeMinimumLue,
+                         ::testing::Values(CasDureeMinimum{"Missing", nullptr, 180, false},
+                                           CasDureeMinimum{"RoundedUp", "180.6", 181, false},
+                                           CasDureeMinimum{"HalfToEven", "180.5", 180, false},
+                                           CasDureeMinimum{"Largest", "32767", 32767, false},
+                                           CasDureeMinimum{"BeyondTheRange", "32768", 32767, true},
+                                           CasDureeMinimum{"FarBeyond", "1E12", 32767, true},
+                                           CasDureeMinimum{"BelowTheRange", "-40000", -32768, true},
+                                           CasDureeMinimum{"NoNumber", "abc", 0, false}),
+                         [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(ChargementStationTest, StandByComesAfterTheTimerAndBeforeTheTabs) {
     // At stand-by: the main timer running, the saved tab (the incidents) not open yet.

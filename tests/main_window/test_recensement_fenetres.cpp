@@ -502,6 +502,34 @@ TEST_P(RecensementFenetres, EveryControlTheDesignNamesIsThereReachableAndTied) {
         << "no row of the table names " << fenetre_->nom;
 }
 
+// "Re-Init carte PCX", disabled on the demo station, is enabled where the recorder records from the
+// card's input: its row checked there as the operator meets it, enabled, and pressed: its handler asks its
+// question, and marks nothing changed.
+class RecensementEntreeCarte : public RecensementFenetres {};
+
+TEST_F(RecensementEntreeCarte, ReInitOfTheCardsInputAsksItsQuestionWhereTheDemoEnablesIt) {
+    const auto reglages =
+        std::find_if(std::begin(kFenetres), std::end(kFenetres),
+                     [](const FenetreRecensee& f) { return f.nom == std::string("FrmSetup"); });
+    ASSERT_NE(reglages, std::end(kFenetres));
+    fenetre_ = &*reglages;
+    QList<LigneRecensement> lignes = LitRecensementFenetres(QStringLiteral(ZQ3_CONTROLES_FENETRES));
+    const auto ligne = std::find_if(lignes.begin(), lignes.end(), [](const LigneRecensement& l) {
+        return l.fenetre == u"FrmSetup" && l.controle == u"CommandReInitPipeIn";
+    });
+    ASSERT_NE(ligne, lignes.end());
+    ASSERT_EQ(ligne->Verification(), GenreVerification::Question);
+    LigneRecensement activee = *ligne;
+    activee.etat = QStringLiteral("actif");
+    ASSERT_TRUE(EnregistreurSurCarte());
+    ASSERT_NO_FATAL_FAILURE(Demarre());
+    QWidget* f = OuvreReglages();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(VerifieControle(f, activee, 0), QString());
+    EXPECT_EQ(VerifieLiaison(f, activee, 0), QString());
+    EXPECT_FALSE(MarqueReglages()) << "the re-initialisation marks no setting changed";
+}
+
 // Every window the table names has its entry above.
 TEST(RecensementFenetresTable, EveryWindowOfTheTableIsCensused) {
     QStringList connues;

@@ -54,8 +54,16 @@ TEST_F(Banques, LabelsReadBackAsTheyWereSaved) {
     s().TexteLibBanque[2].DefinitTexte("   ");
     s().TexteLibBanque[9].DefinitTexte("Z");
     EXPECT_TRUE(s().BanqueModifie);
-    SauveEtRecharge();
+    ASSERT_TRUE(s().SaveSettingsBanque());
+    // The main window's list at once: the labels as typed, trimmed, an emptied one as its default name.
+    EXPECT_EQ(Liste().Item(0), "A*B");
+    EXPECT_EQ(Liste().Item(1), QString(25, 'X'));
+    EXPECT_EQ(Liste().Item(2), "Banque 03");
+    EXPECT_EQ(Liste().Item(9), "Z");
+    RemiseAZeroSetup();
+    ChargeBanques();
     EXPECT_EQ(Libelle(1), "A B");
+    EXPECT_EQ(Liste().Item(0), "A B") << "read back, the asterisk is a blank";
     EXPECT_EQ(Libelle(2), QString(25, 'X'));
     EXPECT_EQ(Libelle(3), "Banque 03");
     EXPECT_EQ(Libelle(10), "Z");

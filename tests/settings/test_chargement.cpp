@@ -378,9 +378,12 @@ TEST_F(TestSetup, TheWindowsLoadRunsEveryPageThenTheDevicesAndStartsTheLog) {
     EXPECT_TRUE(LogActif);
     EXPECT_EQ(voisins.listes.banques.NbItems(), 90);
     EXPECT_EQ(voisins.listes.fluxWeb.NbItems(), 10);
-    // The Axia exchanges are traced from the start, and the log options say so.
+    // The Axia exchanges are traced from the start, "Tracer les GPIO Axia" unticked: the next click in
+    // the list sets the trace to that item.
     EXPECT_TRUE(TraceGPIOAxia);
-    EXPECT_TRUE(s().ListeOptionsLog.Selectionne(3));
+    EXPECT_FALSE(s().ListeOptionsLog.Selectionne(3));
+    s().ListeOptionsLog.DefinitSelectionne(2, true);
+    EXPECT_FALSE(TraceGPIOAxia);
     EXPECT_EQ(s().TexteComputerNameAdresse[1].Texte(), "192.168.10.21");
 }
 

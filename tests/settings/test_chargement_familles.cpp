@@ -1,6 +1,8 @@
 // The clamps, fallbacks and derived tables of the load, family by family.
 
 #include "fixture_setup.h"
+#include "foundation/ecriture_differee.h"
+#include "foundation/fichiers_ini.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
 #include "settings/tables_setup.h"
@@ -175,7 +177,8 @@ TEST_F(TestSetup, TheRefreshRowsFallOnTheirMinuteOfTheHour) {
 }
 
 // A minute that a damaged file holds, outside 0 to 59 or beyond any whole number: the row stays unused,
-// as when the key is missing, with one line naming the key; the other rows are read as written.
+// as when the key is missing, with one line naming the key; the other rows are read as written, and a
+// save writes back the text the station wrote.
 class MinuteAbimee : public TestSetup, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MinuteAbimee, LeavesItsRowUnusedWithALine) {
@@ -187,9 +190,14 @@ TEST_P(MinuteAbimee, LeavesItsRowUnusedWithALine) {
     Charge();
     EXPECT_EQ(RefreshAutoActif, (std::array<bool, 4>{true, false, false, false}));
     EXPECT_EQ(RefreshAutoHeure[0], QDateTime(QDate(2016, 12, 26), QTime(10, 30)));
-    EXPECT_EQ(s().ComboRefreshAuto[2].Texte(), "__");
+    EXPECT_EQ(s().ComboRefreshAuto[2].Texte(), GetParam());
     EXPECT_EQ(TextesLogAvec(QStringLiteral("Timing_2: minute out of range")).size(), 1)
         << TextesLog().join('\n').toStdString();
+    s().SetupModifie = true;
+    s().SaveSettings();
+    AttendEcrituresIni();
+    EXPECT_EQ(LectureIni(FichierPrincipal(), "Refresh_Auto", "Timing_2", "absent"), GetParam());
+    EXPECT_EQ(LectureIni(FichierPrincipal(), "Refresh_Auto", "Timing_0", "absent"), "30");
 }
 
 INSTANTIATE_TEST_SUITE_P(Valeurs, MinuteAbimee,

@@ -9,10 +9,12 @@
 #include "settings/pages_setup.h"
 #include "support/doublures.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -385,6 +387,32 @@ TEST_F(Fenetre, TheNetworkAndFTPPagesShowTheStoreWithThePasswordMasked) {
     EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
     EXPECT_EQ(pw->text(), "secret");
     EXPECT_EQ(TexteCombo("ComboFTPCnx_0"), "Active");
+}
+
+// A text the program writes into a box (the last datagram received, longer than its box) shows from its
+// start; what the operator types stays where it is typed, the cursor after it.
+TEST_F(Fenetre, ATextTheProgramWritesShowsItsStartTheOperatorsTypingKeepsItsPlace) {
+    QLineEdit* recues = W_<QLineEdit>("TexteUDPDonneeRecues_0");
+    ASSERT_NE(recues, nullptr);
+    const QString texte = QStringLiteral("<Do:UnLock><Cart:A1>") + QString(200, u'x');
+    ASSERT_GT(recues->fontMetrics().horizontalAdvance(texte), recues->width());
+    s().TexteUDPDonneeRecues[0].DefinitTexte(texte);
+    EXPECT_EQ(recues->text(), texte);
+    EXPECT_EQ(recues->cursorPosition(), 0);
+    // The cursor, at the text's start, stands at the box's left: the box shows the start.
+    EXPECT_LT(recues->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
+              recues->fontMetrics().horizontalAdvance(QStringLiteral("<Do")));
+
+    QLineEdit* dossier = W_<QLineEdit>("TexteDossiers_1");
+    ASSERT_NE(dossier, nullptr);
+    dossier->setFocus();
+    for (const char c : {'C', ':', 'X'}) {
+        QKeyEvent touche(QEvent::KeyPress, 0, Qt::NoModifier, QString(QLatin1Char(c)));
+        QApplication::sendEvent(dossier, &touche);
+    }
+    // Typed where the cursor stood, the text's start the load left it at, and still after the typing.
+    EXPECT_EQ(s().TexteDossiers[1].Texte(), QStringLiteral("C:XC:\\Logs\\"));
+    EXPECT_EQ(dossier->cursorPosition(), 3);
 }
 
 TEST_F(Fenetre, TheLookWebStreamAndBankPagesShowTheStore) {

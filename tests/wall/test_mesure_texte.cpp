@@ -73,14 +73,29 @@ protected:
 };
 
 TEST_F(AjustementTexte, TheLargestSizeThatFitsIsFoundByWholePoints) {
+    // The sizes measured, in order: the fit measures down to the size that fits, or to the last size
+    // above the minimum; the size it gives at or below the minimum is not measured.
+    QList<float> mesurees;
+    MesureurTexte = [&](const QString&, float taille, bool, const QString& t) {
+        mesurees << taille;
+        return TailleTexte{taille * 100 * static_cast<float>(t.size()), taille * 20};
+    };
     EXPECT_EQ(DetermineFontSize(12, 8, texte, label, 1.0f, 0), 9.0f);
+    EXPECT_EQ(mesurees, (QList<float>{12, 11, 10, 9}));
     EXPECT_EQ(LabelTestLngTexte().FontSize, 9.0f) << "the measuring label keeps the size found";
     EXPECT_EQ(LabelTestLngTexte().Caption, texte);
     label.Width = 1;
+    mesurees.clear();
     EXPECT_EQ(DetermineFontSize(12, 8, texte, label, 1.0f, 0), 8.0f) << "never fits: the minimum";
+    EXPECT_EQ(mesurees, (QList<float>{12, 11, 10, 9})) << "the minimum is given unmeasured";
+    EXPECT_EQ(LabelTestLngTexte().FontSize, 8.0f) << "the measuring label at the size given";
+    mesurees.clear();
     EXPECT_EQ(DetermineFontSize(8, 10, texte, label, 1.0f, 0), 7.0f) << "max at or below min";
+    EXPECT_EQ(mesurees, QList<float>{8});
+    mesurees.clear();
     EXPECT_EQ(DetermineFontSize(12, 8, QStringLiteral("   "), label, 1.0f, 0), 12.0f);
     EXPECT_EQ(DetermineFontSize(0, 8, texte, label, 1.0f, 0), 0.0f);
+    EXPECT_TRUE(mesurees.isEmpty()) << "a blank text and a size of 0 are not measured";
     // A ratio of 1.5: the text may be half as wide again as the label.
     label.Width = 12 * 100 * 10 / 1.5f;
     EXPECT_EQ(DetermineFontSize(12, 8, texte, label, 1.5f, 0), 12.0f);
