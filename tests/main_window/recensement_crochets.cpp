@@ -145,7 +145,7 @@ std::vector<Crochet> RecenseCrochets() {
     Interface<MachineCartouches> machineCartouches(liste, "MachineCartouches");
     M(machineCartouches, MachineCartouches, VerificationDureeSon);
     M(machineCartouches, MachineCartouches, GestionEtatCartouche);
-    M(machineCartouches, MachineCartouches, ClickBtnPlayGris);
+    M(machineCartouches, MachineCartouches, ArmeSansDemarrer);
     M(machineCartouches, MachineCartouches, AnalyseMorceauInRecorder);
     Interface<MurCartouches> murCartouches(liste, "MurCartouches");
     M(murCartouches, MurCartouches, AfficheNiveauCartouche);
@@ -279,6 +279,7 @@ std::vector<Crochet> RecenseCrochets() {
     mo.Methode("GestionEtatCartoucheLastOnAir", &MachineEtats::GestionEtatCartoucheLastOnAir);
     mo.Methode("GestionEtatCartouche", &MachineEtats::GestionEtatCartouche);
     mo.Methode("ClickBtnPlayGris", &MachineEtats::ClickBtnPlayGris);
+    mo.Methode("ArmeSansDemarrer", &MachineEtats::ArmeSansDemarrer);
     mo.Methode("ClickBtnPlayJaune", &MachineEtats::ClickBtnPlayJaune);
     mo.Methode("GestionLoop", &MachineEtats::GestionLoop);
     mo.Methode("EjecterCartouche", &MachineEtats::EjecterCartouche);

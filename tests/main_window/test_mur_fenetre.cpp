@@ -33,6 +33,7 @@
 #include "song_lists/panneau_listes.h"
 #include "state_machine/armement.h"
 #include "state_machine/drapeaux_machine.h"
+#include "state_machine/machine_etats.h"
 #include "state_machine/voisins_machine.h"
 #include "station/donnees_station.h"
 #include "station_demo.h"
@@ -399,7 +400,7 @@ TEST_F(MurStationTest, TheSavedBankIsOnTheWallAndAPlayClickStartsACartOnTheOffli
     ASSERT_NE(sortie, nullptr);
     sortie->setRecording(true);
     // The click on the cart's play image: the demo station plays without arming first.
-    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    Voisin<MachineEtats>().ClickBtnPlayGris(0);
     EXPECT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("3")) << "on air";
     EXPECT_TRUE(Tuile(0).ImagePlayJaune.Visible) << "the lit play image";
     QApplication::processEvents();
@@ -424,7 +425,7 @@ TEST_F(MurStationTest, ThePlayedPartOfTheWaveformFollowsThePosition) {
     auto* sortie =
         dynamic_cast<audioengine::OfflineDevice*>(services->Moteur().openedDevice(HorsLigne).get());
     ASSERT_NE(sortie, nullptr);
-    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    Voisin<MachineEtats>().ClickBtnPlayGris(0);
     ASSERT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("3")) << "on air";
     const double duree = Cellule(0, ColCart::Duree).toDouble(),
                  intro = Cellule(0, ColCart::IntroPos).toDouble();
@@ -497,7 +498,7 @@ TEST_F(MurStationTest, AStartedCartsLevelIsForcedOntoItsStream) {
     Voisin<MurMachine>().EcritLabelCartoucheLevel(1, QStringLiteral("-6"));
     ASSERT_EQ(Cellule(1, ColCart::Level), QStringLiteral("-6"));
     ListeLog().Vide();
-    Voisin<MachineCartouches>().ClickBtnPlayGris(1);
+    Voisin<MachineEtats>().ClickBtnPlayGris(1);
     ASSERT_EQ(Cellule(1, ColCart::Etat), QStringLiteral("3")) << "on air";
     const QStringList lignes = ListeLog().Items();
     EXPECT_TRUE(lignes.filter(QStringLiteral("Level <<no change>>")).isEmpty())
@@ -523,7 +524,7 @@ TEST_F(MurStationTest, AfterReInitOfAPlayerPipeAnArmedCartStartsAndSounds) {
         dynamic_cast<audioengine::OfflineDevice*>(services->Moteur().openedDevice(HorsLigne).get());
     ASSERT_NE(sortie, nullptr);
     sortie->setRecording(true);
-    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    Voisin<MachineEtats>().ClickBtnPlayGris(0);
     EXPECT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("3")) << "on air";
     sortie->renderMs(300);
     float crete = 0;
