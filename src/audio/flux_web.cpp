@@ -280,6 +280,12 @@ void GestionBtnFluxWeb(int16_t Index, int16_t code) {
     }
 }
 
+void FluxWebApresReInit() {
+    if (!Utilisable()) return;
+    Ligne(QStringLiteral("Web: stream stopped by the re-initialisation of its pipe"));
+    RemetPanneau();
+}
+
 void Amp3dj1_DownloadBuffering(int16_t Index, int16_t flux, int32_t etat) {
     const bool attente = etat == 0;
     TraceLog(-1, Index, flux,
