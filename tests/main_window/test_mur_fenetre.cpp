@@ -23,6 +23,7 @@
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/demarrage.h"
 #include "main_window/entretien_timer.h"
+#include "main_window/lignes_demarrage.h"
 #include "main_window/station_chargement.h"
 #include "platform/audioengine/offline_device.h"
 #include "platform/player/amp3dj.h"
@@ -733,6 +734,21 @@ protected:
     }
     std::unique_ptr<RadioTest> radio;
 };
+
+// The web volume saved at 25 is placed on its slider at the start and reaches the player at the first
+// press of play, not before: the start sends no volume.
+TEST_F(FluxWebStationTest, TheSavedWebVolumeReachesThePlayerAtPlayNotAtTheStart) {
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(QStringLiteral("_FluxWeb")), QStringLiteral("Flux"),
+                            QStringLiteral("Level_0"), QStringLiteral("25")));
+    ASSERT_TRUE(Charge());
+    ASSERT_GE(PipeFluxWeb.Stream, 0);
+    EXPECT_EQ(::Setup().SliderVolumeFluxWeb[0].Valeur(), 25);
+    const auto volumes = [] { return LignesJournal().filter(QStringLiteral("Analog Level set to: ")); };
+    EXPECT_EQ(volumes(), QStringList{}) << "no volume sent at the start";
+    GestionBtnFluxWeb(0, 19);
+    ASSERT_TRUE(Attend(Joue));
+    EXPECT_EQ(volumes(), QStringList{QStringLiteral("Analog Level set to: 25")});
+}
 
 // A stream chosen in the main window's list while another plays: the playing one stops first, the
 // chosen one plays, and the next start selects it.
