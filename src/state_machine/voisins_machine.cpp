@@ -2,6 +2,9 @@
 
 #include "foundation/voisins.h"
 
+void MurMachine::AfficheTextesEtatCartouche(int16_t, int16_t) {
+    NonRepondu("MurMachine::AfficheTextesEtatCartouche");
+}
 void MurMachine::AfficheEtatCartouche(int16_t, int16_t, bool) {
     NonRepondu("MurMachine::AfficheEtatCartouche");
 }

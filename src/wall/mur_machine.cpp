@@ -115,10 +115,9 @@ void MurPourMachine::ImagesPlay(int16_t cartouche, int16_t etat) {
 }
 
 // The look steps of the state machine's GestionEtatCartouche, reported under its name.
-void MurPourMachine::AfficheEtatCartouche(int16_t NoCartouche, int16_t Etat, bool ChangerLook) {
+void MurPourMachine::AfficheTextesEtatCartouche(int16_t NoCartouche, int16_t Etat) {
     Procedure p(QStringLiteral("FrmMain:GestionEtatCartouche"), Procedure::Trace::Aucune);
     const int ligne = TableurCartouches::Ligne(NoCartouche);
-    const Machine::LookEtat look = Machine::LookDeEtat(Etat);
     p.Etape(60, [&] { CouleursTextes(NoCartouche, ligne); });
     p.Etape(70, [&] {
         if (Etat == 2 || Etat == 3)
@@ -126,6 +125,11 @@ void MurPourMachine::AfficheEtatCartouche(int16_t NoCartouche, int16_t Etat, boo
         else if (Etat >= 0 && Etat <= 4)
             Tuile(NoCartouche).LabelCartoucheArtiste.DragMode = 1;
     });
+}
+
+void MurPourMachine::AfficheEtatCartouche(int16_t NoCartouche, int16_t Etat, bool ChangerLook) {
+    Procedure p(QStringLiteral("FrmMain:GestionEtatCartouche"), Procedure::Trace::Aucune);
+    const Machine::LookEtat look = Machine::LookDeEtat(Etat);
     p.Etape(90, [&] {
         Tuile(NoCartouche).ShapeProgressBarre.BorderColor = NoCartouche == Focus() ? BordFocus : BordNormal;
     });

@@ -231,6 +231,7 @@ std::vector<Crochet> RecenseCrochets() {
 
     // ---- Cart state machine ------------------------------------------------------------------------
     Interface<MurMachine> murMachine(liste, "MurMachine");
+    M(murMachine, MurMachine, AfficheTextesEtatCartouche);
     M(murMachine, MurMachine, AfficheEtatCartouche);
     M(murMachine, MurMachine, MarqueEnregistrementCartouche);
     M(murMachine, MurMachine, MarqueurEnregistreur);

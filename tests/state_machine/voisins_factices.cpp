@@ -71,6 +71,7 @@ void VoisinsFactices::SendUDPInfosOnAir(int16_t c, int16_t station, const QStrin
 }
 void VoisinsFactices::SendUDPStatus(const QString& id, int16_t etat) {
     appels_ << "SendUDPStatus" + Args({id, N(etat)});
+    if (surStatut) surStatut(id, etat);
 }
 void VoisinsFactices::GestionMaitreEsclave(int16_t c, const QString& action, int16_t banque) {
     appels_ << "GestionMaitreEsclave" + Args({N(c), action, N(banque)});

@@ -36,9 +36,11 @@ public:
     std::function<void(int16_t cartouche, int16_t code)> surGestionBtn;
     // The real wall's colour of a song's nature, in the main window's tests that show its tiles.
     std::function<uint32_t(const QString& code, uint32_t defaut)> couleurNature;
+    std::function<void(const QString& id, int16_t etat)> surStatut; // SendUDPStatus, after it is noted
 
     // ---- The wall
     // -------------------------------------------------------------------------------------------
+    void AfficheTextesEtatCartouche(int16_t, int16_t) override {}
     void AfficheEtatCartouche(int16_t, int16_t, bool) override {}
     void MarqueEnregistrementCartouche(int16_t, bool) override {}
     void MarqueurEnregistreur() override {}
