@@ -45,6 +45,9 @@ public:
     virtual void EcritLabelCartoucheLevel(int16_t NoCartouche, const QString& texte);
     // The cart's "Edit" label clicked: the cue editor moves to the cart.
     virtual void LabelStartCartouche_Click(int16_t NoCartouche);
+    // A click on the cart's grey play image, as the wall takes it: its handler's entry, then the start
+    // command. Unanswered, the start command alone.
+    virtual void ImagePlayGris_Click(int16_t NoCartouche);
     // The cart's play time shown again from its row.
     virtual void AfficheDureeDeJeuCartouche(int16_t NoCartouche);
     // The cart face drawn again from its row (Sens true), or its graphic part hidden.

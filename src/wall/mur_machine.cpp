@@ -12,6 +12,7 @@
 #include "wall/labels_options.h"
 #include "wall/mur.h"
 #include "wall/niveaux_cartouches.h"
+#include "wall/souris_mur.h"
 #include "wall/spectre_cartouche.h"
 #include "wall/tuile_cartouche.h"
 
@@ -208,6 +209,9 @@ void MurPourMachine::EcritLabelCartoucheLevel(int16_t NoCartouche, const QString
 }
 void MurPourMachine::LabelStartCartouche_Click(int16_t NoCartouche) {
     ::LabelStartCartouche_Click(NoCartouche);
+}
+void MurPourMachine::ImagePlayGris_Click(int16_t NoCartouche) {
+    Mur::ImagePlayGris_Click(NoCartouche);
 }
 void MurPourMachine::AfficheDureeDeJeuCartouche(int16_t NoCartouche) {
     Mur::AfficheDureeDeJeuCartouche(NoCartouche);

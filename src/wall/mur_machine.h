@@ -21,6 +21,7 @@ public:
     void InfoBullePlay(int16_t NoCartouche, const QString& texte) override;
     void EcritLabelCartoucheLevel(int16_t NoCartouche, const QString& texte) override;
     void LabelStartCartouche_Click(int16_t NoCartouche) override;
+    void ImagePlayGris_Click(int16_t NoCartouche) override;
     void AfficheDureeDeJeuCartouche(int16_t NoCartouche) override;
     void AfficherSpectreSpecifique(int16_t NoCartouche, bool Sens) override;
     void GestionBtn(int16_t NoCartouche, int16_t code) override;

@@ -243,6 +243,7 @@ std::vector<Crochet> RecenseCrochets() {
     M(murMachine, MurMachine, InfoBullePlay);
     M(murMachine, MurMachine, EcritLabelCartoucheLevel);
     M(murMachine, MurMachine, LabelStartCartouche_Click);
+    M(murMachine, MurMachine, ImagePlayGris_Click);
     M(murMachine, MurMachine, AfficheDureeDeJeuCartouche);
     M(murMachine, MurMachine, AfficherSpectreSpecifique);
     M(murMachine, MurMachine, GestionBtn);

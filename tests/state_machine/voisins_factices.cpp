@@ -1,5 +1,7 @@
 #include "voisins_factices.h"
 
+#include "state_machine/commandes_start_stop.h"
+
 namespace {
 QString Args(const QStringList& a) {
     return QLatin1Char('(') + a.join(QLatin1Char(',')) + QLatin1Char(')');
@@ -36,6 +38,11 @@ void VoisinsFactices::EcritLabelCartoucheLevel(int16_t c, const QString& texte) 
 
 void VoisinsFactices::LabelStartCartouche_Click(int16_t c) {
     if (surEdit) surEdit(c);
+}
+
+void VoisinsFactices::ImagePlayGris_Click(int16_t c) {
+    appels_ << "ImagePlayGris_Click" + Args({N(c)});
+    Machine::ClickBtnPlayGris(c);
 }
 
 void VoisinsFactices::GestionBtn(int16_t c, int16_t code) {

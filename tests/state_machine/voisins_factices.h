@@ -53,6 +53,8 @@ public:
     void InfoBullePlay(int16_t, const QString&) override {}
     void EcritLabelCartoucheLevel(int16_t c, const QString& texte) override;
     void LabelStartCartouche_Click(int16_t c) override;
+    // Noted, then the start command, as the wall's handler runs it.
+    void ImagePlayGris_Click(int16_t c) override;
     void AfficheDureeDeJeuCartouche(int16_t) override {}
     void AfficherSpectreSpecifique(int16_t c, bool avecSpectre) override {
         if (surSpectre) surSpectre(c, avecSpectre);
