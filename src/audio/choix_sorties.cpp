@@ -4,6 +4,7 @@
 
 #include "audio/carte_etat.h"
 #include "audio/erreurs_carte.h"
+#include "audio/flux_web.h"
 #include "audio/init_carte.h"
 #include "audio/init_lecteurs.h"
 #include "audio/lecteurs.h"
@@ -89,6 +90,12 @@ void ReInitLecteur(Procedure& p, int16_t Index) {
             else
                 a->ResetControlNamed(2, fenetre, nomPreEcoute);
         }
+    });
+    // The reset player and every bound one were bound again: a web stream on one went with it.
+    p.Etape(95, [&] {
+        const int16_t web = PipeFluxWeb.Pipe;
+        if (web == Index || (web >= 0 && web < NbPipesSortie && DirectXPlayer[size_t(web)].Initialise))
+            FluxWebApresReInit();
     });
     p.Etape(100, [&] { Voisin<FenetreAudio>().ComboBanque_Click(); });
     TraceLogEncadre(-1, Index, -1, QStringLiteral("DirectX: ResetEngine |ResetControl |InitDJSystem: End"),

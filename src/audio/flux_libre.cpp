@@ -6,6 +6,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
+#include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 
 #include <QSet>
@@ -71,5 +72,7 @@ int16_t RechercheStreamLibre(int16_t NoPipe, bool NoStreamFluxWeb) {
     if (!ArmementGlobalEnCours && !ReglagesPlayers.CheckComportement1)
         MessageBoiteSimple(QStringLiteral("Aucun stream de libre"), BoutonsMsg::Exclamation,
                            TitreFenetrePrincipale());
+    else // the box would stop an arm-all or every always-armed load: the log keeps the word
+        TraceLog(-1, NoPipe, -1, QStringLiteral("Aucun stream de libre"), false, true);
     return -1;
 }

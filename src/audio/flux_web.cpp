@@ -2,6 +2,7 @@
 
 #include "audio/flux_web.h"
 
+#include "audio/curseurs_niveaux.h"
 #include "audio/erreurs_player.h"
 #include "audio/flux_libre.h"
 #include "audio/lecteurs.h"
@@ -233,10 +234,11 @@ void InitGeneralFluxWeb(int16_t n) {
     a->VUMeter().SetPeakColor(flux, uint32_t(Rgb(205, 92, 92)));
     if (int32_t r = a->VUMeter().Show(flux, 1)) return Echec(r, QStringLiteral("VUMeter.Show"), nom, false);
     Ligne(nom + QStringLiteral(": VUMeter.Show"));
+    // Placed, not moved: the volume reaches the player at the next play or the operator's move.
     p.Etape(90, [&] {
         const double niveau = Val(LectureIni(FichierFluxWeb(), QStringLiteral("Flux"),
                                              QStringLiteral("Level_0"), QStringLiteral("30")));
-        s.SliderVolumeFluxWeb[0].DefinitValeur(int(ArrondiPair(niveau)));
+        PlaceCurseur(s.SliderVolumeFluxWeb[0], niveau);
     });
 }
 
@@ -278,6 +280,12 @@ void GestionBtnFluxWeb(int16_t Index, int16_t code) {
     default:
         break;
     }
+}
+
+void FluxWebApresReInit() {
+    if (!Utilisable()) return;
+    Ligne(QStringLiteral("Web: stream stopped by the re-initialisation of its pipe"));
+    RemetPanneau();
 }
 
 void Amp3dj1_DownloadBuffering(int16_t Index, int16_t flux, int32_t etat) {

@@ -49,6 +49,10 @@ void Amp3dj1_MetaTagChanged(int16_t Index, int16_t flux);
 void ChronoFluxWeb();
 // The shutdown's stop of the web stream.
 void ArretFluxWebFermeture();
+// The web stream's player was bound again (a pipe's sound engine re-initialised): the stream went with
+// the old binding, and the panel goes back to stopped, as after a stop, logged. Nothing for a web
+// stream without a stream, inactive or off the player pipes.
+void FluxWebApresReInit();
 // Ties the player controls' internet events to the handlers above.
 void LieEvenementsFluxWeb();
 // A radio's text made fit for the log and a label: no control character or line break, at most

@@ -175,6 +175,6 @@ void ImportFichierExterieur(int16_t noCartouche, QString fichierSon, bool glisse
     // The always-armed arming of an outside sound, now that its row names its own file.
     p.Etape(80, [&] {
         if (Setup().CheckComportement[1].Cochee() && Voisin<AudioCartouches>().TypeSortiePipeAudio(pipe) == 2)
-            Voisin<MachineCartouches>().ClickBtnPlayGris(i);
+            Voisin<MachineCartouches>().ArmeSansDemarrer(i);
     });
 }

@@ -227,6 +227,6 @@ void TableurUpdate(int16_t indexCartouche, const QString& codeMorceau, bool& err
     if (!sonLu || codeMorceau == CodeExterieurRemplissage) return;
     p.Etape(100, [&] {
         if (Setup().CheckComportement[1].Cochee() && Voisin<AudioCartouches>().TypeSortiePipeAudio(pipe) == 2)
-            Voisin<MachineCartouches>().ClickBtnPlayGris(indexCartouche);
+            Voisin<MachineCartouches>().ArmeSansDemarrer(indexCartouche);
     });
 }

@@ -47,8 +47,8 @@ void MachineCartouches::GestionEtatCartouche(int indexCartouche, int16_t etat) {
     t.DefinitTextMatrix(ligne, ColCart::LibEtat, LibelleEtatCartouche(etat));
 }
 
-void MachineCartouches::ClickBtnPlayGris(int) {
-    NonRepondu("MachineCartouches::ClickBtnPlayGris");
+void MachineCartouches::ArmeSansDemarrer(int) {
+    NonRepondu("MachineCartouches::ArmeSansDemarrer");
 }
 
 void MachineCartouches::AnalyseMorceauInRecorder(int) {

@@ -31,8 +31,8 @@ public:
     // Applies a state (0 empty, 1 loaded, 2 armed, 3 on air, 4 played) to the cart. Unanswered, the
     // state and its label are written into columns 11 and 12.
     virtual void GestionEtatCartouche(int indexCartouche, int16_t etat);
-    // The click on a cart's idle play image, as the row filling makes it to arm a cart on a card pipe.
-    virtual void ClickBtnPlayGris(int indexCartouche);
+    // The always-armed arming of a cart just filled on a card pipe: armed, never started.
+    virtual void ArmeSansDemarrer(int indexCartouche);
     // Shows the recording marker on the carts holding the recorder panel's song.
     virtual void AnalyseMorceauInRecorder(int recorder);
 };

@@ -1,6 +1,5 @@
 #include "catalogue/pointeurs.h"
 
-#include "catalogue/btr_erreur.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
@@ -34,7 +33,8 @@ bool LitPremierPointeur(int16_t base, int32_t station, const QString& codeMorcea
     BTRieve(base, OperationBTr::LectureSuperieureOuEgale, cle, 0, FichierPointeurs, station, appelant);
     if (AppelBTr.Statut == StatutBTr::FinDeFichier) return false;
     if (AppelBTr.Statut != StatutBTr::Succes) {
-        BTrErreur(base, FichierPointeurs, cle);
+        // The call entry has reported the failures it reports; the others are reported here, once.
+        BTrErreurSansRapport(base, FichierPointeurs, cle);
         return false;
     }
     if (cleTrouvee) *cleTrouvee = cle;
@@ -99,7 +99,7 @@ std::vector<PointeurEnregistre> PointeursDuMorceau(int16_t base, int32_t station
             BTRieve(base, operation, cle, 0, FichierPointeurs, station, appelant);
             if (AppelBTr.Statut == StatutBTr::FinDeFichier) return;
             if (AppelBTr.Statut != StatutBTr::Succes) {
-                BTrErreur(base, FichierPointeurs, cle);
+                BTrErreurSansRapport(base, FichierPointeurs, cle);
                 return;
             }
             if (cle > haut) return;
@@ -166,7 +166,7 @@ void PtxDelete(const QString& codeMorceau, int16_t premier, int16_t dernier, int
                     BTRieve(base, OperationBTr::Suppression, cle, 0, FichierPointeurs, station, p.Nom());
                     if (AppelBTr.Statut != StatutBTr::Succes) {
                         // The same record would be found again: this kind ends here.
-                        BTrErreur(base, FichierPointeurs, cle);
+                        BTrErreurSansRapport(base, FichierPointeurs, cle);
                         return;
                     }
                     TraceLog(-1, -1, -1,

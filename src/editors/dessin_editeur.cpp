@@ -226,10 +226,10 @@ void InitPositionnePointeur(ModeleEditeur& m, QImage& image, int16_t vue, int16_
     Procedure p(QStringLiteral("FrmStart:InitPositionnePointeur"));
     if (!p.Etape(1, [&] { VerifieVue(vue); })) return;
     if (m.LongueurSon > 0) {
-        p.Etape(10, [&] {
-            const TableurCartouches& t = Tableur();
-            m.PtxCharges =
-                PointsDepuisLigne([&](int col) { return Val(t.TextMatrix(noLig, col)); }, m.LongueurSon);
+        const TableurCartouches& t = Tableur();
+        PointsDepuisLigne(
+            p, m.PtxCharges, [&](int col) { return Val(t.TextMatrix(noLig, col)); }, m.LongueurSon);
+        p.Etape(110, [&] {
             m.PtxEdites = m.PtxCharges;
             const bool sansIntro =
                 Val(t.TextMatrix(noLig, ColCart::StartPos)) >= Val(t.TextMatrix(noLig, ColCart::IntroPos));

@@ -120,23 +120,25 @@ int32_t YPoignee(int poignee, float h) {
     }
 }
 
-PointsEditeur PointsDepuisLigne(const std::function<double(int colonne)>& colonne, int32_t longueur) {
-    PointsEditeur p;
-    p.StartPos = Entier32(colonne(42));
-    p.FinFadeIn = Entier32(double(p.StartPos) + colonne(43));
-    p.EndPos = Entier32(colonne(45));
-    p.FinFadeOut = Entier32(double(p.EndPos) + colonne(46));
-    p.Intro = colonne(42) >= colonne(44) ? Entier32(colonne(42) + 1000) : Entier32(colonne(44));
-    p.StartNext = Entier32(colonne(47));
+void PointsDepuisLigne(Procedure& etapes, PointsEditeur& p, const std::function<double(int colonne)>& colonne,
+                       int32_t longueur) {
+    etapes.Etape(11, [&] { p.StartPos = Entier32(colonne(42)); });
+    etapes.Etape(12, [&] { p.FinFadeIn = Entier32(double(p.StartPos) + colonne(43)); });
+    etapes.Etape(13, [&] { p.EndPos = Entier32(colonne(45)); });
+    etapes.Etape(14, [&] { p.FinFadeOut = Entier32(double(p.EndPos) + colonne(46)); });
+    etapes.Etape(15, [&] {
+        p.Intro = colonne(42) >= colonne(44) ? Entier32(colonne(42) + 1000) : Entier32(colonne(44));
+    });
+    etapes.Etape(16, [&] { p.StartNext = Entier32(colonne(47)); });
     if (p.EndPos == 0) {
         p.EndPos = longueur;
         p.FinFadeOut = p.EndPos;
     }
     if (p.StartNext == 0) p.StartNext = longueur;
-    p.DebutLoop = Entier32(colonne(48));
-    p.FinLoop = Entier32(colonne(49));
-    p.DebutHook = Entier32(colonne(50));
-    p.FinHook = Entier32(colonne(51));
+    etapes.Etape(191, [&] { p.DebutLoop = Entier32(colonne(48)); });
+    etapes.Etape(192, [&] { p.FinLoop = Entier32(colonne(49)); });
+    etapes.Etape(193, [&] { p.DebutHook = Entier32(colonne(50)); });
+    etapes.Etape(194, [&] { p.FinHook = Entier32(colonne(51)); });
     if (p.DebutLoop == p.FinLoop) {
         p.DebutLoop = p.StartPos;
         p.FinLoop = p.EndPos;
@@ -145,7 +147,6 @@ PointsEditeur PointsDepuisLigne(const std::function<double(int colonne)>& colonn
         p.DebutHook = p.StartPos;
         p.FinHook = p.EndPos;
     }
-    return p;
 }
 
 int32_t Tps2Pos(const ModeleEditeur& m, int16_t vue, int32_t ms) {

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class Procedure;
+
 // The ten cue points in the editor's form, ms from the start of the sound file.
 struct PointsEditeur {
     int32_t StartPos = 0;   // column 42
@@ -99,8 +101,10 @@ int32_t YPoignee(int poignee, float h);
 // The cue points of a cart row with the editor's defaults: the intro 1000 ms after the start when it
 // is not after it, an end and a start-next of 0 set to the length, a loop or hook whose bounds are
 // equal set to the start and end. colonne(n) is the numeric value of the row's column n. Nothing is
-// held inside the sound.
-PointsEditeur PointsDepuisLigne(const std::function<double(int colonne)>& colonne, int32_t longueur);
+// held inside the sound. Each field is one step of the caller's procedure: a cell whose value does not
+// fit in 32 bits is reported there and leaves that field as it was in p, the others read.
+void PointsDepuisLigne(Procedure& etapes, PointsEditeur& p, const std::function<double(int colonne)>& colonne,
+                       int32_t longueur);
 
 // Time and pixels at the model's scale, rounded half to even; 0 while the scale is not above 0.
 int32_t Tps2Pos(const ModeleEditeur& m, int16_t vue, int32_t ms);

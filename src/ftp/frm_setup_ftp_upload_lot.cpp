@@ -62,9 +62,12 @@ int32_t Ms32(int64_t ms) {
     return static_cast<int32_t>(ms);
 }
 
-// A single-precision number in its general text form: up to seven significant digits.
+// A single-precision number in its general text form: up to seven significant digits, the system's
+// decimal separator and no group separator ("10792.42", never "10,792.42").
 QString TexteSimple(float valeur) {
-    return QLocale().toString(static_cast<double>(valeur), 'g', 7);
+    QLocale regional;
+    regional.setNumberOptions(regional.numberOptions() | QLocale::OmitGroupSeparator);
+    return regional.toString(static_cast<double>(valeur), 'g', 7);
 }
 
 } // namespace

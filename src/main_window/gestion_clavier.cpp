@@ -76,13 +76,11 @@ bool ClickFocus() {
     const int16_t c = CartoucheFocus;
     const TuileCartouche& t = Tuile(c);
     if (t.ImagePlayGris.Visible) {
-        int16_t zero = 0, flux = -1, ctrl = -1, forcer = 0;
-        Machine::ClickBtnPlayGris(c, zero, flux, ctrl, forcer);
+        Mur::ImagePlayGris_Click(c);
         return true;
     }
     if (t.ImagePlayJaune.Visible) {
-        int16_t zero = 0;
-        Machine::ClickBtnPlayJaune(c, zero);
+        Mur::ImagePlayJaune_Click(c);
         return true;
     }
     return false;

@@ -13,8 +13,8 @@
 #include "platform/pointer/pointer.h"
 #include "recorder/panneau_enregistreur.h"
 #include "settings/setup.h"
-#include "state_machine/machine_etats.h"
 #include "station/etat_fenetre_principale.h"
+#include "wall/souris_mur.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -113,9 +113,9 @@ void StartBox() {
     if (!box) return;
     QComboBox* liste = box->ComboCartouche();
     const int16_t index = box->CartoucheEntree(liste->currentIndex());
-    // The click on the cart's grey play image: the start command, as the mouse gives it.
+    // The click on the cart's grey play image, as the mouse gives it.
     p.Etape(10, [&] {
-        if (index >= 0 && index < NbTuiles) Voisin<MachineEtats>().ClickBtnPlayGris(index);
+        if (index >= 0 && index < NbTuiles) Mur::ImagePlayGris_Click(index);
     });
     // The selection moves on by entry: an entry's cart is not its position below 8 lines. The box is
     // looked up again: the start yields, and the operator may close it meanwhile.

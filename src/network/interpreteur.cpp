@@ -153,7 +153,7 @@ void Action(Procedure& p, const Message& m) {
             Trace(QStringLiteral("UDP: Cart no free"));
     } else if (Egal(a, "Lock")) {
         if (charge)
-            Obeit(p, 83, [&] { c.ClickBtnPlayGris(n, 0, -1, 0, 0); });
+            Obeit(p, 83, [&] { c.ArmeSansDemarrer(n); });
         else
             Trace(QStringLiteral("UDP: Cart not loaded"));
     } else if (Egal(a, "Play")) {
@@ -248,6 +248,10 @@ void Interprete(Procedure& p, Message& m) {
 void CommandesReseau::ClickBtnPlayGris(int16_t NoCartouche, int16_t ForcerUnLock, int16_t NoStream,
                                        int16_t TestCtrlDown, int16_t ForcerPlay) {
     Machine::ClickBtnPlayGris(NoCartouche, ForcerUnLock, NoStream, TestCtrlDown, ForcerPlay);
+}
+
+void CommandesReseau::ArmeSansDemarrer(int16_t NoCartouche) {
+    Machine::ArmeSansDemarrer(NoCartouche);
 }
 
 void CommandesReseau::ClickBtnPlayJaune(int16_t NoCartouche, int16_t ForcerStop) {

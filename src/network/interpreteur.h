@@ -23,6 +23,8 @@ public:
     // The click on a cart's idle play image (-1 for a set flag); stream -1, TestCtrlDown 0.
     virtual void ClickBtnPlayGris(int16_t NoCartouche, int16_t ForcerUnLock, int16_t NoStream,
                                   int16_t TestCtrlDown, int16_t ForcerPlay);
+    // The arm of a loaded or played cart that never starts it, whatever the start/stop mode.
+    virtual void ArmeSansDemarrer(int16_t NoCartouche);
     // The click on a playing cart's play image, the stop forced (-1).
     virtual void ClickBtnPlayJaune(int16_t NoCartouche, int16_t ForcerStop);
     // The wall's button dispatcher: 8 ejects the cart, 19 and 23 play and stop the web stream.

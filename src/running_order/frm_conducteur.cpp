@@ -5,6 +5,7 @@
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/aides_fenetres.h"
+#include "foundation/bouton_par_defaut.h"
 #include "foundation/clavier.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -256,6 +257,7 @@ FrmConducteur::FrmConducteur() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTo
     CommandFermer = new QPushButton(QStringLiteral("Fermer"), this);
     CommandFermer->setObjectName(QStringLiteral("CommandFermer"));
     CommandFermer->setDefault(true);
+    new BoutonParDefaut(this); // a plain window: Return and Enter press "Fermer" through it
     connect(CommandFermer, &QPushButton::clicked, this, [this] { close(); });
     connect(CommandTranfert, &QPushButton::clicked, this, [] { OuvreTransfertConducteur(); });
     // The window sees the keys before its controls: a key down goes to the dispatcher, which may use it

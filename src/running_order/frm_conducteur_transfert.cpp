@@ -5,6 +5,7 @@
 #include "carts/tableur_cartouches.h"
 #include "foundation/aides_fenetres.h"
 #include "foundation/boites_messages.h"
+#include "foundation/bouton_par_defaut.h"
 #include "foundation/clavier.h"
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
@@ -142,6 +143,7 @@ FrmConducteurTransfert::FrmConducteurTransfert()
     CommandFermer = new QPushButton(QStringLiteral("Fermer"), this);
     CommandFermer->setObjectName(QStringLiteral("CommandFermer"));
     CommandFermer->setDefault(true);
+    new BoutonParDefaut(this); // a plain window: Return and Enter press "Fermer" through it
     mise->addWidget(CommandTranfert);
     mise->addWidget(CommandFermer);
     connect(CommandTranfert, &QPushButton::clicked, this, [this] { CommandTranfert_Click(); });

@@ -384,6 +384,10 @@ private:
     void ChargeLiensGPIO(Procedure& p, const QString& fichier);
     void ChargeContacts(Procedure& p, const QString& fichier);
     void ChargeTouches(Procedure& p, const QString& fichier);
+    // "Start sans armement préalable" ticked unticks and greys what contradicts it (always armed carts,
+    // the arm-all and disarm-all modifiers); unticked, it offers them again. The box's click and the
+    // load, once the boxes it locks are read, apply it.
+    void AppliqueStartSansArmement(Procedure& p);
     void ChargeWindows(Procedure& p, const QString& fichier);
     void RemplitTablesGPIO(Procedure& p);
     void ChargeLiensUDP(Procedure& p, const QString& fichier);

@@ -89,6 +89,8 @@ void FrmSetup::ChargeTouches(Procedure& p, const QString& fichier) {
         CheckComportement[2].DefinitValeur(
             Entier16(LectureIni(fichier, kPeripheriques, "EnterToPause", "0")));
     });
+    // The boxes read after "start without arming" (contacts, above) come up as the window allows them.
+    AppliqueStartSansArmement(p);
 }
 
 // The start-up shortcut and its delay do not exist on the Windows versions 8 to 11, whose keys are then

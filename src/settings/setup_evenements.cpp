@@ -180,22 +180,24 @@ void FrmSetup::CommandDossier_Click(int index) {
 // of the arm-all and disarm-all keys.
 void FrmSetup::CheckComportement_Click(int index) {
     Procedure p(QStringLiteral("FrmSetup:CheckComportement_Click"));
-    if (index == 0) {
-        const bool verrouille = CheckComportement[0].Cochee();
-        p.Etape(10, [&] {
-            if (verrouille) CheckComportement[1].DefinitValeur(0);
-            CheckComportement[1].DefinitActive(!verrouille);
-        });
-        for (int i = 0; i < 2; ++i)
-            p.Etape(20, [&] {
-                for (ControleCase* c : {&CheckToutCtrl[i], &CheckToutAlt[i], &CheckToutShift[i]}) {
-                    if (verrouille) c->DefinitValeur(0);
-                    c->DefinitActive(!verrouille);
-                }
-                ComboToutClavier[i].DefinitActive(!verrouille);
-            });
-    }
+    if (index == 0) AppliqueStartSansArmement(p);
     MarqueModifie();
+}
+
+void FrmSetup::AppliqueStartSansArmement(Procedure& p) {
+    const bool verrouille = CheckComportement[0].Cochee();
+    p.Etape(10, [&] {
+        if (verrouille) CheckComportement[1].DefinitValeur(0);
+        CheckComportement[1].DefinitActive(!verrouille);
+    });
+    for (int i = 0; i < 2; ++i)
+        p.Etape(20, [&] {
+            for (ControleCase* c : {&CheckToutCtrl[i], &CheckToutAlt[i], &CheckToutShift[i]}) {
+                if (verrouille) c->DefinitValeur(0);
+                c->DefinitActive(!verrouille);
+            }
+            ComboToutClavier[i].DefinitActive(!verrouille);
+        });
 }
 
 void FrmSetup::ComboModeStart_Click() {

@@ -5,6 +5,7 @@
 #include "catalogue/etat_btr.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/aides_fenetres.h"
+#include "foundation/bouton_par_defaut.h"
 #include "foundation/cession.h"
 #include "foundation/cp1252.h"
 #include "foundation/erreurs.h"
@@ -156,6 +157,7 @@ FrmRechercheDuree::FrmRechercheDuree(QWidget* proprietaire) : QWidget(proprietai
     CommandFermer = new QPushButton(QStringLiteral("Fermer"), this);
     CommandFermer->setObjectName(QStringLiteral("CommandFermer"));
     CommandFermer->setDefault(true);
+    new BoutonParDefaut(this); // a plain window: Return and Enter press "Fermer" through it
     CommandFermer->setGeometry(Px(11400), Px(6600), Px(LargeurBouton), Px(HauteurBoutonDuree));
     VueMorceaux = new QTreeView(this);
     CouleursResultats(VueMorceaux);

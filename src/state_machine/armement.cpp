@@ -169,11 +169,12 @@ int16_t CartoucheArmer(int16_t NoLig, int16_t NoCartouche, int16_t NoStream, boo
         resultat = -1;
         Ecrit(NoLig, ColCart::RecArme, surEnregistrement ? QStringLiteral("1") : QString());
     });
-    // A cart armed on the file being recorded starts at once in the keyboard and mouse modes.
+    // A cart armed on the file being recorded starts at once in the keyboard and mouse modes, as a click
+    // on its grey play image starts it.
     const int16_t mode = ModeStartStop();
     p.Etape(135, [&] {
         if (surEnregistrement && mode >= START_STOP_CLAVIER && mode <= START_STOP_SOURIS_SANS_ARMER)
-            ClickBtnPlayGris(NoCartouche);
+            Voisin<MurMachine>().ImagePlayGris_Click(NoCartouche);
     });
     return resultat;
 }

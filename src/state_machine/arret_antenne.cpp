@@ -95,11 +95,12 @@ bool QuelqueChoseJoue() {
     return false;
 }
 
-// Carts of a card pipe stay armed when the behaviour says so: the click that arms it again.
+// Carts of a card pipe stay armed when the behaviour says so: armed again on the stream it played on,
+// never started again (the start command would, in the modes without arming).
 void RearmeToujours(int16_t cartouche, int16_t pipe, int16_t flux) {
     if (!Setup().CheckComportement[1].Cochee() || TypeSortieDuPipe(pipe) != 2) return;
-    int16_t forcerUnLock = 0, stream = flux, testCtrl = -1, forcerPlay = 0;
-    ClickBtnPlayGris(cartouche, forcerUnLock, stream, testCtrl, forcerPlay);
+    int16_t stream = flux;
+    ArmeSansDemarrer(cartouche, stream);
 }
 
 void MaitreEsclaveStop(int16_t cartouche) {

@@ -214,6 +214,27 @@ void ClickBtnPlayGris(int16_t NoCartouche) {
     ClickBtnPlayGris(NoCartouche, forcerUnLock, flux, testCtrl, forcerPlay);
 }
 
+void ArmeSansDemarrer(int16_t NoCartouche, int16_t& NoStream) {
+    Procedure p(QStringLiteral("FrmMain:ArmeSansDemarrer"));
+    const int ligne = TableurCartouches::Ligne(NoCartouche);
+    p.Etape(10, [&] {
+        const int16_t mode = ModeStartStop();
+        if (mode == START_STOP_SLIO_WHEATSTONE || Vide(ligne)) return;
+        const int16_t etat = Entier(ligne, ColCart::Etat);
+        // A second command would start, disarm or stop such a cart: an arm leaves it as it is.
+        if (etat == 2 || etat == 3) return;
+        if (GestionArmementCartouche(static_cast<int16_t>(ligne), 0, NoStream) != -1) return;
+        const bool tip = mode == START_STOP_CLAVIER || mode == START_STOP_SOURIS ||
+                         mode == START_STOP_CLAVIER_SANS_ARMER || mode == START_STOP_SOURIS_SANS_ARMER;
+        if (tip) InfoBulle(NoCartouche, InfoDesarmer);
+    });
+}
+
+void ArmeSansDemarrer(int16_t NoCartouche) {
+    int16_t flux = -1;
+    ArmeSansDemarrer(NoCartouche, flux);
+}
+
 void ClickBtnPlayJaune(int16_t NoCartouche) {
     int16_t forcerStop = 0;
     ClickBtnPlayJaune(NoCartouche, forcerStop);

@@ -1,6 +1,6 @@
 #pragma once
 // The start and stop commands of a cart (its play images, keys, the RAMI console, remote commands,
-// the always-armed re-arming): they arm, start, disarm or stop it by its state and the start/stop
+// the always-armed arming): they arm, start, disarm or stop it by its state and the start/stop
 // mode. The contact handlers find their cart with DetermineCartoucheSelonEtat.
 
 #include <QString>
@@ -17,6 +17,14 @@ void ClickBtnPlayGris(int16_t NoCartouche, int16_t& ForcerUnLock, int16_t& NoStr
 // The start command as a click on the idle play image makes it: no forced disarm, a free stream, a
 // held Ctrl read, no forced play.
 void ClickBtnPlayGris(int16_t NoCartouche);
+
+// An arm that never starts: the always-armed option's arming (a cart loaded, or back from the air on
+// NoStream) and a remote arm command. A loaded or played cart is armed as its mode's first command arms
+// it, in every mode but the Wheatstone contacts'; an armed or on-air cart is left as it is. The start
+// command would start the cart it arms in the modes without arming.
+void ArmeSansDemarrer(int16_t NoCartouche, int16_t& NoStream);
+// The same on a free stream.
+void ArmeSansDemarrer(int16_t NoCartouche);
 
 // The stop command. ForcerStop -1: stops whatever the mode.
 void ClickBtnPlayJaune(int16_t NoCartouche, int16_t& ForcerStop);

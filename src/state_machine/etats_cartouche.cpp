@@ -90,9 +90,11 @@ void GestionEtatCartouche(int16_t NoCartouche, int16_t Etat, bool ChangerLook) {
         Ecrit(ligne, ColCart::LibEtat, LibelleEtatCartouche(Etat));
         if (Etat <= 2) Ecrit(ligne, ColCart::Contact, QString());
     });
+    // The tile's look in its own steps, under this procedure's name: the texts before the status peers
+    // are told, the rest after.
+    mur.AfficheTextesEtatCartouche(NoCartouche, Etat);
     p.Etape(80, [&] { StatutUDP(ligne, Etat); });
     p.Etape(85, [&] { QuitteListeArmement(NoCartouche, ligne, Etat); });
-    // The tile's look: its own steps, under this procedure's name.
     const bool look = ChangerLook && !Voisin<FenetreMachine>().QuitterDemande();
     mur.AfficheEtatCartouche(NoCartouche, Etat, look);
     p.Etape(150, [&] { mur.MarqueurEnregistreur(); });

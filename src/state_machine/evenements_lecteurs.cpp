@@ -40,8 +40,8 @@ constexpr TexteStatut kStatuts[] = {
     {17, "Stopped", "Stream Stopped |Sub:"},
 };
 
-void TraiteArret(int16_t pipe, int16_t flux) {
-    Procedure p(kArret);
+// One stop, in the steps of the handler that took it.
+void TraiteArret(Procedure& p, int16_t pipe, int16_t flux) {
     p.Etape(2, [&] { CheckStreamStatus(pipe, flux, 17, kArret); });
     p.Etape(3, [&] {
         const int lig = LigneFlux(pipe, flux);
@@ -74,6 +74,8 @@ void CheckStreamStatus(int16_t NoPipe, int16_t NoStream, int16_t Statut, const Q
 }
 
 void Amp3dj1_SoundStopped(int16_t Index, int16_t NoStream) {
+    // Its entry is traced for every stop, the one that comes while another is handled included.
+    Procedure p(kArret);
     if (Index < 0 || Index >= NbPipesSortie) return;
     bool& enCours = ArretEnCoursPipe[size_t(Index)];
     QList<int16_t>& attente = ArretsEnAttente[size_t(Index)];
@@ -82,9 +84,9 @@ void Amp3dj1_SoundStopped(int16_t Index, int16_t NoStream) {
         return;
     }
     enCours = true;
-    TraiteArret(Index, NoStream);
+    TraiteArret(p, Index, NoStream);
     while (!attente.isEmpty())
-        TraiteArret(Index, attente.takeFirst());
+        TraiteArret(p, Index, attente.takeFirst());
     enCours = false;
 }
 

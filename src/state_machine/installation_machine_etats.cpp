@@ -107,9 +107,8 @@ public:
     void GestionEtatCartouche(int cartouche, int16_t etat) override {
         Machine::GestionEtatCartouche(static_cast<int16_t>(cartouche), etat, true);
     }
-    // The click on a cart's idle play image.
-    void ClickBtnPlayGris(int cartouche) override {
-        Machine::ClickBtnPlayGris(static_cast<int16_t>(cartouche));
+    void ArmeSansDemarrer(int cartouche) override {
+        Machine::ArmeSansDemarrer(static_cast<int16_t>(cartouche));
     }
     void AnalyseMorceauInRecorder(int recorder) override {
         Machine::AnalyseMorceauInRecorder(static_cast<int16_t>(recorder));

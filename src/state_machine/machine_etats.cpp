@@ -54,6 +54,10 @@ void MachineEtats::ClickBtnPlayJaune(int16_t NoCartouche) {
     Machine::ClickBtnPlayJaune(NoCartouche);
 }
 
+void MachineEtats::ArmeSansDemarrer(int16_t NoCartouche) {
+    Machine::ArmeSansDemarrer(NoCartouche);
+}
+
 void MachineEtats::GestionLoop(int16_t NoCartouche) {
     ::GestionLoop(NoCartouche);
 }

@@ -40,6 +40,8 @@ public:
     // The click on the cart's idle play image (arms or starts it by the mode), and on its lit one.
     virtual void ClickBtnPlayGris(int16_t NoCartouche);
     virtual void ClickBtnPlayJaune(int16_t NoCartouche);
+    // The always-armed arming of a loaded or played cart: armed, never started.
+    virtual void ArmeSansDemarrer(int16_t NoCartouche);
     // The operator's Loop switch (refused on an armed cart), with the bank store.
     virtual void GestionLoop(int16_t NoCartouche);
     // Removes the cart from the wall (refused while armed or on air, or in a locked bank).

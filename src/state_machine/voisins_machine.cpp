@@ -1,7 +1,11 @@
 #include "state_machine/voisins_machine.h"
 
 #include "foundation/voisins.h"
+#include "state_machine/commandes_start_stop.h"
 
+void MurMachine::AfficheTextesEtatCartouche(int16_t, int16_t) {
+    NonRepondu("MurMachine::AfficheTextesEtatCartouche");
+}
 void MurMachine::AfficheEtatCartouche(int16_t, int16_t, bool) {
     NonRepondu("MurMachine::AfficheEtatCartouche");
 }
@@ -36,6 +40,10 @@ void MurMachine::EcritLabelCartoucheLevel(int16_t, const QString&) {
 }
 void MurMachine::LabelStartCartouche_Click(int16_t) {
     NonRepondu("MurMachine::LabelStartCartouche_Click");
+}
+void MurMachine::ImagePlayGris_Click(int16_t NoCartouche) {
+    NonRepondu("MurMachine::ImagePlayGris_Click");
+    Machine::ClickBtnPlayGris(NoCartouche);
 }
 void MurMachine::AfficheDureeDeJeuCartouche(int16_t) {
     NonRepondu("MurMachine::AfficheDureeDeJeuCartouche");

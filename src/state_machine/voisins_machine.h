@@ -17,9 +17,12 @@
 class MurMachine {
 public:
     virtual ~MurMachine() = default;
-    // The look of a state (0 empty, 1 loaded, 2 armed, 3 on air, 4 played) on the cart's tile: text
-    // colours, drag mode, focus border, empty face, play images, level fader, active parts and, with
-    // ChangerLook, the background picture and waveform colour.
+    // The first part of a state's look (0 empty, 1 loaded, 2 armed, 3 on air, 4 played) on the cart's
+    // tile, before the status peers are told: the artist, title and chrono colours and the artist
+    // label's drag mode.
+    virtual void AfficheTextesEtatCartouche(int16_t NoCartouche, int16_t Etat);
+    // The rest of it, once they are told: focus border, empty face, play images, level fader, active
+    // parts and, with ChangerLook, the background picture and waveform colour.
     virtual void AfficheEtatCartouche(int16_t NoCartouche, int16_t Etat, bool ChangerLook);
     // The cart's recording marker shown or hidden (repainted only when it changes).
     virtual void MarqueEnregistrementCartouche(int16_t NoCartouche, bool visible);
@@ -42,6 +45,9 @@ public:
     virtual void EcritLabelCartoucheLevel(int16_t NoCartouche, const QString& texte);
     // The cart's "Edit" label clicked: the cue editor moves to the cart.
     virtual void LabelStartCartouche_Click(int16_t NoCartouche);
+    // A click on the cart's grey play image, as the wall takes it: its handler's entry, then the start
+    // command. Unanswered, the start command alone.
+    virtual void ImagePlayGris_Click(int16_t NoCartouche);
     // The cart's play time shown again from its row.
     virtual void AfficheDureeDeJeuCartouche(int16_t NoCartouche);
     // The cart face drawn again from its row (Sens true), or its graphic part hidden.

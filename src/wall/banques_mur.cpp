@@ -98,7 +98,7 @@ void SonExterieur(Procedure& p, int index, const Entree& e) {
     const int pipe = static_cast<int>(Val(Cellule(index, ColCart::Pipe)));
     p.Etape(131, [&] {
         if (Setup().CheckComportement[1].Cochee() && Voisin<AudioCartouches>().TypeSortiePipeAudio(pipe) == 2)
-            Voisin<MachineEtats>().ClickBtnPlayGris(static_cast<int16_t>(index));
+            Voisin<MachineEtats>().ArmeSansDemarrer(static_cast<int16_t>(index));
     });
 }
 

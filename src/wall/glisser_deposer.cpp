@@ -1,5 +1,6 @@
 #include "wall/glisser_deposer.h"
 
+#include "carts/banque_base.h"
 #include "carts/boite_code_cartouche.h"
 #include "carts/import_exterieur.h"
 #include "carts/services_cartouches.h"
@@ -9,6 +10,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
+#include "foundation/textes.h"
 #include "foundation/vb.h"
 #include "foundation/verrous.h"
 #include "wall/appels_interaction.h"
@@ -258,11 +260,15 @@ void DragDropConducteurMur(int16_t index) {
         EcritLabelCartoucheCode(index, DragDropCodeConducteur);
         AfficherSpectreSpecifique(index, true);
         // The key goes with the line's song only: a cart that kept another song must not mark the line.
-        if (!TrimBlancs(DragDropCleConducteur).isEmpty() &&
-            TrimBlancs(Tableur().TextMatrix(TableurCartouches::Ligne(index), ColCart::Morceau)) ==
+        if (TrimBlancs(DragDropCleConducteur).isEmpty() ||
+            TrimBlancs(Tableur().TextMatrix(TableurCartouches::Ligne(index), ColCart::Morceau)) !=
                 TrimBlancs(DragDropCodeConducteur))
-            Tableur().DefinitTextMatrix(TableurCartouches::Ligne(index), ColCart::CleConducteur,
-                                        DragDropCleConducteur);
+            return;
+        Tableur().DefinitTextMatrix(TableurCartouches::Ligne(index), ColCart::CleConducteur,
+                                    DragDropCleConducteur);
+        // The load stored the bank's entry before the cart had the key: stored again with it, so that
+        // the tie comes back with the bank.
+        HistoBanqueUpdate(index, Cadrer(LabelCartoucheCode(index), {}, 8), {}, {}, 0);
     });
     DragDropCodeConducteur.clear();
     DragDropCleConducteur.clear();

@@ -12,6 +12,7 @@
 #include "wall/labels_options.h"
 #include "wall/mur.h"
 #include "wall/niveaux_cartouches.h"
+#include "wall/souris_mur.h"
 #include "wall/spectre_cartouche.h"
 #include "wall/tuile_cartouche.h"
 
@@ -115,10 +116,9 @@ void MurPourMachine::ImagesPlay(int16_t cartouche, int16_t etat) {
 }
 
 // The look steps of the state machine's GestionEtatCartouche, reported under its name.
-void MurPourMachine::AfficheEtatCartouche(int16_t NoCartouche, int16_t Etat, bool ChangerLook) {
+void MurPourMachine::AfficheTextesEtatCartouche(int16_t NoCartouche, int16_t Etat) {
     Procedure p(QStringLiteral("FrmMain:GestionEtatCartouche"), Procedure::Trace::Aucune);
     const int ligne = TableurCartouches::Ligne(NoCartouche);
-    const Machine::LookEtat look = Machine::LookDeEtat(Etat);
     p.Etape(60, [&] { CouleursTextes(NoCartouche, ligne); });
     p.Etape(70, [&] {
         if (Etat == 2 || Etat == 3)
@@ -126,6 +126,11 @@ void MurPourMachine::AfficheEtatCartouche(int16_t NoCartouche, int16_t Etat, boo
         else if (Etat >= 0 && Etat <= 4)
             Tuile(NoCartouche).LabelCartoucheArtiste.DragMode = 1;
     });
+}
+
+void MurPourMachine::AfficheEtatCartouche(int16_t NoCartouche, int16_t Etat, bool ChangerLook) {
+    Procedure p(QStringLiteral("FrmMain:GestionEtatCartouche"), Procedure::Trace::Aucune);
+    const Machine::LookEtat look = Machine::LookDeEtat(Etat);
     p.Etape(90, [&] {
         Tuile(NoCartouche).ShapeProgressBarre.BorderColor = NoCartouche == Focus() ? BordFocus : BordNormal;
     });
@@ -204,6 +209,9 @@ void MurPourMachine::EcritLabelCartoucheLevel(int16_t NoCartouche, const QString
 }
 void MurPourMachine::LabelStartCartouche_Click(int16_t NoCartouche) {
     ::LabelStartCartouche_Click(NoCartouche);
+}
+void MurPourMachine::ImagePlayGris_Click(int16_t NoCartouche) {
+    Mur::ImagePlayGris_Click(NoCartouche);
 }
 void MurPourMachine::AfficheDureeDeJeuCartouche(int16_t NoCartouche) {
     Mur::AfficheDureeDeJeuCartouche(NoCartouche);

@@ -6,8 +6,10 @@
 
 class MurPourMachine : public MurMachine {
 public:
-    // The look steps of the state machine's GestionEtatCartouche, reported under its name. The face is
-    // drawn again or hidden through AfficherSpectreSpecifique.
+    // The look steps of the state machine's GestionEtatCartouche, reported under its name: the texts'
+    // colours and drag mode before its status, the rest after. The face is drawn again or hidden
+    // through AfficherSpectreSpecifique.
+    void AfficheTextesEtatCartouche(int16_t NoCartouche, int16_t Etat) override;
     void AfficheEtatCartouche(int16_t NoCartouche, int16_t Etat, bool ChangerLook) override;
     void MarqueEnregistrementCartouche(int16_t NoCartouche, bool visible) override;
     void MarqueurEnregistreur() override;
@@ -19,6 +21,7 @@ public:
     void InfoBullePlay(int16_t NoCartouche, const QString& texte) override;
     void EcritLabelCartoucheLevel(int16_t NoCartouche, const QString& texte) override;
     void LabelStartCartouche_Click(int16_t NoCartouche) override;
+    void ImagePlayGris_Click(int16_t NoCartouche) override;
     void AfficheDureeDeJeuCartouche(int16_t NoCartouche) override;
     void AfficherSpectreSpecifique(int16_t NoCartouche, bool Sens) override;
     void GestionBtn(int16_t NoCartouche, int16_t code) override;

@@ -5,7 +5,9 @@
 #include "audio/tables_players.h"
 #include "audio/voisins_carte.h"
 #include "foundation/etat_programme.h"
+#include "foundation/log_lignes.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 
 #include <QMap>
@@ -97,20 +99,26 @@ INSTANTIATE_TEST_SUITE_P(Cas, FluxLibreTest, ::testing::ValuesIn(kCas),
 
 class FluxLibreSourcesTest : public FluxLibreTest {};
 
+// Where the box would stop an arm-all or every always-armed load, the log says it instead.
 TEST_F(FluxLibreSourcesTest, AucunFluxLibreMontreLaBoiteSaufArmementGlobalOuToujoursArme) {
     TypeSortiePipe[0] = 2;
     PCXPipeOut[0].NbMaxStream = 1;
     Carte(3, "0", "0");
+    LogActif = true;
+    ListeLog().Vide();
     EXPECT_EQ(RechercheStreamLibre(0, false), -1);
     ASSERT_EQ(Dialogues_().questions.size(), 1);
     EXPECT_EQ(Dialogues_().questions[0].texte, "Aucun stream de libre");
     EXPECT_EQ(Dialogues_().questions[0].style & 0xF0, 48) << "exclamation";
+    EXPECT_TRUE(TextesLogAvec("Aucun stream de libre").isEmpty()) << "the box says it";
     ArmementGlobalEnCours = true;
     EXPECT_EQ(RechercheStreamLibre(0, false), -1);
     ArmementGlobalEnCours = false;
     ReglagesPlayers.CheckComportement1 = true;
     EXPECT_EQ(RechercheStreamLibre(0, false), -1);
     EXPECT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_EQ(TextesLogAvec("Aucun stream de libre"),
+              QStringList({"Aucun stream de libre", "Aucun stream de libre"}));
 }
 
 TEST_F(FluxLibreSourcesTest, LaPreEcouteEtLeFluxWebTiennentLeursFlux) {

@@ -1,6 +1,7 @@
 // The web stream from its panel: a small internet radio on 127.0.0.1 started by the test, with in-band
 // titles; the reserved stream on pipe 0's player, bound to the offline device.
 
+#include "audio/choix_sorties.h"
 #include "audio/crochets_audio.h"
 #include "audio/flux_web.h"
 #include "audio/installation_audio.h"
@@ -156,6 +157,32 @@ TEST_F(FluxWebPanneauTest, LeCurseurAnalogiqueDuPipeLaisseAuFluxWebSonPropreVolu
         }
     }
     EXPECT_TRUE(LogContient(QStringLiteral("Analog  Level set to : -20")));
+}
+
+// Re-initialising the pipe that carries the web stream cuts the stream: the panel goes back to stopped,
+// as after a stop, and the next press of play plays it again.
+TEST_F(FluxWebPanneauTest, LaReinitialisationDuPipeDuFluxRemetLePanneauALArret) {
+    Choisit(0);
+    GestionBtnFluxWeb(0, 19);
+    ASSERT_TRUE(Attend([] { return DebutFluxWeb > 0; }));
+    ASSERT_TRUE(Attend([] { return !PanneauWeb.Titre.isEmpty() && PanneauWeb.Titre != u"Buffering..."; }));
+    Dialogues_().reponsesMsg = {ReponseMsg::Oui, ReponseMsg::Oui};
+    CommandReInitPipeOut_Click(0);
+    EXPECT_NE(Amp3dj1(0)->GetStreamStatus(PipeFluxWeb.Stream), 1) << "the stream went with the reset";
+    EXPECT_TRUE(PanneauWeb.PlayGris);
+    EXPECT_FALSE(PanneauWeb.PlayJaune);
+    EXPECT_TRUE(PanneauWeb.PauseGris);
+    EXPECT_FALSE(PanneauWeb.PauseJaune);
+    EXPECT_TRUE(PanneauWeb.Titre.isEmpty());
+    EXPECT_EQ(DebutFluxWeb, -1);
+    Horloge_().Avance(15000);
+    ChronoFluxWeb();
+    EXPECT_EQ(PanneauWeb.Chrono, QStringLiteral("0:00")) << "no chrono for what does not play";
+    EXPECT_TRUE(LogContient(QStringLiteral("Web: stream stopped by the re-initialisation of its pipe")));
+
+    GestionBtnFluxWeb(0, 19);
+    ASSERT_TRUE(Attend([] { return DebutFluxWeb > 0; })) << "played again";
+    EXPECT_EQ(Amp3dj1(0)->GetStreamStatus(PipeFluxWeb.Stream), 1);
 }
 
 TEST_F(FluxWebPanneauTest, UneAdresseAbsenteOuUnePageQuiNEstPasUnSonSontSignalees) {

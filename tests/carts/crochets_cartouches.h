@@ -12,7 +12,7 @@
 struct CrochetsCartouchesT {
     std::function<int32_t(const QString&, int32_t&)> VerificationDureeSon;
     std::function<void(int, int16_t)> GestionEtatCartouche;
-    std::function<void(int)> ClickBtnPlayGris;
+    std::function<void(int)> ArmeSansDemarrer;
     std::function<void(int)> AnalyseMorceauInRecorder;
     std::function<void(int, float, const QString&)> AfficheNiveauCartouche;
     std::function<void(int)> AfficheDureeDeJeuCartouche;
@@ -55,11 +55,11 @@ public:
         else
             VoisinDuProgramme<MachineCartouches>().GestionEtatCartouche(indexCartouche, etat);
     }
-    void ClickBtnPlayGris(int indexCartouche) override {
-        if (const auto& f = Table().ClickBtnPlayGris)
+    void ArmeSansDemarrer(int indexCartouche) override {
+        if (const auto& f = Table().ArmeSansDemarrer)
             f(indexCartouche);
         else
-            VoisinDuProgramme<MachineCartouches>().ClickBtnPlayGris(indexCartouche);
+            VoisinDuProgramme<MachineCartouches>().ArmeSansDemarrer(indexCartouche);
     }
     void AnalyseMorceauInRecorder(int recorder) override {
         if (const auto& f = Table().AnalyseMorceauInRecorder)

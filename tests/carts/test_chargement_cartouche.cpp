@@ -12,6 +12,7 @@
 #include "carts/tableur_cartouches.h"
 #include "catalogue/btrieve.h"
 #include "catalogue/etat_btr.h"
+#include "catalogue/table_fichiers_base.h"
 #include "catalogue/tampons_btr.h"
 #include "foundation/etat_programme.h"
 #include "foundation/textes.h"
@@ -19,6 +20,7 @@
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
+#include "support/outil_sqlite.h"
 #include "support/racine_temporaire.h"
 
 #include <QFile>
@@ -139,6 +141,33 @@ TEST_F(ChargementDemo, ACodeFillsTheRowAndStoresTheBankAndTheEmptyTextClearsThem
     EcritLabelCartoucheCode(0, "*");
     EXPECT_EQ(analyses, 3) << "the neutral value only looks at the recording marker";
     EXPECT_EQ(esclaves.size(), 2);
+}
+
+// The cue-point file damaged under the running station (another program dropped its records): a cart
+// dropped there still loads, and each cue-point read that fails is reported once, in one box.
+TEST_F(ChargementDemo, EachFailedCuePointReadIsReportedInOneBox) {
+    const QString fichier =
+        DossierData[0] + NomFichierStation(TableFichiersBase[31], 1) + QStringLiteral(".bt6");
+    OutilSqlite autre(racine.Natif(fichier));
+    ASSERT_TRUE(autre.Execute("DROP TABLE rec;"));
+    int lectures = 0;
+    const auto compte = [&] {
+        QStringList textes;
+        for (const auto& q : Dialogues_().questions)
+            textes << q.texte;
+        return textes;
+    };
+    Dialogues_().pendantQuestion = [&](const DialoguesFactices::Question& q) {
+        if (q.texte.contains(QStringLiteral("File:31"))) ++lectures;
+    };
+    EcritLabelCartoucheCode(0, StationDemo::CodeMorceau(0, 2));
+    Dialogues_().pendantQuestion = nullptr;
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "1") << "loaded all the same";
+    const QStringList boites = compte();
+    ASSERT_GE(lectures, 1) << boites.join(u'\n').toStdString();
+    EXPECT_EQ(boites.size(), lectures) << "only the cue-point reads were reported";
+    for (qsizetype i = 1; i < boites.size(); ++i)
+        EXPECT_NE(boites[i], boites[i - 1]) << "one read reported twice:\n" << boites[i].toStdString();
 }
 
 TEST_F(ChargementDemo, AnUnknownOrRefusedCodeLeavesTheCartAsItWas) {

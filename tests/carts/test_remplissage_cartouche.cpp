@@ -30,7 +30,7 @@ protected:
         CrochetsCartouches().SendUDPStatus = [this](const QString& id, int16_t etat) {
             statuts << QStringLiteral("%1 %2").arg(id).arg(etat);
         };
-        CrochetsCartouches().ClickBtnPlayGris = [this](int i) { armements << i; };
+        CrochetsCartouches().ArmeSansDemarrer = [this](int i) { armements << i; };
         CrochetsCartouches().TypeSortiePipeAudio = [](int pipe) { return pipe == 1 ? 2 : 1; };
         DossiersSonsStation[0][0][0] = QStringLiteral("C:\\Sons\\");
         DossierSonLocal[0] = DossierSonLocal[1] = QStringLiteral("C:\\Local\\");

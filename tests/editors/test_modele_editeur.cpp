@@ -3,6 +3,7 @@
 
 #include "editors/dessin_editeur.h"
 #include "editors/modele_editeur.h"
+#include "foundation/erreurs.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 
@@ -13,7 +14,11 @@ namespace {
 using Colonnes = QMap<int, double>;
 
 PointsEditeur Points(const Colonnes& c, int32_t longueur) {
-    return PointsDepuisLigne([&](int col) { return c.value(col, 0.0); }, longueur);
+    Procedure p(QStringLiteral("Test:Points"));
+    PointsEditeur points;
+    PointsDepuisLigne(
+        p, points, [&](int col) { return c.value(col, 0.0); }, longueur);
+    return points;
 }
 
 struct CasLigne {

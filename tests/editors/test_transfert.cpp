@@ -7,7 +7,9 @@
 #include "carts/tableur_cartouches.h"
 #include "editors/frm_start.h"
 #include "fixture_editeur.h"
+#include "foundation/log_lignes.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 #include "wall/tuile_cartouche.h"
 
 #include <QCheckBox>
@@ -207,6 +209,39 @@ TEST_F(Transfert, ACartArmedWhileAQuestionIsOpenIsNotWritten) {
     QStringList apres = Ligne();
     apres[ColCart::Etat] = avant[ColCart::Etat];
     EXPECT_EQ(apres, avant);
+}
+
+// A cue cell beyond 32 bits (here the hook's end) is reported by the load and leaves that one field as
+// the previous cart had it: the other nine are this cart's own, and so is what a transfer writes.
+TEST_F(Transfert, ACueCellBeyond32BitsKeepsOnlyItsFieldAndTheTransferWritesThisCartsPoints) {
+    const char* precedente[] = {"1000",  "500",  "2000", "40000", "3000",
+                                "45000", "5000", "6000", "7000",  "8000"};
+    for (int col = 42; col <= 51; ++col)
+        Cellule(0, col, precedente[col - 42]);
+    Ouvre(0);
+    ASSERT_EQ(f->Modele().PtxEdites.FinHook, 8000);
+    Cartouche(1, SonCarte(QStringLiteral("Liner.s48"), sons_test::Sinus(500, 0.5)), LTransfert);
+    const char* cette[] = {"2000",  "1000",  "12000", "50000", "2000",
+                           "52000", "20000", "30000", "35000", "3000000000"};
+    for (int col = 42; col <= 51; ++col)
+        Cellule(1, col, cette[col - 42]);
+    ListeIncidents().Vide();
+    FrmStart& editeur = Ouvre(1);
+    EXPECT_EQ(TextesIncidents().filter(QStringLiteral("FrmStart:InitPositionnePointeur")).size(), 1)
+        << TextesIncidents().join(u'\n').toStdString();
+    EXPECT_EQ(editeur.Modele().PtxEdites,
+              (PointsEditeur{2000, 3000, 50000, 52000, 12000, 52000, 20000, 30000, 35000, 8000}))
+        << "only the hook's end kept from the previous cart";
+    editeur.CheckHook()->setChecked(false);
+    editeur.TransfererVersCartouche();
+    QStringList ecrites;
+    for (int col = 42; col <= 50; ++col)
+        ecrites << Cellule(1, col);
+    EXPECT_EQ(ecrites,
+              QStringList({"2000", "1000", "12000", "50000", "2000", "52000", "20000", "30000", "35000"}));
+    for (int col = 42; col <= 51; ++col)
+        EXPECT_EQ(Cellule(0, col), QString::fromLatin1(precedente[col - 42]))
+            << "the previous cart untouched";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -331,6 +332,37 @@ TEST_F(Moteur, TheProgressFollowsTheBlocksAtMostEveryFiftyMillisecondsAndEndsOnT
         EXPECT_EQ(f->LabelPourcentage[0]->text(), "100.0%");
         EXPECT_EQ(racine.LitFichier(Dossier + "gros.mp2"), Donnees(taille));
     }
+}
+
+// The file's speed box shows the number's plain text form, the system's decimal separator and no group
+// separator, also above 1000 KiB/s: 64 KiB blocks 50 ms of the program's clock apart come at 1280 KiB/s.
+TEST_F(Moteur, TheSpeedShowsWithoutAGroupSeparator) {
+    serveur.EcritFichier("gros.mp2", Donnees(16 * 65536));
+    const QLocale avant;
+    for (const auto& [regional, decimale] :
+         {std::pair{QLocale(QLocale::English, QLocale::UnitedStates), u'.'},
+          std::pair{QLocale(QLocale::French, QLocale::France), u','}}) {
+        QLocale::setDefault(regional);
+        f->Deconnexion();
+        ConnecteEtCoche({"gros.mp2"});
+        QStringList vitesses;
+        const auto lien = QObject::connect(f->TexteFichierEnCours[2], &QLineEdit::textChanged,
+                                           [&vitesses](const QString& t) { vitesses << t; });
+        Horloge_().pasParCession = 50;
+        int64_t lue = 0;
+        EXPECT_TRUE(f->LancerTelecharger(false, lue));
+        QObject::disconnect(lien);
+        const QRegularExpression forme(
+            QStringLiteral("^[0-9]+(%1[0-9]+)?$").arg(QRegularExpression::escape(QString(QChar(decimale)))));
+        bool auDessusDeMille = false;
+        for (const QString& v : vitesses) {
+            if (v.isEmpty()) continue;
+            EXPECT_TRUE(forme.match(v).hasMatch()) << v.toStdString();
+            auDessusDeMille = auDessusDeMille || v.section(decimale, 0, 0).size() >= 4;
+        }
+        EXPECT_TRUE(auDessusDeMille) << vitesses.join(u' ').toStdString();
+    }
+    QLocale::setDefault(avant);
 }
 
 TEST_F(Moteur, TheFilePutInPlaceHasAnOrdinaryNewFilesModeOrKeepsTheOneItReplaces) {

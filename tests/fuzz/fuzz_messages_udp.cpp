@@ -14,6 +14,7 @@ namespace {
 class CommandesInertes : public CommandesReseau {
 public:
     void ClickBtnPlayGris(int16_t, int16_t, int16_t, int16_t, int16_t) override {}
+    void ArmeSansDemarrer(int16_t) override {}
     void ClickBtnPlayJaune(int16_t, int16_t) override {}
     void GestionBtn(int16_t, int16_t) override {}
     void AfficherSpectreSpecifique(int16_t, bool) override {}

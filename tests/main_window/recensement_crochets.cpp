@@ -145,7 +145,7 @@ std::vector<Crochet> RecenseCrochets() {
     Interface<MachineCartouches> machineCartouches(liste, "MachineCartouches");
     M(machineCartouches, MachineCartouches, VerificationDureeSon);
     M(machineCartouches, MachineCartouches, GestionEtatCartouche);
-    M(machineCartouches, MachineCartouches, ClickBtnPlayGris);
+    M(machineCartouches, MachineCartouches, ArmeSansDemarrer);
     M(machineCartouches, MachineCartouches, AnalyseMorceauInRecorder);
     Interface<MurCartouches> murCartouches(liste, "MurCartouches");
     M(murCartouches, MurCartouches, AfficheNiveauCartouche);
@@ -231,6 +231,7 @@ std::vector<Crochet> RecenseCrochets() {
 
     // ---- Cart state machine ------------------------------------------------------------------------
     Interface<MurMachine> murMachine(liste, "MurMachine");
+    M(murMachine, MurMachine, AfficheTextesEtatCartouche);
     M(murMachine, MurMachine, AfficheEtatCartouche);
     M(murMachine, MurMachine, MarqueEnregistrementCartouche);
     M(murMachine, MurMachine, MarqueurEnregistreur);
@@ -242,6 +243,7 @@ std::vector<Crochet> RecenseCrochets() {
     M(murMachine, MurMachine, InfoBullePlay);
     M(murMachine, MurMachine, EcritLabelCartoucheLevel);
     M(murMachine, MurMachine, LabelStartCartouche_Click);
+    M(murMachine, MurMachine, ImagePlayGris_Click);
     M(murMachine, MurMachine, AfficheDureeDeJeuCartouche);
     M(murMachine, MurMachine, AfficherSpectreSpecifique);
     M(murMachine, MurMachine, GestionBtn);
@@ -279,6 +281,7 @@ std::vector<Crochet> RecenseCrochets() {
     mo.Methode("GestionEtatCartoucheLastOnAir", &MachineEtats::GestionEtatCartoucheLastOnAir);
     mo.Methode("GestionEtatCartouche", &MachineEtats::GestionEtatCartouche);
     mo.Methode("ClickBtnPlayGris", &MachineEtats::ClickBtnPlayGris);
+    mo.Methode("ArmeSansDemarrer", &MachineEtats::ArmeSansDemarrer);
     mo.Methode("ClickBtnPlayJaune", &MachineEtats::ClickBtnPlayJaune);
     mo.Methode("GestionLoop", &MachineEtats::GestionLoop);
     mo.Methode("EjecterCartouche", &MachineEtats::EjecterCartouche);

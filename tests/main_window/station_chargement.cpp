@@ -10,6 +10,7 @@
 #include "main_window/entretien_timer.h"
 #include "main_window/fermeture.h"
 #include "settings/setup.h"
+#include "state_machine/machine_etats.h"
 #include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
 #include "support/modeles_station.h"
@@ -71,7 +72,7 @@ void StationA1EnJeuTest::DemarreAvecA1EnJeu() {
     FinProgramme = [this](int32_t) { ++fins; };
     const int ligne = TableurCartouches::Ligne(0);
     ASSERT_EQ(Tableur().TextMatrix(ligne, ColCart::Pipe), QStringLiteral("0"));
-    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    Voisin<MachineEtats>().ClickBtnPlayGris(0);
     ASSERT_EQ(Tableur().TextMatrix(ligne, ColCart::Etat), QStringLiteral("3")) << "A1 on air";
     horloge.advanceMs(300);
     QApplication::processEvents();

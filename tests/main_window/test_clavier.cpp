@@ -519,6 +519,37 @@ TEST_F(ClavierTest, EntreeCliqueLaCartoucheQuiPorteLaMarqueSeulementAvecLOption)
     EXPECT_EQ(Clavier(), QStringList(3, "Keyboard: vbKeyReturn"));
 }
 
+// The lines of the log that hold one of the texts, as those texts, in their order.
+QStringList Suite(const QStringList& textes) {
+    QStringList suite;
+    for (const QString& l : ListeLog().Items())
+        for (const QString& t : textes)
+            if (l.contains(t)) suite << t;
+    return suite;
+}
+
+// Enter's click is the play images' own: each handler's entry is traced before the command it gives.
+TEST_F(ClavierTest, EntreePasseParLeClicDeLImageDePlay) {
+    Mode(2);
+    Prepare(0, 1);
+    ::Setup().CheckComportement[2].DefinitValeur(1);
+    CartoucheFocus = 0;
+    TraceProcLog = true;
+    ListeLog().Vide();
+    Touche(Qt::Key_Return, Qt::NoModifier, "\r");
+    Touche(Qt::Key_Return, Qt::NoModifier, "\r");
+    ASSERT_EQ(Cellule(0, ColCart::Etat), "3");
+    Tuile(0).ImagePlayGris.Visible = false;
+    Touche(Qt::Key_Return, Qt::NoModifier, "\r");
+    TraceProcLog = false;
+    EXPECT_EQ(Cellule(0, ColCart::Etat), "1");
+    const QString gris = QStringLiteral("FrmMain:ImagePlayGris_Click"),
+                  clic = QStringLiteral("ClickBtnPlayGris: Cart: 0"),
+                  jaune = QStringLiteral("FrmMain:ImagePlayJaune_Click"),
+                  stop = QStringLiteral("ClickBtnPlayJaune: Cart: 0");
+    EXPECT_EQ(Suite({gris, clic, jaune, stop}), QStringList({gris, clic, gris, clic, jaune, stop}));
+}
+
 // Space is the cue editor's while it is open (tests/editors: its pre-listen starts and stops); else
 // it is no key of the map.
 TEST_F(ClavierTest, EspaceEcouteOuArreteLEditeurDePointsOuvert) {

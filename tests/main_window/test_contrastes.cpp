@@ -146,7 +146,7 @@ TEST_F(ContrastesTest, EveryTextOfATileReadsAndNoneIsDrawnOverAnother) {
     ASSERT_TRUE(NiveauxVisibles);
     fenetre->show();
     // A1 on air, and A2's Loop switched on: its caption in the option-on colour.
-    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    Voisin<MachineEtats>().ClickBtnPlayGris(0);
     ASSERT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Etat), QStringLiteral("3"));
     Voisin<MurCartouches>().GestionBtn(1, 4);
     ASSERT_EQ(Tuile(1).LabelLoopCartouche.ForeColor, CouleurOptionActive());
@@ -229,7 +229,7 @@ TEST_F(ContrastesTest, EveryTextOfATileReadsAndNoneIsDrawnOverAnother) {
 TEST_F(ContrastesTest, AnOffCaptionReadsAsDrawnAtScaleOneOnEveryTile) {
     ASSERT_TRUE(Charge());
     fenetre->show();
-    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    Voisin<MachineEtats>().ClickBtnPlayGris(0);
     ASSERT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Etat), QStringLiteral("3"));
     Voisin<MachineEtats>().GestionEtatCartouche(8, 2, true);
     Voisin<MachineEtats>().GestionEtatCartouche(16, 4, true);

@@ -192,4 +192,34 @@ TEST_F(MachineEtatsTest, LInstallationBrancheLesCrochetsDuTableurEtDesMoteurs) {
     EXPECT_EQ(Cellule(6, ColCart::Titre), "T");
 }
 
+// The status peers are told once the tile's texts show the new state (their colours, the artist
+// label's drag mode) and before its play images and fader follow it.
+TEST_F(MachineEtatsTest, TheStatusIsSentBetweenTheTextsLookAndThePlayImages) {
+    Charge(9, "00012345");
+    struct Vu {
+        int16_t etat, drag;
+        uint32_t chrono;
+        bool jaune;
+    };
+    QList<Vu> vus;
+    voisins.surStatut = [&](const QString&, int16_t etat) {
+        const TuileCartouche& t = Tuile(9);
+        vus.append({etat, t.LabelCartoucheArtiste.DragMode, t.LabelCartoucheChrono.ForeColor,
+                    t.ImagePlayJaune.Visible});
+    };
+    Tuile(9).LabelCartoucheChrono.ForeColor = 0;
+    Machine::GestionEtatCartouche(9, 2, true);
+    Machine::GestionEtatCartouche(9, 3, true);
+    Machine::GestionEtatCartouche(9, 1, true);
+    voisins.surStatut = nullptr;
+    ASSERT_EQ(vus.size(), 3);
+    const int16_t drags[] = {0, 0, 1};
+    const bool jaunes[] = {false, false, true}; // the play image still as the previous state left it
+    for (qsizetype i = 0; i < vus.size(); ++i) {
+        EXPECT_EQ(vus[i].drag, drags[i]) << "state " << vus[i].etat;
+        EXPECT_EQ(vus[i].chrono, 0xFFFFFFu) << "the chrono already white, state " << vus[i].etat;
+        EXPECT_EQ(vus[i].jaune, jaunes[i]) << "state " << vus[i].etat;
+    }
+}
+
 } // namespace

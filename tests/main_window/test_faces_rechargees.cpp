@@ -17,6 +17,7 @@
 #include "main_window/entretien_timer.h"
 #include "main_window/lignes_demarrage.h"
 #include "recorder/panneau_enregistreur.h"
+#include "state_machine/machine_etats.h"
 #include "station_demo.h"
 #include "support/doublures.h"
 #include "wall/spectre_cartouche.h"
@@ -267,7 +268,7 @@ TEST_F(SonServeurDisparu, ACartPlayingFromItsLocalCopyIsNeverAskedAbout) {
     ASSERT_TRUE(Supprime(Cellule(c, ColCart::Fichier))) << "the server file gone";
     const int avant = QuestionsSuppression();
 
-    Voisin<MachineCartouches>().ClickBtnPlayGris(static_cast<int16_t>(c));
+    Voisin<MachineEtats>().ClickBtnPlayGris(static_cast<int16_t>(c));
     ASSERT_EQ(Cellule(c, ColCart::Etat), QStringLiteral("3")) << "on air from its copy";
     for (int k = 0; k < 20; ++k) {
         horloge.advanceMs(100);

@@ -23,6 +23,7 @@
 #include "main_window/colonne_gauche_frm_main.h"
 #include "main_window/demarrage.h"
 #include "main_window/entretien_timer.h"
+#include "main_window/lignes_demarrage.h"
 #include "main_window/station_chargement.h"
 #include "platform/audioengine/offline_device.h"
 #include "platform/player/amp3dj.h"
@@ -33,6 +34,7 @@
 #include "song_lists/panneau_listes.h"
 #include "state_machine/armement.h"
 #include "state_machine/drapeaux_machine.h"
+#include "state_machine/machine_etats.h"
 #include "state_machine/voisins_machine.h"
 #include "station/donnees_station.h"
 #include "station_demo.h"
@@ -399,7 +401,7 @@ TEST_F(MurStationTest, TheSavedBankIsOnTheWallAndAPlayClickStartsACartOnTheOffli
     ASSERT_NE(sortie, nullptr);
     sortie->setRecording(true);
     // The click on the cart's play image: the demo station plays without arming first.
-    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    Voisin<MachineEtats>().ClickBtnPlayGris(0);
     EXPECT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("3")) << "on air";
     EXPECT_TRUE(Tuile(0).ImagePlayJaune.Visible) << "the lit play image";
     QApplication::processEvents();
@@ -424,7 +426,7 @@ TEST_F(MurStationTest, ThePlayedPartOfTheWaveformFollowsThePosition) {
     auto* sortie =
         dynamic_cast<audioengine::OfflineDevice*>(services->Moteur().openedDevice(HorsLigne).get());
     ASSERT_NE(sortie, nullptr);
-    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    Voisin<MachineEtats>().ClickBtnPlayGris(0);
     ASSERT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("3")) << "on air";
     const double duree = Cellule(0, ColCart::Duree).toDouble(),
                  intro = Cellule(0, ColCart::IntroPos).toDouble();
@@ -497,7 +499,7 @@ TEST_F(MurStationTest, AStartedCartsLevelIsForcedOntoItsStream) {
     Voisin<MurMachine>().EcritLabelCartoucheLevel(1, QStringLiteral("-6"));
     ASSERT_EQ(Cellule(1, ColCart::Level), QStringLiteral("-6"));
     ListeLog().Vide();
-    Voisin<MachineCartouches>().ClickBtnPlayGris(1);
+    Voisin<MachineEtats>().ClickBtnPlayGris(1);
     ASSERT_EQ(Cellule(1, ColCart::Etat), QStringLiteral("3")) << "on air";
     const QStringList lignes = ListeLog().Items();
     EXPECT_TRUE(lignes.filter(QStringLiteral("Level <<no change>>")).isEmpty())
@@ -523,7 +525,7 @@ TEST_F(MurStationTest, AfterReInitOfAPlayerPipeAnArmedCartStartsAndSounds) {
         dynamic_cast<audioengine::OfflineDevice*>(services->Moteur().openedDevice(HorsLigne).get());
     ASSERT_NE(sortie, nullptr);
     sortie->setRecording(true);
-    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    Voisin<MachineEtats>().ClickBtnPlayGris(0);
     EXPECT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("3")) << "on air";
     sortie->renderMs(300);
     float crete = 0;
@@ -732,6 +734,21 @@ protected:
     }
     std::unique_ptr<RadioTest> radio;
 };
+
+// The web volume saved at 25 is placed on its slider at the start and reaches the player at the first
+// press of play, not before: the start sends no volume.
+TEST_F(FluxWebStationTest, TheSavedWebVolumeReachesThePlayerAtPlayNotAtTheStart) {
+    ASSERT_TRUE(EcritureIni(NomFichierSettings(QStringLiteral("_FluxWeb")), QStringLiteral("Flux"),
+                            QStringLiteral("Level_0"), QStringLiteral("25")));
+    ASSERT_TRUE(Charge());
+    ASSERT_GE(PipeFluxWeb.Stream, 0);
+    EXPECT_EQ(::Setup().SliderVolumeFluxWeb[0].Valeur(), 25);
+    const auto volumes = [] { return LignesJournal().filter(QStringLiteral("Analog Level set to: ")); };
+    EXPECT_EQ(volumes(), QStringList{}) << "no volume sent at the start";
+    GestionBtnFluxWeb(0, 19);
+    ASSERT_TRUE(Attend(Joue));
+    EXPECT_EQ(volumes(), QStringList{QStringLiteral("Analog Level set to: 25")});
+}
 
 // A stream chosen in the main window's list while another plays: the playing one stops first, the
 // chosen one plays, and the next start selects it.

@@ -99,7 +99,7 @@ protected:
     // period or two into the render): the peak of what came out.
     float JoueB1() {
         sortie->clearRecording();
-        Voisin<MachineCartouches>().ClickBtnPlayGris(kB1);
+        Voisin<MachineEtats>().ClickBtnPlayGris(kB1);
         EXPECT_EQ(Cellule(kB1, ColCart::Etat), QStringLiteral("3")) << "on air";
         sortie->renderMs(500);
         const float crete = Crete(sortie->recordedMix());

@@ -10,6 +10,7 @@
 #include "foundation/log_fichier.h"
 #include "foundation/log_lignes.h"
 #include "main_window/station_chargement.h"
+#include "state_machine/machine_etats.h"
 #include "support/lignes_log.h"
 
 #include <QApplication>
@@ -97,7 +98,7 @@ TEST_F(SonsStationTest, ALocalCopyIsPlayedAfterARestartWithTheServerFileGone) {
     for (const QString& l : remplacements)
         EXPECT_EQ(l, QStringLiteral("Warning: Sound file not found: ") + fichier +
                          QStringLiteral(" |Its local copy plays in its place: ") + local);
-    Voisin<MachineCartouches>().ClickBtnPlayGris(0);
+    Voisin<MachineEtats>().ClickBtnPlayGris(0);
     EXPECT_EQ(Cellule(0, ColCart::Etat), QStringLiteral("3")) << "A1 on air from its copy";
     EXPECT_EQ(TextesLogAvec(QStringLiteral("Sound loaded: ") + local).size(), 1)
         << TextesLog().join(u'\n').toStdString();

@@ -18,6 +18,7 @@ public:
                  .arg(ctrl)
                  .arg(forcerPlay));
     }
+    void ArmeSansDemarrer(int16_t n) override { Note(QStringLiteral("ArmeSansDemarrer(%1)").arg(n)); }
     void ClickBtnPlayJaune(int16_t n, int16_t forcerStop) override {
         Note(QStringLiteral("ClickBtnPlayJaune(%1,%2)").arg(n).arg(forcerStop));
     }

@@ -73,8 +73,8 @@ const Cas CasCommandes[] = {
     {1, "<Do:Load><Cart:A1><Song:12345>", {}, {"UDP: Cart no free"}},
     {0, "<Do:Load><Bank:3>", {}, {}},
     {0, "<Do:Load><Cart:A1><Song:xxxxxxxx>", {}, {"UDP: Load of an outside sound refused"}},
-    {1, "<Do:Lock><Cart:A1>", {"ClickBtnPlayGris(0,0,-1,0,0)"}, {}},
-    {4, "<do:LOCK><Cart:A1>", {"ClickBtnPlayGris(0,0,-1,0,0)"}, {}},
+    {1, "<Do:Lock><Cart:A1>", {"ArmeSansDemarrer(0)"}, {}},
+    {4, "<do:LOCK><Cart:A1>", {"ArmeSansDemarrer(0)"}, {}},
     {0, "<Do:Lock><Cart:A1>", {}, {"UDP: Cart not loaded"}},
     {2, "<Do:Lock><Cart:A1>", {}, {"UDP: Cart not loaded"}},
     {3, "<Do:Lock><Cart:A1>", {}, {"UDP: Cart not loaded"}},
@@ -244,7 +244,7 @@ TEST_F(InterpreteurTest, DatagramsArrivingWhileTheInterpreterIsBusyRunAfterItInT
     };
     Recoit("<Do:Play><Cart:A1>");
     EXPECT_EQ(doublure.appels, QStringList({"ClickBtnPlayGris(0,0,-1,0,-1)", "end of the start",
-                                            "ClickBtnPlayJaune(8,-1)", "ClickBtnPlayGris(16,0,-1,0,0)"}));
+                                            "ClickBtnPlayJaune(8,-1)", "ArmeSansDemarrer(16)"}));
     EXPECT_EQ(ArriveesEnAttente(), 0);
     for (int i = 0; i < NombreBoitesArrivee; ++i)
         EXPECT_TRUE(LabelDataArrivalUDP(i).Texte().isEmpty()) << i;
@@ -254,7 +254,7 @@ TEST_F(InterpreteurTest, AFullQueueDropsTheNextDatagramWithALine) {
     Etat(0, 1);
     int vus = 0;
     doublure.pendant = [&](const QString& appel) {
-        if (appel != "ClickBtnPlayGris(0,0,-1,0,0)" || vus++ > 0) return;
+        if (appel != "ArmeSansDemarrer(0)" || vus++ > 0) return;
         for (int k = 0; k < CapaciteFileArrivees + 1; ++k)
             DeposeArriveeUDP(1,
                              ArriveeUDP{QStringLiteral("<Do:Lock><Cart:A1><N:%1>").arg(k), Expediteur, {}});

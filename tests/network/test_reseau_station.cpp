@@ -27,6 +27,7 @@
 #include "network/pair_udp.h"
 #include "platform/player/amp3dj.h"
 #include "settings/setup.h"
+#include "state_machine/machine_etats.h"
 #include "station/etat_fenetre_principale.h"
 #include "station_demo.h"
 #include "support/doublures.h"
@@ -163,7 +164,7 @@ TEST_F(ReseauStationTest, ADamagedStartStopModeIsRefusedAndARemoteLockOnlyArms) 
 }
 
 // The start/stop mode is the one the mode list's last click set: unticking "start without arming" leaves
-// a remote "Lock" starting the cart until the list is clicked again.
+// a click on the idle play image starting the cart until the list is clicked again.
 TEST_F(ReseauStationTest, TheStartWithoutArmingBoxActsAtTheModeListsNextClick) {
     ChargeStation();
     ASSERT_EQ(::Setup().ComboModeStart.ListIndex(), 2);
@@ -172,16 +173,51 @@ TEST_F(ReseauStationTest, TheStartWithoutArmingBoxActsAtTheModeListsNextClick) {
     ASSERT_TRUE(Charge(1, StationDemo::CodeMorceau(0, 2)));
     ::Setup().CheckComportement[0].DefinitValeur(0);
     EXPECT_EQ(::Setup().ModeStartStop, 4);
-    station.Envoie("<Do:Lock><Cart:A1>", ports[0]);
-    ASSERT_TRUE(Jusqua([] { return Etat(0) == 3; })) << "still started without arming";
+    Voisin<MachineEtats>().ClickBtnPlayGris(0);
+    EXPECT_EQ(Etat(0), 3) << "still started without arming";
     ::Setup().ComboModeStart.DefinitListIndex(1);
     ::Setup().ComboModeStart.DefinitListIndex(2);
     EXPECT_EQ(::Setup().ModeStartStop, 2);
-    station.Envoie("<Do:Lock><Cart:A2>", ports[0]);
-    ASSERT_TRUE(Jusqua([] { return Etat(1) == 2; }));
-    Vide();
+    Voisin<MachineEtats>().ClickBtnPlayGris(1);
     EXPECT_EQ(Etat(1), 2) << "armed only, now that the list was clicked";
 }
+
+// A remote "Lock" arms a loaded cart and never starts it, in every start/stop mode, those that start
+// at one command included; a remote "Play" then starts it.
+struct ModeVerrou {
+    const char* liste;
+    const char* sansArmer;
+    int16_t mode;
+};
+class VerrouDistant : public ReseauStationTest, public ::testing::WithParamInterface<ModeVerrou> {};
+
+TEST_P(VerrouDistant, ARemoteLockArmsTheCartAndNeverStartsIt) {
+    Ecrit("Peripheriques", "OptionModeStartStop", GetParam().liste);
+    Ecrit("Peripheriques", "CheckComportement", GetParam().sansArmer);
+    ChargeStation();
+    ASSERT_EQ(::Setup().ModeStartStop, GetParam().mode);
+    ASSERT_TRUE(Charge(0, StationDemo::CodeMorceau(0, 1)));
+    ListeLog().Vide();
+    station.Envoie("<Do:Lock><Cart:A1>", ports[0]);
+    ASSERT_TRUE(Jusqua([] { return Etat(0) == 2; }));
+    ASSERT_TRUE(statut.Attend(2));
+    // What a start would have done by now is heard: nothing of it.
+    station.Envoie("<Do:Lock><Cart:A1>", ports[0]);
+    ASSERT_TRUE(Jusqua([] { return !TextesLogAvec(QStringLiteral("UDP: Cart not loaded")).isEmpty(); }));
+    Vide();
+    EXPECT_EQ(Etat(0), 2);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Cart ON AIR")), QStringList{});
+    EXPECT_EQ(statut.Textes(), QStringList({"<Cart:A1><Status:Loaded>", "<Cart:A1><Status:Locked>"}));
+    EXPECT_TRUE(onAir.Textes().isEmpty());
+
+    station.Envoie("<Do:Play><Cart:A1>", ports[0]);
+    ASSERT_TRUE(Jusqua([] { return Etat(0) == 3; })) << "a remote Play still starts it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, VerrouDistant,
+                         ::testing::Values(ModeVerrou{"1", "1", 3}, ModeVerrou{"2", "1", 4},
+                                           ModeVerrou{"1", "0", 1}, ModeVerrou{"2", "0", 2},
+                                           ModeVerrou{"0", "0", 0}));
 
 // Keys relayed by an accepted station replay the carts' keys only: its Alt+F4 ("010115") asks no quit
 // question and its Ctrl+N opens no editor, while the all-carts shortcut it relays arms the loaded cart.

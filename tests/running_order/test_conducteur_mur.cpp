@@ -6,6 +6,7 @@
 #include "carts/boite_code_cartouche.h"
 #include "carts/crochets_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "crochets_mur.h"
 #include "evenements_test.h"
 #include "foundation/verrous.h"
 #include "mur_demo.h"
@@ -17,6 +18,7 @@
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "wall/appels_interaction.h"
+#include "wall/banques_mur.h"
 #include "wall/evenements_mur.h"
 #include "wall/glisser_deposer.h"
 #include "wall/installation_mur.h"
@@ -126,6 +128,22 @@ TEST_F(GlisserLigne, ALineDroppedOnAnEmptyCartLoadsItsSongAndTiesTheCartToIt) {
     // The drag's values are forgotten at its end.
     EXPECT_TRUE(Mur::DragDropCodeConducteur.isEmpty());
     EXPECT_TRUE(Mur::DragDropCleConducteur.isEmpty());
+}
+
+// The tie is kept with the bank: the wall switched to another bank and back brings the cart with its
+// song and the line's key.
+TEST_F(GlisserLigne, TheTieOfADroppedLineComesBackWithItsBank) {
+    const QString cle = T(2, G::Cle);
+    Glisse(2, 1);
+    ASSERT_EQ(Cellule(1, ColCart::CleConducteur), cle);
+    int16_t banque = 1;
+    CrochetsMur().IndexListeBanques = [&] { return banque; };
+    ComboBanque_Click();
+    ASSERT_EQ(Cellule(1, ColCart::Morceau), "") << "another bank on the wall";
+    banque = 0;
+    ComboBanque_Click();
+    EXPECT_EQ(Cellule(1, ColCart::Morceau), Musique(2));
+    EXPECT_EQ(Cellule(1, ColCart::CleConducteur), cle) << "still tied to its line";
 }
 
 TEST_F(GlisserLigne, ALineDroppedOnACartHoldingAnotherSongChangesNothing) {

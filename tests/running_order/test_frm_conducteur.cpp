@@ -10,6 +10,7 @@
 #include "running_order/tableur_conducteur.h"
 #include "song_lists/chargement_listes.h"
 #include "support/doublures.h"
+#include "support/touche_entree.h"
 #include "wall/couleurs_mur.h"
 
 #include <QApplication>
@@ -241,6 +242,17 @@ TEST_F(FrmConducteur_, ANarrowGridLeavesTheTextColumnNoWidth) {
     EXPECT_GT(Grille_().columnWidth(G::Texte), 0);
     EXPECT_EQ(f.CommandFermer->geometry().right() + 1, Grille_().geometry().right() + 1);
     EXPECT_EQ(f.CommandTranfert->toolTip(), "Transférer les titres vers le rotalier");
+}
+
+// Return presses "Fermer", the window's default button: the running order closes from its grid.
+TEST_F(FrmConducteur_, ReturnPressesFermerAndClosesTheWindow) {
+    ConducteurAfficher(false);
+    ASSERT_TRUE(ConducteurAffiche());
+    FenetreConducteur()->show();
+    QApplication::processEvents();
+    AppuieTouche(&Grille_(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(ConducteurAffiche());
 }
 
 } // namespace

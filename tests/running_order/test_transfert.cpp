@@ -8,6 +8,7 @@
 #include "running_order/frm_conducteur.h"
 #include "running_order/frm_conducteur_transfert.h"
 #include "support/doublures.h"
+#include "support/touche_entree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -158,6 +159,22 @@ TEST_F(Transfert_, AnAnswerOtherThanYesChangesNothing) {
               "Voulez-vous remplacer la banque existante par les éléments du conducteur ?");
     EXPECT_FALSE(TransfertConducteurEnCours);
     EXPECT_EQ(FenetreConducteur()->MSFlexGrid1->item(3, 1)->text(), "");
+}
+
+// Return, or Enter, presses "Fermer", the window's default button, wherever its focused control leaves
+// the key: the window closes as its button closes it.
+TEST_F(Transfert_, ReturnPressesFermerAndClosesTheWindow) {
+    F().show();
+    QApplication::processEvents();
+    AppuieTouche(F().ComboTimingConducteur, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(FenetreTransfertConducteur(), nullptr) << "closed";
+    OuvreTransfertConducteur();
+    F().show();
+    QApplication::processEvents();
+    AppuieTouche(F().ComboCartouche[0], Qt::Key_Enter, Qt::KeypadModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(FenetreTransfertConducteur(), nullptr) << "closed by Enter";
 }
 
 } // namespace

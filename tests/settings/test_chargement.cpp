@@ -397,4 +397,41 @@ TEST_F(TestSetup, WithoutAnOutputTypeTheLoadSetsNeitherTheCardNorThePlayersUp) {
     EXPECT_TRUE(voisins.journal.appels.contains("OuvreCarteES"));
 }
 
+// A file that ticks "start without arming" and the boxes it forbids (always armed carts, the arm-all
+// and disarm-all modifiers) comes up as the window allows: those unticked and greyed, the shortcuts'
+// keys kept. Without "start without arming" they come up as the file says, and can be changed.
+struct CasSansArmement {
+    const char* sansArmer;
+    int toujoursArmees; // as loaded
+    int modificateurs;  // each modifier box as loaded
+    bool actives;
+};
+class ChargementSansArmement : public TestSetup, public ::testing::WithParamInterface<CasSansArmement> {};
+
+TEST_P(ChargementSansArmement, TheLoadAppliesTheWindowsRule) {
+    const CasSansArmement& c = GetParam();
+    Ecrit("Peripheriques", "CheckComportement", c.sansArmer);
+    Ecrit("Peripheriques", "ToujoursArmer", "1");
+    Ecrit("Clavier", "KeysAll_0", "111065");
+    Ecrit("Clavier", "KeysAll_1", "111066");
+    Charge();
+    EXPECT_EQ(s().CheckComportement[0].Valeur(), QByteArray(c.sansArmer).toInt());
+    EXPECT_EQ(s().CheckComportement[1].Valeur(), c.toujoursArmees);
+    EXPECT_EQ(s().CheckComportement[1].Active(), c.actives);
+    for (int i = 0; i < 2; ++i) {
+        for (const ControleCase* m : {&s().CheckToutCtrl[i], &s().CheckToutAlt[i], &s().CheckToutShift[i]}) {
+            EXPECT_EQ(m->Valeur(), c.modificateurs) << i;
+            EXPECT_EQ(m->Active(), c.actives) << i;
+        }
+        EXPECT_EQ(s().ComboToutClavier[i].Active(), c.actives) << i;
+        EXPECT_EQ(s().ComboToutClavier[i].Texte(), i == 0 ? "A" : "B");
+    }
+    EXPECT_FALSE(s().SetupModifie);
+    EXPECT_TRUE(TextesIncidents().isEmpty()) << TextesIncidents().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boites, ChargementSansArmement,
+                         ::testing::Values(CasSansArmement{"1", 0, 0, false},
+                                           CasSansArmement{"0", 1, 1, true}));
+
 } // namespace

@@ -128,6 +128,7 @@ TEST_F(TestSetup, TheDefaultHotKeysAreCtrlAltThenCtrlShift) {
 TEST_F(TestSetup, AKeyCodeBeyondTheCodePageIsReportedAndLeavesTheKey) {
     Ecrit("Clavier", "Keys", "010112100999");
     Ecrit("Clavier", "KeysAll_0", "1");
+    Ecrit("Peripheriques", "CheckComportement", "0"); // the arm-all modifiers offered
     Charge();
     EXPECT_EQ(s().ComboClavier[0].Texte(), "F1");
     EXPECT_EQ(s().CheckAlt[0].Valeur(), 1);
@@ -144,6 +145,7 @@ TEST_F(TestSetup, AnActiveConsoleForcesTheStartWithoutArming) {
     Ecrit("Peripheriques", "ToujoursArmer", "1");
     Charge();
     EXPECT_EQ(s().CheckComportement[0].Valeur(), 1);
+    EXPECT_EQ(s().CheckComportement[1].Valeur(), 0) << "always armed, forbidden with it";
     EXPECT_FALSE(s().CheckComportement[1].Active());
     EXPECT_FALSE(s().CheckToutShift[1].Active());
     EXPECT_FALSE(s().ComboToutClavier[0].Active());

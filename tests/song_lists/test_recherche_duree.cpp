@@ -17,6 +17,7 @@
 #include "song_lists/liste_morceaux.h"
 #include "song_lists/voisins_listes.h"
 #include "support/doublures.h"
+#include "support/touche_entree.h"
 #include "wall/colonne_gauche.h"
 #include "wall/etat_mur.h"
 
@@ -277,6 +278,20 @@ TEST_F(RechercheDuree, ACartBankStoredDuringAYieldLeavesTheResultWhole) {
     QStringList codes = Codes();
     codes.sort();
     EXPECT_EQ(codes, attendus);
+}
+
+// Return in a duration box, or Enter in the tree, presses "Fermer", the window's default button: the
+// window is hidden with its results, as its button hides it.
+TEST_F(RechercheDuree, ReturnPressesFermer) {
+    for (const auto& [controle, cle] :
+         {std::pair<QWidget*, int>{f->TexteDuree[0], Qt::Key_Return},
+          std::pair<QWidget*, int>{f->TreeViewRechercheParDuree, Qt::Key_Enter}}) {
+        FrmMain::GestionMenuData(1, "Essai");
+        ASSERT_TRUE(f->isVisible());
+        AppuieTouche(controle, cle, cle == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_FALSE(f->isVisible()) << cle;
+        EXPECT_EQ(RecherchesDuree::Fenetre(), f) << "hidden, not unloaded";
+    }
 }
 
 TEST_F(RechercheDuree, FermerKeepsTheResultsAndTheCloseBoxUnloads) {

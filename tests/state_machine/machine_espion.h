@@ -22,7 +22,7 @@ public:
     std::function<int16_t(int16_t ligne, int16_t c)> surDesarmer;
     std::function<int16_t(int16_t ligne, int16_t forcer, int16_t& flux)> surArmement;
     std::function<void(int16_t pipe, int16_t c, bool ajouter)> surListe;
-    std::function<void(int16_t c)> surGris, surJaune, surLoop, surEjecter;
+    std::function<void(int16_t c)> surGris, surJaune, surArmeSeul, surLoop, surEjecter;
 
     bool CartoucheONAIR_On(int16_t c, int16_t p, int16_t f, bool stop, const QString& sub) override {
         return surOn && surOn(c, p, f, stop, sub);
@@ -51,6 +51,9 @@ public:
     }
     void ClickBtnPlayJaune(int16_t c) override {
         if (surJaune) surJaune(c);
+    }
+    void ArmeSansDemarrer(int16_t c) override {
+        if (surArmeSeul) surArmeSeul(c);
     }
     void GestionLoop(int16_t c) override {
         if (surLoop) surLoop(c);

@@ -1,5 +1,5 @@
 // Arming a cart whose song the recorder is writing: the cart is marked, and in the keyboard and mouse
-// modes it starts at once.
+// modes it starts at once, as a click on its grey play image.
 
 #include "carts/boite_code_cartouche.h"
 #include "carts/services_cartouches.h"
@@ -30,6 +30,9 @@ TEST_P(ArmementEnregistrement, UnSonEnCoursDEnregistrementSeLanceDesLArmementAuC
     EXPECT_EQ(CartoucheArmer(1, 0, -1, true), -1);
     EXPECT_EQ(Cellule(0, ColCart::RecArme), "1");
     EXPECT_EQ(Cellule(0, ColCart::Etat), QString::number(c.etatApres));
+    // Started as a click on its grey play image starts it: through the image's own handler.
+    EXPECT_EQ(Appels("ImagePlayGris_Click"),
+              c.etatApres == 3 ? QStringList{QStringLiteral("ImagePlayGris_Click(0)")} : QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ArmementEnregistrement,

@@ -86,6 +86,34 @@ TEST_F(SuiteTest, UnArretSortLaCartoucheDeLAntenneEtLeSecondArretAttend) {
     EXPECT_EQ(appels, QStringList{QStringLiteral("Off(0,0,1,FrmMain:Amp3dj1_SoundStopped)")});
 }
 
+// Each stop the player raises traces the handler's entry at once: the one that waits for the stop being
+// handled, and one of a player that carries no cart's pipe (the pre-listen's), too.
+TEST_F(SuiteTest, ChaqueArretTraceSonEntreeDesSonArrivee) {
+    Cartouche(1, 0, 1, 3);
+    Cartouche(2, 0, 2, 3);
+    const auto entrees = [] {
+        return TextesLog()
+            .filter(QRegularExpression(QStringLiteral("^\\s*FrmMain:Amp3dj1_SoundStopped$")))
+            .size();
+    };
+    QList<qsizetype> vues;
+    bool imbrique = false;
+    espions.surOff = [&](int16_t, int16_t, int16_t, const QString&) {
+        vues << entrees();
+        if (imbrique) return;
+        imbrique = true;
+        Amp3dj1_SoundStopped(0, 2);
+        vues << entrees();
+    };
+    TraceProcLog = true;
+    ListeLog().Vide();
+    Amp3dj1_SoundStopped(0, 1);
+    Amp3dj1_SoundStopped(4, 1);
+    TraceProcLog = false;
+    EXPECT_EQ(vues, (QList<qsizetype>{1, 2, 2})) << "the second stop traced on its arrival, not when handled";
+    EXPECT_EQ(entrees(), 3);
+}
+
 namespace {
 
 class BoucleTest : public SuiteTest, public ::testing::WithParamInterface<float> {

@@ -18,6 +18,7 @@ class MachineFactice final : public MurMachine, public GPIOMachine, public Resea
 public:
     QStringList appels;
 
+    void AfficheTextesEtatCartouche(int16_t, int16_t) override {}
     void AfficheEtatCartouche(int16_t c, int16_t etat, bool) override {
         appels << QStringLiteral("AfficheEtatCartouche(%1,%2)").arg(c).arg(etat);
     }

@@ -1,5 +1,7 @@
 #include "voisins_factices.h"
 
+#include "state_machine/commandes_start_stop.h"
+
 namespace {
 QString Args(const QStringList& a) {
     return QLatin1Char('(') + a.join(QLatin1Char(',')) + QLatin1Char(')');
@@ -38,6 +40,11 @@ void VoisinsFactices::LabelStartCartouche_Click(int16_t c) {
     if (surEdit) surEdit(c);
 }
 
+void VoisinsFactices::ImagePlayGris_Click(int16_t c) {
+    appels_ << "ImagePlayGris_Click" + Args({N(c)});
+    Machine::ClickBtnPlayGris(c);
+}
+
 void VoisinsFactices::GestionBtn(int16_t c, int16_t code) {
     appels_ << "GestionBtn" + Args({N(c), N(code)});
     if (surGestionBtn) surGestionBtn(c, code);
@@ -71,6 +78,7 @@ void VoisinsFactices::SendUDPInfosOnAir(int16_t c, int16_t station, const QStrin
 }
 void VoisinsFactices::SendUDPStatus(const QString& id, int16_t etat) {
     appels_ << "SendUDPStatus" + Args({id, N(etat)});
+    if (surStatut) surStatut(id, etat);
 }
 void VoisinsFactices::GestionMaitreEsclave(int16_t c, const QString& action, int16_t banque) {
     appels_ << "GestionMaitreEsclave" + Args({N(c), action, N(banque)});

@@ -36,9 +36,11 @@ public:
     std::function<void(int16_t cartouche, int16_t code)> surGestionBtn;
     // The real wall's colour of a song's nature, in the main window's tests that show its tiles.
     std::function<uint32_t(const QString& code, uint32_t defaut)> couleurNature;
+    std::function<void(const QString& id, int16_t etat)> surStatut; // SendUDPStatus, after it is noted
 
     // ---- The wall
     // -------------------------------------------------------------------------------------------
+    void AfficheTextesEtatCartouche(int16_t, int16_t) override {}
     void AfficheEtatCartouche(int16_t, int16_t, bool) override {}
     void MarqueEnregistrementCartouche(int16_t, bool) override {}
     void MarqueurEnregistreur() override {}
@@ -51,6 +53,8 @@ public:
     void InfoBullePlay(int16_t, const QString&) override {}
     void EcritLabelCartoucheLevel(int16_t c, const QString& texte) override;
     void LabelStartCartouche_Click(int16_t c) override;
+    // Noted, then the start command, as the wall's handler runs it.
+    void ImagePlayGris_Click(int16_t c) override;
     void AfficheDureeDeJeuCartouche(int16_t) override {}
     void AfficherSpectreSpecifique(int16_t c, bool avecSpectre) override {
         if (surSpectre) surSpectre(c, avecSpectre);
