@@ -140,21 +140,12 @@ std::optional<TexteTuile> Dispose(const TuileCartouche& t, const ControleTuile& 
     return r;
 }
 
-// Below this many device pixels a font's strokes are one pixel wide: smoothed, a stroke that the font's
-// outline puts between two pixel columns shows as two columns of half its colour.
-constexpr int PixelsTexteLisse = 16;
-
 // A line of text drawn on the device's own pixels, whatever the tile's place and the screen's scale:
 // its font at the device's pixel size (not scaled after), its start and its top on whole pixels, and a
 // small one unsmoothed, each stroke a whole pixel of the text's colour, as small captions of a desktop
 // program are drawn. Laid where the tile's layout put it, to the nearest pixel.
 void DessineSurGrille(QPainter& p, const TexteTuile& texte, const QTransform& versAppareil) {
-    const double echelle = versAppareil.m11();
-    QFont police = texte.police;
-    if (police.pixelSize() > 0)
-        police.setPixelSize(std::max(1, static_cast<int>(std::lround(police.pixelSize() * echelle))));
-    if (police.pixelSize() > 0 && police.pixelSize() < PixelsTexteLisse)
-        police.setStyleStrategy(QFont::NoAntialias);
+    const QFont police = PoliceSurGrille(texte.police, versAppareil.m11());
     const QRectF boite = versAppareil.mapRect(texte.boite);
     const QRectF place = QFontMetricsF(police).boundingRect(boite, texte.drapeaux, texte.texte);
     const QPointF debut(std::round(place.left()), std::round(place.top()));
