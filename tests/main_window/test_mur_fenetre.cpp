@@ -62,6 +62,9 @@
 #include <QListView>
 #include <QMap>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <cmath>
@@ -115,6 +118,38 @@ TEST_F(ChargementStationTest, TheWallIsHostedAndLaidOutFromTheWindowAtLoadAndOnR
     EXPECT_EQ(fenetre->PictureOngletData[0]->parentWidget(), c->PictureMenu);
     EXPECT_EQ(PanneauDesListes()->TextRechercheDansLaBase->geometry(), Pixels(g.TextRechercheDansLaBase));
     EXPECT_FALSE(c->PictureMenuHaut->pixmap().isNull()) << "the bar's gradient";
+}
+
+// The combo row shows what it holds at the window's sizes: "Musique 2" typed in the title search box
+// whole in its text area, and the bank list's "Banque 01" whole beside its arrow.
+TEST_F(ChargementStationTest, TheComboRowShowsWhatItHolds) {
+    ASSERT_TRUE(Charge());
+    fenetre->show();
+    QLineEdit* recherche = PanneauDesListes()->TextRechercheDansLaBase;
+    QComboBox* banques = fenetre->WidgetComboBanque;
+    ASSERT_TRUE(recherche && banques);
+    recherche->setText(QStringLiteral("Musique 2"));
+    for (const QSize taille : {QSize(1600, 1000), QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(taille.width());
+        fenetre->resize(taille);
+        QApplication::processEvents();
+        QStyleOptionFrame cadre;
+        cadre.initFrom(recherche);
+        cadre.lineWidth =
+            recherche->hasFrame() ? recherche->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        // The box's own margin inside its text area, two pixels each side.
+        const int texte =
+            recherche->style()->subElementRect(QStyle::SE_LineEditContents, &cadre, recherche).width() - 4;
+        EXPECT_LE(recherche->fontMetrics().horizontalAdvance(recherche->text()), texte)
+            << "a box of " << recherche->width() << " pixels";
+        QStyleOptionComboBox combo;
+        combo.initFrom(banques);
+        combo.editable = banques->isEditable();
+        const QRect champ = banques->style()->subControlRect(QStyle::CC_ComboBox, &combo,
+                                                             QStyle::SC_ComboBoxEditField, banques);
+        EXPECT_LE(banques->fontMetrics().horizontalAdvance(banques->currentText()), champ.width())
+            << banques->currentText().toStdString() << " in " << banques->width() << " pixels";
+    }
 }
 
 TEST_F(ChargementStationTest, TheIncidentTabLaysTheIncidentListUnderTheWall) {
