@@ -36,6 +36,7 @@
 #include "state_machine/voisins_machine.h"
 #include "station/donnees_station.h"
 #include "station_demo.h"
+#include "support/controles_coupes.h"
 #include "support/doublures.h"
 #include "support/impression_qt.h"
 #include "wall/appels_interaction.h"
@@ -121,7 +122,8 @@ TEST_F(ChargementStationTest, TheWallIsHostedAndLaidOutFromTheWindowAtLoadAndOnR
 }
 
 // The combo row shows what it holds at the window's sizes: "Musique 2" typed in the title search box
-// whole in its text area, and the bank list's "Banque 01" whole beside its arrow.
+// whole in its text area, the bank list's "Banque 01" and the selector's "Musique" whole beside their
+// arrows.
 TEST_F(ChargementStationTest, TheComboRowShowsWhatItHolds) {
     ASSERT_TRUE(Charge());
     fenetre->show();
@@ -133,22 +135,9 @@ TEST_F(ChargementStationTest, TheComboRowShowsWhatItHolds) {
         SCOPED_TRACE(taille.width());
         fenetre->resize(taille);
         QApplication::processEvents();
-        QStyleOptionFrame cadre;
-        cadre.initFrom(recherche);
-        cadre.lineWidth =
-            recherche->hasFrame() ? recherche->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
-        // The box's own margin inside its text area, two pixels each side.
-        const int texte =
-            recherche->style()->subElementRect(QStyle::SE_LineEditContents, &cadre, recherche).width() - 4;
-        EXPECT_LE(recherche->fontMetrics().horizontalAdvance(recherche->text()), texte)
-            << "a box of " << recherche->width() << " pixels";
-        QStyleOptionComboBox combo;
-        combo.initFrom(banques);
-        combo.editable = banques->isEditable();
-        const QRect champ = banques->style()->subControlRect(QStyle::CC_ComboBox, &combo,
-                                                             QStyle::SC_ComboBoxEditField, banques);
-        EXPECT_LE(banques->fontMetrics().horizontalAdvance(banques->currentText()), champ.width())
-            << banques->currentText().toStdString() << " in " << banques->width() << " pixels";
+        EXPECT_EQ(TexteCoupe(recherche), "") << "\"Musique 2\" typed";
+        EXPECT_EQ(TexteCoupe(banques), "") << banques->currentText().toStdString();
+        EXPECT_EQ(TexteCoupe(PanneauDesListes()->WidgetComboNature), "");
     }
 }
 
