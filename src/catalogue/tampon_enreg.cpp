@@ -98,7 +98,7 @@ void TamponEnreg::EcritCaracteres(int position, int largeur, const QString& text
                          "Err: Record: characters the code page cannot hold stored as \"?\" at byte %1: "
                          "%2 in \"%3\"")
                          .arg(position)
-                         .arg(CaracteresLisibles(hors), texte),
+                         .arg(CaracteresLisibles(hors), TexteEchappe(texte)),
                      false, true);
     octets.append(largeur - octets.size(), ' ');
     std::memcpy(image_.data() + debut, octets.constData(), static_cast<size_t>(largeur));

@@ -143,8 +143,8 @@ TEST_F(FenetresEntieres, TheWebStreamAddressesReadWhole) {
         const auto* l = reglages->findChild<QLineEdit*>(QStringLiteral("TexteFluxWebLibelle_%1").arg(i));
         ASSERT_TRUE(a && l);
         ASSERT_TRUE(a->isVisible());
-        EXPECT_EQ(TexteCoupe(a), "");
-        EXPECT_EQ(TexteCoupe(l), "");
+        EXPECT_EQ(TexteCoupeDe(a), "");
+        EXPECT_EQ(TexteCoupeDe(l), "");
         EXPECT_GE(a->width(), 2 * l->width());
     }
     const QStringList fautes = ControlesCoupesDesOnglets(reglages.get());

@@ -135,9 +135,9 @@ TEST_F(ChargementStationTest, TheComboRowShowsWhatItHolds) {
         SCOPED_TRACE(taille.width());
         fenetre->resize(taille);
         QApplication::processEvents();
-        EXPECT_EQ(TexteCoupe(recherche), "") << "\"Musique 2\" typed";
-        EXPECT_EQ(TexteCoupe(banques), "") << banques->currentText().toStdString();
-        EXPECT_EQ(TexteCoupe(PanneauDesListes()->WidgetComboNature), "");
+        EXPECT_EQ(TexteCoupeDe(recherche), "") << "\"Musique 2\" typed";
+        EXPECT_EQ(TexteCoupeDe(banques), "") << banques->currentText().toStdString();
+        EXPECT_EQ(TexteCoupeDe(PanneauDesListes()->WidgetComboNature), "");
     }
 }
 

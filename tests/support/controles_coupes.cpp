@@ -66,6 +66,70 @@ QString Manque(const QWidget* w, int besoin, int place) {
     return QStringLiteral("%1 needs %2 px and has %3").arg(Nom(w)).arg(besoin).arg(place);
 }
 
+// A caption, value or title that its control shows in part; empty when it shows it whole.
+QString TexteCoupe(const QWidget* w) {
+    const QString texte = TexteMontre(w);
+    const QFontMetrics fm = w->fontMetrics();
+    if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        if (texte.isEmpty()) return {};
+        if (l->wordWrap()) {
+            const int hauteur = l->heightForWidth(l->width());
+            return hauteur > l->height() ? Manque(w, hauteur, l->height()) + QStringLiteral(" of height")
+                                         : QString();
+        }
+        const QSize voulu = l->sizeHint();
+        if (voulu.width() > l->width()) return Manque(w, voulu.width(), l->width());
+        if (voulu.height() > l->height())
+            return Manque(w, voulu.height(), l->height()) + QStringLiteral(" of height");
+        return {};
+    }
+    if (qobject_cast<const QPushButton*>(w)) {
+        if (texte.isEmpty()) return {};
+        const int marge = w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
+        const int besoin = fm.horizontalAdvance(QString(texte).remove(u'&')) + marge;
+        return besoin > w->width() ? Manque(w, besoin, w->width()) : QString();
+    }
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        if (texte.isEmpty() || !(qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b)))
+            return {};
+        const QSize voulu = b->sizeHint();
+        if (voulu.width() > b->width()) return Manque(w, voulu.width(), b->width());
+        return {};
+    }
+    if (const auto* c = qobject_cast<const QComboBox*>(w)) {
+        if (texte.isEmpty()) return {};
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        opt.frame = c->hasFrame();
+        const QRect champ =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        const int besoin = fm.horizontalAdvance(texte) + 2;
+        return besoin > champ.width() ? Manque(w, besoin, champ.width()) + QStringLiteral(" in its field")
+                                      : QString();
+    }
+    if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
+        if (texte.isEmpty()) return {};
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        const QMargins marges = e->textMargins();
+        const int place = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() -
+                          marges.left() - marges.right() - 4;
+        const int besoin = fm.horizontalAdvance(texte) + 1;
+        return besoin > place ? Manque(w, besoin, place) + QStringLiteral(" in its box") : QString();
+    }
+    if (qobject_cast<const QGroupBox*>(w)) {
+        const int besoin = fm.horizontalAdvance(texte) + 14;
+        return !texte.isEmpty() && besoin > w->width()
+                   ? Manque(w, besoin, w->width()) + QStringLiteral(" for its title")
+                   : QString();
+    }
+    return {};
+}
+
+// The columns of a list or a table that show their cells or headings in part, the tabs that a tab bar
+// scrolls out of sight, a page that scrolls sideways.
 QStringList VuesCoupees(const QWidget* w) {
     QStringList fautes;
     if (const auto* zone = qobject_cast<const QScrollArea*>(w); zone && zone->widget()) {
@@ -192,69 +256,6 @@ void ParcourtOnglets(QWidget* fenetre, QList<QTabWidget*> restants, const QStrin
 
 } // namespace
 
-QString TexteCoupe(const QWidget* w) {
-    const QString texte = TexteMontre(w);
-    const QFontMetrics fm = w->fontMetrics();
-    if (const auto* l = qobject_cast<const QLabel*>(w)) {
-        if (texte.isEmpty()) return {};
-        if (l->wordWrap()) {
-            const int hauteur = l->heightForWidth(l->width());
-            return hauteur > l->height() ? Manque(w, hauteur, l->height()) + QStringLiteral(" of height")
-                                         : QString();
-        }
-        const QSize voulu = l->sizeHint();
-        if (voulu.width() > l->width()) return Manque(w, voulu.width(), l->width());
-        if (voulu.height() > l->height())
-            return Manque(w, voulu.height(), l->height()) + QStringLiteral(" of height");
-        return {};
-    }
-    if (qobject_cast<const QPushButton*>(w)) {
-        if (texte.isEmpty()) return {};
-        const int marge = w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
-        const int besoin = fm.horizontalAdvance(QString(texte).remove(u'&')) + marge;
-        return besoin > w->width() ? Manque(w, besoin, w->width()) : QString();
-    }
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
-        if (texte.isEmpty() || !(qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b)))
-            return {};
-        const QSize voulu = b->sizeHint();
-        if (voulu.width() > b->width()) return Manque(w, voulu.width(), b->width());
-        return {};
-    }
-    if (const auto* c = qobject_cast<const QComboBox*>(w)) {
-        if (texte.isEmpty()) return {};
-        QStyleOptionComboBox opt;
-        opt.initFrom(c);
-        opt.editable = c->isEditable();
-        opt.frame = c->hasFrame();
-        const QRect champ =
-            c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
-        const int besoin = fm.horizontalAdvance(texte) + 2;
-        return besoin > champ.width() ? Manque(w, besoin, champ.width()) + QStringLiteral(" in its field")
-                                      : QString();
-    }
-    if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
-        if (texte.isEmpty()) return {};
-        QStyleOptionFrame opt;
-        opt.initFrom(e);
-        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
-        const QMargins marges = e->textMargins();
-        const int place = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() -
-                          marges.left() - marges.right() - 4;
-        const int besoin = fm.horizontalAdvance(texte) + 1;
-        return besoin > place ? Manque(w, besoin, place) + QStringLiteral(" in its box") : QString();
-    }
-    if (qobject_cast<const QGroupBox*>(w)) {
-        const int besoin = fm.horizontalAdvance(texte) + 14;
-        return !texte.isEmpty() && besoin > w->width()
-                   ? Manque(w, besoin, w->width()) + QStringLiteral(" for its title")
-                   : QString();
-    }
-    return {};
-}
-
-// The columns of a list or a table that show their cells or headings in part, the tabs that a tab bar
-// scrolls out of sight, a page that scrolls sideways.
 QStringList ControlesCoupes(QWidget* fenetre, const std::function<bool(const QWidget*)>& retenu) {
     QStringList fautes;
     QList<const QWidget*> dUneLigne;
@@ -285,4 +286,8 @@ QStringList ControlesCoupesDesOnglets(QWidget* fenetre) {
     QStringList fautes;
     ParcourtOnglets(fenetre, premiers, {}, fautes);
     return fautes;
+}
+
+QString TexteCoupeDe(const QWidget* controle) {
+    return TexteCoupe(controle);
 }
