@@ -99,6 +99,25 @@ SonExterieurBanque LectureSonExterieur(int banque, int ligne, int colonne) {
     return son;
 }
 
+void EcritureSonExterieur(const QString& section, const QString& cle, const QString& texte, const char* quoi,
+                          int indexCartouche) {
+    const QString ini = NomFichierSettings(QStringLiteral("_Sons_Exterieurs"));
+    const QStringList hors = HorsCp1252(texte);
+    if (hors.isEmpty()) {
+        EcritureIni(ini, section, cle, texte);
+        return;
+    }
+    TraceLog(-1, -1, -1,
+             QStringLiteral("Err: Bank: cart %1: the outside sound's %2 holds characters the settings file "
+                            "cannot hold (%3): not kept for the bank's next load, %4")
+                 .arg(NomCartoucheMur(indexCartouche), QLatin1String(quoi), CaracteresLisibles(hors),
+                      QLatin1String(quoi) == QLatin1String("file")
+                          ? QStringLiteral("its next load finds no sound")
+                          : QStringLiteral("named after its file then")),
+             true, true);
+    EcritureIni(ini, section, cle, QString());
+}
+
 std::optional<PositionMur> PositionMurCartouche(int indexCartouche) {
     const int colonne = indexCartouche / 8, ligne = indexCartouche % 8;
     if (indexCartouche < 0 || colonne >= NbTranches || ligne >= NbCartouchesParTranche) return std::nullopt;
@@ -280,12 +299,13 @@ void HistoBanqueUpdate(int16_t indexCartouche, const QString& codeMorceau, const
         bool relire = false;
         const QString fichier =
             SelectionFichierSon(static_cast<int16_t>(TableurCartouches::Ligne(indexCartouche)), true, relire);
-        const QString ini = NomFichierSettings(QStringLiteral("_Sons_Exterieurs"));
         const QString cle = CleSonExterieur(BanqueCourante, position->ligne, position->colonne);
-        EcritureIni(ini, station, cle, fichier);
-        if (!TrimBlancs(titre).isEmpty()) EcritureIni(ini, station, cle + QStringLiteral("_Titre"), titre);
+        EcritureSonExterieur(station, cle, fichier, "file", indexCartouche);
+        if (!TrimBlancs(titre).isEmpty())
+            EcritureSonExterieur(station, cle + QStringLiteral("_Titre"), titre, "title", indexCartouche);
         if (!TrimBlancs(artiste).isEmpty())
-            EcritureIni(ini, station, cle + QStringLiteral("_Artiste"), artiste);
+            EcritureSonExterieur(station, cle + QStringLiteral("_Artiste"), artiste, "artist",
+                                 indexCartouche);
     });
 }
 

@@ -27,6 +27,13 @@ QString CleSonExterieur(int banque, int ligne, int colonne);
 // to its cart key, so that files written before still load.
 SonExterieurBanque LectureSonExterieur(int banque, int ligne, int colonne);
 
+// One key of an outside sound written into "_Sons_Exterieurs" (quoi names it in the log: "file",
+// "title", "artist"). The file is in the station's code page: a text holding characters the page cannot
+// hold is not written as "?", which would bring the bank back with another title or no sound; the key is
+// emptied (the bank's load then names the sound after its file) and the log says which characters.
+void EcritureSonExterieur(const QString& section, const QString& cle, const QString& texte, const char* quoi,
+                          int indexCartouche);
+
 // The column and line of a cart index, when that cart is on the wall as it is laid out now.
 struct PositionMur {
     int colonne, ligne;

@@ -2,6 +2,7 @@
 
 #include "foundation/cp1252.h"
 #include "foundation/erreurs.h"
+#include "foundation/log_lignes.h"
 #include "foundation/textes.h"
 #include "foundation/vb.h"
 
@@ -89,6 +90,16 @@ QString TamponEnreg::Caracteres(int position, int largeur) const {
 void TamponEnreg::EcritCaracteres(int position, int largeur, const QString& texte) {
     const int debut = Decalage(position, largeur);
     QByteArray octets = VersCp1252(texte).left(largeur);
+    // The code page's '?' stands for what it cannot hold: never in silence.
+    if (octets.contains('?'))
+        if (const QStringList hors = HorsCp1252(texte.left(largeur)); !hors.isEmpty())
+            TraceLog(-1, -1, -1,
+                     QStringLiteral(
+                         "Err: Record: characters the code page cannot hold stored as \"?\" at byte %1: "
+                         "%2 in \"%3\"")
+                         .arg(position)
+                         .arg(CaracteresLisibles(hors), TexteEchappe(texte)),
+                     false, true);
     octets.append(largeur - octets.size(), ' ');
     std::memcpy(image_.data() + debut, octets.constData(), static_cast<size_t>(largeur));
 }

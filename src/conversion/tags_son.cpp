@@ -21,7 +21,8 @@ const QString AppelantID3v1 = QStringLiteral("Lib_Tag:GetID3v1");
 constexpr qint64 TailleBloc = 128;
 constexpr int TailleEntete = 10;
 
-QByteArray TrimEspaces(const QByteArray& texte) {
+// Spaces only trimmed, at both ends: the tag's other blanks are the repair's to judge.
+template <class Texte> Texte TrimEspaces(const Texte& texte) {
     qsizetype debut = 0, fin = texte.size();
     while (debut < fin && texte[debut] == ' ')
         ++debut;
@@ -94,17 +95,11 @@ QString DecodeUtf16(const QByteArray& octets, QStringConverter::Encoding ordre, 
     return valeurs.join(QChar(u'\0'));
 }
 
-// Decoded text in Windows-1252 bytes, one '?' for each character the page cannot hold (a character
-// beyond 16 bits included); the NULs that end the last value are dropped, those between values stay.
-QByteArray VersCp1252ParPoint(const QString& texte) {
-    QByteArray octets;
-    for (const char32_t point : texte.toUcs4()) {
-        const int code = point <= 0xFFFF ? CodeCp1252(QChar(static_cast<char16_t>(point))) : -1;
-        octets.append(code < 0 ? '?' : static_cast<char>(code));
-    }
-    while (octets.endsWith('\0'))
-        octets.chop(1);
-    return octets;
+// A decoded text without the NULs that end its last value (those between values stay).
+QString SansNulsFinaux(QString texte) {
+    while (texte.endsWith(QChar(0)))
+        texte.chop(1);
+    return texte;
 }
 
 // Bytes that, in a text read byte by byte, are mostly pieces of other encodings.
@@ -158,7 +153,7 @@ std::optional<QString> TexteUtf8(const QByteArray& champ) {
 // One text field of the ID3v1 block, spaces trimmed and mended.
 QString ChampV1(const QByteArray& bloc, qsizetype position) {
     const QByteArray champ = bloc.mid(position, 30);
-    if (const auto utf8 = TexteUtf8(champ)) return Texte(CorrigeTag(VersCp1252ParPoint(*utf8), true));
+    if (const auto utf8 = TexteUtf8(champ)) return CorrigeTag(SansNulsFinaux(*utf8));
     return Texte(CorrigeTag(TrimEspaces(champ)));
 }
 
@@ -188,12 +183,12 @@ void LitTrames(Procedure& p, const QByteArray& tag, int version, uint8_t drapeau
     const QList<TrameId3v2> trames = TramesId3v2(tag, version, drapeaux);
     auto texte = [&](const char* v23, const char* v24, const char* v22) {
         const TexteId3v2 t = GetID3v2(trames, Identifiant(version, v23, v24, v22), version);
-        return Texte(CorrigeTag(t.Octets, t.Unicode));
+        return t.Unicode ? CorrigeTag(t.Texte) : Texte(CorrigeTag(t.Octets));
     };
     p.Etape(160, [&] { resultat.Artiste = texte("TOPE", "TOPE", "TOA"); });
     p.Etape(161, [&] {
-        resultat.Annee =
-            Entier16(ValTexte(GetID3v2(trames, Identifiant(version, "TYER", "TDRC", "TYE"), version).Octets));
+        const TexteId3v2 t = GetID3v2(trames, Identifiant(version, "TYER", "TDRC", "TYE"), version);
+        resultat.Annee = Entier16(ValTexte(t.Unicode ? VersCp1252(t.Texte) : t.Octets));
     });
     p.Etape(162, [&] { resultat.Album = texte("TALB", "TALB", "TAL"); });
     p.Etape(163, [&] {
@@ -330,14 +325,14 @@ TexteId3v2 GetID3v2(const QList<TrameId3v2>& trames, const QByteArray& identifia
     switch (static_cast<uint8_t>(trame->Donnees[0])) {
     case 0: {
         QByteArray octets = TrimEspaces(QByteArray(texte).replace('\0', QByteArray()));
-        return {TrimEspaces(octets.replace("\xFF\xFE", QByteArray())), false};
+        return {TrimEspaces(octets.replace("\xFF\xFE", QByteArray())), false, {}};
     }
     case 1:
-        return {VersCp1252ParPoint(DecodeUtf16(texte, QStringConverter::Utf16LE, true)), true};
+        return {{}, true, SansNulsFinaux(DecodeUtf16(texte, QStringConverter::Utf16LE, true))};
     case 2:
-        return {VersCp1252ParPoint(DecodeUtf16(texte, QStringConverter::Utf16BE, false)), true};
+        return {{}, true, SansNulsFinaux(DecodeUtf16(texte, QStringConverter::Utf16BE, false))};
     case 3:
-        return {VersCp1252ParPoint(QString::fromUtf8(texte)), true};
+        return {{}, true, SansNulsFinaux(QString::fromUtf8(texte))};
     default:
         p.Signale(40, NumErreur::AppelInvalide,
                   QStringLiteral("Frame %1: unknown text encoding %2")
@@ -347,28 +342,58 @@ TexteId3v2 GetID3v2(const QList<TrameId3v2>& trames, const QByteArray& identifia
     }
 }
 
-QByteArray CorrigeTag(const QByteArray& texte, bool unicode) {
-    if (TrimEspaces(texte).isEmpty()) return texte;
-    static const std::array<std::pair<QByteArray, QByteArray>, 20> Reparations{{
+namespace {
+
+const std::array<std::pair<QByteArray, QByteArray>, 20>& Reparations() {
+    static const std::array<std::pair<QByteArray, QByteArray>, 20> reparations{{
         {"\xC2\xB0", "\xB0"},  {"\xC2\xB4", "'"},    {"\xC3\xA0", "\xE0"}, {"\xC3\xA2", "\xE2"},
         {"\xC3\xA7", "\xE7"},  {"\xC3\xA8", "\xE8"}, {"\xC3\xA9", "\xE9"}, {"\xC3\xAA", "\xEA"},
         {"\xC3\xAB", "\xEB"},  {"\xC3\xAE", "\xEE"}, {"\xC3\xAF", "\xEF"}, {"\xC3\xB2", "o"},
         {"\xC3\xB4", "\xF4"},  {"\xC3\xB6", "\xF6"}, {"\xC3\xB9", "\xF9"}, {"\xC3\x8E", "\xEE"},
         {"\xE2\x80\x99", "'"}, {"&amp;", "&"},       {"&apos;", "'"},      {QByteArray(1, '\0'), " "},
     }};
+    return reparations;
+}
+
+} // namespace
+
+QByteArray CorrigeTag(const QByteArray& texte) {
+    if (TrimEspaces(texte).isEmpty()) return texte;
     QByteArray resultat = texte;
-    for (const auto& [trouve, remplace] : Reparations)
+    for (const auto& [trouve, remplace] : Reparations())
         resultat.replace(trouve, remplace);
     resultat = TrimEspaces(resultat);
     int illisibles = 0;
-    for (char& c : resultat) {
-        const int code = static_cast<uint8_t>(c);
-        if (unicode ? ControleUnicode(code) : Illisible(code)) {
+    for (char& c : resultat)
+        if (Illisible(static_cast<uint8_t>(c))) {
             c = ' ';
             ++illisibles;
         }
-    }
     if (illisibles > 0.15 * static_cast<double>(resultat.size())) return {};
+    return resultat;
+}
+
+QString CorrigeTag(const QString& texte) {
+    if (TrimEspaces(texte).isEmpty()) return texte;
+    // The repairs written in the page's characters: a double-encoded letter reads as the pair of them.
+    static const std::array<std::pair<QString, QString>, 20> reparations = [] {
+        std::array<std::pair<QString, QString>, 20> r;
+        for (size_t i = 0; i < r.size(); ++i)
+            r[i] = {DepuisCp1252(Reparations()[i].first), DepuisCp1252(Reparations()[i].second)};
+        return r;
+    }();
+    QString resultat = texte;
+    for (const auto& [trouve, remplace] : reparations)
+        resultat.replace(trouve, remplace);
+    resultat = TrimEspaces(resultat);
+    int illisibles = 0;
+    for (QChar& c : resultat)
+        if (ControleUnicode(c.unicode())) {
+            c = u' ';
+            ++illisibles;
+        }
+    // Counted in characters: an emoji's two halves are one.
+    if (illisibles > 0.15 * static_cast<double>(resultat.toUcs4().size())) return {};
     return resultat;
 }
 

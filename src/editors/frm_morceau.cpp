@@ -1,5 +1,6 @@
 #include "editors/frm_morceau.h"
 
+#include "catalogue/enreg_morceau.h"
 #include "foundation/clavier.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace {
 
@@ -121,6 +123,9 @@ void FrmMorceau::CreeControles() {
     ListeTitre = Place(new QListWidget(this), QStringLiteral("ListeTitre_0"), 1080, 960, 3675, 1410);
     TexteTitre = Place(new QLineEdit(this), QStringLiteral("TexteTitre"), 1080, 2400, 3675, 285);
     TexteTitre->setToolTip(QStringLiteral("Recherche de titres dans la base"));
+    // The box holds what the catalogue's title field holds; what it refuses, a key or a paste too long,
+    // is said beside it.
+    TexteTitre->setMaxLength(EnregMorceau::TitreMorceau.largeur);
     ListeArtiste = Place(new QListWidget(this), QStringLiteral("ListeArtiste_0"), 1080, 2760, 3675, 1410);
     TexteRechercheArtiste =
         Place(new QLineEdit(this), QStringLiteral("TexteRechercheArtiste"), 1080, 4200, 3675, 285);
@@ -146,6 +151,10 @@ void FrmMorceau::CreeControles() {
     connect(ComboNature, &QComboBox::activated, this, [this] { ComboNature_Click(); });
     connect(ComboCategorie, &QComboBox::activated, this, [this] { ComboCategorie_Click(); });
     connect(TexteTitre, &QLineEdit::textChanged, this, [this] { TexteTitre_Change(); });
+    connect(TexteTitre, &QLineEdit::inputRejected, this, [this] {
+        QToolTip::showText(TexteTitre->mapToGlobal(QPoint(0, TexteTitre->height())), TexteTitreTropLong(),
+                           TexteTitre);
+    });
     connect(TexteRechercheArtiste, &QLineEdit::textChanged, this, [this] { TexteRechercheArtiste_Change(); });
     connect(ListeTitre, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { ListeTitre_ItemCheck(ListeTitre->row(item)); });
@@ -219,6 +228,11 @@ void FrmMorceau::keyPressEvent(QKeyEvent* evenement) {
                                       false);
         });
     if (!utilisee) QWidget::keyPressEvent(evenement);
+}
+
+QString TexteTitreTropLong() {
+    return QStringLiteral("Le titre tient en %1 caractères au plus dans le catalogue")
+        .arg(EnregMorceau::TitreMorceau.largeur);
 }
 
 QString FrmMorceau::CodeLigne(const QListWidget* liste, int ligne) {

@@ -92,6 +92,9 @@ private:
     bool sauvegardeEnCours_ = false; // one press, one song: a press during a save's yields is ignored
 };
 
+// What the title box says when it refuses a key or a paste beyond the catalogue's title field.
+QString TexteTitreTropLong();
+
 // The loaded window, nullptr when none.
 FrmMorceau* FenetreMorceau();
 // Loads the window (its first load sets it up); the loaded one otherwise.

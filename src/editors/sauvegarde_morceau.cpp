@@ -12,6 +12,7 @@
 #include "editors/numerotation.h"
 #include "foundation/boites_messages.h"
 #include "foundation/cession.h"
+#include "foundation/cp1252.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/habitude_fenetre.h"
@@ -53,6 +54,32 @@ bool Refuse(const FrmMorceau& f, const QString& message) {
     return false;
 }
 
+// The catalogue holds a title of 40 characters of the station's code page, which the planning programs
+// read as they are: a title it cannot hold whole is refused, with the characters named, and the box
+// shows the first of them selected, for the operator to change.
+bool TitreEnregistrable(const FrmMorceau& f, const QString& titre) {
+    const QStringList hors = HorsCp1252(titre);
+    const int largeur = EnregMorceau::TitreMorceau.largeur;
+    if (hors.isEmpty() && titre.size() <= largeur) return true;
+    if (!hors.isEmpty()) {
+        const qsizetype debut = f.TexteTitre->text().indexOf(hors.first());
+        Refuse(f,
+               QStringLiteral("Le titre contient des caractères que le catalogue ne peut pas enregistrer : "
+                              "%1.\nRemplacez-les : le catalogue enregistre les lettres latines, "
+                              "accentuées comprises.")
+                   .arg(CaracteresLisibles(hors)));
+        f.TexteTitre->setFocus();
+        if (debut >= 0)
+            f.TexteTitre->setSelection(static_cast<int>(debut), static_cast<int>(hors.first().size()));
+        return false;
+    }
+    Refuse(f, QStringLiteral("Le titre tient en %1 caractères au plus dans le catalogue ; il en compte %2.")
+                  .arg(largeur)
+                  .arg(titre.size()));
+    f.TexteTitre->setFocus();
+    return false;
+}
+
 void ArtisteCoche(const FrmMorceau& f, Saisie& s) {
     const QList<int> artistes = Cochees(f.ListeArtiste);
     if (artistes.isEmpty()) return;
@@ -66,8 +93,10 @@ bool ControleCreation(const FrmMorceau& f, Saisie& s) {
     if (categorie >= 0) s.categorie = f.ComboCategorie->itemData(categorie).toString();
     if (TrimBlancs(s.categorie).isEmpty())
         return Refuse(f, QStringLiteral("Vous devez sélectionner une catégorie"));
-    s.titre = Cadrer(TrimBlancs(f.TexteTitre->text()), QString(), 40);
-    if (TrimBlancs(s.titre).isEmpty()) return Refuse(f, QStringLiteral("Vous devez saisir un titre"));
+    const QString titre = TrimBlancs(f.TexteTitre->text());
+    if (titre.isEmpty()) return Refuse(f, QStringLiteral("Vous devez saisir un titre"));
+    if (!TitreEnregistrable(f, titre)) return false;
+    s.titre = Cadrer(titre, QString(), EnregMorceau::TitreMorceau.largeur);
     ArtisteCoche(f, s);
     if (TrimBlancs(s.codeArtiste).isEmpty())
         return Refuse(f, QStringLiteral("Vous devez sélectionner un artiste"));

@@ -22,7 +22,6 @@
 #include "wall/tuile_cartouche.h"
 #include "wall/widgets_colonne.h"
 
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
@@ -102,25 +101,6 @@ void CreeFluxWeb(ControlesColonneGauche& c, Frm_Main& f, QWidget* colonne) {
     PanneauWeb.HoteVuMetre = c.PictureDirectXFluxWebLevel;
 }
 
-// A tab of one row overlaps by half its height the tabs of the other row beside it: its caption stands in
-// the half they leave it, the top half of an upper tab, the bottom half of a lower one.
-void LegendesOnglets(Frm_Main& f, const ColonneGaucheMur& g) {
-    for (size_t k = 0; k < f.PictureOngletData.size(); ++k) {
-        QWidget* onglet = f.PictureOngletData[k];
-        auto* dans = onglet ? qobject_cast<QBoxLayout*>(onglet->layout()) : nullptr;
-        if (!dans) continue;
-        const ControleTuile& o = g.PictureOngletData[k];
-        int couvert = 0; // -1 its top half, 1 its bottom half
-        for (const ControleTuile& autre : g.PictureOngletData)
-            if (&autre != &o && autre.Visible && autre.Top != o.Top && autre.Left < o.Left + o.Width &&
-                o.Left < autre.Left + autre.Width && autre.Top < o.Top + o.Height &&
-                o.Top < autre.Top + autre.Height)
-                couvert = autre.Top < o.Top ? -1 : 1;
-        const int moitie = onglet->height() / 2;
-        dans->setContentsMargins(1, couvert < 0 ? moitie : 1, 1, couvert > 0 ? moitie : 1);
-    }
-}
-
 void PlaceBarres(ControlesColonneGauche& c, Frm_Main& f, const ColonneGaucheMur& g) {
     Montre(c.PictureMenuHaut, g.PictureMenuHaut);
     Fond(c.PictureMenuHaut, g.PictureMenuHaut);
@@ -136,7 +116,6 @@ void PlaceBarres(ControlesColonneGauche& c, Frm_Main& f, const ColonneGaucheMur&
         Montre(f.ImageBtnMenuDonnees[k], g.ImageBtnMenuDonnees[k]);
     for (size_t k = 0; k < f.PictureOngletData.size(); ++k)
         Montre(f.PictureOngletData[k], g.PictureOngletData[k]);
-    LegendesOnglets(f, g);
     Montre(c.ShapeCombo, g.ShapeCombo);
     Geometrie(f.WidgetComboBanque, g.ComboBanque);
     MontrePanneauListes(g);

@@ -116,7 +116,8 @@ QWidget* PageFluxWeb(FrmSetup& s) {
     auto* g = new QGridLayout(page);
     g->addWidget(Case(s.CheckFluxWebActif, NomControle("CheckFluxWebActif"), QStringLiteral("Actif")), 0, 0);
     g->addWidget(new QLabel(QString::fromUtf8("N° Pipe")), 0, 1);
-    g->addWidget(Combo(s.ComboFluxWebNoPipe, NomControle("ComboFluxWebNoPipe")), 0, 2);
+    // The pipe's list at its own width: its column is the addresses'.
+    g->addWidget(Combo(s.ComboFluxWebNoPipe, NomControle("ComboFluxWebNoPipe")), 0, 2, Qt::AlignLeft);
     for (int i = 0; i < 10; ++i) {
         g->addWidget(new QLabel(QString::number(i)), i + 1, 0);
         g->addWidget(Texte(s.TexteFluxWebLibelle[i], NomControle("TexteFluxWebLibelle", i)), i + 1, 1);
@@ -131,6 +132,9 @@ QWidget* PageFluxWeb(FrmSetup& s) {
     g->addWidget(curseur, 11, 1, 1, 2);
     g->addWidget(valeur, 11, 3);
     g->setRowStretch(12, 1);
+    // A stream's address is long, its name short: the addresses take three quarters of the page's width.
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(2, 3);
     return page;
 }
 

@@ -411,6 +411,10 @@ FrmSetup& Setup();
 // any other value that is not a colour black.
 int32_t CouleurRGB(int32_t couleur);
 
+// What the save says when the disk did not take the whole settings file: the file's path on a line of
+// its own, which a box as wide as the path shows whole.
+QString TexteReglagesNonEnregistres(const QString& fichier);
+
 // Puts a fresh store in place (a test's fresh start; the program keeps one store for its run).
 void RemiseAZeroSetup();
 

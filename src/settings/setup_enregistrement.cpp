@@ -28,6 +28,12 @@ void SauvePage(bool& drapeau, const std::function<bool()>& sauve) {
 
 } // namespace
 
+QString TexteReglagesNonEnregistres(const QString& fichier) {
+    // In the sentence, the path broke after its drive ("C:" at a line's end, the rest below).
+    return QString::fromUtf8("Les réglages n'ont pas pu être tous enregistrés dans le fichier\n") + fichier +
+           QString::fromUtf8("\nIls restent à enregistrer.");
+}
+
 void FrmSetup::SaveSettings() {
     Procedure p(QStringLiteral("FrmSetup:SaveSettings"), Procedure::Trace::Aucune);
     const QString fichier = NomFichierSettings();
@@ -55,9 +61,8 @@ void FrmSetup::SaveSettings() {
                  QStringLiteral("Err: SaveSettings: the settings could not be saved whole in ") + fichier,
                  true, true);
         p.Etape(510, [&] {
-            MessageBoiteSimple(QString::fromUtf8("Les réglages n'ont pas pu être tous enregistrés dans ") +
-                                   fichier + QString::fromUtf8(".\nIls restent à enregistrer."),
-                               BoutonsMsg::OK + BoutonsMsg::Exclamation, QStringLiteral("Setup"));
+            MessageBoiteSimple(TexteReglagesNonEnregistres(fichier), BoutonsMsg::OK + BoutonsMsg::Exclamation,
+                               QStringLiteral("Setup"));
         });
     }
     p.Etape(600, [&] {

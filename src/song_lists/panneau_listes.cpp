@@ -87,8 +87,14 @@ void PanneauListes::PrepareListeNature() {
     nature->setRootIsDecorated(false);
     nature->setSelectionMode(QAbstractItemView::SingleSelection);
     nature->setToolTip(QStringLiteral("Double clique pour afficher les morceaux"));
-    // The item's activation, a double click or Return as the platform has it, lists its songs.
-    connect(nature, &QTreeWidget::itemActivated, this, [] { Listes::ListViewNature_DblClick(0); });
+    // The item's activation, a double click or Return as the platform has it, lists its songs. Return
+    // acts on the current item, which the keyboard alone may leave unselected (the tree's first focus
+    // makes an item current without selecting it): it is selected first, as the listing lists the
+    // selected one.
+    connect(nature, &QTreeWidget::itemActivated, this, [nature](QTreeWidgetItem* item) {
+        if (item && !item->isSelected()) nature->setCurrentItem(item);
+        Listes::ListViewNature_DblClick(0);
+    });
     vueNature_ = nature->viewport();
     vueNature_->installEventFilter(this);
 }

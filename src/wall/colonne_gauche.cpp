@@ -21,6 +21,9 @@ constexpr float Cache = -10000;
 constexpr int32_t HauteurFluxWeb = 1575, HauteurRecorder = 1500, HauteurHistorique = 2210;
 // The recorder's two captions under its meter, at their design sizes.
 constexpr float LargeurEject = 360, LargeurZQ3 = 330, HauteurLegende = 195;
+// The combo row's least widths: the title search box "Musique 2" and a few letters more (90 pixels), the
+// bank list "Banque 01" (95) and the nature selector "Musique" (80), each beside its arrow.
+constexpr float LargeurMinRecherche = 1350, LargeurMinBanque = 1425, LargeurMinNature = 1200;
 // Behaviour options read here.
 constexpr int OptionActivationDifferee = 7, OptionMenuFlottant = 10;
 
@@ -140,6 +143,19 @@ void OngletsHorsDesBoutons(ColonneGaucheMur& g) {
         }
 }
 
+// The rows of tabs overlap by half a tab's height: a tab of the upper row over one of the lower row hid
+// half of it, and a click there went to the one in front. While both rows hold tabs, the upper row's
+// tabs end where the lower row starts, so that no two tabs lie over each other.
+void OngletsSansChevauchement(ColonneGaucheMur& g) {
+    constexpr float HauteurOnglet = 600, HautRangeeBasse = 300;
+    auto& onglets = g.PictureOngletData;
+    const bool rangeeBasse = std::any_of(onglets.begin(), onglets.end(), [](const ControleTuile& o) {
+        return o.Visible && o.Top == HautRangeeBasse;
+    });
+    for (ControleTuile& o : onglets)
+        o.Height = rangeeBasse && o.Top < HautRangeeBasse ? HautRangeeBasse - o.Top : HauteurOnglet;
+}
+
 int32_t Bande(ColonneGaucheMur& g, int32_t y, int32_t largeur) {
     ControleTuile& bande = g.PictureMenu;
     bande.AutoRedraw = true;
@@ -150,6 +166,7 @@ int32_t Bande(ColonneGaucheMur& g, int32_t y, int32_t largeur) {
     bande.AutoRedraw = false;
     Onglets(g);
     OngletsHorsDesBoutons(g);
+    OngletsSansChevauchement(g);
     return Pres(bande.Top + bande.Height);
 }
 
@@ -159,12 +176,23 @@ int32_t LigneCombos(ColonneGaucheMur& g, int32_t y, int32_t largeur) {
     g.ShapeCombo.Top = haut;
     g.ShapeCombo.Height = g.ComboBanque.Height;
     g.ShapeCombo.Width = w;
+    // The search box shows what is typed in it ("Musique 2" and more): where the combos' 40 % each leave
+    // it less, it takes the room from the nature selector, whose names are short, then from the bank
+    // list, each down to what its names need beside its arrow.
+    float banque = w * 0.4f, nature = w * 0.4f;
+    const auto part = static_cast<float>(std::max(0, Pres(w - banque - nature - 30)));
+    float manque =
+        std::max(0.0f, std::min(LargeurMinRecherche, w - 30 - LargeurMinBanque - LargeurMinNature) - part);
+    const float deNature = std::min(manque, std::max(0.0f, nature - LargeurMinNature));
+    nature -= deNature;
+    manque -= deNature;
+    banque -= std::min(manque, std::max(0.0f, banque - LargeurMinBanque));
     g.ComboBanque.Top = haut;
     g.ComboBanque.Left = 0;
-    g.ComboBanque.Width = w * 0.4f;
+    g.ComboBanque.Width = banque;
     g.ComboNature.Top = haut;
     g.ComboNature.Left = g.ComboBanque.Left + g.ComboBanque.Width;
-    g.ComboNature.Width = w * 0.4f;
+    g.ComboNature.Width = nature;
     ControleTuile& recherche = g.TextRechercheDansLaBase;
     recherche.Top = haut;
     recherche.Left = g.ComboNature.Left + g.ComboNature.Width;

@@ -5,9 +5,11 @@
 #include "foundation/vb.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QSet>
 #include <cmath>
 
@@ -50,6 +52,14 @@ QFont PoliceDessin(const QString& nom, float taille, bool gras, bool italique, b
     // colour whatever its place.
     constexpr int PixelsTraitsFins = 16;
     if (police.pixelSize() < PixelsTraitsFins) police.setHintingPreference(QFont::PreferFullHinting);
+    return police;
+}
+
+QFont PoliceSurGrille(QFont police, double echelle) {
+    constexpr int PixelsTexteLisse = 16;
+    if (police.pixelSize() <= 0) return police;
+    police.setPixelSize(std::max(1, static_cast<int>(std::lround(police.pixelSize() * echelle))));
+    if (police.pixelSize() < PixelsTexteLisse) police.setStyleStrategy(QFont::NoAntialias);
     return police;
 }
 
@@ -125,6 +135,7 @@ struct Prechargement {
         QString famille;
         bool gras;
         float taille;
+        bool surGrille;
     };
     QSet<QString> faites;
     QList<Taille> enAttente;
@@ -145,7 +156,10 @@ void ChargeTaille(const Prechargement::Taille& t) {
             texte += QChar(c);
         return texte + QStringLiteral("àâäçéèêëîïôöùûüÿœæÀÂÄÇÉÈÊËÎÏÔÖÙÛÜŸŒÆ’«»–");
     }();
-    const QFont police = PoliceDessin(t.famille, t.taille, t.gras);
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    const QFont police = t.surGrille ? PoliceSurGrille(PoliceDessin(t.famille, t.taille, t.gras),
+                                                       ecran ? ecran->devicePixelRatio() : 1.0)
+                                     : PoliceDessin(t.famille, t.taille, t.gras);
     QFontMetricsF(police).horizontalAdvance(echantillon);
     // A pixmap of the screen's own format: the glyphs kept are those the window draws with.
     QPixmap image(64, 32);
@@ -175,17 +189,21 @@ void ProgrammeTaille() {
 
 } // namespace
 
-void PrechargePolices(const ControleTuile& label, float tailleMax, float tailleMin) {
+void PrechargePolices(const ControleTuile& label, float tailleMax, float tailleMin, bool surGrille) {
     // Tests that measure with a measurer of their own draw no real text.
     if (!(tailleMax > 0) || MesureurTexte) return;
     // Once a run for each font and range: the fonts stay loaded.
     Prechargement& e = EtatPrechargement();
-    const QString cle =
-        QStringLiteral("%1|%2|%3|%4").arg(label.FontName).arg(label.FontBold).arg(tailleMax).arg(tailleMin);
+    const QString cle = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(label.FontName)
+                            .arg(label.FontBold)
+                            .arg(tailleMax)
+                            .arg(tailleMin)
+                            .arg(surGrille);
     if (e.faites.contains(cle)) return;
     e.faites.insert(cle);
     for (float taille = tailleMax;; taille -= 1) {
-        e.enAttente.append({label.FontName, label.FontBold, taille});
+        e.enAttente.append({label.FontName, label.FontBold, taille, surGrille});
         if (!(taille > tailleMin)) break;
     }
     ProgrammeTaille();

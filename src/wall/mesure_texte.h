@@ -24,6 +24,12 @@ QFont PoliceQt(const QString& nom, float taille, bool gras = false, bool italiqu
 QFont PoliceDessin(const QString& nom, float taille, bool gras = false, bool italique = false,
                    bool souligne = false);
 
+// The font of a line of text drawn on the device's own pixels (a tile's one-line texts), from the font
+// the tile lays it out in: at the device's pixel size (the screen's scale), unsmoothed below 16 device
+// pixels, where a smoothed one-pixel stroke that falls between two pixel columns shows as two of half
+// its colour.
+QFont PoliceSurGrille(QFont police, double echelle);
+
 // Measures with the real font; tests put a measurer of their own in MesureurTexte.
 TailleTexte MesureTexteReelle(const QString& police, float taille, bool gras, const QString& texte);
 inline std::function<TailleTexte(const QString& police, float taille, bool gras, const QString& texte)>
@@ -48,8 +54,9 @@ float DetermineFontSize(float tailleMax, float tailleMin, const QString& texte, 
 // find them loaded. Once a run for each font and range; nothing before the first layout (tailleMax 0)
 // nor with a measurer of the tests'. The sizes are loaded once the wall has been drawn (they were a
 // third of the start's work), one a turn of the idle event loop (AuRepos), never inside the yields of
-// an operation.
-void PrechargePolices(const ControleTuile& label, float tailleMax, float tailleMin);
+// an operation. surGrille: the label is one line drawn on the device's pixels, in PoliceSurGrille at the
+// screen's scale.
+void PrechargePolices(const ControleTuile& label, float tailleMax, float tailleMin, bool surGrille = false);
 // The wall is drawn: the sizes asked for load from now on.
 void LancePrechargePolices();
 // The sizes still to load.

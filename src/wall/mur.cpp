@@ -283,7 +283,7 @@ void AfficherMurColonneCartouches(int32_t gauche) {
         PrechargePolices(t.LabelCartoucheTitre, TailleMaxPoliceTitre, TailleMinPoliceTitre);
         PrechargePolices(t.LabelCartoucheArtiste, TailleMaxPoliceArtiste, TailleMinPoliceArtiste);
         for (const ControleTuile* l : {&t.LabelCartoucheChrono, &t.LabelNoCartoucheArmee})
-            PrechargePolices(*l, l->FontSize, l->FontSize);
+            PrechargePolices(*l, l->FontSize, l->FontSize, true);
     });
 }
 

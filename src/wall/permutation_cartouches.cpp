@@ -7,8 +7,6 @@
 #include "carts/tableur_cartouches.h"
 #include "foundation/boites_messages.h"
 #include "foundation/erreurs.h"
-#include "foundation/fichiers_ini.h"
-#include "foundation/fichiers_settings.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
 #include "foundation/textes.h"
@@ -125,13 +123,14 @@ void AligneOptions(Procedure& p, int16_t index) {
 void EcritSonExterieur(int16_t index, const Cartouche& source) {
     const auto position = PositionMurCartouche(index);
     if (!position) return;
-    const QString ini = NomFichierSettings(QStringLiteral("_Sons_Exterieurs"));
     const QString section = CleStationBanque();
     const QString cle = CleSonExterieur(IndexBanqueListe(), position->ligne, position->colonne);
-    if (!TrimBlancs(source.fichier).isEmpty()) EcritureIni(ini, section, cle, source.fichier);
-    if (!source.titre.isEmpty()) EcritureIni(ini, section, cle + QStringLiteral("_Titre"), source.titre);
+    if (!TrimBlancs(source.fichier).isEmpty())
+        EcritureSonExterieur(section, cle, source.fichier, "file", index);
+    if (!source.titre.isEmpty())
+        EcritureSonExterieur(section, cle + QStringLiteral("_Titre"), source.titre, "title", index);
     if (!source.artiste.isEmpty())
-        EcritureIni(ini, section, cle + QStringLiteral("_Artiste"), source.artiste);
+        EcritureSonExterieur(section, cle + QStringLiteral("_Artiste"), source.artiste, "artist", index);
 }
 
 void Redessine(Procedure& p, int16_t index) {

@@ -63,8 +63,12 @@ QColor FondA(const TuileCartouche& t, double y) {
     return Melange(CouleurQt(haut), CouleurQt(bas), std::clamp(y / h, 0.0, 1.0));
 }
 
+// What a plate gives the text on it: a light caption of a few pixels (a yellow "In." at scale 1.25) has
+// strokes whose cores stay a tenth short of its colour.
+constexpr double ContrastePlaque = 6;
+
 // A plate behind a text that does not read on the tile: the tile's colour taken towards white (a dark
-// text) or black (a light one) until it does.
+// text) or black (a light one) until it reads there with the plate's margin.
 std::optional<QColor> Plaque(const TuileCartouche& t, const QColor& couleur, const QRectF& place) {
     const QColor haut = FondA(t, place.top()), bas = FondA(t, place.bottom());
     if (std::min(ContrasteEntre(couleur, haut), ContrasteEntre(couleur, bas)) >= ContrasteLisible)
@@ -72,7 +76,7 @@ std::optional<QColor> Plaque(const TuileCartouche& t, const QColor& couleur, con
     const QColor fond = Melange(haut, bas, 0.5);
     const QColor vers = LuminanceRelative(couleur) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
     for (int k = 1; k < 20; ++k)
-        if (const QColor c = Melange(fond, vers, k / 20.0); ContrasteEntre(couleur, c) >= ContrasteLisible)
+        if (const QColor c = Melange(fond, vers, k / 20.0); ContrasteEntre(couleur, c) >= ContrastePlaque)
             return c;
     return vers;
 }
@@ -136,8 +140,38 @@ std::optional<TexteTuile> Dispose(const TuileCartouche& t, const ControleTuile& 
     return r;
 }
 
+// A line of text drawn on the device's own pixels, whatever the tile's place and the screen's scale:
+// its font at the device's pixel size (not scaled after), its start and its top on whole pixels, and a
+// small one unsmoothed, each stroke a whole pixel of the text's colour, as small captions of a desktop
+// program are drawn. Laid where the tile's layout put it, to the nearest pixel.
+void DessineSurGrille(QPainter& p, const TexteTuile& texte, const QTransform& versAppareil) {
+    const QFont police = PoliceSurGrille(texte.police, versAppareil.m11());
+    const QRectF boite = versAppareil.mapRect(texte.boite);
+    const QRectF place = QFontMetricsF(police).boundingRect(boite, texte.drapeaux, texte.texte);
+    const QPointF debut(std::round(place.left()), std::round(place.top()));
+    p.save();
+    // The world that makes the painter's coordinates the device's pixels: what lies between the world
+    // and the device (the widget's place in the window drawn, the screen's scale) undone.
+    p.setWorldTransform(versAppareil.inverted() * p.worldTransform());
+    // What the box held at the layout's size it holds here: a pixel's rounding may spill over it.
+    p.setClipRect(boite.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
+    p.setFont(police);
+    p.setPen(texte.couleur);
+    p.drawText(QRectF(debut, QSizeF(std::ceil(place.width()) + 1, std::ceil(place.height()) + 1)),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, texte.texte);
+    p.restore();
+}
+
 void Dessine(QPainter& p, const TexteTuile& texte) {
     if (texte.plaque) p.fillRect(texte.place, *texte.plaque);
+    const QTransform versAppareil = p.deviceTransform();
+    // Lines of one size that a scale or shear does not deform: on the pixel grid. A text in several lines
+    // keeps the lines its layout measured.
+    if (!(texte.drapeaux & Qt::TextWordWrap) && versAppareil.type() <= QTransform::TxScale &&
+        versAppareil.m11() == versAppareil.m22() && versAppareil.m11() > 0) {
+        DessineSurGrille(p, texte, versAppareil);
+        return;
+    }
     p.setFont(texte.police);
     p.setPen(texte.couleur);
     p.drawText(texte.boite, texte.drapeaux, texte.texte);

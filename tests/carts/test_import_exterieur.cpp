@@ -13,6 +13,7 @@
 #include "foundation/verrous.h"
 #include "settings/setup.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 
 #include <QWidget>
 
@@ -78,6 +79,47 @@ TEST_F(ImportExterieur, TitleAndArtistFromTheTagsOrTheName) {
     EXPECT_EQ(entrees, 5);
     EXPECT_EQ(DossiersImport[0], "C:\\Imports");
     EXPECT_EQ(DossiersImport[1], "");
+}
+
+// A title, an artist or a file name in another script, from a tag or from the file's name: the cart shows
+// it whole; the settings file, in the code page, cannot hold it: its key is emptied rather than given
+// "?", so that the bank comes back with no other sound's title, and the log names the characters.
+TEST_F(ImportExterieur, TextsBeyondTheCodePageShowOnTheCartAndAreNeverKeptAsQuestionMarks) {
+    LogActif = true;
+    const QString ini = NomFichierSettings("_Sons_Exterieurs");
+    CrochetsCartouches().GetID3v1 = [&](const QString& fichier, QString& titre, QString& artiste) {
+        if (fichier.endsWith(u"Grec.mp3")) {
+            titre = QStringLiteral("Καλημέρα");
+            artiste = QStringLiteral("Ορχήστρα 🎻");
+        } else {
+            titre = QStringLiteral("Ancien titre");
+            artiste = QStringLiteral("Ancien artiste");
+        }
+        return true;
+    };
+    EXPECT_EQ(Importe(0, "C:\\Imports\\Avant.mp3"), "Ancien titre|Ancien artiste");
+    ASSERT_EQ(LectureIni(ini, "MURAB", "CTAAA_Titre", ""), "Ancien titre");
+    EXPECT_EQ(Importe(0, "C:\\Imports\\Grec.mp3"), "Καλημέρα|Ορχήστρα 🎻");
+    EXPECT_EQ(Cellule(0, ColCart::Titre), "Καλημέρα");
+    EXPECT_EQ(LectureIni(ini, "MURAB", "CTAAA", ""), "C:\\Imports\\Grec.mp3");
+    EXPECT_EQ(LectureIni(ini, "MURAB", "CTAAA_Titre", "absent"), "") << "the older sound's title is not kept";
+    EXPECT_EQ(LectureIni(ini, "MURAB", "CTAAA_Artiste", "absent"), "");
+    const QStringList titre = TextesLogAvec("Err: Bank: cart A1: the outside sound's title");
+    ASSERT_EQ(titre.size(), 1);
+    EXPECT_TRUE(titre[0].contains("« Κ » U+039A")) << titre[0].toStdString();
+    const QStringList artiste = TextesLogAvec("Err: Bank: cart A1: the outside sound's artist");
+    ASSERT_EQ(artiste.size(), 1);
+    EXPECT_TRUE(artiste[0].contains("« 🎻 » U+1F3BB")) << artiste[0].toStdString();
+
+    // Named after its file, the file's own name beyond the page: the path is not kept either.
+    EXPECT_EQ(Importe(1, "C:\\Imports\\Ωδή.wav"), "Ωδή|_");
+    EXPECT_EQ(Cellule(1, ColCart::Fichier), "C:\\Imports\\Ωδή.wav");
+    EXPECT_EQ(LectureIni(ini, "MURAB", "CTABA", "absent"), "");
+    EXPECT_EQ(TextesLogAvec("Err: Bank: cart A2: the outside sound's file").size(), 1);
+    EXPECT_EQ(TextesLogAvec("Err: Bank: cart A2: the outside sound's title").size(), 1);
+    const QString fichier =
+        LectureIni(ini, "MURAB", "CTAAA_Titre", "") + LectureIni(ini, "MURAB", "CTABA", "");
+    EXPECT_FALSE(fichier.contains(u'?'));
 }
 
 TEST_F(ImportExterieur, TheMainWindowTakesTheFocusFirstAndTheFaceIsRedrawnOnceTheRowIsFilled) {

@@ -4,6 +4,8 @@
 #include "catalogue/tampons_btr.h"
 #include "foundation/erreurs.h"
 #include "support/impression_qt.h"
+#include "support/lignes_log.h"
+#include "support/racine_temporaire.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,27 @@ TEST(EnregMorceau, TextsAreCutOrBlankFilledToTheirWidth) {
     EXPECT_EQ(m.Lit(EnregMorceau::VersionTitre), QStringLiteral("Version très longue "));
     EXPECT_EQ(m.Image().at(805 + 10), '\xE8'); // "è" in the code page
     EXPECT_EQ(m.Image().left(8), "JIN1    ");
+}
+
+// What any path writes into a record that the code page cannot hold is said in the log, with the
+// characters and their codes; a '?' typed as such is not.
+class TexteHorsPage : public TestAvecRacine {
+protected:
+    void SetUp() override {
+        TestAvecRacine::SetUp();
+        LogActif = true;
+    }
+};
+
+TEST_F(TexteHorsPage, ARecordFieldThatCannotHoldItsTextSaysSo) {
+    EnregHistoEvenement h;
+    h.Ecrit(EnregHistoEvenement::TitreEvenement, QStringLiteral("Qui ? Quoi ?"));
+    EXPECT_TRUE(TextesLogAvec("Err: Record").isEmpty());
+    h.Ecrit(EnregHistoEvenement::TitreEvenement, QStringLiteral("Καλημέρα"));
+    const QStringList lignes = TextesLogAvec("Err: Record");
+    ASSERT_EQ(lignes.size(), 1);
+    EXPECT_TRUE(lignes[0].contains("at byte 120")) << lignes[0].toStdString();
+    EXPECT_TRUE(lignes[0].contains("« Κ » U+039A, « α » U+03B1")) << lignes[0].toStdString();
 }
 
 TEST(EnregMorceau, DurationIsTheSixDigitsOfTwoFields) {

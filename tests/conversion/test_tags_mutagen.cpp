@@ -1,9 +1,8 @@
 // ID3 tags written by mutagen, a writer nobody here wrote, read by the program's reader and compared with
-// mutagen's own reading brought into Windows-1252: every text encoding, long titles, the year frames of
-// both versions, an extended header, padding and a frame that runs past the tag.
+// mutagen's own reading, characters beyond the code page included: every text encoding, long titles, the year
+// frames of both versions, an extended header, padding and a frame that runs past the tag.
 
 #include "conversion/tags_son.h"
-#include "foundation/cp1252.h"
 #include "foundation/log_lignes.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
@@ -138,16 +137,6 @@ bool MutagenPresent() {
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// mutagen's text as the catalogue holds it: Windows-1252, one '?' for each character the page lacks.
-QString EnCp1252(const QString& texte) {
-    QByteArray octets;
-    for (const char32_t point : texte.toUcs4()) {
-        const int code = point <= 0xFFFF ? CodeCp1252(QChar(static_cast<char16_t>(point))) : -1;
-        octets.append(code < 0 ? '?' : static_cast<char>(code));
-    }
-    return DepuisCp1252(octets);
-}
-
 class TagsMutagen : public TestAvecRacine {
 protected:
     void SetUp() override {
@@ -178,9 +167,9 @@ TEST_F(TagsMutagen, EveryTagReadsAsMutagenReadsIt) {
     };
     const Cas cas[] = {
         {"v23_latin1", "Café Noël", "Zoé", "Août", 1987, false},
-        {"v23_utf16", long150, "Françoise Hardy", "?? Tokyo", 0, false},
-        {"v24_utf8", "Été", "?ód? Band", "?? Tokyo", 2019, false},
-        {"v24_utf8_long", long200, "? Live", "", 0, false},
+        {"v23_utf16", long150, "Françoise Hardy", "東京 Tokyo", 0, false},
+        {"v24_utf8", "Été", "Łódź Band", "東京 Tokyo", 2019, false},
+        {"v24_utf8_long", long200, "🎵 Live", "", 0, false},
         {"v24_utf16be", "Sœur « Noël »", "Brûlé", "", 2001, false},
         {"v24_utf16", "Ça ira", "", "", 1968, false},
         {"v23_tyer", "Année", "", "", 1975, false},
@@ -205,9 +194,9 @@ TEST_F(TagsMutagen, EveryTagReadsAsMutagenReadsIt) {
             m["TOPE"].toString().isEmpty() ? m["TPE1"].toString() : m["TOPE"].toString();
         const qsizetype signalesAvant = TextesLogAvec("Lib_Tag:GetID3v2").size();
         GetID3v1(QStringLiteral("C:\\Sons\\") + c.nom + ".mp3");
-        EXPECT_EQ(TagSon.Titre, EnCp1252(m["TIT2"].toString()));
-        EXPECT_EQ(TagSon.Artiste, EnCp1252(artisteMutagen));
-        EXPECT_EQ(TagSon.Album, EnCp1252(m["TALB"].toString()));
+        EXPECT_EQ(TagSon.Titre, m["TIT2"].toString());
+        EXPECT_EQ(TagSon.Artiste, artisteMutagen);
+        EXPECT_EQ(TagSon.Album, m["TALB"].toString());
         EXPECT_EQ(TagSon.Annee, m["annee"].toInt());
         EXPECT_EQ(TagSon.Titre, c.titre);
         EXPECT_EQ(TagSon.Artiste, c.artiste);

@@ -144,7 +144,7 @@ TEST_F(TagsMpeg, TagFilesBuiltByteByByte) {
         {"two UTF-16 values, each with its mark",
          Tag2(4, "TIT2" + QByteArray::fromHex("0000000D000001FFFE41000000FEFF00420000")), "A B|||0||0|255"},
         {"UTF-8 beyond the code page", Tag2(4, "TIT2" + QByteArray::fromHex("0000000800000341E282AC42C582")),
-         "A€B?|||0||0|255"},
+         "A€Bł|||0||0|255"},
         {"a NUL in a UTF-8 text", Tag2(4, "TIT2" + QByteArray::fromHex("000000040000036100620000")),
          "a b|||0||0|255"},
         {"year too large for 16 bits", Tag2(3, Trame(3, "TYER", "99999") + Trame(3, "TIT2", "T")),
@@ -229,23 +229,43 @@ TEST(CorrigeTag, RepairsEntitiesBlanksAndRejectsWhatIsMostlyUnreadable) {
         EXPECT_EQ(CorrigeTag(c.texte), c.attendu) << c.texte.toHex().toStdString();
 }
 
-// A text decoded from Unicode holds real characters: only control characters are blanked and counted.
+// A text decoded from Unicode holds real characters, those the code page lacks included: only control
+// characters are blanked and counted, an emoji counting as one character.
 TEST(CorrigeTag, ADecodedTextKeepsItsCharactersAndLosesOnlyControls) {
     struct Cas {
-        QByteArray texte, attendu;
+        QString texte, attendu;
     };
     const Cas cas[] = {
-        {"S\x9Cur \xAB No\xEBl \xBB 20\xB0", "S\x9Cur \xAB No\xEBl \xBB 20\xB0"},
-        {"Caf\xC3\xA9 &amp; th\xC3\xA9", "Caf\xE9 & th\xE9"},
-        {QByteArray("Un\0Deux", 7), "Un Deux"},
-        {"abcdef\x09", "abcdef "},
-        {"abcde\x09", ""},
-        {"ab\x81"
-         "cdefgh",
-         "ab cdefgh"},
+        {QStringLiteral("Sœur « Noël » 20°"), QStringLiteral("Sœur « Noël » 20°")},
+        {DepuisCp1252(QByteArray("Caf\xC3\xA9 &amp; th\xC3\xA9")), QStringLiteral("Café & thé")},
+        {QString::fromUtf16(u"Un\0Deux", 7), QStringLiteral("Un Deux")},
+        {QStringLiteral("abcdef\t"), QStringLiteral("abcdef ")},
+        {QStringLiteral("abcde\t"), QString()},
+        {QStringLiteral("ab\u0081cdefgh"), QStringLiteral("ab cdefgh")},
+        {QStringLiteral("  Καλημέρα 東京  "), QStringLiteral("Καλημέρα 東京")},
+        // Seven characters, the emoji one of them: one control is not more than 15 % of them.
+        {QStringLiteral("🎵 Live\t"), QStringLiteral("🎵 Live ")},
     };
     for (const Cas& c : cas)
-        EXPECT_EQ(CorrigeTag(c.texte, true), c.attendu) << c.texte.toHex().toStdString();
+        EXPECT_EQ(CorrigeTag(c.texte), c.attendu) << c.texte.toStdString();
+}
+
+// A Greek title in a UTF-16 frame, an emoji in a UTF-8 one and a Greek artist in the ID3v1 block's UTF-8
+// field are read as their writers meant them: nothing becomes "?".
+TEST_F(TagsMpeg, TextsBeyondTheCodePageAreReadWhole) {
+    QByteArray titre = QByteArray::fromHex("01FFFE");
+    for (const QChar c : QStringLiteral("Καλημέρα"))
+        titre += QByteArray(reinterpret_cast<const char*>(&c), 2);
+    const QByteArray artiste = "\x03" + QStringLiteral("🎵 Ορχήστρα").toUtf8();
+    auto trame = [](const char* id, const QByteArray& donnees) {
+        QByteArray t(id);
+        const auto n = static_cast<uint32_t>(donnees.size());
+        t += QByteArray(1, char(n >> 24)) + char(n >> 16 & 0xFF) + char(n >> 8 & 0xFF) + char(n & 0xFF);
+        return t + QByteArray(2, '\0') + donnees;
+    };
+    EXPECT_EQ(Lit(Tag2(3, trame("TIT2", titre) + trame("TPE1", artiste))), "Καλημέρα|🎵 Ορχήστρα||0||0|255");
+    EXPECT_EQ(Lit(QByteArray(1000, 'a') + Bloc("Titre", QStringLiteral("Ορχήστρα").toUtf8())),
+              "Titre|Ορχήστρα||0||0|255");
 }
 
 } // namespace

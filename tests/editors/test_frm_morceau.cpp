@@ -16,13 +16,17 @@
 #include "wall/tuile_cartouche.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolTip>
 
 namespace {
 
@@ -193,6 +197,31 @@ TEST_F(EditeurMorceau, TheTitleFinderPrefersTheWholeTitle) {
     EXPECT_EQ(f.ListeTitre->currentRow(), 1);
     f.TexteTitre->setText("b");
     EXPECT_EQ(f.ListeTitre->currentRow(), 2);
+}
+
+// The title box takes what the catalogue's title field holds, 40 characters: the 41st key is refused and
+// said beside the box, and a paste too long too.
+TEST_F(EditeurMorceau, TheTitleBoxTakesNoMoreThanTheCatalogueHolds) {
+    FrmMorceau& f = Ouvre(true);
+    f.TexteTitre->setFocus();
+    const QString quarante = QString(40, u'x');
+    const auto tape = [&](QChar c) {
+        QKeyEvent appui(QEvent::KeyPress, Qt::Key_X + (c.unicode() - u'x'), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(f.TexteTitre, &appui);
+    };
+    for (const QChar c : quarante)
+        tape(c);
+    ASSERT_EQ(f.TexteTitre->text(), quarante);
+    tape(u'y');
+    EXPECT_EQ(f.TexteTitre->text(), quarante) << "the 41st character is not taken";
+    EXPECT_EQ(QToolTip::text(), TexteTitreTropLong());
+    EXPECT_EQ(TexteTitreTropLong(), "Le titre tient en 40 caractères au plus dans le catalogue");
+    QToolTip::hideText();
+    f.TexteTitre->clear();
+    QGuiApplication::clipboard()->setText(QString(120, u'z'));
+    f.TexteTitre->paste();
+    EXPECT_EQ(f.TexteTitre->text().size(), 40);
+    EXPECT_EQ(QToolTip::text(), TexteTitreTropLong()) << "a paste cut to the field is said";
 }
 
 TEST_F(EditeurMorceau, UpdateModeTicksOneTitleAndShowsItsSong) {

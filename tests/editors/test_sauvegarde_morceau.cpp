@@ -295,6 +295,43 @@ INSTANTIATE_TEST_SUITE_P(
                     "Vous devez sélectionner au moins une sonorité"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+// A title the catalogue cannot hold is refused in words, never stored as "?": the message names its
+// characters, nothing is written in any station, the box keeps the text with the first of them selected;
+// the title changed, the same press creates the song.
+TEST_F(SauvegardeMorceau, ATitleBeyondTheCodePageIsRefusedWithItsCharactersNamed) {
+    const QString grec = QStringLiteral("Ωδή στη χαρά");
+    FrmMorceau& f = Saisit(0, "100RO", grec, {"ART03"});
+    f.CommandSave->click();
+    ASSERT_EQ(Messages().size(), 1);
+    const QString message = Messages().first();
+    for (const char* attendu :
+         {"« Ω » U+03A9", "« δ » U+03B4", "« ή » U+03AE", "« χ » U+03C7", "« ρ » U+03C1"})
+        EXPECT_TRUE(message.contains(QString::fromUtf8(attendu))) << message.toStdString() << " " << attendu;
+    EXPECT_TRUE(
+        message.startsWith("Le titre contient des caractères que le catalogue ne peut pas enregistrer"));
+    EXPECT_EQ(Dialogues_().questions[0].titre, "Morceau [Création]");
+    for (int32_t station = 1; station <= 3; ++station)
+        EXPECT_TRUE(Stocke(22, station, "00000013").isEmpty()) << station;
+    EXPECT_EQ(f.TexteTitre->text(), grec);
+    EXPECT_EQ(f.TexteTitre->selectedText(), "Ω");
+
+    // An emoji is one character, named once.
+    Dialogues_().questions.clear();
+    f.TexteTitre->setText(QStringLiteral("Fête 🎉🎉"));
+    f.CommandSave->click();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().first().contains("« 🎉 » U+1F389."));
+    EXPECT_EQ(Messages().first().count("U+"), 1);
+    EXPECT_EQ(f.TexteTitre->selectedText(), "🎉");
+
+    Dialogues_().questions.clear();
+    f.TexteTitre->setText(QStringLiteral("Ode à la joie"));
+    f.CommandSave->click();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+    EXPECT_EQ(Stocke(22, 2, "00000013").mid(23, 40), Cadre("Ode \xE0 la joie", 40));
+    EXPECT_TRUE(TextesLogAvec("Err: Record").isEmpty());
+}
+
 TEST_F(SauvegardeMorceau, UpdateModeWithoutATickedTitleIsRefused) {
     FrmMorceau& f = Ouvre(false, Son("C:\\Rec\\n.wav", 0.5));
     Choisit(f, 0, "100RO");

@@ -30,6 +30,32 @@ TEST(Cp1252, CharactersOutsideThePageBecomeQuestionMarks) {
     EXPECT_EQ(CodeCp1252(QChar(u'û')), 251);
 }
 
+// What the page cannot hold, each character once in its first order, an emoji whole, and as a message
+// names them: the character and its code, the code alone for one that shows nothing.
+TEST(Cp1252, CharactersOutsideThePageAreNamedOnceEach) {
+    struct Cas {
+        QString texte;
+        QStringList hors;
+        QString lisibles;
+    };
+    const Cas cas[] = {
+        {QStringLiteral("Café «Noël» œuvre €5"), {}, QString()},
+        {QStringLiteral("Καλά κάλαντα"),
+         {"Κ", "α", "λ", "ά", "κ", "ν", "τ"},
+         QStringLiteral("« Κ » U+039A, « α » U+03B1, « λ » U+03BB, « ά » U+03AC, « κ » U+03BA, "
+                        "« ν » U+03BD, « τ » U+03C4")},
+        {QStringLiteral("Hit 🎵🎵!"), {"🎵"}, QStringLiteral("« 🎵 » U+1F3B5")},
+        {QStringLiteral("e\u0301t\u200De"), {"\u0301", "\u200D"}, QStringLiteral("U+0301, U+200D")},
+        {QStringLiteral("東京 Łódź"),
+         {"東", "京", "Ł", "ź"},
+         QStringLiteral("« 東 » U+6771, « 京 » U+4EAC, « Ł » U+0141, « ź » U+017A")},
+    };
+    for (const Cas& c : cas) {
+        EXPECT_EQ(HorsCp1252(c.texte), c.hors) << c.texte.toStdString();
+        EXPECT_EQ(CaracteresLisibles(HorsCp1252(c.texte)), c.lisibles) << c.texte.toStdString();
+    }
+}
+
 TEST(Cp1252, FileTextIsUtf8WhenValidElseWindows1252) {
     EXPECT_EQ(DepuisFichierTexte(QByteArray("Caf\xc3\xa9")), QString::fromUtf8("Café"));
     EXPECT_EQ(DepuisFichierTexte(QByteArray("Caf\xe9")), QString::fromUtf8("Café"));

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TramesId3v2(octets, version, 0);
     }
     CorrigeTag(octets);
-    CorrigeTag(octets, true);
+    CorrigeTag(QString::fromUtf8(octets));
     ValTexte(octets);
 
     QDir(RacineFuzz()).mkpath(QStringLiteral("C/Sons"));

@@ -72,8 +72,7 @@ protected:
         ajoute(QStringLiteral("history"), Conducteur::WidgetsHisto()->FrameHistorique);
         return blocs;
     }
-    // The data tabs the operator sees stand clear of the data menu's buttons, and their captions of one
-    // another.
+    // The data tabs the operator sees stand clear of the data menu's buttons and of one another.
     void VerifieBande() const {
         for (const QWidget* onglet : fenetre->PictureOngletData)
             for (const QLabel* bouton : fenetre->ImageBtnMenuDonnees) {
@@ -82,7 +81,14 @@ protected:
                     EXPECT_FALSE(o->intersects(*b)) << onglet->objectName().toStdString();
                 }
             }
-        // Each caption where no other tab lies: the tabs of the two rows overlap by half their height.
+        // No tab over another, and so each caption where no other tab lies.
+        for (size_t i = 0; i < fenetre->PictureOngletData.size(); ++i)
+            for (size_t j = 0; j < i; ++j) {
+                const auto o = Vu(fenetre->PictureOngletData[i]), autre = Vu(fenetre->PictureOngletData[j]);
+                if (o && autre) {
+                    EXPECT_FALSE(o->intersects(*autre)) << "tabs " << j << " and " << i;
+                }
+            }
         for (size_t i = 0; i < fenetre->LabelOngletData.size(); ++i)
             for (size_t j = 0; j < fenetre->PictureOngletData.size(); ++j) {
                 const auto legende = Vu(fenetre->LabelOngletData[i]),

@@ -18,6 +18,7 @@
 #include "song_lists/nature_morceau.h"
 #include "state_machine/machine_etats.h"
 #include "support/contraste.h"
+#include "wall/couleurs_mur.h"
 #include "wall/etat_mur.h"
 #include "wall/gestion_boutons.h"
 #include "wall/mur.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +60,15 @@ protected:
     void SetUp() override {
         ChargementStationTest::SetUp();
         InstalleLeProgramme();
+    }
+    // The demo station shown with tiles loaded, on air (A1), armed (B1) and played (C1).
+    void TuilesDesQuatreEtats() {
+        ASSERT_TRUE(Charge());
+        fenetre->show();
+        Voisin<MachineEtats>().ClickBtnPlayGris(0);
+        ASSERT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Etat), QStringLiteral("3"));
+        Voisin<MachineEtats>().GestionEtatCartouche(8, 2, true);
+        Voisin<MachineEtats>().GestionEtatCartouche(16, 4, true);
     }
 };
 
@@ -227,12 +238,7 @@ TEST_F(ContrastesTest, EveryTextOfATileReadsAndNoneIsDrawnOverAnother) {
 // 800 x 600 gives the options, on tiles loaded, armed, on air and played, as drawn at scale 1: its strokes,
 // one pixel wide, still reach 4.5 : 1 against the tile, as every other text of the tile does.
 TEST_F(ContrastesTest, AnOffCaptionReadsAsDrawnAtScaleOneOnEveryTile) {
-    ASSERT_TRUE(Charge());
-    fenetre->show();
-    Voisin<MachineEtats>().ClickBtnPlayGris(0);
-    ASSERT_EQ(Tableur().TextMatrix(TableurCartouches::Ligne(0), ColCart::Etat), QStringLiteral("3"));
-    Voisin<MachineEtats>().GestionEtatCartouche(8, 2, true);
-    Voisin<MachineEtats>().GestionEtatCartouche(16, 4, true);
+    ASSERT_NO_FATAL_FAILURE(TuilesDesQuatreEtats());
     horloge.advanceMs(300);
     VueMur* vue = fenetre->findChild<VueMur*>();
     ASSERT_NE(vue, nullptr);
@@ -261,6 +267,83 @@ TEST_F(ContrastesTest, AnOffCaptionReadsAsDrawnAtScaleOneOnEveryTile) {
     }
     EXPECT_GE(eteintes, 8) << "the demo bank's carts, Auto off";
     EXPECT_GE(etats.size(), 4u) << "loaded, armed, on air and played tiles";
+}
+
+// The wall as a screen scaled by the factor shows it: drawn into pixels that many times finer than the
+// window's own (the window's size being the screen's divided by the factor).
+QImage MurDessine(VueMur& vue, double echelle) {
+    QImage image((QSizeF(vue.size()) * echelle).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(echelle);
+    image.fill(Qt::black);
+    vue.render(&image);
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// Every option caption, on and off, on tiles loaded, armed, on air and played, as drawn on the wall of a
+// window of 1024 x 768 and 800 x 600 at scale 1, and of the windows a 1366 x 768 screen gives at scale
+// 1.25 and a 1920 x 1200 one at 1.5, with their frames or without: each reads at 4.5 : 1 from the pixels
+// drawn, measured on its strokes (a fifth of its pixels), not on its one best pixel: a stroke split over
+// two pixel columns does not.
+TEST_F(ContrastesTest, EveryOptionCaptionOnOrOffReadsAsDrawnAtEverySizeAndScale) {
+    ASSERT_NO_FATAL_FAILURE(TuilesDesQuatreEtats());
+    // Each option switched on somewhere: on the tiles of every state.
+    const int16_t options[] = {CodeBtn::Intro, CodeBtn::Link, CodeBtn::Eject,
+                               CodeBtn::Hook,  CodeBtn::Solo, CodeBtn::Loop};
+    for (const int16_t tuile : {0, 1, 8, 9, 16, 17})
+        for (const int16_t o : options)
+            if ((tuile + o) % 2 == 0) Voisin<MurCartouches>().GestionBtn(tuile, o);
+    horloge.advanceMs(300);
+    VueMur* vue = fenetre->findChild<VueMur*>();
+    ASSERT_NE(vue, nullptr);
+    const QString noms[] = {"Edit", "Eject", "Auto", "Intro", "Loop", "Hook", "Solo", "Link"};
+    struct Ecran {
+        QSize fenetre;
+        double echelle;
+    };
+    // With the window's frame and title bar, or without them.
+    const Ecran ecrans[] = {{{1024, 768}, 1},    {{800, 600}, 1},     {{798, 573}, 1},
+                            {{1093, 614}, 1.25}, {{1091, 590}, 1.25}, {{1280, 800}, 1.5}};
+    std::map<std::string, double> pires;
+    int allumees = 0, eteintes = 0;
+    for (const Ecran& e : ecrans) {
+        fenetre->resize(e.fenetre);
+        QApplication::processEvents();
+        const QImage image = MurDessine(*vue, e.echelle);
+        const std::string ici = QStringLiteral("%1 x %2 at %3")
+                                    .arg(e.fenetre.width())
+                                    .arg(e.fenetre.height())
+                                    .arg(e.echelle)
+                                    .toStdString();
+        for (int i = 0; i < NbTuiles; ++i) {
+            const TuileCartouche& t = Tuile(i);
+            if (!t.PictureCartouche.Visible || t.LabelCartoucheTitre.Caption.isEmpty()) continue;
+            const QRect tuile = vue->RectTuile(t);
+            for (const TexteTuile& x : TextesTuile(t)) {
+                if (std::find(std::begin(noms), std::end(noms), x.nom) == std::end(noms)) continue;
+                const bool allumee = x.couleur == QColor(CouleurQt(CouleurOptionActive()));
+                (allumee ? allumees : eteintes) += 1;
+                const QRectF place = x.place.translated(tuile.topLeft());
+                const QRect zone =
+                    QRectF(place.topLeft() * e.echelle, place.size() * e.echelle)
+                        .toRect()
+                        .intersected(QRect(tuile.topLeft() * e.echelle, tuile.size() * e.echelle));
+                const Lecture l = LectureTraits(image, zone);
+                const std::string nom = ici + ", " + t.LabelIdCartouche.Caption.toStdString() + " " +
+                                        x.nom.toStdString() + " \"" + x.texte.toStdString() + "\" " +
+                                        (allumee ? "on" : "off");
+                EXPECT_GE(l.contraste, Lisible)
+                    << nom << " " << Texte(l) << ", drawn " << x.couleur.name().toStdString() << " on "
+                    << (x.plaque ? x.plaque->name().toStdString() : std::string("the tile"));
+                auto [it, nouveau] = pires.emplace(ici + (allumee ? " on" : " off"), l.contraste);
+                if (!nouveau) it->second = std::min(it->second, l.contraste);
+            }
+        }
+    }
+    EXPECT_GE(allumees, 20);
+    EXPECT_GE(eteintes, 20);
+    for (const auto& [ou, contraste] : pires)
+        std::cout << "  " << ou << ": " << contraste << " : 1 at worst\n";
 }
 
 // The left column's data buttons and tabs read on the strip's grey gradient, closed and open.

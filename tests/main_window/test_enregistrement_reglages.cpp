@@ -101,8 +101,9 @@ TEST_P(FichierRefuse, TheSaveSaysWhatTheDiskRefusedAndKeepsItsFlagsUp) {
     Dialogues_().pendantQuestion = nullptr;
     EXPECT_EQ(ditALaBoite, c.boite ? std::optional<bool>(true) : std::nullopt);
     FrmSetup& s = ::Setup();
-    const QString boite = QString::fromUtf8("Les réglages n'ont pas pu être tous enregistrés dans ") +
-                          NomFichierSettings() + QString::fromUtf8(".\nIls restent à enregistrer.");
+    const QString boite =
+        QString::fromUtf8("Les réglages n'ont pas pu être tous enregistrés dans le fichier\n") +
+        NomFichierSettings() + QString::fromUtf8("\nIls restent à enregistrer.");
     EXPECT_EQ(Boites(), c.boite ? QStringList{boite} : QStringList{});
     EXPECT_EQ(s.SetupModifie, c.setup);
     EXPECT_EQ(s.LookModifie, c.look);

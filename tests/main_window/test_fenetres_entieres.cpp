@@ -121,6 +121,36 @@ TEST_F(FenetresEntieres, TheLinksAddressBoxesHaveTheirCaptions) {
     }
 }
 
+// The web-stream page gives the streams' addresses the page's width and their names what names need: a
+// long address reads whole in its box, as does a name, on every row.
+TEST_F(FenetresEntieres, TheWebStreamAddressesReadWhole) {
+    ASSERT_TRUE(Charge());
+    const QString adresse =
+        QStringLiteral("http://streaming.radio-velmora.example:8000/direct/haute-qualite.mp3");
+    const QString nom = QStringLiteral("Velmora Infos en continu");
+    for (int i = 0; i < 10; ++i) {
+        ::Setup().TexteFluxWebAdresse[size_t(i)].DefinitTexte(adresse);
+        ::Setup().TexteFluxWebLibelle[size_t(i)].DefinitTexte(nom);
+    }
+    reglages->show();
+    QTabWidget* onglets = reglages->Onglets();
+    for (int i = 0; i < onglets->count(); ++i)
+        if (onglets->tabText(i) == u"Flux Web") onglets->setCurrentIndex(i);
+    QApplication::processEvents();
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const auto* a = reglages->findChild<QLineEdit*>(QStringLiteral("TexteFluxWebAdresse_%1").arg(i));
+        const auto* l = reglages->findChild<QLineEdit*>(QStringLiteral("TexteFluxWebLibelle_%1").arg(i));
+        ASSERT_TRUE(a && l);
+        ASSERT_TRUE(a->isVisible());
+        EXPECT_EQ(TexteCoupeDe(a), "");
+        EXPECT_EQ(TexteCoupeDe(l), "");
+        EXPECT_GE(a->width(), 2 * l->width());
+    }
+    const QStringList fautes = ControlesCoupesDesOnglets(reglages.get());
+    EXPECT_TRUE(fautes.filter(QStringLiteral("FluxWeb")).isEmpty()) << Liste(fautes).toStdString();
+}
+
 // The on-air notice boxes and their archive boxes each say the wall column they stand for.
 TEST_F(FenetresEntieres, TheOnAirNoticeAndArchiveBoxesNameTheirColumn) {
     ASSERT_TRUE(Charge());

@@ -38,6 +38,7 @@
 #include "state_machine/voisins_machine.h"
 #include "station/donnees_station.h"
 #include "station_demo.h"
+#include "support/controles_coupes.h"
 #include "support/doublures.h"
 #include "support/impression_qt.h"
 #include "wall/appels_interaction.h"
@@ -64,6 +65,9 @@
 #include <QListView>
 #include <QMap>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <cmath>
@@ -117,6 +121,26 @@ TEST_F(ChargementStationTest, TheWallIsHostedAndLaidOutFromTheWindowAtLoadAndOnR
     EXPECT_EQ(fenetre->PictureOngletData[0]->parentWidget(), c->PictureMenu);
     EXPECT_EQ(PanneauDesListes()->TextRechercheDansLaBase->geometry(), Pixels(g.TextRechercheDansLaBase));
     EXPECT_FALSE(c->PictureMenuHaut->pixmap().isNull()) << "the bar's gradient";
+}
+
+// The combo row shows what it holds at the window's sizes: "Musique 2" typed in the title search box
+// whole in its text area, the bank list's "Banque 01" and the selector's "Musique" whole beside their
+// arrows.
+TEST_F(ChargementStationTest, TheComboRowShowsWhatItHolds) {
+    ASSERT_TRUE(Charge());
+    fenetre->show();
+    QLineEdit* recherche = PanneauDesListes()->TextRechercheDansLaBase;
+    QComboBox* banques = fenetre->WidgetComboBanque;
+    ASSERT_TRUE(recherche && banques);
+    recherche->setText(QStringLiteral("Musique 2"));
+    for (const QSize taille : {QSize(1600, 1000), QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(taille.width());
+        fenetre->resize(taille);
+        QApplication::processEvents();
+        EXPECT_EQ(TexteCoupeDe(recherche), "") << "\"Musique 2\" typed";
+        EXPECT_EQ(TexteCoupeDe(banques), "") << banques->currentText().toStdString();
+        EXPECT_EQ(TexteCoupeDe(PanneauDesListes()->WidgetComboNature), "");
+    }
 }
 
 TEST_F(ChargementStationTest, TheIncidentTabLaysTheIncidentListUnderTheWall) {

@@ -9,6 +9,9 @@
 #include "settings/tables_setup.h"
 #include "support/doublures.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <functional>
 
 namespace {
@@ -644,6 +647,28 @@ TEST_F(Enregistrement, AFailedWriteKeepsTheFlagAndSaysSoOnce) {
     EXPECT_TRUE(ListeIncidents().Items().join('\n').contains("Err: SaveSettings:"));
     // The look's own save failed on the same file: its flag stays up too.
     EXPECT_TRUE(s().LookModifie);
+}
+
+// The failed save's box, as a message box lays it out: the settings file's path on a line of its own,
+// whole, where it broke after its drive in the sentence ("C:" at the end of a line).
+TEST_F(Enregistrement, TheFailedSavesBoxShowsThePathOnOneLine) {
+    Charge();
+    Fautes_().Ajoute(racine.Natif(FichierPrincipal()), OperationFichier::Ecriture, 70);
+    s().SaveSettings();
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    const QString texte = Dialogues_().questions[0].texte;
+    EXPECT_EQ(texte, TexteReglagesNonEnregistres(FichierPrincipal()));
+    const QStringList lignes = texte.split(u'\n');
+    ASSERT_EQ(lignes.size(), 3);
+    EXPECT_EQ(lignes[1], FichierPrincipal());
+    QMessageBox boite(QMessageBox::Warning, QStringLiteral("Setup"), texte, QMessageBox::Ok);
+    boite.show();
+    QCoreApplication::processEvents();
+    const auto* libelle = boite.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(libelle, nullptr);
+    const QFontMetrics fm(libelle->font());
+    EXPECT_GE(libelle->width(), fm.horizontalAdvance(FichierPrincipal()));
+    EXPECT_LT(libelle->heightForWidth(libelle->width()), 4 * fm.lineSpacing()) << "three lines, the path one";
 }
 
 TEST_F(Enregistrement, AValueThatCannotBeWrittenKeepsTheFlagAndTheOtherKeysAreWritten) {

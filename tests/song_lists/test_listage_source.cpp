@@ -128,6 +128,41 @@ TEST_F(Listage, ReturnOnACategoryListsItsSongsAsADoubleClickDoes) {
     EXPECT_EQ(Entete(), "Titre (1)");
 }
 
+// From the keyboard alone: the tree current on a category that nothing selected, as its first focus
+// leaves it at the start and after a bank change; Return lists that category, and after the arrows the one
+// they moved to.
+TEST_F(Listage, ReturnListsTheCurrentCategoryThatNothingSelected) {
+    Selectionne(1);
+    QTreeWidget* sources = PanneauDesListes()->ListViewNature;
+    sources->clearSelection();
+    QTreeWidgetItem* rock = nullptr;
+    for (int i = 0; i < sources->topLevelItemCount(); ++i)
+        if (sources->topLevelItem(i)->text(0) == u"Rock") rock = sources->topLevelItem(i);
+    ASSERT_NE(rock, nullptr);
+    sources->selectionModel()->setCurrentIndex(sources->indexFromItem(rock), QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(sources->selectedItems().isEmpty());
+    sources->setFocus();
+    const auto touche = [&](Qt::Key cle, const QString& texte = {}) {
+        QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
+        QApplication::sendEvent(sources, &appui);
+        QKeyEvent relache(QEvent::KeyRelease, cle, Qt::NoModifier, texte);
+        QApplication::sendEvent(sources, &relache);
+        QApplication::processEvents();
+    };
+    touche(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(Colonne(ColMorceau::Id), (QStringList{"00000001", "00000002"}));
+    EXPECT_EQ(Entete(), "Titre (2)");
+    EXPECT_EQ(sources->selectedItems(), QList<QTreeWidgetItem*>{rock}) << "the listed item is the chosen one";
+
+    // "Publicités", above "Rock" in the sorted list, holds one song.
+    touche(Qt::Key_Up);
+    QTreeWidgetItem* pub = sources->currentItem();
+    ASSERT_EQ(pub->text(0), "Publicités");
+    touche(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(Colonne(ColMorceau::Id), QStringList{"PUB00001"});
+    EXPECT_EQ(sources->selectedItems(), QList<QTreeWidgetItem*>{pub});
+}
+
 TEST_F(Listage, AnArtistListsTheSongsWhoseFirstArtistItIs) {
     Liste(6, "Les Rois Mages");
     EXPECT_EQ(Colonne(ColMorceau::Id), (QStringList{"00000001", "1A200001", "JIN00001", "PUB00001"}));

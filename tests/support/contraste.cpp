@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 double Luminance(const QColor& c) {
     auto lineaire = [](int composante) {
@@ -40,6 +42,23 @@ Lecture LectureDe(const QImage& image, const QRect& zone) {
             l.contraste = c;
             l.trait = QColor(it.key());
         }
+    return l;
+}
+
+Lecture LectureTraits(const QImage& image, const QRect& zone) {
+    Lecture l = LectureDe(image, zone);
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const QRect dedans = zone.intersected(pixels.rect());
+    std::vector<std::pair<double, QRgb>> encre;
+    for (int y = dedans.top(); y <= dedans.bottom(); ++y)
+        for (int x = dedans.left(); x <= dedans.right(); ++x)
+            if (const double c = Contraste(QColor(pixels.pixel(x, y)), l.fond); c > 1.1)
+                encre.emplace_back(c, pixels.pixel(x, y));
+    if (encre.empty()) return l;
+    std::sort(encre.begin(), encre.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const auto& cinquieme = encre[(encre.size() - 1) / 5];
+    l.contraste = cinquieme.first;
+    l.trait = QColor(cinquieme.second);
     return l;
 }
 

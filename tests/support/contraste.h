@@ -18,6 +18,10 @@ struct Lecture {
     double contraste = 1;
 };
 Lecture LectureDe(const QImage& image, const QRect& zone);
+// What a text's strokes read at, not its one best pixel: the contrast that a fifth of the pixels drawn
+// off the ground reach. A stroke split over two pixel columns, each of half its colour, reaches it
+// nowhere, where one pixel of a dot or a bar would read whole.
+Lecture LectureTraits(const QImage& image, const QRect& zone);
 // The same of a widget as its window draws it (its own ground, or what shows through it).
 Lecture LectureDe(QWidget& w, const QRect& zone);
 Lecture LectureDe(QWidget& w);

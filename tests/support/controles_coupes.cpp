@@ -287,3 +287,7 @@ QStringList ControlesCoupesDesOnglets(QWidget* fenetre) {
     ParcourtOnglets(fenetre, premiers, {}, fautes);
     return fautes;
 }
+
+QString TexteCoupeDe(const QWidget* controle) {
+    return TexteCoupe(controle);
+}

@@ -12,6 +12,10 @@
 
 class QWidget;
 
+// A caption, value or title that the control shows in part, as "name needs n px and has m"; empty when
+// it shows it whole.
+QString TexteCoupeDe(const QWidget* controle);
+
 // The window as it is shown now. With `retenu`, only the controls it keeps are looked at.
 QStringList ControlesCoupes(QWidget* fenetre, const std::function<bool(const QWidget*)>& retenu = {});
 

@@ -57,10 +57,13 @@ TEST_F(ColonneGauche_, TheWorkedExample) {
         EXPECT_TRUE(g.PictureOngletData[k].Visible);
     }
     EXPECT_EQ(g.ComboBanque.Top, 1350);
-    EXPECT_EQ(QPointF(g.ComboBanque.Left, g.ComboBanque.Width), QPointF(0, 1600));
-    EXPECT_EQ(QPointF(g.ComboNature.Left, g.ComboNature.Width), QPointF(1600, 1600));
-    EXPECT_EQ(QPointF(g.TextRechercheDansLaBase.Left, g.TextRechercheDansLaBase.Width), QPointF(3200, 770));
-    EXPECT_EQ(g.TexteRechercheArtiste.Left, 3200);
+    // The search box's 770 would show 51 pixels of what is typed: it takes its room from the selector,
+    // then the bank list.
+    EXPECT_EQ(QPointF(g.ComboBanque.Left, g.ComboBanque.Width), QPointF(0, 1425));
+    EXPECT_EQ(QPointF(g.ComboNature.Left, g.ComboNature.Width), QPointF(1425, 1200));
+    EXPECT_EQ(QPointF(g.TextRechercheDansLaBase.Left, g.TextRechercheDansLaBase.Width), QPointF(2625, 1345));
+    EXPECT_EQ(g.TexteRechercheArtiste.Left, 2625);
+    EXPECT_EQ(g.TexteRechercheArtiste.Width, 1345);
     EXPECT_EQ(g.ShapeCombo.Width, 4000);
     EXPECT_EQ(g.ListViewNature.Top, 1665);
     EXPECT_EQ(g.ListViewNature.Height, 1986);
@@ -75,6 +78,27 @@ TEST_F(ColonneGauche_, TheWorkedExample) {
     // The strip is painted in its gradient, grey at the top.
     ASSERT_FALSE(g.PictureMenu.Image.isNull());
     EXPECT_EQ(g.PictureMenu.Image.pixel(10, 0), qRgb(0x80, 0x80, 0x80));
+}
+
+// The combo row at the column's widths: the search box keeps room for what is typed in it while the
+// combos can give it, the nature selector first; a wide column keeps the 40 / 40 / 20 shares.
+TEST_F(ColonneGauche_, TheSearchBoxKeepsRoomForWhatIsTyped) {
+    const struct {
+        int32_t largeur;
+        float banque, nature, recherche;
+    } cas[] = {
+        {8000, 3200, 3200, 1570}, {6000, 2400, 2220, 1350}, {5000, 2000, 1620, 1350},
+        {4000, 1425, 1200, 1345}, {3000, 1200, 1200, 570},  {100, 40, 40, 0},
+    };
+    const ColonneGaucheMur& g = ColonneGauche();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.largeur);
+        Mur::AfficherMurColonneGauche(c.largeur);
+        EXPECT_FLOAT_EQ(g.ComboBanque.Width, c.banque);
+        EXPECT_FLOAT_EQ(g.ComboNature.Width, c.nature);
+        EXPECT_FLOAT_EQ(g.TextRechercheDansLaBase.Width, c.recherche);
+        EXPECT_FLOAT_EQ(g.TextRechercheDansLaBase.Left, c.banque + c.nature);
+    }
 }
 
 TEST_F(ColonneGauche_, TabsLineUpRightToLeftOnTwoRows) {
@@ -157,6 +181,45 @@ TEST_F(ColonneGauche_, TheTabsStandClearOfTheDataMenuButtons) {
     Offerts({0, 1, 2, 3});
     Mur::AfficherMurColonneGauche(4000);
     EXPECT_EQ(QPointF(g.PictureOngletData[1].Left, g.PictureOngletData[1].Top), QPointF(1690, 300));
+}
+
+// Whatever tabs are offered and however wide the column, no two shown tabs lie over each other: with both
+// rows in use, the upper row ends where the lower one starts, each tab at its place.
+TEST_F(ColonneGauche_, NoTwoTabsOverlap) {
+    const ColonneGaucheMur& g = ColonneGauche();
+    const auto rectangle = [](const ControleTuile& o) { return QRectF(o.Left, o.Top, o.Width, o.Height); };
+    int deuxRangees = 0;
+    for (int offerts = 1; offerts < 16; ++offerts)
+        for (const int32_t largeur : {3000, 3400, 4000, 4500, 5000, 6000}) {
+            for (size_t k = 0; k < 4; ++k)
+                ::Setup().CheckOngletsMenu[k].DefinitValeur(offerts >> k & 1);
+            Mur::AfficherMurColonneGauche(largeur);
+            bool haut = false, bas = false;
+            for (size_t k = 0; k < 4; ++k) {
+                const ControleTuile& o = g.PictureOngletData[k];
+                if (!o.Visible) continue;
+                (o.Top == 0 ? haut : bas) = true;
+                EXPECT_GE(o.Height, 300) << offerts << " " << largeur << " " << k;
+                EXPECT_LE(o.Top + o.Height, g.PictureMenu.Height);
+                for (size_t j = 0; j < k; ++j)
+                    if (g.PictureOngletData[j].Visible) {
+                        EXPECT_FALSE(rectangle(o).intersects(rectangle(g.PictureOngletData[j])))
+                            << "tabs " << j << " and " << k << ", offered " << offerts << ", width "
+                            << largeur;
+                    }
+            }
+            deuxRangees += haut && bas;
+        }
+    EXPECT_GT(deuxRangees, 20);
+    // Incidents and Historique alone at the default width: Historique above, ended where Incidents starts.
+    Offerts({2, 3});
+    Mur::AfficherMurColonneGauche(4000);
+    EXPECT_EQ(rectangle(g.PictureOngletData[2]), QRectF(2725, 300, 1035, 600));
+    EXPECT_EQ(rectangle(g.PictureOngletData[3]), QRectF(2965, 0, 1035, 300));
+    // On one row, a tab is whole.
+    Offerts({3});
+    Mur::AfficherMurColonneGauche(4000);
+    EXPECT_EQ(g.PictureOngletData[3].Height, 600);
 }
 
 TEST_F(ColonneGauche_, AFloatingMenuGivesTheBarsHeightToTheLists) {

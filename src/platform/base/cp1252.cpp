@@ -21,6 +21,37 @@ int CodeCp1252(QChar c) {
     return -1;
 }
 
+QStringList HorsCp1252(const QString& texte) {
+    QStringList hors;
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const QChar c = texte.at(i);
+        if (CodeCp1252(c) >= 0) continue;
+        const bool paire = c.isHighSurrogate() && i + 1 < texte.size() && texte.at(i + 1).isLowSurrogate();
+        const QString caractere = texte.mid(i, paire ? 2 : 1);
+        if (paire) ++i;
+        if (!hors.contains(caractere)) hors << caractere;
+    }
+    return hors;
+}
+
+QString CaracteresLisibles(const QStringList& caracteres) {
+    QStringList textes;
+    for (const QString& c : caracteres) {
+        const char32_t point = c.toUcs4().value(0);
+        const QChar::Category genre = QChar::category(point);
+        const bool muet = genre == QChar::Mark_NonSpacing || genre == QChar::Mark_SpacingCombining ||
+                          genre == QChar::Mark_Enclosing || genre == QChar::Other_Format ||
+                          genre == QChar::Other_Control || genre == QChar::Other_Surrogate ||
+                          genre == QChar::Separator_Space || genre == QChar::Separator_Line ||
+                          genre == QChar::Separator_Paragraph;
+        const QString code =
+            QStringLiteral("U+") +
+            QStringLiteral("%1").arg(static_cast<uint>(point), 4, 16, QLatin1Char('0')).toUpper();
+        textes << (muet ? code : QStringLiteral("« ") + c + QStringLiteral(" » ") + code);
+    }
+    return textes.join(QStringLiteral(", "));
+}
+
 QByteArray VersCp1252(const QString& texte) {
     QByteArray octets(texte.size(), Qt::Uninitialized);
     char* d = octets.data();

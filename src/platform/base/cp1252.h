@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // Unicode text to Windows-1252 bytes. A character the code page cannot hold becomes '?'.
@@ -21,6 +22,15 @@ QString DepuisFichierTexte(const QByteArray& octets);
 
 // Code of one character in the code page, or -1 when the page has none.
 int CodeCp1252(QChar c);
+
+// The characters of a text that the code page cannot hold, each once, in the order they first stand; a
+// character beyond 16 bits (an emoji) is one character, its two halves together.
+QStringList HorsCp1252(const QString& texte);
+
+// Those characters as an operator reads them in a message, joined by commas: each between « » and its
+// code ("« Ω » U+03A9"), the code alone for one that shows nothing by itself (a joiner, a combining
+// accent, a variation selector). The codes read the same in a file of the code page.
+QString CaracteresLisibles(const QStringList& caracteres);
 
 // A text looked for without regard to case, as QString::contains(texte, Qt::CaseInsensitive) looks for it
 // (Qt's case folding), in a field's code-page bytes with the blanks around it left out: what a search
