@@ -267,7 +267,9 @@ class DureeMinimumLue : public ChargementStationTest,
 TEST_P(DureeMinimumLue, IsRoundedAndHeldInItsRange) {
     const CasDureeMinimum& c = GetParam();
     const QString fichier = QStringLiteral("C:\\Quenbrel\\Velmora\\Config\\QB_SON.ini");
-    if (c.texte) ASSERT_TRUE(EcritureIni(fichier, "Diffusion_Reconciliation", "DUREE_MINIMUM", c.texte));
+    if (c.texte) {
+        ASSERT_TRUE(EcritureIni(fichier, "Diffusion_Reconciliation", "DUREE_MINIMUM", c.texte));
+    }
     ASSERT_TRUE(Charge());
     ASSERT_EQ(DossiersConfigStation[size_t(NoStationCourante)] + QStringLiteral("QB_SON.ini"), fichier);
     EXPECT_EQ(DureeMinimum, c.attendue);
