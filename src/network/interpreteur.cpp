@@ -312,5 +312,5 @@ void LabelDataArrivalUDP_Change(int index) {
         }
     }
     LectureUDPEnCours = false;
-    VideFileArrivees();
+    RelanceFileArrivees();
 }

@@ -12,6 +12,7 @@
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
 #include "foundation/texte_journal.h"
+#include "network/boites_arrivee.h"
 #include "network/doublure_commandes.h"
 #include "network/fixture_reseau.h"
 #include "network/interpreteur.h"
@@ -44,12 +45,14 @@ protected:
         InstalleCommandesReseau(nullptr);
         ReseauTest::TearDown();
     }
-    // Every datagram sent before it has been read once the accepted station's probe is answered: they
-    // all wait, in order, on the one receiving socket.
+    // Every datagram sent before it has been read once the accepted station's probe is answered (they
+    // all wait, in order, on the one receiving socket), and handled once nothing waits for the
+    // interpreter.
     void Synchronise() {
         const auto avant = station.octets.size();
         station.Envoie(BalisesUDP::Test, port);
         ASSERT_TRUE(Jusqua([&] { return station.octets.size() > avant; }));
+        ASSERT_TRUE(Jusqua([] { return ArriveesEnAttente() == 0 && !LectureUDPEnCours; }));
     }
     // The bytes of the log lines that hold the text.
     static qsizetype Octets(const QString& contenant) {

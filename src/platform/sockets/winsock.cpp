@@ -283,11 +283,15 @@ void Winsock::GetData(QString& texte) {
     datagramme_.clear();
 }
 
-// One DataArrival per datagram. Qt raises readyRead again only once this handler has returned, so a
-// datagram that arrives while an event handler yields is read by this loop afterwards, in order.
+// One DataArrival per datagram, at most DatagrammesParTour of them a turn of the event loop: the
+// socket's notifier raises readyRead again on the next turn while datagrams wait, so that a flood on
+// one socket leaves the timers, the other sockets and the posted work their turn. Qt raises readyRead
+// again only once this handler has returned, so a datagram that arrives while an event handler yields
+// is read afterwards, in order.
 void Winsock::LitDatagrammes() {
     QPointer<QUdpSocket> socket = udp_.get();
-    while (socket && socket == udp_.get() && socket->hasPendingDatagrams()) {
+    for (int n = 0; n < DatagrammesParTour && socket && socket == udp_.get() && socket->hasPendingDatagrams();
+         ++n) {
         const QNetworkDatagram d = socket->receiveDatagram();
         if (!d.isValid()) break;
         datagramme_ = d.data();

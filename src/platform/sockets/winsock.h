@@ -48,6 +48,10 @@ constexpr int32_t OperationInvalide = 40020;      // a call the socket's state d
 // The text of an error number, as the control gives it.
 QString DescriptionErreurWinsock(int32_t numero);
 
+// The datagrams one UDP socket delivers in one turn of the event loop; those waiting beyond go on the
+// next turns.
+constexpr int DatagrammesParTour = 8;
+
 class Winsock : public QObject {
     Q_OBJECT
 public:
@@ -105,7 +109,7 @@ signals:
     void Connexion();
     // TCP: the peer closed the connection (never raised by Close).
     void Fermeture();
-    // Data waiting: one event per datagram on UDP, carrying its size.
+    // Data waiting: one event per datagram on UDP, carrying its size (DatagrammesParTour a turn at most).
     void DataArrival(qint64 octets);
     void Error(int32_t numero, const QString& description);
     void SendComplete();
