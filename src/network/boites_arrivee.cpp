@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +29,7 @@ struct Etat {
     // how many boxes waited for the operator when it began.
     std::vector<int> enCours;
     bool relance = false; // a run of the queue is due on the event loop
+    int perdues = 0;      // datagrams the full queue dropped since the last statement, the first said
 };
 
 Etat& E() {
@@ -60,11 +62,14 @@ bool InterpreteurDisponible() {
 void Depose(int boite, const ArriveeUDP& arrivee) {
     Etat& e = E();
     if (static_cast<int>(e.file.size()) >= CapaciteFileArrivees) {
-        TraceLog(-1, -1, -1,
-                 QStringLiteral("UDP: Queue full: datagram dropped (mailbox %1) |From: %2 |Data: %3")
-                     .arg(boite)
-                     .arg(arrivee.expediteur, TexteEchappe(arrivee.texte)),
-                 true, true);
+        // A flood fills the queue over and over: its first drop is said in full, the rest counted and
+        // said once a minute (pertes_udp.h).
+        if (e.perdues++ == 0)
+            TraceLog(-1, -1, -1,
+                     QStringLiteral("UDP: Queue full: datagram dropped (mailbox %1) |From: %2 |Data: %3")
+                         .arg(boite)
+                         .arg(arrivee.expediteur, TexteEchappe(arrivee.texte)),
+                     true, true);
         return;
     }
     e.file.push_back({boite, arrivee});
@@ -127,6 +132,11 @@ void RelanceFileArrivees() {
             RelanceFileArrivees();
         },
         Qt::QueuedConnection);
+}
+
+int PrendArriveesPerdues() {
+    const int perdues = std::exchange(E().perdues, 0);
+    return perdues > 1 ? perdues - 1 : 0;
 }
 
 int ArriveesEnAttente() {

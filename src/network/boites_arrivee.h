@@ -8,7 +8,8 @@
 // waits for the operator): it goes on reading its socket and answering probes, and a flood of commands
 // costs each turn a bounded amount of work. While the interpreter is busy the datagrams wait; while the
 // message it runs is held behind a box that waits for the operator, the next ones run meanwhile, each
-// as a message of its own. None is lost to the busy flag; only a full queue drops one, with a log line.
+// as a message of its own. None is lost to the busy flag; only a full queue drops one (the first with a
+// log line, the rest counted and said once a minute, pertes_udp.h).
 
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,10 @@ int VideFileArrivees(int maximum = std::numeric_limits<int>::max());
 void RelanceFileArrivees();
 // Datagrams waiting.
 int ArriveesEnAttente();
+
+// The datagrams the full queue dropped since the last call beyond the first, which was logged in full;
+// the next drop is logged in full again.
+int PrendArriveesPerdues();
 
 // Empty mailboxes, empty queues, interpreter free: as at start.
 void RemetArriveesAZero();

@@ -3,6 +3,7 @@
 #include "platform/base/cp1252.h"
 #include "platform/base/numbered_error.h"
 
+#include <QFile>
 #include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -300,6 +302,38 @@ void Winsock::LitDatagrammes() {
         emit DataArrival(d.data().size());
         datagramme_.clear();
     }
+}
+
+namespace {
+
+// The drops the system counts for the UDP socket of this inode, from its table of UDP sockets (the
+// last column of /proc/net/udp and udp6); nothing when it does not list it.
+std::optional<int64_t> PertesSysteme(unsigned long inode) {
+    for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+        QFile f(QString::fromLatin1(table));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
+        f.readLine(); // the titles
+        const QByteArray cherche = QByteArray::number(static_cast<qulonglong>(inode));
+        while (!f.atEnd()) {
+            const QList<QByteArray> champs = f.readLine().simplified().split(' ');
+            // sl, local, remote, st, tx:rx, tr:when, retrnsmt, uid, timeout, inode, ref, pointer, drops
+            if (champs.size() < 13 || champs[9] != cherche) continue;
+            bool nombre = false;
+            const qlonglong pertes = champs[12].toLongLong(&nombre);
+            if (nombre) return pertes;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int64_t> Winsock::DatagrammesPerdus() const {
+    if (protocole_ != Protocole::UDP || !udp_) return std::nullopt;
+    const qintptr fd = udp_->socketDescriptor();
+    struct stat st {};
+    if (fd < 0 || ::fstat(static_cast<int>(fd), &st) != 0) return std::nullopt;
+    return PertesSysteme(static_cast<unsigned long>(st.st_ino));
 }
 
 void Winsock::ErreurQt(int erreurQt) {

@@ -96,6 +96,11 @@ public:
     // everything received and not read yet.
     void GetData(QString& texte);
 
+    // UDP: the datagrams the system dropped for this socket since it was opened (its receive buffer
+    // full: the program did not read fast enough); nothing when the socket is closed or the system
+    // does not say.
+    std::optional<int64_t> DatagrammesPerdus() const;
+
     // For tests: raises the Error event as a failure reported by the system would. A datagram sent to
     // a port where nothing listens raises nothing on the sender, so this is how a test reaches the
     // receivers' error handling.
