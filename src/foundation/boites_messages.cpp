@@ -46,7 +46,16 @@ int RepondueParArret(const QString& invite, int boutons, const QString& comment)
     return ReponseArret(boutons);
 }
 
+int& EnAttente() {
+    static int n = 0;
+    return n;
+}
+
 } // namespace
+
+int BoitesEnAttente() {
+    return EnAttente();
+}
 
 QString TitreErreurMessage() {
     return QStringLiteral("Erreur: Rotalier Version ") + VersionApplication();
@@ -59,10 +68,12 @@ int MessageBoiteSimple(const QString& invite, int boutons, const QString& titre)
         return AfficheBoiteSansAttente(invite, boutons | BoutonsMsg::PremierPlan, titre);
     FeuillesPremierPlan(-1);
     int reponse = 0;
+    ++EnAttente();
     Essaie([&] {
         reponse =
             DialoguesCourants().MsgBox(invite.trimmed(), boutons | BoutonsMsg::PremierPlan, titre.trimmed());
     });
+    --EnAttente();
     FeuillesPremierPlan(0);
     if (ArretDemande())
         return RepondueParArret(invite, boutons, QStringLiteral("Box closed by a stop signal: "));

@@ -12,6 +12,10 @@
 // started from outside does not wait (boites_sans_operateur.h).
 int MessageBoiteSimple(const QString& invite, int boutons, const QString& titre);
 
+// How many boxes wait for the operator's answer now (nested inside one another's wait). Work that a
+// box holds may let other work run meanwhile: the box's wait is the event loop's.
+int BoitesEnAttente();
+
 // The box with a default title: a blank title becomes the caption of the window that has, or last
 // had, the focus, and is handed back through titreRetour when given.
 int MessageBoite(const QString& invite, int boutons, const QString& titre, QString* titreRetour = nullptr);

@@ -216,21 +216,12 @@ std::shared_ptr<const profile::ValueIndex> Analyse(const QString& natif, QFile& 
     SignaleDommages(natif, t);
     if (!t.nul && t.plusLongue <= LongueurLigneSuspecteIni && EstFichierSettings(natif)) {
         auto dommage = DommageSettings(natif, t);
-        if (dommage) {
-            // Keys written behind may be rewriting the file: it is judged and mended as they leave it,
-            // against the copy they leave (a write that made the file anew gives it a new copy, after
-            // the file is in place).
-            profile::WaitForWrites();
-            QFile relu(natif);
-            if (relu.open(QIODevice::ReadOnly)) {
-                const QByteArray maintenant = relu.read(TailleMaxIni + 1);
-                if (maintenant != octets) {
-                    refait = true;
-                    octets = maintenant;
-                    t = DecoupeIni(octets);
-                }
-            }
-            dommage = DommageSettings(natif, t);
+        // Keys written behind may be rewriting the file: it is judged and mended as they leave it, at
+        // the first read after their write (which forgets what was read), never waiting for them here.
+        // Meanwhile the values read stand, not kept, and a read sees the waiting keys over them.
+        if (dommage && profile::WritesPending(natif)) {
+            refait = true;
+            return std::make_shared<const profile::ValueIndex>(t.lignes);
         }
         if (dommage) {
             const QByteArray maintenant = RepareSettings(natif, octets, *dommage);

@@ -51,13 +51,12 @@ QString NatifPour(const QString& chemin, OperationFichier operation) {
     return *natif;
 }
 
-// The file's bytes, the keys written behind before them included.
+// The file's bytes, the keys written behind before them included, without waiting for their write.
 QByteArray LitTout(const QString& chemin) {
     const QString natif = NatifPour(chemin, OperationFichier::Lecture);
-    profile::WaitForWrites(natif);
-    QFile fichier(natif);
-    if (!fichier.open(QIODevice::ReadOnly)) throw ErreurVB(NumErreur::FichierIntrouvable);
-    return fichier.readAll();
+    std::optional<QByteArray> octets = profile::ReadWithPending(natif);
+    if (!octets) throw ErreurVB(NumErreur::FichierIntrouvable);
+    return *std::move(octets);
 }
 
 // Replaces the file whole under its writers' lock, from its current bytes. What the move takes out of

@@ -201,6 +201,7 @@ void LienAxia::FinLecture() {
 }
 
 void LienAxia::TermineLot() {
+    const PorteeExpediteur portee(pair_);
     if (const int64_t omises = lot_.Termine())
         Log(QStringLiteral("GPIO Axia: Data arrival: %1 more lines not logged").arg(omises));
 }
@@ -219,7 +220,11 @@ void LienAxia::LitTexte(const QString& recu, qint64 octets) {
         reste_.clear();
     }
     const int dernier = static_cast<int>(lignes.size());
-    Trace(QStringLiteral("GPIO Axia: Data arrival: Occurs: %1 |BytesTotal: %2").arg(dernier).arg(octets));
+    {
+        // Each read's line counts against the node too: one sending its lines one by one makes as many.
+        const PorteeExpediteur portee(pair_);
+        Trace(QStringLiteral("GPIO Axia: Data arrival: Occurs: %1 |BytesTotal: %2").arg(dernier).arg(octets));
+    }
     for (int k = 0; k < lignes.size(); ++k)
         recues_.Ajoute(Recu{Recu::Genre::Ligne, std::move(lignes[k]), k, dernier});
 }

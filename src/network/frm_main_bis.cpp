@@ -64,6 +64,12 @@ Frm_MainBis::Frm_MainBis() {
         connect(&s, &sockets::Winsock::Error, this,
                 [this, i](int32_t n, const QString& d) { SocketUDP_Error(i, n, d); });
     }
+    for (int i = 0; i < static_cast<int>(SocketUDP.size()); ++i)
+        pertes_.Suit(QStringLiteral("link %1").arg(i),
+                     [this, i] { return SocketUDP[size_t(i)].DatagrammesPerdus(); });
+    minutePertes_.setInterval(static_cast<int>(PeriodeReleveePertesMs));
+    connect(&minutePertes_, &QTimer::timeout, this, [this] { pertes_.Releve(); });
+    minutePertes_.start();
     SocketUDPPlanning.DefinitProtocol(sockets::Protocole::UDP);
     connect(&SocketUDPPlanning, &sockets::Winsock::DataArrival, this,
             [this](qint64 n) { SocketUDPPlanning_DataArrival(n); });
@@ -108,6 +114,7 @@ void Frm_MainBis::LibereReception(int index) {
 
 void Frm_MainBis::SocketUDP_DataArrival(int index, qint64) {
     Procedure p(QStringLiteral("Frm_MainBis:SocketUDP_DataArrival"));
+    pertes_.Releve();
     sockets::Winsock& s = SocketUDP.at(size_t(index));
     const QString texte = Lit(s);
     if (TrimBlancs(texte).isEmpty()) return;

@@ -8,12 +8,15 @@
 // the datagram goes to the target as the text stands (no trim, no cut, no pause). What arrives is
 // checked against the link's accepted peers (postes_autorises.h) before anything else is done with it,
 // then shown, logged with its control characters escaped, handed to the link's mailbox (the command
-// interpreter, boites_arrivee.h) and, for a probe, answered straight to its sender.
+// interpreter, boites_arrivee.h) and, for a probe, answered straight to its sender. What a flood made
+// the system or the queue drop is said once a minute (pertes_udp.h).
 
+#include "network/pertes_udp.h"
 #include "platform/sockets/winsock.h"
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 
@@ -55,6 +58,9 @@ public:
     void SocketUDPPlanning_Error(int32_t numero, const QString& description);
 
 private:
+    // What the links' sockets and the interpreter's queue dropped, said once a minute.
+    ReleveurPertesUDP pertes_;
+    QTimer minutePertes_;
     std::array<bool, 6> ecoute_{};
     std::array<QString, 6> adresseEcoute_;
     std::array<int32_t, 6> portEcoute_{};

@@ -316,5 +316,5 @@ void LabelDataArrivalUDP_Change(int index) {
         }
     }
     LectureUDPEnCours = false;
-    VideFileArrivees();
+    RelanceFileArrivees();
 }

@@ -142,7 +142,12 @@ FrmSetupModeFonctionnement::FrmSetupModeFonctionnement() {
         connect(&s, &sockets::Winsock::DataArrival, this, [this, i](qint64) { SocketUDP_DataArrival(i); });
         connect(&s, &sockets::Winsock::Error, this,
                 [this, i](int32_t n, const QString& d) { SocketUDP_Error(i, n, d); });
+        pertes_.Suit(QStringLiteral("slave row %1").arg(i),
+                     [this, i] { return SocketUDP[size_t(i)].DatagrammesPerdus(); });
     }
+    minutePertes_.setInterval(static_cast<int>(PeriodeReleveePertesMs));
+    connect(&minutePertes_, &QTimer::timeout, this, [this] { pertes_.Releve(); });
+    minutePertes_.start();
 }
 
 FrmSetupModeFonctionnement::~FrmSetupModeFonctionnement() {
@@ -318,6 +323,7 @@ void FrmSetupModeFonctionnement::Relie(int index) {
 
 void FrmSetupModeFonctionnement::SocketUDP_DataArrival(int index) {
     Procedure p(QStringLiteral("FrmSetupModeFonctionnement:SocketUDP_DataArrival"));
+    pertes_.Releve();
     sockets::Winsock& s = SocketUDP.at(size_t(index));
     QString texte;
     p.Etape(10, [&] { s.GetData(texte); });

@@ -14,6 +14,7 @@
 // mailbox behind the current handler, as a datagram would arrive.
 
 #include "foundation/controles.h"
+#include "network/pertes_udp.h"
 #include "platform/sockets/winsock.h"
 
 #include <QHostAddress>
@@ -21,6 +22,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 
@@ -93,6 +95,9 @@ public:
 
 private:
     void Modifie() { ModeFonctionnementModifie = true; }
+    // What the listeners' sockets dropped, said once a minute.
+    ReleveurPertesUDP pertes_;
+    QTimer minutePertes_;
     void Boites(int index, bool modifiables);
     void Relie(int index);
     // The own slave row a master row is aimed at, -1 when none.

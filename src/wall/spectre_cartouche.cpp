@@ -4,6 +4,7 @@
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
 #include "foundation/boites_messages.h"
+#include "foundation/boites_sans_operateur.h"
 #include "foundation/erreurs.h"
 #include "foundation/log_lignes.h"
 #include "foundation/seams.h"
@@ -17,6 +18,8 @@
 #include "wall/voisins_mur.h"
 #include "wall/vue_mur.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -25,6 +28,8 @@ namespace Mur {
 
 namespace {
 constexpr uint32_t CouleurOnde = 0x404040;
+// How soon held questions are looked at again when work from outside still runs.
+constexpr int IntervalleDemandesMs = 50;
 // Not the armed picture's back colour (0x306ABA), so that the bars stay visible on it.
 constexpr uint32_t CouleurOndeArmee = 0x1E4376;
 constexpr uint32_t CouleurIntro = 0x425755;
@@ -54,25 +59,59 @@ QString SonDeLaCartouche(int16_t cartouche) {
            t.TextMatrix(ligne, ColCart::FichierLocal) + u'|' + t.TextMatrix(ligne, ColCart::DateFichier);
 }
 
+// Where the held questions stand: one is open (asked, waiting for the operator), the asking of those
+// held is due on the event loop, and the cart whose held question is being asked now.
+struct Demandes {
+    bool ouverte = false;
+    bool prevue = false;
+    int16_t demandee = -1;
+};
+
+Demandes& LesDemandes() {
+    static Demandes d;
+    return d;
+}
+
+bool DesQuestionsRetenues() {
+    return std::ranges::any_of(QuestionsSuppressionRetenues, [](bool r) { return r; });
+}
+
+// Asks the held questions on a later turn of the event loop, outside whatever work held them.
+void PrevoitDemandes(int delaiMs = 0) {
+    Demandes& d = LesDemandes();
+    if (d.prevue || !QCoreApplication::instance()) return;
+    d.prevue = true;
+    QTimer::singleShot(delaiMs, QCoreApplication::instance(), [] {
+        LesDemandes().prevue = false;
+        DemandeSuppressionsRetenues();
+    });
+}
+
 void DemandeSuppression(int16_t cartouche) {
     const QString son = SonDeLaCartouche(cartouche);
     QString& garde = SonsGardes()[static_cast<size_t>(cartouche)];
     if (!son.isEmpty() && garde == son) return;
-    // The question waits for the operator: asked now, it would hold the start and every command queued
-    // behind it. Once one is held, so are those met before they are asked (the window's first layout,
-    // as it is shown).
-    if (Voisin<FrmMainMur>().DemarrageEnCours() ||
-        std::ranges::any_of(QuestionsSuppressionRetenues, [](bool r) { return r; })) {
+    Demandes& d = LesDemandes();
+    const bool demarrage = Voisin<FrmMainMur>().DemarrageEnCours();
+    // The question waits for the operator: asked now, it would hold the start, or the remote command
+    // (the contact, the timer) that met it and every command queued behind it. It is held and asked
+    // from the event loop once nothing waits on it; once one is held, so are those met before they are
+    // asked (the window's first layout, as it is shown), and one open holds the next.
+    if (demarrage || d.ouverte ||
+        (d.demandee != cartouche && (OperateurAbsent() || DesQuestionsRetenues()))) {
         bool& retenue = QuestionsSuppressionRetenues[static_cast<size_t>(cartouche)];
         if (!retenue)
             TraceLog(-1, -1, -1,
                      QStringLiteral("Sound file not found: cart ") +
                          Tuile(cartouche).LabelIdCartouche.Caption +
-                         QStringLiteral(": asked once the start-up has ended"),
+                         (demarrage ? QStringLiteral(": asked once the start-up has ended")
+                                    : QStringLiteral(": asked when the operator can answer")),
                      false, true);
         retenue = true;
+        if (!demarrage) PrevoitDemandes();
         return;
     }
+    d.demandee = -1;
     garde.clear();
     const TuileCartouche& t = Tuile(cartouche);
     const QString question = QStringLiteral("Fichier son non trouvé pour la cartouche: ") +
@@ -80,13 +119,23 @@ void DemandeSuppression(int16_t cartouche) {
                              t.LabelCartoucheTitre.Caption + QStringLiteral("\r\n\r\n") +
                              QStringLiteral("Voulez-vous supprimer la cartouche ?");
     // "Non", which keeps the cart, is the default: an Enter meant for the wall must not remove it.
+    d.ouverte = true;
     const int reponse =
         MessageBoite(question, BoutonsMsg::OuiNon | BoutonsMsg::Exclamation | BoutonsMsg::DefautBouton2,
                      CaptionFenetrePrincipale);
-    if (reponse == ReponseMsg::Oui)
+    d.ouverte = false;
+    // The station went on while the question was open: a cart that holds another sound now is not the
+    // one the operator was asked about.
+    if (SonDeLaCartouche(cartouche) != son)
+        TraceLog(-1, -1, -1,
+                 QStringLiteral("Sound file not found: cart ") + t.LabelIdCartouche.Caption +
+                     QStringLiteral(": it holds another sound since the question: answer not applied"),
+                 false, true);
+    else if (reponse == ReponseMsg::Oui)
         Voisin<MachineEtats>().EjecterCartouche(cartouche);
     else if (reponse == ReponseMsg::Non)
         garde = son;
+    if (DesQuestionsRetenues()) PrevoitDemandes();
 }
 
 void Redessine(Procedure& p, int16_t cartouche) {
@@ -149,16 +198,32 @@ void Redessine(Procedure& p, int16_t cartouche) {
 } // namespace
 
 void OublieOndesDessinees() {
+    SonsGardes() = {};
+    LesDemandes().ouverte = false;
+    LesDemandes().demandee = -1;
     OublieOndesAffichees();
     OublieCachesEnergieLus();
     OublieTextesDisposes();
 }
 
 void DemandeSuppressionsRetenues() {
+    Demandes& d = LesDemandes();
+    // The open question's end asks for the next; the start's end asks for them all.
+    if (d.ouverte || Voisin<FrmMainMur>().DemarrageEnCours()) return;
+    // Run inside work started from outside (a command that yields): asked once that work is over.
+    if (OperateurAbsent()) {
+        PrevoitDemandes(IntervalleDemandesMs);
+        return;
+    }
     const std::array<bool, NbTuiles> retenues = QuestionsSuppressionRetenues;
     QuestionsSuppressionRetenues = {};
-    for (int16_t c = 0; c < NbTuiles; ++c)
-        if (retenues[static_cast<size_t>(c)]) AfficherSpectreSpecifique(c, true);
+    for (int16_t c = 0; c < NbTuiles; ++c) {
+        if (!retenues[static_cast<size_t>(c)]) continue;
+        // Drawn again: a sound back meanwhile asks nothing, a cart emptied neither.
+        d.demandee = c;
+        AfficherSpectreSpecifique(c, true);
+        d.demandee = -1;
+    }
 }
 
 void CaleIntroSurOnde(TuileCartouche& t) {

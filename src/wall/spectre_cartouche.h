@@ -14,12 +14,14 @@ namespace Mur {
 // cart starts again from column 0.
 void AfficherSpectreSpecifique(int16_t NoCartouche, bool Sens);
 
-// Asks, once the start-up has ended and the window is shown, the removal questions its face redraws
-// met: each cart held is redrawn, and asked about when its sound is still not found.
+// Asks the removal questions that were held (met during the start-up, by work started from outside
+// such as a remote command, or while another question was open), once the start-up has ended, no
+// question is open and no such work runs: each cart held is redrawn, and asked about when its sound is
+// still not found. A held question asks for this run itself on a later turn of the event loop.
 void DemandeSuppressionsRetenues();
 
-// What the faces' redraws and paints kept (caches read, waveforms drawn, texts laid out) is dropped:
-// the next ones do it all again, as for a bank never shown.
+// What the faces' redraws and paints kept (caches read, waveforms drawn, texts laid out, the removals
+// the operator refused) is dropped: the next ones do it all again, as for a bank never shown.
 void OublieOndesDessinees();
 
 // The intro view takes the waveform picture's left, top, height, width and back colour.

@@ -41,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The running program's interpreter, not the start-up's wait.
     DemarrageTermine = true;
     DeposeArriveeUDP(0, ArriveeUDP{message, QStringLiteral("127.0.0.1:5000"), {QStringLiteral("127.0.0.1")}});
+    VideFileArrivees();
     return 0;
 }

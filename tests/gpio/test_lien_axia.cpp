@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -324,6 +325,58 @@ TEST_F(LienAxiaTest, VingtMilleLignesDEntreesNAjoutentQueQuelquesKiloOctetsAuLog
     EXPECT_EQ(resumes.size(), Rafales) << resumes.join('\n').toStdString();
     EXPECT_LT(octets, Rafales * (OctetsParSecondeExpediteur + 1024));
 }
+
+// A node stuck in a loop for a minute of the program's clock: 1 000 lines a second, each read on its own
+// as a node sends them one by one, each opening or closing port 2's contacts (the trace option on and
+// off): the log grows by under 1 MB in the minute.
+class LienAxiaFlot : public LienAxiaTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LienAxiaFlot, MilleLignesParSecondePendantUneMinuteAjoutentMoinsDUnMegaOctetAuLog) {
+    TraceGPIOAxia = GetParam();
+    Connecte();
+    horloge.pasParCession = 0;
+    int lectures = 0;
+    QObject::connect(&gpio->Axia().Socket(), &sockets::Winsock::DataArrival, noeud.get(),
+                     [&](qint64) { ++lectures; });
+    ListeLog().Vide();
+    qsizetype octets = 0;
+    std::map<QString, qsizetype> parGenre;
+    const auto compte = [&] {
+        TraceLogEnAttente();
+        for (const QString& l : ListeLog().Items()) {
+            octets += l.size() + 2;
+            parGenre[GenreLigneLog(l.section(QStringLiteral(" :"), -1).trimmed())] += l.size() + 2;
+        }
+        ListeLog().Vide();
+    };
+    constexpr int Secondes = 60, ParEcriture = 1, Ecritures = 1000;
+    for (int s = 0; s < Secondes; ++s) {
+        for (int e = 0; e < Ecritures; ++e) {
+            QByteArray texte;
+            for (int i = 0; i < ParEcriture; ++i)
+                texte += (e * ParEcriture + i) % 2 == 0 ? "GPI 2 lllll\r\n" : "GPI 2 hhhhh\r\n";
+            if (e == Ecritures - 1) texte += "VER fin " + QByteArray::number(s) + "\r\n";
+            noeud->Envoie(texte);
+            // Read before the next comes.
+            const int avant = lectures;
+            JusquaTcp([&] { return lectures > avant; });
+        }
+        const QString fin = QStringLiteral("VER fin %1").arg(s);
+        ASSERT_TRUE(JusquaTcp([&] {
+            const ControleListe& liste = ::Setup().ListeGPIOAxia;
+            return liste.NbItems() > 0 && liste.Item(liste.NbItems() - 1).endsWith(fin);
+        }));
+        horloge.Avance(1000);
+        compte();
+    }
+    std::cout << "Axia node at 1 000 lines a second for a minute (trace " << GetParam() << "): log growth "
+              << octets << " bytes\n";
+    for (const auto& [genre, n] : parGenre)
+        if (n > 20000) std::cout << "  " << genre.toStdString() << ": " << n << "\n";
+    EXPECT_LT(octets, 1000000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trace, LienAxiaFlot, ::testing::Bool());
 
 // The node closes the connection right behind a long run of lines: its closing is handled after them.
 TEST_F(LienAxiaTest, LaFermetureDuNoeudVientApresLesLignesQuIlAEnvoyeesAvant) {

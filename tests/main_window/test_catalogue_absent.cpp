@@ -21,6 +21,7 @@
 #include "main_window/pointeur_factice.h"
 #include "main_window/station_chargement.h"
 #include "main_window/timer_listes.h"
+#include "network/boites_arrivee.h"
 #include "network/messages_udp.h"
 #include "network/pair_udp.h"
 #include "platform/recordmanager/record_manager.h"
@@ -103,12 +104,12 @@ protected:
         return Jusqua([&] { return station.octets.size() > avant; }) &&
                station.Textes().constLast() == QStringLiteral("<Info:Ok>");
     }
-    // A Load of the nature's song on the cart, handled to its end (its receipt and the probe after it
-    // answered, the datagrams being handled in order).
+    // A Load of the nature's song on the cart, handled to its end (the probe after it answered, it was
+    // read; nothing waits for the interpreter any more, it was carried out).
     bool Charge(const QString& cartouche, int rang, int nature = 0) {
         station.Envoie(
             "<Do:Load><Cart:" + cartouche + "><Song:" + StationDemo::CodeMorceau(nature, rang) + ">", port);
-        return RepondSonde();
+        return RepondSonde() && Jusqua([] { return ArriveesEnAttente() == 0 && !LectureUDPEnCours; });
     }
     using ChargementStationTest::Charge;
     static int Lignes(const QString& texte) { return LignesJournal().filter(texte).size(); }

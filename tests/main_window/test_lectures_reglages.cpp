@@ -23,6 +23,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <cstring>
 
 namespace {
@@ -186,6 +188,36 @@ TEST_F(ChargementStationTest, TheSettingsSyncsLeaveTheMainThread) {
                     .contains("Port_1=4109\r\n"))
         << "the copy follows";
     EXPECT_TRUE(TextesLogAvec(QStringLiteral("Not written")).isEmpty());
+}
+
+// A slow disk never holds a read: the main settings file cut in its last line by a crash, while keys
+// written behind for it hang on their sync. A read of the file gives the keys waiting and what the disk
+// holds, at once; once the sync is done, the first read mends the file from its last whole copy.
+TEST_F(ChargementStationTest, ASettingsReadNeverWaitsForAHeldSync) {
+    InstalleLeProgramme();
+    ASSERT_TRUE(Charge());
+    const QString principal = NomFichierSettings();
+    ASSERT_TRUE(EcritureIni(principal, QStringLiteral("UDP_IN"), QStringLiteral("Port_1"), "4107"));
+    AttendEcrituresIni();
+    const QByteArray entier = racine.LitFichier(principal);
+    ASSERT_TRUE(entier.endsWith("\r\n"));
+    racine.EcritFichier(principal, entier + "[Coupee]\r\nCle=val");
+    const QFileInfo natif(racine.Natif(principal));
+    RetientSyncs(QFile::encodeName(natif.absolutePath() + QStringLiteral("/.") + natif.fileName() + u'.')
+                     .toStdString());
+    ASSERT_TRUE(EcritureIni(principal, QStringLiteral("UDP_OUT"), QStringLiteral("IP_2"), "192.0.2.7"));
+    for (int k = 0; k < 6000 && SyncsRetenues() == 0; ++k)
+        QThread::msleep(10);
+    ASSERT_EQ(SyncsRetenues(), 1) << "the write holds on its sync";
+    EXPECT_EQ(LectureIni(principal, QStringLiteral("UDP_OUT"), QStringLiteral("IP_2"), {}), "192.0.2.7");
+    EXPECT_EQ(LectureIni(principal, QStringLiteral("UDP_IN"), QStringLiteral("Port_1"), {}), "4107");
+    EXPECT_EQ(SyncsRetenues(), 1) << "a read waited for the held sync";
+    RelacheSyncs();
+    AttendEcrituresIni();
+    EXPECT_EQ(LectureIni(principal, QStringLiteral("UDP_IN"), QStringLiteral("Port_1"), {}), "4107");
+    const QByteArray apres = racine.LitFichier(principal);
+    EXPECT_TRUE(apres.endsWith("\r\n")) << "mended";
+    EXPECT_TRUE(apres.contains("IP_2=192.0.2.7\r\n"));
 }
 
 } // namespace

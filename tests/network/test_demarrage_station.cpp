@@ -180,6 +180,55 @@ TEST_F(DemarrageStationTest, ARemotePlayOfACartWithoutItsSoundHoldsNothing) {
     EXPECT_NE(Etat(0), 3);
 }
 
+// A folder in the place of each sound file of the song: its cart cannot find its sound.
+void CacheSons(const QString& dossier, const QString& code) {
+    const QStringList sons = QDir(dossier).entryList({code + QStringLiteral(".*")}, QDir::Files);
+    ASSERT_FALSE(sons.isEmpty()) << dossier.toStdString();
+    for (const QString& son : sons) {
+        ASSERT_TRUE(QFile::remove(dossier + u'/' + son));
+        ASSERT_TRUE(QDir(dossier).mkdir(son)) << "a folder in the sound's place";
+    }
+}
+
+// A remote Load of a song whose sound cannot be reached, once the start has ended: the Load is over at
+// once (its lines in the log), and the question whether to remove the cart waits for the operator
+// without holding the station: meanwhile a probe is answered and a Stop of the cart on air carried out.
+TEST_F(DemarrageStationTest, ARemoteLoadsMissingSoundQuestionHoldsNeitherProbesNorCommands) {
+    PrepareLiens(0, 0);
+    InstalleHorloge(&montre);
+    ASSERT_TRUE(Charge());
+    const int port0 = FrmMainBis()->SocketUDP[0].LocalPort();
+    station.Envoie("<Do:Load><Cart:A1><Song:" + StationDemo::CodeMorceau(0, 1) + ">", port0);
+    ASSERT_TRUE(Jusqua([] { return Etat(0) == 1; }));
+    station.Envoie("<Do:Play><Cart:A1>", port0);
+    ASSERT_TRUE(Jusqua([] { return Etat(0) == 3; }));
+    const QString manquant = StationDemo::CodeMorceau(0, 2);
+    CacheSons(racine.Natif(StationDemo::DossierNature(0)), manquant);
+
+    QStringList questions;
+    bool sondeRepondue = false, arretee = false, chargementFini = false;
+    Dialogues_().pendantQuestion = [&](const DialoguesFactices::Question& q) {
+        if (!q.texte.startsWith(QString::fromUtf8("Fichier son non trouvé pour la cartouche: "))) return;
+        questions << q.texte;
+        chargementFini = !Journal().filter("Sound file not found: cart A2").isEmpty();
+        // The operator takes a while to answer; the station works meanwhile.
+        sondeRepondue = RepondSonde(port0);
+        station.Envoie("<Do:Stop><Cart:A1>", port0);
+        arretee = Jusqua([] { return Etat(0) == 4; });
+        Dialogues_().reponsesMsg.push_front(ReponseMsg::Non);
+    };
+    station.Envoie("<Do:Load><Cart:A2><Song:" + manquant + ">", port0);
+    ASSERT_TRUE(Jusqua([&] { return !questions.isEmpty(); }));
+    EXPECT_TRUE(questions[0].startsWith(QString::fromUtf8("Fichier son non trouvé pour la cartouche: A2: ")))
+        << questions[0].toStdString();
+    EXPECT_TRUE(chargementFini) << "the Load ended before the question was asked";
+    EXPECT_TRUE(sondeRepondue) << "a probe waited for the answer";
+    EXPECT_TRUE(arretee) << "a Stop waited for the answer";
+    EXPECT_EQ(Etat(1), 1) << "kept: the answer was Non";
+    EXPECT_EQ(Journal().filter("Sound file not found: cart A2: asked when the operator can answer").size(),
+              1);
+}
+
 // The demo station with its first bank (A1 a song) on the wall at the start.
 class DemarrageBanqueTest : public DemarrageStationTest {
 protected:

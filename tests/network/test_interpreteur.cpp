@@ -6,15 +6,18 @@
 
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "foundation/boites_messages.h"
 #include "foundation/log_lignes.h"
 #include "foundation/verrous.h"
 #include "network/boites_arrivee.h"
 #include "network/doublure_commandes.h"
 #include "network/interpreteur.h"
 #include "station/etat_fenetre_principale.h"
+#include "support/doublures.h"
 #include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 
+#include <QCoreApplication>
 #include <random>
 
 namespace {
@@ -44,10 +47,12 @@ protected:
     static void Etat(int cartouche, int etat) {
         Tableur().DefinitTextMatrix(cartouche + 1, ColCart::Etat, QString::number(etat));
     }
-    // The datagram handed to mailbox 0 as a link hands it; the log lines it wrote.
+    // The datagram handed to mailbox 0 as a link hands it, and run as the event loop runs it; the log
+    // lines it wrote.
     QStringList Recoit(const QString& texte, int boite = 0) {
         ListeLog().Vide();
         DeposeArriveeUDP(boite, ArriveeUDP{texte, Expediteur, {QStringLiteral("127.0.0.2")}});
+        VideFileArrivees();
         return TextesLog();
     }
     CommandesEnregistrees doublure;
@@ -250,6 +255,51 @@ TEST_F(InterpreteurTest, DatagramsArrivingWhileTheInterpreterIsBusyRunAfterItInT
         EXPECT_TRUE(LabelDataArrivalUDP(i).Texte().isEmpty()) << i;
 }
 
+// A command that meets a box waiting for the operator (a question of the loading road): while it is
+// open the datagrams that arrive are carried out, each as a message of its own (the same text as the
+// held one included); the held command goes on after the answer.
+TEST_F(InterpreteurTest, CommandsArrivingWhileAnEarlierOneWaitsOnAQuestionAreCarriedOutMeanwhile) {
+    Etat(8, 3);
+    bool posee = false;
+    doublure.pendant = [&](const QString& appel) {
+        if (posee || !appel.startsWith("EcritLabelCartoucheCode(0")) return;
+        posee = true;
+        Dialogues_().pendantQuestion = [&](const DialoguesFactices::Question&) {
+            DeposeArriveeUDP(1, ArriveeUDP{"<Do:Stop><Cart:B1>", Expediteur, {}});
+            DeposeArriveeUDP(0, ArriveeUDP{"<Do:Load><Cart:A1><Song:12345>", Expediteur, {}});
+            // The box's wait runs the event loop.
+            for (int i = 0; i < 100 && ArriveesEnAttente() > 0; ++i)
+                QCoreApplication::processEvents();
+            doublure.appels << "answered";
+        };
+        MessageBoite(QStringLiteral("Voulez-vous forcer ?"), BoutonsMsg::OuiNon, QStringLiteral("Test"));
+    };
+    Recoit("<Do:Load><Cart:A1><Song:12345>");
+    EXPECT_EQ(doublure.appels,
+              QStringList({"EcritLabelCartoucheCode(0,12345   )", "ClickBtnPlayJaune(8,-1)",
+                           "EcritLabelCartoucheCode(0,12345   )", "AfficherSpectreSpecifique(0,1)",
+                           "answered", "AfficherSpectreSpecifique(0,1)"}));
+    EXPECT_EQ(TextesLog().filter("UDP: Receipt: ").size(), 3);
+    EXPECT_FALSE(LectureUDPEnCours);
+    EXPECT_EQ(ArriveesEnAttente(), 0);
+}
+
+// Held by a busy interpreter (a start's spacing, no box), the datagrams wait for its end.
+TEST_F(InterpreteurTest, NothingRunsInTheMiddleOfACommandThatYieldsWithoutABox) {
+    Etat(0, 1);
+    Etat(8, 3);
+    doublure.pendant = [&](const QString& appel) {
+        if (!appel.startsWith("ClickBtnPlayGris(0")) return;
+        DeposeArriveeUDP(1, ArriveeUDP{"<Do:Stop><Cart:B1>", Expediteur, {}});
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        doublure.appels << "end of the start";
+    };
+    Recoit("<Do:Play><Cart:A1>");
+    EXPECT_EQ(doublure.appels,
+              QStringList({"ClickBtnPlayGris(0,0,-1,0,-1)", "end of the start", "ClickBtnPlayJaune(8,-1)"}));
+}
+
 TEST_F(InterpreteurTest, AFullQueueDropsTheNextDatagramWithALine) {
     Etat(0, 1);
     int vus = 0;
@@ -302,6 +352,7 @@ TEST_F(InterpreteurTest, ASeededStreamOfRandomAndMutatedDatagramsNeverNamesACart
             }
         }
         DeposeArriveeUDP(au(NombreBoitesArrivee), ArriveeUDP{texte, Expediteur, {}});
+        VideFileArrivees();
     }
     EXPECT_FALSE(LectureUDPEnCours);
     EXPECT_EQ(ArriveesEnAttente(), 0);

@@ -12,10 +12,13 @@
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
 #include "foundation/texte_journal.h"
+#include "network/boites_arrivee.h"
 #include "network/doublure_commandes.h"
 #include "network/fixture_reseau.h"
 #include "network/interpreteur.h"
 #include "network/messages_udp.h"
+#include "network/pertes_udp.h"
+#include "support/lignes_log.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,12 +47,14 @@ protected:
         InstalleCommandesReseau(nullptr);
         ReseauTest::TearDown();
     }
-    // Every datagram sent before it has been read once the accepted station's probe is answered: they
-    // all wait, in order, on the one receiving socket.
+    // Every datagram sent before it has been read once the accepted station's probe is answered (they
+    // all wait, in order, on the one receiving socket), and handled once nothing waits for the
+    // interpreter.
     void Synchronise() {
         const auto avant = station.octets.size();
         station.Envoie(BalisesUDP::Test, port);
         ASSERT_TRUE(Jusqua([&] { return station.octets.size() > avant; }));
+        ASSERT_TRUE(Jusqua([] { return ArriveesEnAttente() == 0 && !LectureUDPEnCours; }));
     }
     // The bytes of the log lines that hold the text.
     static qsizetype Octets(const QString& contenant) {
@@ -335,6 +340,56 @@ TEST_F(PairEnBoucle, APeerInALoopAddsUnderOneMegabyteToTheFileInEachMinute) {
     for (const qint64 c : croissances)
         EXPECT_LT(c, 1000000);
     EXPECT_EQ(LignesFichier("more lines from 127.0.0.2 not logged in one second"), Minutes * 60);
+}
+
+// A burst of commands and a probe behind it: the probe is answered while the burst's first command
+// still runs (it yields, as a start's spacing does), before the rest of the burst is carried out.
+TEST_F(PairEnBoucle, AProbeBehindABurstIsAnsweredBeforeTheBurstIsCarriedOut) {
+    constexpr int Rafale = 50;
+    bool repondue = false;
+    int appelsAlors = -1;
+    doublure.pendant = [&](const QString&) {
+        if (doublure.appels.size() != 1) return;
+        repondue = Jusqua([&] { return !station.octets.isEmpty(); });
+        appelsAlors = static_cast<int>(doublure.appels.size());
+    };
+    for (int i = 0; i < Rafale; ++i)
+        station.Envoie("<Do:Play><Cart:A1>", port);
+    station.Envoie(BalisesUDP::Test, port);
+    ASSERT_TRUE(Jusqua([&] { return Appels("ClickBtnPlayGris") == Rafale; }));
+    EXPECT_TRUE(repondue) << "the probe waited for the first command's end";
+    EXPECT_EQ(appelsAlors, 1);
+    EXPECT_EQ(station.Textes(), QStringList{"<Info:Ok>"});
+    EXPECT_EQ(TextesLogAvec("UDP: Receipt: <Do:Play><Cart:A1>").size() +
+                  LignesFichier("UDP: Receipt: <Do:Play>"),
+              Rafale)
+        << "every command carried out is in the log";
+}
+
+// A flood the program cannot read in time (here it reads nothing while it comes): what the system
+// dropped is counted, and said in one line once the minute of the program's clock is over, with the
+// next datagram; a minute without drops says nothing.
+TEST_F(PairEnBoucle, WhatTheSystemDroppedIsSaidOnceAMinute) {
+    Synchronise();
+    const QByteArray gros(1000, 'x');
+    for (int i = 0; i < 2000; ++i)
+        station.EnvoieOctets("<Info:Flot>" + gros, port);
+    Synchronise();
+    const QString texte = QStringLiteral("UDP: link 0: ");
+    EXPECT_EQ(TextesLogAvec(texte).size(), 0) << "not before the minute is over";
+    Horloge_().Avance(PeriodeReleveePertesMs);
+    Synchronise();
+    const QStringList lignes = TextesLogAvec(texte);
+    ASSERT_EQ(lignes.size(), 1);
+    const QString ligne = lignes[0].mid(lignes[0].indexOf(texte));
+    EXPECT_TRUE(ligne.endsWith(" datagrams dropped by the system in the last minute (not read in time)"))
+        << ligne.toStdString();
+    const int perdus = ligne.mid(texte.size()).section(u' ', 0, 0).toInt();
+    EXPECT_GT(perdus, 0);
+    EXPECT_LT(perdus, 2000);
+    Horloge_().Avance(PeriodeReleveePertesMs);
+    Synchronise();
+    EXPECT_EQ(TextesLogAvec(texte).size(), 1) << "a minute without drops says nothing";
 }
 
 } // namespace

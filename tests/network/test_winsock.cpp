@@ -10,7 +10,9 @@
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace sockets;
 
@@ -167,6 +169,39 @@ TEST(Winsock, ADatagramArrivingWhileAHandlerYieldsIsDeliveredAfterIt) {
     pair.Envoie("first", s.LocalPort());
     ASSERT_TRUE(Jusqua([&] { return ordre.size() == 4; }));
     EXPECT_EQ(ordre, QStringList({"begin first", "end first", "begin second", "end second"}));
+}
+
+// Many datagrams waiting at once: all delivered, in order, a bounded number a turn of the event loop
+// (a posted event that posts itself again counts the turns).
+TEST(Winsock, ABurstIsDeliveredWholeAFewDatagramsATurn) {
+    Winsock s;
+    s.DefinitProtocol(Protocole::UDP);
+    s.Bind(0, "127.0.0.1");
+    PairUdp pair;
+    constexpr int Rafale = 5 * DatagrammesParTour + 3;
+    int tour = 0;
+    std::map<int, int> parTour;
+    QStringList recus;
+    QObject::connect(&s, &Winsock::DataArrival, &s, [&](qint64) {
+        QString t;
+        s.GetData(t);
+        recus << t;
+        ++parTour[tour];
+    });
+    std::function<void()> compte = [&] {
+        ++tour;
+        if (recus.size() < Rafale) QMetaObject::invokeMethod(&s, compte, Qt::QueuedConnection);
+    };
+    QStringList envoyes;
+    for (int i = 0; i < Rafale; ++i) {
+        envoyes << QString::number(i);
+        pair.Envoie(envoyes.back(), s.LocalPort());
+    }
+    QMetaObject::invokeMethod(&s, compte, Qt::QueuedConnection);
+    ASSERT_TRUE(Jusqua([&] { return recus.size() == Rafale; }));
+    EXPECT_EQ(recus, envoyes);
+    for (const auto& [t, n] : parTour)
+        EXPECT_LE(n, DatagrammesParTour) << "turn " << t;
 }
 
 TEST(Winsock, ASendOnAClosedUdpSocketOpensItOnItsLocalPort) {

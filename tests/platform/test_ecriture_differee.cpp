@@ -88,6 +88,51 @@ TEST(EcritureDifferee, AFileThatCannotBeWrittenIsReportedAndTheValueIsNotKeptAsW
     EXPECT_FALSE(profile::PendingValue(f, QStringLiteral("Bank"), QStringLiteral("Idx")));
 }
 
+// The disk hangs on a file's sync: a read of that file sees the keys being written and those queued
+// behind them, over what the disk holds, without waiting; another file's keys are written meanwhile.
+TEST(EcritureDifferee, AReadAndAnotherFileNeverWaitForAHeldSync) {
+    QTemporaryDir dossier;
+    const QString f = dossier.filePath(QStringLiteral("ZQ3.ini"));
+    const QString autre = dossier.filePath(QStringLiteral("autre.ini"));
+    EcritDepart(f);
+    const std::string temporaire =
+        QFile::encodeName(dossier.path() + QStringLiteral("/.ZQ3.ini.")).toStdString();
+    RetientSyncs(temporaire);
+    profile::WriteBehind(f, {{QStringLiteral("Bank"), QStringLiteral("Idx"), QStringLiteral("7")}}, Edition);
+    for (int k = 0; k < 6000 && SyncsRetenues() == 0; ++k)
+        QThread::msleep(10);
+    ASSERT_EQ(SyncsRetenues(), 1) << "the write holds on its sync";
+    profile::WriteBehind(f, {{QStringLiteral("Section1"), QStringLiteral("Cle3"), QStringLiteral("neuve")}},
+                         Edition);
+    EXPECT_TRUE(profile::WritesPending(f));
+    const std::optional<QByteArray> lu = profile::ReadWithPending(f);
+    ASSERT_TRUE(lu.has_value());
+    const QStringList lignes = profile::SplitLines(QString::fromUtf8(*lu));
+    EXPECT_EQ(profile::FindValue(lignes, QStringLiteral("Bank"), QStringLiteral("Idx")), QStringLiteral("7"));
+    EXPECT_EQ(profile::FindValue(lignes, QStringLiteral("Section1"), QStringLiteral("Cle3")),
+              QStringLiteral("neuve"));
+    EXPECT_EQ(profile::FindValue(lignes, QStringLiteral("Section2"), QStringLiteral("Cle3")),
+              QStringLiteral("valeur 2 3"));
+    EXPECT_FALSE(profile::FindValue(Lignes(f), QStringLiteral("Bank"), QStringLiteral("Idx")))
+        << "not on the disk yet";
+    profile::WriteBehind(autre, {{QStringLiteral("Bank"), QStringLiteral("Idx"), QStringLiteral("8")}},
+                         Edition);
+    profile::WaitForWrites(autre);
+    EXPECT_EQ(SyncsRetenues(), 1) << "the other file waited for the held sync";
+    EXPECT_EQ(profile::FindValue(Lignes(autre), QStringLiteral("Bank"), QStringLiteral("Idx")),
+              QStringLiteral("8"));
+    RelacheSyncs();
+    profile::WaitForWrites();
+    EXPECT_FALSE(profile::WritesPending(f));
+    EXPECT_EQ(profile::FindValue(Lignes(f), QStringLiteral("Section1"), QStringLiteral("Cle3")),
+              QStringLiteral("neuve"));
+    QFile surDisque(f);
+    ASSERT_TRUE(surDisque.open(QIODevice::ReadOnly));
+    EXPECT_EQ(profile::ReadWithPending(f), std::optional<QByteArray>(surDisque.readAll()));
+    EXPECT_FALSE(profile::ReadWithPending(dossier.filePath(QStringLiteral("jamais.ini"))).has_value());
+    EXPECT_TRUE(profile::TakeWriteFailures().isEmpty());
+}
+
 // A wait for the keys given between two marks of a file: it yields while their write hangs, and tells
 // how that write ended, whatever other files and the file's earlier writes met.
 TEST(EcritureDifferee, AWaitBetweenMarksYieldsAndTellsThatWritesOutcome) {

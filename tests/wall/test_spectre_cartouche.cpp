@@ -3,6 +3,7 @@
 
 #include "carts/services_cartouches.h"
 #include "carts/tableur_cartouches.h"
+#include "foundation/boites_sans_operateur.h"
 #include "state_machine/machine_espion.h"
 #include "support/doublures.h"
 #include "support/racine_temporaire.h"
@@ -10,6 +11,10 @@
 #include "wall/etat_mur.h"
 #include "wall/spectre_cartouche.h"
 #include "wall/voisins_mur.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
 
 namespace {
 
@@ -204,6 +209,60 @@ TEST_F(SpectreCartouche, TheQuestionsTheStartMeetsAreAskedOnceItHasEnded) {
     Mur::DemandeSuppressionsRetenues();
     EXPECT_EQ(Dialogues_().questions.size(), 1) << "asked once";
     SurchargeVoisin<FrmMainMur>(nullptr);
+}
+
+// Met by work started from outside (a remote command, a contact), the question is not asked inside it:
+// it is asked on a later turn of the event loop, once that work is over, one question at a time.
+TEST_F(SpectreCartouche, AQuestionMetByWorkFromOutsideIsAskedOnceThatWorkIsOver) {
+    constexpr int16_t Autre = 10;
+    Charge("C:\\Sons\\absent.s48", "2400", "1");
+    Tableur().DefinitTextMatrix(Autre + 1, ColCart::Fichier, "C:\\Sons\\absent-aussi.s48");
+    Tableur().DefinitTextMatrix(Autre + 1, ColCart::Duree, "2400");
+    Tableur().DefinitTextMatrix(Autre + 1, ColCart::Etat, "1");
+    int ouvertes = 0, auPlus = 0;
+    Dialogues_().reponsesMsg = {ReponseMsg::Non, ReponseMsg::Non};
+    Dialogues_().pendantQuestion = [&](const DialoguesFactices::Question&) {
+        ++ouvertes;
+        auPlus = std::max(auPlus, ouvertes);
+        // The wait lets the event loop run, and the other cart is drawn again meanwhile.
+        if (Dialogues_().questions.size() == 1) Mur::AfficherSpectreSpecifique(Autre, true);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        --ouvertes;
+    };
+    {
+        SansOperateur distant;
+        Mur::AfficherSpectreSpecifique(Cart, true);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(Dialogues_().questions.isEmpty()) << "not while the work runs";
+    }
+    // Waits for the questions' turn (the bound only ends a failing test).
+    QElapsedTimer borne;
+    borne.start();
+    while (Dialogues_().questions.size() < 2 && borne.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_EQ(Dialogues_().questions.size(), 2);
+    EXPECT_TRUE(Dialogues_().questions[0].texte.contains(QStringLiteral("cartouche: B2: ")));
+    EXPECT_TRUE(Dialogues_().questions[1].texte.contains(QStringLiteral("cartouche: B3: ")));
+    EXPECT_EQ(auPlus, 1) << "one question at a time";
+}
+
+// The station goes on while the question is open: a cart that holds another sound by the answer is not
+// the one asked about, and "Oui" ejects nothing.
+TEST_F(SpectreCartouche, AnAnswerToACartThatChangedMeanwhileIsNotApplied) {
+    QList<int16_t> ejectees;
+    MachineEspion machine;
+    machine.Installe();
+    machine.surEjecter = [&](int16_t c) { ejectees << c; };
+    Charge("C:\\Sons\\absent.s48", "2400", "1");
+    Dialogues_().reponsesMsg.push_back(ReponseMsg::Oui);
+    Dialogues_().pendantQuestion = [&](const DialoguesFactices::Question&) {
+        Tableur().DefinitTextMatrix(Cart + 1, ColCart::Fichier, "C:\\Sons\\00012345.s48");
+    };
+    Mur::AfficherSpectreSpecifique(Cart, true);
+    ASSERT_EQ(Dialogues_().questions.size(), 1);
+    EXPECT_TRUE(ejectees.isEmpty());
 }
 
 } // namespace

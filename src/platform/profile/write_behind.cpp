@@ -10,6 +10,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace profile {
 
@@ -28,6 +29,10 @@ struct Failure {
 };
 
 constexpr qsizetype kFailuresKept = 32;
+
+// Files written at once: on a slow disk each write waits for its syncs, and the syncs of different
+// files overlap.
+constexpr size_t kWriters = 4;
 
 struct FileQueue {
     QString path;
@@ -65,11 +70,12 @@ public:
     ~Writer() {
         {
             std::unique_lock lock(mutex_);
-            if (!thread_.joinable()) return;
+            if (threads_.empty()) return;
             stopping_ = true;
         }
         wake_.notify_all();
-        thread_.join();
+        for (std::thread& t : threads_)
+            t.join();
     }
 
     void Queue(const QString& path, const QList<PendingKey>& keys, KeysEditor editor, AfterWrite after) {
@@ -83,7 +89,7 @@ public:
                 f.waiting.append(k);
             }
             ++f.given;
-            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+            Start();
         }
         wake_.notify_all();
     }
@@ -99,11 +105,27 @@ public:
         return std::nullopt;
     }
 
+    // The editor and the keys a read of the file must see over what the disk holds: those being written,
+    // then those waiting, in their order.
+    QList<PendingKey> PendingKeys(const QString& path, KeysEditor& editor) {
+        std::unique_lock lock(mutex_);
+        const FileQueue* f = Known(path);
+        if (!f) return {};
+        editor = f->editor;
+        return f->inFlight + f->waiting;
+    }
+
+    bool Busy(const QString& path) {
+        std::unique_lock lock(mutex_);
+        const FileQueue* f = Known(path);
+        return f && (!f->waiting.isEmpty() || !f->inFlight.isEmpty());
+    }
+
     void Task(std::function<QString()> task) {
         {
             std::unique_lock lock(mutex_);
             tasks_.push_back(std::move(task));
-            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+            Start();
         }
         wake_.notify_all();
     }
@@ -162,6 +184,18 @@ public:
     }
 
 private:
+    // The writers, made at the first key or task (the mutex held).
+    void Start() {
+        while (threads_.size() < kWriters)
+            threads_.emplace_back([this] { Run(); });
+    }
+
+    bool Idle() const {
+        for (const FileQueue& f : files_)
+            if (!f.waiting.isEmpty() || !f.inFlight.isEmpty()) return false;
+        return !taskRunning_;
+    }
+
     FileQueue& Find(const QString& path) {
         for (FileQueue& f : files_)
             if (f.path == path) return f;
@@ -185,17 +219,19 @@ private:
         return Rewrite::Done;
     }
 
+    // Each writer takes a file whose keys wait and that no other writer is writing, so that a file's
+    // writes keep their order while a slow disk's syncs of different files overlap.
     void Run() {
         std::unique_lock lock(mutex_);
         for (;;) {
             FileQueue* next = nullptr;
             for (FileQueue& f : files_)
-                if (!f.waiting.isEmpty()) {
+                if (!f.waiting.isEmpty() && f.inFlight.isEmpty()) {
                     next = &f;
                     break;
                 }
             // The keys first: a task given after them reads the files they were written to.
-            if (!next && !tasks_.empty()) {
+            if (!next && !tasks_.empty() && Idle()) {
                 std::function<QString()> task = std::move(tasks_.front());
                 tasks_.pop_front();
                 taskRunning_ = true;
@@ -205,10 +241,11 @@ private:
                 taskRunning_ = false;
                 if (!failure.isEmpty()) failures_ << failure;
                 done_.notify_all();
+                wake_.notify_all();
                 continue;
             }
             if (!next) {
-                if (stopping_) return;
+                if (stopping_ && Idle() && tasks_.empty()) return;
                 wake_.wait(lock);
                 continue;
             }
@@ -234,6 +271,8 @@ private:
                 if (f.failures.size() > kFailuresKept) f.failures.removeFirst();
             }
             done_.notify_all();
+            // A file written may free a task, or a wait of another writer for the writes' end.
+            wake_.notify_all();
             for (QAbstractEventDispatcher* loop : wakers_)
                 loop->wakeUp();
         }
@@ -264,7 +303,7 @@ private:
     QStringList failures_;
     // The event loops of the threads waiting through WaitYielding, once per wait.
     QList<QAbstractEventDispatcher*> wakers_;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
     bool stopping_ = false;
 };
 
@@ -290,6 +329,25 @@ void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysE
 
 std::optional<QString> PendingValue(const QString& nativePath, const QString& section, const QString& key) {
     return TheWriter().Pending(nativePath, section, key);
+}
+
+std::optional<QByteArray> ReadWithPending(const QString& nativePath) {
+    KeysEditor editor = nullptr;
+    // Taken before the read: a write that ends in between leaves its keys in the file, applied again.
+    const QList<PendingKey> keys = TheWriter().PendingKeys(nativePath, editor);
+    QFile file(nativePath);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) return std::nullopt;
+    } else if (keys.isEmpty() || !editor) {
+        return std::nullopt;
+    }
+    return keys.isEmpty() || !editor ? bytes : editor(bytes, keys);
+}
+
+bool WritesPending(const QString& nativePath) {
+    return TheWriter().Busy(nativePath);
 }
 
 void AfterWritesBehind(std::function<QString()> task) {

@@ -1,11 +1,12 @@
 #pragma once
 // Keys of profile files written behind the caller: a writer thread takes the keys waiting for a file,
 // rewrites the file once for all of them (locked, whole, synced: RewriteFile) and goes on with the
-// next file; a file that already holds every value is left untouched. Tasks given behind the keys (a copy of
-// the files) run there too, after them. A caller on the operator's path never blocks on the disk: one
-// that must answer for its keys (a save the operator waits on) waits for them between two marks of the
-// file, yielding meanwhile. A read asks PendingValue first, so that it sees the latest value written, on
-// disk or not. A crash may lose the keys still waiting, never a whole file.
+// next file (a few writers, each on a file of its own, so that a slow disk's syncs overlap); a file that
+// already holds every value is left untouched. Tasks given behind the keys (a copy of the files) run there
+// too, after them. A caller on the operator's path never blocks on the disk: one that must answer for its
+// keys (a save the operator waits on) waits for them between two marks of the file, yielding meanwhile. A
+// read asks PendingValue first, so that it sees the latest value written, on disk or not. A crash may lose
+// the keys still waiting, never a whole file.
 
 #include "platform/profile/locked_file.h"
 
@@ -44,6 +45,14 @@ void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysE
 
 // The value of a key still waiting for the file (section and key without regard to case).
 std::optional<QString> PendingValue(const QString& nativePath, const QString& section, const QString& key);
+
+// The file's bytes as a read must see them, without waiting for any write: the keys still waiting for
+// the file, or being written, applied over what the disk holds. Nothing when the file cannot be read
+// and no key waits for it.
+std::optional<QByteArray> ReadWithPending(const QString& nativePath);
+
+// Keys wait for the file, or are being written to it.
+bool WritesPending(const QString& nativePath);
 
 // Runs the task on the writer thread once every key given before the call is on disk or has failed,
 // so that what it reads of the files is what the caller wrote. What it answers, when not empty, is kept

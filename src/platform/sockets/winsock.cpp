@@ -3,6 +3,7 @@
 #include "platform/base/cp1252.h"
 #include "platform/base/numbered_error.h"
 
+#include <QFile>
 #include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -283,11 +285,15 @@ void Winsock::GetData(QString& texte) {
     datagramme_.clear();
 }
 
-// One DataArrival per datagram. Qt raises readyRead again only once this handler has returned, so a
-// datagram that arrives while an event handler yields is read by this loop afterwards, in order.
+// One DataArrival per datagram, at most DatagrammesParTour of them a turn of the event loop: the
+// socket's notifier raises readyRead again on the next turn while datagrams wait, so that a flood on
+// one socket leaves the timers, the other sockets and the posted work their turn. Qt raises readyRead
+// again only once this handler has returned, so a datagram that arrives while an event handler yields
+// is read afterwards, in order.
 void Winsock::LitDatagrammes() {
     QPointer<QUdpSocket> socket = udp_.get();
-    while (socket && socket == udp_.get() && socket->hasPendingDatagrams()) {
+    for (int n = 0; n < DatagrammesParTour && socket && socket == udp_.get() && socket->hasPendingDatagrams();
+         ++n) {
         const QNetworkDatagram d = socket->receiveDatagram();
         if (!d.isValid()) break;
         datagramme_ = d.data();
@@ -296,6 +302,38 @@ void Winsock::LitDatagrammes() {
         emit DataArrival(d.data().size());
         datagramme_.clear();
     }
+}
+
+namespace {
+
+// The drops the system counts for the UDP socket of this inode, from its table of UDP sockets (the
+// last column of /proc/net/udp and udp6); nothing when it does not list it.
+std::optional<int64_t> PertesSysteme(unsigned long inode) {
+    for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+        QFile f(QString::fromLatin1(table));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
+        f.readLine(); // the titles
+        const QByteArray cherche = QByteArray::number(static_cast<qulonglong>(inode));
+        while (!f.atEnd()) {
+            const QList<QByteArray> champs = f.readLine().simplified().split(' ');
+            // sl, local, remote, st, tx:rx, tr:when, retrnsmt, uid, timeout, inode, ref, pointer, drops
+            if (champs.size() < 13 || champs[9] != cherche) continue;
+            bool nombre = false;
+            const qlonglong pertes = champs[12].toLongLong(&nombre);
+            if (nombre) return pertes;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int64_t> Winsock::DatagrammesPerdus() const {
+    if (protocole_ != Protocole::UDP || !udp_) return std::nullopt;
+    const qintptr fd = udp_->socketDescriptor();
+    struct stat st {};
+    if (fd < 0 || ::fstat(static_cast<int>(fd), &st) != 0) return std::nullopt;
+    return PertesSysteme(static_cast<unsigned long>(st.st_ino));
 }
 
 void Winsock::ErreurQt(int erreurQt) {

@@ -48,6 +48,10 @@ constexpr int32_t OperationInvalide = 40020;      // a call the socket's state d
 // The text of an error number, as the control gives it.
 QString DescriptionErreurWinsock(int32_t numero);
 
+// The datagrams one UDP socket delivers in one turn of the event loop; those waiting beyond go on the
+// next turns.
+constexpr int DatagrammesParTour = 8;
+
 class Winsock : public QObject {
     Q_OBJECT
 public:
@@ -92,6 +96,11 @@ public:
     // everything received and not read yet.
     void GetData(QString& texte);
 
+    // UDP: the datagrams the system dropped for this socket since it was opened (its receive buffer
+    // full: the program did not read fast enough); nothing when the socket is closed or the system
+    // does not say.
+    std::optional<int64_t> DatagrammesPerdus() const;
+
     // For tests: raises the Error event as a failure reported by the system would. A datagram sent to
     // a port where nothing listens raises nothing on the sender, so this is how a test reaches the
     // receivers' error handling.
@@ -105,7 +114,7 @@ signals:
     void Connexion();
     // TCP: the peer closed the connection (never raised by Close).
     void Fermeture();
-    // Data waiting: one event per datagram on UDP, carrying its size.
+    // Data waiting: one event per datagram on UDP, carrying its size (DatagrammesParTour a turn at most).
     void DataArrival(qint64 octets);
     void Error(int32_t numero, const QString& description);
     void SendComplete();
