@@ -216,12 +216,22 @@ std::shared_ptr<const profile::ValueIndex> Analyse(const QString& natif, QFile& 
     SignaleDommages(natif, t);
     if (!t.nul && t.plusLongue <= LongueurLigneSuspecteIni && EstFichierSettings(natif)) {
         auto dommage = DommageSettings(natif, t);
-        // Keys written behind may be rewriting the file: it is judged and mended as they leave it, at
-        // the first read after their write (which forgets what was read), never waiting for them here.
-        // Meanwhile the values read stand, not kept, and a read sees the waiting keys over them.
-        if (dommage && profile::WritesPending(natif)) {
-            refait = true;
-            return std::make_shared<const profile::ValueIndex>(t.lignes);
+        if (dommage) {
+            // Keys written behind may be rewriting the file, or have just done so under this read, the
+            // copy already theirs: it is judged again on what they leave, against the copy they leave,
+            // or a file read half a moment early would be kept aside as damaged. Only a file found
+            // damaged waits, and only for its own writes: a read of a whole file never waits.
+            profile::WaitForWrites(natif);
+            QFile relu(natif);
+            if (relu.open(QIODevice::ReadOnly)) {
+                const QByteArray maintenant = relu.read(TailleMaxIni + 1);
+                if (maintenant != octets) {
+                    refait = true;
+                    octets = maintenant;
+                    t = DecoupeIni(octets);
+                }
+            }
+            dommage = DommageSettings(natif, t);
         }
         if (dommage) {
             const QByteArray maintenant = RepareSettings(natif, octets, *dommage);
