@@ -6,11 +6,11 @@
 #include "carts/tableur_cartouches.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
-#include "foundation/log_lignes.h"
 #include "main_window/branchement_mur.h"
 #include "main_window/station_chargement.h"
 #include "state_machine/armement.h"
 #include "state_machine/machine_etats.h"
+#include "support/journaux_test.h"
 
 namespace {
 
@@ -37,13 +37,16 @@ TEST_P(BanqueStationTest, AnArmedCartIsDisarmedThroughTheStartCommandsBeforeTheW
     ASSERT_EQ(Voisin<MachineEtats>().CartoucheArmer(int16_t(ligne), 0, -1, true), -1);
     ASSERT_EQ(Tableur().TextMatrix(ligne, ColCart::Etat), QStringLiteral("2"));
     ASSERT_EQ(Machine::ComboListeArmement[0], QStringList{QStringLiteral("0")});
-    ListeLog().Vide();
+    // What the bank change logs, read from the whole log: the main timer writes the buffer out to the
+    // day's file whenever a line has waited a second, as it may during the wall's reload.
+    const qsizetype avant = LignesJournal().size();
 
     ChangementBanque();
 
-    const QStringList debuts = ListeLog().Items().filter(QStringLiteral("--> CartoucheDesarmer: Start /"));
+    const QStringList lignes = LignesJournal().mid(avant);
+    const QStringList debuts = lignes.filter(QStringLiteral("--> CartoucheDesarmer: Start /"));
     if (*GetParam().trace) {
-        ASSERT_EQ(debuts.size(), 1) << ListeLog().Items().join(u'\n').toStdString();
+        ASSERT_EQ(debuts.size(), 1) << lignes.join(u'\n').toStdString();
         EXPECT_TRUE(debuts.first().endsWith(QStringLiteral("--> CartoucheDesarmer: Start /") +
                                             QLatin1String(GetParam().trace)))
             << debuts.first().toStdString();
