@@ -192,8 +192,11 @@ void ReconciliationHistorisation(const DiffusionCartouche& d) {
         SignaleDatesIllisibles(d, pipe, flux);
         return;
     }
-    const int64_t jouees = std::llabs(debut.secsTo(HorlogeCourante().Maintenant()));
-    const int64_t prevues = std::llabs(debut.secsTo(fin));
+    // Timed on the tick count when the start was: the local times of the cells jump with a clock change
+    // or a step of the clock, and the second 02:xx hour of an autumn night reads as the first.
+    const int64_t jouees =
+        d.jouees >= 0 ? d.jouees : std::llabs(debut.secsTo(HorlogeCourante().Maintenant()));
+    const int64_t prevues = d.prevues >= 0 ? d.prevues : std::llabs(debut.secsTo(fin));
     if (!NatureHistorisee(d.code)) return;
     if (!DiffusionComptee(jouees, prevues, DureeMinimum)) return;
     DiffusionGardee diffusion;

@@ -43,6 +43,14 @@ void PrendDiffusion(DiffusionCartouche& d, int16_t cartouche, int ligne) {
     d.debut = Cellule(ligne, ColCart::TimingOnAir);
     d.fin = Cellule(ligne, ColCart::FinOnAir);
     if (!DateHeureValide(d.debut) || !DateHeureValide(d.fin)) return;
+    if (cartouche >= 0 && cartouche < static_cast<int16_t>(DepartsAntenne.size())) {
+        DepartAntenne& depart = DepartsAntenne[static_cast<size_t>(cartouche)];
+        if (depart.tick >= 0 && depart.debut == d.debut) {
+            d.jouees = (GetTickCount64() - depart.tick) / 1000;
+            d.prevues = depart.prevues;
+        }
+        depart = {};
+    }
     for (int colonne : {ColCart::TimingOnAir, ColCart::FinOnAir, ColCart::TimingAnalyse})
         Ecrit(ligne, colonne, QString());
 }

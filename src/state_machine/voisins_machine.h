@@ -101,6 +101,9 @@ public:
 struct DiffusionCartouche {
     int16_t cartouche = -1;
     QString pipe, flux, code, titre, debut, fin;
+    // The play's and the planned lengths in whole seconds as the tick count timed them; -1 when the
+    // start was not timed so (the lengths are then read from the on-air times).
+    int64_t jouees = -1, prevues = -1;
 };
 
 // The running order and the broadcast history.

@@ -20,6 +20,9 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QTimeZone>
+#include <algorithm>
+#include <ctime>
 
 namespace G = ColGrilleConducteur;
 
@@ -119,6 +122,69 @@ TEST_P(ConducteurAntenne, AnEjectCartPlayedToItsEndIsRecordedOnce) {
         EXPECT_EQ(Sqlite(dossier, QString::fromLatin1(numero), QStringLiteral("PRAGMA integrity_check")),
                   "ok")
             << numero;
+}
+
+// Local time as a station in France keeps it, for the length of a test.
+class FuseauParis {
+public:
+    FuseauParis() : avait_(qEnvironmentVariableIsSet("TZ")), ancien_(qgetenv("TZ")) {
+        qputenv("TZ", "Europe/Paris");
+        tzset();
+    }
+    ~FuseauParis() {
+        if (avait_)
+            qputenv("TZ", ancien_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    FuseauParis(const FuseauParis&) = delete;
+    FuseauParis& operator=(const FuseauParis&) = delete;
+
+private:
+    bool avait_;
+    QByteArray ancien_;
+};
+
+struct CasHorloge {
+    const char* nom;
+    QDateTime debutUtc; // the on-air start
+    int64_t saut;       // seconds the system clock is set by during the play (the tick count goes on)
+    const char* date;   // the record's local date and time of the start
+};
+
+// A minute's play of a song planned for a minute, across a clock change or while the clock is set: one
+// broadcast of 60 s at the local time the start was, whatever the local times read at the end.
+TEST_P(ConducteurAntenne, APlayIsTimedByTheTickCountAcrossAClockChangeOrAStep) {
+    const FuseauParis paris;
+    const CasHorloge cas[] = {
+        {"autumn change", QDateTime(QDate(2024, 10, 27), QTime(0, 59, 22), QTimeZone::utc()), 0,
+         "20241027025922"},
+        {"second hour of the autumn night", QDateTime(QDate(2024, 10, 27), QTime(1, 10, 0), QTimeZone::utc()),
+         0, "20241027021000"},
+        {"spring change", QDateTime(QDate(2024, 3, 31), QTime(0, 59, 30), QTimeZone::utc()), 0,
+         "20240331015930"},
+        {"clock set back an hour", QDateTime(QDate(2024, 12, 15), QTime(13, 0, 0), QTimeZone::utc()), -3600,
+         "20241215140000"},
+        {"clock set forward an hour", QDateTime(QDate(2024, 12, 15), QTime(15, 0, 0), QTimeZone::utc()), 3600,
+         "20241215160000"},
+    };
+    int attendus = 0;
+    for (const CasHorloge& c : cas) {
+        Prepare(cartouche, 2, Code);
+        horloge.maintenant = c.debutUtc.toLocalTime();
+        Ecrit(cartouche, ColCart::EndPos, QStringLiteral("60000"));
+        ASSERT_TRUE(Machine::CartoucheONAIR_On(int16_t(cartouche), -1, -1, false, "Test")) << c.nom;
+        horloge.Avance(60000);
+        horloge.maintenant = horloge.maintenant.addSecs(c.saut);
+        Machine::CartoucheONAIR_Off(int16_t(cartouche), -1, -1, 0, false, "Test");
+        const QList<QByteArray> evenements = EvenementsDiffuses();
+        ASSERT_EQ(evenements.size(), ++attendus) << c.nom;
+        const auto e = std::find_if(evenements.begin(), evenements.end(),
+                                    [&](const QByteArray& b) { return b.startsWith(c.date); });
+        ASSERT_NE(e, evenements.end()) << c.nom;
+        EXPECT_EQ(e->mid(122, 4), "0060") << c.nom;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DeuxBacks, ConducteurAntenne, ::testing::Values(Back{"card", 0}, Back{"player", 1}),
