@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <cmath>
 #include <deque>
+#include <functional>
 
 namespace Conducteur {
 
@@ -335,9 +336,11 @@ bool Historise(Procedure& p, DiffusionGardee& d) {
     return CompteDiffusion(p, d);
 }
 
-// The update of a record read just before; false when the disk is full.
-bool MetAJour(QString cle, int16_t fichier) {
-    const int16_t statut = Appel(OperationBTr::MiseAJour, cle, fichier);
+// The count of a record read just before, made and written; made again on the record as it now stands
+// when another station changed it meanwhile. False when the disk is full.
+bool MetAJour(const QString& cle, int16_t fichier, const std::function<void()>& compte) {
+    const int16_t statut = MetAJourIncrement(
+        BaseCourante, fichier, cle, 0, NoStationBase[static_cast<size_t>(BaseCourante)], Appelant, compte);
     if (statut == StatutBTr::DisquePlein) return false;
     if (statut != StatutBTr::Succes) BTrErreur(BaseCourante, fichier, cle, Appelant);
     return true;
@@ -345,14 +348,18 @@ bool MetAJour(QString cle, int16_t fichier) {
 
 bool CompteDiffusion(Procedure& p, DiffusionGardee& d) {
     if (d.reste == Reste::Morceau) {
-        QString cle = Cadrer(d.code, QStringLiteral(" "), 8);
+        const QString code = Cadrer(d.code, QStringLiteral(" "), 8);
+        QString cle = code;
         if (Appel(OperationBTr::LectureEgale, cle, FichierMorceaux) != StatutBTr::Succes) return true;
         EnregMorceau& m = MorceauBTr();
-        p.Etape(90, [&] { CompteMorceau(m); });
-        d.artistes[0] = m.Lit(EnregMorceau::CodesArtistes, 0);
-        d.artistes[1] = m.Lit(EnregMorceau::CodesArtistes, 1);
         bool ecrit = true;
-        p.Etape(110, [&] { ecrit = MetAJour(Cadrer(d.code, QStringLiteral(" "), 8), FichierMorceaux); });
+        p.Etape(110, [&] {
+            ecrit = MetAJour(code, FichierMorceaux, [&] {
+                p.Etape(90, [&] { CompteMorceau(m); });
+                d.artistes[0] = m.Lit(EnregMorceau::CodesArtistes, 0);
+                d.artistes[1] = m.Lit(EnregMorceau::CodesArtistes, 1);
+            });
+        });
         if (!ecrit) return false;
         d.reste = Reste::Artistes;
         d.artiste = 0;
@@ -364,8 +371,7 @@ bool CompteDiffusion(Procedure& p, DiffusionGardee& d) {
         p.Etape(120, [&] {
             QString cleArtiste = artiste;
             if (Appel(OperationBTr::LectureEgale, cleArtiste, FichierArtistes) != StatutBTr::Succes) return;
-            ArtisteBTr().CompteDiffusion();
-            ecrit = MetAJour(artiste, FichierArtistes);
+            ecrit = MetAJour(artiste, FichierArtistes, [] { ArtisteBTr().CompteDiffusion(); });
         });
         if (!ecrit) return false;
     }
