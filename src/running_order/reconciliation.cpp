@@ -199,7 +199,22 @@ void ReconciliationHistorisation(const DiffusionCartouche& d) {
         d.jouees >= 0 ? d.jouees : std::llabs(debut.secsTo(HorlogeCourante().Maintenant()));
     const int64_t prevues = d.prevues >= 0 ? d.prevues : std::llabs(debut.secsTo(fin));
     if (!NatureHistorisee(d.code)) return;
-    if (!DiffusionComptee(jouees, prevues, DureeMinimum)) return;
+    if (!DiffusionComptee(jouees, prevues, DureeMinimum)) {
+        // A cut file's play ends early, as if whole: the engineer is told why it is no broadcast.
+        if (!d.fichierTronque.isEmpty())
+            TraceLog(
+                -1, pipe, flux,
+                QStringLiteral("Historization: cart %1: %2 s played of %3 \"%4\", whose sound file %5 was "
+                               "cut short (the song lasts %6 s, a broadcast at least %7 s or nine tenths of "
+                               "it): not recorded as a broadcast")
+                    .arg(NomCartoucheMur(d.cartouche))
+                    .arg(jouees)
+                    .arg(d.code.trimmed(), d.titre.trimmed(), d.fichierTronque)
+                    .arg(prevues)
+                    .arg(DureeMinimum),
+                false, true);
+        return;
+    }
     DiffusionGardee diffusion;
     diffusion.debut = debut;
     diffusion.code = d.code;

@@ -6,17 +6,20 @@
 #include "base_conducteur.h"
 #include "carts/effacement_cartouche.h"
 #include "carts/tableur_cartouches.h"
+#include "carts/tableur_ptx.h"
 #include "foundation/cession.h"
 #include "main_window/timer_cartouches.h"
 #include "running_order/frm_conducteur.h"
 #include "running_order/installation_conducteur.h"
 #include "running_order/reconciliation.h"
 #include "running_order/tableur_conducteur.h"
+#include "state_machine/armement.h"
 #include "state_machine/arret_antenne.h"
 #include "state_machine/commandes_start_stop.h"
 #include "state_machine/demarrage_antenne.h"
 #include "state_machine/fixture_antenne.h"
 #include "station_demo.h"
+#include "support/lignes_log.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -122,6 +125,35 @@ TEST_P(ConducteurAntenne, AnEjectCartPlayedToItsEndIsRecordedOnce) {
         EXPECT_EQ(Sqlite(dossier, QString::fromLatin1(numero), QStringLiteral("PRAGMA integrity_check")),
                   "ok")
             << numero;
+}
+
+// A bank's cart (armed) whose sound file was cut short (3 s left of a song of 200 s): its play ends with the
+// file, and is weighed against the song's duration, not the file's: no broadcast, no count, and the log says
+// why.
+TEST_P(ConducteurAntenne, APlayOfASoundCutShortIsNoBroadcast) {
+    const QString son = SonConstant();
+    const auto ligne = static_cast<int16_t>(TableurCartouches::Ligne(cartouche));
+    TableurUpdatePtx(ligne, Code, son, 200000, true, 0);
+    ASSERT_EQ(Cellule(cartouche, ColCart::Duree), "3000");
+    ASSERT_TRUE(Machine::CartoucheONAIR_On(int16_t(cartouche), -1, -1, false, "Test"));
+    horloge.Avance(3000);
+    Machine::CartoucheONAIR_Off(int16_t(cartouche), -1, -1, 0, false, "Test");
+    EXPECT_TRUE(EvenementsDiffuses().isEmpty());
+    const QStringList lignes = TextesLogAvec(QStringLiteral("was cut short"));
+    ASSERT_EQ(lignes.size(), 1) << TextesLog().join('\n').toStdString();
+    EXPECT_TRUE(lignes[0].contains(QStringLiteral("3 s played")) &&
+                lignes[0].contains(QStringLiteral("200 s")) &&
+                lignes[0].contains(QStringLiteral("not recorded as a broadcast")))
+        << lignes[0].toStdString();
+
+    // The same file measured whole against a song of its own length plays as a broadcast again.
+    TableurUpdatePtx(ligne, Code, son, 3000, true, 0);
+    ASSERT_EQ(Machine::CartoucheArmer(ligne, int16_t(cartouche), -1, true), -1);
+    horloge.Avance(300);
+    ASSERT_TRUE(Machine::CartoucheONAIR_On(int16_t(cartouche), -1, -1, false, "Test"));
+    horloge.Avance(3000);
+    Machine::CartoucheONAIR_Off(int16_t(cartouche), -1, -1, 0, false, "Test");
+    EXPECT_EQ(EvenementsDiffuses().size(), 1);
 }
 
 // Local time as a station in France keeps it, for the length of a test.
