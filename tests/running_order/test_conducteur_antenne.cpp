@@ -7,6 +7,7 @@
 #include "carts/effacement_cartouche.h"
 #include "carts/tableur_cartouches.h"
 #include "carts/tableur_ptx.h"
+#include "compte_syncs.h"
 #include "foundation/cession.h"
 #include "main_window/timer_cartouches.h"
 #include "running_order/frm_conducteur.h"
@@ -19,6 +20,7 @@
 #include "state_machine/demarrage_antenne.h"
 #include "state_machine/fixture_antenne.h"
 #include "station_demo.h"
+#include "support/attente_fil.h"
 #include "support/lignes_log.h"
 
 #include <QDirIterator>
@@ -125,6 +127,38 @@ TEST_P(ConducteurAntenne, AnEjectCartPlayedToItsEndIsRecordedOnce) {
         EXPECT_EQ(Sqlite(dossier, QString::fromLatin1(numero), QStringLiteral("PRAGMA integrity_check")),
                   "ok")
             << numero;
+}
+
+// A cart stopped while the disk holds every sync of the catalogue's logs: its broadcast is written and
+// its syncs wait behind the main thread, and the next cart starts at once; the broadcast is on the disk
+// once the disk lets go.
+TEST_P(ConducteurAntenne, APlayRightAfterAStopIsNotHeldByTheBroadcastsSync) {
+    const std::string journal = "/FRADA28.bt6-wal";
+    // A first play: the files' logs begin (SQLite syncs a log's head at a file's first write of a run).
+    ASSERT_TRUE(Machine::CartoucheONAIR_On(int16_t(cartouche), -1, -1, false, "Test"));
+    horloge.Avance(3000);
+    Machine::CartoucheONAIR_Off(int16_t(cartouche), -1, -1, 0, false, "Test");
+    ASSERT_TRUE(AttendFil([&] { return NombreSyncsDe(journal) > 0; }));
+    ASSERT_EQ(EvenementsDiffuses().size(), 1);
+    const int suivante = cartouche + 1;
+    Prepare(suivante, 2, Code);
+    Prepare(cartouche, 2, Code);
+    ASSERT_TRUE(Machine::CartoucheONAIR_On(int16_t(cartouche), -1, -1, false, "Test"));
+    horloge.Avance(3000);
+
+    const int64_t avant = NombreSyncsDe(journal, true);
+    RetientSyncs(".bt6-wal");
+    Machine::CartoucheONAIR_Off(int16_t(cartouche), -1, -1, 0, false, "Test");
+    horloge.Avance(300);
+    EXPECT_TRUE(Machine::CartoucheONAIR_On(int16_t(suivante), -1, -1, false, "Test"));
+    EXPECT_EQ(Cellule(suivante, ColCart::Etat), "3");
+    // The broadcast's sync waits for the disk, on the record manager's thread: neither the Stop nor the
+    // Play waited for it.
+    EXPECT_TRUE(AttendFil([] { return SyncsRetenues() >= 1; }));
+    EXPECT_EQ(NombreSyncsDe(journal, true), avant);
+    RelacheSyncs();
+    EXPECT_TRUE(AttendFil([] { return SyncsRetenues() == 0; }));
+    EXPECT_EQ(EvenementsDiffuses().size(), 2);
 }
 
 // A bank's cart (armed) whose sound file was cut short (3 s left of a song of 200 s): its play ends with the
