@@ -9,10 +9,12 @@
 #include "platform/recordmanager/journal_avance.h"
 #include "platform/recordmanager/record_manager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -61,6 +63,27 @@ TEST_F(EcrituresDurables, EachWriteIsSyncedBehindItsCallNeverOnTheCallersThread)
               }),
               1)
         << "a transaction";
+}
+
+// A disk that refuses a sync: the write stands (the caller was answered), and the engineer is told which
+// file's last writes a power cut may now lose, on the main thread's log.
+TEST_F(EcrituresDurables, ASyncTheDiskRefusesIsSaidNamingTheFile) {
+    JournalEspion journal;
+    InstalleJournalRM(&journal);
+    const std::string nom = QFile::encodeName(chemin).toStdString();
+    ASSERT_EQ(f.Insere(Enreg("0")), 0);
+    ASSERT_TRUE(AttendSyncsRM(60000));
+    EchoueSyncs(nom + "-wal", EIO);
+    EXPECT_EQ(f.Insere(Enreg("1")), 0);
+    EXPECT_TRUE(AttendSyncsRM(60000));
+    EchoueSyncs("", 0);
+    QCoreApplication::sendPostedEvents();
+    InstalleJournalRM(nullptr);
+    ASSERT_EQ(journal.lignes.size(), 1) << journal.lignes.join('\n').toStdString();
+    EXPECT_TRUE(journal.lignes[0].contains(QStringLiteral("the disk did not keep the last writes of")) &&
+                journal.lignes[0].contains(chemin))
+        << journal.lignes[0].toStdString();
+    EXPECT_EQ(f.LitCode("1"), 0);
 }
 
 // Writes as a station makes them, one at a time with a pause between (a broadcast, a bank position):
