@@ -13,6 +13,7 @@ bool SignaleSonTronque(int16_t NoLig, int16_t NoPipe, int16_t NoStream, const QS
     const double enregistree = Val(CelluleCarte(NoLig, ColCart::Duree));
     const double attendue = std::max(longueurs.announcedMs, enregistree);
     if (!SonBienPlusCourt(longueurs.decodedMs, attendue)) return false;
+    MarqueSonTronque(NoLig - 1, FichierSon, enregistree > 0 ? enregistree : longueurs.announcedMs);
     TraceLog(-1, NoPipe, NoStream,
              TexteSonTronque(NomCartouche(NoLig), FichierSon, longueurs.decodedMs,
                              QStringLiteral("its header gives %1 and the song's duration is %2")

@@ -51,7 +51,12 @@ QString TexteNiveauArrondi(float niveau) {
 // The file measured for the cart (a bank loading, a file changed) against the song's stored duration:
 // a file well short of it was cut, and is named whatever path filled the cart.
 void SignaleFichierPlusCourt(int16_t ligne, const QString& fichier, int32_t mesuree, int32_t dureeMorceau) {
-    if (mesuree <= 0 || dureeMorceau <= 0 || !SonBienPlusCourt(mesuree, dureeMorceau)) return;
+    if (mesuree <= 0 || dureeMorceau <= 0) return;
+    if (!SonBienPlusCourt(mesuree, dureeMorceau)) {
+        OteSonTronque(ligne - 1);
+        return;
+    }
+    MarqueSonTronque(ligne - 1, fichier, dureeMorceau);
     const auto pipe = static_cast<int16_t>(Val(Tableur().TextMatrix(ligne, ColCart::Pipe)));
     TraceLog(-1, pipe, -1,
              TexteSonTronque(NomCartoucheMur(ligne - 1), fichier, mesuree,

@@ -15,6 +15,7 @@
 #include "foundation/textes.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -142,6 +143,25 @@ int16_t RelitParEgalite(int16_t fichier, const QByteArray& blocAppel, Cle& cle, 
 
 // The call repeated until its status is settled (step 7), on the station's block of the file or on the
 // caller's own.
+// While set, an update that meets another station's change hands status 80 back without its line: its
+// caller applies its change again (MetAJourIncrement).
+bool ConflitsRepris = false;
+
+// An update's change applied again on the record as it now stands at most this many times.
+constexpr int ReprisesConflit = 10;
+
+void LigneConflit(int16_t base, int16_t fichier, int32_t station, int16_t operation, const QString& cle,
+                  const QString& suite) {
+    TraceLog(
+        -1, -1, -1,
+        QStringLiteral("Err: BTRieve: File %1 Station:%2 OP:%3 Key:[%4]: the record was changed by another "
+                       "station since it was read; %5")
+            .arg(NomAffiche(base, fichier))
+            .arg(station)
+            .arg(DeuxChiffresBTr(operation), cle.trimmed(), suite),
+        true, true);
+}
+
 template <class Cle> class Boucle {
 public:
     Boucle(int16_t base, int16_t operation, Cle& cle, int16_t noCle, int16_t fichier, int32_t station,
@@ -206,21 +226,15 @@ private:
     }
 
     void NoteConflit(const QString& suite) const {
-        TraceLog(-1, -1, -1,
-                 QStringLiteral(
-                     "Err: BTRieve: File %1 Station:%2 OP:%3 Key:[%4]: the record was changed by another "
-                     "station since it was read; %5")
-                     .arg(NomAffiche(base_, fichier_))
-                     .arg(station_)
-                     .arg(DeuxChiffresBTr(operation_), Texte(cle_).trimmed(), suite),
-                 true, true);
+        LigneConflit(base_, fichier_, station_, operation_, Texte(cle_), suite);
     }
 
     // Another station changed the record since it was read.
     bool Conflit() {
         if (operation_ == OperationBTr::MiseAJour) {
-            // Writing again would put back what is stored over the caller's changes: the caller is told.
-            NoteConflit(QStringLiteral("this update is not written"));
+            // Writing again would put back what is stored over the caller's changes: the caller is told,
+            // or, for a change it makes again on the record as it now stands, says it if that fails too.
+            if (!ConflitsRepris) NoteConflit(QStringLiteral("this update is not written"));
             return false;
         }
         if (++essais > MaxEssaisSilencieux) {
@@ -324,5 +338,29 @@ int16_t BTRieveBase(int16_t operation, QString& cle, int16_t noCle, int16_t fich
 int16_t BTRieveBase(int16_t operation, QByteArray& cle, int16_t noCle, int16_t fichier, int32_t station,
                     const QString& appelant, QByteArray* bloc) {
     BTRieve(BaseCourante, operation, cle, noCle, fichier, station, appelant, bloc);
+    return AppelBTr.Statut;
+}
+
+int16_t MetAJourIncrement(int16_t base, int16_t fichier, const QString& cle, int16_t noCle, int32_t station,
+                          const QString& appelant, const std::function<void()>& change) {
+    change();
+    QString cleEcrite = cle;
+    ConflitsRepris = true;
+    BTRieve(base, OperationBTr::MiseAJour, cleEcrite, noCle, fichier, station, appelant);
+    int reprises = 0;
+    for (; AppelBTr.Statut == StatutBTr::Conflit && reprises < ReprisesConflit; ++reprises) {
+        QString cleLue = cle;
+        BTRieve(base, OperationBTr::LectureEgale, cleLue, noCle, fichier, station, appelant);
+        if (AppelBTr.Statut != StatutBTr::Succes) break;
+        change();
+        cleEcrite = cle;
+        BTRieve(base, OperationBTr::MiseAJour, cleEcrite, noCle, fichier, station, appelant);
+    }
+    ConflitsRepris = false;
+    if (AppelBTr.Statut == StatutBTr::Conflit)
+        LigneConflit(base, fichier, station < 1 ? 1 : station, OperationBTr::MiseAJour, cle,
+                     QStringLiteral("applied again %1 times on the record as it stood, this update is not "
+                                    "written")
+                         .arg(reprises));
     return AppelBTr.Statut;
 }

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // True when a call of that operation hands the status back without a report of its own (a key not
 // found, a duplicate key, the end of the file, a record deleted under a get direct); an insert or an
@@ -44,3 +45,12 @@ void BTRieve(int16_t base, int16_t operation, QByteArray& cle, int16_t noCle, in
              int32_t station, const QString& appelant, QByteArray* bloc = nullptr);
 int16_t BTRieveBase(int16_t operation, QByteArray& cle, int16_t noCle, int16_t fichier, int32_t station,
                     const QString& appelant, QByteArray* bloc = nullptr);
+
+// The update of a record just read by get equal on key `noCle` with the key text `cle`, whose change
+// (an increment: a count, a total) `change` makes on the file's record buffer: applied and written;
+// when another station changed the record since it was read, it is read again as it now stands and the
+// change applied again, a bounded number of times, so that two stations' counts both go in. Only an
+// update that still meets another's change then is said. The last call's status (the read's when a
+// read again fails).
+int16_t MetAJourIncrement(int16_t base, int16_t fichier, const QString& cle, int16_t noCle, int32_t station,
+                          const QString& appelant, const std::function<void()>& change);

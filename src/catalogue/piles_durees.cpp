@@ -61,16 +61,19 @@ bool MAJArtiste(const QString& code, int sens, int32_t duree, QString* cleArtist
     EnregArtiste& a = ArtisteBTr();
     if (cleArtiste) *cleArtiste = a.Lit(EnregArtiste::CleArtiste);
     if (nomArtiste) *nomArtiste = a.Lit(EnregArtiste::NomArtisteEnreg);
-    const int64_t compte =
-        Borne(static_cast<int64_t>(a.LitNombre(EnregArtiste::NombreMorceaux)) + sens, CompteMax);
-    const int64_t total = Borne(static_cast<int64_t>(a.LitNombre(EnregArtiste::DureeTotale)) +
-                                    static_cast<int64_t>(sens) * duree,
-                                TotalMax);
-    a.EcritNombre(EnregArtiste::NombreMorceaux, compte);
-    a.EcritNombre(EnregArtiste::DureeTotale, total);
-    a.Ecrit(EnregArtiste::AMorceaux, compte != 0 ? QStringLiteral("O") : QStringLiteral("N"));
-    if (Appel(OperationBTr::MiseAJour, cle, 0, FichierArtistes, station, appelant) != StatutBTr::Succes)
-        return Rapporte(FichierArtistes, cle, appelant);
+    const auto change = [&] {
+        const int64_t compte =
+            Borne(static_cast<int64_t>(a.LitNombre(EnregArtiste::NombreMorceaux)) + sens, CompteMax);
+        const int64_t total = Borne(static_cast<int64_t>(a.LitNombre(EnregArtiste::DureeTotale)) +
+                                        static_cast<int64_t>(sens) * duree,
+                                    TotalMax);
+        a.EcritNombre(EnregArtiste::NombreMorceaux, compte);
+        a.EcritNombre(EnregArtiste::DureeTotale, total);
+        a.Ecrit(EnregArtiste::AMorceaux, compte != 0 ? QStringLiteral("O") : QStringLiteral("N"));
+    };
+    if (MetAJourIncrement(BaseCourante, FichierArtistes, code, 0, station, appelant, change) !=
+        StatutBTr::Succes)
+        return Rapporte(FichierArtistes, code, appelant);
     return false;
 }
 
@@ -92,15 +95,19 @@ bool MAJTable(QString cle, int sens, int32_t duree, const QString& appelant, int
     if (statut != StatutBTr::Succes)
         return statut != StatutBTr::CleIntrouvable && Rapporte(FichierTables, cle, appelant);
     EnregTable& t = TableBTr();
-    const int64_t compte =
-        Borne(static_cast<int64_t>(t.LitNombre(EnregTable::NombreMorceaux)) + sens, CompteMax);
-    const int64_t total =
-        Borne(static_cast<int64_t>(t.LitNombre(EnregTable::DureeTotale)) + static_cast<int64_t>(sens) * duree,
-              TotalMax);
-    t.EcritNombre(EnregTable::NombreMorceaux, compte);
-    t.EcritNombre(EnregTable::DureeTotale, compte == 0 ? 0 : total);
-    if (Appel(OperationBTr::MiseAJour, cle, 0, FichierTables, station, appelant) != StatutBTr::Succes)
-        return Rapporte(FichierTables, cle, appelant);
+    const QString code = cle;
+    const auto change = [&] {
+        const int64_t compte =
+            Borne(static_cast<int64_t>(t.LitNombre(EnregTable::NombreMorceaux)) + sens, CompteMax);
+        const int64_t total = Borne(static_cast<int64_t>(t.LitNombre(EnregTable::DureeTotale)) +
+                                        static_cast<int64_t>(sens) * duree,
+                                    TotalMax);
+        t.EcritNombre(EnregTable::NombreMorceaux, compte);
+        t.EcritNombre(EnregTable::DureeTotale, compte == 0 ? 0 : total);
+    };
+    if (MetAJourIncrement(BaseCourante, FichierTables, code, 0, station, appelant, change) !=
+        StatutBTr::Succes)
+        return Rapporte(FichierTables, code, appelant);
     return false;
 }
 

@@ -5,6 +5,7 @@
 // line that says so, in the log and the incidents.
 
 #include <QString>
+#include <optional>
 
 // More than a second and more than a tenth of the length expected short, so that a stored duration
 // rounded, or a header's estimate from the bit rate, never names a whole file.
@@ -17,3 +18,16 @@ QString TexteSonTronque(const QString& cartouche, const QString& fichier, double
 
 // A length in whole ms, "<n> ms"; "none" when it is not known (negative).
 QString TexteDureeSon(double ms);
+
+// The carts (0 to 31) whose sound file was named cut short, with the length it was weighed against (the
+// song's stored duration where there is one): a play of such a cart is judged as a broadcast against
+// that length, never against what the cut file holds. Marked where the file is named; a file measured
+// whole again against the song's duration takes its mark off. The larger of two lengths for one file
+// stays.
+void MarqueSonTronque(int cartouche, const QString& fichier, double attenduMs);
+void OteSonTronque(int cartouche);
+// The length the cart's sound was weighed against when it was named cut short, while the cart still
+// holds that file; nothing otherwise.
+std::optional<double> AttenduSonTronque(int cartouche, const QString& fichier);
+// Every mark taken off, as at start.
+void OublieSonsTronques();

@@ -7,6 +7,7 @@
 #include "editors/installation_editeurs.h"
 #include "foundation/ecriture_differee.h"
 #include "foundation/instance_unique.h"
+#include "foundation/log_lignes.h"
 #include "foundation/seams_reels.h"
 #include "ftp/telechargement_ftp.h"
 #include "gpio/installation_gpio.h"
@@ -15,6 +16,7 @@
 #include "main_window/installation_accessoires.h"
 #include "main_window/services_demarrage.h"
 #include "network/installation_reseau.h"
+#include "platform/recordmanager/record_manager.h"
 #include "recorder/installation_enregistreur.h"
 #include "running_order/installation_conducteur.h"
 #include "settings/fenetre_setup.h"
@@ -23,6 +25,13 @@
 #include "song_lists/installation_listes.h"
 
 #include <memory>
+
+namespace {
+
+// How long the end waits for the records' last syncs.
+constexpr int DelaiSyncsFinMs = 10000;
+
+} // namespace
 
 struct SousSystemes::Installations {
     std::unique_ptr<Gpio::InstallationGPIO> gpio;
@@ -75,8 +84,15 @@ std::optional<int> ExecuteFenetrePrincipale(const QString& ligneCommande,
         if (fenetre.Form_Load(ligneCommande, services, audioengine::EngineOptions{})) code = ouverte(fenetre);
     }
     services.reset();
-    // The settings written behind are on disk before another copy may start.
+    // The settings written behind, and the records' last syncs, are on disk before another copy may
+    // start; a disk that hangs holds the end a while, then the system keeps what it was handed.
     AttendEcrituresIni();
+    if (!AttendSyncsRM(DelaiSyncsFinMs))
+        TraceLog(-1, -1, -1,
+                 QStringLiteral("Err: the disk has not yet kept the last records written (%1 files wait for "
+                                "their sync): the system writes them on its own")
+                     .arg(SyncsEnAttenteRM()),
+                 true, true);
     LibereVerrouInstance();
     return code;
 }

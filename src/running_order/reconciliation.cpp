@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <cmath>
 #include <deque>
+#include <functional>
 
 namespace Conducteur {
 
@@ -192,10 +193,28 @@ void ReconciliationHistorisation(const DiffusionCartouche& d) {
         SignaleDatesIllisibles(d, pipe, flux);
         return;
     }
-    const int64_t jouees = std::llabs(debut.secsTo(HorlogeCourante().Maintenant()));
-    const int64_t prevues = std::llabs(debut.secsTo(fin));
+    // Timed on the tick count when the start was: the local times of the cells jump with a clock change
+    // or a step of the clock, and the second 02:xx hour of an autumn night reads as the first.
+    const int64_t jouees =
+        d.jouees >= 0 ? d.jouees : std::llabs(debut.secsTo(HorlogeCourante().Maintenant()));
+    const int64_t prevues = d.prevues >= 0 ? d.prevues : std::llabs(debut.secsTo(fin));
     if (!NatureHistorisee(d.code)) return;
-    if (!DiffusionComptee(jouees, prevues, DureeMinimum)) return;
+    if (!DiffusionComptee(jouees, prevues, DureeMinimum)) {
+        // A cut file's play ends early, as if whole: the engineer is told why it is no broadcast.
+        if (!d.fichierTronque.isEmpty())
+            TraceLog(
+                -1, pipe, flux,
+                QStringLiteral("Historization: cart %1: %2 s played of %3 \"%4\", whose sound file %5 was "
+                               "cut short (the song lasts %6 s, a broadcast at least %7 s or nine tenths of "
+                               "it): not recorded as a broadcast")
+                    .arg(NomCartoucheMur(d.cartouche))
+                    .arg(jouees)
+                    .arg(d.code.trimmed(), d.titre.trimmed(), d.fichierTronque)
+                    .arg(prevues)
+                    .arg(DureeMinimum),
+                false, true);
+        return;
+    }
     DiffusionGardee diffusion;
     diffusion.debut = debut;
     diffusion.code = d.code;
@@ -332,9 +351,11 @@ bool Historise(Procedure& p, DiffusionGardee& d) {
     return CompteDiffusion(p, d);
 }
 
-// The update of a record read just before; false when the disk is full.
-bool MetAJour(QString cle, int16_t fichier) {
-    const int16_t statut = Appel(OperationBTr::MiseAJour, cle, fichier);
+// The count of a record read just before, made and written; made again on the record as it now stands
+// when another station changed it meanwhile. False when the disk is full.
+bool MetAJour(const QString& cle, int16_t fichier, const std::function<void()>& compte) {
+    const int16_t statut = MetAJourIncrement(
+        BaseCourante, fichier, cle, 0, NoStationBase[static_cast<size_t>(BaseCourante)], Appelant, compte);
     if (statut == StatutBTr::DisquePlein) return false;
     if (statut != StatutBTr::Succes) BTrErreur(BaseCourante, fichier, cle, Appelant);
     return true;
@@ -342,14 +363,18 @@ bool MetAJour(QString cle, int16_t fichier) {
 
 bool CompteDiffusion(Procedure& p, DiffusionGardee& d) {
     if (d.reste == Reste::Morceau) {
-        QString cle = Cadrer(d.code, QStringLiteral(" "), 8);
+        const QString code = Cadrer(d.code, QStringLiteral(" "), 8);
+        QString cle = code;
         if (Appel(OperationBTr::LectureEgale, cle, FichierMorceaux) != StatutBTr::Succes) return true;
         EnregMorceau& m = MorceauBTr();
-        p.Etape(90, [&] { CompteMorceau(m); });
-        d.artistes[0] = m.Lit(EnregMorceau::CodesArtistes, 0);
-        d.artistes[1] = m.Lit(EnregMorceau::CodesArtistes, 1);
         bool ecrit = true;
-        p.Etape(110, [&] { ecrit = MetAJour(Cadrer(d.code, QStringLiteral(" "), 8), FichierMorceaux); });
+        p.Etape(110, [&] {
+            ecrit = MetAJour(code, FichierMorceaux, [&] {
+                p.Etape(90, [&] { CompteMorceau(m); });
+                d.artistes[0] = m.Lit(EnregMorceau::CodesArtistes, 0);
+                d.artistes[1] = m.Lit(EnregMorceau::CodesArtistes, 1);
+            });
+        });
         if (!ecrit) return false;
         d.reste = Reste::Artistes;
         d.artiste = 0;
@@ -361,8 +386,7 @@ bool CompteDiffusion(Procedure& p, DiffusionGardee& d) {
         p.Etape(120, [&] {
             QString cleArtiste = artiste;
             if (Appel(OperationBTr::LectureEgale, cleArtiste, FichierArtistes) != StatutBTr::Succes) return;
-            ArtisteBTr().CompteDiffusion();
-            ecrit = MetAJour(artiste, FichierArtistes);
+            ecrit = MetAJour(artiste, FichierArtistes, [] { ArtisteBTr().CompteDiffusion(); });
         });
         if (!ecrit) return false;
     }

@@ -7,6 +7,7 @@
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
+#include "foundation/sons_tronques.h"
 #include "foundation/systeme_info.h"
 #include "foundation/vb.h"
 #include "settings/setup.h"
@@ -19,6 +20,7 @@
 #include "state_machine/voisins_machine.h"
 
 #include <cmath>
+#include <optional>
 
 namespace Machine {
 
@@ -43,6 +45,19 @@ void PrendDiffusion(DiffusionCartouche& d, int16_t cartouche, int ligne) {
     d.debut = Cellule(ligne, ColCart::TimingOnAir);
     d.fin = Cellule(ligne, ColCart::FinOnAir);
     if (!DateHeureValide(d.debut) || !DateHeureValide(d.fin)) return;
+    if (cartouche >= 0 && cartouche < static_cast<int16_t>(DepartsAntenne.size())) {
+        DepartAntenne& depart = DepartsAntenne[static_cast<size_t>(cartouche)];
+        if (depart.tick >= 0 && depart.debut == d.debut) {
+            d.jouees = (GetTickCount64() - depart.tick) / 1000;
+            d.prevues = depart.prevues;
+        }
+        depart = {};
+    }
+    const QString fichier = Cellule(ligne, ColCart::Fichier);
+    if (const std::optional<double> attendu = AttenduSonTronque(cartouche, fichier)) {
+        d.fichierTronque = fichier;
+        d.prevues = ArrondiEntier(*attendu / 1000.0);
+    }
     for (int colonne : {ColCart::TimingOnAir, ColCart::FinOnAir, ColCart::TimingAnalyse})
         Ecrit(ligne, colonne, QString());
 }

@@ -118,8 +118,15 @@ void TempsAntenne(int ligne) {
     int32_t fin = static_cast<int32_t>(Nombre(ligne, ColCart::EndPos));
     if (fin == 0) fin = static_cast<int32_t>(Nombre(ligne, ColCart::Duree));
     const QDateTime maintenant = HorlogeCourante().Maintenant();
+    const int64_t prevues = ArrondiEntier((fin - debut) / 1000.0);
     Ecrit(ligne, ColCart::TimingOnAir, DateHeure(maintenant));
-    Ecrit(ligne, ColCart::FinOnAir, DateHeure(maintenant.addSecs(ArrondiEntier((fin - debut) / 1000.0))));
+    Ecrit(ligne, ColCart::FinOnAir, DateHeure(maintenant.addSecs(prevues)));
+    // The cell holds whole seconds: the tick taken back to the start of that second, so that the play
+    // is timed from the same instant as the cell says.
+    const int cartouche = ligne - 1;
+    if (cartouche >= 0 && cartouche < static_cast<int>(DepartsAntenne.size()))
+        DepartsAntenne[static_cast<size_t>(cartouche)] = {
+            Cellule(ligne, ColCart::TimingOnAir), GetTickCount64() - maintenant.time().msec(), prevues};
     Ecrit(ligne, ColCart::LinkOn, QString());
     Ecrit(ligne, ColCart::TimingAnalyse, QString());
 }

@@ -13,6 +13,16 @@ inline std::array<int64_t, 4> DernierLancementPipe{};
 // A start is under way on the pipe: a cart of the pipe leaving the air leaves the on-air output alone.
 inline std::array<bool, 4> LancementEnCoursPipe{};
 
+// A cart's play as the tick count times it, beside the on-air cells it was written with: a clock change
+// or a step of the clock moves the cells' local times, never the tick count.
+struct DepartAntenne {
+    QString debut;        // the on-air start cell as written
+    int64_t tick = -1;    // the tick count at the start's whole second (-1: none)
+    int64_t prevues = -1; // the planned length, whole seconds
+};
+// One per cart, kept from its start to its take-off.
+inline std::array<DepartAntenne, 32> DepartsAntenne{};
+
 // True when the back-end started the sound. NoPipe, NoStream: -1 takes the cart's own.
 // StopperImmediatementLesAutresCartouches: a Solo cart stops the pipe's other carts (the operator's
 // starts); contacts and chaining pass false.

@@ -107,6 +107,12 @@ public:
 struct DiffusionCartouche {
     int16_t cartouche = -1;
     QString pipe, flux, code, titre, debut, fin;
+    // The play's and the planned lengths in whole seconds as the tick count timed them; -1 when the
+    // start was not timed so (the lengths are then read from the on-air times).
+    int64_t jouees = -1, prevues = -1;
+    // The cart's sound file when it was named cut short: the planned length is then the song's stored
+    // duration, not what the file holds.
+    QString fichierTronque;
 };
 
 // The running order and the broadcast history.

@@ -3,6 +3,10 @@
 #include "base_durees.h"
 #include "catalogue/piles_durees.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
+#include "support/station_voisine.h"
+
+#include <cstring>
 
 namespace {
 
@@ -93,6 +97,44 @@ TEST_F(PilesDurees, BlankAndMissingCodesAreSkippedAndAnArtistGivenTwiceCountsTwi
     MAJDureeCumulee(Affectation(40, "A0001", "A0001", "", {}), Affectation(80, "A0001", "A0001", "", {}), lus,
                     1);
     EXPECT_EQ(Totaux(Artiste("A0001", 1)), "0002 00000220 O") << "taken off twice, added twice";
+}
+
+// Another station adds a song to the artist and the category between this program's read of each and its
+// update: this program's change is made again on the record as it then stands, and both songs count.
+TEST_F(PilesDurees, ACountChangedByAnotherStationMeanwhileIsMadeAgainOnTheRecordAsItStands) {
+    AjouteArtiste("A0001", "Aline", 3, 500, 1);
+    AjouteCumul("CATEG", "POP  ", 3, 500, 1);
+    StationVoisine artistes, tables;
+    ASSERT_EQ(artistes.Ouvre(CheminFichierStation(racine.Natif(Donnees), 20, 1)), 0);
+    ASSERT_EQ(tables.Ouvre(CheminFichierStation(racine.Natif(Donnees), 21, 1)), 0);
+    // The other station's song: one more, 100 s more.
+    const auto ajoute = [](auto enreg) {
+        return [enreg](char* image) mutable {
+            const auto longueur = static_cast<qsizetype>(enreg.Image().size());
+            enreg.ChargeImage(QByteArray(image, longueur));
+            enreg.EcritNombre(decltype(enreg)::NombreMorceaux,
+                              enreg.LitNombre(decltype(enreg)::NombreMorceaux) + 1);
+            enreg.EcritNombre(decltype(enreg)::DureeTotale,
+                              enreg.LitNombre(decltype(enreg)::DureeTotale) + 100);
+            std::memcpy(image, enreg.Image().constData(), static_cast<size_t>(longueur));
+        };
+    };
+    AvantMisesAJourBTr(1, [&](int16_t fichier) {
+        if (fichier == 20 && artistes.changes == 0) {
+            EXPECT_EQ(artistes.Change("A0001", ajoute(EnregArtiste{})), 0);
+        }
+        if (fichier == 21 && tables.changes == 0) {
+            EXPECT_EQ(tables.Change("CATEGPOP  ", ajoute(EnregTable{})), 0);
+        }
+    });
+    ArtistesLus lus;
+    MAJDureeCumulee(Affectation(0, "", "", "", {}), Affectation(200, "A0001", "", "POP  ", {}), lus, 1);
+    InstalleRecordManagerBTr(nullptr);
+    EXPECT_EQ(artistes.changes, 1);
+    EXPECT_EQ(tables.changes, 1);
+    EXPECT_EQ(Totaux(Artiste("A0001", 1)), "0005 00000800 O");
+    EXPECT_EQ(Totaux(Cumul("CATEG", "POP  ", 1)), "0005 00000800");
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("changed by another station")).isEmpty());
 }
 
 TEST_F(PilesDurees, AFoundCategoryEntryKeepsItsRanksAndZzzzzzEntriesArePassedOver) {

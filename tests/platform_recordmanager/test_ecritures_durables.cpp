@@ -1,16 +1,20 @@
-// A power cut loses at most the write in flight: on SQLite each write's log is synced before its call
-// returns, and a file whose write-ahead log was cut (its tail lost or torn by the cut) says so, naming
-// itself, at its first open after, opening as it stood at its last whole write. A log left whole by a
-// crash, or one that another program has open, says nothing.
+// A power cut loses at most the writes in flight: on SQLite each write's log is synced right after its
+// call returns, by the layer's own thread, and a file whose write-ahead log was cut (its tail lost or torn by
+// the cut) says so, naming itself, at its first open after, opening as it stood at its last whole write. A
+// log left whole by a crash, or one that another program has open, says nothing.
 
 #include "compte_syncs.h"
 #include "fichier_essai.h"
+#include "platform/recordmanager/fichier_sqlite.h"
 #include "platform/recordmanager/journal_avance.h"
+#include "platform/recordmanager/record_manager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -20,11 +24,22 @@ protected:
     MoteurRM Moteur() const override { return MoteurRM::Sqlite; }
 };
 
-TEST_F(EcrituresDurables, EachWriteIsSyncedBeforeItsCallReturns) {
+// Each write's log is synced right after its call returns, by the layer's own thread: the caller never
+// waits for the disk, even one that hangs.
+TEST_F(EcrituresDurables, EachWriteIsSyncedBehindItsCallNeverOnTheCallersThread) {
     const std::string journal = QFile::encodeName(chemin).toStdString() + "-wal";
+    // The log's head, which SQLite writes and syncs at the first write to the file after its open.
+    ASSERT_EQ(f.Insere(Enreg("0")), 0);
+    ASSERT_TRUE(AttendSyncsRM(60000));
     const auto synce = [&](const std::function<int16_t()>& ecriture) {
-        const int64_t avant = NombreSyncsDe(journal);
+        const int64_t avant = NombreSyncsDe(journal), avantAppelant = NombreSyncsDe(journal, true);
+        RetientSyncs(journal);
         EXPECT_EQ(ecriture(), 0);
+        // The write came back while its sync waits for the disk.
+        EXPECT_EQ(SyncsEnAttenteRM(), 1);
+        RelacheSyncs();
+        EXPECT_TRUE(AttendSyncsRM(60000));
+        EXPECT_EQ(NombreSyncsDe(journal, true), avantAppelant) << "no sync on the caller's thread";
         return NombreSyncsDe(journal) - avant;
     };
     EXPECT_GE(synce([&] { return f.Insere(Enreg("1", "g", "n", "MUS")); }), 1) << "an insert";
@@ -40,6 +55,56 @@ TEST_F(EcrituresDurables, EachWriteIsSyncedBeforeItsCallReturns) {
               }),
               1)
         << "a deletion";
+    EXPECT_GE(synce([&] {
+                  EXPECT_EQ(f.Op(OperationRM::DebutTransaction), 0);
+                  EXPECT_EQ(f.Insere(Enreg("2", "g", "n", "MUS")), 0);
+                  EXPECT_EQ(f.Insere(Enreg("3", "g", "n", "MUS")), 0);
+                  return f.Op(OperationRM::FinTransaction);
+              }),
+              1)
+        << "a transaction";
+}
+
+// A disk that refuses a sync: the write stands (the caller was answered), and the engineer is told which
+// file's last writes a power cut may now lose, on the main thread's log.
+TEST_F(EcrituresDurables, ASyncTheDiskRefusesIsSaidNamingTheFile) {
+    JournalEspion journal;
+    InstalleJournalRM(&journal);
+    const std::string nom = QFile::encodeName(chemin).toStdString();
+    ASSERT_EQ(f.Insere(Enreg("0")), 0);
+    ASSERT_TRUE(AttendSyncsRM(60000));
+    EchoueSyncs(nom + "-wal", EIO);
+    EXPECT_EQ(f.Insere(Enreg("1")), 0);
+    EXPECT_TRUE(AttendSyncsRM(60000));
+    EchoueSyncs("", 0);
+    QCoreApplication::sendPostedEvents();
+    InstalleJournalRM(nullptr);
+    ASSERT_EQ(journal.lignes.size(), 1) << journal.lignes.join('\n').toStdString();
+    EXPECT_TRUE(journal.lignes[0].contains(QStringLiteral("the disk did not keep the last writes of")) &&
+                journal.lignes[0].contains(chemin))
+        << journal.lignes[0].toStdString();
+    EXPECT_EQ(f.LitCode("1"), 0);
+}
+
+// Writes as a station makes them, one at a time with a pause between (a broadcast, a bank position):
+// their log is folded into the file behind them, and started again from its head there, never on the
+// writing thread, and it stays short.
+TEST_F(EcrituresDurables, TheLogIsFoldedIntoItsFileBehindTheWrites) {
+    const int64_t avant = QFileInfo(chemin).size();
+    const std::string nom = QFile::encodeName(chemin).toStdString();
+    // The log's head, which SQLite writes and syncs at the first write to the file.
+    ASSERT_EQ(f.Insere(Enreg("1")), 0);
+    ASSERT_TRUE(AttendSyncsRM(60000));
+    const int64_t syncsAppelant = NombreSyncsDe(nom, true);
+    for (int i = 0; i < 400; ++i) {
+        ASSERT_EQ(f.Insere(Enreg(std::to_string(100000 + i), "g", "n", "MUS")), 0);
+        ASSERT_TRUE(AttendSyncsRM(60000));
+    }
+    EXPECT_EQ(NombreSyncsDe(nom, true), syncsAppelant) << "no sync, no folding on the writing thread";
+    // The file itself holds the records, and the log started again from its head rather than growing.
+    EXPECT_GT(QFileInfo(chemin).size() - avant, 400 * kLongueurEssai);
+    EXPECT_LT(QFileInfo(chemin + "-wal").size(), 2 * kPagesCheckpointFil * (4096LL + 24));
+    EXPECT_EQ(Parcours(f, 0).size(), 401u);
 }
 
 // The file and its log as a power cut leaves them: copied while the program has them open, so that the

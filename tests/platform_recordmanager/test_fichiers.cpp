@@ -262,7 +262,7 @@ TEST(CreationFichierSqlite, ALeftoverLogOfAGoneFileIsNotTakenIn) {
 
 namespace {
 
-// Writes must run to their end for SQLite to merge its log as it grows.
+// Writes must run to their end for their log to be merged as it grows.
 TEST(JournalFichier, ALongLogIsMergedIntoTheFileWhileItStaysOpen) {
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath("FRADA29.bt6");
@@ -275,8 +275,9 @@ TEST(JournalFichier, ALongLogIsMergedIntoTheFileWhileItStaysOpen) {
         ASSERT_EQ(p.Insere(Enreg(std::to_string(i), std::to_string(i % 97), "n", std::to_string(i % 13))), 0);
     // Most records now stand in the file itself, not only in its log.
     EXPECT_GT(QFileInfo(chemin).size(), tailleVide + 200 * 1024);
-    // The log starts again from its beginning rather than growing with every write.
-    EXPECT_LT(QFileInfo(chemin + "-wal").size(), 1100LL * (4096 + 24));
+    // The log starts again from its beginning rather than growing with every write: folded past a
+    // thousand pages by the writes themselves, meanwhile by the layer's sync thread.
+    EXPECT_LT(QFileInfo(chemin + "-wal").size(), 2000LL * (4096 + 24));
     ASSERT_EQ(p.Ferme(), 0);
     EXPECT_EQ(VerificationIntegrite(chemin), "ok");
 }

@@ -9,6 +9,7 @@
 #include "foundation/chemins.h"
 #include "foundation/etat_programme.h"
 #include "foundation/log_lignes.h"
+#include "platform/recordmanager/record_manager.h"
 #include "running_order/reconciliation.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
@@ -119,17 +120,21 @@ TEST_F(Reconciliation_, TheEventHasItsGoldenBytes) {
     EXPECT_EQ(e.first().size(), 150);
 }
 
-// A broadcast is on the disk when its call returns: its event's write-ahead log synced by then, so that a
-// power cut right after loses nothing of it.
-TEST_F(Reconciliation_, TheEventIsSyncedBeforeTheCallReturns) {
+// A broadcast is on the disk right after its call returns: its event's write-ahead log synced by the
+// record manager's own thread, so that a power cut loses at most the play in flight and the main thread
+// never waits for the disk.
+TEST_F(Reconciliation_, TheEventIsSyncedRightAfterTheCallAndNeverOnTheMainThread) {
     // The broadcast file's log, the only one of that name under the test's root.
     const std::string journal = "/FRADA28.bt6-wal";
-    // A first broadcast starts the file's log (which SQLite syncs whatever its mode): the second's own.
+    // A first broadcast starts the file's log (whose head SQLite syncs at its first write): the second's own.
     ReconciliationHistorisation(Diffusion(200, 240));
-    const int64_t avant = NombreSyncsDe(journal);
+    ASSERT_TRUE(AttendSyncsRM(60000));
+    const int64_t avant = NombreSyncsDe(journal), avantPrincipal = NombreSyncsDe(journal, true);
     ReconciliationHistorisation(Diffusion(300, 340));
+    ASSERT_TRUE(AttendSyncsRM(60000));
     ASSERT_EQ(Evenements().size(), 2);
     EXPECT_GE(NombreSyncsDe(journal) - avant, 1);
+    EXPECT_EQ(NombreSyncsDe(journal, true), avantPrincipal);
 }
 
 TEST_F(Reconciliation_, TheSqliteToolReadsTheSameEventAndTheFilesAreWhole) {

@@ -29,6 +29,7 @@ const EnregistreRemise remiseMachineEtats([] {
     Machine::ViderListesArmement();
     Machine::DernierLancementPipe = {};
     Machine::LancementEnCoursPipe = {};
+    Machine::DepartsAntenne = {};
     ::PvBForceLevelChange = false;
     Machine::ModeForce.reset();
 });

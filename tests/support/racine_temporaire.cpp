@@ -21,6 +21,7 @@
 #include "foundation/partages.h"
 #include "foundation/remise_tick.h"
 #include "foundation/reseau.h"
+#include "foundation/sons_tronques.h"
 #include "foundation/systeme_info.h"
 #include "foundation/verrous.h"
 #include "foundation/version.h"
@@ -51,6 +52,7 @@ void RemetEtatAZero() {
     ListeLog().Vide();
     ListeIncidents().Vide();
     ListeDebug().Vide();
+    OublieSonsTronques();
     OublieNonRepondus();
     RemetVoisins();
     DefinitSourceLimiteLog([] { return QStringLiteral("200"); });

@@ -5,6 +5,7 @@
 #include "platform/recordmanager/journal_rm.h"
 #include "platform/recordmanager/ouvertures_annoncees.h"
 #include "platform/recordmanager/statuts_rm.h"
+#include "platform/recordmanager/syncs_differes.h"
 
 #include <QFile>
 #include <QString>
@@ -32,7 +33,7 @@ void Colonne(sqlite3_stmt* s, int i, std::string& sortie) {
 }
 
 // Runs a write to its end and takes the row it returns. Only a write stepped to its end commits
-// through SQLite's own path, which reports a failed commit and checkpoints the log as it grows.
+// through SQLite's own path, which reports a failed commit.
 int Acheve(sqlite3_stmt* s, RetourEcritureRM& retour) {
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
@@ -157,12 +158,14 @@ int16_t FichierSqlite::OuvreVerifie(const std::string& chemin, int delaiOccupati
         return s;
     }
     if (const int16_t s = VerifieFichierOuvert(chemin, db, fichier->cles_, finPropre, motif)) return s;
-    // Each write's log is on the disk before its call returns (a broadcast, a bank position): a power
-    // cut loses at most the write in flight, and never leaves a damaged file.
-    if (const int16_t s = fichier->Execute("PRAGMA synchronous = FULL", true)) {
+    // A write's log is put on the disk by the layer's sync thread right after its commit (a broadcast,
+    // a bank position), and folded into the file there as it grows: the caller never waits for the
+    // disk, a power cut loses at most the writes in flight, and never leaves a damaged file.
+    if (const int16_t s = fichier->Execute("PRAGMA synchronous = NORMAL", true)) {
         motif = sqlite3_errmsg(db);
         return s;
     }
+    sqlite3_wal_hook(db, &FichierSqlite::ApresCommit, fichier.get());
     fichier->DimensionneCache();
     fichier->journalAvance_ = EnJournalAvance(db);
     GardeJournalALaFermeture(db, false);
@@ -214,6 +217,7 @@ FichierSqlite::~FichierSqlite() {
     sqlite3_finalize(suppression_);
     sqlite3_finalize(debutLecture_);
     sqlite3_finalize(finLecture_);
+    LacheSyncsRM(chemin_);
     sqlite3_close(db_); // closing a connection rolls back a transaction left open
 }
 
@@ -383,6 +387,18 @@ int16_t FichierSqlite::TermineTransaction(bool valider) {
     // After a failed commit nothing of the transaction is kept in part.
     if (s != StatutRM::Succes && valider) Execute("ROLLBACK", true);
     return s;
+}
+
+int FichierSqlite::ApresCommit(void* fichier, sqlite3* db, const char* base, int pages) {
+    (void)db;
+    (void)base;
+    const auto* f = static_cast<FichierSqlite*>(fichier);
+    // A log that the sync thread's folding could not keep short (a long run of writes, each right after
+    // the other) is folded here as SQLite's own checkpoint does, so that it never grows without end.
+    if (pages >= kPagesCheckpointAppelant)
+        sqlite3_wal_checkpoint_v2(f->db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    DemandeSyncRM(f->chemin_, pages >= kPagesCheckpointFil);
+    return SQLITE_OK;
 }
 
 void FichierSqlite::ArreteFlux() {

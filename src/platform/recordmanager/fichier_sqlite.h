@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+// A file's log is folded into it by the sync thread past this many pages, by the committing call itself
+// only past the second (SQLite's own default), which only a long run of writes without a pause reaches.
+constexpr int kPagesCheckpointFil = 250;
+constexpr int kPagesCheckpointAppelant = 1000;
+
 // Marks a file as one of ours: "ZQ3R".
 constexpr int32_t kIdentifiantApplication = 0x5A513352;
 constexpr int32_t kVersionFormat = 1;
@@ -79,6 +84,9 @@ private:
     // (TermineLecturesRM): a keyed read then costs no lock of its own. Nothing while the file writes in
     // a transaction.
     void OuvreLecture();
+    // SQLite's call after each commit to the log, with the pages the log holds: the log's sync asked of
+    // the layer's sync thread, and its folding into the file past a few hundred pages.
+    static int ApresCommit(void* fichier, sqlite3* db, const char* base, int pages);
     // Any other use of the connection first stops the stepping read.
     void ArreteFlux();
     // Steps a read statement to its next whole row or the end: 0, FinDeFichier or a status.

@@ -178,6 +178,14 @@ void TermineLecturesRM();
 // a walk yielding every few records does not take its locks and seek its place again each time.
 void CedeLecturesRM();
 
+// A write to a file on this machine's disk returns once it is in the disk's cache; a thread of the
+// layer's own puts it on the disk right after, in the order of the writes (a sync's time later, never
+// on the caller's thread). This waits until every write made so far is on the disk, or a sync failed
+// (said in the log), at most `delaiMs`: the program's end. False when some still wait.
+bool AttendSyncsRM(int delaiMs);
+// How many files wait for their sync now (tests, benchmarks).
+int SyncsEnAttenteRM();
+
 // How many round trips this program's clients have made to catalogue servers (benchmarks and tests).
 uint64_t AllersRetoursServeurRM();
 
