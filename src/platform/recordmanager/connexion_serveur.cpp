@@ -881,7 +881,9 @@ void ConnexionServeur::IdentiteDe(const PGresult* r, IdentiteTransaction& identi
 
 int16_t ConnexionServeur::Commence() {
     ResultatPg r;
-    const std::string texte = std::string("BEGIN; ") + kIdentiteTransaction;
+    // Appended rather than added: GCC 12 misreads the sum's inlined copy as out of bounds.
+    std::string texte = "BEGIN; ";
+    texte.append(kIdentiteTransaction);
     int16_t s = ExecuteTexte(texte, true, &r);
     // Nothing of the transaction was sent yet: begun again on a new connection.
     if (s == StatutRM::ConnexionPerdue && Reconnecte() == StatutRM::Succes) s = ExecuteTexte(texte, true, &r);
