@@ -216,12 +216,12 @@ std::shared_ptr<const profile::ValueIndex> Analyse(const QString& natif, QFile& 
     SignaleDommages(natif, t);
     if (!t.nul && t.plusLongue <= LongueurLigneSuspecteIni && EstFichierSettings(natif)) {
         auto dommage = DommageSettings(natif, t);
-        if (dommage) {
-            // Keys written behind may be rewriting the file, or have just done so under this read, the
-            // copy already theirs: it is judged again on what they leave, against the copy they leave,
-            // or a file read half a moment early would be kept aside as damaged. Only a file found
-            // damaged waits, and only for its own writes: a read of a whole file never waits.
-            profile::WaitForWrites(natif);
+        // Keys written behind may be rewriting the file, or may have just replaced it under this read
+        // with the copy already theirs: it is judged on what they leave, against the copy they leave,
+        // never waiting for them. While they wait, the values read stand, not kept, a read seeing the
+        // waiting keys over them, and the first read after their write judges the file; a write that
+        // ended under this read is read again at once.
+        if (dommage && !profile::WritesPending(natif)) {
             QFile relu(natif);
             if (relu.open(QIODevice::ReadOnly)) {
                 const QByteArray maintenant = relu.read(TailleMaxIni + 1);
@@ -229,9 +229,13 @@ std::shared_ptr<const profile::ValueIndex> Analyse(const QString& natif, QFile& 
                     refait = true;
                     octets = maintenant;
                     t = DecoupeIni(octets);
+                    dommage = DommageSettings(natif, t);
                 }
             }
-            dommage = DommageSettings(natif, t);
+        }
+        if (dommage && profile::WritesPending(natif)) {
+            refait = true;
+            return std::make_shared<const profile::ValueIndex>(t.lignes);
         }
         if (dommage) {
             const QByteArray maintenant = RepareSettings(natif, octets, *dommage);
