@@ -17,9 +17,11 @@
 #include "settings/setup.h"
 #include "settings/voisins_setup.h"
 #include "support/doublures.h"
+#include "support/journaux_test.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -27,10 +29,9 @@
 
 namespace {
 
-bool LogContient(const QString& texte) {
-    for (const QString& l : ListeLog().Items())
-        if (l.contains(texte)) return true;
-    return false;
+// Read from the whole log, its files and its buffer, from its line `depuis` on.
+bool LogContient(const QString& texte, qsizetype depuis = 0) {
+    return !LignesJournal().mid(depuis).filter(texte).isEmpty();
 }
 
 // Lets the network threads and the queued events run until the condition holds (a safety bound only).
@@ -106,18 +107,20 @@ TEST_F(FluxWebPanneauTest, LeFluxSeChargeJoueMontreSonTitreEtJournaliseLeChangem
     EXPECT_TRUE(PanneauWeb.PauseGrisActif);
     EXPECT_EQ(Amp3dj1(0)->GetStreamStatus(PipeFluxWeb.Stream), 1);
 
-    // What plays comes out of the offline device; the title change is logged, the label stays.
-    for (int i = 0; i < 90 && !LogContient(QStringLiteral("Second titre")); ++i) {
-        device->renderMs(100);
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    EXPECT_TRUE(LogContient(QStringLiteral("Second titre")));
+    // What plays comes out of the offline device, rendered as a card would play it, at the pace of the
+    // clock, until the title change is logged (the bound only ends a failing test): how fast the radio's
+    // bytes come in on a loaded machine decides only how much silence lies before and between them.
+    QElapsedTimer rendu;
+    rendu.start();
+    ASSERT_TRUE(Attend([&] {
+        device->renderMs(std::max<int64_t>(10, rendu.restart()));
+        return LogContient(QStringLiteral("Second titre"));
+    }));
     EXPECT_FALSE(LogContient(QStringLiteral("Second\r")));
     EXPECT_EQ(PanneauWeb.Titre, QStringLiteral("Radio Test Loopback"));
     const auto sortie = device->recordedChannel(0);
     ASSERT_GT(sortie.size(), 48000u);
-    EXPECT_GT(sons_test::Crete(sortie, 1, int64_t(sortie.size()) - 24000, 24000), 0.2f);
+    EXPECT_GT(sons_test::Crete(sortie, 1, 0, int64_t(sortie.size())), 0.2f);
 
     // The chrono follows the clock, stands while paused.
     Horloge_().Avance(65400);
@@ -187,11 +190,12 @@ TEST_F(FluxWebPanneauTest, LaReinitialisationDuPipeDuFluxRemetLePanneauALArret) 
 
 TEST_F(FluxWebPanneauTest, UneAdresseAbsenteOuUnePageQuiNEstPasUnSonSontSignalees) {
     for (int entree : {1, 2}) {
-        ListeLog().Vide();
+        const qsizetype avant = LignesJournal().size();
         Choisit(entree);
         GestionBtnFluxWeb(0, 19);
-        ASSERT_TRUE(Attend([] {
-            return LogContient(QStringLiteral("Invalid URL or stream actually not available, retry later"));
+        ASSERT_TRUE(Attend([&] {
+            return LogContient(QStringLiteral("Invalid URL or stream actually not available, retry later"),
+                               avant);
         })) << entree;
         EXPECT_EQ(DebutFluxWeb, -1) << "no chrono for a stream that does not play";
         EXPECT_TRUE(PanneauWeb.PlayJaune) << "the play image stays yellow until a stop";
