@@ -79,7 +79,10 @@ bool HasSection(const QStringList& lines, const QString& section) {
 }
 
 void AddSection(QStringList& lines, const QString& section, const LineChanged& changed) {
-    if (HasSection(lines, section)) return;
+    if (!HasSection(lines, section)) AppendSection(lines, section, changed);
+}
+
+void AppendSection(QStringList& lines, const QString& section, const LineChanged& changed) {
     const auto append = [&](const QString& line) {
         lines.append(line);
         if (changed) changed(lines.size() - 1, true);

@@ -28,6 +28,8 @@ using LineChanged = std::function<void(qsizetype index, bool inserted)>;
 
 // Adds "[section]" at the end of the file when no section has that name.
 void AddSection(QStringList& lines, const QString& section, const LineChanged& changed = {});
+// The same for a caller that knows the file lacks the section, without walking its lines.
+void AppendSection(QStringList& lines, const QString& section, const LineChanged& changed = {});
 
 // Writes "key=value": in place of the key's line when the section has the key (the key keeps the
 // spelling it has in the file), else after the section's last non-blank line; a missing section is
