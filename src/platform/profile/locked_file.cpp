@@ -126,13 +126,14 @@ QByteArray LockContent() {
 }
 
 // The advisory locks a live writer keeps on its lock file: one for this machine's processes, one that
-// a network share passes on.
-bool HoldAdvisoryLocks(int fd) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+// a network share passes on. A file system that keeps neither is taken as it is, as the family's
+// writers take it: its locks are then judged by their content and their age alone.
+void HoldAdvisoryLocks(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return;
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_SETLK, &whole) == 0;
+    (void)::fcntl(fd, F_SETLK, &whole);
 }
 
 // The writers' lock on a file, as the family's writers make and judge it: made only when it is not
@@ -170,7 +171,8 @@ public:
 private:
     Rewrite Made(int fd) {
         const QByteArray content = LockContent();
-        if (!HoldAdvisoryLocks(fd) || WriteFully(fd, content.constData(), content.size()) != 0) {
+        HoldAdvisoryLocks(fd);
+        if (WriteFully(fd, content.constData(), content.size()) != 0) {
             ::unlink(path_.constData());
             ::close(fd);
             return Rewrite::Failed;

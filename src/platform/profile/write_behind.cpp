@@ -31,8 +31,9 @@ struct Failure {
 constexpr qsizetype kFailuresKept = 32;
 
 // Files written at once: on a slow disk each write waits for its syncs, and the syncs of different
-// files overlap.
-constexpr size_t kWriters = 4;
+// files overlap (the disk's journal takes those that come together in one commit). A wall's load
+// writes a file beside each of its local copies, up to 32, and a first start a dozen files.
+constexpr size_t kWriters = 16;
 
 struct FileQueue {
     QString path;

@@ -54,8 +54,9 @@ public:
     // next calls (its own writes read the file again).
     enum class Reads { EachCall, OneOperation };
     // Now: a write is in the file, synced, when it returns (a refusal gives ERROR_CANTWRITE). Behind:
-    // it is queued for the writer and returns at once, refused at once only when the file is read-only;
-    // what the writer could not write is among profile::TakeWriteFailures.
+    // it is queued for the writer and returns at once, refused at once (ERROR_CANTWRITE) only when the
+    // file is read-only or its folder is missing; what the writer could not write is among
+    // profile::TakeWriteFailures.
     enum class Writes { Now, Behind };
     explicit Registry(QString file, Reads reads = Reads::EachCall, Writes writes = Writes::Now);
 
