@@ -22,6 +22,9 @@ std::optional<QString> FindValue(const QStringList& lines, const QString& sectio
 
 bool HasSection(const QStringList& lines, const QString& section);
 
+// The name of a section line "[name]" (blanks inside the brackets removed), or nothing.
+std::optional<QString> SectionName(const QString& line);
+
 // Told of each line an edit touches, as it touches it: the line at index was replaced, or inserted
 // there (the lines after it moved down by one). Lets a caller keep other lines' bytes as they were.
 using LineChanged = std::function<void(qsizetype index, bool inserted)>;

@@ -160,11 +160,8 @@ QString FoldedName(const QString& section) {
 // start's hundred creations wait applies them all, and would otherwise walk the file for each.
 QSet<QString> SectionNames(const QStringList& lines) {
     QSet<QString> names;
-    for (const QString& line : lines) {
-        const QString t = line.trimmed();
-        if (!t.startsWith(u'[')) continue;
-        if (const auto end = t.lastIndexOf(u']'); end > 0) names.insert(FoldedName(t.mid(1, end - 1)));
-    }
+    for (const QString& line : lines)
+        if (const auto name = profile::SectionName(line)) names.insert(FoldedName(*name));
     return names;
 }
 
