@@ -251,11 +251,21 @@ TEST_F(ChargementStationTest, AFirstStartNeverWaitsForTheRegistrysSync) {
         QThread::msleep(10);
     EXPECT_EQ(SyncsRetenues(), 1) << "the registry's write holds on its sync";
     EXPECT_FALSE(QFile::exists(FichierRegistre())) << "on the disk before its sync";
+    // A value written meanwhile is read back at once.
+    EXPECT_EQ(Reg_SetValue(registry::HKEY_LOCAL_MACHINE, CleVerrou(GenreVerrou::Options, 0),
+                           QStringLiteral("PW"), QStringLiteral("*"), registry::REG_SZ),
+              0);
+    QString lu;
+    EXPECT_EQ(Reg_GetValue(registry::HKEY_LOCAL_MACHINE, CleVerrou(GenreVerrou::Options, 0),
+                           QStringLiteral("PW"), lu),
+              0);
+    EXPECT_EQ(lu, QStringLiteral("*"));
     RelacheSyncs();
     AttendEcrituresIni();
     const QByteArray fichier = racine.LitFichier(QStringLiteral("Registre.ini"));
     EXPECT_TRUE(fichier.contains("[HKLM\\" + CleVerrou(GenreVerrou::Banque, 89).toLatin1() + "]\r\n"));
     EXPECT_TRUE(fichier.contains("[HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager]\r\n"));
+    EXPECT_TRUE(fichier.contains("\"PW\"=sz:\"*\"\r\n"));
     EXPECT_EQ(NombreSyncsDe("Registre.ini", true), principal) << "a sync of the registry on the main thread";
     EXPECT_TRUE(TextesLogAvec(QStringLiteral("Not written")).isEmpty());
 }
