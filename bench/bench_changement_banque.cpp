@@ -206,7 +206,8 @@ void AgeCaches() {
     std::this_thread::sleep_for(std::chrono::milliseconds(2200));
 }
 
-double Mediane(std::vector<double> v) {
+// The median, the middle two's mean for an even number of rounds.
+double MedianeMoyenne(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     const size_t m = v.size() / 2;
@@ -244,10 +245,10 @@ std::map<std::string, double> Tours(int tours, int fois) {
     }
     for (Figure f : Figures) {
         const std::string nom = NomFigure(f);
-        resultats[nom] = Mediane(ms[f]);
+        resultats[nom] = MedianeMoyenne(ms[f]);
         std::printf("%s: %.3f ms\n", nom.c_str(), resultats[nom]);
         if (f == Figure::Dessin) continue;
-        resultats[nom + "_sur_dessin"] = Mediane(ratios[f]);
+        resultats[nom + "_sur_dessin"] = MedianeMoyenne(ratios[f]);
         std::printf("%s_sur_dessin: %.2f x\n", nom.c_str(), resultats[nom + "_sur_dessin"]);
         const Comptes& c = comptes[f];
         const double n = std::max(1, c.n);

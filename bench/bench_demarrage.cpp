@@ -24,6 +24,7 @@
 #include "main_window/fermeture.h"
 #include "main_window/frm_main.h"
 #include "main_window/programme.h"
+#include "programme_banc.h"
 #include "station_bench.h"
 
 #include <QApplication>
@@ -73,13 +74,7 @@ void DitUtilisable() {
 
 // The child that starts as the program does (src/app/main.cpp), its window shown, then asked to end.
 int EnfantProgramme(int argc, char** argv) {
-    FixeFuseauHoraire();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ZQ3_Rotalier"));
-    InstalleIconeProgramme();
-    const auto sousSystemes = InstalleSousSystemes();
-    InstalleDialogues(&BoitesBanc());
-    const ArretSurSignaux arret;
+    const ProgrammeDuBanc programme(argc, argv);
     const std::optional<int> code = ExecuteFenetrePrincipale(QString(), [](Frm_Main& fenetre) {
         fenetre.show();
         QTimer::singleShot(0, [] {
@@ -157,38 +152,6 @@ Mesure Lance(const char* role, const QString& racine = QString()) {
     m.creations = nombre("created");
     m.renommages = nombre("renamed");
     return m;
-}
-
-// A copy of the station at source, as it was before any start, at cible; false when it failed. The
-// catalogue's files are links to the source's (a start writes nothing to them, and the large one is
-// gigabytes); every other file is a copy of its own.
-bool CopieStation(const QString& source, const QString& cible) {
-    QDirIterator fichiers(source, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                          QDirIterator::Subdirectories);
-    while (fichiers.hasNext()) {
-        const QString de = fichiers.next();
-        const QString vers = cible + de.mid(source.size());
-        QDir().mkpath(QFileInfo(vers).absolutePath());
-        const bool catalogue = de.endsWith(QStringLiteral(".bt6"), Qt::CaseInsensitive);
-        const bool fait =
-            catalogue ? ::link(QFile::encodeName(de).constData(), QFile::encodeName(vers).constData()) == 0
-                      : QFile::copy(de, vers);
-        if (!fait) {
-            std::fprintf(stderr, "%s could not be copied to %s\n", qPrintable(de), qPrintable(vers));
-            return false;
-        }
-    }
-    // On the disk before the start, as a station's files are when it first starts: a start's syncs
-    // would otherwise wait for the copy's.
-    QProcess sync;
-    sync.start(QStringLiteral("sync"), {QStringLiteral("-f"), cible});
-    return sync.waitForFinished(600000) && sync.exitCode() == 0;
-}
-
-double Mediane(std::vector<double> v) {
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // The medians of one kind of start on one station, and the plain window's beside them.

@@ -110,11 +110,6 @@ bool Tour(int16_t premier, int16_t second, bool stop, Mesure& m) {
     return fait && lance;
 }
 
-double Mediane(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {

@@ -8,12 +8,19 @@
 #include "main_window/services_demarrage.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
+#include <vector>
 
 // A runtime folder of this process's own, where the single-instance lock goes: a station's folder made
 // by its tool is open to others (0755), which Qt refuses as a runtime folder for its shared one, so
@@ -37,6 +44,39 @@ inline bool LaStationDemo(const QString& racine,
         return false;
     }
     return true;
+}
+
+// A copy of the station at source, as it was before any start, at cible; false when it failed. With
+// liees, the catalogue's files are links to the source's (a start writes nothing to them, and a large
+// one is gigabytes); every other file, and the catalogue's of a run that writes to it, is a copy of its
+// own.
+inline bool CopieStation(const QString& source, const QString& cible, bool liees = true) {
+    QDirIterator fichiers(source, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                          QDirIterator::Subdirectories);
+    while (fichiers.hasNext()) {
+        const QString de = fichiers.next();
+        const QString vers = cible + de.mid(source.size());
+        QDir().mkpath(QFileInfo(vers).absolutePath());
+        const bool catalogue = liees && de.endsWith(QStringLiteral(".bt6"), Qt::CaseInsensitive);
+        const bool fait =
+            catalogue ? ::link(QFile::encodeName(de).constData(), QFile::encodeName(vers).constData()) == 0
+                      : QFile::copy(de, vers);
+        if (!fait) {
+            std::fprintf(stderr, "%s could not be copied to %s\n", qPrintable(de), qPrintable(vers));
+            return false;
+        }
+    }
+    // On the disk before the start, as a station's files are when it first starts: a start's syncs
+    // would otherwise wait for the copy's.
+    QProcess sync;
+    sync.start(QStringLiteral("sync"), {QStringLiteral("-f"), cible});
+    return sync.waitForFinished(600000) && sync.exitCode() == 0;
+}
+
+inline double Mediane(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 // A box met during a benchmark is said on the error output and answered at once as a careful operator

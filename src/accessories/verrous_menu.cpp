@@ -1,6 +1,7 @@
 #include "accessories/verrous_menu.h"
 
 #include "foundation/boites_messages.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/fenetres.h"
 #include "foundation/mot_de_passe.h"
@@ -18,10 +19,13 @@ void Message(const QString& texte, int icone) {
     MessageBoiteSimple(texte, BoutonsMsg::OK | icone | BoutonsMsg::PremierPlan, TitreFenetrePrincipale());
 }
 
-// Writes the lock's stored value; a refusal of the store is reported as the command's error.
+// Writes the lock's stored value; a refusal of the store is reported as the command's error, the one
+// the disk gives included: the command waits for its write, the wall going on meanwhile.
 void Stocke(const QString& cle, const QString& valeur) {
-    const int32_t code =
+    EcrituresAttendues attente = EcrituresAttendues::DuNatif(FichierRegistre());
+    int32_t code =
         Reg_SetValue(registry::HKEY_LOCAL_MACHINE, cle, ValeurMotDePasse, valeur, registry::REG_SZ);
+    if (code == 0 && !attente.Attend()) code = registry::ERROR_CANTWRITE;
     if (code != 0)
         throw ErreurVB(code, QStringLiteral("Registre: écriture de ") + cle + QStringLiteral(" refusée"));
 }

@@ -127,7 +127,10 @@ QByteArray CopieConnue(const QString& natif) {
 
 // The copy's file holds the bytes last known as the file's copy (rewritten only when it holds others):
 // whatever order the writer thread meets the copies asked for, the newest is the one left. On the
-// writer thread.
+// writer thread. It is put in place whole but not synced: the file it copies is on the disk already,
+// and a power cut that takes the copy's last write leaves the former copy, or none (each of which a
+// read judges the file against as it is), so that the file's own syncs are the only ones its write,
+// and the end, wait for.
 void EcritCopie(const QString& natif) {
     Cache& c = LeCache();
     QByteArray octets;
@@ -140,7 +143,7 @@ void EcritCopie(const QString& natif) {
         FautesCourantes().Faute(copie, OperationFichier::Ecriture) != 0)
         return;
     QDir().mkpath(QFileInfo(copie).absolutePath());
-    (void)profile::ReplaceWhole(copie, octets);
+    (void)profile::ReplaceWhole(copie, octets, {}, profile::Durability::WriteBackStarted);
 }
 
 // The bytes become the file's last whole copy: known at once, and written on the settings' writer

@@ -12,8 +12,17 @@
 bool EcritureIniDifferee(const QString& fichier, const QString& section, const QString& cle,
                          const QString& valeur);
 
+// From now until the next wait for the writes (AttendEcrituresIni, or a save that waits for its file),
+// the keys written behind gather: the program's end writes each file once, and all its files together,
+// so that a slow disk's syncs are waited for once, side by side, rather than file after file.
+void RassembleEcrituresIni();
+
 // Waits until every key written behind is on disk (the program's end).
 void AttendEcrituresIni();
+
+// What the writer thread could not write since the last call (the settings' files, the registry's), in
+// the log and the incidents; those files are among the ones the end says it could not save.
+void JournaliseEchecsDifferes();
 
 // The writes of one file that an operator's save answers for (the settings window's "Enregistrer"):
 // made before the save's first key of the file, Attend() after its last waits until every key given
@@ -24,11 +33,14 @@ void AttendEcrituresIni();
 class EcrituresAttendues {
 public:
     explicit EcrituresAttendues(const QString& fichier);
+    // The same for a file named by its native path (the registry's).
+    static EcrituresAttendues DuNatif(const QString& natif);
     // True when each key written behind since the start reached the disk (none at all is true); a
     // failure is in the log with its reason.
     bool Attend();
 
 private:
+    EcrituresAttendues() = default;
     QString natif_;
     uint64_t debut_ = 0;
 };

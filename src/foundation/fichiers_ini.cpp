@@ -93,16 +93,6 @@ bool TropGrandPourEcrire(const QString& fichier) {
 
 void NoteEchec(const QString& fichier);
 
-// What the writer thread could not write, in the log and the incidents; its files are among those the
-// end says it could not save.
-void JournaliseEchecsDifferes() {
-    JournaliseVerrousRepris();
-    for (const QString& echec : profile::TakeWriteFailures()) {
-        TraceLog(-1, -1, -1, QStringLiteral("Err: EcritureIniDifferee: Not written: ") + echec, true, true);
-        NoteEchec(echec.section(QStringLiteral(": "), 0, 0));
-    }
-}
-
 // The writer thread wrote a file: its next read parses it again, and a settings file's bytes become its
 // last whole copy.
 void ApresEcritureSettings(const QString& natif, const QByteArray* ecrits, bool existait) {
@@ -256,6 +246,18 @@ bool EcritureIniDifferee(const QString& fichier, const QString& section, const Q
     return true;
 }
 
+void JournaliseEchecsDifferes() {
+    JournaliseVerrousRepris();
+    for (const QString& echec : profile::TakeWriteFailures()) {
+        TraceLog(-1, -1, -1, QStringLiteral("Err: EcritureIniDifferee: Not written: ") + echec, true, true);
+        NoteEchec(echec.section(QStringLiteral(": "), 0, 0));
+    }
+}
+
+void RassembleEcrituresIni() {
+    profile::GatherWrites();
+}
+
 void AttendEcrituresIni() {
     profile::WaitForWrites();
     JournaliseEchecsDifferes();
@@ -266,6 +268,13 @@ EcrituresAttendues::EcrituresAttendues(const QString& fichier) {
         natif_ = *natif;
         debut_ = profile::WriteMark(natif_);
     }
+}
+
+EcrituresAttendues EcrituresAttendues::DuNatif(const QString& natif) {
+    EcrituresAttendues attente;
+    attente.natif_ = natif;
+    attente.debut_ = profile::WriteMark(natif);
+    return attente;
 }
 
 bool EcrituresAttendues::Attend() {

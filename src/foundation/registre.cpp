@@ -2,8 +2,8 @@
 
 #include "foundation/chemins.h"
 #include "foundation/cp1252.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
-#include "foundation/fichiers_entiers.h"
 #include "foundation/log_lignes.h"
 #include "foundation/systeme_info.h"
 #include "platform/registry/registry.h"
@@ -86,7 +86,7 @@ int32_t Reg_GetValue(uint32_t racine, const QString& cheminCle, const QString& n
     int32_t resultat = ERROR_SUCCESS;
     if (cheminCle.isEmpty()) return ErreurCleRegistre;
     // The key opened and its value queried on one reading of the file.
-    const Registry registre(FichierRegistre(), Registry::Reads::OneOperation);
+    const Registry registre(FichierRegistre(), Registry::Reads::OneOperation, Registry::Writes::Behind);
     Key cle;
     // A read opens its key as a write does: a missing key is created, with no values, and reads empty.
     p.Etape(10, [&] { resultat = registre.RegCreateKeyA(RacineEffective(racine), cheminCle, &cle); });
@@ -124,7 +124,8 @@ int32_t Reg_CreeCles(uint32_t racine, const QStringList& cheminsCles) {
         return ErreurCleRegistre;
     int32_t resultat = ERROR_SUCCESS;
     p.Etape(10, [&] {
-        resultat = Registry(FichierRegistre()).RegCreateKeysA(RacineEffective(racine), cheminsCles);
+        resultat = Registry(FichierRegistre(), Registry::Reads::EachCall, Registry::Writes::Behind)
+                       .RegCreateKeysA(RacineEffective(racine), cheminsCles);
     });
     return resultat;
 }
@@ -134,7 +135,7 @@ int32_t Reg_SetValue(uint32_t racine, const QString& cheminCle, const QString& n
     Procedure p(QStringLiteral("Lib_Systeme:Reg_SetValue"));
     if (cheminCle.isEmpty() || nomValeur.isEmpty()) return ErreurCleRegistre;
     int32_t resultat = ERROR_SUCCESS;
-    const Registry registre(FichierRegistre());
+    const Registry registre(FichierRegistre(), Registry::Reads::EachCall, Registry::Writes::Behind);
     Key cle;
     p.Etape(10, [&] { resultat = registre.RegCreateKeyA(RacineEffective(racine), cheminCle, &cle); });
     if (resultat != ERROR_SUCCESS) return resultat;
@@ -146,7 +147,7 @@ int32_t Reg_SetValue(uint32_t racine, const QString& cheminCle, const QString& n
             resultat = registre.RegSetValueExA(cle, nomValeur, REG_SZ,
                                                donnees.isEmpty() ? QByteArray() : VersCp1252(donnees) + '\0');
     });
-    JournaliseVerrousRepris();
+    JournaliseEchecsDifferes();
     registre.RegCloseKey(cle);
     return resultat;
 }

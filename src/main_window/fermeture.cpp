@@ -21,6 +21,7 @@
 #include "foundation/boites_messages.h"
 #include "foundation/cession.h"
 #include "foundation/chemins.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/etat_programme.h"
 #include "foundation/fenetres.h"
@@ -333,6 +334,9 @@ void Form_Unload(int16_t& Cancel) {
     ApplicationEnFermeture = true;
     Trace(QStringLiteral("---------- Form_Unload: Start"));
     if (charge) {
+        // What the end saves goes to the disk together, at the settings' unload that waits for it: each
+        // file written once, side by side.
+        p.Etape(25, [] { RassembleEcrituresIni(); });
         SauveDossiers(p);
         SauveGeometrie(p);
     }

@@ -1,13 +1,19 @@
 #include "accessories/verrous_menu.h"
+#include "foundation/ecriture_differee.h"
 #include "foundation/erreurs.h"
 #include "foundation/mot_de_passe.h"
 #include "foundation/registre.h"
 #include "foundation/verrous.h"
+#include "platform/profile/whole_file.h"
 #include "platform/registry/registry.h"
 #include "support/doublures.h"
+#include "support/lignes_log.h"
 #include "support/racine_temporaire.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -107,6 +113,32 @@ TEST_F(VerrousMenu, PoseDUnVerrou) {
     }
 }
 
+// The disk refuses the lock's store (a folder stands where the registry's writer puts its temporary
+// file): the command waits for its write behind and reports the refusal as its error; the lock holds
+// for the run, as the operator was told.
+TEST_F(VerrousMenu, UnStockageQueLeDisqueRefuseEstLErreurDeLaCommande) {
+    Ecrit(0, 0, QString());
+    AttendEcrituresIni();
+    const QString bloque =
+        QFileInfo(FichierRegistre()).absolutePath() + u'/' +
+        profile::TemporaryNameOf(QStringLiteral("Registre.ini"), QCoreApplication::applicationPid());
+    ASSERT_TRUE(QDir().mkpath(bloque));
+    LogActif = true;
+    EXPECT_EQ(Commande(0, 0, {QStringLiteral("secret"), QStringLiteral("secret")}),
+              QStringList{QStringLiteral("Options verrouillées") + Information});
+    ASSERT_TRUE(QDir().rmdir(bloque));
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Err:1013 (Registre: écriture de ") + CleVerrou(0, 0) +
+                            QStringLiteral(" refusée)  Source:FrmMenu:MnU09Lock_Click:40"))
+                  .size(),
+              1);
+    EXPECT_EQ(TextesLogAvec(QStringLiteral("Err: EcritureIniDifferee: Not written: ") + FichierRegistre() +
+                            QStringLiteral(": could not be replaced"))
+                  .size(),
+              1);
+    EXPECT_TRUE(VerrousOptions[0]);
+    EXPECT_EQ(Stocke(0), QString()) << "the refused value is not read as stored";
+}
+
 TEST_F(VerrousMenu, LeveeDUnVerrou) {
     const QString verificateur = VerificateurMotDePasse(QStringLiteral("Clef 7"));
     struct Cas {
@@ -179,15 +211,14 @@ TEST_F(VerrousMenu, UnRedemarrageRetrouveChaqueEtat) {
 TEST_F(VerrousMenu, UnPremierDemarrageCreeChaqueCleDansLOrdreDesLectures) {
     QFile::remove(FichierRegistre());
     Redemarre();
-    QFile f(FichierRegistre());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // Written behind: read as the disk holds it once the writes are over.
+    const QByteArray fichier = racine.LitFichier(QStringLiteral("Registre.ini"));
     QStringList attendu;
     for (const QString& cle : {CleVerrou(GenreVerrou::Options, 0), CleVerrou(GenreVerrou::ImportSons, 0)})
         attendu << u'[' + QStringLiteral("HKLM\\") + cle + u']';
     for (int16_t b = 0; b < 90; ++b)
         attendu << u'[' + QStringLiteral("HKLM\\") + CleVerrou(GenreVerrou::Banque, b) + u']';
-    EXPECT_EQ(QString::fromUtf8(f.readAll()),
-              attendu.join(QStringLiteral("\r\n\r\n")) + QStringLiteral("\r\n"));
+    EXPECT_EQ(QString::fromUtf8(fichier), attendu.join(QStringLiteral("\r\n\r\n")) + QStringLiteral("\r\n"));
     EXPECT_EQ(std::count(VerrousBanques.begin(), VerrousBanques.end(), true), 0);
     EXPECT_FALSE(VerrousOptions[0] || VerrousOptions[1]);
 }

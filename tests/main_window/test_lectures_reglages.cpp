@@ -3,10 +3,12 @@
 // and the log header's address taken from the settings window's address box; the registry's keys that
 // the start reads; and a main settings file cut short by a crash read back whole from its last whole copy.
 
+#include "carts/services_cartouches.h"
 #include "compte_syncs.h"
 #include "foundation/cache_ini.h"
 #include "foundation/dossiers.h"
 #include "foundation/ecriture_differee.h"
+#include "foundation/etat_programme.h"
 #include "foundation/fichiers_ini.h"
 #include "foundation/fichiers_settings.h"
 #include "foundation/instance_unique.h"
@@ -14,10 +16,15 @@
 #include "foundation/log_lignes.h"
 #include "foundation/registre.h"
 #include "foundation/reseau.h"
+#include "foundation/verrous.h"
 #include "main_window/branchement_mur.h"
+#include "main_window/demarrage.h"
+#include "main_window/entretien_timer.h"
+#include "main_window/fermeture.h"
 #include "main_window/station_chargement.h"
 #include "platform/registry/registry.h"
 #include "settings/setup.h"
+#include "station/etat_fenetre_principale.h"
 #include "support/doublures.h"
 #include "support/lignes_log.h"
 
@@ -218,6 +225,107 @@ TEST_F(ChargementStationTest, ASettingsReadNeverWaitsForAHeldSync) {
     const QByteArray apres = racine.LitFichier(principal);
     EXPECT_TRUE(apres.endsWith("\r\n")) << "mended";
     EXPECT_TRUE(apres.contains("IP_2=192.0.2.7\r\n"));
+}
+
+// A slow disk never holds the first start: on a machine whose registry holds nothing yet, the start's
+// reads create their keys (the desktop theme's, the option and bank locks') while the disk hangs on the
+// registry's sync. The start ends all the same, every read sees the keys, the main thread syncs nothing
+// of the registry, and once the disk is back the file holds them.
+TEST_F(ChargementStationTest, AFirstStartNeverWaitsForTheRegistrysSync) {
+    QFile::remove(FichierRegistre());
+    const QFileInfo registre(FichierRegistre());
+    const int64_t principal = NombreSyncsDe("Registre.ini", true);
+    RetientSyncs(
+        QFile::encodeName(registre.absolutePath() + QStringLiteral("/.Registre.ini.")).toStdString());
+    InstalleLeProgramme();
+    ASSERT_TRUE(Charge());
+    const registry::Registry lecteur(FichierRegistre());
+    registry::Key cle;
+    EXPECT_EQ(lecteur.RegOpenKeyExA(registry::HKEY_LOCAL_MACHINE, CleVerrou(GenreVerrou::Banque, 89), &cle),
+              registry::ERROR_SUCCESS);
+    EXPECT_EQ(lecteur.RegOpenKeyExA(
+                  registry::HKEY_CURRENT_USER,
+                  QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager"), &cle),
+              registry::ERROR_SUCCESS);
+    for (int k = 0; k < 6000 && SyncsRetenues() == 0; ++k)
+        QThread::msleep(10);
+    EXPECT_EQ(SyncsRetenues(), 1) << "the registry's write holds on its sync";
+    EXPECT_FALSE(QFile::exists(FichierRegistre())) << "on the disk before its sync";
+    // A value written meanwhile is read back at once.
+    EXPECT_EQ(Reg_SetValue(registry::HKEY_LOCAL_MACHINE, CleVerrou(GenreVerrou::Options, 0),
+                           QStringLiteral("PW"), QStringLiteral("*"), registry::REG_SZ),
+              0);
+    QString lu;
+    EXPECT_EQ(Reg_GetValue(registry::HKEY_LOCAL_MACHINE, CleVerrou(GenreVerrou::Options, 0),
+                           QStringLiteral("PW"), lu),
+              0);
+    EXPECT_EQ(lu, QStringLiteral("*"));
+    RelacheSyncs();
+    AttendEcrituresIni();
+    const QByteArray fichier = racine.LitFichier(QStringLiteral("Registre.ini"));
+    EXPECT_TRUE(fichier.contains("[HKLM\\" + CleVerrou(GenreVerrou::Banque, 89).toLatin1() + "]\r\n"));
+    EXPECT_TRUE(fichier.contains("[HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager]\r\n"));
+    EXPECT_TRUE(fichier.contains("\"PW\"=sz:\"*\"\r\n"));
+    EXPECT_EQ(NombreSyncsDe("Registre.ini", true), principal) << "a sync of the registry on the main thread";
+    EXPECT_TRUE(TextesLogAvec(QStringLiteral("Not written")).isEmpty());
+}
+
+// A settings file's rewrite waits for its own two syncs, no more: the new bytes before their rename and
+// the folder after it. Its lock is never synced, and its last whole copy, which follows it, is put in
+// place without a sync of its own.
+TEST_F(ChargementStationTest, ASettingsRewriteSyncsItsNewBytesAndItsFolderOnly) {
+    InstalleLeProgramme();
+    ASSERT_TRUE(Charge());
+    AttendEcrituresIni();
+    const QString principal = NomFichierSettings();
+    const QFileInfo natif(racine.Natif(principal));
+    const std::string dossier = QFile::encodeName(natif.absolutePath()).toStdString();
+    const std::string temporaire =
+        QFile::encodeName(natif.absolutePath() + QStringLiteral("/.") + natif.fileName() + u'.')
+            .toStdString();
+    const int64_t tous = NombreSyncsDe(dossier), nouveaux = NombreSyncsDe(temporaire),
+                  verrou = NombreSyncsDe(".lock"), copies = NombreSyncsDe(dossier + "/Copies");
+    ASSERT_TRUE(EcritureIni(principal, QStringLiteral("UDP_IN"), QStringLiteral("Port_1"), "4111"));
+    AttendEcrituresIni();
+    EXPECT_EQ(NombreSyncsDe(temporaire) - nouveaux, 1) << "the new bytes, before their rename";
+    EXPECT_EQ(NombreSyncsDe(dossier) - tous, 2) << "the new bytes, then the folder";
+    EXPECT_EQ(NombreSyncsDe(".lock") - verrou, 0) << "a lock synced";
+    EXPECT_EQ(NombreSyncsDe(dossier + "/Copies") - copies, 0) << "the copy synced";
+    EXPECT_TRUE(racine.LitFichier(principal).contains("Port_1=4111\r\n"));
+    EXPECT_TRUE(racine.LitFichier(DossierDesSettings + QStringLiteral("Copies\\ZQ3_Rotalier.Ini"))
+                    .contains("Port_1=4111\r\n"))
+        << "the copy follows";
+}
+
+// The end's keys go to the disk together: each settings file it saves (the import folders, the window's
+// place) is rewritten once, at the end's wait for them, and none is synced by the main thread.
+TEST_F(ChargementStationTest, TheEndWritesEachFileItSavesOnce) {
+    InstalleLeProgramme();
+    ASSERT_TRUE(Charge());
+    AttendEcrituresIni();
+    FinProgramme = [](int32_t) {};
+    fenetre->show();
+    fenetre->resize(910, 650);
+    PvLLargeurMenu = 3400;
+    DossiersImport[2] = QStringLiteral("C:\\Imports\\Fin\\");
+    const auto temporaire = [&](const char* suffixe) {
+        const QFileInfo f(racine.Natif(NomFichierSettings(QString::fromLatin1(suffixe))));
+        return QFile::encodeName(f.absolutePath() + QStringLiteral("/.") + f.fileName() + u'.').toStdString();
+    };
+    const std::string positions = temporaire("_Positions"), dossiers = temporaire("_Dossiers");
+    const std::string reglages = QFile::encodeName(racine.Natif(DossierDesSettings)).toStdString();
+    const int64_t avantPositions = NombreSyncsDe(positions), avantDossiers = NombreSyncsDe(dossiers),
+                  principal = NombreSyncsDe(reglages, true);
+    QuitterDemande = true;
+    TimerMain_Timer();
+    ASSERT_TRUE(ApplicationEnFermeture);
+    EXPECT_EQ(NombreSyncsDe(positions) - avantPositions, 1) << "the window's place written more than once";
+    EXPECT_EQ(NombreSyncsDe(dossiers) - avantDossiers, 1);
+    EXPECT_EQ(NombreSyncsDe(reglages, true), principal);
+    EXPECT_TRUE(racine.LitFichier(NomFichierSettings(QStringLiteral("_Dossiers")))
+                    .contains("2=C:\\Imports\\Fin\\\r\n"));
+    EXPECT_TRUE(racine.LitFichier(NomFichierSettings(QStringLiteral("_Positions")))
+                    .contains("Frm_Main_PvLLargeurMenu=3400\r\n"));
 }
 
 } // namespace

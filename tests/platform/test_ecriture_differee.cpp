@@ -133,6 +133,46 @@ TEST(EcritureDifferee, AReadAndAnotherFileNeverWaitForAHeldSync) {
     EXPECT_TRUE(profile::TakeWriteFailures().isEmpty());
 }
 
+// Keys gathered, as the program's end gathers them: no write starts before the wait for them, and then
+// each file is rewritten once for all its keys, the files side by side (one's sync hanging does not
+// hold the other's write).
+TEST(EcritureDifferee, GatheredKeysAreWrittenOnceEachFileSideBySide) {
+    QTemporaryDir dossier;
+    const QString a = dossier.filePath(QStringLiteral("a.ini"));
+    const QString b = dossier.filePath(QStringLiteral("b.ini"));
+    const std::string temporaireA =
+        QFile::encodeName(dossier.path() + QStringLiteral("/.a.ini.")).toStdString();
+    const std::string temporaireB =
+        QFile::encodeName(dossier.path() + QStringLiteral("/.b.ini.")).toStdString();
+    profile::GatherWrites();
+    for (int i = 0; i < 3; ++i) {
+        profile::WriteBehind(a, {{QStringLiteral("Bank"), QStringLiteral("Idx"), QString::number(i)}},
+                             Edition);
+        profile::WriteBehind(b, {{QStringLiteral("Dossiers"), QString::number(i), QStringLiteral("C:\\")}},
+                             Edition);
+    }
+    EXPECT_EQ(profile::PendingValue(a, QStringLiteral("Bank"), QStringLiteral("Idx")), QStringLiteral("2"));
+    EXPECT_TRUE(profile::WritesPending(b));
+    EXPECT_FALSE(QFile::exists(a) || QFile::exists(b)) << "a write started before the wait";
+
+    RetientSyncs(temporaireA);
+    profile::WaitForWrites(b);
+    EXPECT_EQ(SyncsRetenues(), 1) << "a's write holds on its sync meanwhile";
+    EXPECT_EQ(Lignes(b), (QStringList{"[Dossiers]", "0=C:\\", "1=C:\\", "2=C:\\"}));
+    RelacheSyncs();
+    profile::WaitForWrites();
+    EXPECT_EQ(Lignes(a), (QStringList{"[Bank]", "Idx=2"}));
+    EXPECT_EQ(NombreSyncsDe(temporaireA), 1);
+    EXPECT_EQ(NombreSyncsDe(temporaireB), 1);
+    EXPECT_TRUE(profile::TakeWriteFailures().isEmpty());
+
+    // Past the wait, keys go at once again.
+    profile::WriteBehind(a, {{QStringLiteral("Bank"), QStringLiteral("Idx"), QStringLiteral("9")}}, Edition);
+    for (int k = 0; k < 6000 && profile::WritesPending(a); ++k)
+        QThread::msleep(10);
+    EXPECT_EQ(Lignes(a), (QStringList{"[Bank]", "Idx=9"}));
+}
+
 // A wait for the keys given between two marks of a file: it yields while their write hangs, and tells
 // how that write ended, whatever other files and the file's earlier writes met.
 TEST(EcritureDifferee, AWaitBetweenMarksYieldsAndTellsThatWritesOutcome) {

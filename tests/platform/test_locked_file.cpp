@@ -1,11 +1,19 @@
+#include "compte_syncs.h"
 #include "platform/profile/locked_file.h"
+#include "platform/profile/whole_file.h"
 #include "support/fichiers_natifs.h"
 #include "support/impression_qt.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -74,6 +82,73 @@ TEST_F(FichierVerrouille, RefusesAMissingFolderAndAReadOnlyFile) {
     EXPECT_FALSE(profile::IsReadOnly(f));
     EXPECT_TRUE(QFile::permissions(f) & QFileDevice::ReadGroup);
     EXPECT_FALSE(profile::ClearReadOnly(Chemin("absent.ini")));
+}
+
+// A rewrite waits for two syncs, one after the other: the new bytes before their rename, then the
+// folder. The lock it holds meanwhile is never synced, and a replacement whose write-back is only
+// started syncs nothing, yet leaves the file whole in its place.
+TEST_F(FichierVerrouille, ARewriteSyncsTheNewBytesAndTheFolderOnly) {
+    const QString f = Chemin("s.ini");
+    Ecrit(f, "old");
+    const std::string nom = QFile::encodeName(dossier.path()).toStdString();
+    const int64_t avant = NombreSyncs(), verrouAvant = NombreSyncsDe(nom + "/s.ini.lock"),
+                  temporaireAvant = NombreSyncsDe(nom + "/.s.ini."), dossierAvant = NombreSyncsDe(nom);
+    ASSERT_EQ(profile::RewriteFile(f, [](const QByteArray&, bool) { return QByteArray("new"); }),
+              profile::Rewrite::Done);
+    EXPECT_EQ(Lit(f), "new");
+    EXPECT_EQ(NombreSyncs() - avant, 2);
+    EXPECT_EQ(NombreSyncsDe(nom + "/s.ini.lock") - verrouAvant, 0) << "the lock synced";
+    const int64_t temporaire = NombreSyncsDe(nom + "/.s.ini.") - temporaireAvant;
+    EXPECT_EQ(temporaire, 1) << "the new bytes before their rename";
+    EXPECT_EQ(NombreSyncsDe(nom) - dossierAvant - temporaire, 1) << "the folder after it";
+
+    const QString copie = Chemin("copie.ini");
+    Ecrit(copie, "ancienne");
+    const int64_t copieAvant = NombreSyncs();
+    EXPECT_EQ(profile::ReplaceWhole(copie, "nouvelle copie", {}, profile::Durability::WriteBackStarted), 0);
+    EXPECT_EQ(NombreSyncs(), copieAvant);
+    EXPECT_EQ(Lit(copie), "nouvelle copie");
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"copie.ini", "s.ini"}));
+}
+
+// While a rewrite holds its lock (its sync held by a disk that hangs), the lock names this process and
+// machine as every writer of the family reads it, and one of those, judging it stale by its age, leaves
+// it to its live holder.
+TEST_F(FichierVerrouille, AHeldLockIsJudgedLiveByTheFamilysWriters) {
+    const QString f = Chemin("tenu.ini");
+    Ecrit(f, "old");
+    RetientSyncs(QFile::encodeName(dossier.path() + QStringLiteral("/.tenu.ini.")).toStdString());
+    profile::Rewrite fait = profile::Rewrite::Failed;
+    std::thread ecrivain(
+        [&] { fait = profile::RewriteFile(f, [](const QByteArray&, bool) { return QByteArray("new"); }); });
+    for (int k = 0; k < 6000 && SyncsRetenues() == 0; ++k)
+        QThread::msleep(10);
+    ASSERT_EQ(SyncsRetenues(), 1) << "the rewrite holds on its sync";
+    qint64 pid = 0;
+    QString machine, programme;
+    QLockFile autre(f + ".lock");
+    ASSERT_TRUE(autre.getLockInfo(&pid, &machine, &programme));
+    EXPECT_EQ(pid, QCoreApplication::applicationPid());
+    EXPECT_EQ(machine, QSysInfo::machineHostName());
+    EXPECT_FALSE(programme.isEmpty());
+    // Older than any stale delay: only the advisory locks of its live holder keep it.
+    QFile verrou(f + ".lock");
+    ASSERT_TRUE(verrou.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(verrou.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                   QFileDevice::FileModificationTime));
+    verrou.close();
+    autre.setStaleLockTime(4000);
+    EXPECT_FALSE(autre.tryLock(0));
+    EXPECT_EQ(autre.error(), QLockFile::LockFailedError);
+    EXPECT_TRUE(QFile::exists(f + ".lock"));
+    RelacheSyncs();
+    ecrivain.join();
+    EXPECT_EQ(fait, profile::Rewrite::Done);
+    EXPECT_EQ(Lit(f), "new");
+    EXPECT_FALSE(QFile::exists(f + ".lock"));
+    // The lock is free again for any writer.
+    EXPECT_TRUE(autre.tryLock(0));
 }
 
 } // namespace

@@ -1,8 +1,15 @@
+#include "compte_syncs.h"
+#include "platform/profile/locked_file.h"
+#include "platform/profile/whole_file.h"
+#include "platform/profile/write_behind.h"
 #include "platform/registry/registry.h"
 #include "support/impression_qt.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -163,6 +170,71 @@ TEST_F(Registre, AFileThatCannotBeWrittenGivesTheWriteCode) {
     EXPECT_EQ(registre.RegCreateKeyA(HKEY_CURRENT_USER, "K", &cle), ERROR_CANTREAD);
     cle = Key{QStringLiteral("HKCU\\K"), true};
     EXPECT_EQ(registre.RegSetValueExA(cle, "x", REG_SZ, QByteArray("1\0", 2)), ERROR_CANTWRITE);
+}
+
+// Writes behind the caller: a key and a value left to the writer return at once, even while the disk
+// hangs on the file's sync, and every read (another object's, as another call makes it) sees them;
+// once the writer is done the file holds them as a write in the call leaves them, and the caller's
+// thread synced nothing.
+TEST_F(Registre, AWriteBehindReturnsWhileItsSyncHangsAndEveryReadSeesIt) {
+    Ecrit("[HKCU\\Avant]\r\n\"A\"=dword:1\r\n");
+    const std::string nom = QFile::encodeName(dossier.path()).toStdString();
+    const int64_t principal = NombreSyncsDe(nom, true);
+    RetientSyncs(nom + "/.Registre.ini.");
+    const Registry derriere(fichier, Registry::Reads::EachCall, Registry::Writes::Behind);
+    Key cle;
+    ASSERT_EQ(derriere.RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Neuve", &cle), ERROR_SUCCESS);
+    for (int k = 0; k < 6000 && SyncsRetenues() == 0; ++k)
+        QThread::msleep(10);
+    ASSERT_EQ(SyncsRetenues(), 1) << "the key's creation holds on its sync";
+    EXPECT_EQ(derriere.RegSetValueExA(cle, "PW", REG_SZ, QByteArray("abc\0", 4)), ERROR_SUCCESS);
+    EXPECT_EQ(derriere.RegCreateKeysA(HKEY_LOCAL_MACHINE, {"L1", "L2"}), ERROR_SUCCESS);
+    EXPECT_EQ(SyncsRetenues(), 1);
+    EXPECT_EQ(Texte(), "[HKCU\\Avant]\r\n\"A\"=dword:1\r\n") << "not on the disk yet";
+
+    const Registry lecteur(fichier, Registry::Reads::OneOperation);
+    Key lue;
+    ASSERT_EQ(lecteur.RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Neuve", &lue), ERROR_SUCCESS);
+    EXPECT_EQ(Valeur(lue, "pw"), std::make_pair(REG_SZ, QByteArray("abc\0", 4)));
+    EXPECT_EQ(lecteur.RegOpenKeyExA(HKEY_LOCAL_MACHINE, "L2", &lue), ERROR_SUCCESS);
+    ASSERT_EQ(registre.RegOpenKeyExA(HKEY_CURRENT_USER, "Avant", &lue), ERROR_SUCCESS);
+    EXPECT_EQ(Valeur(lue, "A").first, REG_DWORD);
+
+    RelacheSyncs();
+    profile::WaitForWrites(fichier);
+    EXPECT_EQ(Texte(),
+              "[HKCU\\Avant]\r\n\"A\"=dword:1\r\n\r\n[HKCU\\Software\\Neuve]\r\n\"PW\"=sz:\"abc\"\r\n"
+              "\r\n[HKLM\\L1]\r\n\r\n[HKLM\\L2]\r\n");
+    EXPECT_EQ(NombreSyncsDe(nom, true), principal) << "a sync on the caller's thread";
+    EXPECT_TRUE(profile::TakeWriteFailures().isEmpty());
+}
+
+// What a write behind refuses: at once when the call can tell (a read-only file keeps its right, as a
+// write in the call leaves it), else by the writer, among the failures its caller's log takes.
+TEST_F(Registre, AWriteBehindIsRefusedAtOnceOrByTheWriter) {
+    const Registry derriere(fichier, Registry::Reads::EachCall, Registry::Writes::Behind);
+    Ecrit("[HKCU\\K]\r\n");
+    ASSERT_TRUE(QFile::setPermissions(fichier, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const Key cle{QStringLiteral("HKCU\\K"), true};
+    EXPECT_EQ(derriere.RegSetValueExA(cle, "x", REG_SZ, QByteArray("1\0", 2)), ERROR_CANTWRITE);
+    EXPECT_FALSE(profile::WritesPending(fichier));
+    EXPECT_TRUE(profile::IsReadOnly(fichier));
+    ASSERT_TRUE(profile::ClearReadOnly(fichier));
+
+    ASSERT_EQ(derriere.RegSetValueExA(cle, "y", REG_SZ, QByteArray("2\0", 2)), ERROR_SUCCESS);
+    profile::WaitForWrites(fichier);
+    ASSERT_TRUE(profile::TakeWriteFailures().isEmpty());
+    // A folder where the writer's temporary file goes: the rewrite fails on the writer's thread.
+    const QString bloque =
+        dossier.path() + u'/' + profile::TemporaryNameOf("Registre.ini", QCoreApplication::applicationPid());
+    ASSERT_TRUE(QDir().mkpath(bloque));
+    EXPECT_EQ(derriere.RegSetValueExA(cle, "z", REG_SZ, QByteArray("3\0", 2)), ERROR_SUCCESS);
+    profile::WaitForWrites(fichier);
+    const QStringList echecs = profile::TakeWriteFailures();
+    ASSERT_EQ(echecs.size(), 1);
+    EXPECT_EQ(echecs[0], fichier + QStringLiteral(": could not be replaced"));
+    EXPECT_EQ(Texte(), "[HKCU\\K]\r\n\"y\"=sz:\"2\"\r\n");
+    ASSERT_TRUE(QDir().rmdir(bloque));
 }
 
 } // namespace

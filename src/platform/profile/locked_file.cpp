@@ -1,16 +1,20 @@
 #include "platform/profile/locked_file.h"
 
 #include "platform/profile/whole_file.h"
+#include "platform/profile/whole_file_writer.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QScopeGuard>
 #include <QSysInfo>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -26,6 +30,10 @@ namespace {
 constexpr int kLockWaitMs = 10000;
 constexpr int kStaleLockMs = 4000;
 constexpr int kEmptyLockPauseMs = 100;
+// The pauses between two tries of a lock another writer holds: short at first, since a rewrite holds
+// it for a moment, then longer.
+constexpr int kFirstLockPauseMs = 5;
+constexpr int kLongestLockPauseMs = 100;
 
 std::mutex noticesMutex;
 QStringList notices;
@@ -57,19 +65,32 @@ QByteArray ReadLock(int fd) {
     return content;
 }
 
+// Why a lock no one names as gone is stale all the same: older than the stale delay (a writer holds it
+// for one small file's rewrite), as the family's other writers judge it. Nothing while it is younger.
+std::optional<QString> AgeReason(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    const qint64 age = QDateTime::currentMSecsSinceEpoch() - modified;
+    if (std::abs(age) <= kStaleLockMs) return std::nullopt;
+    return QStringLiteral("older than %1 s").arg(kStaleLockMs / 1000);
+}
+
 // A lock left by a writer that was killed is removed at once rather than after the stale delay, which
-// a write on the operator's path would wait out. A live writer keeps an advisory lock on its lock file
-// for as long as it holds it: a file that someone holds so is never removed, whatever it says, and
-// the file removed is the very one that was judged (not one a new writer has made since). An empty
-// lock is judged again after a short pause: a writer that is making it fills it at once.
-void TakeOverAbandonedLock(const QString& lockPath) {
+// a write on the operator's path would wait out; with byAge, one older than that delay is removed too.
+// A live writer keeps an advisory lock on its lock file for as long as it holds it: a file that someone
+// holds so is never removed, whatever it says, and the file removed is the very one that was judged
+// (not one a new writer has made since). An empty lock is judged again after a short pause: a writer
+// that is making it fills it at once.
+void TakeOverAbandonedLock(const QString& lockPath, bool byAge = false) {
     const QByteArray path = QFile::encodeName(lockPath);
     for (int pass = 0; pass < 2; ++pass) {
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return;
         const auto closing = qScopeGuard([fd] { ::close(fd); });
         const QByteArray content = ReadLock(fd);
-        const auto reason = AbandonReason(content);
+        auto reason = AbandonReason(content);
+        if (!reason && byAge) reason = AgeReason(fd);
         if (!reason) return;
         if (pass == 0 && content.trimmed().isEmpty()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kEmptyLockPauseMs));
@@ -86,6 +107,83 @@ void TakeOverAbandonedLock(const QString& lockPath) {
         return;
     }
 }
+
+// The name of this process's program, as the family's lock files name their writer: the file name of
+// its executable.
+QByteArray ProgramName() {
+    char target[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", target, sizeof target - 1);
+    if (n <= 0) return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    return QFileInfo(QFile::decodeName(QByteArray(target, n))).fileName().toUtf8();
+}
+
+// The lock's content as every writer of the family writes it, and reads it to judge a lock: process
+// id, program, machine, then the machine's and this boot's identities, one a line.
+QByteArray LockContent() {
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + ProgramName() + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+           QSysInfo::bootUniqueId() + '\n';
+}
+
+// The advisory locks a live writer keeps on its lock file: one for this machine's processes, one that
+// a network share passes on. A file system that keeps neither is taken as it is, as the family's
+// writers take it: its locks are then judged by their content and their age alone.
+void HoldAdvisoryLocks(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    (void)::fcntl(fd, F_SETLK, &whole);
+}
+
+// The writers' lock on a file, as the family's writers make and judge it: made only when it is not
+// there, named by its content and held by advisory locks, removed at the end of the rewrite. It is
+// never synced: a lock only tells who writes now, and a power cut leaves no writer to name (a lock that
+// outlives one is empty, names a process that is gone, or is older than the stale delay, and is taken
+// over), so that a rewrite's syncs are the file's own.
+class WriterLock {
+public:
+    explicit WriterLock(const QString& path) : path_(QFile::encodeName(path)) {}
+    ~WriterLock() {
+        if (fd_ < 0) return;
+        // Removed while still held, so that no one judges it in between.
+        ::unlink(path_.constData());
+        ::close(fd_);
+    }
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+
+    // Done, Busy when another writer kept it for the whole wait, Failed when it cannot be made.
+    Rewrite Take(int waitMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        int pause = kFirstLockPauseMs;
+        for (;;) {
+            const int fd = ::open(path_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) return Made(fd);
+            if (errno != EEXIST) return Rewrite::Failed;
+            TakeOverAbandonedLock(QFile::decodeName(path_), true);
+            if (std::chrono::steady_clock::now() >= deadline) return Rewrite::Busy;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            pause = std::min(pause * 2, kLongestLockPauseMs);
+        }
+    }
+
+private:
+    Rewrite Made(int fd) {
+        const QByteArray content = LockContent();
+        HoldAdvisoryLocks(fd);
+        if (WriteFully(fd, content.constData(), content.size()) != 0) {
+            ::unlink(path_.constData());
+            ::close(fd);
+            return Rewrite::Failed;
+        }
+        fd_ = fd;
+        return Rewrite::Done;
+    }
+
+    QByteArray path_;
+    int fd_ = -1;
+};
 
 } // namespace
 
@@ -122,11 +220,8 @@ Rewrite RewriteFile(const QString& nativePath,
 
     const QString lockPath = nativePath + QStringLiteral(".lock");
     TakeOverAbandonedLock(lockPath);
-    QLockFile lock(lockPath);
-    // A lock whose age alone makes it stale is removed by QLockFile only when no live writer holds it.
-    lock.setStaleLockTime(kStaleLockMs);
-    if (!lock.tryLock(kLockWaitMs))
-        return lock.error() == QLockFile::LockFailedError ? Rewrite::Busy : Rewrite::Failed;
+    WriterLock lock(lockPath);
+    if (const Rewrite taken = lock.Take(kLockWaitMs); taken != Rewrite::Done) return taken;
 
     QByteArray current;
     const bool exists = QFileInfo::exists(nativePath);

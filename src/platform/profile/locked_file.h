@@ -1,6 +1,7 @@
 #pragma once
-// A file that several programs of one machine rewrite: each rewrite holds a lock file next to it and
-// replaces the whole file (ReplaceWhole: a synced temporary renamed over it), so that two writers never
+// A file that several programs of one machine rewrite: each rewrite holds a lock file next to it (made
+// and judged as the family's writers make and judge theirs, never synced) and replaces the whole file
+// (ReplaceWhole: a synced temporary renamed over it, the folder synced), so that two writers never
 // interleave and neither a reader nor a crash ever leaves half a file.
 
 #include <QByteArray>

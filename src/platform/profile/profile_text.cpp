@@ -2,9 +2,6 @@
 
 namespace profile {
 
-namespace {
-
-// The name of a section line "[name]" (blanks inside the brackets removed), or nothing.
 std::optional<QString> SectionName(const QString& line) {
     const QString t = line.trimmed();
     if (!t.startsWith(u'[')) return std::nullopt;
@@ -12,6 +9,8 @@ std::optional<QString> SectionName(const QString& line) {
     if (end < 0) return std::nullopt;
     return t.mid(1, end - 1).trimmed();
 }
+
+namespace {
 
 // The key of an entry line, blanks removed, or nothing for a line without "=".
 std::optional<QString> KeyOf(const QString& line) {
@@ -79,7 +78,10 @@ bool HasSection(const QStringList& lines, const QString& section) {
 }
 
 void AddSection(QStringList& lines, const QString& section, const LineChanged& changed) {
-    if (HasSection(lines, section)) return;
+    if (!HasSection(lines, section)) AppendSection(lines, section, changed);
+}
+
+void AppendSection(QStringList& lines, const QString& section, const LineChanged& changed) {
     const auto append = [&](const QString& line) {
         lines.append(line);
         if (changed) changed(lines.size() - 1, true);

@@ -22,12 +22,17 @@ std::optional<QString> FindValue(const QStringList& lines, const QString& sectio
 
 bool HasSection(const QStringList& lines, const QString& section);
 
+// The name of a section line "[name]" (blanks inside the brackets removed), or nothing.
+std::optional<QString> SectionName(const QString& line);
+
 // Told of each line an edit touches, as it touches it: the line at index was replaced, or inserted
 // there (the lines after it moved down by one). Lets a caller keep other lines' bytes as they were.
 using LineChanged = std::function<void(qsizetype index, bool inserted)>;
 
 // Adds "[section]" at the end of the file when no section has that name.
 void AddSection(QStringList& lines, const QString& section, const LineChanged& changed = {});
+// The same for a caller that knows the file lacks the section, without walking its lines.
+void AppendSection(QStringList& lines, const QString& section, const LineChanged& changed = {});
 
 // Writes "key=value": in place of the key's line when the section has the key (the key keeps the
 // spelling it has in the file), else after the section's last non-blank line; a missing section is

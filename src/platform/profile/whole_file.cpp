@@ -59,16 +59,21 @@ void SyncFolder(const QString& folder) {
     ::close(fd);
 }
 
-// Writes the temporary: bytes, permissions, time, synced. 0 or the errno.
+// Writes the temporary: bytes, permissions, time, synced or with their write-back started. 0 or the
+// errno.
 int WriteTemporary(const QByteArray& temporary, const QByteArray& bytes, const struct stat* old,
-                   const QDateTime& modified) {
+                   const QDateTime& modified, Durability durability) {
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return errno;
     int error = WriteFully(fd, bytes.constData(), bytes.size());
     // Permissions kept as far as the owner may set them, as a rewrite in place would have kept them.
     if (!error && old) (void)::fchmod(fd, old->st_mode & 07777);
     if (!error) error = SetModified(fd, modified);
-    if (!error && ::fsync(fd) != 0) error = errno;
+    // The first sync: the new bytes on the disk before the rename gives them the file's name, so that a
+    // power cut after it never leaves the name on bytes the disk does not hold yet.
+    if (!error && durability == Durability::Synced && ::fsync(fd) != 0) error = errno;
+    if (!error && durability == Durability::WriteBackStarted)
+        (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0 && !error) error = errno;
     return error;
 }
@@ -81,7 +86,8 @@ QString TemporaryNameOf(const QString& fileName, qint64 pid) {
            QLatin1String(kTemporarySuffix);
 }
 
-int ReplaceWhole(const QString& nativePath, const QByteArray& bytes, const QDateTime& modified) {
+int ReplaceWhole(const QString& nativePath, const QByteArray& bytes, const QDateTime& modified,
+                 Durability durability) {
     QFileInfo info(nativePath);
     if (info.isSymLink()) info = QFileInfo(info.symLinkTarget());
     const QString folder = info.absolutePath();
@@ -89,13 +95,15 @@ int ReplaceWhole(const QString& nativePath, const QByteArray& bytes, const QDate
     const QByteArray temporary = QFile::encodeName(folder + u'/' + TemporaryName(info.fileName()));
     struct stat old {};
     const bool existed = ::stat(target.constData(), &old) == 0;
-    int error = WriteTemporary(temporary, bytes, existed ? &old : nullptr, modified);
+    int error = WriteTemporary(temporary, bytes, existed ? &old : nullptr, modified, durability);
     if (!error && ::rename(temporary.constData(), target.constData()) != 0) error = errno;
     if (error) {
         ::unlink(temporary.constData());
         return error;
     }
-    SyncFolder(folder);
+    // The second sync: the rename is the folder's, kept only once the folder is on the disk; then the
+    // caller may say the file is written.
+    if (durability == Durability::Synced) SyncFolder(folder);
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Replacing a file the program owns so that a crash or a power cut at any moment leaves it whole, old
 // or new: the new bytes go to a temporary file of our own in the same folder, are synced, renamed over
-// the file, and the folder is synced so that the rename itself is kept. The temporary's name tells the
+// the file, and the folder is synced so that the rename itself is kept: two syncs, one after the other,
+// and no more. The temporary's name tells the
 // machine and the process that wrote it, so that a later start removes those whose writer is gone and
 // never one that a live writer is about to rename.
 
@@ -13,10 +14,21 @@
 
 namespace profile {
 
+// What a replacement waits for before it returns.
+enum class Durability {
+    // On the disk: the new bytes synced before the rename, the folder synced after it.
+    Synced,
+    // Whole, old or new, in the file's place, and on the disk in the system's own time: the bytes'
+    // write-back is started before the rename, and nothing is waited for. For a file whose loss to a
+    // power cut costs nothing the program cannot do without (a spare copy of a file that is synced).
+    WriteBackStarted,
+};
+
 // Replaces (or creates) the file with the bytes; when modified is valid it becomes the file's
 // modification time. An existing file keeps its permissions; a symbolic link is followed. 0 when done,
 // else the errno of the step that failed (the file is then as it was, and no temporary is left).
-int ReplaceWhole(const QString& nativePath, const QByteArray& bytes, const QDateTime& modified = {});
+int ReplaceWhole(const QString& nativePath, const QByteArray& bytes, const QDateTime& modified = {},
+                 Durability durability = Durability::Synced);
 
 // Replaces (or creates) the target with a copy of the source, which keeps the source's modification
 // time: ReplaceWhole's answer, or the errno of the source's read.

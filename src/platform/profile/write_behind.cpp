@@ -31,8 +31,9 @@ struct Failure {
 constexpr qsizetype kFailuresKept = 32;
 
 // Files written at once: on a slow disk each write waits for its syncs, and the syncs of different
-// files overlap.
-constexpr size_t kWriters = 4;
+// files overlap (the disk's journal takes those that come together in one commit). A wall's load
+// writes a file beside each of its local copies, up to 32, and a first start a dozen files.
+constexpr size_t kWriters = 16;
 
 struct FileQueue {
     QString path;
@@ -40,6 +41,7 @@ struct FileQueue {
     QList<PendingKey> inFlight; // being written: still what a read must see
     KeysEditor editor = nullptr;
     AfterWrite after = nullptr;
+    Retries retries = Retries::FolderAndReadOnly;
     // Marks: the calls that gave keys, those the writer took, those whose write is over.
     uint64_t given = 0;
     uint64_t taken = 0;
@@ -78,12 +80,14 @@ public:
             t.join();
     }
 
-    void Queue(const QString& path, const QList<PendingKey>& keys, KeysEditor editor, AfterWrite after) {
+    void Queue(const QString& path, const QList<PendingKey>& keys, KeysEditor editor, AfterWrite after,
+               Retries retries) {
         {
             std::unique_lock lock(mutex_);
             FileQueue& f = Find(path);
             f.editor = editor;
             f.after = after;
+            f.retries = retries;
             for (const PendingKey& k : keys) {
                 f.waiting.removeIf([&](const PendingKey& w) { return SameKey(w, k.section, k.key); });
                 f.waiting.append(k);
@@ -130,8 +134,14 @@ public:
         wake_.notify_all();
     }
 
+    void Gather() {
+        std::unique_lock lock(mutex_);
+        gathering_ = true;
+    }
+
     void Wait(const QString& path) {
         std::unique_lock lock(mutex_);
+        EndGathering();
         done_.wait(lock, [&] {
             if (path.isEmpty() && (!tasks_.empty() || taskRunning_)) return false;
             for (const FileQueue& f : files_)
@@ -149,6 +159,10 @@ public:
 
     Rewrite WaitYielding(const QString& path, uint64_t since, uint64_t upTo,
                          const std::function<void()>& yield) {
+        {
+            std::unique_lock lock(mutex_);
+            EndGathering();
+        }
         QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
         if (!loop || !yield) {
             std::unique_lock lock(mutex_);
@@ -184,6 +198,12 @@ public:
     }
 
 private:
+    // The keys gathered go to the writers (the mutex held).
+    void EndGathering() {
+        if (!std::exchange(gathering_, false)) return;
+        wake_.notify_all();
+    }
+
     // The writers, made at the first key or task (the mutex held).
     void Start() {
         while (threads_.size() < kWriters)
@@ -199,7 +219,9 @@ private:
     FileQueue& Find(const QString& path) {
         for (FileQueue& f : files_)
             if (f.path == path) return f;
-        files_.push_back(FileQueue{path, {}, {}, nullptr, nullptr, 0, 0, 0, {}});
+        FileQueue f;
+        f.path = path;
+        files_.push_back(std::move(f));
         return files_.back();
     }
 
@@ -225,13 +247,15 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             FileQueue* next = nullptr;
+            // The writers' own end gathers nothing: it writes what waits.
+            if (stopping_) gathering_ = false;
             for (FileQueue& f : files_)
-                if (!f.waiting.isEmpty() && f.inFlight.isEmpty()) {
+                if (!gathering_ && !f.waiting.isEmpty() && f.inFlight.isEmpty()) {
                     next = &f;
                     break;
                 }
             // The keys first: a task given after them reads the files they were written to.
-            if (!next && !tasks_.empty() && Idle()) {
+            if (!next && !gathering_ && !tasks_.empty() && Idle()) {
                 std::function<QString()> task = std::move(tasks_.front());
                 tasks_.pop_front();
                 taskRunning_ = true;
@@ -256,10 +280,11 @@ private:
             const QList<PendingKey> keys = next->inFlight;
             const KeysEditor editor = next->editor;
             const AfterWrite after = next->after;
+            const Retries retries = next->retries;
             lock.unlock();
             std::optional<QByteArray> written;
             bool existed = true;
-            const Rewrite r = Write(path, keys, editor, written, existed);
+            const Rewrite r = Write(path, keys, editor, retries, written, existed);
             if (after) after(path, written ? &*written : nullptr, existed);
             lock.lock();
             if (r != Rewrite::Done) failures_ << path + QStringLiteral(": ") + QString::fromLatin1(Reason(r));
@@ -278,9 +303,10 @@ private:
         }
     }
 
-    // The same retries as a write of the caller's own: the folder made, the read-only right cleared.
+    // The same retries as a write of the caller's own: the folder made, the read-only right cleared, or
+    // none.
     static Rewrite Write(const QString& path, const QList<PendingKey>& keys, KeysEditor editor,
-                         std::optional<QByteArray>& written, bool& existed) {
+                         Retries retries, std::optional<QByteArray>& written, bool& existed) {
         if (FileHolds(path, keys, editor)) return Rewrite::Done;
         QByteArray bytes;
         const auto edit = [&](const QByteArray& current, bool exists) {
@@ -288,6 +314,10 @@ private:
             return bytes = editor(current, keys);
         };
         Rewrite r = RewriteFile(path, edit);
+        if (retries == Retries::None) {
+            if (r == Rewrite::Done) written = std::move(bytes);
+            return r;
+        }
         if (r == Rewrite::FolderMissing && QDir().mkpath(QFileInfo(path).absolutePath()))
             r = RewriteFile(path, edit);
         if (r == Rewrite::ReadOnly && ClearReadOnly(path)) r = RewriteFile(path, edit);
@@ -305,6 +335,8 @@ private:
     QList<QAbstractEventDispatcher*> wakers_;
     std::vector<std::thread> threads_;
     bool stopping_ = false;
+    // GatherWrites: no new write starts until the next wait.
+    bool gathering_ = false;
 };
 
 Writer& TheWriter() {
@@ -322,9 +354,9 @@ bool FileHolds(const QString& nativePath, const QList<PendingKey>& keys, KeysEdi
 }
 
 void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor,
-                 AfterWrite after) {
+                 AfterWrite after, Retries retries) {
     if (keys.isEmpty() || !editor) return;
-    TheWriter().Queue(nativePath, keys, editor, after);
+    TheWriter().Queue(nativePath, keys, editor, after, retries);
 }
 
 std::optional<QString> PendingValue(const QString& nativePath, const QString& section, const QString& key) {
@@ -352,6 +384,10 @@ bool WritesPending(const QString& nativePath) {
 
 void AfterWritesBehind(std::function<QString()> task) {
     if (task) TheWriter().Task(std::move(task));
+}
+
+void GatherWrites() {
+    TheWriter().Gather();
 }
 
 void WaitForWrites(const QString& nativePath) {

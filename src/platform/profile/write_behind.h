@@ -1,6 +1,7 @@
 #pragma once
 // Keys of profile files written behind the caller: a writer thread takes the keys waiting for a file,
-// rewrites the file once for all of them (locked, whole, synced: RewriteFile) and goes on with the
+// rewrites the file once for all of them (locked, whole, synced: RewriteFile, whose two syncs are the
+// only ones a write waits for) and goes on with the
 // next file (a few writers, each on a file of its own, so that a slow disk's syncs overlap); a file that
 // already holds every value is left untouched. Tasks given behind the keys (a copy of the files) run there
 // too, after them. A caller on the operator's path never blocks on the disk: one that must answer for its
@@ -39,9 +40,14 @@ using AfterWrite = void (*)(const QString& nativePath, const QByteArray* written
 // lock, no rewrite and no sync. False when it cannot be read.
 bool FileHolds(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor);
 
+// What a write behind does when the file refuses it: its caller's own write would make the folder and
+// give the file back its write right, and so does the writer; or it would take the refusal, and so
+// does the writer.
+enum class Retries { FolderAndReadOnly, None };
+
 // Puts the keys in the file's queue; a key already waiting takes the newer value.
 void WriteBehind(const QString& nativePath, const QList<PendingKey>& keys, KeysEditor editor,
-                 AfterWrite after = nullptr);
+                 AfterWrite after = nullptr, Retries retries = Retries::FolderAndReadOnly);
 
 // The value of a key still waiting for the file (section and key without regard to case).
 std::optional<QString> PendingValue(const QString& nativePath, const QString& section, const QString& key);
@@ -58,6 +64,12 @@ bool WritesPending(const QString& nativePath);
 // so that what it reads of the files is what the caller wrote. What it answers, when not empty, is kept
 // as a failure line ("<path>: <reason>") for TakeWriteFailures.
 void AfterWritesBehind(std::function<QString()> task);
+
+// From now until the next wait for writes (WaitForWrites, WaitForWritesYielding) the writers start no
+// new write: the keys given meanwhile gather, each file's into one rewrite, and every file waiting is
+// written at once when the wait comes, so that a run of keys for several files (the program's end)
+// costs each file's syncs once, side by side. A read sees the keys gathered as it sees any waiting.
+void GatherWrites();
 
 // Waits until every key given before the call for this file (or for every file and every task, path
 // empty) is on disk or has failed.

@@ -4,6 +4,8 @@
 #include "platform/profile/profile_text.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -141,21 +143,58 @@ std::optional<Value> ParseEntry(const QString& entry) {
     return std::nullopt;
 }
 
-// The file's lines; nothing when it exists and cannot be read.
+// The file's lines, with the keys still waiting for the writer; nothing when it exists and cannot be
+// read.
 std::optional<QStringList> ReadLines(const QString& file) {
-    QFile f(file);
-    if (!f.exists()) return QStringList();
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return profile::SplitLines(QString::fromUtf8(f.readAll()));
+    if (const auto bytes = profile::ReadWithPending(file))
+        return profile::SplitLines(QString::fromUtf8(*bytes));
+    if (!QFileInfo::exists(file)) return QStringList();
+    return std::nullopt;
 }
 
-int32_t EditFile(const QString& file, const std::function<void(QStringList&)>& change) {
-    const auto done = profile::RewriteFile(file, [&](const QByteArray& current, bool) {
-        QStringList lines = profile::SplitLines(QString::fromUtf8(current));
-        change(lines);
-        return profile::JoinLines(lines).toUtf8();
-    });
+QString FoldedName(const QString& section) {
+    return section.trimmed().toCaseFolded();
+}
+
+// The names of the file's sections, for the creations to look up at once: a read made while the
+// start's hundred creations wait applies them all, and would otherwise walk the file for each.
+QSet<QString> SectionNames(const QStringList& lines) {
+    QSet<QString> names;
+    for (const QString& line : lines)
+        if (const auto name = profile::SectionName(line)) names.insert(FoldedName(*name));
+    return names;
+}
+
+// The registry's edits as the profile layer's keys: a section to create (no key), or an entry's text.
+// The file AddSection and SetValue would leave, one edit after the other.
+QByteArray ApplyEdits(const QByteArray& current, const QList<profile::PendingKey>& changes) {
+    QStringList lines = profile::SplitLines(QString::fromUtf8(current));
+    QSet<QString> sections = SectionNames(lines);
+    for (const profile::PendingKey& c : changes) {
+        const QString name = FoldedName(c.section);
+        if (!c.key.isEmpty())
+            profile::SetValue(lines, c.section, c.key, c.value);
+        else if (!sections.contains(name))
+            profile::AppendSection(lines, c.section);
+        sections.insert(name);
+    }
+    return profile::JoinLines(lines).toUtf8();
+}
+
+int32_t EditNow(const QString& file, const QList<profile::PendingKey>& changes) {
+    // Edits left behind before this one go first: an older value must not land over this one.
+    profile::WaitForWrites(file);
+    const auto done = profile::RewriteFile(
+        file, [&](const QByteArray& current, bool) { return ApplyEdits(current, changes); });
     return done == profile::Rewrite::Done ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+// What the call itself can tell of a write behind: refused as a write in the call would be.
+int32_t EditBehind(const QString& file, const QList<profile::PendingKey>& changes) {
+    if (!QFileInfo(QFileInfo(file).absolutePath()).isDir() || profile::IsReadOnly(file))
+        return ERROR_CANTWRITE;
+    profile::WriteBehind(file, changes, ApplyEdits, nullptr, profile::Retries::None);
+    return ERROR_SUCCESS;
 }
 
 // The section of a key: its root's name and its path without leading or trailing separators.
@@ -172,7 +211,8 @@ QString SectionOf(uint32_t root, const QString& subKey) {
 
 } // namespace
 
-Registry::Registry(QString file, Reads reads) : file_(std::move(file)), reads_(reads) {}
+Registry::Registry(QString file, Reads reads, Writes writes)
+    : file_(std::move(file)), reads_(reads), writes_(writes) {}
 
 std::optional<QStringList> Registry::Lines() const {
     if (reads_ == Reads::EachCall) return ReadLines(file_);
@@ -180,9 +220,9 @@ std::optional<QStringList> Registry::Lines() const {
     return kept_;
 }
 
-int32_t Registry::Edit(const std::function<void(QStringList&)>& change) const {
+int32_t Registry::Edit(const QList<profile::PendingKey>& changes) const {
     kept_.reset();
-    return EditFile(file_, change);
+    return writes_ == Writes::Behind ? EditBehind(file_, changes) : EditNow(file_, changes);
 }
 
 int32_t Registry::RegCreateKeyA(uint32_t root, const QString& subKey, Key* result) const {
@@ -192,7 +232,7 @@ int32_t Registry::RegCreateKeyA(uint32_t root, const QString& subKey, Key* resul
     const auto lines = Lines();
     if (!lines) return ERROR_CANTREAD;
     if (!profile::HasSection(*lines, section))
-        if (const int32_t code = Edit([&](QStringList& l) { profile::AddSection(l, section); })) return code;
+        if (const int32_t code = Edit({profile::PendingKey{section, {}, {}}})) return code;
     *result = Key{section, true};
     return ERROR_SUCCESS;
 }
@@ -209,10 +249,10 @@ int32_t Registry::RegCreateKeysA(uint32_t root, const QStringList& subKeys) cons
     if (std::all_of(sections.cbegin(), sections.cend(),
                     [&](const QString& s) { return profile::HasSection(*lines, s); }))
         return ERROR_SUCCESS;
-    return Edit([&](QStringList& l) {
-        for (const QString& section : sections)
-            profile::AddSection(l, section);
-    });
+    QList<profile::PendingKey> creations;
+    for (const QString& section : sections)
+        creations.append(profile::PendingKey{section, {}, {}});
+    return Edit(creations);
 }
 
 int32_t Registry::RegOpenKeyExA(uint32_t root, const QString& subKey, Key* result) const {
@@ -255,9 +295,7 @@ int32_t Registry::RegQueryValueExA(const Key& key, const QString& valueName, uin
 int32_t Registry::RegSetValueExA(const Key& key, const QString& valueName, uint32_t type,
                                  const QByteArray& data) const {
     if (!key.open) return ERROR_INVALID_HANDLE;
-    return Edit([&](QStringList& l) {
-        profile::SetValue(l, key.section, EntryName(valueName), EntryData(type, data));
-    });
+    return Edit({profile::PendingKey{key.section, EntryName(valueName), EntryData(type, data)}});
 }
 
 int32_t Registry::RegCloseKey(Key& key) const {

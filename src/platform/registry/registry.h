@@ -6,13 +6,17 @@
 // String data are the bytes the ANSI functions pass: printable ASCII as it stands, other bytes as \xNN.
 // The unnamed (default) value of a key is written @. Keys and value names match without regard to case.
 // Nothing is kept between calls, so that several programs share the file, except by an object made for
-// one operation's calls (a value's key opened and its value queried), which reads the file once.
+// one operation's calls (a value's key opened and its value queried), which reads the file once. Writes
+// are made in the call, or left behind it to the profile layer's writer (platform/profile/write_behind.h),
+// which puts them in the file, locked and whole, on its own thread: every read sees them at once.
+
+#include "platform/profile/write_behind.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace registry {
@@ -49,7 +53,12 @@ public:
     // The native path of the registry file. One operation's object keeps the lines it read for its
     // next calls (its own writes read the file again).
     enum class Reads { EachCall, OneOperation };
-    explicit Registry(QString file, Reads reads = Reads::EachCall);
+    // Now: a write is in the file, synced, when it returns (a refusal gives ERROR_CANTWRITE). Behind:
+    // it is queued for the writer and returns at once, refused at once (ERROR_CANTWRITE) only when the
+    // file is read-only or its folder is missing; what the writer could not write is among
+    // profile::TakeWriteFailures.
+    enum class Writes { Now, Behind };
+    explicit Registry(QString file, Reads reads = Reads::EachCall, Writes writes = Writes::Now);
 
     // Opens the key, creating it when it is missing. ERROR_INVALID_HANDLE for an unknown root.
     int32_t RegCreateKeyA(uint32_t root, const QString& subKey, Key* result) const;
@@ -74,12 +83,15 @@ public:
     int32_t RegCloseKey(Key& key) const;
 
 private:
-    // The file's lines, read again at each call unless kept for one operation.
+    // The file's lines, the writes still behind the caller applied, read again at each call unless kept
+    // for one operation.
     std::optional<QStringList> Lines() const;
-    int32_t Edit(const std::function<void(QStringList&)>& change) const;
+    // Creates the sections, or sets the value of each key (a key's value being its entry's text).
+    int32_t Edit(const QList<profile::PendingKey>& changes) const;
 
     QString file_;
     Reads reads_;
+    Writes writes_;
     mutable std::optional<QStringList> kept_;
 };
 
